@@ -1,0 +1,1 @@
+namespace zel { int placeholder_kml() { return 0; } }

@@ -1,0 +1,174 @@
+#pragma once
+// In-memory tables with typed, nullable fields, and the delimited table-file format that
+// every table file of the system uses.
+//
+// A MemTable holds field definitions and records. Records are addressed by row index in
+// the table's current order (after sort()). A filter is a predicate over a row; filtered
+// rows stay in the table and are still written to files.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+namespace zel {
+
+// The 36 field types, numbered as in the table-file format.
+enum class FieldType : int {
+  Unknown = 0, String, SmallInt, Integer, Word, Boolean, Float, Currency, BCD, Date, Time,
+  DateTime, Bytes, VarBytes, AutoInc, Blob, Memo, Graphic, FmtMemo, ParadoxOle, dBaseOle,
+  TypedBinary, Cursor, FixedChar, WideString, LargeInt, ADT, Array, Reference, DataSet,
+  OraBlob, OraClob, Variant, Interface, Dispatch, Guid
+};
+
+const char* fieldTypeName(FieldType t);
+// Exact type name as written in files; nullopt for a name not in the list.
+std::optional<FieldType> fieldTypeFromName(std::string_view name);
+bool isTextType(FieldType t);     // String, Memo, FmtMemo, FixedChar, WideString, OraClob, Guid
+bool isIntegerType(FieldType t);  // SmallInt, Integer, Word, AutoInc, LargeInt
+bool isFloatType(FieldType t);    // Float, Currency, BCD
+bool isDateType(FieldType t);     // Date, Time, DateTime
+
+struct FieldDef {
+  std::string name;
+  FieldType type = FieldType::String;
+  int size = 0;               // string length for text fields, 0 otherwise
+  std::string displayLabel;   // empty: the field name is the display name
+  std::string editMask;
+  int displayWidth = 0;
+  bool required = false;
+  bool readOnly = false;
+  bool invisible = false;
+  std::string kind = "Data";
+  std::string defaultExpr;
+
+  const std::string& displayName() const { return displayLabel.empty() ? name : displayLabel; }
+};
+
+// A field value: null, text, integer, floating point (also dates as days since
+// 1899-12-30) or Boolean.
+using Value = std::variant<std::monostate, std::string, std::int64_t, double, bool>;
+inline bool isNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
+
+class TableError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class MemTable {
+ public:
+  explicit MemTable(std::string name = {});
+  MemTable(const MemTable&) = delete;
+  MemTable& operator=(const MemTable&) = delete;
+
+  const std::string& name() const { return name_; }
+
+  // --- structure
+  const std::vector<FieldDef>& fieldDefs() const { return fields_; }
+  // Replaces the structure; drops all records. Only while the table is closed.
+  void setFieldDefs(std::vector<FieldDef> defs);
+  void addFieldDef(FieldDef def);  // adds a field; existing records get null in it
+  void clearFieldDefs();           // removes fields and records
+  int fieldCount() const { return static_cast<int>(fields_.size()); }
+  // Index of the field with this name (letter case ignored), or -1.
+  int fieldIndex(std::string_view fieldName) const;
+  // Index of the field, or throws TableError "Field '<name>' not found".
+  int field(std::string_view fieldName) const;
+  // Index of the field whose display name matches (letter case ignored), or -1.
+  int fieldIndexByDisplayName(std::string_view displayName) const;
+
+  bool active() const { return active_; }
+  void open();   // needs field definitions
+  void close();  // keeps definitions and records
+
+  // --- records
+  std::size_t recordCount() const { return rows_.size(); }
+  // Appends a record (all null; an AutoInc field gets the next number) and returns its row.
+  std::size_t appendRecord();
+  void deleteRecord(std::size_t row);
+  void emptyTable();  // removes all records; the auto-increment counter keeps running
+
+  const Value& get(std::size_t row, int field) const;
+  void set(std::size_t row, int field, Value v);  // converted to the field's type
+  void setNull(std::size_t row, int field) { set(row, field, Value{}); }
+
+  // Typed reads: null reads as "" / 0 / 0.0 / false. Texts convert with "." as separator.
+  std::string asString(std::size_t row, int field) const;
+  std::int64_t asInt(std::size_t row, int field) const;
+  double asFloat(std::size_t row, int field) const;
+  bool asBool(std::size_t row, int field) const;
+  bool isNullAt(std::size_t row, int field) const { return isNull(get(row, field)); }
+
+  // Highest auto-increment number handed out or loaded so far.
+  std::int64_t lastAutoInc() const { return autoInc_; }
+
+  // --- order
+  void setSortFields(std::vector<std::string> fieldNames);  // ascending
+  const std::vector<std::string>& sortFields() const { return sortFields_; }
+  void sort();  // stable; by the sort fields
+
+  // --- filter: rows for which the predicate is true are visible
+  using Filter = std::function<bool(const MemTable&, std::size_t row)>;
+  void setFilter(Filter f);
+  void clearFilter();
+  bool filtered() const { return static_cast<bool>(filter_); }
+  bool visible(std::size_t row) const { return !filter_ || filter_(*this, row); }
+  std::vector<std::size_t> visibleRows() const;
+
+  // --- lookup: first row whose field equals the value (exact; texts compared byte for
+  // byte). Uses a hash index per field, rebuilt lazily after changes.
+  std::optional<std::size_t> locate(int field, const Value& v) const;
+  std::vector<std::size_t> locateAll(int field, const Value& v) const;
+
+ private:
+  void invalidateIndexes() const;
+  Value convert(int field, Value v) const;
+
+  std::string name_;
+  std::vector<FieldDef> fields_;
+  std::vector<std::vector<Value>> rows_;
+  std::vector<std::string> sortFields_;
+  Filter filter_;
+  bool active_ = false;
+  std::int64_t autoInc_ = 0;
+  mutable std::vector<std::unique_ptr<std::unordered_multimap<std::string, std::size_t>>> indexes_;
+};
+
+// Settings of one table-file format.
+struct CsvFormat {
+  char quote = '"';
+  char fieldDelimiter = ',';
+  char recordDelimiter = ',';  // '\0' writes none
+  std::string trueText = "True";
+  std::string falseText = "False";
+  bool writeHeader = true;
+  bool readHeader = true;
+  bool writeDefinitions = true;       // field definitions
+  bool writeIndexDefinitions = true;  // the (empty) index part inside the definitions
+  bool readDefinitions = true;        // false: definition lines are skipped
+  bool localFormat = false;           // numbers and dates in the user's notation
+  // Bounds that keep hostile files from exhausting memory.
+  std::size_t maxLineLength = 1u << 20;
+  std::size_t maxFileSize = 1u << 30;
+};
+
+// Writes the table (all records, also filtered ones) in the format.
+std::string writeTable(const MemTable& table, const CsvFormat& fmt);
+// Reads records into the table, appending to those present. With readDefinitions and a
+// definition section, the table's structure is replaced (its records dropped first).
+// On error throws TableError with the format's messages; the table is then left exactly
+// as it was before the call.
+void readTable(MemTable& table, std::string_view data, const CsvFormat& fmt);
+
+// File helpers: writing goes to a temporary file in the same folder and is renamed into
+// place; errors throw std::runtime_error naming the file.
+void saveTableToFile(const MemTable& table, const std::string& fileName, const CsvFormat& fmt);
+void loadTableFromFile(MemTable& table, const std::string& fileName, const CsvFormat& fmt);
+
+}  // namespace zel

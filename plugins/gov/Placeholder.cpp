@@ -1,0 +1,1 @@
+namespace zel { int placeholder_plugins_gov() { return 0; } }
