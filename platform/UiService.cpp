@@ -1,0 +1,131 @@
+#include "UiService.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace zel {
+
+namespace {
+
+class WidgetUi : public UiService {
+ public:
+  MsgAnswer message(QWidget* owner, MsgType type, const QString& text, MsgButtons buttons,
+                    const QString& caption) override {
+    QMessageBox box(owner);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setWindowTitle(caption.isEmpty() ? QApplication::applicationName() : caption);
+    switch (type) {
+      case MsgType::Error: box.setIcon(QMessageBox::Critical); break;
+      case MsgType::Information: box.setIcon(QMessageBox::Information); break;
+      case MsgType::Warning: box.setIcon(QMessageBox::Warning); break;
+      case MsgType::Confirmation: box.setIcon(QMessageBox::Question); break;
+    }
+    switch (buttons) {
+      case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+      case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+      case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+      case MsgButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+      case QMessageBox::Yes: return MsgAnswer::Yes;
+      case QMessageBox::No: return MsgAnswer::No;
+      case QMessageBox::Cancel: return MsgAnswer::Cancel;
+      default: return MsgAnswer::Ok;
+    }
+  }
+  std::optional<QString> inputBox(QWidget* owner, const QString& caption, const QString& prompt,
+                                  const QString& value) override {
+    bool ok = false;
+    QString r = QInputDialog::getText(owner, caption, prompt, QLineEdit::Normal, value, &ok);
+    if (!ok) return std::nullopt;
+    return r;
+  }
+  QString openFileName(QWidget* owner, const QString& caption, const QString& dir,
+                       const QString& filter) override {
+    return QFileDialog::getOpenFileName(owner, caption, dir, filter);
+  }
+  QString saveFileName(QWidget* owner, const QString& caption, const QString& dir,
+                       const QString& filter) override {
+    return QFileDialog::getSaveFileName(owner, caption, dir, filter);
+  }
+  QString folderName(QWidget* owner, const QString& caption, const QString& dir) override {
+    return QFileDialog::getExistingDirectory(owner, caption, dir);
+  }
+  bool shellOpen(const QString& target) override {
+    QUrl url = QUrl::fromUserInput(target);
+    return QDesktopServices::openUrl(url);
+  }
+  QDateTime now() override { return QDateTime::currentDateTime(); }
+};
+
+std::unique_ptr<UiService>& current() {
+  static std::unique_ptr<UiService> s = std::make_unique<WidgetUi>();
+  return s;
+}
+
+}  // namespace
+
+UiService& ui() { return *current(); }
+
+std::unique_ptr<UiService> setUi(std::unique_ptr<UiService> service) {
+  std::unique_ptr<UiService> old = std::move(current());
+  current() = std::move(service);
+  return old;
+}
+
+MsgAnswer ScriptedUi::message(QWidget*, MsgType type, const QString& text, MsgButtons buttons,
+                              const QString& caption) {
+  messages.push_back({type, text, caption});
+  if (!answers.empty()) {
+    MsgAnswer a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? MsgAnswer::Ok : MsgAnswer::Yes;
+}
+
+std::optional<QString> ScriptedUi::inputBox(QWidget*, const QString&, const QString&, const QString&) {
+  if (inputs.empty()) return std::nullopt;
+  auto r = inputs.front();
+  inputs.pop_front();
+  return r;
+}
+
+QString ScriptedUi::openFileName(QWidget*, const QString&, const QString&, const QString&) {
+  if (fileNames.empty()) return {};
+  QString r = fileNames.front();
+  fileNames.pop_front();
+  return r;
+}
+
+QString ScriptedUi::saveFileName(QWidget* w, const QString& c, const QString& d, const QString& f) {
+  return openFileName(w, c, d, f);
+}
+
+QString ScriptedUi::folderName(QWidget* w, const QString& c, const QString& d) {
+  return openFileName(w, c, d, {});
+}
+
+bool ScriptedUi::shellOpen(const QString& target) {
+  opened << target;
+  return true;
+}
+
+QDateTime ScriptedUi::now() { return clock ? *clock : QDateTime::currentDateTime(); }
+
+ScopedScriptedUi::ScopedScriptedUi() {
+  auto s = std::make_unique<ScriptedUi>();
+  ui_ = s.get();
+  previous_ = setUi(std::move(s));
+}
+
+ScopedScriptedUi::~ScopedScriptedUi() { setUi(std::move(previous_)); }
+
+}  // namespace zel
