@@ -1,0 +1,115 @@
+#include "KMLFormatU.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "TextCodec.h"
+
+std::string KMLFloat(double value) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  if (value == 0) return "0";  // also for -0
+  // Fifteen significant digits, correctly rounded: d.dddddddddddddde[+-]x
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+  std::string_view sci(buf, static_cast<std::size_t>(r.ptr - buf));
+  const bool negative = sci.front() == '-';
+  if (negative) sci.remove_prefix(1);
+  const std::size_t e = sci.find('e');
+  std::string digits;
+  for (char c : sci.substr(0, e))
+    if (c != '.') digits += c;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  int exponent = 0;
+  std::string_view es = sci.substr(e + 1);
+  if (es.front() == '+') es.remove_prefix(1);
+  std::from_chars(es.data(), es.data() + es.size(), exponent);
+
+  std::string out = negative ? "-" : "";
+  const int n = static_cast<int>(digits.size());
+  if (exponent < -4 || exponent >= 15) {
+    out += digits[0];
+    if (n > 1) out += "." + digits.substr(1);
+    out += "E" + std::to_string(exponent);
+  } else if (exponent < 0) {
+    out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  } else if (n <= exponent + 1) {
+    out += digits + std::string(static_cast<std::size_t>(exponent + 1 - n), '0');
+  } else {
+    out += digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
+           digits.substr(static_cast<std::size_t>(exponent + 1));
+  }
+  return out;
+}
+
+namespace {
+std::string upperHex(std::uint32_t v, int minDigits) {
+  char buf[16];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, 16);
+  std::string s(buf, r.ptr);
+  for (char& c : s)
+    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 32);
+  if (static_cast<int>(s.size()) < minDigits) s.insert(0, static_cast<std::size_t>(minDigits) - s.size(), '0');
+  return s;
+}
+
+// UTF-8 without the control characters XML 1.0 does not allow (all below 0x20 but tab,
+// line feed and carriage return).
+std::string xmlCharacters(std::string_view text) {
+  std::string u = zel::toUtf8(text);
+  std::string out;
+  out.reserve(u.size());
+  for (char c : u) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') continue;
+    out += c;
+  }
+  return out;
+}
+}  // namespace
+
+std::string KMLAlpha(TKML_Percent opacity) {
+  if (opacity < 0) opacity = 0;
+  if (opacity > 100) opacity = 100;
+  const double alpha = static_cast<double>(opacity * 255) / 100.0;
+  return upperHex(static_cast<std::uint32_t>(std::trunc(alpha)), 2);
+}
+
+std::string KMLHex6(TKML_Color color) { return upperHex(static_cast<std::uint32_t>(color), 6); }
+
+std::string KMLColor(TKML_Percent opacity, TKML_Color color) { return KMLAlpha(opacity) + KMLHex6(color); }
+
+std::string KMLCoordinates(const TKML_Point& point) {
+  return KMLFloat(point.longitude) + "," + KMLFloat(point.latitude) + ",0";
+}
+
+std::string KMLText(std::string_view text) {
+  std::string u = xmlCharacters(text);
+  std::string out;
+  out.reserve(u.size());
+  for (char c : u) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string KMLCData(std::string_view text) {
+  std::string u = xmlCharacters(text);
+  std::string out;
+  out.reserve(u.size());
+  std::size_t from = 0;
+  for (std::size_t at; (at = u.find("]]>", from)) != std::string::npos; from = at + 2) {
+    out.append(u, from, at + 2 - from);
+    out += "]]><![CDATA[";
+  }
+  out.append(u, from);
+  return out;
+}

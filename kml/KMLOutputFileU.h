@@ -1,0 +1,38 @@
+#pragma once
+// A text file written line by line (each line ended by CR LF) into a temporary file in the
+// target's folder and renamed into place when it is committed. Until then the target keeps
+// its earlier content; a failure removes the temporary file and leaves nothing open.
+#include <string>
+#include <string_view>
+
+class TKMLOutputFile {
+ public:
+  TKMLOutputFile() = default;
+  ~TKMLOutputFile();
+  TKMLOutputFile(const TKMLOutputFile&) = delete;
+  TKMLOutputFile& operator=(const TKMLOutputFile&) = delete;
+
+  bool isOpen() const { return fd_ >= 0; }
+  const std::string& fileName() const { return fileName_; }
+
+  // Creates the temporary file; an earlier unfinished file is discarded first. Throws
+  // std::runtime_error when the file cannot be created.
+  void open(const std::string& fileName);
+  // Appends one line. Throws when no file is open or it cannot be written (then the file
+  // is discarded).
+  void writeLine(std::string_view line);
+  // Writes the rest, syncs and renames the file into place. Throws when no file is open or
+  // this fails (then the file is discarded and the target keeps its earlier content).
+  void commit();
+  // Drops the unfinished file.
+  void discard() noexcept;
+
+ private:
+  void flushBuffer();
+  [[noreturn]] void fail(const char* what, int err);
+
+  int fd_ = -1;
+  std::string fileName_;
+  std::string tempName_;
+  std::string buffer_;
+};

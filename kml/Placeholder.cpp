@@ -1,1 +1,0 @@
-namespace zel { int placeholder_kml() { return 0; } }

@@ -1,0 +1,246 @@
+#pragma once
+// The KML record family shared by the program and the KML library Quenlo: plain value
+// records that describe a KML document before the library's writer turns them into text,
+// their default values, and the library's exported writer operations.
+//
+// Conventions of every record:
+// - text: bytes as read (UTF-8 or the Windows-1252 of older files); the writer converts and
+//   escapes it for the XML it inserts it into.
+// - colour: 32-bit colour code $00BBGGRR (red in the low byte); a negative code names a
+//   system colour by its low byte (the style files resolve those).
+// - percent: opacity 0..100, written as the alpha byte of a KML colour.
+// - coordinates and sizes: double-precision degrees, north and east positive.
+// The writer never keeps a record; callers copy a default and change it field by field.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Exports.h"
+
+using TKML_Color = std::int32_t;
+using TKML_Percent = std::int32_t;
+
+// Colour part of an icon, label or line sub-style.
+struct TKML_ColorStyle {
+  std::string id;
+  TKML_Color color = 0;
+  std::string colorMode;
+  // Icon colouring: 1 no colour, 2 the assigned colour `color`, 3 own colour
+  // `colorKind_Color`; other values give no colour line for an icon.
+  std::int32_t colorKind = 0;
+  TKML_Color colorKind_Color = 0;
+  bool operator==(const TKML_ColorStyle&) const = default;
+};
+
+// A KML vec2: point with unit names.
+struct TKML_vec2Type {
+  double x = 0;
+  double y = 0;
+  std::string xunits;
+  std::string yunits;
+  bool operator==(const TKML_vec2Type&) const = default;
+};
+
+struct TKML_IconStyle {
+  std::string id;
+  TKML_ColorStyle ColorStyle;
+  double scale = 0;
+  double heading = 0;
+  std::string href;
+  TKML_vec2Type hotSpot;
+  TKML_Percent opacity = 0;
+  bool operator==(const TKML_IconStyle&) const = default;
+};
+
+struct TKML_LabelStyle {
+  std::string id;
+  TKML_ColorStyle ColorStyle;
+  double scale = 0;
+  TKML_Percent opacity = 0;
+  bool operator==(const TKML_LabelStyle&) const = default;
+};
+
+struct TKML_BalloonStyle {
+  std::string id;
+  TKML_Color bgColor = 0;
+  TKML_Color textColor = 0;
+  std::string text;
+  TKML_Percent opacity = 0;
+  bool operator==(const TKML_BalloonStyle&) const = default;
+};
+
+struct TKML_ListStyle {
+  std::string id;
+  TKML_Color bgColor = 0;
+  std::string spareText;
+  std::string listItemType;
+  bool operator==(const TKML_ListStyle&) const = default;
+};
+
+struct TKML_LineStyle {
+  std::string id;
+  TKML_ColorStyle ColorStyle;
+  std::int32_t width = 0;
+  TKML_Percent opacity = 0;
+  bool operator==(const TKML_LineStyle&) const = default;
+};
+
+// One named style. `id` is the section name in the style files and the stem of the KML
+// ids "myStyle_normalState_", "myStyle_highlightState_" and "myStyleMap_"; an empty id
+// marks an empty slot of a style table.
+struct TKML_Style {
+  std::string id;
+  TKML_IconStyle IconStyle;
+  TKML_LabelStyle LabelStyle;
+  TKML_BalloonStyle BalloonStyle;
+  TKML_ListStyle ListStyle;
+  TKML_LineStyle LineStyle;
+  bool highlight = false;  // also a highlight-state style and a style map
+  bool hideLabel = false;  // normal state written with label scale 0
+  bool operator==(const TKML_Style&) const = default;
+};
+
+// Fixed table of 51 styles, indices 0..50.
+inline constexpr int KML_StyleCount = 51;
+using TKML_Styles = std::array<TKML_Style, KML_StyleCount>;
+
+// Written only when `id` (a presence marker, never written itself) is not empty.
+struct TKML_TimeSpan {
+  std::string id;
+  std::string begin;
+  std::string end;
+  bool operator==(const TKML_TimeSpan&) const = default;
+};
+
+struct TKML_Point {
+  std::string id;
+  double longitude = 0;
+  double latitude = 0;
+  double altitude = 0;  // never written: coordinates end in ",0"
+  bool operator==(const TKML_Point&) const = default;
+};
+
+struct TKML_Placemark {
+  std::string id;
+  std::string name;
+  bool visibility = false;
+  bool open = false;
+  // The style as the document declares it; the writer compares it with the style the
+  // placemark really uses and writes an inline override for the parts that differ.
+  TKML_Style Style;
+  std::string description;
+  TKML_TimeSpan TimeSpan;
+  TKML_Point Point;
+};
+
+// A straight line of two points, written as a placemark.
+struct TKML_Line {
+  std::string id;
+  std::string name;
+  bool visibility = false;
+  bool open = false;
+  TKML_Style Style;
+  TKML_Point StartPoint;
+  TKML_Point EndPoint;
+  std::string description;
+  TKML_TimeSpan TimeSpan;
+};
+
+struct TKML_Document {
+  std::string id;
+  std::string name;
+  bool visibility = false;
+  bool open = false;
+  TKML_Styles Styles;
+};
+
+struct TKML_Folder {
+  std::string id;
+  std::string name;
+  bool visibility = false;
+  bool open = false;
+};
+
+struct TKML_ScreenOverlay {
+  std::string id;
+  std::string name;
+  bool visibility = false;
+  bool open = false;
+  std::string href;
+  TKML_vec2Type overlayXY;
+  TKML_vec2Type screenXY;
+  TKML_vec2Type size;  // carried, not written
+};
+
+struct TKML_GroundOverlay {
+  std::string id;
+  std::string name;
+  bool visibility = false;
+  bool open = false;
+  TKML_Color color = 0;
+  TKML_Percent opacity = 0;
+  std::string href;
+  double north = 0;
+  double south = 0;
+  double east = 0;
+  double west = 0;
+  double rotation = 0;
+};
+
+// Default records: read-only; copy one, then change the copy.
+extern const TKML_Folder DefaultFolder;
+extern const TKML_Document DefaultDocument;
+extern const TKML_Placemark DefaultPlacemark;  // its Style is entirely empty
+extern const TKML_Line DefaultLine;
+extern const TKML_GroundOverlay DefaultGroundOverlay;
+extern const TKML_ScreenOverlay DefaultScreenOverlay;
+// The value of every style field that a style file does not set.
+extern const TKML_Style& DefaultStyle;
+
+// Path of the white blank paddle icon below the public map icon service.
+inline constexpr std::string_view KML_DefaultIconPath = "/mapfiles/kml/paddle/wht-blank.png";
+// Built-in base address of the public map icon service (a setting may replace it).
+inline constexpr std::string_view KML_DefaultIconServiceBase = "https://maps.google.com";
+// Sets the base address of the icon service in DefaultStyle's icon address; an empty base
+// restores the built-in one. A trailing "/" of the base is dropped.
+void SetDefaultIconServiceBase(std::string_view base);
+
+// Source with every occurrence of OldPattern replaced by NewPattern, letter case ignored
+// (Unicode simple case mapping; bytes that are not UTF-8 are read as Windows-1252). Runs
+// left to right; inserted text is not searched again and matches do not overlap. An empty
+// OldPattern leaves Source unchanged. Bytes outside the matches are kept as they are.
+std::string ReplaceAllIgnoreCase(std::string_view Source, std::string_view OldPattern,
+                                 std::string_view NewPattern);
+
+// ---------------------------------------------------------------------------------------
+// Exports of the KML library Quenlo. One KML file is written at a time, element by element:
+// Datei_erstellen, kml_begin, [Folder_begin], Document_begin, any placemarks, lines and
+// overlays, Document_end, [Folder_end], kml_end, Datei_schliessen. The operations check no
+// nesting. Every failure throws std::runtime_error with a message for the user.
+
+// Start-up and exit of the library; the program calls them once, after its QApplication
+// exists and before it unloads. Quenlo_Finalize drops an unfinished document.
+ZELVORA_EXPORT void Quenlo_Initialize();
+ZELVORA_EXPORT void Quenlo_Finalize();
+
+// Starts a new KML file. The text goes to a temporary file in the same folder and replaces
+// FileName only at Datei_schliessen, so an unfinished or failed document never replaces an
+// earlier file. An unfinished document still open is dropped. Throws when the file cannot
+// be created.
+ZELVORA_EXPORT void Datei_erstellen(const std::string& FileName);
+ZELVORA_EXPORT void kml_begin();
+ZELVORA_EXPORT void Folder_begin(const TKML_Folder& Folder);
+ZELVORA_EXPORT void Document_begin(const TKML_Document& Document);
+// `Style` is the style the placemark really uses; differences to Placemark.Style are
+// written as an inline override.
+ZELVORA_EXPORT void Placemark_erstellen(const TKML_Placemark& Placemark, const TKML_Style& Style);
+ZELVORA_EXPORT void Line_erstellen(const TKML_Line& Line, const TKML_Style& Style);
+ZELVORA_EXPORT void GroundOverlay_erstellen(const TKML_GroundOverlay& Overlay);
+ZELVORA_EXPORT void ScreenOverlay_erstellen(const TKML_ScreenOverlay& Overlay);
+ZELVORA_EXPORT void Document_end();
+ZELVORA_EXPORT void Folder_end(const TKML_Folder& Folder);
+ZELVORA_EXPORT void kml_end();
+// Finishes the file and puts it in place. Throws when no file is open or it cannot be
+// written; after a failure no file is open and the earlier file stays as it was.
+ZELVORA_EXPORT void Datei_schliessen();

@@ -1,0 +1,349 @@
+// The record writer through the exports of libQuenlo.so, as the program calls it.
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+
+#include "FileUtil.h"
+#include "KML_Typen_und_KonstantenU.h"
+#include "Numbers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class KmlWriter : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { Quenlo_Initialize(); }
+  static void TearDownTestSuite() { Quenlo_Finalize(); }
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("kml_writer_tests_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    std::setlocale(LC_ALL, "C");
+    fs::remove_all(dir);
+  }
+  std::string path(const char* name) const { return (dir / name).string(); }
+  std::vector<std::string> folderEntries() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  fs::path dir;
+};
+
+// A placemark as a KML reader sees it.
+struct ReadPlacemark {
+  std::string name;
+  std::string description;
+  double longitude = 0;
+  double latitude = 0;
+};
+
+// Parses the file as XML (failing the test when it is not well-formed) and reads every
+// Placemark/Point/coordinates back.
+std::vector<ReadPlacemark> readPlacemarks(const std::string& file, pugi::xml_document& doc) {
+  pugi::xml_parse_result r = doc.load_file(file.c_str(), pugi::parse_default | pugi::parse_declaration,
+                                           pugi::encoding_utf8);
+  EXPECT_TRUE(r) << file << ": " << r.description() << " at " << r.offset;
+  std::vector<ReadPlacemark> out;
+  for (pugi::xpath_node n : doc.select_nodes("//Placemark[Point]")) {
+    pugi::xml_node pm = n.node();
+    ReadPlacemark p;
+    p.name = pm.child("name").text().get();
+    // The description's sections, without the line breaks and blanks around its text.
+    for (pugi::xml_node part : pm.child("description").children()) p.description += part.value();
+    std::size_t first = p.description.find_first_not_of(" \n"), last = p.description.find_last_not_of(" \n");
+    p.description = first == std::string::npos ? "" : p.description.substr(first, last - first + 1);
+    std::string coords = pm.child("Point").child("coordinates").text().get();
+    std::size_t c1 = coords.find(','), c2 = coords.find(',', c1 + 1);
+    EXPECT_NE(c2, std::string::npos) << coords;
+    p.longitude = zel::parseFloat(coords.substr(0, c1)).value_or(NAN);
+    p.latitude = zel::parseFloat(coords.substr(c1 + 1, c2 - c1 - 1)).value_or(NAN);
+    EXPECT_EQ(coords.substr(c2), ",0");
+    out.push_back(p);
+  }
+  return out;
+}
+
+TKML_Style namedStyle(const char* id) {
+  TKML_Style s = DefaultStyle;
+  s.id = id;
+  s.IconStyle.href = "http://127.0.0.1/icons/pin.png";
+  return s;
+}
+
+// One small document with every kind of element the writer knows.
+void writeSampleDocument(const std::string& file) {
+  Datei_erstellen(file);
+  kml_begin();
+
+  TKML_Folder outer = DefaultFolder;
+  outer.name = "Orte & Karten";
+  outer.open = true;
+  Folder_begin(outer);
+
+  TKML_Document doc = DefaultDocument;
+  doc.name = "Suche";
+  doc.open = true;
+  // Slot 0 stays empty; a plain style, a highlight style and a hidden-label style.
+  TKML_Style plain = namedStyle("Plain");
+  plain.IconStyle.ColorStyle.colorKind = 3;
+  plain.IconStyle.ColorStyle.colorKind_Color = 0x00FF00;
+  plain.IconStyle.opacity = 50;
+  plain.IconStyle.scale = 1.25;
+  doc.Styles[1] = plain;
+  TKML_Style search = namedStyle("Ortsuche_bis_99");
+  search.IconStyle.ColorStyle.colorKind = 1;
+  search.IconStyle.href = "http://127.0.0.1/icons/$number.png";
+  search.highlight = true;
+  search.hideLabel = true;
+  search.LabelStyle.scale = 0.8;
+  doc.Styles[3] = search;
+  TKML_Style quiet = namedStyle("Quiet");
+  quiet.IconStyle.ColorStyle.color = 0x0000FF;
+  quiet.IconStyle.opacity = 80;
+  quiet.hideLabel = true;
+  quiet.ListStyle.listItemType = "check";
+  doc.Styles[50] = quiet;
+  Document_begin(doc);
+
+  // Same declared and used style: no override; with id, description and time span.
+  TKML_Placemark p1 = DefaultPlacemark;
+  p1.id = "p1";
+  p1.name = "Berg & Tal <1>";
+  p1.Style = plain;
+  p1.description = "<b>M\xfcnchen</b> ]]> Ende";  // Windows-1252 bytes
+  p1.TimeSpan = {"ts", "1850", "1900-05"};
+  p1.Point = {"", 11.575, 48.1375, 520};
+  Placemark_erstellen(p1, plain);
+
+  // Used style differs in every part: icon address and colour kind, label kind, balloon,
+  // list and line.
+  TKML_Placemark p2 = DefaultPlacemark;
+  p2.name = "K\xc3\xb6ln (2)";
+  p2.visibility = false;
+  p2.open = true;
+  p2.Style = search;
+  TKML_Style used = search;
+  used.IconStyle.href = ReplaceAllIgnoreCase(used.IconStyle.href, "$number", "02");
+  used.IconStyle.ColorStyle.colorKind = 2;
+  used.IconStyle.ColorStyle.color = 0x00FFFF;
+  used.LabelStyle.ColorStyle.colorKind = 3;
+  used.LabelStyle.ColorStyle.colorKind_Color = 0xFF0000;
+  used.LabelStyle.scale = 1.5;
+  used.BalloonStyle.text = "$[name]";
+  used.ListStyle.listItemType = "radioFolder";
+  used.LineStyle.width = 5;
+  p2.Point = {"", 6.9583, 50.9413, 0};
+  Placemark_erstellen(p2, used);
+
+  // Label colour changed within the same kind: a LabelStyle with only the scale.
+  TKML_Placemark p3 = DefaultPlacemark;
+  p3.name = "Quiet place";
+  p3.Style = quiet;
+  TKML_Style quieter = quiet;
+  quieter.LabelStyle.ColorStyle.color = 0x00FF00;
+  p3.Point = {"", -0.0001, -33.95, 0};
+  Placemark_erstellen(p3, quieter);
+
+  TKML_Folder inner = DefaultFolder;
+  Folder_begin(inner);
+  TKML_Line line = DefaultLine;
+  line.name = "Weg";
+  line.Style = plain;
+  TKML_Style wide = plain;
+  wide.LineStyle.width = 7;
+  wide.LineStyle.ColorStyle.color = 0x0000FF;
+  line.StartPoint = {"", 11.5, 48.1, 0};
+  line.EndPoint = {"", 6.95, 50.94, 0};
+  Line_erstellen(line, wide);
+
+  TKML_GroundOverlay g = DefaultGroundOverlay;
+  g.name = "Blatt 3537";
+  g.visibility = false;
+  g.color = 0xFFFFFF;
+  g.opacity = 80;
+  g.href = "http://127.0.0.1/maps/a.jpg?x=1&y=2";
+  g.north = 54.249125;
+  g.south = 54.0;
+  g.east = 10.49825;
+  g.west = -0.00001;
+  Folder_end(inner);
+  GroundOverlay_erstellen(g);
+
+  TKML_ScreenOverlay so = DefaultScreenOverlay;
+  so.name = "Legende";
+  so.href = "legend.png";
+  so.screenXY = {0.02, 0.95, "fraction", "fraction"};
+  so.size = {300, 200, "pixels", "pixels"};
+  ScreenOverlay_erstellen(so);
+
+  Document_end();
+  Folder_end(outer);
+  kml_end();
+  Datei_schliessen();
+}
+
+TEST_F(KmlWriter, SampleDocumentMatchesGoldenFileInEveryLocale) {
+  const std::string goldenFile = ZELVORA_TEST_DATA "/golden/sample.kml";
+  if (std::getenv("ZELVORA_UPDATE_GOLDEN")) {  // regenerate after a deliberate change, then review the diff
+    writeSampleDocument(path("sample.kml"));
+    zel::writeFileAtomic(goldenFile, zel::readFile(path("sample.kml")));
+  }
+  const std::string golden = zel::readFile(goldenFile);
+  for (const char* loc : {"C", "de_DE.UTF-8"}) {
+    ASSERT_NE(std::setlocale(LC_ALL, loc), nullptr) << loc;
+    writeSampleDocument(path("sample.kml"));
+    EXPECT_EQ(zel::readFile(path("sample.kml")), golden) << "locale " << loc;
+  }
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{"sample.kml"});  // no temporary file left
+}
+
+TEST_F(KmlWriter, SampleDocumentReadsBack) {
+  writeSampleDocument(path("sample.kml"));
+  pugi::xml_document doc;
+  auto pms = readPlacemarks(path("sample.kml"), doc);
+  ASSERT_EQ(pms.size(), 3u);
+  EXPECT_EQ(pms[0].name, "Berg & Tal <1>");
+  EXPECT_EQ(pms[0].description, "<b>M\xc3\xbcnchen</b> ]]> Ende");
+  EXPECT_EQ(pms[0].longitude, 11.575);
+  EXPECT_EQ(pms[0].latitude, 48.1375);
+  EXPECT_EQ(pms[1].name, "K\xc3\xb6ln (2)");
+  EXPECT_EQ(pms[2].longitude, -0.0001);
+  EXPECT_EQ(pms[2].latitude, -33.95);
+  EXPECT_STREQ(doc.select_node("//GroundOverlay/Icon/href").node().text().get(),
+               "http://127.0.0.1/maps/a.jpg?x=1&y=2");
+  EXPECT_STREQ(doc.child("kml").child("Folder").child("name").text().get(), "Orte & Karten");
+  EXPECT_STREQ(doc.first_child().attribute("encoding").value(), "UTF-8");
+}
+
+TEST_F(KmlWriter, HostileTextsAndExtremeNumbersReadBack) {
+  struct Case {
+    std::string name, description, readName, readDescription;
+    double lon, lat;
+  } cases[] = {
+      {"A & B", "", "A & B", "", 0, 0},
+      {"\"quoted\" 'single' <tag>", "x]]>y]]>]]>", "\"quoted\" 'single' <tag>", "x]]>y]]>]]>", -179.999999999999,
+       89.123456789012345},
+      {"ctrl\x01\x02 \x7f", "line1\r\nline2\x0b", "ctrl \x7f", "line1\nline2", 1e-7, -2.5e-7},
+      {"\xe9t\xe9 \x96 \x81", "</description>", "\xc3\xa9t\xc3\xa9 \xe2\x80\x93 \xc2\x81",
+       "</description>", 123456789.123456789, -0.0},
+      {"]]><![CDATA[", "<![CDATA[", "]]><![CDATA[", "<![CDATA[", 1.0 / 3, 2.0 / 3},
+  };
+  Datei_erstellen(path("hostile.kml"));
+  kml_begin();
+  TKML_Document d = DefaultDocument;
+  d.Styles[0] = DefaultStyle;
+  d.Styles[0].id = "a\"b<&>";
+  d.Styles[0].highlight = true;
+  d.Styles[0].BalloonStyle.text = "$[name]<p>$[description]</p>";
+  Document_begin(d);
+  for (const auto& c : cases) {
+    TKML_Placemark p = DefaultPlacemark;
+    p.name = c.name;
+    p.description = c.description;
+    p.Point.longitude = c.lon;
+    p.Point.latitude = c.lat;
+    Placemark_erstellen(p, d.Styles[0]);
+  }
+  Document_end();
+  kml_end();
+  Datei_schliessen();
+
+  pugi::xml_document doc;
+  auto pms = readPlacemarks(path("hostile.kml"), doc);
+  ASSERT_EQ(pms.size(), std::size(cases));
+  for (std::size_t i = 0; i < pms.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(pms[i].name, cases[i].readName);
+    // A reader drops the CR of CR LF, as XML demands.
+    EXPECT_EQ(pms[i].description, cases[i].readDescription);
+    EXPECT_NEAR(pms[i].longitude, cases[i].lon, std::abs(cases[i].lon) * 1e-14);
+    EXPECT_NEAR(pms[i].latitude, cases[i].lat, std::abs(cases[i].lat) * 1e-14);
+  }
+  EXPECT_STREQ(doc.select_node("//Style").node().attribute("id").value(), "myStyle_normalState_a\"b<&>");
+  EXPECT_STREQ(doc.select_node("//Placemark/styleUrl").node().text().get(), "#myStyleMap_a\"b<&>");
+  EXPECT_STREQ(doc.select_node("//BalloonStyle/text").node().text().get(), "$[name]<p>$[description]</p>");
+}
+
+TEST_F(KmlWriter, CallsWithoutAnOpenFileFailAndLeaveNothingOpen) {
+  EXPECT_THROW(kml_begin(), std::runtime_error);
+  EXPECT_THROW(Placemark_erstellen(DefaultPlacemark, DefaultStyle), std::runtime_error);
+  EXPECT_THROW(Datei_schliessen(), std::runtime_error);
+
+  Datei_erstellen(path("a.kml"));
+  kml_begin();
+  Datei_schliessen();
+  EXPECT_THROW(kml_end(), std::runtime_error);
+  EXPECT_THROW(Datei_schliessen(), std::runtime_error);
+
+  try {
+    Datei_erstellen(path("missing/b.kml"));
+    FAIL() << "no error for a missing folder";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("missing/b.kml"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(kml_begin(), std::runtime_error);
+  EXPECT_THROW(Datei_erstellen(dir.string() + "/"), std::runtime_error);
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{"a.kml"});
+}
+
+TEST_F(KmlWriter, EarlierFileStaysUntilTheNewOneIsClosed) {
+  zel::writeFileAtomic(path("a.kml"), "old");
+  Datei_erstellen(path("a.kml"));
+  kml_begin();
+  EXPECT_EQ(zel::readFile(path("a.kml")), "old");
+
+  // A second Datei_erstellen drops the unfinished document; its target keeps "old".
+  Datei_erstellen(path("b.kml"));
+  kml_begin();
+  kml_end();
+  Datei_schliessen();
+  EXPECT_EQ(zel::readFile(path("a.kml")), "old");
+  EXPECT_EQ(zel::readFile(path("b.kml")),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<kml xmlns=\"http://earth.google.com/kml/2.0\">\r\n</kml>\r\n");
+  EXPECT_EQ(folderEntries(), (std::vector<std::string>{"a.kml", "b.kml"}));
+}
+
+TEST_F(KmlWriter, WriteFailureDropsTheDocumentAndKeepsTheEarlierFile) {
+  zel::writeFileAtomic(path("a.kml"), "old");
+  // A file-size limit makes the writes fail as a full disk would.
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+  Datei_erstellen(path("a.kml"));
+  kml_begin();
+  TKML_Placemark p = DefaultPlacemark;
+  p.name = std::string(1000, 'x');
+  bool failed = false;
+  try {
+    for (int i = 0; i < 1000; ++i) Placemark_erstellen(p, DefaultStyle);
+    Datei_schliessen();
+  } catch (const std::runtime_error& e) {
+    failed = true;
+    EXPECT_NE(std::string(e.what()).find("a.kml"), std::string::npos) << e.what();
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_TRUE(failed);
+  EXPECT_THROW(kml_end(), std::runtime_error);  // nothing left open
+  EXPECT_EQ(zel::readFile(path("a.kml")), "old");
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{"a.kml"});
+}
+
+}  // namespace
