@@ -156,6 +156,15 @@ void writeSampleDocument(const std::string& file) {
   p3.Point = {"", -0.0001, -33.95, 0};
   Placemark_erstellen(p3, quieter);
 
+  // Only the icon's colour kind differs: the colour line of the used kind, "<color />" for 1.
+  TKML_Placemark p4 = DefaultPlacemark;
+  p4.name = "Uncoloured";
+  p4.Style = plain;
+  TKML_Style uncoloured = plain;
+  uncoloured.IconStyle.ColorStyle.colorKind = 1;
+  p4.Point = {"", 179.999999999999, 1e-5, 0};
+  Placemark_erstellen(p4, uncoloured);
+
   TKML_Folder inner = DefaultFolder;
   Folder_begin(inner);
   TKML_Line line = DefaultLine;
@@ -213,7 +222,7 @@ TEST_F(KmlWriter, SampleDocumentReadsBack) {
   writeSampleDocument(path("sample.kml"));
   pugi::xml_document doc;
   auto pms = readPlacemarks(path("sample.kml"), doc);
-  ASSERT_EQ(pms.size(), 3u);
+  ASSERT_EQ(pms.size(), 4u);
   EXPECT_EQ(pms[0].name, "Berg & Tal <1>");
   EXPECT_EQ(pms[0].description, "<b>M\xc3\xbcnchen</b> ]]> Ende");
   EXPECT_EQ(pms[0].longitude, 11.575);
