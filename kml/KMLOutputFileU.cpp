@@ -70,6 +70,7 @@ void TKMLOutputFile::commit() {
   if (!isOpen()) throw notOpenError();
   flushBuffer();
   if (::fsync(fd_) != 0) fail("Cannot write KML file", errno);
+  buffer_.shrink_to_fit();
   int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) {
@@ -82,8 +83,6 @@ void TKMLOutputFile::commit() {
     ::unlink(tempName_.c_str());
     throw std::runtime_error("Cannot write KML file \"" + fileName_ + "\": " + std::strerror(e));
   }
-  buffer_.clear();
-  buffer_.shrink_to_fit();
 }
 
 void TKMLOutputFile::fail(const char* what, int err) {
