@@ -92,9 +92,11 @@ MsgAnswer ScriptedUi::message(QWidget*, MsgType type, const QString& text, MsgBu
 }
 
 std::optional<QString> ScriptedUi::inputBox(QWidget*, const QString&, const QString&, const QString&) {
-  if (inputs.empty()) return std::nullopt;
-  auto r = inputs.front();
-  inputs.pop_front();
+  std::optional<QString> r;
+  if (!inputs.empty()) {
+    r.swap(inputs.front());
+    inputs.pop_front();
+  }
   return r;
 }
 
