@@ -1,6 +1,7 @@
 #include "FileSearch.h"
 
 #include <algorithm>
+#include <set>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -20,12 +21,25 @@ std::string describe(const std::string& folder, const std::error_code& ec) {
   return "Cannot read folder \"" + folder + "\": " + ec.message();
 }
 
-void searchFolder(const std::string& folder, std::string_view mask, bool recursive, const FileFoundHandler& onFound,
-                  std::vector<std::string>& problems) {
+struct Search {
+  std::string_view mask;
+  bool recursive;
+  const FileFoundHandler& onFound;
+  std::vector<std::string> problems;
+  std::set<fs::path> visited;  // real paths of the folders searched so far
+};
+
+void searchFolder(const std::string& folder, Search& s) {
   std::error_code ec;
+  fs::path real = fs::canonical(fs::path(folder), ec);
+  if (ec) {
+    s.problems.push_back(describe(folder, ec));
+    return;
+  }
+  if (!s.visited.insert(real).second) return;  // reached again through a link
   fs::directory_iterator it(fs::path(folder), ec);
   if (ec) {
-    problems.push_back(describe(folder, ec));
+    s.problems.push_back(describe(folder, ec));
     return;
   }
   std::vector<std::string> files;
@@ -34,21 +48,19 @@ void searchFolder(const std::string& folder, std::string_view mask, bool recursi
     std::error_code typeEc;
     const fs::directory_entry& entry = *it;
     std::string name = entry.path().filename().string();
-    // status() follows a link to a file; symlink_status() tells a linked folder apart.
-    fs::file_status linkStatus = entry.symlink_status(typeEc);
+    fs::file_status status = entry.status(typeEc);  // follows links; a broken link is skipped
     if (typeEc) continue;
-    if (fs::is_directory(linkStatus)) {
-      if (recursive) folders.push_back(std::move(name));
-      continue;
+    if (fs::is_directory(status)) {
+      if (s.recursive) folders.push_back(std::move(name));
+    } else if (fs::is_regular_file(status) && matchesMask(name, s.mask)) {
+      files.push_back(std::move(name));
     }
-    fs::file_status status = entry.status(typeEc);
-    if (!typeEc && fs::is_regular_file(status) && matchesMask(name, mask)) files.push_back(std::move(name));
   }
-  if (ec) problems.push_back(describe(folder, ec));
+  if (ec) s.problems.push_back(describe(folder, ec));
   std::sort(files.begin(), files.end());
   std::sort(folders.begin(), folders.end());
-  for (std::string& name : files) onFound(FoundFile{folder, std::move(name)});
-  for (const std::string& sub : folders) searchFolder(folder + sub + "/", mask, recursive, onFound, problems);
+  for (std::string& name : files) s.onFound(FoundFile{folder, std::move(name)});
+  for (const std::string& sub : folders) searchFolder(folder + sub + "/", s);
 }
 
 }  // namespace
@@ -78,12 +90,12 @@ bool matchesMask(std::string_view name, std::string_view mask) {
 
 std::vector<std::string> searchFiles(const std::string& folder, std::string_view mask, bool recursive,
                                      const FileFoundHandler& onFound) {
-  std::vector<std::string> problems;
+  Search s{mask, recursive, onFound, {}, {}};
   std::string root = withSlash(folder);
   std::error_code ec;
-  if (!fs::is_directory(fs::path(root), ec)) return problems;
-  searchFolder(root, mask, recursive, onFound, problems);
-  return problems;
+  if (!fs::is_directory(fs::path(root), ec)) return {};
+  searchFolder(root, s);
+  return std::move(s.problems);
 }
 
 std::vector<FoundFile> findFiles(const std::string& folder, std::string_view mask, bool recursive,

@@ -2,8 +2,8 @@
 // File search on std::filesystem. Results come in a fixed order on every run, whatever
 // order the file system lists a folder in: within each folder its files sorted by name
 // (byte order), then its subfolders sorted by name, each searched the same way (depth
-// first). Symbolic links to folders are not followed, so a link loop cannot make a search
-// run forever.
+// first). Links to files and folders are followed; a folder reached a second time (through
+// a link loop or two links to it) is not searched again.
 #include <filesystem>
 #include <functional>
 #include <string>

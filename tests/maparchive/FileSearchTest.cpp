@@ -57,16 +57,20 @@ TEST_F(FileSearchTest, SortedFilesThenSortedSubfoldersDepthFirst) {
             (std::vector<std::string>{"10.001", "3.001", "b.001", "z.001"}));
 }
 
-TEST_F(FileSearchTest, FolderWithoutSlashMissingFolderAndLinkLoop) {
+TEST_F(FileSearchTest, FolderWithoutSlashMissingFolderAndLinks) {
   touch("a/1.001");
-  fs::create_directory_symlink(root_ / "a", root_ / "a" / "loop");  // not followed
-  fs::create_symlink(root_ / "a" / "1.001", root_ / "linked.001");   // a link to a file is a file
+  touch("outside/2.001");
+  fs::create_directory_symlink(root_ / "a", root_ / "a" / "loop");       // searched once only
+  fs::create_directory_symlink(root_ / "outside", root_ / "a" / "maps");  // a linked folder is searched
+  fs::create_symlink(root_ / "a" / "1.001", root_ / "linked.001");        // a link to a file is a file
+  fs::create_symlink(root_ / "gone", root_ / "broken.001");               // a broken link is skipped
   std::vector<std::string> problems;
   auto found = zel::findFiles(root_.string(), "*.001", true, &problems);
-  EXPECT_EQ(relNames(found), (std::vector<std::string>{"linked.001", "a/1.001"}));
+  // "outside" was searched already through the link "a/maps".
+  EXPECT_EQ(relNames(found), (std::vector<std::string>{"linked.001", "a/1.001", "a/maps/2.001"}));
   EXPECT_TRUE(problems.empty());
-  EXPECT_EQ(found.back().folder, root() + "a/");
-  EXPECT_EQ(found.back().name, "1.001");
+  EXPECT_EQ(found[1].folder, root() + "a/");
+  EXPECT_EQ(found[1].name, "1.001");
 
   EXPECT_TRUE(zel::findFiles(root() + "missing/", "*", true, &problems).empty());
   EXPECT_TRUE(problems.empty());
