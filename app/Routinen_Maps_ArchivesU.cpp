@@ -5,8 +5,14 @@
 #include <exception>
 #include <unordered_map>
 
+#include <QCoreApplication>
+#include <QString>
+
+#include "DMU.h"
 #include "FileUtil.h"
 #include "Numbers.h"
+#include "TextCodec.h"
+#include "UiService.h"
 
 using zel::FieldDef;
 using zel::FieldType;
@@ -257,4 +263,36 @@ void Find_Maps_For_Position_In(const MemTable& index, TMap_Sheet_Finder& finder,
     std::string id = index.isNullAt(row, idField) ? std::string() : zel::formatInt(index.asInt(row, idField));
     list.push_back(TMap_List_Item{number, std::move(id)});
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// The program's tables.
+
+namespace {
+TMap_Sheet_Finder& programFinder() {
+  static TMap_Sheet_Finder finder;
+  return finder;
+}
+}  // namespace
+
+TMaps_Archives_Load_Report Load_Maps_Archives() {
+  TMaps_Archives_Load_Report report = Load_Maps_Archives_From(
+      DM->T_Maps_Archives, DM->CSV_Maps_Archives, DM->T_Maps_Archives_Index, DM->CSV_Maps_Archives_Index, Data_Folder);
+  programFinder().Build(DM->T_Maps_Archives_Index);
+  if (!report.problems.empty()) {
+    QString text = QCoreApplication::translate("Routinen_Maps_ArchivesU",
+                                               "These map-archive files could not be read and were left out:");
+    for (const std::string& p : report.problems) text += "\n" + zel::toQString(p);
+    zel::ui().message(nullptr, zel::MsgType::Warning, text);
+  }
+  return report;
+}
+
+void EFS_001FileFound(const zel::FoundFile& found) {
+  Load_Map_Index_File(DM->T_Maps_Archives_Index, DM->CSV_Maps_Archives_Index, found.path());
+}
+
+void Find_Maps_For_Position(std::int32_t Number, double longitude, double latitude) {
+  if (!Map_List) return;
+  Find_Maps_For_Position_In(DM->T_Maps_Archives_Index, programFinder(), *Map_List, Number, longitude, latitude);
 }

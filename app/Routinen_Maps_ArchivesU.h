@@ -84,3 +84,15 @@ std::vector<std::size_t> Scan_Maps_For_Position(zel::MemTable& index, double lon
 // the position, in table order. Rebuilds `finder` when it was not built for the table.
 void Find_Maps_For_Position_In(const zel::MemTable& index, TMap_Sheet_Finder& finder, TMap_List& list,
                                std::int32_t Number, double longitude, double latitude);
+
+// --- The same on the program's own tables (data module DM), Data_Folder and Map_List.
+
+// Start-up: loads the archive list and every map-index file below Data_Folder into
+// DM->T_Maps_Archives and DM->T_Maps_Archives_Index and builds the sheet index. Files that
+// cannot be read are named in one warning message; the others still load.
+TMaps_Archives_Load_Report Load_Maps_Archives();
+// Loads one found map-index file into DM->T_Maps_Archives_Index, adding its records.
+void EFS_001FileFound(const zel::FoundFile& found);
+// Appends Number "=" ArchivID to Map_List for every sheet whose first box contains the
+// position, in table order.
+void Find_Maps_For_Position(std::int32_t Number, double longitude, double latitude);

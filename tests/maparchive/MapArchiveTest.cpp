@@ -5,7 +5,9 @@
 #include <fstream>
 #include <random>
 
+#include "DMU.h"
 #include "Routinen_Maps_ArchivesU.h"
+#include "UiService.h"
 
 namespace fs = std::filesystem;
 using zel::MemTable;
@@ -232,6 +234,39 @@ TEST(MapArchiveLookup, IndexAgreesWithScan) {
     ASSERT_EQ(finder.Rows_At(lon, lat), expected) << lon << ", " << lat;
   }
   EXPECT_GT(hits, positions.size());  // the positions do hit sheets, often several
+}
+
+// Start-up on the program's own data module, folder and list.
+TEST(MapArchiveProgram, StartUpLoadReportsBrokenFileAndFillsMapList) {
+  TempData d;
+  d.write("sub/4.001", "\"ArchivID\",\"PBRLoni\",\r\n\"x\",\"1\",\r\n");
+  zel::ScopedScriptedUi ui;
+  TDM dm;
+  TMap_List list;
+  struct Globals {
+    Globals(TDM* dm, TMap_List* list) { DM = dm, Map_List = list; }
+    ~Globals() { DM = nullptr, Map_List = nullptr; }
+  } globals(&dm, &list);
+  Data_Folder = d.folder();
+  auto report = Load_Maps_Archives();
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].type, zel::MsgType::Warning);
+  EXPECT_TRUE(ui->messages[0].text.contains(QString::fromStdString(d.folder() + "sub/4.001")));
+  EXPECT_EQ(report.indexFiles.size(), 2u);
+  EXPECT_EQ(dm.T_Maps_Archives.recordCount(), 2u);
+  EXPECT_EQ(dm.T_Maps_Archives_Index.recordCount(), 4u);
+
+  Find_Maps_For_Position(1, 11.0, 51.0);
+  Find_Maps_For_Position(2, 10.2, 50.2);
+  std::vector<std::string> lines;
+  for (const auto& item : list) lines.push_back(item.resultNumber + "=" + item.archivId);
+  EXPECT_EQ(lines, (std::vector<std::string>{"1=300001", "1=300017", "1=700001", "2=300001"}));
+
+  // A clean data folder shows nothing.
+  fs::remove(d.folder() + "sub/4.001");
+  Load_Maps_Archives();
+  EXPECT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(dm.T_Maps_Archives_Index.recordCount(), 4u);
 }
 
 }  // namespace
