@@ -240,10 +240,7 @@ Value valueFromText(const FieldDef& f, std::string_view s, bool localFormat = fa
     if (auto d = parseDateValue(t, s)) return *d;
     throw invalidValue(s, t, f.name);
   }
-  if (t == FieldType::Boolean) {
-    if (s.empty()) return Value{};
-    return s == trueText;
-  }
+  if (t == FieldType::Boolean) return s == trueText;  // exactly the Boolean text, letter case counts
   return std::string(s);
 }
 
