@@ -622,15 +622,7 @@ std::vector<std::size_t> MemTable::visibleRows() const {
 
 void MemTable::invalidateIndexes() const { indexes_.clear(); }
 
-std::vector<std::size_t> MemTable::locateAll(int field, const Value& v) const {
-  if (field < 0 || field >= fieldCount())
-    throw TableError("Field " + std::to_string(field) + " out of range");
-  Value key;
-  try {
-    key = convert(field, v);
-  } catch (const TableError&) {
-    return {};  // a value the field cannot hold matches no record
-  }
+const std::unordered_multimap<std::string, std::size_t>* MemTable::indexFor(int field) const {
   auto fi = static_cast<std::size_t>(field);
   if (indexes_.size() != fields_.size()) {
     indexes_.clear();
@@ -642,17 +634,39 @@ std::vector<std::size_t> MemTable::locateAll(int field, const Value& v) const {
     for (std::size_t r = 0; r < rows_.size(); ++r) idx->emplace(indexKey(rows_[r][fi]), r);
     indexes_[fi] = std::move(idx);
   }
+  return indexes_[fi].get();
+}
+
+std::vector<std::size_t> MemTable::locateAll(int field, const Value& v) const {
+  if (field < 0 || field >= fieldCount())
+    throw TableError("Field " + std::to_string(field) + " out of range");
+  Value key;
+  try {
+    key = convert(field, v);
+  } catch (const TableError&) {
+    return {};  // a value the field cannot hold matches no record
+  }
   std::vector<std::size_t> out;
-  auto range = indexes_[fi]->equal_range(indexKey(key));
+  auto range = indexFor(field)->equal_range(indexKey(key));
   for (auto it = range.first; it != range.second; ++it) out.push_back(it->second);
   std::sort(out.begin(), out.end());
   return out;
 }
 
 std::optional<std::size_t> MemTable::locate(int field, const Value& v) const {
-  auto all = locateAll(field, v);
-  if (all.empty()) return std::nullopt;
-  return all.front();
+  if (field < 0 || field >= fieldCount())
+    throw TableError("Field " + std::to_string(field) + " out of range");
+  Value key;
+  try {
+    key = convert(field, v);
+  } catch (const TableError&) {
+    return std::nullopt;
+  }
+  std::optional<std::size_t> first;
+  auto range = indexFor(field)->equal_range(indexKey(key));
+  for (auto it = range.first; it != range.second; ++it)
+    if (!first || it->second < *first) first = it->second;
+  return first;
 }
 
 void MemTable::appendRows(std::vector<std::vector<Value>> rows) {
