@@ -290,7 +290,9 @@ TEST(Repaint, ProcessesPendingEventsAtMostEveryFiftyMilliseconds) {
   EXPECT_EQ(runs, 1);
   QTimer::singleShot(0, qApp, [&] { ++runs; });
   zel::processPendingPaint();
-  if (sinceLast.elapsed() < 40) EXPECT_EQ(runs, 1) << "processed again too soon";
+  if (sinceLast.elapsed() < 40) {
+    EXPECT_EQ(runs, 1) << "processed again too soon";
+  }
   while (sinceLast.elapsed() < 60) {
   }
   zel::processPendingPaint();
