@@ -162,7 +162,9 @@ void TF_Main::createSearchPage() {
   labelledTree(ElSplitter_Place_Search_Treeviews, ElLabel_Place_Search_Ready, "ElLabel_Place_Search_Ready",
                ElXTree_Place_Search_Ready, "ElXTree_Place_Search_Ready", 3);
   ElXTree_Place_Search_Unready->header()->setStretchLastSection(true);
-  ElXTree_Place_Search_Ready->setColumnWidth(0, 120);
+  ElXTree_Place_Search_Ready->setColumnWidth(0, 130);
+  ElXTree_Place_Search_Ready->setColumnWidth(1, 60);
+  ElXTree_Place_Search_Ready->setColumnWidth(2, 60);
   ElSplitter_Place_Search_Treeviews->setSizes({145, 300});
 
   // The results tree.
