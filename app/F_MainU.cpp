@@ -47,12 +47,17 @@ QTreeWidget* makeTree(QWidget* parent, const char* name, int columns) {
 
 }  // namespace
 
+TF_Main* F_Main = nullptr;
+
 TF_Main::TF_Main(QWidget* parent) : QMainWindow(parent) {
   setObjectName("F_Main");
   FormCreate();
+  F_Main = this;
 }
 
-TF_Main::~TF_Main() = default;
+TF_Main::~TF_Main() {
+  if (F_Main == this) F_Main = nullptr;
+}
 
 QString TF_Main::File_Version() { return QStringLiteral(ZELVORA_VERSION); }
 

@@ -151,3 +151,6 @@ class TF_Main : public QMainWindow {
 
   bool shown_ = false;
 };
+
+// The program's main window while it exists (the last one created).
+extern TF_Main* F_Main;
