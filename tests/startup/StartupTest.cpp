@@ -286,6 +286,17 @@ TEST(Guard, ShowsTheErrorAndRestoresTheCursor) {
   EXPECT_EQ(ui->messages[1].text, "An unknown error occurred.");
 }
 
+TEST(FileNameEdit, BrowseTakesTheChosenFileAndKeepsTheTextWhenCancelled) {
+  zel::ScopedScriptedUi ui;
+  zel::FileNameEdit edit(nullptr, zel::FileNameEdit::Mode::Open);
+  edit.setText("/data/old.ged");
+  ui->fileNames = {"/data/new.ged", ""};
+  edit.browse();
+  EXPECT_EQ(edit.text(), "/data/new.ged");
+  edit.browse();  // cancelled
+  EXPECT_EQ(edit.text(), "/data/new.ged");
+}
+
 TEST(Repaint, ProcessesPendingEventsAtMostEveryFiftyMilliseconds) {
   int runs = 0;
   zel::processPendingPaint(true);
