@@ -1,4 +1,5 @@
 #include "RoutinenU.h"
+#include "Routinen_Maps_ArchivesU.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -100,8 +101,8 @@ void Init_Application(const std::string& programFolder) {
 
   if (!Place_Person_List) Place_Person_List = new TPlace_Person_List;
 
-  // PLUG-IN POINT (map archives): Load_Maps_Archives() loads the map-archive list and
-  // searches the data folder for map-index files.
+  // The map-archive list and every map-index file below the data folder.
+  Load_Maps_Archives();
 
   if (!Map_List) Map_List = new TMap_List;
 }

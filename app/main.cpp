@@ -5,6 +5,8 @@
 #include "F_MainU.h"
 #include "Guard.h"
 #include "RoutinenU.h"
+#include "KML_Typen_und_KonstantenU.h"
+#include "zTarnavel_DefinesU.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -13,6 +15,16 @@ int main(int argc, char** argv) {
   Set_Start_Language(QApplication::arguments());
   QApplication::setApplicationName(QStringLiteral("Zelvora"));
   QApplication::setApplicationDisplayName(QStringLiteral("Zelvora"));
+
+  // The libraries' own start-up, now that the application object exists.
+  Tarnavel::PluginStartup();
+  Quenlo_Initialize();
+  struct LibraryExit {
+    ~LibraryExit() {
+      Quenlo_Finalize();
+      Tarnavel::PluginShutdown();
+    }
+  } libraryExit;
 
   int result = 0;
   {
