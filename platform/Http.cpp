@@ -1,0 +1,151 @@
+#include "Http.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace zel::http {
+
+HttpStatusError::HttpStatusError(int status, std::string reason, std::string body)
+    : HttpError(std::to_string(status) + (reason.empty() ? "" : " " + reason)),
+      status_(status),
+      reason_(std::move(reason)),
+      body_(std::move(body)) {}
+
+namespace {
+
+void globalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw HttpError("The HTTP library could not be initialised");
+  });
+}
+
+struct Sink {
+  std::string body;
+  std::size_t limit = 0;
+  bool tooLarge = false;
+  std::string reason;
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+  auto* sink = static_cast<Sink*>(user);
+  const size_t n = size * count;
+  if (sink->body.size() + n > sink->limit) {
+    sink->tooLarge = true;
+    return 0;  // aborts the transfer
+  }
+  sink->body.append(data, n);
+  return n;
+}
+
+// Keeps the reason text of the last status line ("HTTP/1.1 404 Not Found").
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+  auto* sink = static_cast<Sink*>(user);
+  const size_t n = size * count;
+  std::string_view line(data, n);
+  if (line.substr(0, 5) == "HTTP/") {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    std::size_t sp = line.find(' ');
+    std::size_t sp2 = sp == std::string_view::npos ? sp : line.find(' ', sp + 1);
+    sink->reason = sp2 == std::string_view::npos ? std::string() : std::string(line.substr(sp2 + 1));
+  }
+  return n;
+}
+
+struct CurlDeleter {
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct SlistDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+void check(CURLcode rc, const char* what) {
+  if (rc != CURLE_OK) throw HttpError(std::string("HTTP setting rejected (") + what + "): " + curl_easy_strerror(rc));
+}
+
+}  // namespace
+
+Response Client::get(const std::string& url) const { return perform(url, nullptr, {}); }
+
+Response Client::post(const std::string& url, std::string_view body, const std::string& bodyContentType) const {
+  return perform(url, &body, bodyContentType.empty() ? contentType : bodyContentType);
+}
+
+Response Client::perform(const std::string& url, const std::string_view* body, const std::string& type) const {
+  globalInit();
+  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  if (!curl) throw HttpError("The HTTP client could not be created");
+  CURL* c = curl.get();
+  Sink sink;
+  sink.limit = maxResponseSize;
+  char errorText[CURL_ERROR_SIZE] = {};
+
+  check(curl_easy_setopt(c, CURLOPT_URL, url.c_str()), "address");
+  check(curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https"), "protocols");
+  check(curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L), "redirects");
+  check(curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L), "signals");
+  check(curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText), "error buffer");
+  check(curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs), "connect time-out");
+  check(curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, totalTimeoutMs), "time-out");
+  check(curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxResponseSize)), "size limit");
+  check(curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody), "body");
+  check(curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink), "body");
+  check(curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader), "headers");
+  check(curl_easy_setopt(c, CURLOPT_HEADERDATA, &sink), "headers");
+  if (http10) check(curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0)), "version");
+
+  if (!username.empty()) {
+    check(curl_easy_setopt(c, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC)), "authentication");
+    check(curl_easy_setopt(c, CURLOPT_USERNAME, username.c_str()), "user name");
+    check(curl_easy_setopt(c, CURLOPT_PASSWORD, password.c_str()), "password");
+  }
+
+  // An empty proxy text switches proxies off, also those set in the environment.
+  check(curl_easy_setopt(c, CURLOPT_PROXY, proxy.server.c_str()), "proxy");
+  if (!proxy.server.empty()) {
+    if (proxy.port < 0 || proxy.port > 65535)
+      throw HttpError("Invalid proxy port " + std::to_string(proxy.port));
+    if (proxy.port > 0) check(curl_easy_setopt(c, CURLOPT_PROXYPORT, static_cast<long>(proxy.port)), "proxy port");
+    if (proxy.basicAuthentication) {
+      check(curl_easy_setopt(c, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC)), "proxy authentication");
+      check(curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, proxy.username.c_str()), "proxy user name");
+      check(curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, proxy.password.c_str()), "proxy password");
+    }
+  }
+
+  std::unique_ptr<curl_slist, SlistDeleter> headers;
+  auto addHeader = [&](const std::string& h) {
+    curl_slist* l = curl_slist_append(headers.get(), h.c_str());
+    if (!l) throw HttpError("Out of memory for HTTP headers");
+    headers.release();
+    headers.reset(l);
+  };
+  if (body) {
+    check(curl_easy_setopt(c, CURLOPT_POST, 1L), "post");
+    check(curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size())), "body size");
+    check(curl_easy_setopt(c, CURLOPT_POSTFIELDS, body->data()), "body");
+    if (!type.empty()) addHeader("Content-Type: " + type);
+    addHeader("Expect:");
+  }
+  if (headers) check(curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get()), "headers");
+
+  CURLcode rc = curl_easy_perform(c);
+  if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
+    throw HttpError("The answer from " + url + " is larger than " + std::to_string(maxResponseSize) + " bytes");
+  if (rc != CURLE_OK)
+    throw HttpError("HTTP request to " + url + " failed: " + (errorText[0] ? errorText : curl_easy_strerror(rc)));
+
+  long status = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  Response r;
+  r.status = static_cast<int>(status);
+  char* ct = nullptr;
+  if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &ct) == CURLE_OK && ct) r.contentType = ct;
+  r.body = std::move(sink.body);
+  if (r.status >= 300) throw HttpStatusError(r.status, std::move(sink.reason), std::move(r.body));
+  return r;
+}
+
+}  // namespace zel::http

@@ -1,0 +1,196 @@
+#include "RoutinenU.h"
+
+#include <QFile>
+#include <filesystem>
+
+#include "DM_U.h"
+#include "FileUtil.h"
+#include "Numbers.h"
+#include "SettingsStore.h"
+#include "TextCodec.h"
+#include "UiService.h"
+#include "zTarnavel_DefinesU.h"
+
+namespace Tarnavel {
+
+QWidget* Application_Handle = nullptr;
+
+namespace {
+
+std::string& dataFolderText() {
+  static std::string folder;
+  return folder;
+}
+
+std::string withSlash(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string runningProgramFolder() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return withSlash(std::filesystem::current_path().string());
+  return withSlash(exe.parent_path().string());
+}
+
+// The installed defaults: "name=value" lines, "#" starts a comment line.
+std::string installedDefault(std::string_view name) {
+  QFile file(QStringLiteral(":/Tarnavel/Tarnavel_defaults.conf"));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray all = file.readAll();
+  std::string_view text(all.constData(), static_cast<std::size_t>(all.size()));
+  while (!text.empty()) {
+    std::size_t end = text.find_first_of("\r\n");
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    std::size_t eq = line.find('=');
+    if (line.empty() || line[0] == '#' || eq == std::string_view::npos) continue;
+    if (zel::equalsIgnoreCase(line.substr(0, eq), name)) return std::string(line.substr(eq + 1));
+  }
+  return {};
+}
+
+std::string controlKey(const char* control) { return std::string(cParametersKey) + "/" + control; }
+
+// A check box or radio button counts only when its value is stored as a number and set.
+bool counts(const zel::SettingsStore& store, const char* control) {
+  std::optional<std::int32_t> n = store.readNumber(controlKey(control), "Checked");
+  return n && *n != 0;
+}
+
+// "&" + the terms of the marked records, or nothing when none is marked or the file is missing.
+std::string markedTerms(zel::MemTable& table, const zel::CsvFormat& format, const char* fileName,
+                        const char* field, const char* term) {
+  table.emptyTable();
+  const std::string file = DataFolder() + fileName;
+  if (!zel::fileExists(file)) return {};
+  zel::loadTableFromFile(table, file, format);
+  const int value = table.field(field);
+  const int marked = table.field("markiert");
+  std::string collected;
+  for (std::size_t row = 0; row < table.recordCount(); ++row)
+    if (table.asBool(row, marked)) collected += std::string(term) + "=" + table.asString(row, value) + "&";
+  if (collected.empty()) return {};
+  collected.pop_back();
+  return "&" + collected;
+}
+
+std::string trimBlanks(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return std::string(s.substr(b, e - b));
+}
+
+bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+}  // namespace
+
+void Set_DataFolder(const std::string& programFolder) {
+  const std::string base = programFolder.empty() ? runningProgramFolder() : withSlash(programFolder);
+  dataFolderText() = base + cTarnavel_DataFolderName;
+  zel::forceDirectories(dataFolderText());
+}
+
+const std::string& DataFolder() {
+  if (dataFolderText().empty()) Set_DataFolder({});
+  return dataFolderText();
+}
+
+std::string GeoNamesServiceUrl() {
+  zel::SettingsStore store(cSettingsDeliverable);
+  std::string url = store.readText("", "GeoNamesServiceUrl").value_or(std::string());
+  if (url.empty()) url = installedDefault("GeoNamesServiceUrl");
+  if (url.empty()) throw std::runtime_error("The address of the Tarnavel web service is not set (GeoNamesServiceUrl)");
+  return withSlash(url);
+}
+
+std::string Query_Template(const zel::SettingsStore& store, TDM& dm) {
+  if (!store.keyExists(cParametersKey)) return "q=%1";
+  std::string result;
+
+  // Scope: the last of the four that is stored as set wins.
+  static const std::pair<const char*, const char*> scopes[] = {
+      {"ElRadioButton_What_q", "q=%1"},
+      {"ElRadioButton_What_name", "name=%1"},
+      {"ElRadioButton_What_name_equals", "name_equals=%1"},
+      {"ElRadioButton_What_name_startsWith", "name_startsWith=%1"},
+  };
+  for (const auto& [control, term] : scopes)
+    if (counts(store, control)) result = term;
+
+  if (counts(store, "ElRadioButton_Following_Continents"))
+    result += markedTerms(dm.T_Continent_Codes, dm.CSV_Tarnavel, cContinent_Codes_GN_FileName, "ContinentCode",
+                          "continentCode");
+  if (counts(store, "ElRadioButton_Following_Countries"))
+    result += markedTerms(dm.T_countryInfo, dm.CSV_Tarnavel, cCountryInfo_GN_FileName, "ISO", "country");
+
+  if (counts(store, "ElRadioButton_Following_Featureclasses")) {
+    std::string classes;
+    for (const char* letter : {"A", "H", "L", "P", "R", "S", "T", "U", "V"}) {
+      const std::string control = std::string("ElCheckBox_FC_") + letter;
+      if (counts(store, control.c_str())) classes += std::string("&featureClass=") + letter;
+    }
+    result += classes;
+  }
+
+  if (!counts(store, "ElCheckBox_Other_Maximum")) {
+    result += "&maxRows=1000";
+  } else if (std::optional<std::int32_t> max = store.readNumber(controlKey("ElSpinEdit_Other_Maximum"), "Value")) {
+    result += "&maxRows=" + zel::formatInt(*max);
+  }
+
+  if (std::optional<std::int32_t> required = store.readNumber(controlKey("ElCheckBox_Other_isNameRequired"), "Checked"))
+    result += *required != 0 ? "&isNameRequired=True" : "&isNameRequired=False";
+  return result;
+}
+
+std::string Trimmed_SearchValue(const zel::SettingsStore& store, const std::string& searchValue, bool forceTrim) {
+  if (searchValue.empty() || !store.keyExists(cParametersKey)) return searchValue;
+  std::optional<std::int32_t> trim = store.readNumber(controlKey("ElCheckBox_Other_Trim"), "Checked");
+  if (!trim || (*trim == 0 && !forceTrim)) return searchValue;
+  std::optional<std::string> chars = store.readText(controlKey("ElEdit_Other_Trim_Chars"), "Text");
+  if (!chars || chars->empty()) return searchValue;
+  std::size_t cut = searchValue.find_first_of(*chars);
+  return cut == std::string::npos ? searchValue : searchValue.substr(0, cut);
+}
+
+std::string Encode_Form_Body(std::string_view line) {
+  static const char hex[] = "0123456789ABCDEF";
+  const std::string trimmed = trimBlanks(line);
+  std::size_t eq = trimmed.find('=');
+  if (eq == std::string::npos) return trimmed;
+  std::string r = trimmed.substr(0, eq + 1);
+  for (std::size_t i = eq + 1; i < trimmed.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(trimmed[i]);
+    bool escape = c < 0x21 || c >= 0x80 || std::string_view(" #%*<>[]").find(static_cast<char>(c)) != std::string_view::npos;
+    if (c == '%' && i + 2 < trimmed.size() && isHex(trimmed[i + 1]) && isHex(trimmed[i + 2])) escape = false;
+    if (escape) {
+      r += '%';
+      r += hex[c >> 4];
+      r += hex[c & 15];
+    } else {
+      r += static_cast<char>(c);
+    }
+  }
+  return r;
+}
+
+std::string Service_Request(const std::string& script, const std::string& line, const TProxy_Properties& proxy) {
+  zel::http::Client client;
+  ApplyProxySettings(client, proxy);
+  client.contentType = "application/x-www-form-urlencoded";
+  client.http10 = true;
+  const std::string url = GeoNamesServiceUrl() + script;
+  const std::string body = Encode_Form_Body(line);
+  try {
+    return client.post(url, body).body;
+  } catch (const zel::http::HttpStatusError& e) {
+    const std::string& text = e.body().empty() ? std::string(e.what()) : e.body();
+    zel::ui().message(Application_Handle, zel::MsgType::Error, zel::toQString(text));
+    return {};
+  }
+}
+
+}  // namespace Tarnavel

@@ -1,0 +1,71 @@
+#pragma once
+// Constants of the Tarnavel place-search plug-in and the operations it exports. The
+// program and the plug-in compile this unit alike; the program binds the operations by
+// name from libTarnavel.so.
+#include <string>
+#include <string_view>
+
+#include "Exports.h"
+#include "zProxy_PropertiesU.h"
+
+class QWidget;
+
+// The plug-in's data folder below the program folder, and the files in it.
+inline constexpr const char* cTarnavel_DataFolderName = "data_Tarnavel/";
+inline constexpr const char* cCountryInfo_FileName = "countryInfo.txt";            // as downloaded
+inline constexpr const char* cCountryInfo_Conv_FileName = "countryInfo_conv.txt";  // from its column line on
+inline constexpr const char* cCountryInfo_GN_FileName = "countryInfo_GN.txt";      // country list with marks
+inline constexpr const char* cContinent_Codes_GN_FileName = "Continent_Codes_GN.txt";  // continent list with marks
+
+namespace Tarnavel {
+
+// Start-up, called by the program once its QApplication exists: the data folder
+// "data_Tarnavel/" below `programFolder` (empty: the folder of the running program) is
+// created when missing.
+ZELVORA_EXPORT void PluginStartup(const std::string& programFolder = {});
+// Exit work, called by the program before it ends.
+ZELVORA_EXPORT void PluginShutdown();
+
+// The query template from the stored search settings: a form body in which "%1" stands
+// for the search value (fill it with Insert_SearchValue).
+ZELVORA_EXPORT std::string Get_Parameters();
+// `SearchValue` cut before its first stored trim character (when trimming is on or forced).
+ZELVORA_EXPORT std::string Get_Trimmed_SearchValue(const std::string& SearchValue, bool ForceTrim);
+// Sends the search `Query` (a filled template) and returns the service's answer. When the
+// service answers with an error status, its text is shown and the answer is empty. Other
+// failures (no connection, time-out, invalid proxy port) throw.
+ZELVORA_EXPORT std::string Search(QWidget* AppHandle, const std::string& Query, TProxy_Properties Proxy);
+// The service's answer for one place id; failures as for Search.
+ZELVORA_EXPORT std::string get(int GeonameId, TProxy_Properties Proxy);
+// Shows the settings window (ShowDialog true) or resets the stored settings to the
+// window's defaults (ShowDialog false).
+ZELVORA_EXPORT void Define_Parameters(QWidget* AppHandle, bool ShowDialog);
+
+// Fills "%1" of a query template with a UTF-8 search value. "%", "&", "=" and "+" in the
+// value are escaped here, so that a place text cannot add or change request parameters;
+// Search sends such escapes as they are and encodes every other byte itself.
+inline std::string Insert_SearchValue(std::string_view queryTemplate, std::string_view searchValue) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string value;
+  for (char c : searchValue) {
+    if (c == '%' || c == '&' || c == '=' || c == '+') {
+      value += '%';
+      value += hex[static_cast<unsigned char>(c) >> 4];
+      value += hex[static_cast<unsigned char>(c) & 15];
+    } else {
+      value += c;
+    }
+  }
+  std::string r;
+  for (std::size_t i = 0; i < queryTemplate.size(); ++i) {
+    if (queryTemplate[i] == '%' && i + 1 < queryTemplate.size() && queryTemplate[i + 1] == '1') {
+      r += value;
+      ++i;
+    } else {
+      r += queryTemplate[i];
+    }
+  }
+  return r;
+}
+
+}  // namespace Tarnavel
