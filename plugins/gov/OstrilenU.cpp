@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSettings>
+#include <QFile>
 #include <QTranslator>
 #include <memory>
 #include <stdexcept>
@@ -13,6 +13,7 @@
 #include "DMU.h"
 #include "F_ParameterU.h"
 #include "FileUtil.h"
+#include "GOV_ConvertU.h"
 #include "GOV_DefinesU.h"
 #include "ProtectedPassword.h"
 #include "Routinen_DMU.h"
@@ -51,8 +52,19 @@ QString translate(const char* context, const char* text) {
 }
 
 std::string DefaultServiceBaseUrl() {
-  QSettings defaults(zel::toQString(ProgramFolder + "resources/Ostrilen_defaults.ini"), QSettings::IniFormat);
-  return zel::fromQString(defaults.value("Defaults/ServiceBaseUrl").toString());
+  {
+    zel::SettingsStore store(kDeliverable);
+    if (auto url = store.readText("", "DefaultServiceBaseUrl")) return *url;
+  }
+  // The installed defaults: "name=value" lines, "#" starts a comment line.
+  QFile file(QStringLiteral(":/Ostrilen/Ostrilen_defaults.conf"));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  for (const std::string& line : splitLines(file.readAll().toStdString())) {
+    std::size_t eq = line.find('=');
+    if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
+    if (zel::equalsIgnoreCase(line.substr(0, eq), "ServiceBaseUrl")) return line.substr(eq + 1);
+  }
+  return {};
 }
 
 void LoadServiceUrl() {
@@ -88,7 +100,7 @@ void PluginStartup(const std::string& programFolder, const std::string& language
   EnsureObjectTypeFields();
 }
 
-void PluginExitProc() {
+void PluginShutdown() {
   IconList.clear();
   delete DM;
   DM = nullptr;

@@ -3,7 +3,7 @@
 // list of the object types, the hand-over of the host's window, the plug-in's own
 // translation lookup, and the exports getObjectType_Icon and Define_Parameters.
 //
-// The host calls PluginStartup after its QApplication exists and PluginExitProc before it
+// The host calls PluginStartup after its QApplication exists and PluginShutdown before it
 // ends; in between every export may be called, one at a time, on the UI thread.
 #include <QImage>
 #include <QPixmap>
@@ -32,7 +32,7 @@ extern QWidget* Application_Handle;
 // `language` empty: the language of the system locale.
 ZELVORA_EXPORT void PluginStartup(const std::string& programFolder = {}, const std::string& language = {});
 // Exit: frees the icon list, the data module and the translations.
-ZELVORA_EXPORT void PluginExitProc();
+ZELVORA_EXPORT void PluginShutdown();
 
 // The icon of an object type: IconIndex := its iconId (-1 when the type is unknown or its
 // iconId names no icon); the bitmap when there is an icon, else a null pixmap.
@@ -43,7 +43,8 @@ ZELVORA_EXPORT void Define_Parameters(QWidget* AppHandle, bool ShowDialog);
 
 // Reads the stored base address; keeps the current one when none is stored.
 void LoadServiceUrl();
-// The default base address: the installed defaults file, "[Defaults] ServiceBaseUrl".
+// The default base address: the stored text "DefaultServiceBaseUrl" at the root of the
+// plug-in's settings, else "ServiceBaseUrl" of the installed defaults.
 std::string DefaultServiceBaseUrl();
 // The settings of the HTTP basic authentication at the service.
 std::string ServiceUserName();

@@ -49,13 +49,13 @@ class GovPlugin : public ::testing::Test {
     ASSERT_TRUE(dir_.isValid());
     setenv("XDG_CONFIG_HOME", (dir_.path() + "/config").toLocal8Bit().constData(), 1);
     program_ = dir_.path().toStdString() + "/prog/";
-    zel::forceDirectories(program_ + "resources");
     setDefaultUrl("http://gazetteer.test/gov/intern/");
   }
-  void TearDown() override { Ostrilen::PluginExitProc(); }
+  void TearDown() override { Ostrilen::PluginShutdown(); }
 
   void setDefaultUrl(const std::string& url) {
-    zel::writeFileAtomic(program_ + "resources/Ostrilen_defaults.ini", "[Defaults]\nServiceBaseUrl=" + url + "\n");
+    zel::SettingsStore s("Ostrilen");
+    s.writeText("", "DefaultServiceBaseUrl", url);
   }
   std::string tableFile() const { return program_ + "data_GOV/T_GOV_ObjectTypes.txt"; }
   // Writes a table file with the given fields and rows, as an earlier version left it.
@@ -113,6 +113,15 @@ TEST_F(GovPlugin, FirstStartCreatesFolderTableAndSettings) {
   EXPECT_EQ(storedUrl(), "http://gazetteer.test/gov/intern");
   EXPECT_EQ(Ostrilen::ServiceBaseUrl, "http://gazetteer.test/gov/intern/");
   EXPECT_EQ(Ostrilen::IconList.size(), 10u);
+
+  // Without a stored default the installed one holds.
+  {
+    zel::SettingsStore s("Ostrilen");
+    s.deleteValue("", "DefaultServiceBaseUrl");
+  }
+  std::string installed = Ostrilen::DefaultServiceBaseUrl();
+  EXPECT_EQ(installed.rfind("http://", 0), 0u) << installed;
+  EXPECT_TRUE(installed.ends_with("/gov/intern/")) << installed;
 }
 
 TEST_F(GovPlugin, TableFileUpgrade) {
@@ -135,7 +144,7 @@ TEST_F(GovPlugin, TableFileUpgrade) {
     for (std::size_t r = 0; r < 2; ++r) EXPECT_EQ(t->asInt(r, t->field("iconId")), -1);
   }
   // A file with all four fields is only read: its icon choices stay.
-  Ostrilen::PluginExitProc();
+  Ostrilen::PluginShutdown();
   auto fields = kOldFields;
   fields.push_back(field("iconId", zel::FieldType::Integer));
   writeTableFile(fields, {{std::int64_t{31}, std::string("Stadt"), {}, std::int64_t{3}}});
@@ -201,7 +210,7 @@ TEST_F(GovPlugin, AddressHoldsUntilTheNextLoad) {
   EXPECT_EQ(Ostrilen::ServiceBaseUrl, "http://gazetteer.test/gov/intern/");
 
   withDialog([](Ostrilen::TF_Parameters& w) { w.ElEdit_URL_Ostrilen->setText("http://mirror.test/gov/"); });
-  Ostrilen::PluginExitProc();
+  Ostrilen::PluginShutdown();
   Ostrilen::PluginStartup(program_);
   EXPECT_EQ(Ostrilen::ServiceBaseUrl, "http://gazetteer.test/gov/intern/");
 }
