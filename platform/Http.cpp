@@ -125,7 +125,8 @@ Response Client::perform(const std::string& url, const std::string_view* body, c
   if (body) {
     check(curl_easy_setopt(c, CURLOPT_POST, 1L), "post");
     check(curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size())), "body size");
-    check(curl_easy_setopt(c, CURLOPT_POSTFIELDS, body->data()), "body");
+    // Never a null pointer: libcurl would then read the body from its read callback.
+    check(curl_easy_setopt(c, CURLOPT_POSTFIELDS, body->empty() ? "" : body->data()), "body");
     if (!type.empty()) addHeader("Content-Type: " + type);
     addHeader("Expect:");
   }

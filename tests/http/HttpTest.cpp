@@ -69,8 +69,9 @@ TEST_F(HttpTest, PostSendsTheBodyAsGivenWithItsContentType) {
   // A body's own content type wins over the client's.
   c.http10 = false;
   c.post(server_.base() + "search", "<x/>", "text/xml");
+  c.post(server_.base() + "search", std::string_view());
   auto seen = server_.seen();
-  ASSERT_EQ(seen.size(), 2u);
+  ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0].method, "POST");
   EXPECT_EQ(seen[0].target, "/search?");
   EXPECT_EQ(seen[0].version, "HTTP/1.0");
@@ -79,6 +80,8 @@ TEST_F(HttpTest, PostSendsTheBodyAsGivenWithItsContentType) {
   EXPECT_EQ(seen[0].header("Authorization"), "");
   EXPECT_EQ(seen[1].header("Content-Type"), "text/xml");
   EXPECT_EQ(seen[1].version, "HTTP/1.1");
+  EXPECT_EQ(seen[2].body, "");
+  EXPECT_EQ(seen[2].header("Content-Length"), "0");
 }
 
 TEST_F(HttpTest, StatusOf300OrMoreIsAnErrorThatKeepsTheBodyAndRedirectsAreNotFollowed) {

@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "DM_U.h"
+#include "FileUtil.h"
+#include "LocalServer.h"
+#include "RoutinenU.h"
+#include "SettingsStore.h"
+#include "UiService.h"
+#include "zTarnavel_DefinesU.h"
+
+namespace fs = std::filesystem;
+using zeltest::LocalServer;
+
+namespace {
+
+// One stored control value: a number, or a text when `text` is set.
+struct Stored {
+  const char* control;
+  const char* property;
+  int number;
+  const char* text = nullptr;
+};
+
+// Every test gets its own program folder and settings folder (tests may run in parallel).
+class TarnavelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    root_ = fs::temp_directory_path() /
+            ("zel-tarnavel-" + std::to_string(::getpid()) + "-" + info->name());
+    fs::remove_all(root_);
+    setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    for (const char* n : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"}) unsetenv(n);
+    program_ = (root_ / "program" / "bin").string() + "/";
+    Tarnavel::PluginStartup(program_);
+  }
+  void TearDown() override {
+    Tarnavel::PluginShutdown();
+    fs::remove_all(root_);
+  }
+
+  static void store(const std::vector<Stored>& values) {
+    zel::SettingsStore s("Tarnavel");
+    for (const Stored& v : values) {
+      const std::string key = std::string("F_Parameters/") + v.control;
+      if (v.text)
+        s.writeText(key, v.property, v.text);
+      else
+        s.writeNumber(key, v.property, v.number);
+    }
+    s.commit();
+  }
+  static void setServiceUrl(const std::string& url) {
+    zel::SettingsStore s("Tarnavel");
+    s.writeText("", "GeoNamesServiceUrl", url);
+    s.commit();
+  }
+
+  // Country list with DE and AT marked, FR not, in the order DE, FR, AT.
+  void writeCountries() {
+    Tarnavel::TDM dm;
+    zel::MemTable& t = dm.T_countryInfo;
+    for (auto [iso, marked] : {std::pair{"DE", true}, {"FR", false}, {"AT", true}}) {
+      std::size_t row = t.appendRecord();
+      t.set(row, t.field("ISO"), std::string(iso));
+      t.set(row, t.field("Country"), std::string(iso) + "-Land");
+      t.set(row, t.field("markiert"), marked);
+    }
+    zel::saveTableToFile(t, Tarnavel::DataFolder() + cCountryInfo_GN_FileName, dm.CSV_Tarnavel);
+  }
+  // The continent list as the settings window writes it, with EU and AS marked.
+  void copyContinentFixture() {
+    fs::copy_file(fs::path(ZELVORA_TEST_DATA) / cContinent_Codes_GN_FileName,
+                  Tarnavel::DataFolder() + cContinent_Codes_GN_FileName, fs::copy_options::overwrite_existing);
+  }
+  void writeUnmarkedContinents() {
+    Tarnavel::TDM dm;
+    zel::MemTable& t = dm.T_Continent_Codes;
+    for (const char* code : {"EU", "AS"}) t.set(t.appendRecord(), t.field("ContinentCode"), std::string(code));
+    zel::saveTableToFile(t, Tarnavel::DataFolder() + cContinent_Codes_GN_FileName, dm.CSV_Tarnavel);
+  }
+
+  fs::path root_;
+  std::string program_;
+};
+
+}  // namespace
+
+TEST_F(TarnavelTest, StartUpCreatesTheDataFolderBelowTheProgramFolder) {
+  EXPECT_EQ(Tarnavel::DataFolder(), program_ + "data_Tarnavel/");
+  EXPECT_TRUE(fs::is_directory(Tarnavel::DataFolder()));
+}
+
+TEST_F(TarnavelTest, QueryTemplateFollowsTheStoredSettings) {
+  enum Continents { NoContinentFile, MarkedEuAs, NoneMarked };
+  struct Case {
+    const char* what;
+    std::vector<Stored> settings;
+    Continents continents;
+    bool countries;
+    std::optional<const char*> expected;  // nullopt: nothing stored at all
+  };
+  const std::vector<Case> cases = {
+      {"nothing stored", {}, MarkedEuAs, true, "q=%1"},
+      {"example",
+       {{"ElRadioButton_What_name_equals", "Checked", 1},
+        {"ElRadioButton_Following_Continents", "Checked", 1},
+        {"ElRadioButton_Following_Countries", "Checked", 0},
+        {"ElRadioButton_Following_Featureclasses", "Checked", 1},
+        {"ElCheckBox_FC_P", "Checked", 1},
+        {"ElCheckBox_FC_A", "Checked", 1},
+        {"ElCheckBox_Other_Maximum", "Checked", 1},
+        {"ElSpinEdit_Other_Maximum", "Value", 50},
+        {"ElCheckBox_Other_isNameRequired", "Checked", 1}},
+       MarkedEuAs, true,
+       "name_equals=%1&continentCode=EU&continentCode=AS&featureClass=A&featureClass=P&maxRows=50&isNameRequired=True"},
+      {"marked countries",
+       {{"ElRadioButton_What_q", "Checked", 1}, {"ElRadioButton_Following_Countries", "Checked", 1}},
+       NoContinentFile, true, "q=%1&country=DE&country=AT&maxRows=1000"},
+      {"continents chosen, none marked",
+       {{"ElRadioButton_What_name", "Checked", 1}, {"ElRadioButton_Following_Continents", "Checked", 1}},
+       NoneMarked, false, "name=%1&maxRows=1000"},
+      {"continents chosen, no list file",
+       {{"ElRadioButton_What_q", "Checked", 1}, {"ElRadioButton_Following_Continents", "Checked", 1}},
+       NoContinentFile, false, "q=%1&maxRows=1000"},
+      {"classes checked but not chosen",
+       {{"ElRadioButton_What_q", "Checked", 1}, {"ElCheckBox_FC_A", "Checked", 1}}, NoContinentFile, false,
+       "q=%1&maxRows=1000"},
+      {"last scope set wins",
+       {{"ElRadioButton_What_q", "Checked", 1}, {"ElRadioButton_What_name_startsWith", "Checked", 1}},
+       NoContinentFile, false, "name_startsWith=%1&maxRows=1000"},
+      {"maximum off with a value", {{"ElSpinEdit_Other_Maximum", "Value", 50}}, NoContinentFile, false,
+       "&maxRows=1000"},
+      {"maximum on without a value", {{"ElCheckBox_Other_Maximum", "Checked", 1}}, NoContinentFile, false, ""},
+      {"Booleans stored as text do not count",
+       {{"ElRadioButton_What_q", "Checked", 0, "1"},
+        {"ElCheckBox_Other_Maximum", "Checked", 0, "1"},
+        {"ElCheckBox_Other_isNameRequired", "Checked", 0, "1"}},
+       NoContinentFile, false, "&maxRows=1000"},
+      {"name required off",
+       {{"ElRadioButton_What_q", "Checked", 1}, {"ElCheckBox_Other_isNameRequired", "Checked", 0}},
+       NoContinentFile, false, "q=%1&maxRows=1000&isNameRequired=False"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(zel::SettingsStore::fileFor("Tarnavel"));
+    fs::remove(Tarnavel::DataFolder() + cContinent_Codes_GN_FileName);
+    fs::remove(Tarnavel::DataFolder() + cCountryInfo_GN_FileName);
+    store(c.settings);
+    if (c.continents == MarkedEuAs) copyContinentFixture();
+    if (c.continents == NoneMarked) writeUnmarkedContinents();
+    if (c.countries) writeCountries();
+    EXPECT_EQ(Tarnavel::Get_Parameters(), *c.expected);
+  }
+}
+
+TEST_F(TarnavelTest, ResettingTheSettingsStoresTheWindowDefaults) {
+  store({{"ElRadioButton_What_q", "Checked", 0},
+         {"ElRadioButton_What_name", "Checked", 1},
+         {"ElRadioButton_Following_Countries", "Checked", 1},
+         {"ElCheckBox_Other_Maximum", "Checked", 1},
+         {"ElSpinEdit_Other_Maximum", "Value", 7},
+         {"ElEdit_Other_Trim_Chars", "Text", 0, "("}});
+  Tarnavel::Define_Parameters(nullptr, false);
+  EXPECT_EQ(Tarnavel::Get_Parameters(), "q=%1&maxRows=1000&isNameRequired=True");
+  zel::SettingsStore s("Tarnavel");
+  EXPECT_EQ(s.readNumber("F_Parameters/ElRadioButton_What_name", "Checked"), 0);
+  EXPECT_EQ(s.readNumber("F_Parameters/ElRadioButton_All_Countries", "Checked"), 1);
+  EXPECT_EQ(s.readNumber("F_Parameters/ElSpinEdit_Other_Maximum", "Value"), 100);
+  EXPECT_EQ(s.readText("F_Parameters/ElEdit_Other_Trim_Chars", "Text"), "");
+}
+
+TEST_F(TarnavelTest, ShowingTheSettingsKeepsStoredValuesAndStoresTheRest) {
+  store({{"ElSpinEdit_Other_Maximum", "Value", 7}, {"ElEdit_Other_Trim_Chars", "Text", 0, "(,"}});
+  Tarnavel::Define_Parameters(nullptr, true);
+  zel::SettingsStore s("Tarnavel");
+  EXPECT_EQ(s.readNumber("F_Parameters/ElSpinEdit_Other_Maximum", "Value"), 7);
+  EXPECT_EQ(s.readText("F_Parameters/ElEdit_Other_Trim_Chars", "Text"), "(,");
+  EXPECT_EQ(s.readNumber("F_Parameters/ElCheckBox_Other_isNameRequired", "Checked"), 1);
+}
+
+TEST_F(TarnavelTest, TrimmedSearchValue) {
+  struct Case {
+    const char* what;
+    std::vector<Stored> settings;
+    const char* value;
+    bool force;
+    const char* expected;
+  };
+  const Stored chars{"ElEdit_Other_Trim_Chars", "Text", 0, "(,"};
+  const std::vector<Case> cases = {
+      {"trim on", {{"ElCheckBox_Other_Trim", "Checked", 1}, chars}, "Berlin (Ost)", false, "Berlin "},
+      {"trim off", {{"ElCheckBox_Other_Trim", "Checked", 0}, chars}, "Berlin (Ost)", false, "Berlin (Ost)"},
+      {"trim off, forced", {{"ElCheckBox_Other_Trim", "Checked", 0}, chars}, "Berlin (Ost)", true, "Berlin "},
+      {"trim not stored, forced", {chars}, "Berlin (Ost)", true, "Berlin (Ost)"},
+      {"starts with a trim character", {{"ElCheckBox_Other_Trim", "Checked", 1}, chars}, ",Mitte", false, ""},
+      {"no trim characters", {{"ElCheckBox_Other_Trim", "Checked", 1}, {"ElEdit_Other_Trim_Chars", "Text", 0, ""}},
+       "Berlin (Ost)", true, "Berlin (Ost)"},
+      {"nothing stored", {}, "Berlin (Ost)", true, "Berlin (Ost)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(zel::SettingsStore::fileFor("Tarnavel"));
+    store(c.settings);
+    EXPECT_EQ(Tarnavel::Get_Trimmed_SearchValue(c.value, c.force), c.expected);
+  }
+}
+
+TEST(TarnavelBody, FormEncoding) {
+  struct Case {
+    const char* line;
+    const char* body;
+  } cases[] = {
+      {"q=K\xC3\xB6ln", "q=K%C3%B6ln"},
+      {"q=a b#c%d*e<f>g[h]i\tj", "q=a%20b%23c%25d%2Ae%3Cf%3Eg%5Bh%5Di%09j"},
+      // "&" and "=" after the first "=" keep the body's structure; other bytes go as they are.
+      {"q=a&b=c+d/e?f~\x7F", "q=a&b=c+d/e?f~\x7F"},
+      // The part up to the first "=" goes as it is; surrounding blanks are dropped.
+      {"  K\xC3\xB6ln #1=x y \r\n", "K\xC3\xB6ln #1=x%20y"},
+      {"no equals sign", "no equals sign"},
+      // Escapes made when the value was inserted stay; a lone "%" is escaped.
+      {"q=a%26b%3D%2Bc", "q=a%26b%3D%2Bc"},
+      {"q=100%", "q=100%25"},
+      {"q=%zz%4", "q=%25zz%254"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Tarnavel::Encode_Form_Body(c.line), c.body) << c.line;
+}
+
+TEST(TarnavelBody, InsertedSearchValueCannotAddParameters) {
+  const std::string query =
+      Tarnavel::Insert_SearchValue("name_equals=%1&maxRows=5&style=FULL&lang=de", "K\xC3\xB6ln&country=DE=1+2 100%1");
+  EXPECT_EQ(query, "name_equals=K\xC3\xB6ln%26country%3DDE%3D1%2B2 100%251&maxRows=5&style=FULL&lang=de");
+  EXPECT_EQ(Tarnavel::Encode_Form_Body(query),
+            "name_equals=K%C3%B6ln%26country%3DDE%3D1%2B2%20100%251&maxRows=5&style=FULL&lang=de");
+}
+
+TEST_F(TarnavelTest, SearchAndGetPostFormBodiesToTheService) {
+  LocalServer server;
+  server.post("/search", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("<geonames><totalResultsCount>1</totalResultsCount></geonames>", "text/xml");
+  });
+  server.post("/get", [](const httplib::Request&, httplib::Response& res) { res.set_content("<geoname/>", "text/xml"); });
+  server.start();
+  std::string base = server.base();
+  base.pop_back();  // the missing "/" is added
+  setServiceUrl(base);
+
+  const std::string query = Tarnavel::Insert_SearchValue("q=%1&maxRows=1000&style=FULL&lang=de", "M\xC3\xBCnchen & Co");
+  EXPECT_EQ(Tarnavel::Search(nullptr, " " + query + " ", TProxy_Properties{}),
+            "<geonames><totalResultsCount>1</totalResultsCount></geonames>");
+  EXPECT_EQ(Tarnavel::get(2950159, TProxy_Properties{}), "<geoname/>");
+
+  auto seen = server.seen();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].method, "POST");
+  EXPECT_EQ(seen[0].target, "/search?");
+  EXPECT_EQ(seen[0].version, "HTTP/1.0");
+  EXPECT_EQ(seen[0].header("Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(seen[0].body, "q=M%C3%BCnchen%20%26%20Co&maxRows=1000&style=FULL&lang=de");
+  EXPECT_EQ(seen[1].method, "POST");
+  EXPECT_EQ(seen[1].target, "/get?");
+  EXPECT_EQ(seen[1].version, "HTTP/1.0");
+  EXPECT_EQ(seen[1].header("Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(seen[1].body, "geonameId=2950159");
+}
+
+TEST_F(TarnavelTest, ErrorRepliesAreShownAsTextAndGiveAnEmptyAnswer) {
+  LocalServer server;
+  server.post("/search", [](const httplib::Request& req, httplib::Response& res) {
+    if (req.body == "q=moved") {
+      res.set_redirect("/elsewhere", 302);
+      res.set_content("<p>moved</p>", "text/html");
+    } else if (req.body == "q=empty") {
+      res.status = 503;
+    } else {
+      res.status = 400;
+      res.set_content("<b>invalid</b> query & more", "text/html");
+    }
+  });
+  server.post("/elsewhere", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
+  server.start();
+  setServiceUrl(server.base());
+
+  struct Case {
+    const char* query;
+    const char* shown;
+  } cases[] = {{"q=bad", "<b>invalid</b> query & more"},
+               {"q=moved", "<p>moved</p>"},
+               {"q=empty", "503 Service Unavailable"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    zel::ScopedScriptedUi ui;
+    EXPECT_EQ(Tarnavel::Search(nullptr, c.query, TProxy_Properties{}), "");
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text.toStdString(), c.shown);
+  }
+  zel::ScopedScriptedUi ui;
+  EXPECT_EQ(Tarnavel::get(1, TProxy_Properties{}), "");
+  EXPECT_EQ(ui->messages.size(), 1u);
+  for (const auto& r : server.seen()) EXPECT_EQ(r.target.find("elsewhere"), std::string::npos);
+}
+
+TEST_F(TarnavelTest, RequestFailuresRaiseAndTheHandOverIsUndone) {
+  LocalServer server;
+  server.start();
+  setServiceUrl(server.base());
+  server.stop();
+  int ownerStandIn = 0;
+  QWidget* appHandle = reinterpret_cast<QWidget*>(&ownerStandIn);
+  zel::ScopedScriptedUi ui;
+  EXPECT_THROW(Tarnavel::Search(appHandle, "q=x", TProxy_Properties{}), zel::http::HttpError);
+  EXPECT_EQ(Tarnavel::Application_Handle, nullptr);
+  EXPECT_THROW(Tarnavel::get(1, TProxy_Properties{}), zel::http::HttpError);
+  EXPECT_TRUE(ui->messages.empty());
+}
+
+TEST_F(TarnavelTest, RequestsUseTheProxyRecord) {
+  LocalServer server;
+  server.post("/search", [](const httplib::Request&, httplib::Response& res) { res.set_content("direct", "text/plain"); });
+  server.start();
+  setServiceUrl(server.base());
+  LocalServer proxy;
+  proxy.post(".*", [](const httplib::Request&, httplib::Response& res) { res.set_content("via proxy", "text/plain"); });
+  proxy.start();
+
+  TProxy_Properties p;
+  p.Authentication = true;
+  p.Server = "127.0.0.1";
+  p.Port = std::to_string(proxy.port());
+  p.Username = "proxyuser";
+  p.Password = "secret";
+  EXPECT_EQ(Tarnavel::Search(nullptr, "q=Rom", p), "via proxy");
+  // Empty port: the server text alone names the proxy.
+  TProxy_Properties noPort = p;
+  noPort.Server = "127.0.0.1:" + std::to_string(proxy.port());
+  noPort.Port = "";
+  EXPECT_EQ(Tarnavel::Search(nullptr, "q=Rom", noPort), "via proxy");
+  auto seen = proxy.seen();
+  ASSERT_EQ(seen.size(), 2u);
+  for (const auto& r : seen) {
+    EXPECT_EQ(r.target.rfind(server.base() + "search", 0), 0u) << r.target;
+    EXPECT_EQ(r.header("Proxy-Authorization"), "Basic cHJveHl1c2VyOnNlY3JldA==");  // proxyuser:secret
+    EXPECT_EQ(r.body, "q=Rom");
+  }
+  EXPECT_TRUE(server.seen().empty());
+
+  // Switched off: neither the record's proxy (whose port is not even a number) nor the
+  // environment's is used.
+  setenv("http_proxy", proxy.base().c_str(), 1);
+  setenv("HTTP_PROXY", proxy.base().c_str(), 1);
+  TProxy_Properties off = p;
+  off.Authentication = false;
+  off.Port = "not a port";
+  EXPECT_EQ(Tarnavel::Search(nullptr, "q=Rom", off), "direct");
+  EXPECT_EQ(proxy.seen().size(), 2u);
+
+  // Switched on with a port that is not a number: nothing is sent.
+  TProxy_Properties bad = p;
+  bad.Port = "80a";
+  EXPECT_THROW(Tarnavel::Search(nullptr, "q=Rom", bad), zel::http::HttpError);
+  EXPECT_EQ(proxy.seen().size(), 2u);
+  EXPECT_EQ(server.seen().size(), 1u);
+}
+
+TEST_F(TarnavelTest, ServiceAddressDefaultsToTheInstalledValue) {
+  EXPECT_EQ(Tarnavel::GeoNamesServiceUrl(), "http://api.geonames.org/");
+  setServiceUrl("http://127.0.0.1:1/gn");
+  EXPECT_EQ(Tarnavel::GeoNamesServiceUrl(), "http://127.0.0.1:1/gn/");
+}
