@@ -188,7 +188,7 @@ void convertObjectElement(pugi::xml_node target, pugi::xml_node obj, bool includ
 
 // The text after the token and the arrow that follows it.
 std::string textAfter(const std::string& line, const char* token) {
-  std::size_t start = line.find(token) + std::strlen(token) + std::strlen(kArrow);
+  std::size_t start = line.find(token) + std::strlen(token) + std::strlen(cGOV_Arrow);
   return start < line.size() ? line.substr(start) : std::string();
 }
 
@@ -266,7 +266,7 @@ std::string Create_XML_from_List(std::string_view Source) {
   for (std::size_t i = 1; i < lines.size(); ++i) {
     std::string line = trimControl(lines[i]);
     std::string next = i + 1 < lines.size() ? trimControl(lines[i + 1]) : std::string();
-    std::size_t arrow = line.find(kArrow);
+    std::size_t arrow = line.find(cGOV_Arrow);
     std::string key;
     if (arrow != std::string::npos)
       for (char c : std::string_view(line).substr(0, arrow))
@@ -283,7 +283,7 @@ std::string Create_XML_from_List(std::string_view Source) {
       if (key.empty()) {
         levels.push_back({levels.back().node, ""});
       } else {
-        std::string name = value == kArray ? key + "-Array" : key;
+        std::string name = value == cGOV_Array ? key + "-Array" : key;
         levels.push_back({append(name, i + 1), name});
       }
     } else if (!key.empty()) {
@@ -333,40 +333,40 @@ std::string Get_Objects(std::string_view Source) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string line = trimControl(lines[i]);
     std::size_t p;
-    if ((p = line.find(kStdClassObject)) != std::string::npos) objectKey = keyBefore(line, p);
-    if ((p = line.find(kArray)) != std::string::npos) arrayKey = keyBefore(line, p);
-    if (line.find(kTokId) != std::string::npos) {
+    if ((p = line.find(cGOV_stdClass_Object)) != std::string::npos) objectKey = keyBefore(line, p);
+    if ((p = line.find(cGOV_Array)) != std::string::npos) arrayKey = keyBefore(line, p);
+    if (line.find(cGOV_Id) != std::string::npos) {
       if (!rec.id.empty()) {
         addGovObjectElement(target, rec);
         rec = TGOV_Object{};
       }
-      rec.id = textAfter(line, kTokId);
+      rec.id = textAfter(line, cGOV_Id);
     }
-    bool inPosition = objectKey == kTokPosition;
-    if (line.find(kTokLon) != std::string::npos && inPosition) {
-      std::string t = textAfter(line, kTokLon);
+    bool inPosition = objectKey == cGOV_Position;
+    if (line.find(cGOV_Lon) != std::string::npos && inPosition) {
+      std::string t = textAfter(line, cGOV_Lon);
       auto v = zel::parseFloat(t);
       if (!v) conversionError(t, i + 1);
       rec.lon = *v;
     }
-    if (line.find(kTokLat) != std::string::npos && inPosition) {
-      std::string t = textAfter(line, kTokLat);
+    if (line.find(cGOV_Lat) != std::string::npos && inPosition) {
+      std::string t = textAfter(line, cGOV_Lat);
       auto v = zel::parseFloat(t);
       if (!v) conversionError(t, i + 1);
       rec.lat = *v;
     }
-    bool inName = objectKey == kTokName || arrayKey == kTokName;
-    if (line.find(kTokValue) != std::string::npos) {
-      std::string t = textAfter(line, kTokValue);
+    bool inName = objectKey == cGOV_Name || arrayKey == cGOV_Name;
+    if (line.find(cGOV_Value) != std::string::npos) {
+      std::string t = textAfter(line, cGOV_Value);
       if (inName) nameValue = t;
-      if (objectKey == kTokType) {
+      if (objectKey == cGOV_Type) {
         auto v = zel::parseInt(t);
         if (!v || *v < INT32_MIN || *v > INT32_MAX) conversionError(t, i + 1);
         rec.type = static_cast<std::int32_t>(*v);
       }
     }
-    if (line.find(kTokLang) != std::string::npos && inName) {
-      language = textAfter(line, kTokLang);
+    if (line.find(cGOV_Lang) != std::string::npos && inName) {
+      language = textAfter(line, cGOV_Lang);
       std::string t = language == "deu" ? nameValue : language + ":" + nameValue;
       std::string& names = rec.name.text;
       if (names.empty())

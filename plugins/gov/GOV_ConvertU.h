@@ -10,23 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "Exports.h"
+#include "zOstrilen_DefinesU.h"
 
 namespace Ostrilen {
 
-// Text dump (from its start; the caller passes the part from its current position) to the
-// raw object document: top element "objects", one element per member line.
-// Throws for an answer that closes more levels than it opens, nests deeper than
-// kMaxNesting levels or exceeds kMaxAnswerSize bytes.
-ZELVORA_EXPORT std::string Create_XML_from_List(std::string_view Source);
-
-// Raw object document to the "GOV-Objects" document. Empty when the source's top element
-// has no child elements. Throws for a source that is no well-formed XML document.
-ZELVORA_EXPORT std::string Get_Objects_from_XML(std::string_view Source, bool IncludeWithoutPosition);
-
-// Text dump straight to a "GOV-Objects" document with the line-based reader. Throws a
-// conversion error for a coordinate or type value that is no number.
-ZELVORA_EXPORT std::string Get_Objects(std::string_view Source);
+// The exports Create_XML_from_List, Get_Objects_from_XML and Get_Objects are declared in
+// zOstrilen_DefinesU.h. Create_XML_from_List throws for an answer that closes more levels
+// than it opens, nests deeper than kMaxNesting levels or exceeds kMaxAnswerSize bytes;
+// Get_Objects_from_XML for a source that is no well-formed XML document; Get_Objects for a
+// coordinate or type value that is no number. An object without id is skipped.
 
 // Helpers shared with the requests.
 std::string trimControl(std::string_view s);  // blanks and control characters at both ends

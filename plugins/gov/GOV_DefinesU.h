@@ -1,30 +1,14 @@
 #pragma once
-// Constants and records of the GOV plug-in: the tokens of the service's text answers, the
-// names of the plug-in's data folder and object-type table file, and the record that holds
-// one object while a text answer is read line by line.
+// Limits of the GOV plug-in's converters and the record that holds one object while a text
+// answer is read line by line. The tokens of the answers and the file names are in
+// zOstrilen_DefinesU.h.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "zOstrilen_DefinesU.h"
+
 namespace Ostrilen {
-
-// Tokens of the service's text answers.
-inline constexpr const char* kArrow = " => ";
-inline constexpr const char* kTokId = "[id]";
-inline constexpr const char* kTokPosition = "[position]";
-inline constexpr const char* kTokLon = "[lon]";
-inline constexpr const char* kTokLat = "[lat]";
-inline constexpr const char* kTokName = "[name]";
-inline constexpr const char* kTokValue = "[value]";
-inline constexpr const char* kTokLang = "[lang]";
-inline constexpr const char* kTokType = "[type]";
-inline constexpr const char* kTok0 = "[0]";
-inline constexpr const char* kTok1 = "[1]";
-inline constexpr const char* kStdClassObject = "stdClass Object";
-inline constexpr const char* kArray = "Array";
-
-// Data folder below the program folder, and the object-type table file inside it.
-inline constexpr const char* kDataFolderName = "data_GOV/";
-inline constexpr const char* kObjectTypesFileName = "T_GOV_ObjectTypes.txt";
 
 // Upper bound for a service answer or document handed to the converters.
 inline constexpr std::size_t kMaxAnswerSize = 64u << 20;

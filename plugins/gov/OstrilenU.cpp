@@ -86,7 +86,7 @@ std::string ServicePassword() {
 void PluginStartup(const std::string& programFolder, const std::string& language) {
   ProgramFolder = programFolder.empty() ? zel::fromQString(QCoreApplication::applicationDirPath()) : programFolder;
   if (ProgramFolder.empty() || ProgramFolder.back() != '/') ProgramFolder += '/';
-  DataFolder = ProgramFolder + kDataFolderName;
+  DataFolder = ProgramFolder + cGOV_DataFolderName;
   if (!zel::forceDirectories(DataFolder))
     throw std::runtime_error("The data folder \"" + DataFolder + "\" could not be created.");
   loadTranslations(language);

@@ -1,17 +1,17 @@
 #pragma once
 // The GOV plug-in's frame: start-up and exit, the base address of the service, the icon
 // list of the object types, the hand-over of the host's window, the plug-in's own
-// translation lookup, and the exports getObjectType_Icon and Define_Parameters.
-//
-// The host calls PluginStartup after its QApplication exists and PluginShutdown before it
-// ends; in between every export may be called, one at a time, on the UI thread.
+// translation lookup; it implements PluginStartup, PluginShutdown, getObjectType_Icon and
+// Define_Parameters (declared in zOstrilen_DefinesU.h). The host calls PluginStartup after
+// its QApplication exists and PluginShutdown before it ends; in between every export may be
+// called, one at a time, on the UI thread.
 #include <QImage>
 #include <QPixmap>
 #include <QString>
 #include <string>
 #include <vector>
 
-#include "Exports.h"
+#include "zOstrilen_DefinesU.h"
 
 class QWidget;
 
@@ -26,20 +26,6 @@ extern std::string ServiceBaseUrl;
 extern std::vector<QImage> IconList;
 // Owner of the plug-in's windows and message boxes; the host's window during a call.
 extern QWidget* Application_Handle;
-
-// Start-up: data folder, settings defaults and icon list, base address, data module,
-// object-type table. `programFolder` empty: the folder of the running executable.
-// `language` empty: the language of the system locale.
-ZELVORA_EXPORT void PluginStartup(const std::string& programFolder = {}, const std::string& language = {});
-// Exit: frees the icon list, the data module and the translations.
-ZELVORA_EXPORT void PluginShutdown();
-
-// The icon of an object type: IconIndex := its iconId (-1 when the type is unknown or its
-// iconId names no icon); the bitmap when there is an icon, else a null pixmap.
-ZELVORA_EXPORT QPixmap getObjectType_Icon(int TypeId, int& IconIndex);
-// The settings window: shown modally, or (ShowDialog false) its defaults stored at once
-// and its icons taken over. Afterwards the base address is read again.
-ZELVORA_EXPORT void Define_Parameters(QWidget* AppHandle, bool ShowDialog);
 
 // Reads the stored base address; keeps the current one when none is stored.
 void LoadServiceUrl();

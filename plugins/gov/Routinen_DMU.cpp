@@ -11,7 +11,7 @@ namespace Ostrilen {
 
 std::string TableFileName(const zel::MemTable& table, const std::string& fileName) {
   if (!fileName.empty()) return fileName;
-  if (table.name() == "T_GOV_ObjectTypes") return DataFolder + kObjectTypesFileName;
+  if (table.name() == "T_GOV_ObjectTypes") return DataFolder + cGOV_ObjectTypes_FileName;
   throw std::runtime_error("The table \"" + table.name() + "\" has no default file.");
 }
 
