@@ -75,7 +75,7 @@ std::string protectPassword(std::string_view plain) {
 std::string unprotectPassword(std::string_view stored) {
   if (stored.substr(0, kPrefix.size()) != kPrefix) return {};
   stored.remove_prefix(kPrefix.size());
-  if (sodium_init() < 0) return {};
+  if (stored.empty() || sodium_init() < 0) return {};
   std::vector<unsigned char> box(stored.size());
   std::size_t len = 0;
   if (sodium_base642bin(box.data(), box.size(), stored.data(), stored.size(), nullptr, &len, nullptr,

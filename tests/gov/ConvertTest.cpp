@@ -2,6 +2,7 @@
 // "GOV-Objects" document.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 
 #include "GOV_ConvertU.h"
@@ -169,12 +170,48 @@ TEST(GovConvert, BrokenInputEndsInAClearError) {
   for (int i = 0; i < 5000; ++i) deep += "[a] => stdClass Object\n(\n";
   expectError([&] { Create_XML_from_List(deep); }, "nested too deeply");
 
+  // Deep nesting in a document handed back is no danger either.
+  std::string deepXml = "<objects>";
+  for (int i = 0; i < 200000; ++i) deepXml += "<object>";
+  for (int i = 0; i < 200000; ++i) deepXml += "</object>";
+  EXPECT_SAME_XML(Get_Objects_from_XML(deepXml + "</objects>", true), "<GOV-Objects/>");
+
   std::string huge(Ostrilen::kMaxAnswerSize + 1, ' ');
   expectError([&] { Create_XML_from_List(huge); }, "too large");
   expectError([&] { Get_Objects_from_XML(huge, false); }, "too large");
 
   expectError([&] { Get_Objects_from_XML("<objects><object>", false); }, "not well-formed");
   expectError([&] { Get_Objects_from_XML("", false); }, "not well-formed");
+}
+
+// Answers stitched together from the service's line shapes and stray bytes: each one ends
+// in documents that a strict reader accepts, or in a clear error.
+TEST(GovConvert, AnyAnswerGivesWellFormedDocumentsOrAClearError) {
+  const std::vector<std::string> shapes = {
+      "(", ")", "", "stdClass Object", "Array", "[object] => Array", "[object] => stdClass Object",
+      "[0] => stdClass Object", "[id] => 4711", "[name] => Array", "[value] => A&B<C>", "[lang] => deu",
+      "[position] => stdClass Object", "[lat] => 50,5", "[lon] => 8.25", "[type] => Array", "[begin-year] => 1800",
+      "[x y:z] => \"q\"", "[] => Array", "[<a>] => b", "[1] => \xFF\xFE", "=> =>", "[end-year] => \x01\x7F"};
+  std::mt19937 rng(20261214);
+  int documents = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::string dump = "stdClass Object\n(\n";
+    int lines = 5 + static_cast<int>(rng() % 60);
+    for (int i = 0; i < lines; ++i) dump += shapes[rng() % shapes.size()] + (rng() % 5 ? "\n" : "\r\n");
+    std::string raw, out;
+    try {
+      raw = Create_XML_from_List(dump);
+      out = Get_Objects_from_XML(raw, rng() % 2);
+    } catch (const std::runtime_error&) {
+      continue;
+    }
+    ++documents;
+    ASSERT_EQ(readStrict(raw), QString()) << dump;
+    if (!out.empty()) {
+      ASSERT_EQ(readStrict(out), QString()) << dump;
+    }
+  }
+  EXPECT_GT(documents, 100);
 }
 
 TEST(GovConvert, LineReader) {
