@@ -12,6 +12,18 @@
         <translation>URL für die GOV-Webservices:</translation>
     </message>
     <message>
+        <source>User name:</source>
+        <translation>Benutzername:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Passwort:</translation>
+    </message>
+    <message>
+        <source>(stored; leave empty to keep it)</source>
+        <translation>(gespeichert; leer lassen, um es zu behalten)</translation>
+    </message>
+    <message>
         <source>Icons for object types:</source>
         <translation>Symbole für Objekttypen:</translation>
     </message>

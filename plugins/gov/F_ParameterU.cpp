@@ -1,5 +1,6 @@
 #include "F_ParameterU.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHideEvent>
@@ -13,6 +14,7 @@
 
 #include "DMU.h"
 #include "OstrilenU.h"
+#include "ProtectedPassword.h"
 #include "Routinen_DMU.h"
 #include "SettingsStore.h"
 #include "TextCodec.h"
@@ -34,6 +36,14 @@ TF_Parameters::TF_Parameters(QWidget* owner) : QDialog(owner) {
   ElEdit_URL_Ostrilen = new QLineEdit(this);
   ElEdit_URL_Ostrilen->setText(zel::toQString(DefaultServiceBaseUrl()));
   ElLabel_ElEdit_URL_Ostrilen->setBuddy(ElEdit_URL_Ostrilen);
+
+  ElLabel_ElEdit_UserName = new QLabel(this);
+  ElEdit_UserName = new QLineEdit(this);
+  ElLabel_ElEdit_UserName->setBuddy(ElEdit_UserName);
+  ElLabel_ElEdit_Password = new QLabel(this);
+  ElEdit_Password = new QLineEdit(this);
+  ElEdit_Password->setEchoMode(QLineEdit::Password);
+  ElLabel_ElEdit_Password->setBuddy(ElEdit_Password);
 
   ElLabel_ElXTree_Icons = new QLabel(this);
   ElXTree_Icons = new QTreeWidget(this);
@@ -61,6 +71,10 @@ TF_Parameters::TF_Parameters(QWidget* owner) : QDialog(owner) {
 
   ElLabel_ElEdit_URL_Ostrilen->setObjectName("ElLabel_ElEdit_URL_Ostrilen");
   ElEdit_URL_Ostrilen->setObjectName("ElEdit_URL_Ostrilen");
+  ElLabel_ElEdit_UserName->setObjectName("ElLabel_ElEdit_UserName");
+  ElEdit_UserName->setObjectName("ElEdit_UserName");
+  ElLabel_ElEdit_Password->setObjectName("ElLabel_ElEdit_Password");
+  ElEdit_Password->setObjectName("ElEdit_Password");
   ElLabel_ElXTree_Icons->setObjectName("ElLabel_ElXTree_Icons");
   ElXTree_Icons->setObjectName("ElXTree_Icons");
   JvImageListViewer_Icons->setObjectName("JvImageListViewer_Icons");
@@ -69,6 +83,12 @@ TF_Parameters::TF_Parameters(QWidget* owner) : QDialog(owner) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(ElLabel_ElEdit_URL_Ostrilen);
   layout->addWidget(ElEdit_URL_Ostrilen);
+  auto* credentials = new QGridLayout;
+  credentials->addWidget(ElLabel_ElEdit_UserName, 0, 0);
+  credentials->addWidget(ElEdit_UserName, 0, 1);
+  credentials->addWidget(ElLabel_ElEdit_Password, 1, 0);
+  credentials->addWidget(ElEdit_Password, 1, 1);
+  layout->addLayout(credentials);
   layout->addWidget(ElLabel_ElXTree_Icons);
   layout->addWidget(ElXTree_Icons, 1);
   layout->addWidget(JvImageListViewer_Icons);
@@ -84,6 +104,8 @@ TF_Parameters::TF_Parameters(QWidget* owner) : QDialog(owner) {
 void TF_Parameters::FormCreate() {
   setWindowTitle(tr_(QT_TRANSLATE_NOOP("TF_Parameters", "Parameters")));
   ElLabel_ElEdit_URL_Ostrilen->setText(tr_(QT_TRANSLATE_NOOP("TF_Parameters", "URL for GOV webservices:")));
+  ElLabel_ElEdit_UserName->setText(tr_(QT_TRANSLATE_NOOP("TF_Parameters", "User name:")));
+  ElLabel_ElEdit_Password->setText(tr_(QT_TRANSLATE_NOOP("TF_Parameters", "Password:")));
   ElLabel_ElXTree_Icons->setText(tr_(QT_TRANSLATE_NOOP("TF_Parameters", "Icons for object types:")));
   ElXTree_Icons->setHeaderLabels({tr_(QT_TRANSLATE_NOOP("TF_Parameters", "Object type")),
                                   tr_(QT_TRANSLATE_NOOP("TF_Parameters", "Icon")),
@@ -102,6 +124,30 @@ void TF_Parameters::restoreSettings() {
   if (auto url = store.readText(kUrlKey, "Text")) ElEdit_URL_Ostrilen->setText(zel::toQString(*url));
 }
 
+void TF_Parameters::storeCredentials() {
+  zel::SettingsStore store(kDeliverable);
+  std::string user = zel::fromQString(ElEdit_UserName->text().trimmed());
+  if (user.empty()) {
+    store.deleteValue(kServiceKey, "UserName");
+    store.deleteValue(kServiceKey, "Password");
+  } else {
+    store.writeText(kServiceKey, "UserName", user);
+    if (!ElEdit_Password->text().isEmpty())
+      zel::writeProtectedText(store, kServiceKey, "Password", zel::fromQString(ElEdit_Password->text()));
+  }
+  store.commit();
+  ElEdit_Password->clear();
+}
+
+void TF_Parameters::restoreCredentials() {
+  zel::SettingsStore store(kDeliverable);
+  ElEdit_UserName->setText(zel::toQString(store.readText(kServiceKey, "UserName").value_or("")));
+  ElEdit_Password->clear();
+  ElEdit_Password->setPlaceholderText(store.valueExists(kServiceKey, "Password")
+                                          ? tr_(QT_TRANSLATE_NOOP("TF_Parameters", "(stored; leave empty to keep it)"))
+                                          : QString());
+}
+
 void TF_Parameters::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!e->spontaneous()) FormShow();
@@ -112,6 +158,7 @@ void TF_Parameters::hideEvent(QHideEvent* e) {
   if (!e->spontaneous()) {
     try {
       storeSettings();
+      storeCredentials();
     } catch (const std::exception& ex) {
       zel::ui().message(this, zel::MsgType::Error, QString::fromUtf8(ex.what()));
     }
@@ -121,6 +168,7 @@ void TF_Parameters::hideEvent(QHideEvent* e) {
 void TF_Parameters::FormShow() {
   try {
     restoreSettings();
+    restoreCredentials();
     FillIconTree();
   } catch (const std::exception& ex) {
     zel::ui().message(this, zel::MsgType::Error, QString::fromUtf8(ex.what()));

@@ -20,6 +20,13 @@ class TF_Parameters : public QDialog {
 
   QLabel* ElLabel_ElEdit_URL_Ostrilen;
   QLineEdit* ElEdit_URL_Ostrilen;
+  // Credentials of the HTTP basic authentication at the service. They are kept apart from
+  // the stored controls, so resetting the window's defaults keeps them; the stored password
+  // is never put back into its edit.
+  QLabel* ElLabel_ElEdit_UserName;
+  QLineEdit* ElEdit_UserName;
+  QLabel* ElLabel_ElEdit_Password;
+  QLineEdit* ElEdit_Password;
   QLabel* ElLabel_ElXTree_Icons;
   QTreeWidget* ElXTree_Icons;            // columns "Object type", "Icon", "Id"; tag = typeId
   QListWidget* JvImageListViewer_Icons;  // the ten icons to pick from
@@ -29,6 +36,10 @@ class TF_Parameters : public QDialog {
   // Stored controls: written to and restored from the plug-in's settings.
   void storeSettings();
   void restoreSettings();
+  // The credentials: an empty user name removes both; an empty password edit keeps the
+  // stored password.
+  void storeCredentials();
+  void restoreCredentials();
 
   void FillIconTree();
   void ElXTree_IconsDblClick();

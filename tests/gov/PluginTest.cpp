@@ -215,6 +215,34 @@ TEST_F(GovPlugin, AddressHoldsUntilTheNextLoad) {
   EXPECT_EQ(Ostrilen::ServiceBaseUrl, "http://gazetteer.test/gov/intern/");
 }
 
+TEST_F(GovPlugin, ServiceCredentials) {
+  Ostrilen::PluginStartup(program_);
+  withDialog([](Ostrilen::TF_Parameters& w) {
+    EXPECT_EQ(w.ElEdit_Password->echoMode(), QLineEdit::Password);
+    w.ElEdit_UserName->setText(" ahnenforscher ");
+    w.ElEdit_Password->setText(QString::fromUtf8("gäheim"));
+  });
+  EXPECT_EQ(Ostrilen::ServiceUserName(), "ahnenforscher");
+  EXPECT_EQ(Ostrilen::ServicePassword(), "g\xC3\xA4heim");
+  EXPECT_EQ(zel::readFile(zel::SettingsStore::fileFor("Ostrilen")).find("heim"), std::string::npos);
+
+  // Shown again: the password stays out of its edit; left empty it is kept, also when the
+  // window's defaults are stored again and the library is loaded anew.
+  withDialog([](Ostrilen::TF_Parameters& w) {
+    EXPECT_EQ(w.ElEdit_UserName->text(), "ahnenforscher");
+    EXPECT_EQ(w.ElEdit_Password->text(), "");
+    EXPECT_FALSE(w.ElEdit_Password->placeholderText().isEmpty());
+  });
+  Ostrilen::PluginShutdown();
+  Ostrilen::PluginStartup(program_);
+  EXPECT_EQ(Ostrilen::ServicePassword(), "g\xC3\xA4heim");
+
+  // No user name: no credentials at all.
+  withDialog([](Ostrilen::TF_Parameters& w) { w.ElEdit_UserName->clear(); });
+  EXPECT_EQ(Ostrilen::ServiceUserName(), "");
+  EXPECT_EQ(Ostrilen::ServicePassword(), "");
+}
+
 TEST_F(GovPlugin, SettingsWindowAssignsIcons) {
   auto fields = kOldFields;
   fields.push_back(field("iconId", zel::FieldType::Integer));
