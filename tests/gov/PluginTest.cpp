@@ -152,6 +152,13 @@ TEST_F(GovPlugin, TableFileUpgrade) {
   Ostrilen::PluginStartup(program_);
   EXPECT_EQ(zel::readFile(tableFile()), before);
   EXPECT_EQ(Ostrilen::DM->T_GOV_ObjectTypes.asInt(0, 3), 3);
+
+  // A damaged file stops the start-up with an error and is left as it is.
+  Ostrilen::PluginShutdown();
+  const std::string damaged = "\"@@FILE VERSION@@\",\"251\"\r\n\"@@TABLEDEF START@@\"\r\n\"typeId=Bogus,0\"\r\n";
+  zel::writeFileAtomic(tableFile(), damaged);
+  EXPECT_THROW(Ostrilen::PluginStartup(program_), std::exception);
+  EXPECT_EQ(zel::readFile(tableFile()), damaged);
 }
 
 TEST_F(GovPlugin, ObjectTypeIcons) {
