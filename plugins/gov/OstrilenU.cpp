@@ -62,7 +62,7 @@ std::string DefaultServiceBaseUrl() {
   for (const std::string& line : splitLines(file.readAll().toStdString())) {
     std::size_t eq = line.find('=');
     if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
-    if (zel::equalsIgnoreCase(line.substr(0, eq), "ServiceBaseUrl")) return line.substr(eq + 1);
+    if (zel::equalsIgnoreCase(trimControl(line.substr(0, eq)), "ServiceBaseUrl")) return trimControl(line.substr(eq + 1));
   }
   return {};
 }
