@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -27,6 +28,7 @@ class KmlClasses : public ::testing::Test {
     LineBuffer.clear();
   }
   void TearDown() override {
+    std::setlocale(LC_ALL, "C");
     KMLFile.discard();
     LineBuffer.clear();
     RemoveBlanks = false;
@@ -161,8 +163,13 @@ void writeDocument(const std::string& file, std::int32_t styleMode, bool writeSt
 }
 
 TEST_F(KmlClasses, GoldenDocumentWithItsStyles) {
-  writeDocument(path("doc.kml"), 0, false, "");
-  expectGolden(path("doc.kml"), "classes.kml");
+  // Numbers keep their "." under a locale with a decimal comma.
+  for (const char* locale : {"de_DE.UTF-8", "C"}) {
+    ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << locale;
+    SCOPED_TRACE(locale);
+    writeDocument(path("doc.kml"), 0, false, "");
+    expectGolden(path("doc.kml"), "classes.kml");
+  }
   pugi::xml_document doc;
   expectWellFormed(path("doc.kml"), doc);
   // What a KML reader sees of the escaped texts.
