@@ -1,5 +1,6 @@
 #include "KML_Classes.h"
 
+#include <iterator>
 #include <string_view>
 
 #include "Quenlo.h"
