@@ -163,11 +163,10 @@ TF_Parameters::TF_Parameters(TDM& dm, QWidget* owner) : QDialog(owner), dm_(dm) 
 TF_Parameters::~TF_Parameters() = default;
 
 void TF_Parameters::buildControls() {
-  auto radio = [this](QWidget* parent, const char* name, const char* caption) {
-    auto* r = named(parent, new QRadioButton(QString::fromUtf8(caption)), name);
-    return r;
+  auto radio = [](QWidget* parent, const char* name, const char* caption) {
+    return named(parent, new QRadioButton(QString::fromUtf8(caption)), name);
   };
-  auto check = [this](QWidget* parent, const char* name, const char* caption) {
+  auto check = [](QWidget* parent, const char* name, const char* caption) {
     return named(parent, new QCheckBox(QString::fromUtf8(caption)), name);
   };
   auto group = [this](const char* name, const char* caption) {
@@ -212,8 +211,16 @@ void TF_Parameters::buildControls() {
       named(ElGroupBox_Continents, new QGroupBox, "ElGroupBox_Continents_Options");
   makeFrameless(ElGroupBox_Continents_Options);
   ElXTree_Continents = tree(ElGroupBox_Continents_Options, "ElXTree_Continents", "Kontinente");
-  ElXTree_Continents->setFixedHeight(ElXTree_Continents->header()->sizeHint().height() +
-                                     6 * (ElXTree_Continents->fontMetrics().height() + 6) + 6);
+  // Room for the six continents without scrolling.
+  {
+    QTreeWidgetItem probe(QStringList{QStringLiteral("EU")});
+    probe.setCheckState(0, Qt::Unchecked);
+    ElXTree_Continents->addTopLevelItem(&probe);
+    const int row = ElXTree_Continents->sizeHintForRow(0);
+    ElXTree_Continents->takeTopLevelItem(0);
+    ElXTree_Continents->setFixedHeight(ElXTree_Continents->header()->sizeHint().height() + 6 * row +
+                                       2 * ElXTree_Continents->frameWidth() + 2);
+  }
   ElGraphicButton_Continents_Create = button(ElGroupBox_Continents_Options, "ElGraphicButton_Continents_Create",
                                              "Kontinentenliste neu erstellen");
   {
@@ -243,7 +250,8 @@ void TF_Parameters::buildControls() {
   ElGroupBox_Countries_Options = named(ElGroupBox_Countries, new QGroupBox, "ElGroupBox_Countries_Options");
   makeFrameless(ElGroupBox_Countries_Options);
   ElXTree_Countries = tree(ElGroupBox_Countries_Options, "ElXTree_Countries", "Länder");
-  ElXTree_Countries->setMinimumHeight(260);
+  ElXTree_Countries->setMinimumHeight(200);
+  ElXTree_Countries->setMinimumWidth(260);
   ElGraphicButton_Countries_Create =
       button(ElGroupBox_Countries_Options, "ElGraphicButton_Countries_Create", "Länderliste neu erstellen");
   ElGraphicButton_Countries_Download =
@@ -356,17 +364,20 @@ void TF_Parameters::buildControls() {
   ElGraphicButton_OK = button(this, "ElGraphicButton_OK", "OK");
   ElGraphicButton_OK->setDefault(true);
 
+  // Left: scope, feature classes and the other settings; right: the two lists.
   auto* main = new QVBoxLayout(this);
-  main->addWidget(ElGroupBox_What);
-  auto* middle = new QHBoxLayout;
+  auto* columns = new QHBoxLayout;
   auto* left = new QVBoxLayout;
-  left->addWidget(ElGroupBox_Continents);
+  left->addWidget(ElGroupBox_What);
   left->addWidget(ElGroupBox_Featureclasses);
+  left->addWidget(ElGroupBox_Other);
   left->addStretch();
-  middle->addLayout(left, 1);
-  middle->addWidget(ElGroupBox_Countries, 1);
-  main->addLayout(middle, 1);
-  main->addWidget(ElGroupBox_Other);
+  auto* right = new QVBoxLayout;
+  right->addWidget(ElGroupBox_Continents);
+  right->addWidget(ElGroupBox_Countries, 1);
+  columns->addLayout(left);
+  columns->addLayout(right, 1);
+  main->addLayout(columns, 1);
   auto* bottom = new QHBoxLayout;
   bottom->addStretch();
   bottom->addWidget(ElGraphicButton_OK);
@@ -377,11 +388,7 @@ void TF_Parameters::ShowModal() {
   // The window state is put back before the window appears.
   zel::SettingsStore store(cSettingsDeliverable);
   if (store.readNumber(cParametersKey, "Topmost").value_or(0) != 0) setWindowFlag(Qt::WindowStaysOnTopHint, true);
-  const bool maximized = store.readNumber(cParametersKey, "State").value_or(0) == 2;
-  adjustSize();
-  QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-  if (screen) move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-  if (maximized) setWindowState(Qt::WindowMaximized);
+  if (store.readNumber(cParametersKey, "State").value_or(0) == 2) setWindowState(Qt::WindowMaximized);
   exec();
 }
 
@@ -437,6 +444,14 @@ void TF_Parameters::showEvent(QShowEvent* event) {
     FormShow();
   } catch (const std::exception& e) {
     showError(zel::toQString(e.what()));
+  }
+  // Sized for the groups the restored choices show, centred on the screen.
+  if (!isMaximized()) {
+    layout()->invalidate();
+    layout()->activate();
+    resize(layout()->totalSizeHint());
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    if (screen) move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
   }
 }
 

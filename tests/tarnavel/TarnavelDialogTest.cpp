@@ -488,14 +488,35 @@ TEST(TarnavelSystemProxy, FollowsTheProxyVariables) {
 }
 
 // Not a check: shows the window with filled lists until it is closed, for a look at it on
-// a real display (ZELVORA_SHOW_DIALOG=1, QT_QPA_PLATFORM=xcb).
+// a real display (QT_QPA_PLATFORM=xcb, ZELVORA_SHOW_DIALOG=1 for filled lists and chosen
+// restrictions, =defaults for the first showing, =download to fetch the country file).
 TEST_F(TarnavelDialogTest, ShowForALook) {
   if (!std::getenv("ZELVORA_SHOW_DIALOG")) GTEST_SKIP() << "set ZELVORA_SHOW_DIALOG to look at the window";
+  if (std::string(std::getenv("ZELVORA_SHOW_DIALOG")) == "defaults") {
+    Tarnavel::Define_Parameters(nullptr, true);
+    return;
+  }
   fs::copy_file(fs::path(ZELVORA_TEST_DATA) / cCountryInfo_FileName, data_ + cCountryInfo_FileName);
   copyContinentList();
   writeCountryList();
   for (const char* c : {"ElRadioButton_Following_Countries", "ElRadioButton_Following_Continents",
                         "ElRadioButton_Following_Featureclasses", "ElCheckBox_FC_P", "ElCheckBox_Other_Maximum"})
     store(c, "Checked", 1);
+  // =download: the country file comes from a local server once the window is up.
+  const std::string countryFile = fixture(cCountryInfo_FileName);
+  LocalServer server;
+  server.get("/export/dump/countryInfo.txt", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(countryFile, "text/plain");
+  });
+  server.start();
+  {
+    zel::SettingsStore s("Tarnavel");
+    s.writeText("", "GeoNamesDownloadUrl", server.base());
+  }
+  if (std::string(std::getenv("ZELVORA_SHOW_DIALOG")) == "download")
+    QTimer::singleShot(300, [] {
+      if (auto* w = qobject_cast<TF_Parameters*>(QApplication::activeModalWidget()))
+        w->ElGraphicButton_Countries_Download->click();
+    });
   Tarnavel::Define_Parameters(nullptr, true);
 }
