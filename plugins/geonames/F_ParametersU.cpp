@@ -97,7 +97,7 @@ QPixmap classPicture(char letter, const QColor& colour) {
   return pm;
 }
 
-// Titles and group boxes without a frame hold their content only.
+// A group without a frame: it only holds its controls.
 void makeFrameless(QGroupBox* box) {
   box->setFlat(true);
   box->setStyleSheet(QStringLiteral("QGroupBox#%1 { border: none; margin: 0; padding: 0; }").arg(box->objectName()));
