@@ -5,11 +5,13 @@
 
 #include "KML_Typen_und_KonstantenU.h"
 #include "SettingsStore.h"
+#include "TranslationU.h"
 
 TKMLOutputFile KMLFile;
 std::vector<std::string> LineBuffer;
 bool RemoveBlanks = false;
 std::string StyleFilePrefix = "styles.kml";
+QWidget* Application_Handle = nullptr;
 
 namespace {
 
@@ -172,6 +174,7 @@ ZELVORA_EXPORT void Quenlo_Initialize() {
 ZELVORA_EXPORT void Quenlo_Finalize() {
   KMLFile.discard();
   std::vector<std::string>().swap(LineBuffer);
+  UnloadQuenloTranslations();
   initialized = false;
 }
 

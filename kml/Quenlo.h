@@ -7,6 +7,8 @@
 #include "KMLFormatU.h"
 #include "KMLOutputFileU.h"
 
+class QWidget;
+
 // The KML file being written, opened by Datei_erstellen and finished by Datei_schliessen.
 extern TKMLOutputFile KMLFile;
 // Lines of the class writer waiting for its next flush. Emptied at the library's start-up
@@ -18,6 +20,10 @@ extern bool RemoveBlanks;
 // Put in front of the "#" of the class writer's style references. Keeps its value between
 // calls; initially "styles.kml".
 extern std::string StyleFilePrefix;
+
+// The window that owns the library's windows and message boxes; an export that shows a
+// window makes the program's window this for the call (TAppHandleScope).
+extern QWidget* Application_Handle;
 
 // Name of the settings of the library (below "SOFTWARE/Quenlo") holding the base address of
 // the public map icon service.
