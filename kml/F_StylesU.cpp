@@ -234,18 +234,18 @@ void TF_Styles::buildUi() {
 
   auto* icon = new QGridLayout(iconGroup);
   icon->addWidget(labelFor(T(QT_TR_NOOP("Icon:")), ElE_IconStyle_Icon_href, iconGroup), 0, 0);
-  icon->addWidget(ElE_IconStyle_Icon_href, 0, 1, 1, 5);
-  icon->addWidget(ElL_IconStyle_Icon_href_Anzeige, 1, 1, 1, 5);
+  icon->addWidget(ElE_IconStyle_Icon_href, 0, 1, 1, 8);
+  icon->addWidget(ElL_IconStyle_Icon_href_Anzeige, 1, 1, 1, 8);
   icon->addWidget(labelFor(T(QT_TR_NOOP("Scale:")), ElFSE_IconStyle_scale, iconGroup), 2, 0);
   icon->addWidget(ElFSE_IconStyle_scale, 2, 1);
   icon->addWidget(labelFor(T(QT_TR_NOOP("Opacity:")), ElSE_IconStyle_opacity, iconGroup), 2, 2);
   icon->addWidget(ElSE_IconStyle_opacity, 2, 3);
-  icon->addWidget(labelFor(T(QT_TR_NOOP("Anchor x:")), ElSE_IconStyle_hotSpot_x, iconGroup), 3, 0);
-  icon->addWidget(ElSE_IconStyle_hotSpot_x, 3, 1);
-  icon->addWidget(labelFor(T(QT_TR_NOOP("Anchor y:")), ElSE_IconStyle_hotSpot_y, iconGroup), 3, 2);
-  icon->addWidget(ElSE_IconStyle_hotSpot_y, 3, 3);
-  icon->addWidget(ElGB_Color, 4, 0, 1, 6);
-  icon->setColumnStretch(5, 1);
+  icon->addWidget(labelFor(T(QT_TR_NOOP("Anchor x:")), ElSE_IconStyle_hotSpot_x, iconGroup), 2, 4);
+  icon->addWidget(ElSE_IconStyle_hotSpot_x, 2, 5);
+  icon->addWidget(labelFor(T(QT_TR_NOOP("Anchor y:")), ElSE_IconStyle_hotSpot_y, iconGroup), 2, 6);
+  icon->addWidget(ElSE_IconStyle_hotSpot_y, 2, 7);
+  icon->addWidget(ElGB_Color, 3, 0, 1, 9);
+  icon->setColumnStretch(8, 1);
 
   // Label style.
   auto* labelGroup = new QGroupBox(T(QT_TR_NOOP("Label-Style:")), page);
@@ -302,8 +302,8 @@ void TF_Styles::buildUi() {
   editor->setRowStretch(5, 1);
 
   auto* styles = new QHBoxLayout(page);
-  styles->addLayout(lists, 2);
-  styles->addLayout(editor, 5);
+  styles->addLayout(lists, 1);
+  styles->addLayout(editor, 3);
 
   // Page "Variables".
   ElPC_Administration_TS_Variables = new QWidget;

@@ -98,6 +98,9 @@ QString codeText(TKML_Color code) {
 
 TColorCombo::TColorCombo(QWidget* parent) : QComboBox(parent) {
   setIconSize(QSize(20, 12));
+  // Sized for the common names; the long ones show in full in the open list.
+  setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  setMinimumContentsLength(14);
   addItem(swatch(-1, true), QuenloTr(kContext, QT_TRANSLATE_NOOP("TColorCombo", "None")), -1);
   for (const NamedColor& c : kBasicColors) addItem(swatch(c.code), QuenloTr(kContext, c.name), c.code);
   insertSeparator(count());
