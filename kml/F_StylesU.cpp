@@ -148,7 +148,6 @@ void TF_Styles::buildUi() {
   ElPC_Administration->setObjectName("ElPC_Administration");
   Button2 = new QPushButton(T(QT_TR_NOOP("OK")), this);
   Button2->setObjectName("Button2");
-  Button2->setDefault(true);
   connect(Button2, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
 
   // Page "Styles": the two lists on the left, the editor on the right.
@@ -340,6 +339,9 @@ void TF_Styles::buildUi() {
   top->addWidget(ElPC_Administration, 1);
   top->addLayout(bottom);
 
+  // Enter in an edit must not close the form or trigger a button the user did not choose.
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+
   // A click on a list entry, or moving through a list with the keys, loads the style.
   connect(ElLB_Styles_User, &QListWidget::itemClicked, this, [this] { guarded([this] { ElLB_Styles_UserClick(); }); });
   connect(ElLB_Styles_System, &QListWidget::itemClicked, this,
@@ -373,17 +375,12 @@ void TF_Styles::showEvent(QShowEvent* event) {
   if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
   try {
     FormShow();
-  } catch (const std::exception& e) {
-    // Without its files the dialog has nothing to show: report and close.
+  } catch (...) {
+    // Without its files the form has nothing to show: it closes, and the error goes to the
+    // caller of Style_Administration.
     FormClose();
-    const QString text = toScreen(e.what());
-    QMetaObject::invokeMethod(
-        this,
-        [this, text] {
-          zel::ui().message(this, zel::MsgType::Error, text, zel::MsgButtons::Ok);
-          done(QDialog::Rejected);
-        },
-        Qt::QueuedConnection);
+    openFailure = std::current_exception();
+    QMetaObject::invokeMethod(this, [this] { done(QDialog::Rejected); }, Qt::QueuedConnection);
   }
 }
 
@@ -663,4 +660,5 @@ ZELVORA_EXPORT void Style_Administration(QWidget* AppHandle, const std::string& 
   TF_Styles form(Application_Handle);
   form.StylesFolder = StyleFileBase;
   form.exec();
+  if (form.openFailure) std::rethrow_exception(form.openFailure);
 }

@@ -3,6 +3,7 @@
 // loads one into the editor, saves the editor as a user style, creates, copies and deletes
 // user styles and keeps the user variables. Only the user file is ever written.
 #include <QDialog>
+#include <exception>
 #include <string>
 
 class QLabel;
@@ -64,6 +65,9 @@ class TF_Styles : public QDialog {
   QListWidget* ElLB_Variables_System;
 
   void done(int result) override;
+  // Set when the style files could not be opened as the form was shown; the form then
+  // closes at once and Style_Administration raises this error to its caller.
+  std::exception_ptr openFailure;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -101,6 +101,12 @@ TEST_F(IniFileTest, WritesInPlaceKeepingOtherLines) {
   ini.eraseSection("nothing");
   EXPECT_EQ(zel::readFile(file), "; comment\r\n[A]\r\nadded=new\r\n\r\n[C]\r\nfirst=created\r\n");
 
+  // Long values are kept whole.
+  const std::string longText(5000, 'v');
+  ini.writeString("C", "long", longText);
+  EXPECT_EQ(ini.readString("C", "long", ""), longText);
+  ini.deleteKey("C", "long");
+
   // The first write creates a missing file.
   zel::IniFile fresh((dir / "fresh.ini").string());
   fresh.writeInteger("S", "n", -5);

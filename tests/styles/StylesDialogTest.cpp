@@ -206,6 +206,7 @@ TEST_F(StylesDialog, SaveWritesTheEditorIntoTheUserFile) {
   EXPECT_EQ(section("Ortsuche").find("LineStyle_"), std::string::npos);
   TKML_Style s;
   GetStyle(s, base, "Ortsuche", 0);
+  EXPECT_TRUE(StyleStores[0].Ini) << "a lookup leaves the form's open files alone";
   EXPECT_EQ(s.IconStyle.ColorStyle.colorKind_Color, 0x800000);
   EXPECT_EQ(s.LineStyle.width, DefaultStyle.LineStyle.width);
 
@@ -273,7 +274,12 @@ TEST_F(StylesDialog, NewCopyAndDeleteUserStyles) {
   copy.id = original.id;
   EXPECT_EQ(copy, original);
 
-  // A system style's copy drops the "_"; the copy of a copy gets " new".
+  // A system style's copy drops the "_" (all of them: the copy must stay a user style); the
+  // copy of a copy gets " new".
+  click(d.ElLB_Styles_System, "__Twice");
+  d.B_Style_System_Copy->click();
+  EXPECT_EQ(d.ElE_ID->text(), "Twice");
+  EXPECT_EQ(d.ElSE_IconStyle_opacity->value(), 20);
   click(d.ElLB_Styles_System, "_Std");
   d.B_Style_System_Copy->click();
   click(d.ElLB_Styles_System, "_Std");
@@ -424,6 +430,14 @@ TEST_F(StylesDialog, AdministrationExportOwnsTheDialogForTheCall) {
   EXPECT_EQ(zel::readFile(base + "_System.ini"), "");
   EXPECT_FALSE(StyleStores[0].Ini || StyleStores[1].Ini);
   base = (dir / "GE_Styles").string();
+}
+
+TEST_F(StylesDialog, FilesThatCannotBeCreatedReachTheCaller) {
+  QWidget program;
+  EXPECT_THROW(Style_Administration(&program, (dir / "no such folder" / "GE_Styles").string()), std::runtime_error);
+  EXPECT_EQ(Application_Handle, nullptr);
+  EXPECT_FALSE(StyleStores[0].Ini || StyleStores[1].Ini);
+  EXPECT_TRUE(ui->messages.empty());
 }
 
 }  // namespace
