@@ -1,11 +1,49 @@
 #include <QApplication>
-#include <QMainWindow>
+#include <memory>
+
+#include "DMU.h"
+#include "F_MainU.h"
+#include "Guard.h"
+#include "RoutinenU.h"
+#include "KML_Typen_und_KonstantenU.h"
+#include "zOstrilen_DefinesU.h"
+#include "zTarnavel_DefinesU.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMainWindow w;
-  w.setWindowTitle("Zelvora");
-  w.resize(800, 600);
-  w.show();
-  return app.exec();
+  // Texts are translated where they are set, so the browser and the tables are never
+  // touched by a language switch.
+  const std::string language = Set_Start_Language(QApplication::arguments());
+  QApplication::setApplicationName(QStringLiteral("Zelvora"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Zelvora"));
+
+  // The libraries' own start-up, now that the application object exists.
+  struct LibraryExit {
+    ~LibraryExit() {
+      Quenlo_Finalize();
+      Ostrilen::PluginShutdown();
+      Tarnavel::PluginShutdown();
+    }
+  } libraryExit;
+  if (!zel::guarded(nullptr, [&language] {
+        Tarnavel::PluginStartup();
+        Ostrilen::PluginStartup({}, language);
+        Quenlo_Initialize();
+      }))
+    return 1;
+
+  int result = 0;
+  {
+    auto mainWindow = std::make_unique<TF_Main>();
+    DM = new TDM;
+    if (!zel::guarded(mainWindow.get(), [] { Init_Application(); })) {
+      Done_Application();
+      return 1;
+    }
+    mainWindow->show();
+    result = QApplication::exec();
+    // Only now, with no handler left running, are the lists and the data module freed.
+    Done_Application();
+  }
+  return result;
 }

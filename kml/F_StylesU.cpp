@@ -656,8 +656,8 @@ void TF_Styles::ElE_IconStyle_Icon_hrefChange() {
 void TF_Styles::ElPC_AdministrationChanging() { ElE_IconStyle_Icon_hrefChange(); }
 
 ZELVORA_EXPORT void Style_Administration(QWidget* AppHandle, const std::string& StyleFileBase) {
-  TAppHandleScope handOver(Application_Handle, AppHandle);
-  TF_Styles form(Application_Handle);
+  TAppHandleScope handOver(LibraryAppHandle, AppHandle);
+  TF_Styles form(LibraryAppHandle);
   form.StylesFolder = StyleFileBase;
   form.exec();
   if (form.openFailure) std::rethrow_exception(form.openFailure);

@@ -13,6 +13,7 @@
 // The writer never keeps a record; callers copy a default and change it field by field.
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -220,6 +221,86 @@ std::string ReplaceAllIgnoreCase(std::string_view Source, std::string_view OldPa
                                  std::string_view NewPattern);
 
 // ---------------------------------------------------------------------------------------
+// Historic-map collections.
+
+// One collection of historic map sheets.
+struct TKML_Karten_Parameter {
+  std::string Name;      // caption of the collection's folder
+  std::string ListFile;  // the collection's map list file: a bare name (current folder) or a path
+  // The sheet rule 1..10, equal to the row in MapCollections: position, box and number rules.
+  std::int32_t ArchiveType = 0;
+  std::string KmlFile;         // read by nothing
+  std::int32_t ArchiveNo = 0;  // suffix of the style and icon names, name of the map-index file
+  std::string LocalImagePrefix;  // map images on a local disk, for local builds
+  std::string BaseUrl;           // address prefix of the map images
+  bool GroupFrames = false;
+  bool GroupNumbers = false;
+  bool GroupMaps = false;
+  std::int32_t GroupPrefixLength = 0;
+  std::string SourceFolder;  // scanned by the converters
+  double SheetWidth = 0;     // degrees
+  double SheetHeight = 0;    // degrees
+  double CorrectionNorth = 0;
+  double CorrectionSouth = 0;
+  double CorrectionWest = 0;
+  double CorrectionEast = 0;
+  bool CreateMaps = false;
+};
+
+inline constexpr int MapCollectionCount = 10;
+using TKML_MapCollections = std::array<TKML_Karten_Parameter, MapCollectionCount>;
+
+// Where the collections' files and images are: the maintainer's folders and the archives'
+// servers (each server as scheme and host, without a trailing "/"). Folders end with "/".
+struct TKML_MapCollectionSettings {
+  std::string MapListFolder;        // list files of rows 5 to 10
+  std::string AMZPServer;           // row 1
+  std::string GK1910Server;         // row 2
+  std::string GeoGREIFServer;       // rows 3 and 4
+  std::string AssociationFilesServer;  // row 5
+  std::string SourceMapSiteFolder;     // row 5: folder named after the source map site
+  std::string AssociationMapsServer;   // row 7
+  std::string AssociationWebServer;    // row 8 and the list, frame and number icons
+  std::string Polen300kLocalFolder;    // row 7
+  std::string ME300kLocalFolder;       // row 10
+  std::array<std::string, MapCollectionCount> SourceFolder;  // rows 1 to 10
+};
+
+// The ten built-in collections, rows 1 to 10 at indices 0 to 9; each row's ArchiveType is
+// its row number. Built from the settings last given to SetMapCollectionSettings (empty
+// until then).
+extern const TKML_MapCollections& MapCollections;
+void SetMapCollectionSettings(const TKML_MapCollectionSettings& settings);
+// The table for the given settings.
+TKML_MapCollections BuildMapCollections(const TKML_MapCollectionSettings& settings);
+
+// ---------------------------------------------------------------------------------------
+// Map-sheet designations and their positions.
+
+// For rules 1 to 3 the sheet's grid column and row (a half for double sheets); for rules 5
+// to 10 the west and north edges in decimal degrees.
+struct TSheetPosition {
+  double X = 0;
+  double Y = 0;
+};
+
+// Thrown where a rule reads a part of a designation as a number and it is none.
+class ESheetNumberError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The designation in an image file name (without folder) by the collection's rule; empty
+// for rules without a file-name form. Never fails.
+std::string ExtractSheetNumber(std::string_view FileName, std::int32_t Rule);
+// Sets Position to (0, 0), then fills it as far as the rule gives values. Throws
+// ESheetNumberError when a part the rule reads as a number is none (Position then holds
+// what was set before). Characters missing at the end count as absent.
+void SheetNumberToPosition(std::string_view Designation, std::int32_t Rule, TSheetPosition& Position);
+// The whole text is a 32-bit integer: optional sign, then digits.
+bool IsInteger(std::string_view Text);
+
+// ---------------------------------------------------------------------------------------
 // Exports of the KML library Quenlo. One KML file is written at a time, element by element:
 // Datei_erstellen, kml_begin, [Folder_begin], Document_begin, any placemarks, lines and
 // overlays, Document_end, [Folder_end], kml_end, Datei_schliessen. The operations check no
@@ -250,6 +331,13 @@ ZELVORA_EXPORT void kml_end();
 // Finishes the file and puts it in place. Throws when no file is open or it cannot be
 // written; after a failure no file is open and the earlier file stays as it was.
 ZELVORA_EXPORT void Datei_schliessen();
+
+// The map selection dialog over the map list file ListFile, owned by AppHandle: the user
+// marks sheets by double click; the list (every record, whatever the dialog shows) is
+// written back when the dialog closes. A missing file gives an empty list and is created
+// empty. Throws when the file cannot be read or written; an unreadable file is left as it
+// was.
+ZELVORA_EXPORT void Kartenauswahl(QWidget* AppHandle, const std::string& ListFile);
 
 // ---------------------------------------------------------------------------------------
 // Styles of the KML library. A style lives in StyleFileBase + "_User.ini", or, when its name

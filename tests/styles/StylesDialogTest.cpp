@@ -416,7 +416,7 @@ TEST_F(StylesDialog, AdministrationExportOwnsTheDialogForTheCall) {
       return;
     }
     ownerSeen = form->parentWidget();
-    handleSeen = Application_Handle;
+    handleSeen = LibraryAppHandle;
     shown = form->isVisible();
     form->Button2->click();
   });
@@ -424,7 +424,7 @@ TEST_F(StylesDialog, AdministrationExportOwnsTheDialogForTheCall) {
   EXPECT_EQ(ownerSeen, &program);
   EXPECT_EQ(handleSeen, &program);
   EXPECT_TRUE(shown);
-  EXPECT_EQ(Application_Handle, nullptr) << "the library's own handle is back";
+  EXPECT_EQ(LibraryAppHandle, nullptr) << "the library's own handle is back";
   EXPECT_EQ(program.findChild<TF_Styles*>(), nullptr) << "the form is released";
   EXPECT_EQ(zel::readFile(base + "_User.ini"), "");
   EXPECT_EQ(zel::readFile(base + "_System.ini"), "");
@@ -435,7 +435,7 @@ TEST_F(StylesDialog, AdministrationExportOwnsTheDialogForTheCall) {
 TEST_F(StylesDialog, FilesThatCannotBeCreatedReachTheCaller) {
   QWidget program;
   EXPECT_THROW(Style_Administration(&program, (dir / "no such folder" / "GE_Styles").string()), std::runtime_error);
-  EXPECT_EQ(Application_Handle, nullptr);
+  EXPECT_EQ(LibraryAppHandle, nullptr);
   EXPECT_FALSE(StyleStores[0].Ini || StyleStores[1].Ini);
   EXPECT_TRUE(ui->messages.empty());
 }

@@ -1,0 +1,298 @@
+#include "Routinen_Maps_ArchivesU.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <unordered_map>
+
+#include <QCoreApplication>
+#include <QString>
+
+#include "DMU.h"
+#include "FileUtil.h"
+#include "Numbers.h"
+#include "TextCodec.h"
+#include "UiService.h"
+
+using zel::FieldDef;
+using zel::FieldType;
+using zel::MemTable;
+
+namespace {
+
+FieldDef field(const char* name, FieldType type, int size = 0) {
+  FieldDef f;
+  f.name = name;
+  f.type = type;
+  f.size = size;
+  return f;
+}
+
+// Field indexes of the four corner values of the first box.
+struct BoxFields {
+  int north, south, west, east;  // PTLLati, PBRLati, PTLLoni, PBRLoni
+  explicit BoxFields(const MemTable& t)
+      : north(t.field("PTLLati")), south(t.field("PBRLati")), west(t.field("PTLLoni")), east(t.field("PBRLoni")) {}
+};
+
+struct Box {
+  double north, south, west, east;
+  std::uint32_t row;
+  bool contains(double lon, double lat) const { return north >= lat && south <= lat && west <= lon && east >= lon; }
+};
+
+std::string describeFailure(const std::string& fileName, const std::exception& e) {
+  return "Cannot read \"" + fileName + "\": " + e.what();
+}
+
+}  // namespace
+
+void Define_Maps_Archives_Fields(MemTable& table) {
+  if (table.fieldCount() > 0) return;
+  table.setFieldDefs({
+      field("Archive_ID", FieldType::Integer),
+      field("Description", FieldType::String, 100),
+      field("URL", FieldType::String, 200),
+      field("Downloadpath", FieldType::String, 200),
+      field("Proj4", FieldType::String, 200),
+      field("Short_Description", FieldType::String, 100),
+  });
+}
+
+void Define_Maps_Archives_Index_Fields(MemTable& table) {
+  if (table.fieldCount() > 0) return;
+  table.setFieldDefs({
+      field("ArchivID", FieldType::Integer),     field("FileName_JPG", FieldType::String, 70),
+      field("Description", FieldType::String, 50),
+      field("PTLXi", FieldType::Integer),        field("PTLYi", FieldType::Integer),
+      field("PTLLati", FieldType::Float),        field("PTLLoni", FieldType::Float),
+      field("PBRXi", FieldType::Integer),        field("PBRYi", FieldType::Integer),
+      field("PBRLati", FieldType::Float),        field("PBRLoni", FieldType::Float),
+      field("PTLXo", FieldType::Integer),        field("PTLYo", FieldType::Integer),
+      field("PTLLato", FieldType::Float),        field("PTLLono", FieldType::Float),
+      field("PBRXo", FieldType::Integer),        field("PBRYo", FieldType::Integer),
+      field("PBRLato", FieldType::Float),        field("PBRLono", FieldType::Float),
+      field("ImgWidth", FieldType::Integer),     field("ImgHeight", FieldType::Integer),
+  });
+}
+
+std::int64_t Archive_Of_Sheet(std::int64_t archivId) { return archivId / 100000; }
+
+std::optional<std::size_t> Archive_Row_Of_Sheet(const MemTable& archives, std::int64_t archivId) {
+  int f = archives.fieldIndex("Archive_ID");
+  if (f < 0) return std::nullopt;
+  return archives.locate(f, zel::Value{Archive_Of_Sheet(archivId)});
+}
+
+void Load_Map_Index_File(MemTable& index, const zel::CsvFormat& indexFormat, const std::string& fileName) {
+  zel::loadTableFromFile(index, fileName, indexFormat);
+}
+
+TMaps_Archives_Load_Report Load_Maps_Archives_From(MemTable& archives, const zel::CsvFormat& archivesFormat,
+                                                   MemTable& index, const zel::CsvFormat& indexFormat,
+                                                   const std::string& dataFolder) {
+  TMaps_Archives_Load_Report report;
+  std::string folder = dataFolder;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+
+  Define_Maps_Archives_Fields(archives);
+  if (!archives.active()) archives.open();
+  archives.emptyTable();
+  std::string listFile = folder + Maps_Archives_File_Name;
+  if (zel::fileExists(listFile)) {
+    report.archiveListFound = true;
+    try {
+      zel::loadTableFromFile(archives, listFile, archivesFormat);
+    } catch (const std::exception& e) {
+      report.problems.push_back(describeFailure(listFile, e));
+    }
+  }
+
+  Define_Maps_Archives_Index_Fields(index);
+  if (!index.active()) index.open();
+  index.emptyTable();
+  std::vector<std::string> folderProblems =
+      zel::searchFiles(folder, Maps_Archives_Index_Mask, true, [&](const zel::FoundFile& found) {
+        if (found.name == Maps_Archives_File_Name) return;
+        std::string fileName = found.path();
+        try {
+          Load_Map_Index_File(index, indexFormat, fileName);
+          report.indexFiles.push_back(fileName);
+        } catch (const std::exception& e) {
+          report.problems.push_back(describeFailure(fileName, e));
+        }
+      });
+  report.problems.insert(report.problems.end(), folderProblems.begin(), folderProblems.end());
+  return report;
+}
+
+// ---------------------------------------------------------------------------------------
+// Sheet index: a grid per size level. A box of size s (its larger side) lives on the level
+// whose cell side is the power of two just above s, so it overlaps at most 2 x 2 cells
+// there; a lookup checks one cell per level in use. Boxes too large for the coarsest level
+// (or with infinite sides) are kept in one list that every lookup checks. Cells are
+// computed with floor(x * 2^-level), which never decreases as x grows, so a position inside
+// a box always falls into one of the box's cells: the index finds exactly what a scan of
+// every sheet finds.
+
+namespace {
+constexpr int kMinLevel = -20;  // cells of about 1e-6 degrees
+constexpr int kMaxLevel = 9;    // cells of 512 degrees
+constexpr double kCellClamp = 4611686018427387904.0;  // 2^62
+
+std::int64_t cellOf(double x, int level) {
+  double c = std::floor(std::ldexp(x, -level));
+  return static_cast<std::int64_t>(std::clamp(c, -kCellClamp, kCellClamp));
+}
+
+struct CellKey {
+  std::int64_t x, y;
+  int level;
+  bool operator==(const CellKey&) const = default;
+};
+struct CellKeyHash {
+  std::size_t operator()(const CellKey& k) const {
+    std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<std::uint64_t>(k.y) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+    h ^= static_cast<std::uint64_t>(k.level) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<std::size_t>(h ^ (h >> 31));
+  }
+};
+}  // namespace
+
+struct TMap_Sheet_Finder::Impl {
+  const MemTable* table = nullptr;
+  std::size_t recordCount = 0;
+  std::vector<Box> boxes;                                  // in row order
+  std::unordered_map<CellKey, std::vector<std::uint32_t>, CellKeyHash> cells;  // box indexes, ascending
+  std::vector<int> levels;                                 // levels in use, ascending
+  std::vector<std::uint32_t> large;                        // box indexes, ascending
+};
+
+TMap_Sheet_Finder::TMap_Sheet_Finder() : impl_(std::make_unique<Impl>()) {}
+TMap_Sheet_Finder::~TMap_Sheet_Finder() = default;
+TMap_Sheet_Finder::TMap_Sheet_Finder(TMap_Sheet_Finder&&) noexcept = default;
+TMap_Sheet_Finder& TMap_Sheet_Finder::operator=(TMap_Sheet_Finder&&) noexcept = default;
+
+void TMap_Sheet_Finder::Clear() { *impl_ = Impl{}; }
+
+bool TMap_Sheet_Finder::Built_For(const MemTable& index) const {
+  return impl_->table == &index && impl_->recordCount == index.recordCount();
+}
+
+void TMap_Sheet_Finder::Build(const MemTable& index) {
+  Impl next;
+  next.table = &index;
+  next.recordCount = index.recordCount();
+  BoxFields f(index);
+  std::vector<bool> levelUsed(kMaxLevel - kMinLevel + 1, false);
+  for (std::size_t row = 0; row < index.recordCount(); ++row) {
+    if (index.isNullAt(row, f.north) || index.isNullAt(row, f.south) || index.isNullAt(row, f.west) ||
+        index.isNullAt(row, f.east))
+      continue;
+    Box b{index.asFloat(row, f.north), index.asFloat(row, f.south), index.asFloat(row, f.west),
+          index.asFloat(row, f.east), static_cast<std::uint32_t>(row)};
+    // An inverted box or one with a NaN corner contains no position at all.
+    if (!(b.north >= b.south) || !(b.east >= b.west)) continue;
+    auto boxIndex = static_cast<std::uint32_t>(next.boxes.size());
+    next.boxes.push_back(b);
+
+    double size = std::max(b.north - b.south, b.east - b.west);
+    if (!(size <= std::ldexp(1.0, kMaxLevel))) {
+      next.large.push_back(boxIndex);
+      continue;
+    }
+    int level = kMinLevel;
+    if (size > std::ldexp(1.0, kMinLevel)) {
+      int exp = 0;
+      std::frexp(size, &exp);  // size <= 2^exp
+      level = std::clamp(exp, kMinLevel, kMaxLevel);
+    }
+    std::int64_t x0 = cellOf(b.west, level), x1 = cellOf(b.east, level);
+    std::int64_t y0 = cellOf(b.south, level), y1 = cellOf(b.north, level);
+    if (x1 > x0 + 3 || y1 > y0 + 3) {  // cannot happen for finite sides; kept as a guard
+      next.large.push_back(boxIndex);
+      continue;
+    }
+    levelUsed[level - kMinLevel] = true;
+    for (std::int64_t x = x0; x <= x1; ++x)
+      for (std::int64_t y = y0; y <= y1; ++y) next.cells[CellKey{x, y, level}].push_back(boxIndex);
+  }
+  for (int l = kMinLevel; l <= kMaxLevel; ++l)
+    if (levelUsed[l - kMinLevel]) next.levels.push_back(l);
+  *impl_ = std::move(next);
+}
+
+std::vector<std::size_t> TMap_Sheet_Finder::Rows_At(double longitude, double latitude) const {
+  std::vector<std::size_t> rows;
+  if (std::isnan(longitude) || std::isnan(latitude)) return rows;
+  const Impl& d = *impl_;
+  for (int level : d.levels) {
+    auto it = d.cells.find(CellKey{cellOf(longitude, level), cellOf(latitude, level), level});
+    if (it == d.cells.end()) continue;
+    for (std::uint32_t i : it->second)
+      if (d.boxes[i].contains(longitude, latitude)) rows.push_back(d.boxes[i].row);
+  }
+  for (std::uint32_t i : d.large)
+    if (d.boxes[i].contains(longitude, latitude)) rows.push_back(d.boxes[i].row);
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+std::vector<std::size_t> Scan_Maps_For_Position(MemTable& index, double longitude, double latitude) {
+  BoxFields f(index);
+  struct FilterReset {
+    MemTable& t;
+    ~FilterReset() { t.clearFilter(); }
+  } reset{index};
+  index.setFilter([f, longitude, latitude](const MemTable& t, std::size_t row) {
+    if (t.isNullAt(row, f.north) || t.isNullAt(row, f.south) || t.isNullAt(row, f.west) || t.isNullAt(row, f.east))
+      return false;
+    return t.asFloat(row, f.north) >= latitude && t.asFloat(row, f.south) <= latitude &&
+           t.asFloat(row, f.west) <= longitude && t.asFloat(row, f.east) >= longitude;
+  });
+  return index.visibleRows();
+}
+
+void Find_Maps_For_Position_In(const MemTable& index, TMap_Sheet_Finder& finder, TMap_List& list, std::int32_t Number,
+                               double longitude, double latitude) {
+  if (!finder.Built_For(index)) finder.Build(index);
+  int idField = index.field("ArchivID");
+  std::string number = zel::formatInt(Number);
+  for (std::size_t row : finder.Rows_At(longitude, latitude)) {
+    std::string id = index.isNullAt(row, idField) ? std::string() : zel::formatInt(index.asInt(row, idField));
+    list.push_back(TMap_List_Item{number, std::move(id)});
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The program's tables.
+
+namespace {
+TMap_Sheet_Finder& programFinder() {
+  static TMap_Sheet_Finder finder;
+  return finder;
+}
+}  // namespace
+
+TMaps_Archives_Load_Report Load_Maps_Archives() {
+  TMaps_Archives_Load_Report report = Load_Maps_Archives_From(
+      DM->T_Maps_Archives, DM->CSV_Maps_Archives, DM->T_Maps_Archives_Index, DM->CSV_Maps_Archives_Index, Data_Folder);
+  programFinder().Build(DM->T_Maps_Archives_Index);
+  if (!report.problems.empty()) {
+    QString text = QCoreApplication::translate("Routinen_Maps_ArchivesU",
+                                               "These map-archive files could not be read and were left out:");
+    for (const std::string& p : report.problems) text += "\n" + zel::toQString(p);
+    zel::ui().message(nullptr, zel::MsgType::Warning, text);
+  }
+  return report;
+}
+
+void EFS_001FileFound(const zel::FoundFile& found) {
+  Load_Map_Index_File(DM->T_Maps_Archives_Index, DM->CSV_Maps_Archives_Index, found.path());
+}
+
+void Find_Maps_For_Position(std::int32_t Number, double longitude, double latitude) {
+  if (!Map_List) return;
+  Find_Maps_For_Position_In(DM->T_Maps_Archives_Index, programFinder(), *Map_List, Number, longitude, latitude);
+}

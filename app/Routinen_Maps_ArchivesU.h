@@ -1,0 +1,98 @@
+#pragma once
+// Map-archive lookup: the archive list "0.001" and the map-index files ("<archive>.001")
+// below the data folder are loaded into two tables at start-up; for a position the sheets
+// whose first corner box contains it are listed in Map_List.
+//
+// A sheet's ArchivID is archive number * 100000 + its running number within the archive.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FileSearch.h"
+#include "GlobalsU.h"
+#include "MemTable.h"
+
+// Name of the archive list in the data folder; also never loaded as an index file.
+inline constexpr const char* Maps_Archives_File_Name = "0.001";
+// Pattern of the map-index files.
+inline constexpr const char* Maps_Archives_Index_Mask = "*.001";
+
+// Gives an empty table the fields of the archive list (Archive_ID, Description, URL,
+// Downloadpath, Proj4, Short_Description). A table that already has fields is left alone.
+void Define_Maps_Archives_Fields(zel::MemTable& table);
+// Gives an empty table the 21 fields of a map-index file (ArchivID ... ImgHeight).
+// A table that already has fields is left alone.
+void Define_Maps_Archives_Index_Fields(zel::MemTable& table);
+
+// Archive number of a sheet: ArchivID divided by 100000, remainder dropped (300017 -> 3).
+std::int64_t Archive_Of_Sheet(std::int64_t archivId);
+// Row of the archive list that holds the sheet's archive, if any.
+std::optional<std::size_t> Archive_Row_Of_Sheet(const zel::MemTable& archives, std::int64_t archivId);
+
+// What a load did; `problems` holds one message per data file or folder that could not be
+// read, each naming the file.
+struct TMaps_Archives_Load_Report {
+  bool archiveListFound = false;
+  std::vector<std::string> indexFiles;  // loaded, in loading order
+  std::vector<std::string> problems;
+};
+
+// Loads one map-index file into `index`, adding its records to those already there. The
+// file's own field definitions are skipped (the format says so); its columns go into the
+// table's fields by the header's names. On error throws and leaves the table as it was.
+void Load_Map_Index_File(zel::MemTable& index, const zel::CsvFormat& indexFormat, const std::string& fileName);
+
+// Empties both tables, loads `dataFolder` + "0.001" into `archives` (definitions included)
+// when it exists, and every "*.001" file below `dataFolder` except those named "0.001" into
+// `index`, in the search's sorted order. A file that cannot be read is skipped and named
+// in the report; the others still load.
+TMaps_Archives_Load_Report Load_Maps_Archives_From(zel::MemTable& archives, const zel::CsvFormat& archivesFormat,
+                                                   zel::MemTable& index, const zel::CsvFormat& indexFormat,
+                                                   const std::string& dataFolder);
+
+// Index over the first corner boxes of the sheets in a map-index table, so that a lookup
+// touches only the sheets near the position. A sheet covers a position when
+// PBRLati <= latitude <= PTLLati and PTLLoni <= longitude <= PBRLoni (bounds inclusive);
+// a sheet with a null corner value covers nothing.
+class TMap_Sheet_Finder {
+ public:
+  TMap_Sheet_Finder();
+  ~TMap_Sheet_Finder();
+  TMap_Sheet_Finder(TMap_Sheet_Finder&&) noexcept;
+  TMap_Sheet_Finder& operator=(TMap_Sheet_Finder&&) noexcept;
+
+  void Build(const zel::MemTable& index);
+  void Clear();
+  // True when built from this table while it had its present number of records.
+  bool Built_For(const zel::MemTable& index) const;
+  // Rows of the covering sheets, in table order.
+  std::vector<std::size_t> Rows_At(double longitude, double latitude) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The plain form of the same query: a typed filter over every record of the table, the
+// visible rows read in table order, then the filter removed again.
+std::vector<std::size_t> Scan_Maps_For_Position(zel::MemTable& index, double longitude, double latitude);
+
+// Appends Number "=" ArchivID to `list` for every sheet of `index` whose first box contains
+// the position, in table order. Rebuilds `finder` when it was not built for the table.
+void Find_Maps_For_Position_In(const zel::MemTable& index, TMap_Sheet_Finder& finder, TMap_List& list,
+                               std::int32_t Number, double longitude, double latitude);
+
+// --- The same on the program's own tables (data module DM), Data_Folder and Map_List.
+
+// Start-up: loads the archive list and every map-index file below Data_Folder into
+// DM->T_Maps_Archives and DM->T_Maps_Archives_Index and builds the sheet index. Files that
+// cannot be read are named in one warning message; the others still load.
+TMaps_Archives_Load_Report Load_Maps_Archives();
+// Loads one found map-index file into DM->T_Maps_Archives_Index, adding its records.
+void EFS_001FileFound(const zel::FoundFile& found);
+// Appends Number "=" ArchivID to Map_List for every sheet whose first box contains the
+// position, in table order.
+void Find_Maps_For_Position(std::int32_t Number, double longitude, double latitude);
