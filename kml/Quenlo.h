@@ -7,8 +7,6 @@
 #include "KMLFormatU.h"
 #include "KMLOutputFileU.h"
 
-class QWidget;
-
 // The KML file being written, opened by Datei_erstellen and finished by Datei_schliessen.
 extern TKMLOutputFile KMLFile;
 // Lines of the class writer waiting for its next flush. Emptied at the library's start-up
@@ -21,6 +19,7 @@ extern bool RemoveBlanks;
 // calls; initially "styles.kml".
 extern std::string StyleFilePrefix;
 
+class QWidget;
 // The window that owns the library's windows and message boxes; an export that shows a
 // window makes the caller's AppHandle this handle for its duration (TAppHandleScope).
 extern QWidget* LibraryAppHandle;
