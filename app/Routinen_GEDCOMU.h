@@ -23,6 +23,8 @@ extern bool Hide_Individuals;
 // The lines of a GEDCOM file as views into its bytes. A line ends at CR LF, LF or CR.
 using TGEDCOM_Lines = std::vector<std::string_view>;
 TGEDCOM_Lines Split_GEDCOM_Lines(std::string_view data);
+// The number of lines Split_GEDCOM_Lines gives, without keeping them.
+std::size_t Count_GEDCOM_Lines(std::string_view data);
 
 // What a load reports while it works. The load dialog shows it; a load without a window
 // passes none.
