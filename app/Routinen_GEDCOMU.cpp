@@ -457,15 +457,32 @@ int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, 
     const std::string_view line = trim(lines.at(i));
     try {
       if (progress && i % 100 == 0) progress->Processed_Rows(i);
+      // One look at every character: the first two blanks, and whether the letters that
+      // open "@ INDI" and "PLAC " occur at all.
+      std::size_t blank1 = std::string_view::npos, blank2 = std::string_view::npos;
+      bool hasAt = false, hasP = false;
+      for (std::size_t k = 0; k < line.size(); ++k) {
+        const char c = line[k];
+        if (c == ' ') {
+          if (blank1 == std::string_view::npos)
+            blank1 = k;
+          else if (blank2 == std::string_view::npos)
+            blank2 = k;
+        } else if (c == '@') {
+          hasAt = true;
+        } else if (c == 'P') {
+          hasP = true;
+        }
+      }
       const std::int64_t level = requireLevel(line);
-      std::string_view rest = line.substr(line.find(' ') + 1);
-      std::size_t sp = rest.find(' ');
+      std::string_view rest = line.substr(blank1 + 1);
+      const std::size_t sp = blank2 == std::string_view::npos ? std::string_view::npos : blank2 - blank1 - 1;
       std::string_view tag = trim(rest.substr(0, sp));
       std::string_view value = after(rest, sp, 1);
       if (level == 0 && tag != "HEAD" && tag != "TRLR") tag = value.substr(0, value.find(' '));
       const std::string_view parent = path.enter(level, tag);
 
-      if (contains(line, "@ INDI")) {
+      if (hasAt && contains(line, "@ INDI")) {
         ++individuals;
         if (progress && individuals % 100 == 0) progress->Founded_Individuals(individuals);
         std::string_view next = trim(lines.at(i + 1));
@@ -477,7 +494,7 @@ int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, 
         if (pos != std::string_view::npos) currentName.assign(next.substr(pos + 6));
       }
 
-      const std::size_t plac = findIn(line, " PLAC ");
+      const std::size_t plac = hasP ? findIn(line, " PLAC ") : std::string_view::npos;
       if (plac != std::string_view::npos && parent != "EVEN" && parent != "OCCU") {
         ++places;
         if (progress && places % 100 == 0) progress->Founded_Places(places);
