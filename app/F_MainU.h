@@ -7,6 +7,7 @@
 
 #include "FileNameEdit.h"
 #include "Routinen_Place_TreesU.h"
+#include "TCU.h"
 
 class QAction;
 class QActionGroup;
@@ -21,20 +22,8 @@ class QTimer;
 class QToolButton;
 class QTreeWidget;
 
-// Columns of the results tree.
-enum Result_Columns : int {
-  Col_Searchresult = 0,
-  Col_Number = 1,
-  Col_Flag = 2,
-  Col_Region = 3,
-  Col_Latitude = 4,
-  Col_Longitude = 5,
-  Col_Home = 6,
-  Col_Geonameid = 7,
-  Col_Fcl = 8,
-  Col_GOV_id = 9,
-};
-constexpr int Result_Column_Count = 10;
+// Number of columns of the results tree (Col_Searchresult .. Col_GOV_id).
+constexpr int Result_Column_Count = Col_GOV_id + 1;
 
 class TF_Main : public QMainWindow {
   Q_OBJECT
@@ -169,3 +158,6 @@ class TF_Main : public QMainWindow {
 
   bool shown_ = false;
 };
+
+// The program's main window while it exists (the last one created).
+extern TF_Main* F_Main;
