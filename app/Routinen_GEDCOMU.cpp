@@ -544,3 +544,5 @@ void Add_Status_Line(QPlainTextEdit* memo, const QString& text) {
   memo->appendPlainText(text);
   zel::processPendingPaint(true);
 }
+
+void Add_Status_Line(QPlainTextEdit* memo, std::string_view text) { Add_Status_Line(memo, zel::toQString(text)); }
