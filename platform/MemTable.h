@@ -91,6 +91,10 @@ class MemTable {
   std::size_t recordCount() const { return rows_.size(); }
   // Appends a record (all null; an AutoInc field gets the next number) and returns its row.
   std::size_t appendRecord();
+  // Appends records given as values in field order (converted to the fields' types). An
+  // AutoInc field left null gets a number after the highest one present. Throws TableError
+  // and appends nothing when a record does not fit the fields.
+  void appendRows(std::vector<std::vector<Value>> rows);
   void deleteRecord(std::size_t row);
   void emptyTable();  // removes all records; the auto-increment counter keeps running
 

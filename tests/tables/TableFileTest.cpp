@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <filesystem>
+#include <random>
+
+#include "FileUtil.h"
+#include "MemTable.h"
+
+using namespace zel;
+
+namespace {
+
+FieldDef def(const char* name, FieldType t, int size = 0) {
+  FieldDef f;
+  f.name = name;
+  f.type = t;
+  f.size = size;
+  return f;
+}
+
+void makeTable(MemTable& t) {
+  t.setFieldDefs({def("ID", FieldType::AutoInc), def("Name", FieldType::String, 200),
+                  def("Count", FieldType::Integer), def("Lat", FieldType::Float),
+                  def("Flag", FieldType::Boolean), def("When", FieldType::DateTime)});
+  t.open();
+}
+
+// Records as text lines "v|v|..." with "~" for null, for compact comparisons.
+std::vector<std::string> dump(const MemTable& t) {
+  std::vector<std::string> out;
+  for (std::size_t r = 0; r < t.recordCount(); ++r) {
+    std::string s;
+    for (int f = 0; f < t.fieldCount(); ++f) {
+      if (f) s += '|';
+      s += t.isNullAt(r, f) ? std::string("~") : t.asString(r, f);
+    }
+    out.push_back(s);
+  }
+  return out;
+}
+
+std::string errorOf(MemTable& t, std::string_view data, const CsvFormat& fmt = {}) {
+  try {
+    readTable(t, data, fmt);
+  } catch (const TableError& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+const char* kDefinitions =
+    "\"@@FILE VERSION@@\",\"251\"\r\n"
+    "\"@@TABLEDEF START@@\"\r\n"
+    R"("ID=AutoInc,0,""ID"","""",0,Data,""""")" "\r\n"
+    R"("Name=String,200,""Name"","""",0,Data,""""")" "\r\n"
+    R"("Count=Integer,0,""Count"","""",0,Data,""""")" "\r\n"
+    R"("Lat=Float,0,""Lat"","""",0,Data,""""")" "\r\n"
+    R"("Flag=Boolean,0,""Flag"","""",0,Data,""""")" "\r\n"
+    R"("When=DateTime,0,""When"","""",0,Data,""""")" "\r\n"
+    "\"@@INDEXDEF START@@\"\r\n"
+    "\"@@INDEXDEF END@@\"\r\n"
+    "\"@@TABLEDEF END@@\"\r\n";
+
+}  // namespace
+
+TEST(TableFile, WritesDefinitionsHeaderAndRecordsInTheFixedForm) {
+  // The fixed form must not follow a locale with a decimal comma.
+  ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "locale de_DE.UTF-8 missing";
+  MemTable t("T");
+  makeTable(t);
+  auto r = t.appendRecord();
+  t.set(r, 1, std::string("Say \"Hi\", 100% \r\n\tdone"));
+  t.set(r, 2, std::int64_t{-7});
+  t.set(r, 3, 52.5);
+  t.set(r, 4, true);
+  t.set(r, 5, std::string("05/03/2021 14:07:09"));
+  r = t.appendRecord();  // nulls written as nothing, an empty text as ""
+  t.set(r, 1, std::string());
+  t.set(r, 4, false);
+  t.setFilter([](const MemTable&, std::size_t) { return false; });  // filtered records are written too
+
+  std::string expected = std::string(kDefinitions) +
+                         "\"ID\",\"Name\",\"Count\",\"Lat\",\"Flag\",\"When\",\r\n"
+                         "\"1\",\"Say \"\"Hi\"\", 100%% %c%n\tdone\",\"-7\",\"52.5\",\"True\",\"05/03/2021 14:07:09\",\r\n"
+                         "\"2\",\"\",,,\"False\",,\r\n";
+  EXPECT_EQ(writeTable(t, CsvFormat{}), expected);
+
+  CsvFormat bare;
+  bare.writeDefinitions = false;
+  bare.writeHeader = false;
+  bare.recordDelimiter = '\0';
+  bare.quote = '\'';
+  bare.fieldDelimiter = ';';
+  t.clearFilter();
+  t.deleteRecord(0);
+  EXPECT_EQ(writeTable(t, bare), "'2';'';;;'False';\r\n");
+
+  // Read back under the same locale: numbers and dates are the same values.
+  MemTable back("B");
+  readTable(back, expected, CsvFormat{});
+  EXPECT_EQ(back.fieldDefs().size(), 6u);
+  EXPECT_EQ(back.get(0, 3), Value(52.5));
+  EXPECT_EQ(dump(back), (std::vector<std::string>{
+                            "1|Say \"Hi\", 100% \r\n\tdone|-7|52.5|True|05/03/2021 14:07:09",
+                            "2||~|~|False|~"}));
+  EXPECT_EQ(writeTable(back, CsvFormat{}), expected);
+  std::setlocale(LC_ALL, "C");
+}
+
+TEST(TableFile, HostileTextsRoundTripAndStayOnOneLine) {
+  MemTable t("T");
+  makeTable(t);
+  const std::string texts[] = {"\"", "\"\"", "%", "%%", "%n literal", "%c%0", "a\rb", "a\nb",
+                               "a\r\nb", std::string("nul\0inside", 10), "trailing %", ",", "'", ""};
+  for (const auto& s : texts) t.set(t.appendRecord(), 1, s);
+  std::string data = writeTable(t, CsvFormat{});
+  // Each record is one line: the definitions (11 lines), the header and one per text.
+  std::size_t lines = 0;
+  for (std::size_t p = 0; (p = data.find("\r\n", p)) != std::string::npos; p += 2) ++lines;
+  EXPECT_EQ(lines, 12 + std::size(texts));
+  EXPECT_EQ(data.find('\n'), data.find("\r\n") + 1);
+  EXPECT_EQ(data.find('\0'), std::string::npos);
+
+  MemTable back("B");
+  readTable(back, data, CsvFormat{});
+  ASSERT_EQ(back.recordCount(), std::size(texts));
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    EXPECT_FALSE(back.isNullAt(i, 1)) << i;
+    EXPECT_EQ(back.asString(i, 1), texts[i]) << i;
+  }
+}
+
+TEST(TableFile, ReadingAppendsMapsHeadersAndKeepsFieldsWithoutDefinitions) {
+  MemTable t("T");
+  makeTable(t);
+  t.set(t.appendRecord(), 1, std::string("present"));
+  // No definition section; header names in other letter case, an unknown column, "Count"
+  // named by no column; blank lines and CR-only, LF-only and NUL line ends.
+  std::string data =
+      "\"name\",\"BOGUS\",\"lat\",\"id\",\r\n\r\n"
+      "\"Aachen\",\"x\",\"50.77\",\"7\",\r"
+      "\"Bonn\",,\"7.1\",,\n\n"
+      "Celle,,\"52.6\",\"9\",\"ignored beyond the header\"" + std::string("\0", 1) + "\"\",,,,";
+  readTable(t, data, CsvFormat{});
+  EXPECT_EQ(dump(t), (std::vector<std::string>{"1|present|~|~|~|~", "7|Aachen|~|50.77|~|~",
+                                                "10|Bonn|~|7.1|~|~", "9|Celle|~|52.6|~|~", "11||~|~|~|~"}));
+  EXPECT_EQ(t.asInt(t.appendRecord(), 0), 12);
+
+  // Without a header the columns follow the fields by position; definitions can be skipped.
+  CsvFormat byPosition;
+  byPosition.readHeader = false;
+  byPosition.readDefinitions = false;
+  MemTable p("P");
+  p.setFieldDefs({def("A", FieldType::String, 5), def("B", FieldType::Integer)});
+  readTable(p, std::string(kDefinitions) + "\"x\",\"1\",\r\n\"y\",,\"extra\",\r\n", byPosition);
+  EXPECT_EQ(p.fieldCount(), 2);
+  EXPECT_EQ(dump(p), (std::vector<std::string>{"x|1", "y|~"}));
+}
+
+TEST(TableFile, FieldDefinitionsRoundTripWithAllAttributes) {
+  MemTable t("T");
+  FieldDef f = def("Place", FieldType::WideString, 80);
+  f.displayLabel = "Place, \"full\"";
+  f.editMask = "!a b";
+  f.displayWidth = 33;
+  f.required = f.readOnly = f.invisible = true;
+  f.kind = "InternalCalc";
+  f.defaultExpr = "'x', y";
+  t.setFieldDefs({f, def("N", FieldType::LargeInt), def("M", FieldType::Memo)});
+  MemTable back("B");
+  readTable(back, writeTable(t, CsvFormat{}), CsvFormat{});
+  ASSERT_EQ(back.fieldCount(), 3);
+  const FieldDef& g = back.fieldDefs()[0];
+  EXPECT_EQ(g.name, "Place");
+  EXPECT_EQ(g.type, FieldType::WideString);
+  EXPECT_EQ(g.size, 80);
+  EXPECT_EQ(g.displayLabel, f.displayLabel);
+  EXPECT_EQ(g.editMask, f.editMask);
+  EXPECT_EQ(g.displayWidth, 33);
+  EXPECT_TRUE(g.required && g.readOnly && g.invisible);
+  EXPECT_EQ(g.kind, "InternalCalc");
+  EXPECT_EQ(g.defaultExpr, f.defaultExpr);
+  EXPECT_EQ(back.fieldDefs()[1].type, FieldType::LargeInt);
+  EXPECT_EQ(back.fieldDefs()[2].kind, "Data");
+  EXPECT_TRUE(back.active());
+
+  // A hand-written definition with blanks between items and no default or kind.
+  MemTable h("H");
+  readTable(h, "\"@@TABLEDEF START@@\"\r\n\"X=String, 12 ,\"\"Lbl\"\"\"\r\n\"@@TABLEDEF END@@\"\r\n", CsvFormat{});
+  ASSERT_EQ(h.fieldCount(), 1);
+  EXPECT_EQ(h.fieldDefs()[0].size, 12);
+  EXPECT_EQ(h.fieldDefs()[0].displayName(), "Lbl");
+  EXPECT_EQ(h.fieldDefs()[0].kind, "Data");
+}
+
+TEST(TableFile, ErrorsLeaveTheTableAsItWas) {
+  auto defLine = [](const std::string& text) {
+    std::string q = "\"";
+    for (char c : text) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return "\"@@TABLEDEF START@@\"\r\n" + q + "\"\r\n\"@@TABLEDEF END@@\"\r\n";
+  };
+  struct Case {
+    std::string data;
+    std::string error;
+  } cases[] = {
+      {defLine("X=Strng,10,\"X\",\"\",0,Data,\"\""),
+       "Unknown field type (Strng) in CSV file. (X=Strng,10,\"X\",\"\",0,Data,\"\")"},
+      {defLine("X=Cursor,0"), "Unknown field type (Cursor) in CSV file. (X=Cursor,0)"},
+      {defLine("X"), "Unknown field type () in CSV file. (X)"},
+      {defLine("X=String,99999999999"), "Invalid field size (99999999999) in CSV file. (X=String,99999999999)"},
+      {"\"@@TABLEDEF START@@\"\r\n\"@@TABLEDEF END@@\"\r\n\"A\",\r\n", "Couldnt determine field count for load."},
+      {"\"@@TABLEDEF START@@\"\r\n\"X=String,1\"\r\n", "Table definition in CSV file is not complete."},
+      {"\"Count\",\r\n\"1\",\r\n\"2\",\r\n\"zwei\",\r\n", "'zwei' is not a valid integer value for field 'Count'"},
+      {"\"When\",\r\n\"30/02/2020\",\r\n", "'30/02/2020' is not a valid date value for field 'When'"},
+  };
+  for (const auto& c : cases) {
+    MemTable t("T");
+    makeTable(t);
+    t.set(t.appendRecord(), 1, std::string("kept"));
+    EXPECT_EQ(errorOf(t, c.data), c.error);
+    EXPECT_EQ(dump(t), (std::vector<std::string>{"1|kept|~|~|~|~"})) << c.error;
+    EXPECT_EQ(t.fieldCount(), 6);
+    EXPECT_EQ(t.asInt(t.appendRecord(), 0), 2) << "auto-increment moved by a failed read";
+  }
+  MemTable empty("E");
+  EXPECT_EQ(errorOf(empty, ""), "Couldnt determine field count for load.");
+  EXPECT_EQ(errorOf(empty, "\"A\",\"B\",\r\n\"1\",\"2\",\r\n"), "Couldnt determine field count for load.");
+}
+
+TEST(TableFile, HostileInputIsBoundedAndNeverCrashes) {
+  MemTable t("T");
+  makeTable(t);
+  CsvFormat small;
+  small.maxLineLength = 64;
+  small.maxFileSize = 4096;
+  EXPECT_NE(errorOf(t, "\"Name\",\r\n\"" + std::string(100, 'x') + "\",\r\n", small).find("longer than 64"),
+            std::string::npos);
+  EXPECT_NE(errorOf(t, std::string(5000, '\n'), small).find("too large"), std::string::npos);
+  EXPECT_EQ(t.recordCount(), 0u);
+
+  // Unterminated quotes and junk after a closing quote still give records, never a crash.
+  readTable(t, "\"Name\",\"Count\",\r\n\"open,5,\r\n\"a\"x\"3\",\r\n\"", CsvFormat{});
+  EXPECT_EQ(dump(t), (std::vector<std::string>{"1|open,5,|~|~|~|~", "2|a|3|~|~|~", "3||~|~|~|~"}));
+
+  // Random bytes from a small alphabet of the format's own characters.
+  std::mt19937 rng(12345);
+  const char alphabet[] = "\"\",,,\r\n%@=xX1.;/ \0";
+  for (int i = 0; i < 2000; ++i) {
+    std::string data = "\"Name\",\"Count\",\"Lat\",\"When\",\r\n";
+    int len = static_cast<int>(rng() % 200);
+    for (int k = 0; k < len; ++k) data += alphabet[rng() % (sizeof alphabet - 1)];
+    if (i % 3 == 0) data = std::string(kDefinitions).substr(0, rng() % 400) + data;
+    MemTable r("R");
+    makeTable(r);
+    try {
+      readTable(r, data, CsvFormat{});
+    } catch (const TableError&) {
+    }
+  }
+}
+
+TEST(TableFile, SaveReplacesTheFileAtomicallyAndLoadReadsIt) {
+  auto dir = std::filesystem::temp_directory_path() / ("zel_tables_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::string file = (dir / "t.txt").string();
+  MemTable t("T");
+  makeTable(t);
+  t.set(t.appendRecord(), 1, std::string("one"));
+  saveTableToFile(t, file, CsvFormat{});
+  saveTableToFile(t, file, CsvFormat{});
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);  // no temporary left
+  MemTable back("B");
+  loadTableFromFile(back, file, CsvFormat{});
+  EXPECT_EQ(dump(back), dump(t));
+  EXPECT_THROW(saveTableToFile(t, (dir / "missing" / "t.txt").string(), CsvFormat{}), std::runtime_error);
+  EXPECT_THROW(loadTableFromFile(back, (dir / "none.txt").string(), CsvFormat{}), std::runtime_error);
+  std::filesystem::remove_all(dir);
+}
