@@ -116,12 +116,15 @@ void Read_TNG_Places(zel::MemTable& table, std::string_view data) {
     rows.push_back(std::move(row));
     pos = e;
   }
-  table.emptyTable();
+  std::vector<std::vector<zel::Value>> records;
+  records.reserve(rows.size());
   for (auto& row : rows) {
-    std::size_t r = table.appendRecord();
-    for (int col = 0; col < Column_Count && col < table.fieldCount(); ++col)
-      if (!zel::isNull(row[col])) table.set(r, col, std::move(row[col]));
+    std::vector<zel::Value> values(static_cast<std::size_t>(table.fieldCount()));
+    for (int col = 0; col < Column_Count && col < table.fieldCount(); ++col) values[col] = std::move(row[col]);
+    records.push_back(std::move(values));
   }
+  table.emptyTable();
+  table.appendRows(std::move(records));
 }
 
 void Load_T_Places(zel::MemTable& table, const std::string& fileName, QPlainTextEdit* statusMemo) {

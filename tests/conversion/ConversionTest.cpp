@@ -90,6 +90,7 @@ class Conversion : public ::testing::Test {
     return S;
   }
 
+  bool appReady = (App(), true);  // before any widget
   QTemporaryDir tmp;
   std::string dir;
   zel::MemTable own{"T_GEDCOM_Places"};
