@@ -5,6 +5,13 @@
 
 class QPlainTextEdit;
 
+// A place with its coordinates: signed decimal degrees as text, empty when unknown.
+struct TPlace {
+  std::string Name;
+  std::string Latitude;
+  std::string Longitude;
+};
+
 // What the main window hands to a conversion, a TNG completion or a special conversion.
 // Every caller starts from a cleared record, so unused fields are empty, 0 or false.
 struct TConvert_Parameters {
