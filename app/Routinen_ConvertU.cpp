@@ -1,6 +1,7 @@
 #include "Routinen_ConvertU.h"
 
 #include "GlobalsU.h"
+#include "Routinen_GEDCOMU.h"
 #include "Routinen_TNG_PlacesU.h"
 
 #include <FileUtil.h>
@@ -18,9 +19,6 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
-
-// Status memo routine of the loading unit.
-void Add_Status_Line(QPlainTextEdit* memo, const QString& text);
 
 namespace {
 
