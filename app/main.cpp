@@ -1,11 +1,30 @@
 #include <QApplication>
-#include <QMainWindow>
+#include <memory>
+
+#include "F_MainU.h"
+#include "Guard.h"
+#include "RoutinenU.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMainWindow w;
-  w.setWindowTitle("Zelvora");
-  w.resize(800, 600);
-  w.show();
-  return app.exec();
+  // Texts are translated where they are set, so the browser and the tables are never
+  // touched by a language switch.
+  Set_Start_Language(QApplication::arguments());
+  QApplication::setApplicationName(QStringLiteral("Zelvora"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Zelvora"));
+
+  int result = 0;
+  {
+    auto mainWindow = std::make_unique<TF_Main>();
+    // PLUG-IN POINT (place tables): create the data module here, after the main window.
+    if (!zel::guarded(mainWindow.get(), [] { Init_Application(); })) {
+      Done_Application();
+      return 1;
+    }
+    mainWindow->show();
+    result = QApplication::exec();
+    // Only now, with no handler left running, are the lists and the data module freed.
+    Done_Application();
+  }
+  return result;
 }

@@ -1,0 +1,164 @@
+#pragma once
+// The main window: the two file edits, the destination format, the page controls with
+// every feature page, the main menu, the one-shot start timer and the language switch.
+// The features fill the pages: each page is a member widget with a QVBoxLayout of its own.
+#include <QMainWindow>
+#include <string>
+
+#include "FileNameEdit.h"
+
+class QAction;
+class QActionGroup;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QRadioButton;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+
+// Columns of the results tree.
+enum Result_Columns : int {
+  Col_Searchresult = 0,
+  Col_Number = 1,
+  Col_Flag = 2,
+  Col_Region = 3,
+  Col_Latitude = 4,
+  Col_Longitude = 5,
+  Col_Home = 6,
+  Col_Geonameid = 7,
+  Col_Fcl = 8,
+  Col_GOV_id = 9,
+};
+constexpr int Result_Column_Count = 10;
+
+class TF_Main : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TF_Main(QWidget* parent = nullptr);
+  ~TF_Main() override;
+
+  // The program's file version, four dotted numbers.
+  static QString File_Version();
+  // The remembered page of a page control (its "Tag"): the index of its active page.
+  static int Tag(const QWidget* control);
+  static void Set_Tag(QWidget* control, int tag);
+
+  // Header captions of the three trees of the page "Search", in the current language.
+  void Translate_Tree_Headers();
+  // Makes `code` the language of the program and retranslates the window.
+  void Switch_Language(const std::string& code);
+  // Sets every text of the window in the current language; then emits Retranslated.
+  void Retranslate();
+
+  // Main menu.
+  QMenuBar* ElMainMenu;
+  QMenu* ElMainMenu_MI_File;
+  QAction* ElMainMenu_MI_File_MI_Exit;
+  QMenu* ElMainMenu_MI_Language;
+  QActionGroup* ElMainMenu_MI_Language_Group;
+  QAction* ElMainMenu_MI_Language_MI_German;
+  QAction* ElMainMenu_MI_Language_MI_English;
+  QMenu* ElMainMenu_MI_Help;
+  QAction* ElMainMenu_MI_Help_MI_Manual;
+  QAction* ElMainMenu_MI_Help_MI_Manual_online;
+  QAction* ElMainMenu_MI_Help_MI_Check_Update;
+  QAction* ElMainMenu_MI_Help_MI_Check_Update_On_Start;
+  QAction* ElMainMenu_MI_Help_MI_About;
+
+  // Files and destination format.
+  QLabel* ElL_Inputfile;
+  zel::FileNameEdit* ElFileNameEdit_55_File;
+  QLabel* ElL_Destination_file;
+  zel::FileNameEdit* ElFileNameEdit_55EL_File;
+  QGroupBox* ElGroupBox_Destination_Format;
+  QRadioButton* ElRadioButton_Destination_Format_EL;
+  QRadioButton* ElRadioButton_Destination_Format_551;
+  QRadioButton* ElRadioButton_Destination_format_PLAC_DEFN;
+  QRadioButton* ElRadioButton_Destination_format_TNG;
+
+  // Page controls and their pages.
+  QTabWidget* ElPC_Places;
+  QWidget* ElPC_Places_TS_Place_Search;
+  QWidget* ElPC_Places_TS_TNG;
+  QWidget* ElPC_Places_TS_special;
+
+  QTabWidget* ElPC_Place_Search;
+  QWidget* ElPC_Place_Search_TS_Search;
+  QWidget* ElPC_Place_Search_TS_Convert;
+  QWidget* ElPC_Place_Search_TS_Options;
+
+  QTabWidget* ElPageControl_TNG;
+  QWidget* ElPageControl_TNG_TS_To_Format;
+  QWidget* ElPageControl_TNG_TS_To_TNG;
+
+  QTabWidget* ElPageControl_TNG_To_Format_Mode;
+  QWidget* ElPageControl_TNG_To_Format_Mode_TS_Local;
+  QWidget* ElPageControl_TNG_To_Format_Mode_TS_FTP;
+  QWidget* ElPageControl_TNG_To_Format_Mode_TS_SQL;
+
+  QTabWidget* ElPageControl_TNG_To_TNG_Mode;
+  QWidget* ElPageControl_TNG_To_TNG_Mode_TS_Local;
+  QWidget* ElPageControl_TNG_To_TNG_Mode_TS_FTP;
+  QWidget* ElPageControl_TNG_To_TNG_Mode_TS_SQL;
+
+  // Page "Search". The top bar holds the load button; the search controls and view
+  // switches are added to its layout after it.
+  QWidget* ElPanel_Place_Search_Search_Top;
+  QToolButton* ElGraphicButton_Place_Search_Load;
+  QMenu* ElPM_Place_Search_Load;
+  QAction* ElPM_Place_Search_Load_MI_GEDCOM;
+  QAction* ElPM_Place_Search_Load_MI_TNG_SQL;
+  QSplitter* ElSplitter_Place_Search_Search;
+  QWidget* ElPanel_Place_Search_Search_Treeviews;
+  QSplitter* ElSplitter_Place_Search_Treeviews;
+  QLabel* ElLabel_Place_Search_Unready;
+  QTreeWidget* ElXTree_Place_Search_Unready;
+  QLabel* ElLabel_Place_Search_Ready;
+  QTreeWidget* ElXTree_Place_Search_Ready;
+  QWidget* ElPanel_Place_Search_Searchresults;
+  QLabel* ElLabel_Place_Search_Searchresults;
+  QTreeWidget* ElXTree_Place_Search_Searchresults;
+  QTabWidget* ElPC_Place_Search_Browsers;
+  QWidget* ElPC_Place_Search_Browsers_TS_Browser;
+  QWidget* ElPC_Place_Search_Browsers_TS_Google_Maps;
+
+  QTimer* TimerProgramStart;
+
+ signals:
+  // After Retranslate: the features set their own texts again.
+  void Retranslated();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormCreate();
+  void FormShow();
+  void TimerProgramStartTimer();
+  void ElFormPersist1Restore();
+  void ElPC_PlacesChange();
+  void ElPC_Place_SearchChange();
+  void ElPageControl_TNGChange();
+  void ElPageControl_TNG_To_Format_ModeChange();
+  void ElPageControl_TNG_To_TNG_ModeChange();
+  void FormClose();
+  void ElMainMenu_MI_File_MI_ExitClick();
+  void ElMainMenu_MI_Language_MI_GermanClick();
+  void ElMainMenu_MI_Language_MI_EnglishClick();
+
+  // The window's stored settings (the remembered pages).
+  void Restore_Settings();
+  void Save_Settings();
+
+  void createMenu();
+  void createFrame();
+  void createSearchPage();
+  QWidget* addPage(QTabWidget* control, const char* name);
+
+  bool shown_ = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// Start-up and shut-down of the program, and small text routines used throughout.
+#include <QStringList>
+#include <string>
+#include <string_view>
+
+namespace zel {
+class Translation;
+}
+
+// The start-up loader: sets the folder texts (the program folder is the folder of the
+// executable), creates the data folders below it, upgrades and opens the place tables and
+// creates the global lists. Needs the QApplication.
+void Init_Application();
+// The same with an explicit program folder (tests pass a temporary folder).
+void Init_Application(const std::string& programFolder);
+// Frees the map list, the place-individual list and the data module, in this order. Runs
+// after the event loop has returned; calling it twice is harmless.
+void Done_Application();
+
+// Returns `text` with every occurrence of `pattern` replaced by `replacement`. Occurrences
+// are found without regard to letter case, from left to right; replaced text is not
+// searched again. An empty pattern returns the text unchanged.
+std::string Replace_All(std::string_view text, std::string_view pattern, std::string_view replacement);
+
+// The program's own translation catalogues (the libraries keep theirs).
+zel::Translation& Program_Translation();
+// The language at start: the first command-line argument after the program, lower-cased
+// ("EN" selects "en"); without one the user's system language. An unknown or malformed code
+// leaves the English texts. Returns the code that was set.
+std::string Set_Start_Language(const QStringList& arguments);

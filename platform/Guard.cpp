@@ -1,0 +1,29 @@
+#include "Guard.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <stdexcept>
+
+#include "TextCodec.h"
+#include "UiService.h"
+
+namespace zel {
+
+void showError(QWidget* owner, std::exception_ptr error) noexcept {
+  try {
+    QString text;
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      text = toQString(e.what());
+    } catch (...) {
+      text = QCoreApplication::translate("zel::Guard", "An unknown error occurred.");
+    }
+    ui().message(owner, MsgType::Error, text, MsgButtons::Ok);
+  } catch (...) {
+    // The box itself failed (no memory, no display): the error must not leave the handler.
+    std::fputs("zelvora: an error could not be shown\n", stderr);
+  }
+}
+
+}  // namespace zel

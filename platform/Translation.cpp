@@ -1,0 +1,68 @@
+#include "Translation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+#include <QTranslator>
+
+namespace zel {
+
+namespace {
+QString& folderOverride() {
+  static QString folder;
+  return folder;
+}
+bool isLower(char c) { return c >= 'a' && c <= 'z'; }
+bool isLetter(char c) { return isLower(c) || (c >= 'A' && c <= 'Z'); }
+}  // namespace
+
+Translation::Translation(std::string deliverable) : deliverable_(std::move(deliverable)) {}
+
+Translation::~Translation() { unload(); }
+
+bool Translation::isValidLanguageCode(std::string_view code) {
+  std::size_t n = 0;
+  while (n < code.size() && isLower(code[n])) ++n;
+  if (n < 2 || n > 3) return false;
+  if (n == code.size()) return true;
+  return code.size() == n + 3 && code[n] == '_' && isLetter(code[n + 1]) && isLetter(code[n + 2]);
+}
+
+std::string Translation::systemLanguage() { return QLocale::system().name().toStdString(); }
+
+QString Translation::translationsFolder() {
+  if (!folderOverride().isEmpty()) return folderOverride();
+  return QCoreApplication::applicationDirPath() + "/translations/";
+}
+
+void Translation::setTranslationsFolder(const QString& folder) {
+  folderOverride() = folder.isEmpty() || folder.endsWith('/') ? folder : folder + '/';
+}
+
+void Translation::unload() {
+  for (auto& t : translators_) QCoreApplication::removeTranslator(t.get());
+  translators_.clear();
+}
+
+int Translation::setLanguage(const std::string& code) {
+  unload();
+  language_ = code;
+  if (!isValidLanguageCode(code)) return 0;
+  QDir dir(translationsFolder());
+  const QString prefix = QString::fromStdString(deliverable_) + "_";
+  QStringList candidates{QString::fromStdString(code)};
+  if (auto p = code.find('_'); p != std::string::npos) candidates << QString::fromStdString(code.substr(0, p));
+  for (const QString& c : candidates) {
+    // The code is checked above, so it cannot widen the pattern or leave the folder.
+    const QStringList files = dir.entryList({prefix + "*_" + c + ".qm"}, QDir::Files | QDir::CaseSensitive, QDir::Name);
+    for (const QString& f : files) {
+      auto t = std::make_unique<QTranslator>();
+      if (t->load(dir.filePath(f)) && QCoreApplication::installTranslator(t.get()))
+        translators_.push_back(std::move(t));
+    }
+    if (!translators_.empty()) break;
+  }
+  return static_cast<int>(translators_.size());
+}
+
+}  // namespace zel

@@ -1,0 +1,49 @@
+#pragma once
+// Run-time translation of a deliverable's texts. English texts are the source; a language's
+// catalogues are the files "<deliverable>_<area>_<code>.qm" in the translations folder
+// beside the program. Each deliverable (the program, each library) holds its own
+// Translation, whose translators it installs and removes on its own, so switching one
+// deliverable's language leaves the others' as they are.
+#include <QString>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QTranslator;
+
+namespace zel {
+
+class Translation {
+ public:
+  explicit Translation(std::string deliverable);
+  ~Translation();
+  Translation(const Translation&) = delete;
+  Translation& operator=(const Translation&) = delete;
+
+  // A language code as the system accepts it: two or three lower-case letters, optionally
+  // "_" and a two-letter region ("de", "en", "de_DE"). Nothing else selects a catalogue.
+  static bool isValidLanguageCode(std::string_view code);
+  // The user's system language as a code ("de_DE" for a German desktop).
+  static std::string systemLanguage();
+  // Folder of the catalogues, ending with "/": "translations/" beside the program.
+  static QString translationsFolder();
+  // Tests may point the catalogues elsewhere; empty restores the default.
+  static void setTranslationsFolder(const QString& folder);
+
+  // Makes `code` the language of this deliverable: removes the catalogues loaded before and
+  // loads every catalogue of the code (for "de_DE" the region's, else those of "de").
+  // An unknown or malformed code leaves the English texts. Returns the number loaded.
+  int setLanguage(const std::string& code);
+  // The code last set ("" before the first call).
+  const std::string& language() const { return language_; }
+  const std::string& deliverable() const { return deliverable_; }
+
+ private:
+  void unload();
+  std::string deliverable_;
+  std::string language_;
+  std::vector<std::unique_ptr<QTranslator>> translators_;
+};
+
+}  // namespace zel

@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include "BusyCursor.h"
+#include "F_MainU.h"
+#include "GlobalsU.h"
+#include "Guard.h"
+#include "Repaint.h"
+#include "RoutinenU.h"
+#include "SettingsStore.h"
+#include "Translation.h"
+#include "UiService.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder per test: its own settings file and program folder.
+class TempDir {
+ public:
+  TempDir() {
+    path_ = fs::temp_directory_path() /
+            ("zel-startup-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  static inline int counter_ = 0;
+  fs::path path_;
+};
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", (config_.path() / "xdg").c_str(), 1);
+    Program_Translation().setLanguage("en");
+  }
+  void TearDown() override {
+    Done_Application();
+    Program_Translation().setLanguage("en");
+  }
+  // A main window as the program shows it after start.
+  std::unique_ptr<TF_Main> showWindow() {
+    auto w = std::make_unique<TF_Main>();
+    w->show();
+    return w;
+  }
+  static std::vector<QTabWidget*> pageControls(TF_Main& w) {
+    return {w.ElPC_Places, w.ElPC_Place_Search, w.ElPageControl_TNG, w.ElPageControl_TNG_To_Format_Mode,
+            w.ElPageControl_TNG_To_TNG_Mode};
+  }
+  TempDir config_;
+};
+
+}  // namespace
+
+TEST(ReplaceAll, ReplacesEveryOccurrenceIgnoringCaseWithoutSearchingReplacedText) {
+  struct Case {
+    const char* text;
+    const char* pattern;
+    const char* replacement;
+    const char* expected;
+  } cases[] = {
+      {"Tree.GED", ".ged", "_01.ged", "Tree_01.ged"},        // lower-case pattern, upper-case text
+      {"tree.ged", ".GED", "_01.GED", "tree_01.GED"},        // and the other way round
+      {"-33.95", ".", ",", "-33,95"},
+      {"Berlin", "x", "y", "Berlin"},                        // absent pattern
+      {"aaa", "aa", "b", "ba"},                              // left to right, no overlap
+      {"x.bak.BAK", ".bak", "_01.bak", "x_01.bak_01.bak"},   // replacement holds the pattern
+      {"abc", "", "x", "abc"},                               // empty pattern
+      {"", "a", "b", ""},
+      {"KÖLN köln", "ö", "oe", "KoeLN koeln"},               // letters beyond ASCII (UTF-8)
+      {"K\xD6ln", "\xF6", "oe", "Koeln"},                    // a text that is not UTF-8
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Replace_All(c.text, c.pattern, c.replacement), c.expected) << c.text << " / " << c.pattern;
+}
+
+TEST_F(StartupTest, LanguageFromTheCommandLine) {
+  struct Case {
+    QStringList arguments;
+    std::string code;
+    QString placeSearch;  // caption of the first page in that language
+  } cases[] = {
+      {{"zelvora", "EN"}, "en", "Place search"},
+      {{"zelvora", "de"}, "de", "Ortssuche"},
+      {{"zelvora", "DE_de"}, "de_de", "Ortssuche"},    // a region falls back to its language
+      {{"zelvora", "xx"}, "xx", "Place search"},       // unknown code: the English texts
+      {{"zelvora", "../de"}, "../de", "Place search"}, // malformed codes select no catalogue
+      {{"zelvora", "*"}, "*", "Place search"},
+      {{"zelvora", "de", "en"}, "de", "Ortssuche"},    // only the first argument counts
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Set_Start_Language(c.arguments), c.code);
+    TF_Main w;
+    EXPECT_EQ(w.ElPC_Places->tabText(0), c.placeSearch) << c.code;
+  }
+  // Without an argument the system language stays.
+  std::string system = zel::Translation::systemLanguage();
+  EXPECT_EQ(Set_Start_Language({"zelvora"}), system);
+  TF_Main w;
+  EXPECT_EQ(w.ElPC_Places->tabText(0), system.rfind("de", 0) == 0 ? "Ortssuche" : "Place search");
+}
+
+TEST_F(StartupTest, FirstRunShowsTheFirstPageOfEveryPageControlAndTheVersion) {
+  auto w = showWindow();
+  const char* expected[] = {"Place search", "Search", "5.5 To Format", "Places - local file", "Places - local file"};
+  auto controls = pageControls(*w);
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    EXPECT_EQ(controls[i]->currentIndex(), 0) << controls[i]->objectName().toStdString();
+    EXPECT_EQ(controls[i]->tabText(controls[i]->currentIndex()), expected[i]);
+  }
+  EXPECT_EQ(w->windowTitle(), "Zelvora - V1.3.0.1");
+  EXPECT_TRUE(w->ElRadioButton_Destination_Format_EL->isChecked());
+  EXPECT_TRUE(w->ElMainMenu_MI_Help_MI_Check_Update_On_Start->isChecked());
+  // The start timer runs once, as soon as the event loop is idle.
+  EXPECT_TRUE(w->TimerProgramStart->isActive());
+  QTimer::singleShot(20, qApp, &QCoreApplication::quit);
+  QCoreApplication::exec();
+  EXPECT_FALSE(w->TimerProgramStart->isActive());
+}
+
+TEST_F(StartupTest, ChosenPagesComeBackInTheNextWindow) {
+  const int chosen[] = {1, 2, 1, 2, 1};
+  {
+    auto w = showWindow();
+    auto controls = pageControls(*w);
+    for (std::size_t i = 0; i < controls.size(); ++i) controls[i]->setCurrentIndex(chosen[i]);
+    w->close();
+  }
+  zel::SettingsStore store("Zelvora");
+  EXPECT_EQ(store.readNumber("F_Main/ElPageControl_TNG_To_Format_Mode", "Tag"), 2);
+
+  auto w = showWindow();
+  auto controls = pageControls(*w);
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    EXPECT_EQ(controls[i]->currentIndex(), chosen[i]) << controls[i]->objectName().toStdString();
+    EXPECT_EQ(TF_Main::Tag(controls[i]), chosen[i]);
+  }
+}
+
+TEST_F(StartupTest, StoredPageOutsideThePagesShowsTheFirst) {
+  {
+    zel::SettingsStore store("Zelvora");
+    store.writeNumber("F_Main/ElPC_Places", "Tag", 7);
+    store.writeNumber("F_Main/ElPC_Place_Search", "Tag", -1);
+    store.writeNumber("F_Main/ElPageControl_TNG", "Tag", 1);
+    store.commit();
+  }
+  auto w = showWindow();
+  EXPECT_EQ(w->ElPC_Places->currentIndex(), 0);
+  EXPECT_EQ(w->ElPC_Place_Search->currentIndex(), 0);
+  // The remembered page wins over the page chosen at first show.
+  EXPECT_EQ(w->ElPageControl_TNG->currentIndex(), 1);
+}
+
+TEST_F(StartupTest, StartCreatesTheDataFoldersBelowTheProgramFolder) {
+  TempDir program;
+  fs::create_directories(program.path() / "images");  // one present already
+  Init_Application(program.path().string());
+  EXPECT_EQ(Program_Folder, program.path().string() + "/");
+  const std::pair<const std::string*, const char*> folders[] = {
+      {&Data_Folder, "data/"}, {&KML_Folder, "kml/"}, {&Flags_Folder, "images/flags/"},
+      {&Images_Folder, "images/"}, {&XML_Folder, "xml/"}, {&GM_Folder, "gm/"}};
+  for (auto [folder, sub] : folders) {
+    EXPECT_EQ(*folder, Program_Folder + sub);
+    EXPECT_TRUE(fs::is_directory(*folder)) << *folder;
+  }
+  ASSERT_NE(Place_Person_List, nullptr);
+  ASSERT_NE(Map_List, nullptr);
+  EXPECT_EQ(Place_Person_List->Count(), 0u);
+  Done_Application();
+  EXPECT_EQ(Place_Person_List, nullptr);
+  EXPECT_EQ(Map_List, nullptr);
+}
+
+TEST_F(StartupTest, LanguageSwitchChangesTreeHeadersAndKeepsTheItems) {
+  auto w = showWindow();
+  new QTreeWidgetItem(w->ElXTree_Place_Search_Unready, QStringList{"Berlin"});
+  new QTreeWidgetItem(w->ElXTree_Place_Search_Ready, QStringList{"Köln", "50.93", "6.95"});
+  auto* db = new QTreeWidgetItem(w->ElXTree_Place_Search_Searchresults, QStringList{"GOV"});
+  new QTreeWidgetItem(db, QStringList{"Hamburg"});
+  QTreeWidgetItem* results = w->ElXTree_Place_Search_Searchresults->headerItem();
+  EXPECT_EQ(results->text(Col_Searchresult), "Searchresults");
+
+  w->ElMainMenu_MI_Language_MI_German->trigger();
+  EXPECT_EQ(w->ElXTree_Place_Search_Unready->headerItem()->text(0), "Orte ohne Koordinaten");
+  EXPECT_EQ(w->ElXTree_Place_Search_Ready->headerItem()->text(0), "Orte mit Koordinaten");
+  EXPECT_EQ(results->text(Col_Searchresult), "Suchergebnisse");
+  EXPECT_EQ(results->text(Col_Longitude), "Länge");
+  EXPECT_EQ(results->text(Col_GOV_id), "GOV_id");
+  EXPECT_EQ(w->ElPC_Places->tabText(0), "Ortssuche");
+  EXPECT_EQ(w->ElMainMenu_MI_Help_MI_Check_Update_On_Start->text(), "Beim Start auf Update prüfen");
+  EXPECT_TRUE(w->ElMainMenu_MI_Language_MI_German->isChecked());
+  EXPECT_EQ(w->ElXTree_Place_Search_Unready->topLevelItem(0)->text(0), "Berlin");
+  EXPECT_EQ(w->ElXTree_Place_Search_Ready->topLevelItem(0)->text(1), "50.93");
+  EXPECT_EQ(w->ElXTree_Place_Search_Searchresults->topLevelItem(0)->child(0)->text(0), "Hamburg");
+
+  w->ElMainMenu_MI_Language_MI_English->trigger();
+  EXPECT_EQ(w->ElXTree_Place_Search_Unready->headerItem()->text(0), "Places without coordinates");
+  EXPECT_EQ(results->text(Col_Latitude), "Latitude");
+  EXPECT_TRUE(w->ElMainMenu_MI_Language_MI_English->isChecked());
+  EXPECT_FALSE(w->ElMainMenu_MI_Language_MI_German->isChecked());
+  EXPECT_EQ(w->ElXTree_Place_Search_Unready->topLevelItemCount(), 1);
+  EXPECT_EQ(w->ElXTree_Place_Search_Searchresults->topLevelItem(0)->childCount(), 1);
+}
+
+TEST_F(StartupTest, WindowFrameHasItsNamedControlsWithLabelsAsBuddies) {
+  TF_Main w;
+  EXPECT_EQ(w.ElXTree_Place_Search_Searchresults->columnCount(), Result_Column_Count);
+  EXPECT_EQ(w.ElXTree_Place_Search_Unready->columnCount(), 1);
+  ASSERT_EQ(w.ElGraphicButton_Place_Search_Load->menu(), w.ElPM_Place_Search_Load);
+  EXPECT_EQ(w.ElPM_Place_Search_Load->actions().size(), 2);
+  EXPECT_EQ(w.findChild<QTreeWidget*>("ElXTree_Place_Search_Ready"), w.ElXTree_Place_Search_Ready);
+  // Every named edit and tree carries its label, so that it has the label's accessible name.
+  auto labels = w.findChildren<QLabel*>();
+  auto hasBuddy = [&](QWidget* c) {
+    for (QLabel* l : labels)
+      if (l->buddy() == c && !l->text().isEmpty()) return true;
+    return false;
+  };
+  std::vector<QWidget*> controls;
+  for (auto* e : w.findChildren<QLineEdit*>()) controls.push_back(e);
+  for (auto* t : w.findChildren<QTreeWidget*>()) controls.push_back(t);
+  for (QWidget* c : controls) {
+    if (c->objectName().startsWith("El")) {
+      EXPECT_TRUE(hasBuddy(c)) << c->objectName().toStdString();
+    }
+  }
+}
+
+TEST_F(StartupTest, ExitClosesTheWindowAndStoresItsPages) {
+  auto w = showWindow();
+  w->ElPC_Places->setCurrentIndex(2);
+  w->ElMainMenu_MI_File_MI_Exit->trigger();
+  EXPECT_FALSE(w->isVisible());
+  zel::SettingsStore store("Zelvora");
+  EXPECT_EQ(store.readNumber("F_Main/ElPC_Places", "Tag"), 2);
+}
+
+TEST(Guard, ShowsTheErrorAndRestoresTheCursor) {
+  zel::ScopedScriptedUi ui;
+  QWidget owner;
+  EXPECT_FALSE(zel::guarded(&owner, [] {
+    zel::BusyCursor busy;
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    throw std::runtime_error("File not found: Köln.ged");
+  }));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(zel::guarded(&owner, [] {}));
+  // A slot gets the signal's arguments when it takes them.
+  int got = -1;
+  auto slot = zel::guardedSlot(&owner, [&](int index) {
+    got = index;
+    throw 42;
+  });
+  slot(3);
+  EXPECT_EQ(got, 3);
+  ASSERT_EQ(ui->messages.size(), 2u);
+  EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
+  EXPECT_EQ(ui->messages[0].text, "File not found: Köln.ged");
+  EXPECT_EQ(ui->messages[1].text, "An unknown error occurred.");
+}
+
+TEST(Repaint, ProcessesPendingEventsAtMostEveryFiftyMilliseconds) {
+  int runs = 0;
+  zel::processPendingPaint(true);
+  QTimer::singleShot(0, qApp, [&] { ++runs; });
+  QElapsedTimer sinceLast;
+  sinceLast.start();
+  zel::processPendingPaint(true);
+  EXPECT_EQ(runs, 1);
+  QTimer::singleShot(0, qApp, [&] { ++runs; });
+  zel::processPendingPaint();
+  if (sinceLast.elapsed() < 40) {
+    EXPECT_EQ(runs, 1) << "processed again too soon";
+  }
+  while (sinceLast.elapsed() < 60) {
+  }
+  zel::processPendingPaint();
+  EXPECT_EQ(runs, 2);
+}
+
+int main(int argc, char** argv) {
+  // Also when the test list is read without the test environment.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
