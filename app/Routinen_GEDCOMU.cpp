@@ -171,13 +171,13 @@ void Get_Place_From_GEDCOM(const TGEDCOM_Lines& lines, std::size_t index, TPlace
   place.Name.clear();
   place.Latitude.clear();
   place.Longitude.clear();
-  std::string_view raw = lineAt(lines, index);
-  if (raw.find(" PLAC ") == std::string_view::npos) return;
-  std::string_view line = trim(raw);
+  const std::string_view line = trim(lineAt(lines, index));
+  const std::size_t plac = line.find(" PLAC ");
+  if (plac == std::string_view::npos) return;
   std::size_t sp = line.find(' ');
   if (sp == std::string_view::npos || sp == 0 || line[0] < '0' || line[0] > '9') return;
   const std::int64_t level = requireLevel(line);
-  place.Name.assign(after(line, line.find(" PLAC "), 6));
+  place.Name.assign(line.substr(plac + 6));
   for (std::size_t i = index + 1;; ++i) {
     std::string_view next = trim(lineAt(lines, i));
     if (requireLevel(next) <= level) break;

@@ -58,6 +58,10 @@ struct TLoad_Target {
 int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target,
                        TLoad_Progress* progress = nullptr);
 
+// The same on DM->T_GEDCOM_Places, its file Data_Folder + "T_GEDCOM_Places.txt" through
+// CSV_T_GEDCOM_Places, and Place_Person_List.
+int Load_GEDCOM_Places(const std::string& fileName, TLoad_Progress* progress = nullptr);
+
 // Fills the place from the PLAC line at `index` and the LATI and LONG lines below it
 // (N and E dropped, S and W turned into a minus sign). Leaves it empty when the line is no
 // PLAC line. Throws std::runtime_error when the lines below it run past the end of the file

@@ -1053,6 +1053,10 @@ FieldDef parseFieldDefinition(std::string_view text) {
 }  // namespace
 
 void readTable(MemTable& table, std::string_view data, const CsvFormat& fmt) {
+  readTable(table, data, fmt, ReadMode::Append);
+}
+
+void readTable(MemTable& table, std::string_view data, const CsvFormat& fmt, ReadMode mode) {
   if (data.size() > fmt.maxFileSize)
     throw TableError("Table file too large (" + std::to_string(data.size()) + " bytes, at most " +
                      std::to_string(fmt.maxFileSize) + " allowed).");
@@ -1176,6 +1180,8 @@ void readTable(MemTable& table, std::string_view data, const CsvFormat& fmt) {
   if (replaceStructure) {
     table.close();
     table.setFieldDefs(fields);
+  } else if (mode == ReadMode::Replace) {
+    table.emptyTable();
   }
   table.appendRows(std::move(rows));
   if (replaceStructure) table.open();
@@ -1185,13 +1191,13 @@ void saveTableToFile(const MemTable& table, const std::string& fileName, const C
   writeFileAtomic(fileName, writeTable(table, fmt));
 }
 
-void loadTableFromFile(MemTable& table, const std::string& fileName, const CsvFormat& fmt) {
+void loadTableFromFile(MemTable& table, const std::string& fileName, const CsvFormat& fmt, ReadMode mode) {
   std::error_code ec;
   auto size = std::filesystem::file_size(fileName, ec);
   if (!ec && size > fmt.maxFileSize)
     throw TableError("Table file \"" + fileName + "\" is too large (" + std::to_string(size) + " bytes).");
   std::string data = readFile(fileName);
-  readTable(table, data, fmt);
+  readTable(table, data, fmt, mode);
 }
 
 }  // namespace zel

@@ -169,10 +169,15 @@ std::string writeTable(const MemTable& table, const CsvFormat& fmt);
 // On error throws TableError with the format's messages; the table is then left exactly
 // as it was before the call.
 void readTable(MemTable& table, std::string_view data, const CsvFormat& fmt);
+// Append: as above. Replace: the file's records take the place of the table's records, in
+// one step, so a read that fails leaves the old records in place.
+enum class ReadMode { Append, Replace };
+void readTable(MemTable& table, std::string_view data, const CsvFormat& fmt, ReadMode mode);
 
 // File helpers: writing goes to a temporary file in the same folder and is renamed into
 // place; errors throw std::runtime_error naming the file.
 void saveTableToFile(const MemTable& table, const std::string& fileName, const CsvFormat& fmt);
-void loadTableFromFile(MemTable& table, const std::string& fileName, const CsvFormat& fmt);
+void loadTableFromFile(MemTable& table, const std::string& fileName, const CsvFormat& fmt,
+                       ReadMode mode = ReadMode::Append);
 
 }  // namespace zel

@@ -1,0 +1,39 @@
+#pragma once
+// The data module: the program's in-memory tables and the formats of their files.
+#include <cstdint>
+#include <string>
+
+#include "MemTable.h"
+
+class TDM {
+ public:
+  TDM();
+  TDM(const TDM&) = delete;
+  TDM& operator=(const TDM&) = delete;
+
+  // Places collected from GEDCOM files. Built-in fields "ID", "GEDCOM_PLAC", "geonameid",
+  // "latitude", "longitude"; the structure upgrade adds "GOVid", "TNG_ID", "TNG_gedcom".
+  // Sorted by "GEDCOM_PLAC".
+  zel::MemTable T_GEDCOM_Places{"T_GEDCOM_Places"};
+  // The TNG site's place rows of the last SQL load; its fields come from the upgrade.
+  zel::MemTable T_TNG_Places{"T_TNG_Places"};
+  // Scratch table of the structure upgrade.
+  zel::MemTable MemTable_Update{"MemTable_Update"};
+  // Map-archive list and map-sheet index; their fields are defined by the map-archive unit.
+  zel::MemTable T_Maps_Archives{"T_Maps_Archives"};
+  zel::MemTable T_Maps_Archives_Index{"T_Maps_Archives_Index"};
+
+  zel::CsvFormat kbmCSVStreamFormat;       // Open_Table, Load_Table_From_File, Save_Table
+  zel::CsvFormat CSV_T_GEDCOM_Places;      // direct reads and writes of the place table file
+  zel::CsvFormat CSV_T_TNG_Places;         // reads without a header line
+  zel::CsvFormat CSV_Maps_Archives;
+  zel::CsvFormat CSV_Maps_Archives_Index;  // keeps the table's own fields
+
+  // Stores an assigned search result in the place with this "ID" and writes the place table
+  // file at once. An unknown ID changes and writes nothing. 0 and three empty texts remove
+  // the place's coordinates and ids.
+  void Set_Place_Coordinates(std::int64_t ID, std::int64_t geonameid, const std::string& latitude,
+                             const std::string& longitude, const std::string& GOVid);
+};
+
+extern TDM* DM;

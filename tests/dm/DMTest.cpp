@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+
+#include "DMU.h"
+#include "FileUtil.h"
+#include "GlobalsU.h"
+#include "Routinen_DMU.h"
+#include "TCU.h"
+
+namespace fs = std::filesystem;
+using zel::MemTable;
+
+namespace {
+
+class DataModule : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Table files must not follow a locale with a decimal comma.
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "locale de_DE.UTF-8 missing";
+    root = fs::temp_directory_path() /
+           ("zel_dm_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root);
+    Data_Folder = (root / "data").string() + "/";  // not created: the first start makes it
+    restart();
+  }
+  void TearDown() override {
+    delete DM;
+    DM = nullptr;
+    fs::remove_all(root);
+    std::setlocale(LC_ALL, "C");
+  }
+  void restart() {
+    delete DM;
+    DM = new TDM;
+  }
+  std::string placesFile() const { return Data_Folder + "T_GEDCOM_Places.txt"; }
+  std::string tngFile() const { return Data_Folder + "T_TNG_Places.txt"; }
+  static std::vector<std::string> fieldNames(const MemTable& t) {
+    std::vector<std::string> out;
+    for (const auto& f : t.fieldDefs()) out.push_back(f.name + ":" + zel::fieldTypeName(f.type) + ":" + std::to_string(f.size));
+    return out;
+  }
+  fs::path root;
+};
+
+const std::vector<std::string> kPlaceFields = {
+    "ID:AutoInc:0",  "GEDCOM_PLAC:String:200", "geonameid:Integer:0", "latitude:String:30",
+    "longitude:String:30", "GOVid:String:200",  "TNG_ID:Integer:0",    "TNG_gedcom:String:200"};
+
+}  // namespace
+
+TEST(TCU, ConstantsOfTheUnit) {
+  EXPECT_EQ(Format_Names[0], "");
+  EXPECT_EQ(Format_Names[3], "PLAC_DEFN");
+  EXPECT_EQ(Format_Names[4], "TNG");
+  EXPECT_EQ(Col_Searchresult, 0);
+  EXPECT_EQ(Col_GOV_id, 9);
+  TConvert_Parameters p;
+  EXPECT_EQ(p.Format, 0);
+  EXPECT_EQ(p.StatusMemo, nullptr);
+}
+
+TEST_F(DataModule, FirstStartWritesBothFilesWithEightFieldsAndNoRecords) {
+  Update_Table_Structures();
+  EXPECT_EQ(fieldNames(DM->T_GEDCOM_Places), kPlaceFields);
+  EXPECT_EQ(fieldNames(DM->T_TNG_Places),
+            (std::vector<std::string>{"ID:Integer:0", "gedcom:String:200", "place:String:200",
+                                      "longitude:String:200", "latitude:String:200", "zoom:Integer:0",
+                                      "placelevel:Integer:0", "notes:String:200"}));
+  EXPECT_TRUE(DM->T_GEDCOM_Places.active());
+  EXPECT_TRUE(DM->T_TNG_Places.active());
+
+  std::string expected =
+      "\"@@FILE VERSION@@\",\"251\"\r\n\"@@TABLEDEF START@@\"\r\n"
+      R"("ID=Integer,0,""ID"","""",10,Data,""""")" "\r\n"
+      R"("gedcom=String,200,""gedcom"","""",200,Data,""""")" "\r\n"
+      R"("place=String,200,""place"","""",200,Data,""""")" "\r\n"
+      R"("longitude=String,200,""longitude"","""",200,Data,""""")" "\r\n"
+      R"("latitude=String,200,""latitude"","""",200,Data,""""")" "\r\n"
+      R"("zoom=Integer,0,""zoom"","""",10,Data,""""")" "\r\n"
+      R"("placelevel=Integer,0,""placelevel"","""",10,Data,""""")" "\r\n"
+      R"("notes=String,200,""notes"","""",200,Data,""""")" "\r\n"
+      "\"@@INDEXDEF START@@\"\r\n\"@@INDEXDEF END@@\"\r\n\"@@TABLEDEF END@@\"\r\n"
+      "\"ID\",\"gedcom\",\"place\",\"longitude\",\"latitude\",\"zoom\",\"placelevel\",\"notes\",\r\n";
+  EXPECT_EQ(zel::readFile(tngFile()), expected);
+
+  std::string places = zel::readFile(placesFile());
+  EXPECT_NE(places.find(R"("TNG_gedcom=String,200,""TNG_gedcom"","""",200,Data,""""")" "\r\n"),
+            std::string::npos);
+  EXPECT_TRUE(places.ends_with(
+      "\"@@TABLEDEF END@@\"\r\n"
+      "\"ID\",\"GEDCOM_PLAC\",\"geonameid\",\"latitude\",\"longitude\",\"GOVid\",\"TNG_ID\",\"TNG_gedcom\",\r\n"));
+
+  // A second start finds everything in place and leaves both files as they are.
+  restart();
+  Update_Table_Structures();
+  EXPECT_EQ(fieldNames(DM->T_GEDCOM_Places), kPlaceFields);
+  EXPECT_EQ(zel::readFile(tngFile()), expected);
+  EXPECT_EQ(zel::readFile(placesFile()), places);
+}
+
+TEST_F(DataModule, EarlierFiveFieldFileIsUpgradedKeepingRecordsAndIds) {
+  fs::create_directories(Data_Folder);
+  fs::copy_file(fs::path(ZELVORA_TEST_DATA) / "T_GEDCOM_Places_earlier.txt", placesFile());
+  Update_Table_Structures();
+
+  MemTable& t = DM->T_GEDCOM_Places;
+  EXPECT_EQ(fieldNames(t), kPlaceFields);
+  auto check = [&](MemTable& tb) {
+    ASSERT_EQ(tb.recordCount(), 3u);
+    // In file order, with the IDs of the file.
+    EXPECT_EQ(tb.asString(0, 1), "Aachen, Nordrhein-Westfalen");
+    EXPECT_EQ(tb.asString(1, 1), "Zell \"am See\"%");
+    EXPECT_EQ(tb.asString(2, 1), "Berlin");
+    EXPECT_EQ(tb.asInt(0, 0), 3);
+    EXPECT_EQ(tb.asInt(1, 0), 7);
+    EXPECT_EQ(tb.asInt(2, 0), 12);
+    EXPECT_EQ(tb.asInt(0, 2), 3247449);
+    EXPECT_EQ(tb.asString(0, 3), "50.77664");
+    EXPECT_FALSE(tb.isNullAt(1, 3));  // a quoted empty text stays an empty text
+    EXPECT_TRUE(tb.isNullAt(2, 3));
+    for (std::size_t r = 0; r < 3; ++r)
+      for (int f = 5; f < 8; ++f) EXPECT_TRUE(tb.isNullAt(r, f)) << r << "/" << f;
+  };
+  check(t);
+  EXPECT_EQ(t.asInt(t.appendRecord(), 0), 13);  // numbering goes on after the highest ID
+
+  // The file itself was rewritten with the new structure.
+  MemTable fromFile("F");
+  zel::loadTableFromFile(fromFile, placesFile(), DM->kbmCSVStreamFormat);
+  EXPECT_EQ(fieldNames(fromFile), kPlaceFields);
+  check(fromFile);
+}
+
+TEST_F(DataModule, SetPlaceCoordinatesWritesAtOnceAndUnknownIdsWriteNothing) {
+  fs::create_directories(Data_Folder);
+  fs::copy_file(fs::path(ZELVORA_TEST_DATA) / "T_GEDCOM_Places_earlier.txt", placesFile());
+  Update_Table_Structures();
+
+  DM->Set_Place_Coordinates(12, 2950159, "52.52437", "13.41053", "BERLINJO62PM");
+  restart();  // what a restart finds is what the file holds
+  Update_Table_Structures();
+  MemTable& t = DM->T_GEDCOM_Places;
+  auto row = t.locate(t.field("GEDCOM_PLAC"), std::string("Berlin"));
+  ASSERT_TRUE(row);
+  EXPECT_EQ(t.asInt(*row, t.field("geonameid")), 2950159);
+  EXPECT_EQ(t.asString(*row, t.field("latitude")), "52.52437");
+  EXPECT_EQ(t.asString(*row, t.field("longitude")), "13.41053");
+  EXPECT_EQ(t.asString(*row, t.field("GOVid")), "BERLINJO62PM");
+
+  DM->Set_Place_Coordinates(12, 0, "", "", "");  // removes the coordinates and ids
+  restart();
+  Update_Table_Structures();
+  row = DM->T_GEDCOM_Places.locate(0, std::int64_t{12});
+  ASSERT_TRUE(row);
+  EXPECT_EQ(DM->T_GEDCOM_Places.asString(*row, 3), "");
+  EXPECT_EQ(DM->T_GEDCOM_Places.asInt(*row, 2), 0);
+  EXPECT_EQ(DM->T_GEDCOM_Places.asString(*row, 5), "");
+
+  fs::remove(placesFile());
+  DM->Set_Place_Coordinates(99, 1, "1", "2", "X");
+  EXPECT_FALSE(fs::exists(placesFile()));
+}
+
+TEST_F(DataModule, FailedLoadKeepsTableAndFailedSaveKeepsFile) {
+  Update_Table_Structures();
+  MemTable& t = DM->T_GEDCOM_Places;
+  auto r = t.appendRecord();
+  t.set(r, 1, std::string("Celle"));
+  Save_Table(t, "");
+  const std::string saved = zel::readFile(placesFile());
+
+  std::string bad = Data_Folder + "bad.txt";
+  zel::writeFileAtomic(bad, "\"@@TABLEDEF START@@\"\r\n\"X=Widget,1\"\r\n\"@@TABLEDEF END@@\"\r\n");
+  try {
+    Load_Table_From_File(t, bad);
+    FAIL() << "no error";
+  } catch (const zel::TableError& e) {
+    EXPECT_STREQ(e.what(), "Unknown field type (Widget) in CSV file. (X=Widget,1)");
+  }
+  EXPECT_EQ(fieldNames(t), kPlaceFields);
+  ASSERT_EQ(t.recordCount(), 1u);
+  EXPECT_EQ(t.asString(0, 1), "Celle");
+
+  EXPECT_THROW(Save_Table(t, Data_Folder + "missing/folder/x.txt"), std::runtime_error);
+  EXPECT_EQ(zel::readFile(placesFile()), saved);
+}
+
+TEST_F(DataModule, FormatsOfTheOtherTables) {
+  Update_Table_Structures();
+  // The SQL result file is read without a header: columns follow the fields by position.
+  MemTable& tng = DM->T_TNG_Places;
+  zel::readTable(tng, std::string("\"5\",\"tree1\",\"Ulm\",\"9.99\",\"48.4\",\"13\",,\"note\",\r\n"),
+                 DM->CSV_T_TNG_Places);
+  ASSERT_EQ(tng.recordCount(), 1u);
+  EXPECT_EQ(tng.asString(0, tng.field("place")), "Ulm");
+  EXPECT_EQ(tng.asInt(0, tng.field("zoom")), 13);
+  EXPECT_TRUE(tng.isNullAt(0, tng.field("placelevel")));
+  EXPECT_NE(zel::writeTable(tng, DM->CSV_T_TNG_Places).find("\"ID\",\"gedcom\""), std::string::npos);
+
+  // Index files keep the table's own fields, so several files read into one table.
+  MemTable& idx = DM->T_Maps_Archives_Index;
+  EXPECT_EQ(idx.fieldCount(), 0);
+  idx.setFieldDefs({Make_Field_Def("Sheet", zel::FieldType::String, 20)});
+  MemTable other("O");
+  other.setFieldDefs({Make_Field_Def("Other", zel::FieldType::Integer, 0), Make_Field_Def("Sheet", zel::FieldType::String, 20)});
+  other.set(other.appendRecord(), 1, std::string("4711"));
+  for (int i = 0; i < 2; ++i) zel::readTable(idx, zel::writeTable(other, DM->CSV_Maps_Archives_Index), DM->CSV_Maps_Archives_Index);
+  EXPECT_EQ(idx.fieldCount(), 1);
+  ASSERT_EQ(idx.recordCount(), 2u);
+  EXPECT_EQ(idx.asString(1, 0), "4711");
+}
