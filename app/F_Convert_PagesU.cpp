@@ -33,8 +33,6 @@ QPlainTextEdit* Status_Memo(QWidget* parent, const char* name) {
   return memo;
 }
 
-zel::MemTable* Own_Table = nullptr;
-
 // Re-enables a button when the run ends, also when it ends with an error.
 struct Disabled_While {
   QWidget* w;
@@ -43,8 +41,6 @@ struct Disabled_While {
 };
 
 }  // namespace
-
-void TConvert_Pages::Set_Own_Place_Table(zel::MemTable* table) { Own_Table = table; }
 
 TConvert_Pages::TConvert_Pages(TF_Main* main) : QObject(main), Main(main) {
   setObjectName("Convert_Pages");
@@ -141,10 +137,8 @@ int TConvert_Pages::Start_Convert(QPlainTextEdit* statusMemo) {
   const TConvert_Window_State state = Window_State();
   TConvert_Parameters P = Convert_Parameters_From(state, statusMemo);
   TConvert_Sources S;
-  S.Own_Table = Own_Table;
   S.TNG_Table = &T_Places;
   S.TNG_Mode = state.TNG_Mode;
-  if (P.PlaceSource == 0 && !S.Own_Table) throw std::runtime_error("The place table is not available.");
   return Convert_GEDCOM(P, S);
 }
 

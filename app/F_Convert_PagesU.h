@@ -13,8 +13,7 @@ class TF_Main;
 
 namespace zel {
 class FileNameEdit;
-class MemTable;
-}  // namespace zel
+}
 
 class TConvert_Pages : public QObject {
   Q_OBJECT
@@ -26,9 +25,6 @@ class TConvert_Pages : public QObject {
   int Start_Convert(QPlainTextEdit* statusMemo);
   // The window's inputs as Start_Convert reads them.
   TConvert_Window_State Window_State() const;
-
-  // Where the own place table comes from (the data module's table); tests may set it.
-  static void Set_Own_Place_Table(zel::MemTable* table);
 
   // Page "Convert" of "Place search".
   QPushButton* ElGraphicButton_Place_Search_Convert_Convert;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "FileNameEdit.h"
+#include "TCU.h"
 
 class QAction;
 class QActionGroup;
@@ -20,19 +21,7 @@ class QTimer;
 class QToolButton;
 class QTreeWidget;
 
-// Columns of the results tree.
-enum Result_Columns : int {
-  Col_Searchresult = 0,
-  Col_Number = 1,
-  Col_Flag = 2,
-  Col_Region = 3,
-  Col_Latitude = 4,
-  Col_Longitude = 5,
-  Col_Home = 6,
-  Col_Geonameid = 7,
-  Col_Fcl = 8,
-  Col_GOV_id = 9,
-};
+// Columns of the results tree: Result_Columns of TCU.
 constexpr int Result_Column_Count = 10;
 
 class TF_Main : public QMainWindow {

@@ -1,5 +1,6 @@
 #include "Routinen_ConvertU.h"
 
+#include "DMU.h"
 #include "GlobalsU.h"
 #include "Routinen_GEDCOMU.h"
 #include "Routinen_TNG_PlacesU.h"
@@ -84,10 +85,7 @@ QWidget* Owner_Of(QPlainTextEdit* memo) { return memo ? memo->window() : nullptr
 
 }  // namespace
 
-std::string Convert_Format_Name(std::uint8_t format) {
-  static const char* const Names[] = {"", "EL", "551", "PLAC_DEFN", "TNG"};
-  return format < 5 ? Names[format] : "";
-}
+std::string Convert_Format_Name(std::uint8_t format) { return format < 5 ? Format_Names[format] : std::string(); }
 
 namespace {
 std::string Lettered(std::string_view value, bool prefix, char positive, char negative) {
@@ -351,13 +349,15 @@ int Convert_GEDCOM(const TConvert_Parameters& P, const TConvert_Sources& S) {
 
   TPlace_Finder finder;
   if (P.PlaceSource == 0) {
-    if (!S.Own_Table) throw std::logic_error("Convert_GEDCOM: no own place table");
-    zel::MemTable& table = *S.Own_Table;
+    zel::MemTable* own = S.Own_Table ? S.Own_Table : (DM ? &DM->T_GEDCOM_Places : nullptr);
+    if (!own) throw std::logic_error("Convert_GEDCOM: the place table is not available");
+    zel::MemTable& table = *own;
     log(tr("Places loading ..."));
     if (!table.active() && table.fieldCount() > 0) table.open();
     table.emptyTable();
-    const std::string file = S.Own_Table_File.empty() ? Data_Folder + "T_GEDCOM_Places.txt" : S.Own_Table_File;
-    if (zel::fileExists(file)) zel::loadTableFromFile(table, file, zel::CsvFormat{});
+    const std::string file =
+        S.Own_Table_File.empty() ? Data_Folder + T_GEDCOM_Places_File_Name : S.Own_Table_File;
+    if (zel::fileExists(file)) zel::loadTableFromFile(table, file, DM ? DM->CSV_T_GEDCOM_Places : zel::CsvFormat{});
     log(tr("Places loaded"));
     log(tr("Start converting"));
     finder = Own_Table_Finder(table);

@@ -124,7 +124,7 @@ enum class TTNG_Places_Mode { Local_File = 0, FTP = 1, SQL = 2 };
 using TTNG_Places_Fetch = std::function<void(const TConvert_Parameters&)>;
 
 struct TConvert_Sources {
-  zel::MemTable* Own_Table = nullptr;  // T_GEDCOM_Places
+  zel::MemTable* Own_Table = nullptr;  // null: the data module's T_GEDCOM_Places
   std::string Own_Table_File;          // its file; empty: Data_Folder + "T_GEDCOM_Places.txt"
   zel::MemTable* TNG_Table = nullptr;  // T_Places; null: the main window's table
   TTNG_Places_Mode TNG_Mode = TTNG_Places_Mode::Local_File;

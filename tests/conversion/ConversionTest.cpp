@@ -1,5 +1,6 @@
 // Conversion of a GEDCOM file into the four destination formats, checked byte for byte
 // against hand-written expected files, plus the destination-name rule and the result codes.
+#include "DMU.h"
 #include "GlobalsU.h"
 #include "Routinen_ConvertU.h"
 #include "Routinen_TNG_PlacesU.h"
@@ -30,23 +31,6 @@ QApplication& App() {
   return app;
 }
 
-// The own place table with the fields it has after the start-up upgrade.
-void Define_Own_Table(zel::MemTable& t) {
-  auto def = [](const char* name, zel::FieldType type, int size) {
-    zel::FieldDef d;
-    d.name = name;
-    d.type = type;
-    d.size = size;
-    return d;
-  };
-  t.setFieldDefs({def("ID", zel::FieldType::AutoInc, 0), def("GEDCOM_PLAC", zel::FieldType::String, 200),
-                  def("geonameid", zel::FieldType::Integer, 0), def("latitude", zel::FieldType::String, 30),
-                  def("longitude", zel::FieldType::String, 30), def("GOVid", zel::FieldType::String, 200),
-                  def("TNG_ID", zel::FieldType::Integer, 0), def("TNG_gedcom", zel::FieldType::String, 200)});
-  t.setSortFields({"GEDCOM_PLAC"});
-  t.open();
-}
-
 std::string Lines_Of(const QPlainTextEdit& memo) {
   std::string s = zel::fromQString(memo.toPlainText());
   return s.empty() ? s : s + "\n";
@@ -70,9 +54,10 @@ class Conversion : public ::testing::Test {
     fs::copy_file(Data + "T_GEDCOM_Places.txt", Data_Folder + "T_GEDCOM_Places.txt");
     fs::copy_file(Data + "family.ged", dir + "family.ged");
     fs::copy_file(Data + "tng_places.bak", dir + "tng_places.bak");
-    Define_Own_Table(own);
+    DM = &dm;  // the conversion reads the data module's place table
     Prepare_T_Places(tng);
   }
+  void TearDown() override { DM = nullptr; }
 
   TConvert_Parameters Params(std::uint8_t format, std::uint8_t source) {
     TConvert_Parameters P;
@@ -85,7 +70,6 @@ class Conversion : public ::testing::Test {
   }
   TConvert_Sources Sources() {
     TConvert_Sources S;
-    S.Own_Table = &own;
     S.TNG_Table = &tng;
     return S;
   }
@@ -93,7 +77,7 @@ class Conversion : public ::testing::Test {
   bool appReady = (App(), true);  // before any widget
   QTemporaryDir tmp;
   std::string dir;
-  zel::MemTable own{"T_GEDCOM_Places"};
+  TDM dm;
   zel::MemTable tng{"T_Places"};
   QPlainTextEdit memo;
   zel::ScopedScriptedUi ui;
