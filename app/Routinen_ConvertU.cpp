@@ -13,10 +13,13 @@
 
 #include <QCoreApplication>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,30 +32,106 @@ constexpr std::string_view CRLF = "\r\n";
 constexpr std::string_view Place_Tag = " PLAC ";
 constexpr std::string_view Trailer = "0 TRLR";
 
-// Reads the whole file in large blocks into one buffer of its size.
-std::string Read_Whole_File(const std::string& fileName) {
-  int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("Cannot open file \"" + fileName + "\": " + std::strerror(errno));
-  struct stat st;
-  std::string data;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
-  constexpr std::size_t Block = 1u << 20;
-  std::size_t used = 0;
-  for (;;) {
-    if (data.size() < used + Block) data.resize(used + Block);
-    ssize_t n = ::read(fd, data.data() + used, Block);
+std::runtime_error File_Error(const char* what, const std::string& fileName, int err) {
+  return std::runtime_error(std::string(what) + " \"" + fileName + "\": " + std::strerror(err));
+}
+
+// The destination: written to a temporary file in its folder and renamed into place by
+// Commit, so that an earlier file of that name stays as it was until the run has succeeded.
+class TDestination_Writer {
+ public:
+  explicit TDestination_Writer(std::string fileName) : fileName_(std::move(fileName)) {
+    const std::filesystem::path target(fileName_);
+    std::filesystem::path dir = target.parent_path();
+    if (dir.empty()) dir = ".";
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+      tmp_ = (dir / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
+                     std::to_string(attempt)))
+                 .string();
+      fd_ = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) throw File_Error("Cannot create file", fileName_, errno);
+  }
+  ~TDestination_Writer() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+      ::unlink(tmp_.c_str());
+    }
+  }
+  void Write(std::string_view data) {
+    while (!data.empty()) {
+      ssize_t n = ::write(fd_, data.data(), data.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw File_Error("Cannot write file", fileName_, errno);
+      }
+      data.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+  void Commit() {
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+      int e = errno;
+      ::unlink(tmp_.c_str());
+      throw File_Error("Cannot write file", fileName_, e);
+    }
+    if (::rename(tmp_.c_str(), fileName_.c_str()) != 0) {
+      int e = errno;
+      ::unlink(tmp_.c_str());
+      throw File_Error("Cannot write file", fileName_, e);
+    }
+  }
+
+ private:
+  std::string fileName_;
+  std::string tmp_;
+  int fd_ = -1;
+};
+
+// Reads the source in large blocks through one buffer, converts it and writes the
+// destination through one output buffer.
+void Convert_File(TGEDCOM_Converter& converter, const std::string& sourceFile, const std::string& destination) {
+  constexpr std::size_t Block = 4u << 20;
+  constexpr std::size_t Flush_At = 4u << 20;
+  int fd = ::open(sourceFile.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw File_Error("Cannot open file", sourceFile, errno);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+
+  TDestination_Writer out(destination);
+  std::string& output = converter.Output();
+  converter.Begin();
+  output.reserve(Flush_At + Block + Block / 2);
+  std::unique_ptr<char[]> buffer(new char[Block]);
+  std::size_t capacity = Block, used = 0;
+  bool end = false;
+  while (!end) {
+    if (used == capacity) {  // one line longer than the buffer
+      std::unique_ptr<char[]> bigger(new char[capacity * 2]);
+      std::memcpy(bigger.get(), buffer.get(), used);
+      buffer = std::move(bigger);
+      capacity *= 2;
+    }
+    ssize_t n = ::read(fd, buffer.get() + used, capacity - used);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      throw std::runtime_error("Cannot read file \"" + fileName + "\": " + std::strerror(e));
+      throw File_Error("Cannot read file", sourceFile, errno);
     }
-    if (n == 0) break;
+    end = n == 0;
     used += static_cast<std::size_t>(n);
+    std::size_t done = converter.Process(std::string_view(buffer.get(), used), end);
+    std::memmove(buffer.get(), buffer.get() + done, used - done);
+    used -= done;
+    if (output.size() >= Flush_At || end) {
+      out.Write(output);
+      output.clear();
+    }
   }
-  ::close(fd);
-  data.resize(used);
-  return data;
+  out.Commit();
 }
 
 // The level with which a place line begins (leading blanks ignored), or -1.
@@ -69,12 +148,6 @@ long long Line_Level(std::string_view line) {
   if (i == start) return -1;
   if (i < line.size() && static_cast<unsigned char>(line[i]) > ' ') return -1;  // "2x PLAC" is no level
   return level;
-}
-
-bool Is_Ascii(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
 }
 
 void Repaint() {
@@ -107,9 +180,29 @@ std::string Lettered(std::string_view value, bool prefix, char positive, char ne
 std::string Lettered_Latitude(std::string_view value, bool prefix) { return Lettered(value, prefix, 'N', 'S'); }
 std::string Lettered_Longitude(std::string_view value, bool prefix) { return Lettered(value, prefix, 'E', 'W'); }
 
-std::string Place_Case_Key(std::string_view placeText) {
-  if (Is_Ascii(placeText)) return zel::lowerAscii(placeText);
-  return zel::toQString(placeText).toCaseFolded().toUtf8().toStdString();
+void Place_Case_Key(std::string_view placeText, std::string& key) {
+  key.clear();
+  key.reserve(placeText.size());
+  const std::size_t n = placeText.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(placeText[i]);
+    if (c < 0x80) {
+      key += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    } else if (c == 0xC3 && i + 1 < n && static_cast<unsigned char>(placeText[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(placeText[i + 1]) <= 0xBF) {
+      // UTF-8 letters U+00C0 to U+00FF: the capitals U+00C0 to U+00DE (not U+00D7) have
+      // their small letter 0x20 above.
+      unsigned char d = static_cast<unsigned char>(placeText[i + 1]);
+      if (d >= 0x80 && d <= 0x9E && d != 0x97) d = static_cast<unsigned char>(d + 0x20);
+      key += static_cast<char>(c);
+      key += static_cast<char>(d);
+      ++i;
+    } else {
+      // Other letters, and texts that are not UTF-8 (read as Windows-1252).
+      key = zel::toQString(placeText).toCaseFolded().toUtf8().toStdString();
+      return;
+    }
+  }
 }
 
 namespace {
@@ -160,80 +253,146 @@ void TGEDCOM_Converter::Append_Level_Line(std::string& to, long long level, std:
   to += CRLF;
 }
 
-void TGEDCOM_Converter::Convert(std::string_view source) {
+void TGEDCOM_Converter::Begin() {
   OutputLines.clear();
-  OutputLines.reserve(source.size() + source.size() / 8 + 4096);
   RecordLines.clear();
   SeenPlaces.clear();
+  PlaceTexts.clear();
   pendingRecords_ = 0;
+  Marker = " ZV_" + FormatName;
+  previousHasGEDC_ = false;
+  havePrevious_ = false;
+  row_ = 0;
+}
 
-  const std::string marker = " ZV_" + FormatName;
-  const char* const begin = source.data();
-  const std::size_t size = source.size();
-  std::string_view previous;
-  bool havePrevious = false;
+void TGEDCOM_Converter::Convert(std::string_view source) {
+  Begin();
+  OutputLines.reserve(source.size() + source.size() / 4 + 4096);
+  Process(source, true);
+}
+
+std::size_t TGEDCOM_Converter::Process(std::string_view data, bool last) {
+  const char* const begin = data.data();
+  const std::size_t size = data.size();
+  // Lines that end with CR LF and need no change are copied in runs: `span` is where the
+  // current run of such lines starts.
+  std::size_t span = 0;
+  auto flush = [&](std::size_t upTo) {
+    OutputLines.append(begin + span, upTo - span);
+    span = upTo;
+  };
+  // Next " PLAC " and "VERS" at or after the current line, found once per occurrence.
+  // Finds the first letter with memchr and compares the rest: much cheaper per call than
+  // memmem when the text occurs every few lines.
+  auto search = [&](std::size_t from, std::string_view what) -> std::size_t {
+    const std::size_t offset = what.front() == ' ' ? 1 : 0;  // " PLAC ": look for the "P"
+    const char first = what[offset];
+    std::size_t at = from + offset;
+    while (at + what.size() - offset <= size) {
+      const char* p = static_cast<const char*>(std::memchr(begin + at, first, size - at - (what.size() - offset) + 1));
+      if (!p) break;
+      std::size_t hit = static_cast<std::size_t>(p - begin) - offset;
+      if (std::memcmp(begin + hit, what.data(), what.size()) == 0) return hit;
+      at = static_cast<std::size_t>(p - begin) + 1;
+    }
+    return size;
+  };
+  std::size_t nextPlace = search(0, Place_Tag);
+  std::size_t nextVers = search(0, "VERS");
+  std::size_t nextGedc = search(0, "GEDC");
   std::size_t pos = 0;
-  std::size_t row = 0;
   while (pos < size) {
-    // Next line end: LF, CR or CR LF.
+    // Next line end: LF, CR or CR LF. A CR at the end of a block may be the first half of
+    // a CR LF: that line waits for the next block.
     const char* lf = static_cast<const char*>(std::memchr(begin + pos, '\n', size - pos));
     std::size_t lineEnd = lf ? static_cast<std::size_t>(lf - begin) : size;
     const char* cr = static_cast<const char*>(std::memchr(begin + pos, '\r', lineEnd - pos));
     std::size_t next;
+    bool crlf = false;
     if (cr) {
       std::size_t c = static_cast<std::size_t>(cr - begin);
-      next = (c + 1 < size && begin[c + 1] == '\n') ? c + 2 : c + 1;
+      if (c + 1 == size && !last) break;
+      crlf = c + 1 < size && begin[c + 1] == '\n';
+      next = crlf ? c + 2 : c + 1;
       lineEnd = c;
     } else {
+      if (!lf && !last) break;
       next = lf ? lineEnd + 1 : size;
     }
-    std::string_view line(begin + pos, lineEnd - pos);
-    pos = next;
+    const std::string_view line(begin + pos, lineEnd - pos);
+
+    if (nextPlace < pos) nextPlace = search(pos, Place_Tag);
+    if (nextVers < pos) nextVers = search(pos, "VERS");
+    const bool isPlace = nextPlace + Place_Tag.size() <= lineEnd;
+    const bool isMarked = havePrevious_ && previousHasGEDC_ && nextVers + 4 <= lineEnd;
 
     if (line == Trailer) {
+      flush(pos);
       OutputLines += RecordLines;
       RecordLines.clear();
       pendingRecords_ = 0;
-      Append_Line(OutputLines, line);
-    } else {
+      if (!crlf) {
+        Append_Line(OutputLines, line);
+        span = next;
+      }
+    } else if (isMarked || !crlf) {
+      flush(pos);
       OutputLines += line;
-      if (havePrevious && line.find("VERS") != std::string_view::npos &&
-          previous.find("GEDC") != std::string_view::npos)
-        OutputLines += marker;
+      if (isMarked) OutputLines += Marker;
       OutputLines += CRLF;
-
-      std::size_t p = line.find(Place_Tag);
-      if (p != std::string_view::npos) {
-        long long level = Line_Level(line);
-        if (level < 0)
-          throw std::runtime_error(zel::fromQString(
-              tr("Row %1: the place line does not begin with a level number: %2")
-                  .arg(QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(row))),
-                       zel::toQString(line))));
-        Handle_Place(std::string(line.substr(p + Place_Tag.size())), level);
+      span = next;
+    }
+    if (isPlace) {
+      long long level = Line_Level(line);
+      if (level < 0)
+        throw std::runtime_error(zel::fromQString(
+            tr("Row %1: the place line does not begin with a level number: %2")
+                .arg(QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(row_))),
+                     zel::toQString(line))));
+      if (Finder) {
+        flush(next > span ? next : span);  // the place line itself, then what follows it
+        Handle_Place(line.substr(nextPlace - pos + Place_Tag.size()), level);
       }
     }
-    previous = line;
-    havePrevious = true;
-    ++row;
+    if (nextGedc < pos) nextGedc = search(pos, "GEDC");
+    previousHasGEDC_ = nextGedc + 4 <= lineEnd;
+    havePrevious_ = true;
+    ++row_;
+    pos = next;
   }
+  flush(pos);
+  return pos;
 }
 
-void TGEDCOM_Converter::Handle_Place(const std::string& placeText, long long level) {
-  std::string key;
-  if (Format != Format_551) {
-    key = Place_Case_Key(placeText);
-    auto seen = SeenPlaces.find(key);
-    if (seen != SeenPlaces.end()) {
-      // Later meeting: only EL points to the record again.
-      if (Format == Format_EL) Append_Level_Line(OutputLines, level + 1, " _LOC @P" + seen->second + "@");
-      return;
+void TGEDCOM_Converter::Handle_Place(std::string_view placeText, long long level) {
+  auto it = PlaceTexts.find(placeText);
+  if (it == PlaceTexts.end()) {
+    it = PlaceTexts.emplace(std::string(placeText), TPlace_Text{}).first;
+    if (Format != Format_551) {
+      Place_Case_Key(placeText, keyBuffer_);
+      auto seen = SeenPlaces.find(std::string_view(keyBuffer_));
+      if (seen == SeenPlaces.end()) seen = SeenPlaces.emplace(keyBuffer_, TSeen{}).first;
+      it->second.seen = &seen->second;
     }
   }
-  TConvert_Place row;
-  if (!Finder || !Finder(placeText, row)) return;
+  TPlace_Text& text = it->second;
+  if (text.seen && text.seen->seen) {
+    // Later meeting: only EL points to the record again.
+    if (Format == Format_EL) Append_Pointer(level, text.seen->id);
+    return;
+  }
+  if (!text.lookedUp) {
+    text.lookedUp = true;
+    auto row = std::make_unique<TConvert_Place>();
+    if (Finder && Finder(std::string(placeText), *row)) text.row = std::move(row);
+  }
+  if (!text.row) return;
+  const TConvert_Place& row = *text.row;
   if (Log) Log("> " + zel::toQString(placeText));
-  if (Format != Format_551) SeenPlaces.emplace(std::move(key), row.ID);
+  if (text.seen) {
+    text.seen->seen = true;
+    text.seen->id = row.ID;
+  }
   const bool prefix = Format != Format_EL;
   std::string lat = Lettered_Latitude(row.Latitude, prefix);
   std::string lng = Lettered_Longitude(row.Longitude, prefix);
@@ -246,11 +405,20 @@ void TGEDCOM_Converter::Handle_Place(const std::string& placeText, long long lev
       break;
     case Format_PLAC_DEFN:
     case Format_TNG:
-      Add_PLAC_DEFN_Record(placeText, lat, lng, row.Zoom, row.Placelevel, row.Notes);
+      Add_PLAC_DEFN_Record(std::string(placeText), lat, lng, row.Zoom, row.Placelevel, row.Notes);
       break;
     default:
       break;
   }
+}
+
+void TGEDCOM_Converter::Append_Pointer(long long level, std::string_view id) {
+  char digits[24];
+  auto r = std::to_chars(digits, digits + sizeof digits, level + 1);
+  OutputLines.append(digits, r.ptr);
+  OutputLines += " _LOC @P";
+  OutputLines += id;
+  OutputLines += "@\r\n";
 }
 
 void TGEDCOM_Converter::Add_EL_Location(const std::string& id, const std::string& name,
@@ -263,7 +431,7 @@ void TGEDCOM_Converter::Add_EL_Location(const std::string& id, const std::string
     Append_Line(RecordLines, "2 TYPE DEGREE");
   }
   ++pendingRecords_;
-  Append_Level_Line(OutputLines, level + 1, " _LOC @P" + id + "@");
+  Append_Pointer(level, id);
 }
 
 void TGEDCOM_Converter::Add_551_Map(const std::string& latitude, const std::string& longitude, long long level) {
@@ -377,14 +545,12 @@ int Convert_GEDCOM(const TConvert_Parameters& P, const TConvert_Sources& S) {
     finder = TNG_Table_Finder(table);
   }
 
+  // The destination is written while the source is read; it replaces an earlier file only
+  // when the whole run has succeeded.
   TGEDCOM_Converter converter(P.Format, finder, memo ? TConvert_Log(log) : TConvert_Log());
-  {
-    std::string source = Read_Whole_File(P.SourceFile);
-    converter.Convert(source);
-  }
+  Convert_File(converter, P.SourceFile, destination);
   log(tr("End converting"));
   log(tr("Destination file saving ..."));
-  zel::writeFileAtomic(destination, converter.Output());
   log(tr("Destination file saved"));
 
   QString warning;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -72,6 +73,13 @@ class TGEDCOM_Converter {
   // std::runtime_error for a place line that does not begin with a level number.
   void Convert(std::string_view source);
 
+  // The same in pieces, for sources read in blocks: Begin, then Process for each block,
+  // which converts the block's complete lines and returns how many bytes it used (all of
+  // them when `last`); the caller passes the rest again in front of the next block. The
+  // destination bytes gather in Output(), which the caller may empty between calls.
+  void Begin();
+  std::size_t Process(std::string_view data, bool last);
+
   const std::string& Output() const { return OutputLines; }
   std::string& Output() { return OutputLines; }
   // Place records made after the last line "0 TRLR" (or with no such line at all): they
@@ -87,9 +95,31 @@ class TGEDCOM_Converter {
                             const std::string& placelevel, const std::string& notes);
 
  private:
-  void Handle_Place(const std::string& placeText, long long level);
+  struct Text_Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  template <class V>
+  using Text_Map = std::unordered_map<std::string, V, Text_Hash, std::equal_to<>>;
+
+  void Handle_Place(std::string_view placeText, long long level);
   void Append_Line(std::string& to, std::string_view line);
   void Append_Level_Line(std::string& to, long long level, std::string_view rest);
+  void Append_Pointer(long long level, std::string_view id);
+
+  // A place text seen without regard to letter case: whether it has been handled, and
+  // the ID of its record.
+  struct TSeen {
+    bool seen = false;
+    std::string id;
+  };
+  // A distinct place text: its row (looked up once: the table does not change during a
+  // run) and its entry among the seen places.
+  struct TPlace_Text {
+    bool lookedUp = false;
+    std::unique_ptr<TConvert_Place> row;  // null: not found
+    TSeen* seen = nullptr;
+  };
 
   std::uint8_t Format;
   std::string FormatName;
@@ -98,12 +128,19 @@ class TGEDCOM_Converter {
   std::string OutputLines;
   std::string RecordLines;
   std::size_t pendingRecords_ = 0;
-  // Places already handled: place text folded to one letter case -> ID of its record.
-  std::unordered_map<std::string, std::string> SeenPlaces;
+  std::string Marker;
+  bool previousHasGEDC_ = false;
+  bool havePrevious_ = false;
+  std::size_t row_ = 0;
+  // Places already handled, by their text in one letter case.
+  Text_Map<TSeen> SeenPlaces;
+  Text_Map<TPlace_Text> PlaceTexts;
+  std::string keyBuffer_;
 };
 
-// Key under which a place text counts as seen: its text without regard to letter case.
-std::string Place_Case_Key(std::string_view placeText);
+// Key under which a place text counts as seen: its text without regard to letter case
+// (letters beyond ASCII included). Written into `key`.
+void Place_Case_Key(std::string_view placeText, std::string& key);
 
 // The destination-name rule: the named destination when it is not empty and names an
 // existing file; otherwise the source name with the file name's own extension (letter case

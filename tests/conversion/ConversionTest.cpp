@@ -268,6 +268,28 @@ TEST(Converter, LineEndsAndMarkers) {
   EXPECT_EQ(Convert_Text(Format_551, "  2 PLAC Berlin\n"), "  2 PLAC Berlin\r\n3 MAP\r\n4 LATI N52.5167\r\n4 LONG E13.4\r\n");
 }
 
+TEST(Converter, BlocksGiveTheSameResultAsTheWholeFile) {
+  // Lines, CR LF pairs and place texts cut by block ends; a last line without line end.
+  const std::string source = zel::readFile(Data + "family.ged") + "1 NOTE a\rb\n\r\n2 PLAC Berlin";
+  const std::string whole = Convert_Text(Format_EL, source);
+  for (std::size_t block : {1u, 2u, 3u, 7u, 64u}) {
+    TGEDCOM_Converter c(Format_EL, [](const std::string& text, TConvert_Place& row) {
+      if (text != "Berlin") return false;
+      row = {"7", "Berlin", "52.5167", "13.4", "", "", ""};
+      return true;
+    }, {});
+    c.Begin();
+    std::string pending;
+    for (std::size_t at = 0; at <= source.size(); at += block) {
+      pending += source.substr(at, block);
+      const bool last = at + block > source.size();
+      pending.erase(0, c.Process(pending, last));
+    }
+    EXPECT_TRUE(pending.empty());
+    EXPECT_EQ(c.Output(), whole) << "block " << block;
+  }
+}
+
 TEST(Converter, RecordsGoBeforeTheTrailer) {
   const std::string record = "0 _PLAC_DEFN\r\n1 PLAC Berlin\r\n2 MAP\r\n3 LATI N52.5167\r\n3 LONG E13.4\r\n";
   struct Case {
