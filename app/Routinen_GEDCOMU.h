@@ -6,12 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "TCU.h"
-
 class QPlainTextEdit;
 class QString;
 class QWidget;
 class TPlace_Person_List;
+struct TPlace;  // TCU.h
 namespace zel {
 class MemTable;
 struct CsvFormat;
@@ -24,6 +23,8 @@ extern bool Hide_Individuals;
 // The lines of a GEDCOM file as views into its bytes. A line ends at CR LF, LF or CR.
 using TGEDCOM_Lines = std::vector<std::string_view>;
 TGEDCOM_Lines Split_GEDCOM_Lines(std::string_view data);
+// The number of lines Split_GEDCOM_Lines gives, without keeping them.
+std::size_t Count_GEDCOM_Lines(std::string_view data);
 
 // What a load reports while it works. The load dialog shows it; a load without a window
 // passes none.

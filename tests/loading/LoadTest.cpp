@@ -12,6 +12,7 @@
 #include "LoadFixture.h"
 #include "MemTable.h"
 #include "Routinen_GEDCOMU.h"
+#include "TCU.h"
 #include "UiService.h"
 
 namespace {
@@ -211,10 +212,17 @@ TEST(GetPlaceFromGedcom, CoordinatesBelowThePlaceLine) {
 }
 
 TEST(SplitGedcomLines, LineEnds) {
-  EXPECT_EQ(Split_GEDCOM_Lines("a\r\nb\nc\rd"), (TGEDCOM_Lines{"a", "b", "c", "d"}));
-  EXPECT_EQ(Split_GEDCOM_Lines("a\r\n"), (TGEDCOM_Lines{"a"}));
-  EXPECT_EQ(Split_GEDCOM_Lines("a\r\r\nb\n\nc"), (TGEDCOM_Lines{"a", "", "b", "", "c"}));
-  EXPECT_TRUE(Split_GEDCOM_Lines("").empty());
+  const std::pair<std::string_view, TGEDCOM_Lines> cases[] = {
+      {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+      {"a\r\n", {"a"}},
+      {"a\r\r\nb\n\nc", {"a", "", "b", "", "c"}},
+      {"\r\r", {"", ""}},
+      {"", {}},
+  };
+  for (const auto& [text, lines] : cases) {
+    EXPECT_EQ(Split_GEDCOM_Lines(text), lines);
+    EXPECT_EQ(Count_GEDCOM_Lines(text), lines.size());
+  }
 }
 
 TEST(PlacePersonList, PairsDeduplicatedAndSortedWithoutRegardToCase) {
