@@ -50,12 +50,17 @@ QTreeWidget* makeTree(QWidget* parent, const char* name, int columns) {
 
 }  // namespace
 
+TF_Main* F_Main = nullptr;
+
 TF_Main::TF_Main(QWidget* parent) : QMainWindow(parent) {
   setObjectName("F_Main");
   FormCreate();
+  F_Main = this;
 }
 
-TF_Main::~TF_Main() = default;
+TF_Main::~TF_Main() {
+  if (F_Main == this) F_Main = nullptr;
+}
 
 QString TF_Main::File_Version() { return QStringLiteral(ZELVORA_VERSION); }
 
@@ -165,7 +170,9 @@ void TF_Main::createSearchPage() {
   labelledTree(ElSplitter_Place_Search_Treeviews, ElLabel_Place_Search_Ready, "ElLabel_Place_Search_Ready",
                ElXTree_Place_Search_Ready, "ElXTree_Place_Search_Ready", 3);
   ElXTree_Place_Search_Unready->header()->setStretchLastSection(true);
-  ElXTree_Place_Search_Ready->setColumnWidth(0, 120);
+  ElXTree_Place_Search_Ready->setColumnWidth(0, 130);
+  ElXTree_Place_Search_Ready->setColumnWidth(1, 60);
+  ElXTree_Place_Search_Ready->setColumnWidth(2, 60);
   ElSplitter_Place_Search_Treeviews->setSizes({145, 300});
   Place_Tree_Menus = Setup_Place_Trees(this, ElXTree_Place_Search_Unready, ElXTree_Place_Search_Ready);
   connect(Place_Tree_Menus.MI_Show_individuals, &QAction::triggered, this,

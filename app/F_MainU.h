@@ -22,8 +22,8 @@ class QTimer;
 class QToolButton;
 class QTreeWidget;
 
-// Columns of the results tree: Result_Columns of TCU.
-constexpr int Result_Column_Count = 10;
+// Number of columns of the results tree (Col_Searchresult .. Col_GOV_id).
+constexpr int Result_Column_Count = Col_GOV_id + 1;
 
 class TF_Main : public QMainWindow {
   Q_OBJECT
@@ -158,3 +158,6 @@ class TF_Main : public QMainWindow {
 
   bool shown_ = false;
 };
+
+// The program's main window while it exists (the last one created).
+extern TF_Main* F_Main;

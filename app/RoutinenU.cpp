@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include "DMU.h"
 #include "FileUtil.h"
 #include "GlobalsU.h"
+#include "Routinen_DMU.h"
 #include "TextCodec.h"
 #include "Translation.h"
 
@@ -91,8 +93,10 @@ void Init_Application(const std::string& programFolder) {
   for (const std::string* f : {&Data_Folder, &KML_Folder, &Flags_Folder, &Images_Folder, &XML_Folder, &GM_Folder})
     zel::forceDirectories(*f);
 
-  // PLUG-IN POINT (place tables): Update_Table_Structures() upgrades the place-table files
-  // and opens both place tables.
+  // Upgrades the place-table files and opens both place tables. The data module is created
+  // with the main window; a caller without one (a test) gets it here.
+  if (!DM) DM = new TDM;
+  Update_Table_Structures();
 
   if (!Place_Person_List) Place_Person_List = new TPlace_Person_List;
 
@@ -107,5 +111,6 @@ void Done_Application() {
   Map_List = nullptr;
   delete Place_Person_List;
   Place_Person_List = nullptr;
-  // PLUG-IN POINT (place tables): free the data module here, after the lists.
+  delete DM;
+  DM = nullptr;
 }

@@ -41,6 +41,7 @@ std::string Default_Table_File(const MemTable& Table) {
 }
 
 void Update_Table_Structures() {
+  if (!DM) throw std::logic_error("Update_Table_Structures: the data module does not exist");
   zel::forceDirectories(Data_Folder);
   const zel::Value empty{std::string()};
   MemTable& g = DM->T_GEDCOM_Places;

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "DMU.h"
 #include "F_MainU.h"
 #include "Guard.h"
 #include "RoutinenU.h"
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     auto mainWindow = std::make_unique<TF_Main>();
-    // PLUG-IN POINT (place tables): create the data module here, after the main window.
+    DM = new TDM;
     if (!zel::guarded(mainWindow.get(), [] { Init_Application(); })) {
       Done_Application();
       return 1;

@@ -240,10 +240,7 @@ Value valueFromText(const FieldDef& f, std::string_view s, bool localFormat = fa
     if (auto d = parseDateValue(t, s)) return *d;
     throw invalidValue(s, t, f.name);
   }
-  if (t == FieldType::Boolean) {
-    if (s.empty()) return Value{};
-    return s == trueText;
-  }
+  if (t == FieldType::Boolean) return s == trueText;  // exactly the Boolean text, letter case counts
   return std::string(s);
 }
 
@@ -593,15 +590,18 @@ void MemTable::sort() {
   std::vector<int> keys;
   for (const auto& n : sortFields_) keys.push_back(field(n));
   if (keys.empty() || rows_.size() < 2) return;
-  std::vector<std::size_t> order(rows_.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+  auto less = [&](const std::vector<Value>& a, const std::vector<Value>& b) {
     for (int k : keys) {
-      int c = compareValues(rows_[a][static_cast<std::size_t>(k)], rows_[b][static_cast<std::size_t>(k)]);
+      int c = compareValues(a[static_cast<std::size_t>(k)], b[static_cast<std::size_t>(k)]);
       if (c != 0) return c < 0;
     }
     return false;
-  });
+  };
+  if (std::is_sorted(rows_.begin(), rows_.end(), less)) return;
+  std::vector<std::size_t> order(rows_.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return less(rows_[a], rows_[b]); });
   std::vector<std::vector<Value>> sorted;
   sorted.reserve(rows_.size());
   for (std::size_t i : order) sorted.push_back(std::move(rows_[i]));
@@ -622,15 +622,7 @@ std::vector<std::size_t> MemTable::visibleRows() const {
 
 void MemTable::invalidateIndexes() const { indexes_.clear(); }
 
-std::vector<std::size_t> MemTable::locateAll(int field, const Value& v) const {
-  if (field < 0 || field >= fieldCount())
-    throw TableError("Field " + std::to_string(field) + " out of range");
-  Value key;
-  try {
-    key = convert(field, v);
-  } catch (const TableError&) {
-    return {};  // a value the field cannot hold matches no record
-  }
+const std::unordered_multimap<std::string, std::size_t>* MemTable::indexFor(int field) const {
   auto fi = static_cast<std::size_t>(field);
   if (indexes_.size() != fields_.size()) {
     indexes_.clear();
@@ -642,17 +634,39 @@ std::vector<std::size_t> MemTable::locateAll(int field, const Value& v) const {
     for (std::size_t r = 0; r < rows_.size(); ++r) idx->emplace(indexKey(rows_[r][fi]), r);
     indexes_[fi] = std::move(idx);
   }
+  return indexes_[fi].get();
+}
+
+std::vector<std::size_t> MemTable::locateAll(int field, const Value& v) const {
+  if (field < 0 || field >= fieldCount())
+    throw TableError("Field " + std::to_string(field) + " out of range");
+  Value key;
+  try {
+    key = convert(field, v);
+  } catch (const TableError&) {
+    return {};  // a value the field cannot hold matches no record
+  }
   std::vector<std::size_t> out;
-  auto range = indexes_[fi]->equal_range(indexKey(key));
+  auto range = indexFor(field)->equal_range(indexKey(key));
   for (auto it = range.first; it != range.second; ++it) out.push_back(it->second);
   std::sort(out.begin(), out.end());
   return out;
 }
 
 std::optional<std::size_t> MemTable::locate(int field, const Value& v) const {
-  auto all = locateAll(field, v);
-  if (all.empty()) return std::nullopt;
-  return all.front();
+  if (field < 0 || field >= fieldCount())
+    throw TableError("Field " + std::to_string(field) + " out of range");
+  Value key;
+  try {
+    key = convert(field, v);
+  } catch (const TableError&) {
+    return std::nullopt;
+  }
+  std::optional<std::size_t> first;
+  auto range = indexFor(field)->equal_range(indexKey(key));
+  for (auto it = range.first; it != range.second; ++it)
+    if (!first || it->second < *first) first = it->second;
+  return first;
 }
 
 void MemTable::appendRows(std::vector<std::vector<Value>> rows) {
@@ -696,19 +710,6 @@ void appendQuoted(std::string& out, std::string_view s, char quote) {
   out += quote;
 }
 
-// The text of a text field with NUL, LF, CR and "%" escaped, so a record stays on one line.
-void appendEscaped(std::string& out, std::string_view s) {
-  for (char c : s) {
-    switch (c) {
-      case '\0': out += "%0"; break;
-      case '\n': out += "%n"; break;
-      case '\r': out += "%c"; break;
-      case '%': out += "%%"; break;
-      default: out += c;
-    }
-  }
-}
-
 std::string fieldDefinitionText(const FieldDef& f) {
   std::string s = f.name;
   s += '=';
@@ -736,29 +737,76 @@ void endLine(std::string& out, const CsvFormat& fmt) {
   out += "\r\n";
 }
 
+// Appends the text quoted, with quote characters doubled and, for text fields, NUL, LF, CR
+// and "%" escaped, so a record stays on one line. Runs of ordinary characters are copied
+// in one piece.
+struct SpecialChars {
+  bool quoteOnly[256] = {};
+  bool withEscapes[256] = {};
+};
+
+SpecialChars makeSpecialChars(char quote) {
+  SpecialChars t;
+  t.quoteOnly[static_cast<unsigned char>(quote)] = t.withEscapes[static_cast<unsigned char>(quote)] = true;
+  for (unsigned char c : {'%', '\n', '\r', '\0'}) t.withEscapes[c] = true;
+  return t;
+}
+
+const SpecialChars& specialChars(char quote) {
+  static thread_local char cachedQuote = '"';
+  static thread_local SpecialChars table = makeSpecialChars('"');
+  if (cachedQuote != quote) {
+    table = makeSpecialChars(quote);
+    cachedQuote = quote;
+  }
+  return table;
+}
+
+void appendQuotedText(std::string& out, std::string_view s, char quote, bool escape) {
+  const bool* special = escape ? specialChars(quote).withEscapes : specialChars(quote).quoteOnly;
+  out += quote;
+  const char* p = s.data();
+  const char* e = p + s.size();
+  const char* run = p;
+  for (; p < e; ++p) {
+    if (!special[static_cast<unsigned char>(*p)]) continue;
+    char c = *p;
+    out.append(run, static_cast<std::size_t>(p - run));
+    if (c == quote) {
+      out += quote;
+      out += quote;
+    } else {
+      out += '%';
+      out += c == '%' ? '%' : c == '\n' ? 'n' : c == '\r' ? 'c' : '0';
+    }
+    run = p + 1;
+  }
+  out.append(run, static_cast<std::size_t>(e - run));
+  out += quote;
+}
+
 void appendFieldValue(std::string& out, const FieldDef& f, const Value& v, const CsvFormat& fmt,
                       std::string& scratch) {
-  if (isNull(v)) return;
   FieldType t = f.type;
-  scratch.clear();
   switch (v.index()) {
+    case 0:
+      return;  // null: nothing between the delimiters
     case 1: {
       const std::string& s = std::get<std::string>(v);
       if (isBinaryType(t)) {
         QByteArray b = QByteArray(s.data(), static_cast<qsizetype>(s.size())).toBase64();
-        scratch.assign(b.constData(), static_cast<std::size_t>(b.size()));
-      } else if (isEscapedTextType(t)) {
-        appendEscaped(scratch, s);
+        appendQuotedText(out, std::string_view(b.constData(), static_cast<std::size_t>(b.size())), fmt.quote,
+                         false);
       } else {
-        scratch = s;
+        appendQuotedText(out, s, fmt.quote, isEscapedTextType(t));
       }
-      break;
+      return;
     }
     case 2: {
       char buf[32];
       auto r = std::to_chars(buf, buf + sizeof buf, std::get<std::int64_t>(v));
-      scratch.assign(buf, r.ptr);
-      break;
+      appendQuotedText(out, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)), fmt.quote, false);
+      return;
     }
     case 3: {
       double d = std::get<double>(v);
@@ -770,13 +818,13 @@ void appendFieldValue(std::string& out, const FieldDef& f, const Value& v, const
           for (char& c : scratch)
             if (c == '.') c = localeDecimalSeparator();
       }
-      break;
+      appendQuotedText(out, scratch, fmt.quote, false);
+      return;
     }
     case 4:
-      scratch = std::get<bool>(v) ? fmt.trueText : fmt.falseText;
-      break;
+      appendQuotedText(out, std::get<bool>(v) ? fmt.trueText : fmt.falseText, fmt.quote, false);
+      return;
   }
-  appendQuoted(out, scratch, fmt.quote);
 }
 
 }  // namespace
@@ -1067,6 +1115,14 @@ void readTable(MemTable& table, std::string_view data, const CsvFormat& fmt, Rea
   bool replaceStructure = false;
   std::vector<FieldDef> newDefs;
   std::vector<std::vector<Value>> rows;
+  {
+    std::size_t lf = 0;
+    for (const char* q = data.data(); (q = static_cast<const char*>(std::memchr(
+                                           q, '\n', static_cast<std::size_t>(data.data() + data.size() - q))));
+         ++q)
+      ++lf;
+    rows.reserve(lf + 1);
+  }
   std::vector<int> columns;  // column -> field index or -1
 
   enum class State { Definitions, TableDef, IndexDef, Header, Records } state = State::Definitions;

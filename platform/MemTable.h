@@ -132,6 +132,7 @@ class MemTable {
 
  private:
   void invalidateIndexes() const;
+  const std::unordered_multimap<std::string, std::size_t>* indexFor(int field) const;
   Value convert(int field, Value v) const;
 
   std::string name_;

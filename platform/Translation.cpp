@@ -40,7 +40,9 @@ void Translation::setTranslationsFolder(const QString& folder) {
 }
 
 void Translation::unload() {
-  for (auto& t : translators_) QCoreApplication::removeTranslator(t.get());
+  // At exit the application may be gone already, and its translators with it.
+  if (QCoreApplication::instance())
+    for (auto& t : translators_) QCoreApplication::removeTranslator(t.get());
   translators_.clear();
 }
 

@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "BusyCursor.h"
+#include "DMU.h"
 #include "F_MainU.h"
 #include "GlobalsU.h"
 #include "Guard.h"
@@ -184,12 +185,17 @@ TEST_F(StartupTest, StartCreatesTheDataFoldersBelowTheProgramFolder) {
     EXPECT_EQ(*folder, Program_Folder + sub);
     EXPECT_TRUE(fs::is_directory(*folder)) << *folder;
   }
+  // The place tables were upgraded and opened from (new) files in the data folder.
+  ASSERT_NE(DM, nullptr);
+  EXPECT_TRUE(DM->T_GEDCOM_Places.fieldIndex("GOVid") >= 0);
+  EXPECT_TRUE(fs::exists(Data_Folder + "T_GEDCOM_Places.txt"));
   ASSERT_NE(Place_Person_List, nullptr);
   ASSERT_NE(Map_List, nullptr);
   EXPECT_EQ(Place_Person_List->Count(), 0u);
   Done_Application();
   EXPECT_EQ(Place_Person_List, nullptr);
   EXPECT_EQ(Map_List, nullptr);
+  EXPECT_EQ(DM, nullptr);
 }
 
 TEST_F(StartupTest, LanguageSwitchChangesTreeHeadersAndKeepsTheItems) {
@@ -278,6 +284,17 @@ TEST(Guard, ShowsTheErrorAndRestoresTheCursor) {
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
   EXPECT_EQ(ui->messages[0].text, "File not found: Köln.ged");
   EXPECT_EQ(ui->messages[1].text, "An unknown error occurred.");
+}
+
+TEST(FileNameEdit, BrowseTakesTheChosenFileAndKeepsTheTextWhenCancelled) {
+  zel::ScopedScriptedUi ui;
+  zel::FileNameEdit edit(nullptr, zel::FileNameEdit::Mode::Open);
+  edit.setText("/data/old.ged");
+  ui->fileNames = {"/data/new.ged", ""};
+  edit.browse();
+  EXPECT_EQ(edit.text(), "/data/new.ged");
+  edit.browse();  // cancelled
+  EXPECT_EQ(edit.text(), "/data/new.ged");
 }
 
 TEST(Repaint, ProcessesPendingEventsAtMostEveryFiftyMilliseconds) {

@@ -158,6 +158,42 @@ TEST(TableFile, ReadingAppendsMapsHeadersAndKeepsFieldsWithoutDefinitions) {
   EXPECT_EQ(dump(p), (std::vector<std::string>{"x|1", "y|~"}));
 }
 
+TEST(TableFile, ValuesAreReadFromTheirFixedForm) {
+  struct Case {
+    FieldType type;
+    std::string cell;      // as it stands in the record line
+    std::string expected;  // "~" for null
+    bool writtenAlike;     // written back exactly as read
+  } cases[] = {
+      {FieldType::Boolean, "\"True\"", "True", true},
+      {FieldType::Boolean, "\"true\"", "False", false},  // letter case counts
+      {FieldType::Boolean, "\"\"", "False", false},
+      {FieldType::Boolean, "", "~", true},
+      {FieldType::Integer, "\"\"", "~", false},
+      {FieldType::LargeInt, "\"-9007199254740993\"", "-9007199254740993", true},
+      {FieldType::Float, "\"1E20\"", "1E20", true},
+      {FieldType::Currency, "\"-0.5\"", "-0.5", true},
+      {FieldType::Date, "\"29/02/2024\"", "29/02/2024", true},
+      {FieldType::Time, "\"23:59:59\"", "23:59:59", true},
+      {FieldType::DateTime, "\"31/12/1899 12:00:00\"", "31/12/1899 12:00:00", true},
+      {FieldType::DateTime, "\"01/01/0100\"", "01/01/0100", true},
+      {FieldType::Memo, "\"%x%%n%\"", "%x%n%", false},  // an unknown escape stays as it is
+      {FieldType::String, "unquoted text", "unquoted text", false},
+      {FieldType::Blob, "\"AAEC/w==\"", std::string("\0\1\2\xff", 4), true},
+  };
+  for (const auto& c : cases) {
+    MemTable t("T");
+    t.setFieldDefs({def("V", c.type, 10)});
+    readTable(t, "\"V\",\r\n" + c.cell + ",\r\n", CsvFormat{});
+    ASSERT_EQ(t.recordCount(), 1u) << c.cell;
+    EXPECT_EQ(dump(t)[0], c.expected) << fieldTypeName(c.type) << " " << c.cell;
+    if (c.writtenAlike) {
+      std::string out = writeTable(t, CsvFormat{});
+      EXPECT_TRUE(out.ends_with("\r\n" + c.cell + ",\r\n")) << out;
+    }
+  }
+}
+
 TEST(TableFile, FieldDefinitionsRoundTripWithAllAttributes) {
   MemTable t("T");
   FieldDef f = def("Place", FieldType::WideString, 80);
@@ -256,6 +292,32 @@ TEST(TableFile, HostileInputIsBoundedAndNeverCrashes) {
     try {
       readTable(r, data, CsvFormat{});
     } catch (const TableError&) {
+    }
+  }
+
+  // Mutations of a valid file: either read or refused with the table untouched.
+  MemTable src("S");
+  makeTable(src);
+  for (int i = 0; i < 20; ++i) {
+    auto row = src.appendRecord();
+    src.set(row, 1, "place \"" + std::to_string(i) + "\" 10%\r\n");
+    src.set(row, 2, std::int64_t{i * 1000});
+    src.set(row, 3, i / 7.0);
+    src.set(row, 5, 40000.25 + i);
+  }
+  const std::string valid = writeTable(src, CsvFormat{});
+  for (int i = 0; i < 3000; ++i) {
+    std::string data = valid;
+    for (int k = 1 + static_cast<int>(rng() % 4); k > 0; --k)
+      data[rng() % data.size()] = alphabet[rng() % (sizeof alphabet - 1)];
+    MemTable r("R");
+    makeTable(r);
+    r.set(r.appendRecord(), 1, std::string("before"));
+    try {
+      readTable(r, data, CsvFormat{});
+    } catch (const TableError&) {
+      ASSERT_EQ(r.fieldCount(), 6);
+      ASSERT_EQ(dump(r), (std::vector<std::string>{"1|before|~|~|~|~"}));
     }
   }
 }
