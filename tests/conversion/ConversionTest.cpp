@@ -23,12 +23,14 @@ namespace {
 
 const std::string Data = std::string(ZELVORA_TEST_DATA) + "/data/";
 
+// Lives until the process ends: destroying it from the exit handlers crashes in Qt's
+// thread-storage cleanup.
 QApplication& App() {
   static int argc = 1;
   static char name[] = "conversion_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 std::string Lines_Of(const QPlainTextEdit& memo) {
