@@ -12,6 +12,7 @@
 #include <UiService.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <algorithm>
 #include <cerrno>
@@ -547,8 +548,32 @@ int Convert_GEDCOM(const TConvert_Parameters& P, const TConvert_Sources& S) {
 
   // The destination is written while the source is read; it replaces an earlier file only
   // when the whole run has succeeded.
-  TGEDCOM_Converter converter(P.Format, finder, memo ? TConvert_Log(log) : TConvert_Log());
-  Convert_File(converter, P.SourceFile, destination);
+  // The place lines of the log go to the memo in batches, at most every 50 ms, so that a
+  // large file with many places does not repaint the memo for every one of them.
+  QString batch;
+  QElapsedTimer sinceFlush;
+  sinceFlush.start();
+  auto flushBatch = [&] {
+    if (batch.isEmpty()) return;
+    Convert_Status_Line(memo, batch);
+    batch.clear();
+    sinceFlush.restart();
+  };
+  TConvert_Log placeLog;
+  if (memo)
+    placeLog = [&](const QString& line) {
+      if (!batch.isEmpty()) batch += QLatin1Char('\n');
+      batch += line;
+      if (sinceFlush.elapsed() >= 50) flushBatch();
+    };
+  TGEDCOM_Converter converter(P.Format, finder, placeLog);
+  try {
+    Convert_File(converter, P.SourceFile, destination);
+  } catch (...) {
+    flushBatch();
+    throw;
+  }
+  flushBatch();
   log(tr("End converting"));
   log(tr("Destination file saving ..."));
   log(tr("Destination file saved"));
