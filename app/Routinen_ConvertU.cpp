@@ -248,16 +248,22 @@ void TGEDCOM_Converter::Append_Line(std::string& to, std::string_view line) {
   to += CRLF;
 }
 
-void TGEDCOM_Converter::Append_Level_Line(std::string& to, long long level, std::string_view rest) {
-  to += zel::formatInt(level);
+void TGEDCOM_Converter::Append_Level_Line(std::string& to, long long level, std::string_view rest,
+                                          std::string_view value) {
+  char digits[24];
+  auto r = std::to_chars(digits, digits + sizeof digits, level);
+  to.append(digits, r.ptr);
   to += rest;
+  to += value;
   to += CRLF;
 }
 
 void TGEDCOM_Converter::Begin() {
   OutputLines.clear();
   RecordLines.clear();
+  SeenKeys.Clear();
   SeenPlaces.clear();
+  PlaceTextKeys.Clear();
   PlaceTexts.clear();
   pendingRecords_ = 0;
   Marker = " ZV_" + FormatName;
@@ -365,38 +371,87 @@ std::size_t TGEDCOM_Converter::Process(std::string_view data, bool last) {
   return pos;
 }
 
-void TGEDCOM_Converter::Handle_Place(std::string_view placeText, long long level) {
-  auto it = PlaceTexts.find(placeText);
-  if (it == PlaceTexts.end()) {
-    it = PlaceTexts.emplace(std::string(placeText), TPlace_Text{}).first;
-    if (Format != Format_551) {
-      Place_Case_Key(placeText, keyBuffer_);
-      auto seen = SeenPlaces.find(std::string_view(keyBuffer_));
-      if (seen == SeenPlaces.end()) seen = SeenPlaces.emplace(keyBuffer_, TSeen{}).first;
-      it->second.seen = &seen->second;
+std::uint32_t TGEDCOM_Converter::TText_Index::Find_Or_Add(std::string_view text, bool& added) {
+  if (slots_.empty() || (offsets_.size() + 1) * 2 > slots_.size()) Grow();
+  const std::uint64_t hash = std::hash<std::string_view>{}(text) | 1;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t b = hash & mask;; b = (b + 1) & mask) {
+    TSlot& slot = slots_[b];
+    if (slot.hash == 0) {
+      slot.hash = hash;
+      slot.number = static_cast<std::uint32_t>(offsets_.size());
+      slot.length = static_cast<std::uint32_t>(text.size());
+      offsets_.push_back(texts_.size());
+      texts_.append(text);
+      added = true;
+      return slot.number;
+    }
+    if (slot.hash == hash && slot.length == text.size() &&
+        std::memcmp(texts_.data() + offsets_[slot.number], text.data(), text.size()) == 0) {
+      added = false;
+      return slot.number;
     }
   }
-  TPlace_Text& text = it->second;
-  if (text.seen && text.seen->seen) {
+}
+
+void TGEDCOM_Converter::TText_Index::Grow() {
+  std::vector<TSlot> old = std::move(slots_);
+  slots_.assign(old.empty() ? 1024 : old.size() * 2, TSlot{});
+  const std::size_t mask = slots_.size() - 1;
+  for (const TSlot& slot : old) {
+    if (slot.hash == 0) continue;
+    std::size_t b = slot.hash & mask;
+    while (slots_[b].hash != 0) b = (b + 1) & mask;
+    slots_[b] = slot;
+  }
+}
+
+void TGEDCOM_Converter::TText_Index::Clear() {
+  slots_.clear();
+  offsets_.clear();
+  texts_.clear();
+}
+
+void TGEDCOM_Converter::Handle_Place(std::string_view placeText, long long level) {
+  if (placeText.size() > 0xFFFFFFFFu) throw std::runtime_error("Place text too long");
+  bool added = false;
+  const std::uint32_t number = PlaceTextKeys.Find_Or_Add(placeText, added);
+  if (added) {
+    PlaceTexts.emplace_back();
+    if (Format != Format_551) {
+      Place_Case_Key(placeText, keyBuffer_);
+      bool newKey = false;
+      PlaceTexts.back().seen = SeenKeys.Find_Or_Add(keyBuffer_, newKey);
+      if (newKey) SeenPlaces.emplace_back();
+    }
+  }
+  TPlace_Text& text = PlaceTexts[number];
+  TSeen* seen = Format != Format_551 ? &SeenPlaces[text.seen] : nullptr;
+  if (seen && seen->seen) {
     // Later meeting: only EL points to the record again.
-    if (Format == Format_EL) Append_Pointer(level, text.seen->id);
+    if (Format == Format_EL) Append_Pointer(level, seen->id);
     return;
   }
   if (!text.lookedUp) {
     text.lookedUp = true;
     auto row = std::make_unique<TConvert_Place>();
-    if (Finder && Finder(std::string(placeText), *row)) text.row = std::move(row);
+    if (Finder && Finder(std::string(placeText), *row)) {
+      // Coordinates in the lettered form of the format, made once per place text.
+      const bool prefix = Format != Format_EL;
+      row->Latitude = Lettered_Latitude(row->Latitude, prefix);
+      row->Longitude = Lettered_Longitude(row->Longitude, prefix);
+      text.row = std::move(row);
+    }
   }
   if (!text.row) return;
   const TConvert_Place& row = *text.row;
   if (Log) Log("> " + zel::toQString(placeText));
-  if (text.seen) {
-    text.seen->seen = true;
-    text.seen->id = row.ID;
+  if (seen) {
+    seen->seen = true;
+    seen->id = row.ID;
   }
-  const bool prefix = Format != Format_EL;
-  std::string lat = Lettered_Latitude(row.Latitude, prefix);
-  std::string lng = Lettered_Longitude(row.Longitude, prefix);
+  const std::string& lat = row.Latitude;
+  const std::string& lng = row.Longitude;
   switch (Format) {
     case Format_EL:
       Add_EL_Location(row.ID, row.Name, lat, lng, level);
@@ -438,8 +493,8 @@ void TGEDCOM_Converter::Add_EL_Location(const std::string& id, const std::string
 void TGEDCOM_Converter::Add_551_Map(const std::string& latitude, const std::string& longitude, long long level) {
   if (latitude.empty() || longitude.empty()) return;
   Append_Level_Line(OutputLines, level + 1, " MAP");
-  Append_Level_Line(OutputLines, level + 2, " LATI " + latitude);
-  Append_Level_Line(OutputLines, level + 2, " LONG " + longitude);
+  Append_Level_Line(OutputLines, level + 2, " LATI ", latitude);
+  Append_Level_Line(OutputLines, level + 2, " LONG ", longitude);
 }
 
 void TGEDCOM_Converter::Add_PLAC_DEFN_Record(const std::string& placeText, const std::string& latitude,

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 class QPlainTextEdit;
 class QWidget;
@@ -95,16 +95,29 @@ class TGEDCOM_Converter {
                             const std::string& placelevel, const std::string& notes);
 
  private:
-  struct Text_Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  // Distinct texts, numbered 0, 1, ... in the order they were added: an open-addressing
+  // table over one block of text, which keeps a lookup to very few memory accesses.
+  class TText_Index {
+   public:
+    // The number of the text; `added` tells whether it was new.
+    std::uint32_t Find_Or_Add(std::string_view text, bool& added);
+    void Clear();
+
+   private:
+    struct TSlot {
+      std::uint64_t hash = 0;  // 0: empty
+      std::uint32_t number = 0;
+      std::uint32_t length = 0;
+    };
+    void Grow();
+    std::vector<TSlot> slots_;
+    std::vector<std::size_t> offsets_;
+    std::string texts_;
   };
-  template <class V>
-  using Text_Map = std::unordered_map<std::string, V, Text_Hash, std::equal_to<>>;
 
   void Handle_Place(std::string_view placeText, long long level);
   void Append_Line(std::string& to, std::string_view line);
-  void Append_Level_Line(std::string& to, long long level, std::string_view rest);
+  void Append_Level_Line(std::string& to, long long level, std::string_view rest, std::string_view value = {});
   void Append_Pointer(long long level, std::string_view id);
 
   // A place text seen without regard to letter case: whether it has been handled, and
@@ -114,11 +127,12 @@ class TGEDCOM_Converter {
     std::string id;
   };
   // A distinct place text: its row (looked up once: the table does not change during a
-  // run) and its entry among the seen places.
+  // run), with the coordinates already in the lettered form of the format, and the number
+  // of its entry among the seen places.
   struct TPlace_Text {
     bool lookedUp = false;
     std::unique_ptr<TConvert_Place> row;  // null: not found
-    TSeen* seen = nullptr;
+    std::uint32_t seen = 0;
   };
 
   std::uint8_t Format;
@@ -133,8 +147,10 @@ class TGEDCOM_Converter {
   bool havePrevious_ = false;
   std::size_t row_ = 0;
   // Places already handled, by their text in one letter case.
-  Text_Map<TSeen> SeenPlaces;
-  Text_Map<TPlace_Text> PlaceTexts;
+  TText_Index SeenKeys;
+  std::vector<TSeen> SeenPlaces;
+  TText_Index PlaceTextKeys;
+  std::vector<TPlace_Text> PlaceTexts;
   std::string keyBuffer_;
 };
 
