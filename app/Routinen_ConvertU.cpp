@@ -8,13 +8,13 @@
 #include <FileUtil.h>
 #include <MemTable.h>
 #include <Numbers.h>
+#include <Repaint.h>
 #include <TextCodec.h>
 #include <UiService.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -22,7 +22,6 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -152,7 +151,7 @@ long long Line_Level(std::string_view line) {
 }
 
 void Repaint() {
-  if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  if (QCoreApplication::instance()) zel::processPendingPaint(true);
 }
 
 QWidget* Owner_Of(QPlainTextEdit* memo) { return memo ? memo->window() : nullptr; }
