@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "F_Convert_PagesU.h"
 #include "Guard.h"
 #include "RoutinenU.h"
 #include "SettingsStore.h"
@@ -292,6 +293,7 @@ void TF_Main::FormCreate() {
   setWindowTitle(QStringLiteral("Zelvora"));
   createMenu();
   createFrame();
+  Create_Convert_Pages(this);
 
   TimerProgramStart = named(new QTimer(this), "TimerProgramStart");
   TimerProgramStart->setInterval(1);
