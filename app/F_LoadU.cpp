@@ -16,8 +16,10 @@
 
 #include <exception>
 
+#include "BusyCursor.h"
 #include "GlobalsU.h"
 #include "Numbers.h"
+#include "Repaint.h"
 #include "Routinen_Place_TreesU.h"
 #include "UiService.h"
 
@@ -33,13 +35,7 @@ QString durationText(const QDateTime& from, const QDateTime& to) {
   return QLocale().toString(QTime(0, 0).addMSecs(static_cast<int>(ms % 86400000)), QStringLiteral("HH:mm:ss.zzz"));
 }
 
-void letRepaint() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
-
-// The hourglass while a run works, restored also when it ends with an error.
-struct WaitCursor {
-  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
+void letRepaint() { zel::processPendingPaint(true); }
 
 QLineEdit* countEdit(QWidget* parent, const char* name) {
   auto* e = new QLineEdit(parent);
@@ -216,7 +212,7 @@ void TF_Load::ElPopupButton_StartClick() {
   } endRun{this};
   try {
     Hide_Individuals = ElCheckBox_Disable_showing_occurring_individuals->isChecked();
-    WaitCursor wait;
+    zel::BusyCursor busy;
     if (Place_Person_List) Place_Person_List->Clear();
     Reset_Steps();
     processed_ = individuals_ = places_ = 0;

@@ -14,10 +14,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "DMU.h"
 #include "FileUtil.h"
 #include "GlobalsU.h"
 #include "MemTable.h"
 #include "Numbers.h"
+#include "Repaint.h"
+#include "TCU.h"
 #include "TextCodec.h"
 #include "UiService.h"
 
@@ -280,7 +283,14 @@ int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, 
   return 0;
 }
 
+int Load_GEDCOM_Places(const std::string& fileName, TLoad_Progress* progress) {
+  return Load_GEDCOM_Places(fileName,
+                            TLoad_Target{DM->T_GEDCOM_Places, DM->CSV_T_GEDCOM_Places,
+                                         Data_Folder + T_GEDCOM_Places_File_Name, *Place_Person_List},
+                            progress);
+}
+
 void Add_Status_Line(QPlainTextEdit* memo, const QString& text) {
   memo->appendPlainText(text);
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  zel::processPendingPaint(true);
 }

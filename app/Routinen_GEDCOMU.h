@@ -6,12 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "TCU.h"
-
 class QPlainTextEdit;
 class QString;
 class QWidget;
 class TPlace_Person_List;
+struct TPlace;  // TCU.h
 namespace zel {
 class MemTable;
 struct CsvFormat;

@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <exception>
 
+#include "DMU.h"
 #include "GlobalsU.h"
 #include "MemTable.h"
 #include "Numbers.h"
+#include "Repaint.h"
 #include "Routinen_GEDCOMU.h"
 #include "TextCodec.h"
 
@@ -48,7 +50,7 @@ class CountDisplay {
     last_ = now;
     if (unready_) unready_->setText(QString::fromStdString(zel::formatCount(unready)));
     if (ready_) ready_->setText(QString::fromStdString(zel::formatCount(ready)));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    zel::processPendingPaint(true);
   }
 
  private:
@@ -123,6 +125,11 @@ void Fill_Place_Trees(zel::MemTable& places, const TPlace_Person_List* pairs, QT
   ready->setUpdatesEnabled(true);
 }
 
+void Fill_Place_Trees(QTreeWidget* ready, QTreeWidget* unready, bool progress, QLineEdit* unreadyCount,
+                      QLineEdit* readyCount) {
+  Fill_Place_Trees(DM->T_GEDCOM_Places, Place_Person_List, ready, unready, progress, unreadyCount, readyCount);
+}
+
 void Show_Occurring_Individuals(QTreeWidgetItem* placeItem, const TPlace_Person_List& pairs) {
   if (!placeItem || placeItem->parent() || placeItem->childCount() > 0) return;
   const QByteArray place = placeItem->data(0, Place_Text_Role).toByteArray();
@@ -132,7 +139,6 @@ void Show_Occurring_Individuals(QTreeWidgetItem* placeItem, const TPlace_Person_
 
 TPlace_Tree_Menus Setup_Place_Trees(QWidget* owner, QTreeWidget* unready, QTreeWidget* ready) {
   TPlace_Tree_Menus m;
-  m.Ready_Tree = ready;
   unready->setColumnCount(1);
   ready->setColumnCount(3);
   for (QTreeWidget* tree : {unready, ready}) {
@@ -177,8 +183,4 @@ void Translate_Place_Tree_Menus(const TPlace_Tree_Menus& m) {
   m.MI_Delete_coordinates->setText(tr("Delete coordinates"));
   m.MI_Show_all_in_Google_Maps->setText(tr("Show all in Google Maps"));
   m.MI_Save_places_to_TNG_via_SQL->setText(tr("Save places to TNG via SQL"));
-  if (m.Ready_Tree) {
-    m.Ready_Tree->headerItem()->setText(1, tr("Latitude"));
-    m.Ready_Tree->headerItem()->setText(2, tr("Longitude"));
-  }
 }

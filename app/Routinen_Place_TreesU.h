@@ -42,7 +42,6 @@ void Show_Occurring_Individuals(QTreeWidgetItem* placeItem, const TPlace_Person_
 
 // The pop-up menus of the two trees.
 struct TPlace_Tree_Menus {
-  QTreeWidget* Ready_Tree = nullptr;
   QMenu* Unready = nullptr;  // ElPM_ElXTree_Place_Search_Unready
   QAction* MI_Search = nullptr;
   QAction* MI_Edit_and_Search = nullptr;
@@ -56,5 +55,5 @@ struct TPlace_Tree_Menus {
 // Sets the trees' columns, headers and selection, and creates their pop-up menus (owned by
 // `owner`), shown on a right click in each tree.
 TPlace_Tree_Menus Setup_Place_Trees(QWidget* owner, QTreeWidget* unready, QTreeWidget* ready);
-// Sets the menus' texts and the coordinate column headers in the current language.
+// Sets the menus' texts in the current language.
 void Translate_Place_Tree_Menus(const TPlace_Tree_Menus& menus);

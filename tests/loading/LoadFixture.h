@@ -3,6 +3,7 @@
 // scripted message boxes, for loading GEDCOM files.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <map>
@@ -14,6 +15,20 @@
 #include "MemTable.h"
 #include "Routinen_GEDCOMU.h"
 #include "UiService.h"
+
+// The one application object of the test program (widgets need it).
+inline QApplication& testApp() {
+  static int argc = 1;
+  static char name[] = "loading_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+// Creates the application object before any widget member of a fixture.
+struct AppHolder {
+  AppHolder() { testApp(); }
+};
 
 struct TestProgress : TLoad_Progress {
   std::size_t rows = 0;
@@ -69,6 +84,7 @@ class LoadFixture : public ::testing::Test {
     return r;
   }
 
+  AppHolder app_;
   QTemporaryDir dir;
   zel::MemTable table{"T_GEDCOM_Places"};
   zel::CsvFormat format;

@@ -12,6 +12,7 @@
 #include "LoadFixture.h"
 #include "MemTable.h"
 #include "Routinen_GEDCOMU.h"
+#include "TCU.h"
 #include "UiService.h"
 
 namespace {
