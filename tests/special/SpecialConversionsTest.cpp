@@ -3,16 +3,19 @@
 // destination names, the refusals and the page's controls.
 #include "F_MainU.h"
 #include "F_SpecialConversionsU.h"
+#include "RoutinenU.h"
 #include "Routinen_SpecialConversionsU.h"
 
 #include <FileNameEdit.h>
 #include <FileUtil.h>
+#include <Translation.h>
 #include <SettingsStore.h>
 #include <TextCodec.h>
 #include <UiService.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -432,6 +435,20 @@ TEST_F(SpecialPage, InputsAreStoredWithTheWindowSettings) {
   EXPECT_EQ(page.ElFileNameEditCallNameUnderliningRTF->text(), "/home/user/Briefe.rtf");
   EXPECT_TRUE(page.ElCheckBoxCallNameUnderliningFirstPosition->isChecked());
   EXPECT_FALSE(page.ElEditCallNameUnderliningStartCode->isEnabled());  // enabled only by the double click
+}
+
+TEST_F(SpecialPage, GermanTexts) {
+  zel::FileNameEdit gedcom, destination;
+  TF_SpecialConversions page(nullptr, &gedcom, &destination, "F_Test");
+  ASSERT_GT(Program_Translation().setLanguage("de"), 0);
+  page.Retranslate();
+  EXPECT_EQ(page.ElGroupBoxSpecialConversionORDIToMARR->title(), "Tag ORDI in MARR konvertieren");
+  EXPECT_EQ(page.ElLabel1->text(), "Unterstreichung Startcode:");
+  page.ElFileNameEditCallNameUnderliningRTF->setText(zel::toQString(dir + "absent.rtf"));
+  page.ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining->click();
+  Program_Translation().setLanguage("en");
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].text, "RTF-Datei existiert nicht!");
 }
 
 }  // namespace
