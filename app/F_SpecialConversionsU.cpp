@@ -128,6 +128,11 @@ TF_SpecialConversions::TF_SpecialConversions(QWidget* parent, zel::FileNameEdit*
   ElEditCallNameUnderliningEndCode->setEnabled(false);
   ElLabel1->installEventFilter(this);
 
+  for (QPushButton* b : {ElGraphicButtonSpecialConversionORDIToMARRConvert,
+                         ElGraphicButtonSpecialConversionCallNameUnderliningPrepare,
+                         ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining})
+    b->setMinimumWidth(100);
+
   QWidget* owner = parent ? parent->window() : this;
   connect(ElGraphicButtonSpecialConversionORDIToMARRConvert, &QPushButton::clicked, this,
           zel::guardedSlot(owner, [this] { ElGraphicButtonSpecialConversionORDIToMARRConvertClick(); }));
