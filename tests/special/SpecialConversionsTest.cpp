@@ -354,6 +354,7 @@ class SpecialPage : public ::testing::Test {
     for (const char* f : {"progen.ged", "names.ged", "names.rtf"}) fs::copy_file(Data + f, dir + f);
     zel::SettingsStore store("Zelvora");
     store.deleteKey("F_Main");
+    store.deleteKey("F_Test");
     store.commit();
   }
   QTemporaryDir tmp;
