@@ -391,6 +391,12 @@ TEST_F(SpecialPage, MainWindowHoldsThePageWithItsDefaults) {
   QApplication::sendEvent(page->ElLabel1, &dbl);
   EXPECT_TRUE(page->ElEditCallNameUnderliningStartCode->isEnabled());
   EXPECT_TRUE(page->ElEditCallNameUnderliningEndCode->isEnabled());
+
+  // Closing the window stores the inputs with its settings.
+  w.show();
+  page->ElEditCallNameQuote->setText("\"");
+  w.close();
+  EXPECT_EQ(zel::SettingsStore("Zelvora").readText("F_Main/ElEditCallNameQuote", "Text"), "\"");
 }
 
 TEST_F(SpecialPage, ButtonsRunWithTheWindowsInputs) {
