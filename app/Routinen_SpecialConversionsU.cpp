@@ -13,6 +13,7 @@
 #include <QString>
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -61,6 +62,38 @@ bool Ends_With_Ignore_Case(std::string_view text, std::string_view end) {
     return QString::fromUtf8(tail.data(), static_cast<qsizetype>(tail.size()))
                .compare(QString::fromUtf8(end.data(), static_cast<qsizetype>(end.size())), Qt::CaseInsensitive) == 0;
   return zel::equalsIgnoreCase(tail, end);
+}
+
+// A text of the edits (UTF-8) in the Windows-1252 form in which older Windows programs
+// write their files; the text as it is when a character has no such form.
+std::string Windows_1252_Form(const std::string& text) {
+  static const std::map<std::string, char> bytes = [] {
+    std::map<std::string, char> m;
+    for (int b = 0x80; b <= 0xFF; ++b) m.emplace(zel::toUtf8(std::string(1, static_cast<char>(b))), static_cast<char>(b));
+    return m;
+  }();
+  std::string r;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    std::size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    if (n == 1) {
+      r += text[i++];
+      continue;
+    }
+    auto it = bytes.find(text.substr(i, n));
+    if (it == bytes.end()) return text;
+    r += it->second;
+    i += n;
+  }
+  return r;
+}
+
+// The quote and codes in the form of the line's bytes: lines that are not UTF-8 come from
+// a file in Windows-1252.
+TCall_Name_Codes Codes_For_Line(std::string_view line, const TCall_Name_Codes& codes) {
+  if (zel::isValidUtf8(line) || !zel::isValidUtf8(codes.Quote + codes.StartCode + codes.EndCode)) return codes;
+  return {Windows_1252_Form(codes.Quote), Windows_1252_Form(codes.StartCode), Windows_1252_Form(codes.EndCode),
+          codes.FirstPosition};
 }
 
 // The work done at a closing quote: `C` ends with the marked name.
@@ -147,11 +180,13 @@ std::string ORDI_To_MARR_Line(std::string_view line) {
 }
 
 bool Is_Call_Name_Line(std::string_view line, std::string_view quote) {
-  if (quote.empty() || !Contains(line, quote)) return false;
+  if (quote.empty()) return false;
+  if (!Contains(line, Codes_For_Line(line, {std::string(quote), {}, {}, false}).Quote)) return false;
   return Tag_End(line, "1 NAME") != std::string_view::npos || Tag_End(line, "2 GIVN") != std::string_view::npos;
 }
 
-std::string Mark_Call_Name(std::string_view L, const TCall_Name_Codes& codes) {
+std::string Mark_Call_Name(std::string_view L, const TCall_Name_Codes& lineCodes) {
+  const TCall_Name_Codes codes = Codes_For_Line(L, lineCodes);
   const std::string_view quote = codes.Quote;
   const bool quoteMatches = Is_One_Character(quote);
   const std::size_t textStart = Name_Text_Start(L);

@@ -42,6 +42,8 @@ bool Is_Call_Name_Line(std::string_view line, std::string_view quote);
 // a quoted name that repeats a given name before it disappears and that given name is
 // marked; with FirstPosition the marked name moves right behind the tag. A quote of more
 // than one character never matches; a quote left open at the end of the line stays as it is.
+// In a line that is not UTF-8 (a Windows-1252 file) the quote and the codes are looked for
+// and written in their Windows-1252 form.
 std::string Mark_Call_Name(std::string_view line, const TCall_Name_Codes& codes);
 
 // A code as an RTF writer puts it into the document: "\", "{" and "}" escaped.

@@ -140,6 +140,12 @@ TEST(CallNameMarking, TheQuoteIsOneCharacter) {
   // Two characters never match: the line stays as it is.
   EXPECT_EQ(Mark_Call_Name("1 NAME Johann ''Georg'' /Meier/", {"''", "[!", "!]", true}),
             "1 NAME Johann ''Georg'' /Meier/");
+  // A line of a Windows-1252 file gets the quote and codes in that form.
+  EXPECT_TRUE(Is_Call_Name_Line("1 NAME J\xFCrgen \xB4J\xF6rg\xB4", "\xC2\xB4"));
+  EXPECT_EQ(Mark_Call_Name("1 NAME J\xFCrgen \xB4J\xF6rg\xB4 /M\xFCller/", {"\xC2\xB4", "\xC2\xAB", "\xC2\xBB", true}),
+            "1 NAME \xABJ\xF6rg\xBB J\xFCrgen /M\xFCller/");
+  EXPECT_EQ(Mark_Call_Name("1 NAME J\xFCrgen 'J\xF6rg' /M\xFCller/", {"'", "[!", "!]", false}),
+            "1 NAME J\xFCrgen [!J\xF6rg!] /M\xFCller/");
   // Other codes.
   EXPECT_EQ(Mark_Call_Name("1 NAME Johann \"Georg\" /Meier/", {"\"", "<u>", "</u>", true}),
             "1 NAME <u>Georg</u> Johann /Meier/");
