@@ -22,6 +22,7 @@
 
 #include "F_Convert_PagesU.h"
 #include "F_LoadU.h"
+#include "F_SpecialConversionsU.h"
 #include "GlobalsU.h"
 #include "Guard.h"
 #include "RoutinenU.h"
@@ -304,6 +305,7 @@ void TF_Main::FormCreate() {
   createMenu();
   createFrame();
   Create_Convert_Pages(this);
+  Create_Special_Conversions_Page(this);
 
   TimerProgramStart = named(new QTimer(this), "TimerProgramStart");
   TimerProgramStart->setInterval(1);
