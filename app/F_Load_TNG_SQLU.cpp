@@ -1,10 +1,11 @@
 #include "F_Load_TNG_SQLU.h"
 
 #include <QCloseEvent>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -89,6 +90,10 @@ TTNG_SQL_Dialog::TTNG_SQL_Dialog(QWidget* parent, const char* formName) : QDialo
   ElButton_Close->setAutoDefault(false);
   connect(ElButton_Close, &QPushButton::clicked, this, &TTNG_SQL_Dialog::reject);
 
+  grid_ = new QGridLayout(this);
+  grid_->setHorizontalSpacing(10);
+  grid_->setVerticalSpacing(4);
+  grid_->setContentsMargins(12, 12, 12, 12);
   Restore_Settings();
 }
 
@@ -110,55 +115,48 @@ QLineEdit* TTNG_SQL_Dialog::Make_Count_Edit(const char* name) {
   return e;
 }
 
-QFormLayout* TTNG_SQL_Dialog::New_Form() {
-  auto* f = new QFormLayout;
-  f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-  f->setLabelAlignment(Qt::AlignLeft);
-  f->setContentsMargins(12, 0, 0, 0);
-  return f;
-}
+void TTNG_SQL_Dialog::Add_Caption(QWidget* caption) { grid_->addWidget(caption, row_++, 0, 1, 2); }
 
-void TTNG_SQL_Dialog::Add_Row(QFormLayout* form, QLineEdit* edit) {
+void TTNG_SQL_Dialog::Add_Row(QLineEdit* edit) {
   auto* label = new QLabel(this);
   label->setObjectName(edit->objectName() + QStringLiteral("_Label"));
   label->setBuddy(edit);
-  label->setMinimumWidth(150);
-  form->addRow(label, edit);
+  label->setIndent(14);
+  grid_->addWidget(label, row_, 0);
+  grid_->addWidget(edit, row_++, 1);
 }
+
+void TTNG_SQL_Dialog::Add_Space(int pixels) { grid_->setRowMinimumHeight(row_++, pixels); }
 
 void TTNG_SQL_Dialog::Set_Row_Label(QLineEdit* edit, const QString& text) {
   if (auto* label = findChild<QLabel*>(edit->objectName() + QStringLiteral("_Label"))) label->setText(text);
 }
 
-void TTNG_SQL_Dialog::Build_Options(QVBoxLayout* layout) {
-  layout->addWidget(ElLabel_Step_1);
-  auto* options = New_Form();
+void TTNG_SQL_Dialog::Build_Options() {
+  Add_Caption(ElLabel_Step_1);
+  ElLabel_Remote_Access->setIndent(14);
+  Add_Caption(ElLabel_Remote_Access);
   for (QLineEdit* e : {ElEdit_TNG_SQL_Host, ElEdit_TNG_SQL_Database, ElEdit_TNG_SQL_User, ElEdit_TNG_SQL_Password,
                        ElEdit_TNG_SQL_Port, ElEdit_TNG_SQL_Tree})
-    Add_Row(options, e);
-  layout->addLayout(options);
-  auto* note = new QHBoxLayout;
-  note->setContentsMargins(12, 0, 0, 0);
-  note->addWidget(ElLabel_Remote_Access);
-  layout->addLayout(note);
-  layout->addSpacing(4);
-  layout->addWidget(ElPopupButton_Start);
-  auto* start = New_Form();
-  Add_Row(start, ElEdit_Start_time);
-  layout->addLayout(start);
+    Add_Row(e);
+  Add_Space(6);
+  Add_Caption(ElPopupButton_Start);
+  Add_Row(ElEdit_Start_time);
+  Add_Space(4);
 }
 
-void TTNG_SQL_Dialog::Finish_Layout(QVBoxLayout* layout) {
-  auto* times = New_Form();
-  Add_Row(times, ElEdit_End_Time);
-  Add_Row(times, ElEdit_Duration);
-  layout->addSpacing(4);
-  layout->addLayout(times);
-  layout->addSpacing(6);
+void TTNG_SQL_Dialog::Finish_Layout() {
+  Add_Space(4);
+  Add_Row(ElEdit_End_Time);
+  Add_Row(ElEdit_Duration);
+  Add_Space(8);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(ElButton_Close);
-  layout->addLayout(buttons);
+  grid_->addLayout(buttons, row_++, 0, 1, 2);
+  grid_->setColumnMinimumWidth(1, 190);
+  grid_->setColumnStretch(1, 1);
+  grid_->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TTNG_SQL_Dialog::Translate_Common() {
@@ -253,6 +251,11 @@ void TTNG_SQL_Dialog::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
+void TTNG_SQL_Dialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!running_) ElPopupButton_Start->setFocus();
+}
+
 void TTNG_SQL_Dialog::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
   if (!event->spontaneous()) zel::guarded(this, [this] { Save_Settings(); });
@@ -294,30 +297,21 @@ TF_Load_TNG_SQL::TF_Load_TNG_SQL(QWidget* parent, QTreeWidget* readyTree, QTreeW
   ElEdit_places_with_coordinates = Make_Count_Edit("ElEdit_places_with_coordinates");
   ElEdit_places_without_coordinates = Make_Count_Edit("ElEdit_places_without_coordinates");
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setSpacing(4);
-  Build_Options(layout);
-  layout->addWidget(ElLabel_Step_2);
-  layout->addWidget(ElLabel_Step_3);
-  auto* step3 = New_Form();
-  Add_Row(step3, ElEdit_places);
-  layout->addLayout(step3);
-  layout->addWidget(ElLabel_Step_4);
-  layout->addWidget(ElLabel_Step_5);
-  auto* step5 = New_Form();
-  Add_Row(step5, ElEdit_processed_places);
-  layout->addLayout(step5);
-  layout->addWidget(ElLabel_Step_6);
-  auto* step6 = New_Form();
-  Add_Row(step6, ElEdit_places_with_coordinates);
-  Add_Row(step6, ElEdit_places_without_coordinates);
-  layout->addLayout(step6);
-  Finish_Layout(layout);
+  Build_Options();
+  Add_Caption(ElLabel_Step_2);
+  Add_Caption(ElLabel_Step_3);
+  Add_Row(ElEdit_places);
+  Add_Caption(ElLabel_Step_4);
+  Add_Caption(ElLabel_Step_5);
+  Add_Row(ElEdit_processed_places);
+  Add_Caption(ElLabel_Step_6);
+  Add_Row(ElEdit_places_with_coordinates);
+  Add_Row(ElEdit_places_without_coordinates);
+  Finish_Layout();
 
   connect(ElPopupButton_Start, &QPushButton::clicked, this, [this] { ElPopupButton_StartClick(); });
   FormCreate();
   Reset_Load_Steps();
-  layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TF_Load_TNG_SQL::FormCreate() {

@@ -12,12 +12,11 @@
 
 #include "SQLU.h"
 
-class QFormLayout;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
-class QVBoxLayout;
 namespace zel {
 class MemTable;
 }
@@ -54,17 +53,18 @@ class TTNG_SQL_Dialog : public QDialog {
   // `formName` is the object name and the settings key of the window.
   TTNG_SQL_Dialog(QWidget* parent, const char* formName);
 
-  // Builders for the layout of the derived dialog.
+  // Builders of the layout, one grid from top to bottom: captions span both columns; each
+  // edit stands right of its label, which is its buddy.
   QLabel* Make_Step_Label(const char* name);
   QLineEdit* Make_Count_Edit(const char* name);
-  // A row "label edit" in `form`; the label is the edit's buddy.
-  void Add_Row(QFormLayout* form, QLineEdit* edit);
+  void Add_Caption(QWidget* caption);
+  void Add_Row(QLineEdit* edit);
+  void Add_Space(int pixels);
   void Set_Row_Label(QLineEdit* edit, const QString& text);
-  QFormLayout* New_Form();
-  // Places the options, the start button and the start time at the top of `layout`.
-  void Build_Options(QVBoxLayout* layout);
-  // Places the end time, the duration and the close button; fixes the size; centres.
-  void Finish_Layout(QVBoxLayout* layout);
+  // The options, the start button and the start time.
+  void Build_Options();
+  // The end time, the duration and the close button; then fixes the size.
+  void Finish_Layout();
   void Translate_Common();
 
   void Step_Pending(QLabel* step, const QString& text);
@@ -78,6 +78,7 @@ class TTNG_SQL_Dialog : public QDialog {
   // in an error box, the end time and duration shown in every case.
   void Run(const std::function<void()>& work);
 
+  void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -87,6 +88,8 @@ class TTNG_SQL_Dialog : public QDialog {
  private:
   void Restore_Settings();
   void Save_Settings();
+  QGridLayout* grid_;
+  int row_ = 0;
   bool running_ = false;
 };
 

@@ -1,10 +1,8 @@
 #include "F_Save_TNG_SQLU.h"
 
-#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "DMU.h"
 #include "MemTable.h"
@@ -25,22 +23,17 @@ TF_Save_TNG_SQL::TF_Save_TNG_SQL(QWidget* parent) : TTNG_SQL_Dialog(parent, "F_S
   ElEdit_Number_of_places = Make_Count_Edit("ElEdit_Number_of_places");
   ElLabel_Step_4 = Make_Step_Label("ElLabel_Step_4");
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setSpacing(4);
-  Build_Options(layout);
-  layout->addWidget(ElLabel_Step_2);
-  layout->addWidget(ElLabel_Step_3);
-  auto* step3 = New_Form();
-  Add_Row(step3, ElEdit_Number_of_places);
-  Add_Row(step3, ElEdit_processed_places);
-  layout->addLayout(step3);
-  layout->addWidget(ElLabel_Step_4);
-  Finish_Layout(layout);
+  Build_Options();
+  Add_Caption(ElLabel_Step_2);
+  Add_Caption(ElLabel_Step_3);
+  Add_Row(ElEdit_Number_of_places);
+  Add_Row(ElEdit_processed_places);
+  Add_Caption(ElLabel_Step_4);
+  Finish_Layout();
 
   connect(ElPopupButton_Start, &QPushButton::clicked, this, [this] { ElPopupButton_StartClick(); });
   FormCreate();
   Reset_Save_Steps();
-  layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TF_Save_TNG_SQL::FormCreate() {

@@ -13,8 +13,6 @@ std::unique_ptr<zel::MySqlResult> MySQL_Result;
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("SQLU", text); }
-
 // At most `limit` characters: counted as UTF-8 characters, so none is cut in two.
 std::string cutToCharacters(const std::string& s, std::size_t limit) {
   std::size_t chars = 0;
@@ -102,12 +100,12 @@ int Save_Result_To_CSV(const std::string& File_Name) {
 }
 
 void SQL_Show_Not_Connected(QWidget* owner) {
-  zel::ui().message(owner, zel::MsgType::Error, tr("Database NOT CONNECTED. Please verifying data!"));
+  zel::ui().message(owner, zel::MsgType::Error, QCoreApplication::translate("SQLU", "Database NOT CONNECTED. Please verifying data!"));
 }
 
 void SQL_Release_Result(QWidget* owner) {
   if (!MySQL_Result) return;
-  if (MySQL_Client && MySQL_Client->busy()) zel::ui().message(owner, zel::MsgType::Error, tr("ERROR reading result!"));
+  if (MySQL_Client && MySQL_Client->busy()) zel::ui().message(owner, zel::MsgType::Error, QCoreApplication::translate("SQLU", "ERROR reading result!"));
   MySQL_Result.reset();
 }
 
@@ -140,10 +138,10 @@ bool SQL_Read_Places(QWidget* owner, const std::string& Tree_ID, const std::stri
   MySQL_Result = MySQL_Client->query(sql, params, executed);
   if (MySQL_Result) return true;
   if (executed)
-    zel::ui().message(owner, zel::MsgType::Information, tr("Query: OK - performed"));
+    zel::ui().message(owner, zel::MsgType::Information, QCoreApplication::translate("SQLU", "Query: OK - performed"));
   else
     zel::ui().message(owner, zel::MsgType::Error,
-                      tr("Query abortive: ") + QString::fromStdString(MySQL_Client->lastError()));
+                      QCoreApplication::translate("SQLU", "Query abortive: ") + QString::fromStdString(MySQL_Client->lastError()));
   return false;
 }
 
