@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <new>
+#include <sys/mman.h>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 
 std::string Program_Folder;
 std::string Data_Folder;
@@ -83,9 +84,86 @@ struct FoldedPool {
   }
 };
 
+// Allocator for the large arrays of the list: blocks of 1 MiB and more are mapped with
+// large pages where the system offers them, which saves most page faults when a big file
+// fills the list.
+template <class T>
+struct LargeBlockAllocator {
+  using value_type = T;
+  LargeBlockAllocator() = default;
+  template <class U>
+  LargeBlockAllocator(const LargeBlockAllocator<U>&) {}
+  static constexpr std::size_t kLarge = std::size_t{1} << 20;
+  T* allocate(std::size_t n) {
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes < kLarge) return std::allocator<T>().allocate(n);
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    ::madvise(p, bytes, MADV_HUGEPAGE);
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t n) {
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes < kLarge)
+      std::allocator<T>().deallocate(p, n);
+    else
+      ::munmap(p, bytes);
+  }
+  template <class U>
+  bool operator==(const LargeBlockAllocator<U>&) const {
+    return true;
+  }
+};
+template <class T>
+using LargeVector = std::vector<T, LargeBlockAllocator<T>>;
+
 struct Pair {
   std::uint32_t place;
   std::uint32_t person;
+};
+
+// Set of 64-bit keys with open addressing (the pairs are many; nodes would cost memory).
+class KeySet {
+ public:
+  // Returns false when the key is present already.
+  bool insert(std::uint64_t key) {
+    if ((count_ + 1) * 4 > slots_.size() * 3) grow();
+    ++key;  // 0 marks a free slot
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = mix(key) & mask;; i = (i + 1) & mask) {
+      if (slots_[i] == key) return false;
+      if (slots_[i] == 0) {
+        slots_[i] = key;
+        ++count_;
+        return true;
+      }
+    }
+  }
+  void clear() {
+    slots_.clear();
+    count_ = 0;
+  }
+
+ private:
+  static std::size_t mix(std::uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xFF51AFD7ED558CCDull;
+    k ^= k >> 33;
+    return static_cast<std::size_t>(k);
+  }
+  void grow() {
+    LargeVector<std::uint64_t> old = std::move(slots_);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
+    std::size_t mask = slots_.size() - 1;
+    for (std::uint64_t k : old) {
+      if (k == 0) continue;
+      std::size_t i = mix(k) & mask;
+      while (slots_[i] != 0) i = (i + 1) & mask;
+      slots_[i] = k;
+    }
+  }
+  LargeVector<std::uint64_t> slots_;
+  std::size_t count_ = 0;
 };
 
 }  // namespace
@@ -93,8 +171,8 @@ struct Pair {
 struct TPlace_Person_List::Data {
   FoldedPool places;
   FoldedPool persons;
-  std::vector<Pair> pairs;
-  std::unordered_set<std::uint64_t> seen;  // folded place id << 32 | folded person id
+  LargeVector<Pair> pairs;
+  KeySet seen;  // folded place id << 32 | folded person id
   bool sorted = true;
   // The name most recently added: consecutive pairs mostly share it.
   std::string lastPerson;
@@ -118,8 +196,13 @@ TPlace_Person_List::TPlace_Person_List() : d_(std::make_unique<Data>()) {}
 TPlace_Person_List::~TPlace_Person_List() = default;
 
 bool TPlace_Person_List::Add(std::string_view place, std::string_view person) {
+  return Add(Place_Number(place), person);
+}
+
+std::uint32_t TPlace_Person_List::Place_Number(std::string_view place) { return d_->places.intern(place); }
+
+bool TPlace_Person_List::Add(std::uint32_t placeId, std::string_view person) {
   Data& d = *d_;
-  std::uint32_t placeId = d.places.intern(place);
   std::uint32_t personId;
   if (d.haveLastPerson && d.lastPerson == person) {
     personId = d.lastPersonId;
@@ -130,7 +213,7 @@ bool TPlace_Person_List::Add(std::string_view place, std::string_view person) {
     d.haveLastPerson = true;
   }
   std::uint64_t key = (std::uint64_t{d.places.foldOf[placeId]} << 32) | d.persons.foldOf[personId];
-  if (!d.seen.insert(key).second) return false;
+  if (!d.seen.insert(key)) return false;
   d.pairs.push_back({placeId, personId});
   d.sorted = false;
   return true;

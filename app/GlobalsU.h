@@ -1,6 +1,7 @@
 #pragma once
 // The program's global folder texts and lists. Set up by Init_Application, released by
 // Done_Application; read by every unit of the program.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,10 @@ class TPlace_Person_List {
 
   // Returns false when an equal pair (letter case aside) is already present.
   bool Add(std::string_view place, std::string_view person);
+  // The same in two steps, for callers that add many pairs of one place: the number of a
+  // place text, valid until the list is cleared, and adding a pair by that number.
+  std::uint32_t Place_Number(std::string_view place);
+  bool Add(std::uint32_t placeNumber, std::string_view person);
   void Clear();
   std::size_t Count() const;
   // All pairs in list order. The views stay valid until the list is cleared or freed.

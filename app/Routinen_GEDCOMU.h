@@ -20,9 +20,14 @@ struct CsvFormat;
 // occurring individuals": the place trees then get no individuals. False until the first run.
 extern bool Hide_Individuals;
 
+// Size of the blocks in which a GEDCOM file is read.
+extern std::size_t GEDCOM_Block_Size;
+
 // The lines of a GEDCOM file as views into its bytes. A line ends at CR LF, LF or CR.
 using TGEDCOM_Lines = std::vector<std::string_view>;
 TGEDCOM_Lines Split_GEDCOM_Lines(std::string_view data);
+// The number of lines Split_GEDCOM_Lines gives, without keeping them.
+std::size_t Count_GEDCOM_Lines(std::string_view data);
 
 // What a load reports while it works. The load dialog shows it; a load without a window
 // passes none.
@@ -73,3 +78,5 @@ std::string_view Cut_To_Field_Size(std::string_view text, std::size_t size);
 
 // Appends the text as a new last line of the memo and lets the window repaint.
 void Add_Status_Line(QPlainTextEdit* memo, const QString& text);
+// The same for a text of bytes as read from a file.
+void Add_Status_Line(QPlainTextEdit* memo, std::string_view text);

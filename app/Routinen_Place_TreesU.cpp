@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <unordered_map>
 
 #include "DMU.h"
 #include "GlobalsU.h"
@@ -31,11 +32,25 @@ std::string_view trimView(std::string_view s) {
   return s.substr(b, e - b);
 }
 
-void addIndividuals(QTreeWidgetItem* item, std::string_view place, const TPlace_Person_List& pairs) {
+// Display forms of the individuals' names, made once per name: the list stores each name
+// once, so its text's address identifies it, and the items share the one QString.
+class NameTexts {
+ public:
+  const QString& of(std::string_view person) {
+    auto [it, added] = texts_.try_emplace(person.data());
+    if (added) it->second = zel::toQString(trimView(Format_Individual_Name(person)));
+    return it->second;
+  }
+
+ private:
+  std::unordered_map<const char*, QString> texts_;
+};
+
+void addIndividuals(QTreeWidgetItem* item, std::string_view place, const TPlace_Person_List& pairs, NameTexts& names) {
   for (std::string_view person : pairs.PersonsOf(place)) {
     if (person.empty()) continue;
     auto* child = new QTreeWidgetItem(item);
-    child->setText(0, zel::toQString(trimView(Format_Individual_Name(person))));
+    child->setText(0, names.of(person));
   }
 }
 
@@ -86,6 +101,7 @@ void Fill_Place_Trees(zel::MemTable& places, const TPlace_Person_List* pairs, QT
   std::int64_t readyCounter = 0, unreadyCounter = 0;
   QList<QTreeWidgetItem*> readyItems, unreadyItems;
   CountDisplay counts(progress, unreadyCount, readyCount);
+  NameTexts names;
   try {
     if (places.sortFields().empty()) places.setSortFields({"GEDCOM_PLAC"});
     places.sort();
@@ -109,7 +125,7 @@ void Fill_Place_Trees(zel::MemTable& places, const TPlace_Person_List* pairs, QT
         unreadyItems.append(item);
       }
       counts.update(unreadyCounter, readyCounter);
-      if (pairs && !Hide_Individuals) addIndividuals(item, place, *pairs);
+      if (pairs && !Hide_Individuals) addIndividuals(item, place, *pairs, names);
       item->setData(0, Place_ID_Role, static_cast<qlonglong>(places.asInt(row, fId)));
       item->setData(0, Place_Text_Role, QByteArray(place.data(), static_cast<qsizetype>(place.size())));
     }
@@ -133,7 +149,8 @@ void Fill_Place_Trees(QTreeWidget* ready, QTreeWidget* unready, bool progress, Q
 void Show_Occurring_Individuals(QTreeWidgetItem* placeItem, const TPlace_Person_List& pairs) {
   if (!placeItem || placeItem->parent() || placeItem->childCount() > 0) return;
   const QByteArray place = placeItem->data(0, Place_Text_Role).toByteArray();
-  addIndividuals(placeItem, std::string_view(place.constData(), static_cast<std::size_t>(place.size())), pairs);
+  NameTexts names;
+  addIndividuals(placeItem, std::string_view(place.constData(), static_cast<std::size_t>(place.size())), pairs, names);
   placeItem->setExpanded(true);
 }
 

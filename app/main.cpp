@@ -6,25 +6,31 @@
 #include "Guard.h"
 #include "RoutinenU.h"
 #include "KML_Typen_und_KonstantenU.h"
+#include "zOstrilen_DefinesU.h"
 #include "zTarnavel_DefinesU.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // Texts are translated where they are set, so the browser and the tables are never
   // touched by a language switch.
-  Set_Start_Language(QApplication::arguments());
+  const std::string language = Set_Start_Language(QApplication::arguments());
   QApplication::setApplicationName(QStringLiteral("Zelvora"));
   QApplication::setApplicationDisplayName(QStringLiteral("Zelvora"));
 
   // The libraries' own start-up, now that the application object exists.
-  Tarnavel::PluginStartup();
-  Quenlo_Initialize();
   struct LibraryExit {
     ~LibraryExit() {
       Quenlo_Finalize();
+      Ostrilen::PluginShutdown();
       Tarnavel::PluginShutdown();
     }
   } libraryExit;
+  if (!zel::guarded(nullptr, [&language] {
+        Tarnavel::PluginStartup();
+        Ostrilen::PluginStartup({}, language);
+        Quenlo_Initialize();
+      }))
+    return 1;
 
   int result = 0;
   {

@@ -5,11 +5,13 @@
 
 #include "KML_Typen_und_KonstantenU.h"
 #include "SettingsStore.h"
+#include "TranslationU.h"
 
 TKMLOutputFile KMLFile;
 std::vector<std::string> LineBuffer;
 bool RemoveBlanks = false;
 std::string StyleFilePrefix = "styles.kml";
+QWidget* LibraryAppHandle = nullptr;
 
 namespace {
 
@@ -156,6 +158,27 @@ void putPlacemarkOverride(int b, const TKML_Style& declared, const TKML_Style& u
   put(b, "</Style>");
 }
 
+// The maintainer's folders and the archives' servers of the map collections, from the
+// library's settings key "MapCollections".
+void LoadMapCollectionSettings(const zel::SettingsStore& settings) {
+  const std::string key = MapCollectionSettingsKey;
+  auto text = [&](const char* name) { return settings.readText(key, name).value_or(""); };
+  TKML_MapCollectionSettings st;
+  st.MapListFolder = text("MapListFolder");
+  st.AMZPServer = text("AMZPServer");
+  st.GK1910Server = text("GK1910Server");
+  st.GeoGREIFServer = text("GeoGREIFServer");
+  st.AssociationFilesServer = text("AssociationFilesServer");
+  st.SourceMapSiteFolder = text("SourceMapSiteFolder");
+  st.AssociationMapsServer = text("AssociationMapsServer");
+  st.AssociationWebServer = text("AssociationWebServer");
+  st.Polen300kLocalFolder = text("Polen300kLocalFolder");
+  st.ME300kLocalFolder = text("ME300kLocalFolder");
+  for (int i = 0; i < MapCollectionCount; ++i)
+    st.SourceFolder[static_cast<std::size_t>(i)] = text(("SourceFolder" + std::to_string(i + 1)).c_str());
+  SetMapCollectionSettings(st);
+}
+
 // Start-up and exit run at most once per load, in this order.
 bool initialized = false;
 
@@ -167,11 +190,13 @@ ZELVORA_EXPORT void Quenlo_Initialize() {
   LineBuffer.clear();
   zel::SettingsStore settings("Quenlo");
   SetDefaultIconServiceBase(settings.readText("", IconServiceBaseSetting).value_or(""));
+  LoadMapCollectionSettings(settings);
 }
 
 ZELVORA_EXPORT void Quenlo_Finalize() {
   KMLFile.discard();
   std::vector<std::string>().swap(LineBuffer);
+  UnloadQuenloTranslations();
   initialized = false;
 }
 

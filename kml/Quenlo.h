@@ -19,6 +19,17 @@ extern bool RemoveBlanks;
 // calls; initially "styles.kml".
 extern std::string StyleFilePrefix;
 
+class QWidget;
+// The window that owns the library's windows and message boxes; an export that shows a
+// window makes the caller's AppHandle this handle for its duration (TAppHandleScope).
+extern QWidget* LibraryAppHandle;
+
+// Key (below "SOFTWARE/Quenlo") of the settings of the map collections: "MapListFolder",
+// "AMZPServer", "GK1910Server", "GeoGREIFServer", "AssociationFilesServer",
+// "SourceMapSiteFolder", "AssociationMapsServer", "AssociationWebServer",
+// "Polen300kLocalFolder", "ME300kLocalFolder", "SourceFolder1" to "SourceFolder10".
+inline constexpr const char* MapCollectionSettingsKey = "MapCollections";
+
 // Name of the settings of the library (below "SOFTWARE/Quenlo") holding the base address of
 // the public map icon service.
 inline constexpr const char* IconServiceBaseSetting = "IconServiceBase";

@@ -13,10 +13,13 @@
 // The writer never keeps a record; callers copy a default and change it field by field.
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "Exports.h"
+
+class QWidget;
 
 using TKML_Color = std::int32_t;
 using TKML_Percent = std::int32_t;
@@ -198,6 +201,10 @@ extern const TKML_ScreenOverlay DefaultScreenOverlay;
 // The value of every style field that a style file does not set.
 extern const TKML_Style& DefaultStyle;
 
+// Endings of the two style files after the caller's StyleFileBase: index 0 the user file
+// (written by the style dialog), 1 the system file (installed, only read).
+inline constexpr std::array<std::string_view, 2> StyleFileSuffixes = {"_User.ini", "_System.ini"};
+
 // Path of the white blank paddle icon below the public map icon service.
 inline constexpr std::string_view KML_DefaultIconPath = "/mapfiles/kml/paddle/wht-blank.png";
 // Built-in base address of the public map icon service (a setting may replace it).
@@ -212,6 +219,86 @@ void SetDefaultIconServiceBase(std::string_view base);
 // OldPattern leaves Source unchanged. Bytes outside the matches are kept as they are.
 std::string ReplaceAllIgnoreCase(std::string_view Source, std::string_view OldPattern,
                                  std::string_view NewPattern);
+
+// ---------------------------------------------------------------------------------------
+// Historic-map collections.
+
+// One collection of historic map sheets.
+struct TKML_Karten_Parameter {
+  std::string Name;      // caption of the collection's folder
+  std::string ListFile;  // the collection's map list file: a bare name (current folder) or a path
+  // The sheet rule 1..10, equal to the row in MapCollections: position, box and number rules.
+  std::int32_t ArchiveType = 0;
+  std::string KmlFile;         // read by nothing
+  std::int32_t ArchiveNo = 0;  // suffix of the style and icon names, name of the map-index file
+  std::string LocalImagePrefix;  // map images on a local disk, for local builds
+  std::string BaseUrl;           // address prefix of the map images
+  bool GroupFrames = false;
+  bool GroupNumbers = false;
+  bool GroupMaps = false;
+  std::int32_t GroupPrefixLength = 0;
+  std::string SourceFolder;  // scanned by the converters
+  double SheetWidth = 0;     // degrees
+  double SheetHeight = 0;    // degrees
+  double CorrectionNorth = 0;
+  double CorrectionSouth = 0;
+  double CorrectionWest = 0;
+  double CorrectionEast = 0;
+  bool CreateMaps = false;
+};
+
+inline constexpr int MapCollectionCount = 10;
+using TKML_MapCollections = std::array<TKML_Karten_Parameter, MapCollectionCount>;
+
+// Where the collections' files and images are: the maintainer's folders and the archives'
+// servers (each server as scheme and host, without a trailing "/"). Folders end with "/".
+struct TKML_MapCollectionSettings {
+  std::string MapListFolder;        // list files of rows 5 to 10
+  std::string AMZPServer;           // row 1
+  std::string GK1910Server;         // row 2
+  std::string GeoGREIFServer;       // rows 3 and 4
+  std::string AssociationFilesServer;  // row 5
+  std::string SourceMapSiteFolder;     // row 5: folder named after the source map site
+  std::string AssociationMapsServer;   // row 7
+  std::string AssociationWebServer;    // row 8 and the list, frame and number icons
+  std::string Polen300kLocalFolder;    // row 7
+  std::string ME300kLocalFolder;       // row 10
+  std::array<std::string, MapCollectionCount> SourceFolder;  // rows 1 to 10
+};
+
+// The ten built-in collections, rows 1 to 10 at indices 0 to 9; each row's ArchiveType is
+// its row number. Built from the settings last given to SetMapCollectionSettings (empty
+// until then).
+extern const TKML_MapCollections& MapCollections;
+void SetMapCollectionSettings(const TKML_MapCollectionSettings& settings);
+// The table for the given settings.
+TKML_MapCollections BuildMapCollections(const TKML_MapCollectionSettings& settings);
+
+// ---------------------------------------------------------------------------------------
+// Map-sheet designations and their positions.
+
+// For rules 1 to 3 the sheet's grid column and row (a half for double sheets); for rules 5
+// to 10 the west and north edges in decimal degrees.
+struct TSheetPosition {
+  double X = 0;
+  double Y = 0;
+};
+
+// Thrown where a rule reads a part of a designation as a number and it is none.
+class ESheetNumberError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The designation in an image file name (without folder) by the collection's rule; empty
+// for rules without a file-name form. Never fails.
+std::string ExtractSheetNumber(std::string_view FileName, std::int32_t Rule);
+// Sets Position to (0, 0), then fills it as far as the rule gives values. Throws
+// ESheetNumberError when a part the rule reads as a number is none (Position then holds
+// what was set before). Characters missing at the end count as absent.
+void SheetNumberToPosition(std::string_view Designation, std::int32_t Rule, TSheetPosition& Position);
+// The whole text is a 32-bit integer: optional sign, then digits.
+bool IsInteger(std::string_view Text);
 
 // ---------------------------------------------------------------------------------------
 // Exports of the KML library Quenlo. One KML file is written at a time, element by element:
@@ -244,3 +331,31 @@ ZELVORA_EXPORT void kml_end();
 // Finishes the file and puts it in place. Throws when no file is open or it cannot be
 // written; after a failure no file is open and the earlier file stays as it was.
 ZELVORA_EXPORT void Datei_schliessen();
+
+// The map selection dialog over the map list file ListFile, owned by AppHandle: the user
+// marks sheets by double click; the list (every record, whatever the dialog shows) is
+// written back when the dialog closes. A missing file gives an empty list and is created
+// empty. Throws when the file cannot be read or written; an unreadable file is left as it
+// was.
+ZELVORA_EXPORT void Kartenauswahl(QWidget* AppHandle, const std::string& ListFile);
+
+// ---------------------------------------------------------------------------------------
+// Styles of the KML library. A style lives in StyleFileBase + "_User.ini", or, when its name
+// starts with "_", in StyleFileBase + "_System.ini"; "$name" variables of the file's section
+// "_Variables" are replaced in its icon address. Reals in the files use the user's decimal
+// separator.
+
+// Style := DefaultStyle named StyleName, then every value the style's section holds. With an
+// icon colour kind of 2 the icon colour is AssignedColor (a system colour as its RGB value).
+// A missing file or section leaves the defaults; no file is created. Throws
+// std::runtime_error when the file exists but cannot be read.
+ZELVORA_EXPORT void GetStyle(TKML_Style& Style, const std::string& StyleFileBase, const std::string& StyleName,
+                             TKML_Color AssignedColor);
+// Text with the variables of the user (Index 0) or system file (1) replaced; Text unchanged
+// when the file does not exist. Throws std::invalid_argument for another Index.
+ZELVORA_EXPORT std::string VarReplace(const std::string& StyleFileBase, std::int32_t Index, const std::string& Text);
+// Does nothing.
+ZELVORA_EXPORT void GetStylesList(const std::string& Text);
+// Shows the style administration dialog modally, owned by AppHandle for the call. Creates
+// either style file empty when it is missing and writes the user file only.
+ZELVORA_EXPORT void Style_Administration(QWidget* AppHandle, const std::string& StyleFileBase);

@@ -22,3 +22,48 @@ inline constexpr const char* cGOV_Array = "Array";
 // The plug-in's data folder below the program folder, and its object-type table file.
 inline constexpr const char* cGOV_DataFolderName = "data_GOV/";
 inline constexpr const char* cGOV_ObjectTypes_FileName = "T_GOV_ObjectTypes.txt";
+
+// The operations that libOstrilen.so exports; the program binds them by name. Streams are
+// byte strings, a bitmap is a QPixmap (null for none); results belong to the caller.
+#include <QPixmap>
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+namespace Ostrilen {
+
+// Start-up, called by the program once its QApplication exists: data folder "data_GOV/"
+// below `programFolder` (empty: the folder of the running program), the settings window's
+// defaults stored, the icon list, the base address, the object-type table. `language`
+// empty: the language of the system locale.
+ZELVORA_EXPORT void PluginStartup(const std::string& programFolder = {}, const std::string& language = {});
+// Exit work, called by the program before it ends.
+ZELVORA_EXPORT void PluginShutdown();
+
+// The settings window, shown modally (ShowDialog true); with ShowDialog false its defaults
+// are stored at once. Afterwards the base address is read again.
+ZELVORA_EXPORT void Define_Parameters(QWidget* AppHandle, bool ShowDialog);
+// The icon chosen for a GOV object type: IconIndex := its index (-1 for none) and the
+// bitmap, or a null pixmap.
+ZELVORA_EXPORT QPixmap getObjectType_Icon(int TypeId, int& IconIndex);
+
+// The service's answer (a text dump) to a search for a place name (UTF-8). Errors of the
+// request (no connection, an error status, a bad proxy port) throw.
+ZELVORA_EXPORT std::string searchByName(QWidget* AppHandle, const std::string& SearchValue, TProxy_Properties Proxy);
+// The service's answer to the description of one object type.
+ZELVORA_EXPORT std::string getTypeDescription(QWidget* AppHandle, int TypeId, const std::string& Language,
+                                              TProxy_Properties Proxy);
+// The descriptions of a type text ("31 [1800-1900],105") as UTF-8, each with its year
+// range, joined by ", "; known types come from the plug-in's cache.
+ZELVORA_EXPORT std::string getTypeDescriptionStr(QWidget* AppHandle, const std::string& TypeIds,
+                                                 const std::string& Language, TProxy_Properties Proxy);
+
+// The text dump (from the caller's current position) as the raw object document.
+ZELVORA_EXPORT std::string Create_XML_from_List(std::string_view Source);
+// The raw object document as the "GOV-Objects" document; empty when it holds nothing.
+ZELVORA_EXPORT std::string Get_Objects_from_XML(std::string_view Source, bool IncludeWithoutPosition);
+// The text dump straight as a "GOV-Objects" document (line-based reader).
+ZELVORA_EXPORT std::string Get_Objects(std::string_view Source);
+
+}  // namespace Ostrilen

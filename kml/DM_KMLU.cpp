@@ -1,0 +1,93 @@
+#include "DM_KMLU.h"
+
+#include <QFont>
+
+#include "TextCodec.h"
+
+TDM_KML* DM_KML = nullptr;
+
+namespace {
+
+zel::FieldDef text(const char* name, int size) {
+  zel::FieldDef f;
+  f.name = name;
+  f.type = zel::FieldType::String;
+  f.size = size;
+  return f;
+}
+
+zel::FieldDef typed(const char* name, zel::FieldType type) {
+  zel::FieldDef f;
+  f.name = name;
+  f.type = type;
+  return f;
+}
+
+}  // namespace
+
+// ----- TKML_TableDataSource
+
+TKML_TableDataSource::TKML_TableDataSource(zel::MemTable& table, QObject* parent)
+    : QAbstractTableModel(parent), table_(table) {}
+
+void TKML_TableDataSource::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  Refresh();
+}
+
+void TKML_TableDataSource::SetColumns(std::vector<Column> columns) {
+  beginResetModel();
+  columns_ = std::move(columns);
+  endResetModel();
+}
+
+void TKML_TableDataSource::Refresh() {
+  beginResetModel();
+  rows_.clear();
+  if (enabled_ && table_.active()) rows_ = table_.visibleRows();
+  endResetModel();
+}
+
+int TKML_TableDataSource::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int TKML_TableDataSource::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant TKML_TableDataSource::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
+  if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+  const int field = table_.fieldIndex(columns_[static_cast<std::size_t>(index.column())].fieldName);
+  if (field < 0) return {};
+  return zel::toQString(table_.asString(RecordOfRow(index.row()), field));
+}
+
+QVariant TKML_TableDataSource::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount()) return {};
+  return columns_[static_cast<std::size_t>(section)].title;
+}
+
+// ----- TDM_KML
+
+TDM_KML::TDM_KML() {
+  using zel::FieldType;
+  T_Karten.setFieldDefs({text("Description", 255), text("FileName_img", 255), typed("north", FieldType::Float),
+                         typed("south", FieldType::Float), typed("east", FieldType::Float),
+                         typed("west", FieldType::Float), typed("rotation", FieldType::Float),
+                         typed("selected", FieldType::Boolean), text("Place", 255), text("BlattNr", 10)});
+  T_Karten.setSortFields({"Description"});
+  T_Karten.open();
+
+  T_GeoGREIF_META.setFieldDefs({text("BlattNr", 20), text("Ort", 100), text("Jahr", 20), text("Dateiname", 200)});
+  CSV_GeoGREIF_META.fieldDelimiter = ';';
+
+  T_META.setFieldDefs(
+      {text("Dateiname", 255), text("Jahr", 20), text("Ort", 200), text("BlattNr", 20), text("DPI", 20)});
+  CSV_META.fieldDelimiter = ';';
+}
+
+TDM_KML_Instance::TDM_KML_Instance() : previous_(DM_KML) { DM_KML = &module_; }
+
+TDM_KML_Instance::~TDM_KML_Instance() { DM_KML = previous_; }

@@ -1,0 +1,58 @@
+#pragma once
+// The GOV plug-in's settings window: the base address of the service, and the icons that
+// the object types met so far are shown with.
+#include <QDialog>
+#include <QImage>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTreeWidget;
+
+namespace Ostrilen {
+
+class TF_Parameters : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TF_Parameters(QWidget* owner);
+
+  QLabel* ElLabel_ElEdit_URL_Ostrilen;
+  QLineEdit* ElEdit_URL_Ostrilen;
+  // Credentials of the HTTP basic authentication at the service. They are kept apart from
+  // the stored controls, so resetting the window's defaults keeps them; the stored password
+  // is never put back into its edit.
+  QLabel* ElLabel_ElEdit_UserName;
+  QLineEdit* ElEdit_UserName;
+  QLabel* ElLabel_ElEdit_Password;
+  QLineEdit* ElEdit_Password;
+  QLabel* ElLabel_ElXTree_Icons;
+  QTreeWidget* ElXTree_Icons;            // columns "Object type", "Icon", "Id"; tag = typeId
+  QListWidget* JvImageListViewer_Icons;  // the ten icons to pick from
+  QPushButton* ElGraphicButton_Close;
+  std::vector<QImage> ElImageList_Icons;
+
+  // Stored controls: written to and restored from the plug-in's settings.
+  void storeSettings();
+  void restoreSettings();
+  // The credentials: an empty user name removes both; an empty password edit keeps the
+  // stored password.
+  void storeCredentials();
+  void restoreCredentials();
+
+  void FillIconTree();
+  void ElXTree_IconsDblClick();
+  // Index of the icon picked in the icon picker, or -1.
+  int selectedIcon() const;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+
+ private:
+  void FormCreate();
+  void FormShow();
+};
+
+}  // namespace Ostrilen

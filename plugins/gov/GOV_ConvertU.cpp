@@ -1,0 +1,384 @@
+#include "GOV_ConvertU.h"
+
+#include <pugixml.hpp>
+
+#include <cstring>
+#include <stdexcept>
+
+#include "GOV_DefinesU.h"
+#include "Numbers.h"
+#include "TextCodec.h"
+
+namespace Ostrilen {
+
+namespace {
+
+void checkSize(std::string_view source) {
+  if (source.size() > kMaxAnswerSize)
+    throw std::runtime_error("The answer of the GOV service is too large (" + zel::formatCount(
+                                 static_cast<std::int64_t>(source.size())) +
+                             " bytes; at most " + zel::formatCount(kMaxAnswerSize) + ").");
+}
+
+// Texts as XML can carry them: valid UTF-8 (other bytes read as Windows-1252), without the
+// control characters and non-characters that XML 1.0 forbids even as references.
+std::string xmlText(std::string_view s) {
+  bool clean = true;
+  for (char ch : s) {
+    auto c = static_cast<unsigned char>(ch);
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xEF || c >= 0x80) {
+      clean = false;
+      break;
+    }
+  }
+  if (clean) return std::string(s);
+  std::string u = zel::toUtf8(s);
+  std::string r;
+  r.reserve(u.size());
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    auto c = static_cast<unsigned char>(u[i]);
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') continue;
+    if (c == 0xEF && i + 2 < u.size() && static_cast<unsigned char>(u[i + 1]) == 0xBF &&
+        (static_cast<unsigned char>(u[i + 2]) & 0xFE) == 0xBE) {
+      i += 2;  // U+FFFE, U+FFFF
+      continue;
+    }
+    r += u[i];
+  }
+  return r;
+}
+
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A valid XML element name: characters other than ASCII letters, digits, "-", "_" and "."
+// become "_", and a name that does not start with a letter or "_" gets a leading "_".
+// The empty name stays empty (it marks a line that gives no element).
+std::string xmlName(std::string_view s) {
+  if (s.empty()) return {};
+  std::string r;
+  r.reserve(s.size() + 1);
+  for (char c : s) r += (isAsciiLetter(c) || isAsciiDigit(c) || c == '-' || c == '_' || c == '.') ? c : '_';
+  if (!isAsciiLetter(r[0]) && r[0] != '_') r.insert(r.begin(), '_');
+  return r;
+}
+
+// Every "Array" removed, letter case ignored.
+std::string removeArray(const std::string& s) {
+  std::string lower = zel::lowerAscii(s);
+  std::string r;
+  std::size_t pos = 0;
+  for (;;) {
+    std::size_t p = lower.find("array", pos);
+    if (p == std::string::npos) break;
+    r.append(s, pos, p - pos);
+    pos = p + 5;
+  }
+  r.append(s, pos, std::string::npos);
+  return r;
+}
+
+void addDeclaration(pugi::xml_document& doc) {
+  pugi::xml_node decl = doc.append_child(pugi::node_declaration);
+  decl.append_attribute("version") = "1.0";
+  decl.append_attribute("encoding") = "UTF-8";
+}
+
+// The document with elements on lines of their own and CR LF line ends.
+std::string saveDocument(const pugi::xml_document& doc) {
+  struct Writer : pugi::xml_writer {
+    std::string out;
+    void write(const void* data, std::size_t size) override {
+      const char* p = static_cast<const char*>(data);
+      for (std::size_t i = 0; i < size; ++i) {
+        if (p[i] == '\n') out += '\r';
+        out += p[i];
+      }
+    }
+  } w;
+  doc.save(w, "  ", pugi::format_indent, pugi::encoding_utf8);
+  return std::move(w.out);
+}
+
+void setText(pugi::xml_node el, std::string_view text) {
+  if (!text.empty()) el.text().set(xmlText(text).c_str());
+}
+
+pugi::xml_node addElement(pugi::xml_node parent, const char* name, std::string_view text) {
+  pugi::xml_node el = parent.append_child(name);
+  setText(el, text);
+  return el;
+}
+
+pugi::xml_node firstElement(pugi::xml_node n) {
+  for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+    if (c.type() == pugi::node_element) return c;
+  return {};
+}
+
+// First child element with the name, letter case ignored.
+pugi::xml_node childCI(pugi::xml_node n, std::string_view name) {
+  for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+    if (c.type() == pugi::node_element && zel::equalsIgnoreCase(c.name(), name)) return c;
+  return {};
+}
+
+std::string textOf(pugi::xml_node n) { return n ? std::string(n.child_value()) : std::string(); }
+
+std::string replaceComma(std::string s) {
+  for (char& c : s)
+    if (c == ',') c = '.';
+  return s;
+}
+
+void convertObjectElement(pugi::xml_node target, pugi::xml_node obj, bool includeWithoutPosition) {
+  pugi::xml_node position = childCI(obj, "position");
+  if (!position && !includeWithoutPosition) return;
+  pugi::xml_node idEl = childCI(obj, "id");
+  if (!idEl) return;  // an object without id cannot be written: it is skipped
+  pugi::xml_node out = target.append_child(idEl.name());
+  addElement(out, idEl.name(), textOf(idEl));
+
+  if (pugi::xml_node name = childCI(obj, "name")) {
+    if (pugi::xml_node value = childCI(name, "value")) addElement(out, "name", textOf(value));
+  } else if (pugi::xml_node names = childCI(obj, "name-array")) {
+    pugi::xml_node nameEl = out.append_child("name");
+    std::string joined;
+    for (pugi::xml_node entry = firstElement(names); entry; entry = entry.next_sibling()) {
+      if (entry.type() != pugi::node_element) continue;
+      pugi::xml_node value = childCI(entry, "value");
+      if (!value) continue;
+      std::string lang = textOf(childCI(entry, "lang"));
+      std::string t = (lang.empty() || lang == "deu") ? textOf(value) : lang + ": " + textOf(value);
+      if (joined.empty())
+        joined = t;
+      else if (lang == "deu")
+        joined = t + ", " + joined;
+      else
+        joined += ", " + t;
+    }
+    setText(nameEl, joined);
+  }
+
+  if (position) {
+    if (pugi::xml_node lat = childCI(position, "lat")) addElement(out, "lat", replaceComma(textOf(lat)));
+    if (pugi::xml_node lon = childCI(position, "lon")) addElement(out, "lon", replaceComma(textOf(lon)));
+  }
+
+  if (pugi::xml_node type = childCI(obj, "type")) {
+    if (pugi::xml_node value = childCI(type, "value")) addElement(out, "type", textOf(value));
+  } else if (pugi::xml_node types = childCI(obj, "type-array")) {
+    pugi::xml_node typeEl = out.append_child("type");
+    std::string joined;
+    for (pugi::xml_node entry = firstElement(types); entry; entry = entry.next_sibling()) {
+      if (entry.type() != pugi::node_element) continue;
+      pugi::xml_node value = childCI(entry, "value");
+      if (!value) continue;
+      std::string b = textOf(childCI(entry, "begin-year"));
+      std::string e = textOf(childCI(entry, "end-year"));
+      std::string range;
+      if (!b.empty() || !e.empty()) range = "[" + b + "-" + e + "]";
+      std::string t = range.empty() ? textOf(value) : textOf(value) + " " + range;
+      joined = joined.empty() ? t : joined + "," + t;
+    }
+    setText(typeEl, joined);
+  }
+}
+
+
+// The text after the token and the arrow that follows it.
+std::string textAfter(const std::string& line, const char* token) {
+  std::size_t start = line.find(token) + std::strlen(token) + std::strlen(cGOV_Arrow);
+  return start < line.size() ? line.substr(start) : std::string();
+}
+
+// The text before the word with the arrow's four characters removed.
+std::string keyBefore(const std::string& line, std::size_t wordPos) {
+  return wordPos > 4 ? line.substr(0, wordPos - 4) : std::string();
+}
+
+void addGovObjectElement(pugi::xml_node target, const TGOV_Object& r) {
+  if (r.lat == 0 && r.lon == 0) return;
+  pugi::xml_node out = target.append_child("id");
+  addElement(out, "id", r.id);
+  addElement(out, "name", r.name.text);
+  addElement(out, "lat", zel::formatFloat(r.lat, 15));
+  addElement(out, "lon", zel::formatFloat(r.lon, 15));
+  addElement(out, "type", zel::formatInt(r.type));
+}
+
+[[noreturn]] void conversionError(const std::string& text, std::size_t lineNo) {
+  throw std::runtime_error("\"" + text + "\" is not a valid number (line " + std::to_string(lineNo) +
+                           " of the GOV answer).");
+}
+
+}  // namespace
+
+std::string trimControl(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return std::string(s.substr(b, e - b));
+}
+
+std::vector<std::string> splitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0, i = 0;
+  while (i < text.size()) {
+    char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.emplace_back(text.substr(start, i - start));
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      start = ++i;
+    } else {
+      ++i;
+    }
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
+std::string Create_XML_from_List(std::string_view Source) {
+  checkSize(Source);
+  std::vector<std::string> lines = splitLines(Source);
+  pugi::xml_document doc;
+  addDeclaration(doc);
+
+  // The open levels. A nameless level (a line without a key before "(") has no element of
+  // its own: its members go to the element of the level below it.
+  struct Level {
+    pugi::xml_node node;
+    std::string name;
+  };
+  std::vector<Level> levels;
+  levels.push_back({doc, ""});
+  levels.push_back({doc.append_child("objects"), "objects"});
+
+  auto tooManyClosed = [](std::size_t lineNo) {
+    return std::runtime_error("The answer of the GOV service closes more levels than it opens (line " +
+                              std::to_string(lineNo) + ").");
+  };
+  auto append = [&](const std::string& name, std::size_t lineNo) {
+    if (levels.back().node.type() == pugi::node_document) throw tooManyClosed(lineNo);
+    return levels.back().node.append_child(name.c_str());
+  };
+
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    std::string line = trimControl(lines[i]);
+    std::string next = i + 1 < lines.size() ? trimControl(lines[i + 1]) : std::string();
+    std::size_t arrow = line.find(cGOV_Arrow);
+    std::string key;
+    if (arrow != std::string::npos)
+      for (char c : std::string_view(line).substr(0, arrow))
+        if (c != '[' && c != ']') key += c;
+    if (!key.empty() && isAsciiDigit(key[0])) key = removeArray(levels.back().name + key);
+    key = xmlName(key);
+    std::string value = arrow != std::string::npos ? line.substr(arrow + 4)
+                        : line.size() > 3        ? line.substr(3)
+                                                 : std::string();
+    if (next == "(") {
+      if (static_cast<int>(levels.size()) > kMaxNesting)
+        throw std::runtime_error("The answer of the GOV service is nested too deeply (line " +
+                                 std::to_string(i + 1) + ").");
+      if (key.empty()) {
+        levels.push_back({levels.back().node, ""});
+      } else {
+        std::string name = value == cGOV_Array ? key + "-Array" : key;
+        levels.push_back({append(name, i + 1), name});
+      }
+    } else if (!key.empty()) {
+      setText(append(key, i + 1), value);
+    }
+    if (next == ")") {
+      if (levels.size() <= 1) throw tooManyClosed(i + 2);
+      levels.pop_back();
+    }
+  }
+  return saveDocument(doc);
+}
+
+std::string Get_Objects_from_XML(std::string_view Source, bool IncludeWithoutPosition) {
+  checkSize(Source);
+  pugi::xml_document src;
+  pugi::xml_parse_result res = src.load_buffer(Source.data(), Source.size());
+  if (!res)
+    throw std::runtime_error(std::string("The GOV object document is not well-formed XML: ") + res.description() +
+                             " (at byte " + std::to_string(res.offset) + ").");
+  pugi::xml_node top = src.document_element();
+  if (!firstElement(top)) return {};
+
+  pugi::xml_document doc;
+  addDeclaration(doc);
+  pugi::xml_node target = doc.append_child("GOV-Objects");
+  pugi::xml_node e = firstElement(top);
+  if (e && std::strcmp(e.name(), "objects") == 0) e = firstElement(e);
+  if (e && std::strcmp(e.name(), "object") == 0) {
+    convertObjectElement(target, e, IncludeWithoutPosition);
+  } else if (e && std::strcmp(e.name(), "object-Array") == 0) {
+    for (pugi::xml_node o = e.first_child(); o; o = o.next_sibling())
+      if (o.type() == pugi::node_element) convertObjectElement(target, o, IncludeWithoutPosition);
+  }
+  return saveDocument(doc);
+}
+
+std::string Get_Objects(std::string_view Source) {
+  checkSize(Source);
+  std::vector<std::string> lines = splitLines(Source);
+  pugi::xml_document doc;
+  addDeclaration(doc);
+  pugi::xml_node target = doc.append_child("GOV-Objects");
+
+  TGOV_Object rec;
+  std::string objectKey, arrayKey, nameValue, language;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string line = trimControl(lines[i]);
+    std::size_t p;
+    if ((p = line.find(cGOV_stdClass_Object)) != std::string::npos) objectKey = keyBefore(line, p);
+    if ((p = line.find(cGOV_Array)) != std::string::npos) arrayKey = keyBefore(line, p);
+    if (line.find(cGOV_Id) != std::string::npos) {
+      if (!rec.id.empty()) {
+        addGovObjectElement(target, rec);
+        rec = TGOV_Object{};
+      }
+      rec.id = textAfter(line, cGOV_Id);
+    }
+    bool inPosition = objectKey == cGOV_Position;
+    if (line.find(cGOV_Lon) != std::string::npos && inPosition) {
+      std::string t = textAfter(line, cGOV_Lon);
+      auto v = zel::parseFloat(t);
+      if (!v) conversionError(t, i + 1);
+      rec.lon = *v;
+    }
+    if (line.find(cGOV_Lat) != std::string::npos && inPosition) {
+      std::string t = textAfter(line, cGOV_Lat);
+      auto v = zel::parseFloat(t);
+      if (!v) conversionError(t, i + 1);
+      rec.lat = *v;
+    }
+    bool inName = objectKey == cGOV_Name || arrayKey == cGOV_Name;
+    if (line.find(cGOV_Value) != std::string::npos) {
+      std::string t = textAfter(line, cGOV_Value);
+      if (inName) nameValue = t;
+      if (objectKey == cGOV_Type) {
+        auto v = zel::parseInt(t);
+        if (!v || *v < INT32_MIN || *v > INT32_MAX) conversionError(t, i + 1);
+        rec.type = static_cast<std::int32_t>(*v);
+      }
+    }
+    if (line.find(cGOV_Lang) != std::string::npos && inName) {
+      language = textAfter(line, cGOV_Lang);
+      std::string t = language == "deu" ? nameValue : language + ":" + nameValue;
+      std::string& names = rec.name.text;
+      if (names.empty())
+        names = t;
+      else if (language == "deu")
+        names = t + ", " + names;
+      else
+        names += ", " + t;
+    }
+  }
+  if (!rec.id.empty()) addGovObjectElement(target, rec);
+  return saveDocument(doc);
+}
+
+}  // namespace Ostrilen

@@ -1,0 +1,27 @@
+#pragma once
+// Conversion of the GOV service's text answers (dumps of nested objects and arrays) into
+// the raw object document and into the "GOV-Objects" document that the program reads.
+//
+// Every document written here declares UTF-8, the encoding its bytes have: texts are the
+// service's UTF-8 bytes (bytes that are no valid UTF-8 are taken as Windows-1252), escaped
+// for XML, with control characters that XML cannot carry removed. Element names taken from
+// the answer are made valid XML names. Errors are thrown as std::runtime_error.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zOstrilen_DefinesU.h"
+
+namespace Ostrilen {
+
+// The exports Create_XML_from_List, Get_Objects_from_XML and Get_Objects are declared in
+// zOstrilen_DefinesU.h. Create_XML_from_List throws for an answer that closes more levels
+// than it opens, nests deeper than kMaxNesting levels or exceeds kMaxAnswerSize bytes;
+// Get_Objects_from_XML for a source that is no well-formed XML document; Get_Objects for a
+// coordinate or type value that is no number. An object without id is skipped.
+
+// Helpers shared with the requests.
+std::string trimControl(std::string_view s);  // blanks and control characters at both ends
+std::vector<std::string> splitLines(std::string_view text);  // CR, LF or CR LF
+
+}  // namespace Ostrilen

@@ -1,0 +1,31 @@
+#pragma once
+// Limits of the GOV plug-in's converters and the record that holds one object while a text
+// answer is read line by line. The tokens of the answers and the file names are in
+// zOstrilen_DefinesU.h.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "zOstrilen_DefinesU.h"
+
+namespace Ostrilen {
+
+// Upper bound for a service answer or document handed to the converters.
+inline constexpr std::size_t kMaxAnswerSize = 64u << 20;
+// Upper bound for the nesting depth of a text answer.
+inline constexpr int kMaxNesting = 100;
+
+struct TGOV_Name {
+  std::string text;   // the joined names
+  std::string text2;  // not filled
+};
+
+struct TGOV_Object {
+  std::string id;
+  double lon = 0;
+  double lat = 0;
+  TGOV_Name name;
+  std::int32_t type = 0;
+};
+
+}  // namespace Ostrilen

@@ -1,0 +1,120 @@
+#include "GOV_RequestsU.h"
+
+#include <climits>
+#include <stdexcept>
+
+#include "DMU.h"
+#include "GOV_ConvertU.h"
+#include "Http.h"
+#include "Numbers.h"
+#include "OstrilenU.h"
+#include "Routinen_DMU.h"
+
+namespace Ostrilen {
+
+namespace {
+
+// POSTs the form body to the address with the service's credentials and the caller's proxy.
+// The credentials go to this address only: the HTTP layer follows no redirect.
+std::string request(QWidget* AppHandle, const std::string& url, const TProxy_Properties& proxy) {
+  ScopedAppHandle handOver(AppHandle);
+  zel::http::Client client;
+  ApplyProxySettings(client, proxy);
+  client.username = ServiceUserName();
+  client.password = ServicePassword();
+  return client.post(url, kFormBody, "application/x-www-form-urlencoded").body;
+}
+
+// The text of a description line after its marker and the arrow: from the 1-based position
+// of the marker plus 7, or from the seventh character when the line has no marker.
+std::string textAfterMarker(const std::string& line, const char* marker) {
+  std::size_t p = line.find(marker);
+  std::size_t start = (p == std::string::npos ? 0 : p + 1) + 6;
+  return start < line.size() ? line.substr(start) : std::string();
+}
+
+}  // namespace
+
+std::string EscapeUrlValue(std::string_view value) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(value.size() * 3);
+  for (char ch : value) {
+    auto c = static_cast<unsigned char>(ch);
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+      out += ch;
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string searchByName(QWidget* AppHandle, const std::string& SearchValue, TProxy_Properties Proxy) {
+  return request(AppHandle, ServiceBaseUrl + "searchByName.php?Ort=" + EscapeUrlValue(SearchValue), Proxy);
+}
+
+std::string getTypeDescription(QWidget* AppHandle, int TypeId, const std::string& Language, TProxy_Properties Proxy) {
+  return request(AppHandle,
+                 ServiceBaseUrl + "getTypeDescription.php?typeId=" + zel::formatInt(TypeId) +
+                     "&language=" + EscapeUrlValue(Language),
+                 Proxy);
+}
+
+std::string LookupTypeDescription(QWidget* AppHandle, int TypeId, const std::string& Language,
+                                  const TProxy_Properties& Proxy) {
+  zel::MemTable& t = DM->T_GOV_ObjectTypes;
+  if (auto row = t.locate(t.field("typeId"), zel::Value{static_cast<std::int64_t>(TypeId)}))
+    return t.asString(*row, t.field("locale_name"));
+
+  std::vector<std::string> lines = splitLines(getTypeDescription(AppHandle, TypeId, Language, Proxy));
+  if (lines.size() <= 6) return {};
+  std::string first = textAfterMarker(trimControl(lines[4]), cGOV_0);
+  std::string second = textAfterMarker(trimControl(lines[5]), cGOV_1);
+  std::string description;
+  if (first.find("getTypeDescription") == std::string::npos)
+    description = second.empty() ? first : first + " (" + second + ")";
+
+  if (!description.empty() || TypeId == 0) {
+    LoadTable(t);
+    std::size_t row = t.appendRecord();
+    t.set(row, t.field("typeId"), zel::Value{static_cast<std::int64_t>(TypeId)});
+    t.set(row, t.field("locale_name"), zel::Value{description});
+    t.set(row, t.field("iconId"), zel::Value{std::int64_t{-1}});
+    SaveTable(t);
+  }
+  return description;
+}
+
+std::string getTypeDescriptionStr(QWidget* AppHandle, const std::string& TypeIds, const std::string& Language,
+                                  TProxy_Properties Proxy) {
+  std::string result;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t comma = TypeIds.find(',', start);
+    std::string part = TypeIds.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    std::string range, number;
+    std::size_t bracket = part.find('[');
+    if (bracket != std::string::npos) {
+      range = " " + part.substr(bracket);
+      number = trimControl(part.substr(0, bracket));
+    } else {
+      number = trimControl(part);
+    }
+    // An empty part (no type, or blanks between commas) names no type and is passed over.
+    if (!number.empty() || !range.empty()) {
+      auto n = zel::parseInt(number);
+      if (!n || *n < INT_MIN || *n > INT_MAX)
+        throw std::runtime_error("'" + number + "' is not a valid GOV type number (in \"" + TypeIds + "\").");
+      std::string text = LookupTypeDescription(AppHandle, static_cast<int>(*n), Language, Proxy) + range;
+      result = result.empty() ? text : result + ", " + text;
+    }
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return result;
+}
+
+}  // namespace Ostrilen

@@ -1,0 +1,23 @@
+#pragma once
+// The requests to the GOV web service and the type descriptions with their cache; the
+// exports searchByName, getTypeDescription and getTypeDescriptionStr are declared in
+// zOstrilen_DefinesU.h.
+#include <string>
+#include <string_view>
+
+#include "zOstrilen_DefinesU.h"
+
+namespace Ostrilen {
+
+// The fixed form body of every request.
+inline constexpr const char* kFormBody = "var1=wert1&var2=1234";
+
+// A value for a request address: ASCII letters and digits as they are, every other byte
+// as "%" and two upper-case hexadecimal digits.
+std::string EscapeUrlValue(std::string_view value);
+
+// The description of one type number: from the cache, else asked for and cached.
+std::string LookupTypeDescription(QWidget* AppHandle, int TypeId, const std::string& Language,
+                                  const TProxy_Properties& Proxy);
+
+}  // namespace Ostrilen

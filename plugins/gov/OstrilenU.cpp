@@ -1,0 +1,249 @@
+#include "OstrilenU.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QFile>
+#include <QTranslator>
+#include <memory>
+#include <stdexcept>
+
+#include "DMU.h"
+#include "F_ParameterU.h"
+#include "FileUtil.h"
+#include "GOV_ConvertU.h"
+#include "GOV_DefinesU.h"
+#include "ProtectedPassword.h"
+#include "Routinen_DMU.h"
+#include "SettingsStore.h"
+#include "TextCodec.h"
+
+namespace Ostrilen {
+
+std::string ProgramFolder;
+std::string DataFolder;
+std::string ServiceBaseUrl;
+std::vector<QImage> IconList;
+QWidget* Application_Handle = nullptr;
+
+namespace {
+std::vector<std::unique_ptr<QTranslator>> Translators;
+
+void loadTranslations(const std::string& language) {
+  Translators.clear();
+  QString lang = language.empty() ? QLocale::system().name().section('_', 0, 0) : zel::toQString(language).toLower();
+  if (lang.isEmpty() || lang == "en" || lang == "c") return;  // English is the source language
+  QDir dir(zel::toQString(ProgramFolder + "translations"));
+  for (const QString& f : dir.entryList({"Ostrilen_*_" + lang + ".qm"}, QDir::Files, QDir::Name)) {
+    auto t = std::make_unique<QTranslator>();
+    if (t->load(dir.filePath(f))) Translators.push_back(std::move(t));
+  }
+}
+}  // namespace
+
+QString translate(const char* context, const char* text) {
+  for (const auto& t : Translators) {
+    QString s = t->translate(context, text);
+    if (!s.isEmpty()) return s;
+  }
+  return QString::fromUtf8(text);
+}
+
+std::string DefaultServiceBaseUrl() {
+  {
+    zel::SettingsStore store(kDeliverable);
+    if (auto url = store.readText("", "DefaultServiceBaseUrl")) return *url;
+  }
+  // The installed defaults: "name=value" lines, "#" starts a comment line.
+  QFile file(QStringLiteral(":/Ostrilen/Ostrilen_defaults.conf"));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  for (const std::string& line : splitLines(file.readAll().toStdString())) {
+    std::size_t eq = line.find('=');
+    if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
+    if (zel::equalsIgnoreCase(trimControl(line.substr(0, eq)), "ServiceBaseUrl")) return trimControl(line.substr(eq + 1));
+  }
+  return {};
+}
+
+void LoadServiceUrl() {
+  zel::SettingsStore store(kDeliverable);
+  if (!store.keyExists(kFormKey)) return;
+  if (auto url = store.readText(kUrlKey, "Text")) ServiceBaseUrl = *url;
+}
+
+std::string ServiceUserName() {
+  zel::SettingsStore store(kDeliverable);
+  return store.readText(kServiceKey, "UserName").value_or("");
+}
+
+std::string ServicePassword() {
+  zel::SettingsStore store(kDeliverable);
+  return zel::readProtectedText(store, kServiceKey, "Password").value_or("");
+}
+
+void PluginStartup(const std::string& programFolder, const std::string& language) {
+  ProgramFolder = programFolder.empty() ? zel::fromQString(QCoreApplication::applicationDirPath()) : programFolder;
+  if (ProgramFolder.empty() || ProgramFolder.back() != '/') ProgramFolder += '/';
+  DataFolder = ProgramFolder + cGOV_DataFolderName;
+  if (!zel::forceDirectories(DataFolder))
+    throw std::runtime_error("The data folder \"" + DataFolder + "\" could not be created.");
+  loadTranslations(language);
+
+  Define_Parameters(Application_Handle, false);
+  LoadServiceUrl();
+  if (ServiceBaseUrl.empty() || ServiceBaseUrl.back() != '/') ServiceBaseUrl += '/';
+
+  delete DM;
+  DM = new TDM;
+  EnsureObjectTypeFields();
+}
+
+void PluginShutdown() {
+  IconList.clear();
+  delete DM;
+  DM = nullptr;
+  Translators.clear();
+}
+
+QPixmap getObjectType_Icon(int TypeId, int& IconIndex) {
+  IconIndex = -1;
+  if (!DM) return {};
+  const zel::MemTable& t = DM->T_GOV_ObjectTypes;
+  int typeField = t.fieldIndex("typeId");
+  int iconField = t.fieldIndex("iconId");
+  if (typeField < 0 || iconField < 0) return {};
+  auto row = t.locate(typeField, zel::Value{static_cast<std::int64_t>(TypeId)});
+  if (!row || t.isNullAt(*row, iconField)) return {};
+  std::int64_t icon = t.asInt(*row, iconField);
+  // An index that names none of the icons (a hand-edited file) counts as no icon.
+  if (icon < 0 || icon >= static_cast<std::int64_t>(IconList.size())) return {};
+  IconIndex = static_cast<int>(icon);
+  return iconBitmap(IconList[static_cast<std::size_t>(icon)]);
+}
+
+void Define_Parameters(QWidget* AppHandle, bool ShowDialog) {
+  ScopedAppHandle handOver(AppHandle);
+  {
+    TF_Parameters window(Application_Handle);
+    if (ShowDialog) {
+      window.exec();
+    } else {
+      window.storeSettings();
+      IconList = window.ElImageList_Icons;
+    }
+  }
+  LoadServiceUrl();
+}
+
+QPixmap iconBitmap(const QImage& icon) {
+  QImage img = icon.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < img.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < img.width(); ++x)
+      if ((line[x] & 0xFFFFFF) == 0xFFFFFF) line[x] = 0;
+  }
+  return QPixmap::fromImage(img);
+}
+
+std::vector<QImage> makeIconStrip() {
+  std::vector<QImage> icons;
+  auto paint = [&](auto draw) {
+    QImage img(16, 16, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p);
+    p.end();
+    icons.push_back(img);
+  };
+  const QColor outline(40, 40, 40);
+  // 0: administrative unit: a flag on a pole.
+  paint([&](QPainter& p) {
+    p.setPen(QPen(outline, 1.5));
+    p.drawLine(QPointF(3, 1.5), QPointF(3, 15));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 30, 30));
+    p.drawPolygon(QPolygonF({QPointF(3.5, 2), QPointF(14, 5), QPointF(3.5, 8.5)}));
+  });
+  // 1: water: three waves.
+  paint([&](QPainter& p) {
+    p.setPen(QPen(QColor(20, 90, 210), 1.6));
+    for (int y : {4, 8, 12}) {
+      QPainterPath w(QPointF(1, y));
+      w.quadTo(QPointF(4.5, y - 3), QPointF(8, y));
+      w.quadTo(QPointF(11.5, y + 3), QPointF(15, y));
+      p.drawPath(w);
+    }
+  });
+  // 2: area: a green field with a border.
+  paint([&](QPainter& p) {
+    p.setPen(QPen(QColor(30, 100, 30), 1));
+    p.setBrush(QColor(120, 200, 100));
+    p.drawRoundedRect(QRectF(1.5, 3.5, 13, 9), 2, 2);
+  });
+  // 3: populated place: a house.
+  paint([&](QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(190, 40, 30));
+    p.drawPolygon(QPolygonF({QPointF(1, 8), QPointF(8, 1.5), QPointF(15, 8)}));
+    p.setBrush(QColor(150, 110, 60));
+    p.drawRect(QRectF(3, 8, 10, 7));
+    p.setBrush(QColor(60, 40, 20));
+    p.drawRect(QRectF(7, 10, 3, 5));
+  });
+  // 4: road: a grey band with a dashed middle line.
+  paint([&](QPainter& p) {
+    p.setPen(QPen(QColor(110, 110, 110), 6, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(1, 15), QPointF(15, 1));
+    p.setPen(QPen(QColor(250, 220, 60), 1, Qt::DashLine, Qt::FlatCap));
+    p.drawLine(QPointF(1, 15), QPointF(15, 1));
+  });
+  // 5: building: a church with a cross.
+  paint([&](QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(120, 120, 150));
+    p.drawRect(QRectF(2, 8, 12, 7));
+    p.drawRect(QRectF(6, 4, 4, 5));
+    p.setPen(QPen(outline, 1.2));
+    p.drawLine(QPointF(8, 0.5), QPointF(8, 4));
+    p.drawLine(QPointF(6.5, 1.8), QPointF(9.5, 1.8));
+  });
+  // 6: terrain: a mountain with a snow cap.
+  paint([&](QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(140, 95, 50));
+    p.drawPolygon(QPolygonF({QPointF(0.5, 15), QPointF(8, 2), QPointF(15.5, 15)}));
+    p.setBrush(QColor(235, 235, 240));
+    p.drawPolygon(QPolygonF({QPointF(5.7, 6), QPointF(8, 2), QPointF(10.3, 6)}));
+  });
+  // 7: under water: a dark disc with a wave.
+  paint([&](QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(10, 40, 110));
+    p.drawEllipse(QRectF(1, 1, 14, 14));
+    p.setPen(QPen(QColor(120, 180, 250), 1.4));
+    QPainterPath w(QPointF(3, 8));
+    w.quadTo(QPointF(5.5, 5.5), QPointF(8, 8));
+    w.quadTo(QPointF(10.5, 10.5), QPointF(13, 8));
+    p.drawPath(w);
+  });
+  // 8: vegetation: a tree.
+  paint([&](QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(110, 70, 30));
+    p.drawRect(QRectF(7, 10, 2, 5.5));
+    p.setBrush(QColor(30, 140, 40));
+    p.drawEllipse(QRectF(2.5, 1, 11, 10));
+  });
+  // 9: anything else: a marker dot.
+  paint([&](QPainter& p) {
+    p.setPen(QPen(outline, 1));
+    p.setBrush(QColor(240, 140, 20));
+    p.drawEllipse(QRectF(3.5, 3.5, 9, 9));
+  });
+  return icons;
+}
+
+}  // namespace Ostrilen

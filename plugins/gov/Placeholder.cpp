@@ -1,1 +1,0 @@
-namespace zel { int placeholder_plugins_gov() { return 0; } }

@@ -1,0 +1,24 @@
+#pragma once
+// Routines that load, save and upgrade the plug-in's table files.
+#include <string>
+
+#include "MemTable.h"
+
+namespace Ostrilen {
+
+// The file of a table: `fileName`, or for an empty name the default file of the object-type
+// table (DataFolder + "T_GOV_ObjectTypes.txt"). Other tables have no default file.
+std::string TableFileName(const zel::MemTable& table, const std::string& fileName);
+
+// Loads the table from its file (structure included), creating the file when it is missing.
+void LoadTable(zel::MemTable& table, const std::string& fileName = {});
+// Writes the table to its file; a table without fields is not written.
+void SaveTable(zel::MemTable& table, const std::string& fileName = {});
+// Gives the table's default file the field when it lacks it, keeping the records; a
+// non-empty default is set in every record.
+void EnsureField(zel::MemTable& table, const std::string& name, zel::FieldType type,
+                 const std::string& defaultValue);
+// The object-type table with its four fields.
+void EnsureObjectTypeFields();
+
+}  // namespace Ostrilen

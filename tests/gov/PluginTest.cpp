@@ -1,0 +1,301 @@
+// The GOV plug-in's frame: start-up and exit, the object-type table and its upgrade, the
+// type icons, the base address and the settings window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cstdlib>
+#include <functional>
+
+#include "DMU.h"
+#include "F_ParameterU.h"
+#include "FileUtil.h"
+#include "MemTable.h"
+#include "OstrilenU.h"
+#include "SettingsStore.h"
+#include "UiService.h"
+
+namespace {
+
+void ensureApp() {
+  static int argc = 1;
+  static char arg0[] = "gov_plugin_tests";
+  static char* argv[] = {arg0, nullptr};
+  if (!QApplication::instance()) new QApplication(argc, argv);
+}
+
+zel::FieldDef field(const char* name, zel::FieldType type, int size = 0) {
+  zel::FieldDef f;
+  f.name = name;
+  f.type = type;
+  f.size = size;
+  return f;
+}
+const std::vector<zel::FieldDef> kOldFields = {field("typeId", zel::FieldType::Integer),
+                                               field("locale_name", zel::FieldType::String, 200),
+                                               field("names", zel::FieldType::String, 200)};
+
+class GovPlugin : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ensureApp();
+    ASSERT_TRUE(dir_.isValid());
+    setenv("XDG_CONFIG_HOME", (dir_.path() + "/config").toLocal8Bit().constData(), 1);
+    program_ = dir_.path().toStdString() + "/prog/";
+    setDefaultUrl("http://gazetteer.test/gov/intern/");
+  }
+  void TearDown() override { Ostrilen::PluginShutdown(); }
+
+  void setDefaultUrl(const std::string& url) {
+    zel::SettingsStore s("Ostrilen");
+    s.writeText("", "DefaultServiceBaseUrl", url);
+  }
+  std::string tableFile() const { return program_ + "data_GOV/T_GOV_ObjectTypes.txt"; }
+  // Writes a table file with the given fields and rows, as an earlier version left it.
+  void writeTableFile(std::vector<zel::FieldDef> fields, std::vector<std::vector<zel::Value>> rows) {
+    zel::forceDirectories(program_ + "data_GOV");
+    zel::MemTable t("T_GOV_ObjectTypes");
+    t.setFieldDefs(std::move(fields));
+    t.open();
+    t.appendRows(std::move(rows));
+    zel::saveTableToFile(t, tableFile(), zel::CsvFormat{});
+  }
+  static std::string storedUrl() {
+    zel::SettingsStore s("Ostrilen");
+    return s.readText("F_Parameters/ElEdit_URL_Ostrilen", "Text").value_or("<none>");
+  }
+  // Runs Define_Parameters with the window shown; `interact` acts on the shown window and
+  // the window is closed with its button afterwards.
+  static void withDialog(const std::function<void(Ostrilen::TF_Parameters&)>& interact) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+      auto* w = qobject_cast<Ostrilen::TF_Parameters*>(QApplication::activeModalWidget());
+      if (!w) return;
+      ran = true;
+      interact(*w);
+      w->ElGraphicButton_Close->click();
+    });
+    QWidget host;
+    Ostrilen::Define_Parameters(&host, true);
+    EXPECT_TRUE(ran) << "the window was not shown modally";
+    EXPECT_EQ(Ostrilen::Application_Handle, nullptr) << "window owner not restored";
+  }
+
+  QTemporaryDir dir_;
+  std::string program_;
+};
+
+TEST_F(GovPlugin, FirstStartCreatesFolderTableAndSettings) {
+  setDefaultUrl("http://gazetteer.test/gov/intern");  // without the final "/"
+  Ostrilen::PluginStartup(program_);
+  ASSERT_TRUE(zel::fileExists(tableFile()));
+  zel::MemTable t;
+  zel::loadTableFromFile(t, tableFile(), zel::CsvFormat{});
+  ASSERT_EQ(t.fieldCount(), 4);
+  const std::pair<const char*, zel::FieldType> expected[] = {{"typeId", zel::FieldType::Integer},
+                                                             {"locale_name", zel::FieldType::String},
+                                                             {"names", zel::FieldType::String},
+                                                             {"iconId", zel::FieldType::Integer}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(t.fieldDefs()[i].name, expected[i].first);
+    EXPECT_EQ(t.fieldDefs()[i].type, expected[i].second);
+  }
+  EXPECT_EQ(t.fieldDefs()[1].size, 200);
+  EXPECT_EQ(t.recordCount(), 0u);
+  // Start-up stores the default address and appends the missing "/".
+  EXPECT_EQ(storedUrl(), "http://gazetteer.test/gov/intern");
+  EXPECT_EQ(Ostrilen::ServiceBaseUrl, "http://gazetteer.test/gov/intern/");
+  EXPECT_EQ(Ostrilen::IconList.size(), 10u);
+
+  // Without a stored default the installed one holds.
+  {
+    zel::SettingsStore s("Ostrilen");
+    s.deleteValue("", "DefaultServiceBaseUrl");
+  }
+  std::string installed = Ostrilen::DefaultServiceBaseUrl();
+  EXPECT_EQ(installed.rfind("http://", 0), 0u) << installed;
+  EXPECT_TRUE(installed.ends_with("/gov/intern/")) << installed;
+}
+
+TEST_F(GovPlugin, TableFileUpgrade) {
+  // A file from before the icons: the field is added, -1 in every record, records kept.
+  writeTableFile(kOldFields, {{std::int64_t{31}, std::string("Stadt"), {}},
+                              {std::int64_t{150}, std::string("Kirchspiel \"alt\", Pfarrei"), {}}});
+  Ostrilen::PluginStartup(program_);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "upgraded table" : "its file");
+    zel::MemTable fromFile;
+    const zel::MemTable* t = &Ostrilen::DM->T_GOV_ObjectTypes;
+    if (pass == 1) {
+      zel::loadTableFromFile(fromFile, tableFile(), zel::CsvFormat{});
+      t = &fromFile;
+    }
+    ASSERT_EQ(t->fieldCount(), 4);
+    ASSERT_EQ(t->recordCount(), 2u);
+    EXPECT_EQ(t->asInt(1, t->field("typeId")), 150);
+    EXPECT_EQ(t->asString(1, t->field("locale_name")), "Kirchspiel \"alt\", Pfarrei");
+    for (std::size_t r = 0; r < 2; ++r) EXPECT_EQ(t->asInt(r, t->field("iconId")), -1);
+  }
+  // A file with all four fields is only read: its icon choices stay.
+  Ostrilen::PluginShutdown();
+  auto fields = kOldFields;
+  fields.push_back(field("iconId", zel::FieldType::Integer));
+  writeTableFile(fields, {{std::int64_t{31}, std::string("Stadt"), {}, std::int64_t{3}}});
+  std::string before = zel::readFile(tableFile());
+  Ostrilen::PluginStartup(program_);
+  EXPECT_EQ(zel::readFile(tableFile()), before);
+  EXPECT_EQ(Ostrilen::DM->T_GOV_ObjectTypes.asInt(0, 3), 3);
+
+  // A damaged file stops the start-up with an error and is left as it is.
+  Ostrilen::PluginShutdown();
+  const std::string damaged = "\"@@FILE VERSION@@\",\"251\"\r\n\"@@TABLEDEF START@@\"\r\n\"typeId=Bogus,0\"\r\n";
+  zel::writeFileAtomic(tableFile(), damaged);
+  EXPECT_THROW(Ostrilen::PluginStartup(program_), std::exception);
+  EXPECT_EQ(zel::readFile(tableFile()), damaged);
+}
+
+TEST_F(GovPlugin, ObjectTypeIcons) {
+  auto fields = kOldFields;
+  fields.push_back(field("iconId", zel::FieldType::Integer));
+  writeTableFile(fields, {{std::int64_t{31}, std::string("Stadt"), {}, std::int64_t{-1}},
+                          {std::int64_t{51}, std::string("Gemeinde"), {}, std::int64_t{3}},
+                          {std::int64_t{52}, std::string("Dorf"), {}, std::int64_t{10}},
+                          {std::int64_t{53}, std::string("Weiler"), {}, zel::Value{}}});
+  Ostrilen::PluginStartup(program_);
+  struct Case {
+    int typeId;
+    int expectedIndex;
+  } cases[] = {{999, -1}, {31, -1}, {51, 3}, {52, -1}, {53, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typeId);
+    int index = 77;
+    QPixmap icon = Ostrilen::getObjectType_Icon(c.typeId, index);
+    EXPECT_EQ(index, c.expectedIndex);
+    EXPECT_EQ(icon.isNull(), c.expectedIndex < 0);
+  }
+  int index = -1;
+  QImage icon = Ostrilen::getObjectType_Icon(51, index).toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(icon.size(), QSize(16, 16));
+  QImage strip = Ostrilen::IconList[3].convertToFormat(QImage::Format_ARGB32);
+  int transparent = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      if ((strip.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF) {
+        EXPECT_EQ(qAlpha(icon.pixel(x, y)), 0) << x << "," << y;
+        ++transparent;
+      } else {
+        EXPECT_EQ(icon.pixel(x, y), strip.pixel(x, y)) << x << "," << y;
+      }
+    }
+  EXPECT_GT(transparent, 0);
+  EXPECT_LT(transparent, 16 * 16);
+  // The ten icons differ from one another.
+  for (std::size_t a = 0; a < 10; ++a)
+    for (std::size_t b = a + 1; b < 10; ++b) EXPECT_NE(Ostrilen::IconList[a], Ostrilen::IconList[b]) << a << b;
+}
+
+TEST_F(GovPlugin, AddressHoldsUntilTheNextLoad) {
+  Ostrilen::PluginStartup(program_);
+  withDialog([](Ostrilen::TF_Parameters& w) {
+    EXPECT_EQ(w.ElEdit_URL_Ostrilen->text(), "http://gazetteer.test/gov/intern/");
+    w.ElEdit_URL_Ostrilen->setText("http://mirror.test/gov");
+  });
+  EXPECT_EQ(storedUrl(), "http://mirror.test/gov");
+  EXPECT_EQ(Ostrilen::ServiceBaseUrl, "http://mirror.test/gov") << "only start-up appends the /";
+  withDialog([](Ostrilen::TF_Parameters& w) { EXPECT_EQ(w.ElEdit_URL_Ostrilen->text(), "http://mirror.test/gov"); });
+
+  // Without showing the window, its defaults replace what the user stored.
+  Ostrilen::Define_Parameters(nullptr, false);
+  EXPECT_EQ(storedUrl(), "http://gazetteer.test/gov/intern/");
+  EXPECT_EQ(Ostrilen::ServiceBaseUrl, "http://gazetteer.test/gov/intern/");
+
+  withDialog([](Ostrilen::TF_Parameters& w) { w.ElEdit_URL_Ostrilen->setText("http://mirror.test/gov/"); });
+  Ostrilen::PluginShutdown();
+  Ostrilen::PluginStartup(program_);
+  EXPECT_EQ(Ostrilen::ServiceBaseUrl, "http://gazetteer.test/gov/intern/");
+}
+
+TEST_F(GovPlugin, ServiceCredentials) {
+  Ostrilen::PluginStartup(program_);
+  withDialog([](Ostrilen::TF_Parameters& w) {
+    EXPECT_EQ(w.ElEdit_Password->echoMode(), QLineEdit::Password);
+    w.ElEdit_UserName->setText(" ahnenforscher ");
+    w.ElEdit_Password->setText(QString::fromUtf8("gäheim"));
+  });
+  EXPECT_EQ(Ostrilen::ServiceUserName(), "ahnenforscher");
+  EXPECT_EQ(Ostrilen::ServicePassword(), "g\xC3\xA4heim");
+  EXPECT_EQ(zel::readFile(zel::SettingsStore::fileFor("Ostrilen")).find("heim"), std::string::npos);
+
+  // Shown again: the password stays out of its edit; left empty it is kept, also when the
+  // window's defaults are stored again and the library is loaded anew.
+  withDialog([](Ostrilen::TF_Parameters& w) {
+    EXPECT_EQ(w.ElEdit_UserName->text(), "ahnenforscher");
+    EXPECT_EQ(w.ElEdit_Password->text(), "");
+    EXPECT_FALSE(w.ElEdit_Password->placeholderText().isEmpty());
+  });
+  Ostrilen::PluginShutdown();
+  Ostrilen::PluginStartup(program_);
+  EXPECT_EQ(Ostrilen::ServicePassword(), "g\xC3\xA4heim");
+
+  // No user name: no credentials at all.
+  withDialog([](Ostrilen::TF_Parameters& w) { w.ElEdit_UserName->clear(); });
+  EXPECT_EQ(Ostrilen::ServiceUserName(), "");
+  EXPECT_EQ(Ostrilen::ServicePassword(), "");
+}
+
+TEST_F(GovPlugin, SettingsWindowAssignsIcons) {
+  auto fields = kOldFields;
+  fields.push_back(field("iconId", zel::FieldType::Integer));
+  writeTableFile(fields, {{std::int64_t{31}, std::string("Stadt"), {}, std::int64_t{-1}},
+                          {std::int64_t{150}, std::string("Kirchspiel (Pfarrei) \xC3\xBC"), {}, std::int64_t{2}}});
+  // German texts from the plug-in's own catalogue.
+  zel::forceDirectories(program_ + "translations");
+  ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/translations/Ostrilen_parameters_de.qm",
+                          QString::fromStdString(program_ + "translations/Ostrilen_parameters_de.qm")));
+  Ostrilen::PluginStartup(program_, "de");
+  zel::ScopedScriptedUi ui;
+
+  withDialog([&](Ostrilen::TF_Parameters& w) {
+    EXPECT_EQ(w.windowTitle(), "Parameter");
+    EXPECT_EQ(w.ElGraphicButton_Close->text(), QString::fromUtf8("Schließen"));
+    EXPECT_EQ(w.ElLabel_ElEdit_URL_Ostrilen->buddy(), w.ElEdit_URL_Ostrilen);
+    QTreeWidget* tree = w.ElXTree_Icons;
+    EXPECT_EQ(tree->headerItem()->text(0), "Objekttyp");
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    QTreeWidgetItem* city = tree->topLevelItem(0);
+    QTreeWidgetItem* parish = tree->topLevelItem(1);
+    EXPECT_EQ(parish->text(0), QString::fromUtf8("Kirchspiel (Pfarrei) ü"));
+    EXPECT_EQ(parish->text(2), "150");
+    EXPECT_TRUE(city->icon(1).isNull());
+    EXPECT_FALSE(parish->icon(1).isNull());
+
+    // No icon picked: a message, nothing changes.
+    tree->setCurrentItem(city);
+    emit tree->itemDoubleClicked(city, 0);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, QString::fromUtf8("Bitte zuerst ein Symbol auswählen!"));
+    EXPECT_TRUE(city->icon(1).isNull());
+
+    w.JvImageListViewer_Icons->setCurrentRow(7);
+    emit tree->itemDoubleClicked(city, 0);
+    EXPECT_FALSE(city->icon(1).isNull());
+    EXPECT_EQ(ui->messages.size(), 1u);
+  });
+  // The choice is in the file at once.
+  zel::MemTable t;
+  zel::loadTableFromFile(t, tableFile(), zel::CsvFormat{});
+  EXPECT_EQ(t.asInt(0, t.field("iconId")), 7);
+  EXPECT_EQ(t.asInt(1, t.field("iconId")), 2);
+  int index = -1;
+  EXPECT_FALSE(Ostrilen::getObjectType_Icon(31, index).isNull());
+  EXPECT_EQ(index, 7);
+}
+
+}  // namespace

@@ -1,0 +1,345 @@
+// The class writer: whole documents byte for byte, read back as XML, and the rules of its
+// styles, overrides and failures.
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "FileUtil.h"
+#include "KML_Classes.h"
+#include "Quenlo.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class KmlClasses : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("kml_classes_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    RemoveBlanks = false;
+    StyleFilePrefix = "";
+    LineBuffer.clear();
+  }
+  void TearDown() override {
+    std::setlocale(LC_ALL, "C");
+    KMLFile.discard();
+    LineBuffer.clear();
+    RemoveBlanks = false;
+    StyleFilePrefix = "styles.kml";
+    fs::remove_all(dir);
+  }
+  std::string path(const std::string& name) const { return (dir / name).string(); }
+  fs::path dir;
+};
+
+std::string golden(const char* name) { return zel::readFile(std::string(ZELVORA_TEST_DATA "/golden/") + name); }
+
+// Compares a written file with its golden copy; with ZELVORA_UPDATE_GOLDEN set, replaces the
+// golden copy instead (to be reviewed by hand).
+void expectGolden(const std::string& file, const char* name) {
+  if (std::getenv("ZELVORA_UPDATE_GOLDEN")) {
+    zel::writeFileAtomic(std::string(ZELVORA_TEST_DATA "/golden/") + name, zel::readFile(file));
+    return;
+  }
+  EXPECT_EQ(zel::readFile(file), golden(name)) << name;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
+    out.push_back(text.substr(from, at - from));
+  EXPECT_EQ(from, text.size()) << "text does not end with CR LF";
+  return out;
+}
+
+void expectWellFormed(const std::string& file, pugi::xml_document& doc) {
+  pugi::xml_parse_result r = doc.load_file(file.c_str(), pugi::parse_default, pugi::encoding_utf8);
+  ASSERT_TRUE(r) << file << ": " << r.description() << " at " << r.offset;
+}
+
+// Two styles: a list style with its own icon, and one with a highlight state whose label
+// is hidden, as a collection build sets them up.
+void fillStyles(TClass_KML_Document& d) {
+  TClass_KML_Style& list = d.Styles[0];
+  list.id = "Archiv1";
+  list.IconStyle.Icon.href = "http://127.0.0.1/files/list_01.png";
+  list.ListStyle.ItemIcon.href = "http://127.0.0.1/files/list_01.png";
+  TClass_KML_Style& numbers = d.Styles[3];
+  numbers.id = "Nummern1";
+  numbers.IconStyle.Icon.href = "";
+  numbers.IconStyle.colorKind = 3;
+  numbers.IconStyle.colorKind_Color = 0x0021CC;
+  numbers.IconStyle.opacity = 80;
+  numbers.LabelStyle.color = 0x0021CC;
+  numbers.LabelStyle.scale = 0.8;
+  numbers.showLabel = false;
+  numbers.highlight = true;
+  numbers.noSnippet = true;
+  numbers.ListStyle.listItemType = TKML_ListItemType::checkHideChildren;
+  numbers.ListStyle.ItemIcon.state = TKML_ItemIconState::fetching2;
+  numbers.BalloonStyle.text = "$[name]<br/>$[description]";
+}
+
+// A small collection-like document: a folder with its own inline style and a changed end
+// name, a sheet frame, a sheet placemark with an override, and an escaped name.
+void writeBody() {
+  TClass_KML_Placemark info;
+  info.Indent = 4;
+  info.name = "INFORMATION & Stand <heute>";
+  info.description = "<p>M\xfcnchen</p> ]]> Ende";  // Windows-1252 byte, CDATA end inside
+  info.snippetMaxLinesSet = true;
+  info.snippetMaxLines = 3;
+  info.Style.LabelStyle.scale = 0;
+  info.Style.LabelStyle.colorKind = 3;
+  info.Style.LabelStyle.colorKind_Color = 0xFF0000;
+  info.Style.IconStyle.colorKind = 1;
+  info.Style.IconStyle.Icon.href = "";
+  info.Style.BalloonStyle.text = "$[description]";
+  info.Style.ListStyle.ItemIcon.href = "http://127.0.0.1/mapfiles/kml/shapes/caution.png";
+  info.Geometry.Point.longitude = 16.6;
+  info.Geometry.Point.latitude = 54.76;
+  info.Write();
+
+  TClass_KML_Folder folder;
+  folder.Indent = 4;
+  folder.name = "Rahmen";
+  folder.WriteBegin();
+
+  TClass_KML_GroundOverlay frame;
+  frame.Indent = 6;
+  frame.name = "Stolp (1568)";
+  frame.visibility = false;
+  frame.opacity = 50;
+  frame.Icon.href = "http://127.0.0.1/files/frame_01.png?a=1&b=2";
+  frame.styleUrl = "Rahmen1";
+  frame.LatLonBox.north = 54.5;
+  frame.LatLonBox.south = 54.4;
+  frame.LatLonBox.east = 17.0 + 1.0 / 6;
+  frame.LatLonBox.west = 17.0;
+  frame.Write();
+
+  TClass_KML_Placemark sheet;
+  sheet.Indent = 6;
+  sheet.id = "s1";
+  sheet.name = "1568";
+  sheet.open = true;
+  sheet.styleUrl = "Nummern1";
+  sheet.Style.highlight = true;
+  sheet.Geometry.Point.longitude = 17.0 + 1.0 / 12;
+  sheet.Geometry.Point.latitude = 54.45;
+  sheet.Write();
+
+  folder.name = "Rahmen [1]";
+  folder.WriteEnd();
+}
+
+void writeDocument(const std::string& file, std::int32_t styleMode, bool writeStylesFile,
+                   const std::string& stylesFolder) {
+  Datei_erstellen(file);
+  TClass_KML_KML root;
+  root.WriteBegin();
+  TClass_KML_Document doc;
+  doc.Indent = 2;
+  doc.name = "Historische Karten";
+  doc.open = true;
+  doc.styleUrl = "Karten";
+  doc.StyleMode = styleMode;
+  doc.WriteStylesFile = writeStylesFile;
+  doc.StylesFolder = stylesFolder;
+  fillStyles(doc);
+  doc.WriteBegin();
+  writeBody();
+  doc.WriteEnd();
+  root.WriteEnd();
+  Datei_schliessen();
+}
+
+TEST_F(KmlClasses, GoldenDocumentWithItsStyles) {
+  // Numbers keep their "." under a locale with a decimal comma.
+  for (const char* locale : {"de_DE.UTF-8", "C"}) {
+    ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << locale;
+    SCOPED_TRACE(locale);
+    writeDocument(path("doc.kml"), 0, false, "");
+    expectGolden(path("doc.kml"), "classes.kml");
+  }
+  pugi::xml_document doc;
+  expectWellFormed(path("doc.kml"), doc);
+  // What a KML reader sees of the escaped texts.
+  pugi::xml_node info = doc.select_node("//Placemark[name]").node();
+  EXPECT_STREQ(info.child_value("name"), "INFORMATION & Stand <heute>");
+  std::string description;
+  for (pugi::xml_node part : info.child("description").children()) description += part.value();
+  EXPECT_NE(description.find("<p>M\xc3\xbcnchen</p> ]]> Ende"), std::string::npos) << description;
+  EXPECT_STREQ(doc.select_node("//GroundOverlay/Icon/href").node().child_value(),
+               "http://127.0.0.1/files/frame_01.png?a=1&b=2");
+  EXPECT_FALSE(fs::exists(path("styles.kml")));
+}
+
+TEST_F(KmlClasses, GoldenDocumentWithSeparateStylesFile) {
+  StyleFilePrefix = "styles.kml";
+  writeDocument(path("doc.kml"), 1, true, dir.string() + "/");
+  expectGolden(path("doc.kml"), "classes_styles_doc.kml");
+  expectGolden(path("styles.kml"), "classes_styles.kml");
+  for (const char* f : {"doc.kml", "styles.kml"}) {
+    pugi::xml_document doc;
+    expectWellFormed(path(f), doc);
+  }
+  // Every feature's style reference names the styles file.
+  pugi::xml_document doc;
+  doc.load_file(path("doc.kml").c_str());
+  for (pugi::xpath_node n : doc.select_nodes("//styleUrl"))
+    EXPECT_EQ(std::string(n.node().child_value()).rfind("styles.kml#", 0), 0u) << n.node().child_value();
+}
+
+TEST_F(KmlClasses, RemoveBlanksTrimsEveryLineOfBothFiles) {
+  RemoveBlanks = true;
+  StyleFilePrefix = "styles.kml";
+  writeDocument(path("doc.kml"), 1, true, dir.string() + "/");
+  const std::pair<const char*, const char*> files[] = {{"doc.kml", "classes_styles_doc.kml"},
+                                                       {"styles.kml", "classes_styles.kml"}};
+  for (auto [file, goldenName] : files) {
+    std::vector<std::string> got = linesOf(zel::readFile(path(file)));
+    std::vector<std::string> want = linesOf(golden(goldenName));
+    ASSERT_EQ(got.size(), want.size()) << file;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      const std::size_t first = want[i].find_first_not_of(' ');
+      EXPECT_EQ(got[i], first == std::string::npos ? "" : want[i].substr(first)) << file << " line " << i + 1;
+    }
+  }
+}
+
+TEST_F(KmlClasses, StylesLeftToAnExistingStylesFileAreDropped) {
+  StyleFilePrefix = "styles.kml";
+  writeDocument(path("doc.kml"), 1, false, dir.string() + "/");
+  const std::string text = zel::readFile(path("doc.kml"));
+  EXPECT_EQ(text.find("<Style id=\"Style_Archiv1\">"), std::string::npos);
+  EXPECT_EQ(text.find("<Style id=\"Style_Nummern1"), std::string::npos);
+  EXPECT_EQ(text.find("<StyleMap"), std::string::npos);
+  EXPECT_NE(text.find("<Document>\r\n    <name>Historische Karten</name>\r\n    <visibility>0</visibility>\r\n"
+                      "    <open>1</open>\r\n    <styleUrl>styles.kml#Style_Karten</styleUrl>\r\n"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(path("styles.kml")));
+}
+
+// Everything a placemark writes between its style reference and its point.
+std::string placemarkText(TClass_KML_Placemark& p, const fs::path& dir) {
+  const std::string file = (dir / "p.kml").string();
+  Datei_erstellen(file);
+  p.Write();
+  Datei_schliessen();
+  std::string text = zel::readFile(file);
+  const std::size_t from = text.find("</styleUrl>\r\n") + 13;
+  return text.substr(from, text.find("  <Point>") - from);
+}
+
+TEST_F(KmlClasses, PlacemarkOverrideShowsWhatDiffers) {
+  struct Case {
+    const char* what;
+    std::function<void(TClass_KML_Style&)> change;
+    const char* lines;
+  } cases[] = {
+      {"same style", [](TClass_KML_Style&) {}, ""},
+      {"icon colour alone", [](TClass_KML_Style& s) { s.IconStyle.color = 0x123456; s.IconStyle.opacity = 10; }, ""},
+      {"icon kind 1 and empty address",
+       [](TClass_KML_Style& s) {
+         s.IconStyle.colorKind = 1;
+         s.IconStyle.Icon.href = "";
+       },
+       "  <Style>\r\n    <IconStyle>\r\n      <color />\r\n      <Icon>\r\n        <href></href>\r\n"
+       "      </Icon>\r\n    </IconStyle>\r\n  </Style>\r\n"},
+      {"icon scale alone: empty parts",
+       [](TClass_KML_Style& s) { s.IconStyle.scale = 2; },
+       "  <Style>\r\n    <IconStyle>\r\n    </IconStyle>\r\n  </Style>\r\n"},
+      {"label kind 2 and scale",
+       [](TClass_KML_Style& s) {
+         s.LabelStyle.colorKind = 2;
+         s.LabelStyle.color = 0x0000FF;
+         s.LabelStyle.opacity = 50;
+         s.LabelStyle.scale = 0.5;
+       },
+       "  <Style>\r\n    <LabelStyle>\r\n      <color>7F0000FF</color>\r\n      <scale>0.5</scale>\r\n"
+       "    </LabelStyle>\r\n  </Style>\r\n"},
+      {"balloon text", [](TClass_KML_Style& s) { s.BalloonStyle.text = "<b>$[name]</b>"; },
+       "  <Style>\r\n    <BalloonStyle>\r\n      <text>&lt;b&gt;$[name]&lt;/b&gt;</text>\r\n    </BalloonStyle>\r\n"
+       "  </Style>\r\n"},
+      {"list type out of range writes no type",
+       [](TClass_KML_Style& s) {
+         s.ListStyle.listItemType = static_cast<TKML_ListItemType>(7);
+         s.ListStyle.ItemIcon.state = TKML_ItemIconState::closed;
+       },
+       "  <Style>\r\n    <ListStyle>\r\n      <bgColor>FFFFFF</bgColor>\r\n      <ItemIcon>\r\n"
+       "      <state>closed</state>\r\n        <href></href>\r\n      </ItemIcon>\r\n    </ListStyle>\r\n"
+       "  </Style>\r\n"},
+      {"line width", [](TClass_KML_Style& s) { s.LineStyle.width = 4; },
+       "  <Style>\r\n    <LineStyle>\r\n    </LineStyle>\r\n  </Style>\r\n"},
+      {"poly outline alone", [](TClass_KML_Style& s) { s.PolyStyle.outline = false; }, "  <Style>\r\n  </Style>\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TClass_KML_Placemark p;
+    c.change(p.Style);
+    EXPECT_EQ(placemarkText(p, dir), c.lines);
+  }
+}
+
+TEST_F(KmlClasses, HiddenLabelGivesScaleZeroAlsoInTheHighlightVariant) {
+  TClass_KML_Document d;
+  d.Styles[0].id = "A";
+  d.Styles[0].LabelStyle.scale = 1.5;
+  d.Styles[1].id = "B";
+  d.Styles[1].showLabel = false;
+  d.Styles[1].highlight = true;
+  d.Styles[1].LabelStyle.scale = 1.5;
+  Datei_erstellen(path("d.kml"));
+  d.WriteBegin();
+  Datei_schliessen();
+  const std::string text = zel::readFile(path("d.kml"));
+  auto scaleOf = [&](const std::string& styleId) {
+    std::size_t at = text.find("<Style id=\"" + styleId + "\">");
+    at = text.find("<LabelStyle", at);
+    at = text.find("<scale>", at) + 7;
+    return text.substr(at, text.find('<', at) - at);
+  };
+  EXPECT_EQ(scaleOf("Style_A"), "1.5");
+  EXPECT_EQ(scaleOf("Style_B"), "0");
+  EXPECT_EQ(scaleOf("Style_B_highlight"), "0");
+  EXPECT_EQ(d.Styles[1].LabelStyle.scale, 0);  // changed in the object
+}
+
+TEST_F(KmlClasses, FailuresKeepTheUnwrittenLinesAndReachNoFile) {
+  // No file open: the error reaches the caller and the element's lines stay buffered.
+  TClass_KML_Folder f;
+  f.name = "F";
+  f.styleUrl = "X";
+  EXPECT_THROW(f.WriteBegin(), std::runtime_error);
+  ASSERT_EQ(LineBuffer.size(), 5u);
+  EXPECT_EQ(LineBuffer[0], "<Folder>");
+
+  // A styles file that cannot be created: the error reaches the caller, the document's
+  // styles reach neither file, and the KML file keeps only what was written before.
+  Datei_erstellen(path("doc.kml"));
+  TClass_KML_KML root;
+  root.WriteBegin();
+  TClass_KML_Document d;
+  d.StyleMode = 1;
+  d.WriteStylesFile = true;
+  d.StylesFolder = path("missing") + "/";
+  d.Styles[0].id = "A";
+  EXPECT_THROW(d.WriteBegin(), std::runtime_error);
+  EXPECT_TRUE(LineBuffer.empty());
+  Datei_schliessen();
+  EXPECT_EQ(zel::readFile(path("doc.kml")),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<kml xmlns=\"http://earth.google.com/kml/2.0\">\r\n"
+            "<Document>\r\n  <name></name>\r\n  <visibility>0</visibility>\r\n");
+  EXPECT_FALSE(fs::exists(path("missing")));
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+// Map list files and the map selection dialog, offscreen with scripted answers.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFont>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+#include <QTimer>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "DM_KMLU.h"
+#include "F_KartenauswahlU.h"
+#include "FileUtil.h"
+#include "KML_Typen_und_KonstantenU.h"
+#include "Quenlo.h"
+#include "Routinen_KartenU.h"
+#include "UiService.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Sheet {
+  const char* description;
+  const char* file;
+  double north, south, east, west, rotation;
+  std::optional<bool> selected;
+  const char* place;
+  const char* blattNr;
+};
+
+const Sheet sheets[] = {
+    {"Stolp 1568", "1568Stolp.jpg", 54.5, 54.4, 17.0 + 1.0 / 6, 17.0, 0, true, "Stolp", "1568"},
+    {"Aachen, \"Alt\" 5202", "5202Aachen.jpg", 50.8, 50.7, 6.1666666666666667, 6.0, -0.25, std::nullopt,
+     "\xc3\x84" "achen", "5202"},
+    {"Zoppot 1e-5", "z.jpg", 1e-5, -123456.789, 0.1 + 0.2, -180, 1.5, false, "Zoppot", "0001"},
+};
+
+void fill(zel::MemTable& t) {
+  for (const Sheet& s : sheets) {
+    std::size_t r = t.appendRecord();
+    t.set(r, t.field("Description"), std::string(s.description));
+    t.set(r, t.field("FileName_img"), std::string(s.file));
+    t.set(r, t.field("north"), s.north);
+    t.set(r, t.field("south"), s.south);
+    t.set(r, t.field("east"), s.east);
+    t.set(r, t.field("west"), s.west);
+    t.set(r, t.field("rotation"), s.rotation);
+    if (s.selected) t.set(r, t.field("selected"), *s.selected);
+    t.set(r, t.field("Place"), std::string(s.place));
+    t.set(r, t.field("BlattNr"), std::string(s.blattNr));
+  }
+}
+
+class MapList : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "kml_maplist_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+  }
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("kml_maplist_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    std::setlocale(LC_ALL, "C");
+    fs::remove_all(dir);
+  }
+  std::string path(const char* name) const { return (dir / name).string(); }
+  fs::path dir;
+};
+
+TEST_F(MapList, SaveAndLoadKeepEveryRecordInBothLocales) {
+  for (const char* locale : {"C", "de_DE.UTF-8"}) {
+    ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << locale;
+    SCOPED_TRACE(locale);
+    const std::string file = path("list.txt");
+    {
+      TDM_KML_Instance dm;
+      fill(dm->T_Karten);
+      // A filter that hides records does not keep them out of the file.
+      dm->T_Karten.setFilter([](const zel::MemTable&, std::size_t) { return false; });
+      SaveMapList(file);
+    }
+    const std::string text = zel::readFile(file);
+    EXPECT_NE(text.find("0.3"), std::string::npos);
+    EXPECT_EQ(text.find("0,3"), std::string::npos) << "numbers in the user's notation";
+
+    TDM_KML_Instance dm;
+    LoadMapList(file);
+    const zel::MemTable& t = dm->T_Karten;
+    ASSERT_EQ(t.recordCount(), std::size(sheets));
+    for (std::size_t r = 0; r < t.recordCount(); ++r) {
+      const Sheet& s = sheets[r];
+      SCOPED_TRACE(s.description);
+      EXPECT_EQ(t.asString(r, t.field("Description")), s.description);
+      EXPECT_EQ(t.asString(r, t.field("FileName_img")), s.file);
+      EXPECT_EQ(t.asFloat(r, t.field("north")), s.north);
+      EXPECT_EQ(t.asFloat(r, t.field("south")), s.south);
+      EXPECT_NEAR(t.asFloat(r, t.field("east")), s.east, 1e-12);  // 15 digits in the file
+      EXPECT_EQ(t.asFloat(r, t.field("west")), s.west);
+      EXPECT_EQ(t.asFloat(r, t.field("rotation")), s.rotation);
+      EXPECT_EQ(t.asBool(r, t.field("selected")), s.selected.value_or(false));
+      EXPECT_EQ(t.asString(r, t.field("Place")), s.place);
+      EXPECT_EQ(t.asString(r, t.field("BlattNr")), s.blattNr);
+    }
+    // A table that already holds records is left as it is; so is one for a missing file.
+    zel::writeFileAtomic(path("other.txt"), text.substr(0, text.rfind("\n", text.size() - 3) + 1));
+    LoadMapList(path("other.txt"));
+    EXPECT_EQ(t.recordCount(), std::size(sheets));
+    dm->T_Karten.emptyTable();
+    LoadMapList(path("missing.txt"));
+    EXPECT_EQ(t.recordCount(), 0u);
+  }
+}
+
+TEST_F(MapList, MalformedListFailsAndLeavesTheTableEmpty) {
+  zel::writeFileAtomic(path("bad.txt"), "@@TABLEDEF START@@\r\nDescription=String,255\r\n");
+  TDM_KML_Instance dm;
+  EXPECT_ANY_THROW(LoadMapList(path("bad.txt")));
+  EXPECT_EQ(dm->T_Karten.recordCount(), 0u);
+  EXPECT_GE(dm->T_Karten.fieldIndex("BlattNr"), 0);
+}
+
+// The grid's rows, bold ones marked with "*".
+std::vector<std::string> gridRows(TF_Kartenauswahl& form) {
+  std::vector<std::string> out;
+  QAbstractItemModel* m = form.DBG->model();
+  for (int r = 0; r < m->rowCount(); ++r) {
+    QStyleOptionViewItem option;
+    form.DBGDrawColumnCell(option, m->index(r, 0));
+    out.push_back((option.font.bold() ? "*" : "") + m->index(r, 0).data().toString().toStdString());
+  }
+  return out;
+}
+
+TEST_F(MapList, DialogMarksFiltersAndDeletes) {
+  zel::ScopedScriptedUi ui;
+  TDM_KML_Instance dm;
+  fill(dm->T_Karten);
+  dm->DS_Karten.SetEnabled(true);
+  TF_Kartenauswahl form;
+  form.show();
+  EXPECT_EQ(form.windowTitle(), "Kartenauswahl");
+  EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint);
+  ASSERT_EQ(form.DBG->model(), &dm->DS_Karten);
+  EXPECT_EQ(form.DBG->model()->headerData(0, Qt::Horizontal).toString(), "Bezeichnung");
+  EXPECT_EQ(gridRows(form), (std::vector<std::string>{"*Stolp 1568", "Aachen, \"Alt\" 5202", "Zoppot 1e-5"}));
+
+  // Double click marks an unmarked (empty) sheet and unmarks a marked one.
+  form.DBG->setCurrentIndex(form.DBG->model()->index(1, 0));
+  form.DBGDblClick();
+  form.DBG->setCurrentIndex(form.DBG->model()->index(0, 0));
+  form.DBGDblClick();
+  EXPECT_EQ(gridRows(form), (std::vector<std::string>{"Stolp 1568", "*Aachen, \"Alt\" 5202", "Zoppot 1e-5"}));
+
+  // Only the marked ones; unmarking one makes it disappear.
+  form.ElCB_nur_markierte->click();
+  EXPECT_EQ(gridRows(form), (std::vector<std::string>{"*Aachen, \"Alt\" 5202"}));
+  form.DBG->setCurrentIndex(form.DBG->model()->index(0, 0));
+  form.DBGDblClick();
+  EXPECT_TRUE(gridRows(form).empty());
+  form.ElCB_nur_markierte->click();
+  EXPECT_EQ(gridRows(form).size(), 3u);
+
+  // Ctrl+Delete asks first; No keeps the sheet, Yes deletes it.
+  ui->answers = {zel::MsgAnswer::No, zel::MsgAnswer::Yes};
+  form.DBG->setCurrentIndex(form.DBG->model()->index(2, 0));
+  for (int i = 0; i < 2; ++i) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::sendEvent(form.DBG, &press);
+  }
+  ASSERT_EQ(ui->messages.size(), 2u);
+  EXPECT_EQ(ui->messages[0].text, QString::fromUtf8("Datensatz löschen?"));
+  EXPECT_EQ(gridRows(form), (std::vector<std::string>{"Stolp 1568", "Aachen, \"Alt\" 5202"}));
+}
+
+// Runs `step` on the selection dialog once it is shown modally.
+void whenDialogShown(std::function<void(TF_Kartenauswahl&)> step) {
+  QTimer::singleShot(0, [step] {
+    auto* form = dynamic_cast<TF_Kartenauswahl*>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr);
+    step(*form);
+  });
+}
+
+TEST_F(MapList, ExportWritesTheMarksBackWithTheFilterOn) {
+  zel::ScopedScriptedUi ui;
+  const std::string file = path("list.txt");
+  {
+    TDM_KML_Instance dm;
+    fill(dm->T_Karten);
+    SaveMapList(file);
+  }
+  QWidget app;
+  bool ran = false;
+  whenDialogShown([&](TF_Kartenauswahl& form) {
+    ran = true;
+    EXPECT_EQ(form.parentWidget(), &app);
+    EXPECT_EQ(LibraryAppHandle, &app);
+    EXPECT_EQ(form.DBG->model()->rowCount(), 3);
+    form.DBG->setCurrentIndex(form.DBG->model()->index(0, 0));
+    form.DBGDblClick();
+    form.DBG->setCurrentIndex(form.DBG->model()->index(2, 0));
+    form.DBGDblClick();
+    form.ElCB_nur_markierte->click();
+    EXPECT_EQ(form.DBG->model()->rowCount(), 1);
+    // A pause to look at the dialog on a real display.
+    const char* pause = std::getenv("ZELVORA_DIALOG_PAUSE_MS");
+    QTimer::singleShot(pause ? std::atoi(pause) : 0, &form, [&form] { form.ElPopupButton1->click(); });
+  });
+  Kartenauswahl(&app, file);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(LibraryAppHandle, nullptr);
+  EXPECT_EQ(DM_KML, nullptr);
+
+  TDM_KML_Instance dm;
+  LoadMapList(file);
+  const zel::MemTable& t = dm->T_Karten;
+  ASSERT_EQ(t.recordCount(), 3u);
+  const int selected = t.field("selected");
+  EXPECT_FALSE(t.asBool(0, selected));
+  EXPECT_FALSE(t.asBool(1, selected));
+  EXPECT_TRUE(t.asBool(2, selected));
+  EXPECT_NE(zel::readFile(file).find("\"1568Stolp.jpg\",\"54.5\",\"54.4\",\"17.1666666666667\",\"17\",\"0\",\"False\""), std::string::npos)
+      << zel::readFile(file);
+}
+
+TEST_F(MapList, ExportWithAMissingListCreatesAnEmptyOne) {
+  zel::ScopedScriptedUi ui;
+  whenDialogShown([](TF_Kartenauswahl& form) {
+    EXPECT_EQ(form.DBG->model()->rowCount(), 0);
+    form.ElPopupButton1->click();
+  });
+  Kartenauswahl(nullptr, path("new.txt"));
+  TDM_KML_Instance dm;
+  LoadMapList(path("new.txt"));
+  EXPECT_EQ(dm->T_Karten.recordCount(), 0u);
+  EXPECT_EQ(dm->T_Karten.fieldCount(), 10);
+}
+
+TEST_F(MapList, ExportWithAnUnreadableListShowsNoDialogAndKeepsTheFile) {
+  zel::ScopedScriptedUi ui;
+  const std::string bad = "@@TABLEDEF START@@\r\nDescription=String,255\r\n";
+  zel::writeFileAtomic(path("bad.txt"), bad);
+  QWidget app;
+  EXPECT_ANY_THROW(Kartenauswahl(&app, path("bad.txt")));
+  EXPECT_EQ(LibraryAppHandle, nullptr);
+  EXPECT_EQ(DM_KML, nullptr);
+  EXPECT_EQ(zel::readFile(path("bad.txt")), bad);
+}
+
+}  // namespace
