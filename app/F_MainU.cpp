@@ -22,6 +22,8 @@
 
 #include "F_Convert_PagesU.h"
 #include "F_LoadU.h"
+#include "F_Load_TNG_SQLU.h"
+#include "F_Save_TNG_SQLU.h"
 #include "F_SpecialConversionsU.h"
 #include "GlobalsU.h"
 #include "Guard.h"
@@ -183,6 +185,13 @@ void TF_Main::createSearchPage() {
           zel::guardedSlot(this, [this] { ElGraphicButton_Place_Search_LoadClick(); }));
   connect(ElPM_Place_Search_Load_MI_GEDCOM, &QAction::triggered, this,
           zel::guardedSlot(this, [this] { ElPM_Place_Search_Load_MI_GEDCOMClick(); }));
+  // ElPM_Place_Search_Load_MI_TNG_SQLClick and ElPM_ElXTree_Place_Search_Ready_MI_Save_TNG_SQLClick.
+  connect(ElPM_Place_Search_Load_MI_TNG_SQL, &QAction::triggered, this, zel::guardedSlot(this, [this] {
+            Show_Load_TNG_SQL_Dialog(this, ElXTree_Place_Search_Searchresults, ElXTree_Place_Search_Ready,
+                                     ElXTree_Place_Search_Unready);
+          }));
+  connect(Place_Tree_Menus.MI_Save_places_to_TNG_via_SQL, &QAction::triggered, this,
+          zel::guardedSlot(this, [this] { Show_Save_TNG_SQL_Dialog(this); }));
 
   // The results tree.
   ElPanel_Place_Search_Searchresults = labelledTree(

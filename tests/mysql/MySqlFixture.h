@@ -1,0 +1,122 @@
+#pragma once
+// The test server's access data, a client for preparing and checking the site's place
+// table, and the application object.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FileUtil.h"
+#include "MySql.h"
+#include "Numbers.h"
+#include "SQLU.h"
+
+inline QApplication& testApp() {
+  static const bool privateSettings = qputenv("XDG_CONFIG_HOME", ZELVORA_TEST_CONFIG_HOME);
+  (void)privateSettings;
+  static int argc = 1;
+  static char name[] = "mysql_tests";
+  static char* argv[] = {name, nullptr};
+  // Never destroyed: tearing it down in the exit handlers crashes in the offscreen platform.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+// The port of the server that the test fixture started (0 when there is none).
+inline unsigned serverPort() {
+  const char* file = ZELVORA_MYSQL_PORT_FILE;
+  if (!zel::fileExists(file)) return 0;
+  std::string text = zel::readFile(file);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  auto n = zel::parseInt(text);
+  return n ? static_cast<unsigned>(*n) : 0;
+}
+
+inline const char* const kUser = "zelvora";
+inline const char* const kPassword = "zelvora-pw";
+inline const char* const kDatabase = "zelvora_test";
+
+inline TSQL_Parameter testParameter() {
+  return TSQL_Parameter{"127.0.0.1", static_cast<std::int32_t>(serverPort()), kUser, kPassword, kDatabase};
+}
+
+using SiteRow = std::vector<std::optional<std::string>>;
+
+// A place row of the site: ID, gedcom, place, longitude, latitude, zoom, placelevel, notes.
+struct TngRow {
+  using Text = std::optional<std::string>;
+  TngRow(std::int64_t id, std::string gedcom, std::string place, Text longitude = {}, Text latitude = {},
+         Text zoom = {}, Text placelevel = {}, Text notes = {})
+      : id(id),
+        gedcom(std::move(gedcom)),
+        place(std::move(place)),
+        longitude(std::move(longitude)),
+        latitude(std::move(latitude)),
+        zoom(std::move(zoom)),
+        placelevel(std::move(placelevel)),
+        notes(std::move(notes)) {}
+  std::int64_t id;
+  std::string gedcom;
+  std::string place;
+  Text longitude, latitude, zoom, placelevel, notes;
+};
+
+// Creates the application object before any widget member of a fixture.
+struct AppHolder {
+  AppHolder() { testApp(); }
+};
+
+class SiteFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(serverPort(), 0u) << "no test server: run the tests through ctest";
+    zel::MySqlConfig c;
+    c.host = "127.0.0.1";
+    c.port = serverPort();
+    c.user = kUser;
+    c.password = kPassword;
+    c.database = kDatabase;
+    ASSERT_TRUE(site.connect(c)) << site.lastError();
+  }
+  void TearDown() override { SQL_Free(); }
+
+  void exec(const std::string& sql, const std::vector<zel::SqlValue>& params = {}) {
+    bool executed = false;
+    site.query(sql, params, executed);
+    ASSERT_TRUE(executed) << sql << ": " << site.lastError();
+  }
+
+  // A fresh site table with the eight columns the program uses and one more after them.
+  void createSite(const std::vector<TngRow>& rows) {
+    exec("DROP TABLE IF EXISTS tng_places");
+    exec(
+        "CREATE TABLE tng_places (ID INT NOT NULL, gedcom VARCHAR(20) NOT NULL, place VARCHAR(248) NOT NULL,"
+        " longitude VARCHAR(22), latitude VARCHAR(22), zoom TINYINT, placelevel TINYINT, notes TEXT,"
+        " geoignore TINYINT NOT NULL DEFAULT 0, PRIMARY KEY (ID, gedcom)) CHARACTER SET utf8mb4");
+    for (const TngRow& r : rows) {
+      auto opt = [](const std::optional<std::string>& v) -> zel::SqlValue {
+        if (v) return *v;
+        return std::monostate{};
+      };
+      exec("INSERT INTO tng_places VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)",
+           {r.id, r.gedcom, r.place, opt(r.longitude), opt(r.latitude), opt(r.zoom), opt(r.placelevel), opt(r.notes)});
+    }
+  }
+
+  // ID, gedcom, place, longitude, latitude of every site row, by ID and tree.
+  std::vector<SiteRow> siteRows() {
+    bool executed = false;
+    auto r =
+        site.query("SELECT ID, gedcom, place, longitude, latitude FROM tng_places ORDER BY ID, gedcom", {}, executed);
+    EXPECT_TRUE(r) << site.lastError();
+    std::vector<SiteRow> rows;
+    if (r)
+      for (std::size_t i = 0; i < r->rowCount(); ++i) rows.push_back(r->row(i));
+    return rows;
+  }
+
+  AppHolder app_;
+  zel::MySqlClient site;
+};

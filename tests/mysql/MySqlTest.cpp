@@ -1,0 +1,180 @@
+// The MySQL layer and the SQL unit against the test server.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <stdexcept>
+
+#include "MemTable.h"
+#include "MySqlFixture.h"
+#include "UiService.h"
+
+namespace {
+
+// A port on 127.0.0.1 where nothing listens.
+unsigned closedPort() {
+  int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(s);
+  return ntohs(a.sin_port);
+}
+
+using MySqlTest = SiteFixture;
+
+}  // namespace
+
+TEST_F(MySqlTest, ConnectionThatCannotBeMadeGivesOneAndNamesNoPassword) {
+  struct Case {
+    const char* what;
+    TSQL_Parameter p;
+    const char* error;
+  };
+  TSQL_Parameter wrongPassword = testParameter();
+  wrongPassword.Password = "not-the-secret";
+  TSQL_Parameter noServer = testParameter();
+  noServer.Port = static_cast<std::int32_t>(closedPort());
+  TSQL_Parameter noDatabase = testParameter();
+  noDatabase.Database = "no_such_db";
+  for (const Case& c : {Case{"wrong password", wrongPassword, "Access denied"},
+                        Case{"no server", noServer, "127.0.0.1"}, Case{"unknown database", noDatabase, "no_such_db"}}) {
+    SCOPED_TRACE(c.what);
+    SQL_Create();
+    EXPECT_EQ(SQL_Connect(c.p), 1);
+    EXPECT_FALSE(MySQL_Client->connected());
+    const std::string error = MySQL_Client->lastError();
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_EQ(error.find(c.p.Password), std::string::npos) << error;
+    EXPECT_EQ(SQL_Disconnect(), 1);
+    SQL_Free();
+    EXPECT_FALSE(MySQL_Client);
+  }
+}
+
+TEST_F(MySqlTest, ConnectsForOneRunAndDisconnectsOnce) {
+  SQL_Create();
+  EXPECT_EQ(SQL_Disconnect(), 1);  // never connected
+  ASSERT_EQ(SQL_Connect(testParameter()), 0) << MySQL_Client->lastError();
+  EXPECT_TRUE(MySQL_Client->connected());
+  EXPECT_EQ(SQL_Disconnect(), 0);
+  EXPECT_EQ(SQL_Disconnect(), 1);
+  SQL_Free();
+  EXPECT_FALSE(MySQL_Client);
+  EXPECT_FALSE(MySQL_Result);
+}
+
+TEST(PortText, EmptyMeansDefaultAndOtherTextsMustBeNumbers) {
+  EXPECT_EQ(Port_From_Text(""), 0);
+  EXPECT_EQ(Port_From_Text("3307"), 3307);
+  for (const char* bad : {"abc", "33o6", "-1", "70000"}) EXPECT_THROW(Port_From_Text(bad), std::runtime_error) << bad;
+}
+
+TEST_F(MySqlTest, ValuesAreBoundAndReachTheServerUnchanged) {
+  createSite({{1, "t'1", "O'Brien", "1", "1"}, {2, "t'1", "Other", "2", "2"}, {1, "t2", "O'Brien", "3", "3"}});
+  const std::string values[] = {"52.5' OR '1'='1", "back\\slash\\", "q\"d';DROP TABLE x;--", "Zürich – 東京 ✓", ""};
+  SQL_Create();
+  ASSERT_EQ(SQL_Connect(testParameter()), 0);
+  for (const std::string& v : values) {
+    SCOPED_TRACE(v);
+    SQL_Update_Coordinates_By_ID(1, std::string("t'1"), v, v + "x");
+    auto rows = siteRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][3], v);
+    EXPECT_EQ(rows[0][4], v + "x");
+    EXPECT_EQ(rows[1][3], "3");  // the same ID in another tree
+    EXPECT_EQ(rows[2][3], "2");
+  }
+  // By place text (with the TNG values), then reads by tree: a tree text made to widen the
+  // condition matches nothing.
+  SQL_Update_Coordinates_By_Place("O'Brien", std::string("t2"), "4", "5", TTNG_Place_Extras{"7", "2", "a \"note\""});
+  EXPECT_EQ(siteRows()[1][3], "4");
+  ASSERT_TRUE(SQL_Read_Places(nullptr, "t'1"));
+  EXPECT_EQ(MySQL_Result->rowCount(), 2u);
+  EXPECT_EQ(MySQL_Result->fieldCount(), 9u);
+  ASSERT_TRUE(SQL_Read_Places(nullptr, "x' OR '1'='1"));
+  EXPECT_EQ(MySQL_Result->rowCount(), 0u);
+  ASSERT_TRUE(SQL_Read_Places(nullptr, ""));
+  EXPECT_EQ(MySQL_Result->rowCount(), 3u);
+  MySQL_Result->first();
+  EXPECT_EQ(MySQL_Result->fieldValue(7), std::nullopt);
+}
+
+TEST_F(MySqlTest, TableNameOtherThanLettersDigitsAndUnderscoreIsRefused) {
+  createSite({{1, "t1", "Berlin", "1", "1"}});
+  exec("CREATE TABLE IF NOT EXISTS site2_places LIKE tng_places");
+  SQL_Create();
+  ASSERT_EQ(SQL_Connect(testParameter()), 0);
+  for (const char* table : {"tng_places`; DROP TABLE tng_places; --", "tng_places WHERE 1=1 --",
+                            "zelvora_test.tng_places", "tng places", "", "tng_places`"}) {
+    SCOPED_TRACE(table);
+    EXPECT_THROW(SQL_Read_Places(nullptr, "", table), std::invalid_argument);
+    EXPECT_THROW(SQL_Update_Coordinates_By_ID(1, std::nullopt, "9", "9", table), std::invalid_argument);
+  }
+  EXPECT_EQ(siteRows().at(0)[3], "1");
+  EXPECT_TRUE(SQL_Read_Places(nullptr, "", "site2_places"));
+  EXPECT_EQ(zel::quoteIdentifier("tng_places"), "`tng_places`");
+}
+
+TEST_F(MySqlTest, QueryErrorIsReportedWithTheServersMessage) {
+  exec("DROP TABLE IF EXISTS tng_places");
+  zel::ScopedScriptedUi ui;
+  SQL_Create();
+  ASSERT_EQ(SQL_Connect(testParameter()), 0);
+  EXPECT_FALSE(SQL_Read_Places(nullptr, ""));
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_TRUE(ui->messages[0].text.startsWith("Query abortive: "));
+  EXPECT_TRUE(ui->messages[0].text.contains("tng_places")) << ui->messages[0].text.toStdString();
+  EXPECT_FALSE(MySQL_Result);
+}
+
+TEST_F(MySqlTest, ResultFileQuotesCutsAndReadsBackByPosition) {
+  const std::string longNote(300, 'n');
+  const std::string longUnicode = std::string(254, 'u') + "äö";
+  createSite({{1, "t1", "He said \"Hi\", left", "13.4", "52.5", std::nullopt, "3", "line 1\r\nline 2 100%"},
+              {2, "t1", "Long", "", "", "5", std::nullopt, longNote},
+              {3, "t1", "Unicode", std::nullopt, std::nullopt, std::nullopt, std::nullopt, longUnicode}});
+  SQL_Create();
+  ASSERT_EQ(SQL_Connect(testParameter()), 0);
+  ASSERT_TRUE(SQL_Read_Places(nullptr, ""));
+  QTemporaryDir dir;
+  const std::string file = dir.filePath("TNG_SQL_places.txt").toStdString();
+  EXPECT_EQ(Save_Result_To_CSV(file), 0);
+  const std::string text = zel::readFile(file);
+  EXPECT_EQ(
+      text.substr(0, text.find("\r\n") + 2),
+      "\"1\",\"t1\",\"He said \"\"Hi\"\", left\",\"13.4\",\"52.5\",\"\",\"3\",\"line 1%c%nline 2 100%%\",\"0\"\r\n");
+  EXPECT_NE(text.find(",\"" + std::string(255, 'n') + "\","), std::string::npos);
+  EXPECT_EQ(text.find(std::string(256, 'n')), std::string::npos);
+  EXPECT_NE(text.find("\"" + std::string(254, 'u') + "ä\""), std::string::npos);  // 255 characters
+
+  // Read back by position into a table with the eight fields.
+  zel::MemTable t;
+  auto field = [](const char* n, zel::FieldType ty, int size) {
+    zel::FieldDef d;
+    d.name = n;
+    d.type = ty;
+    d.size = size;
+    return d;
+  };
+  using zel::FieldType;
+  t.setFieldDefs({field("ID", FieldType::Integer, 0), field("gedcom", FieldType::String, 200),
+                  field("place", FieldType::String, 200), field("longitude", FieldType::String, 200),
+                  field("latitude", FieldType::String, 200), field("zoom", FieldType::Integer, 0),
+                  field("placelevel", FieldType::Integer, 0), field("notes", FieldType::String, 400)});
+  t.open();
+  zel::CsvFormat format;
+  format.readHeader = false;
+  zel::loadTableFromFile(t, file, format, zel::ReadMode::Replace);
+  ASSERT_EQ(t.recordCount(), 3u);
+  EXPECT_EQ(t.asString(0, 2), "He said \"Hi\", left");
+  EXPECT_EQ(t.asString(0, 7), "line 1\r\nline 2 100%");
+  EXPECT_TRUE(t.isNullAt(0, 5));
+  EXPECT_EQ(t.asInt(1, 5), 5);
+  EXPECT_EQ(t.asString(1, 7).size(), 255u);
+}

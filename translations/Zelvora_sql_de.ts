@@ -1,0 +1,216 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>SQLU</name>
+    <message>
+        <source>Database NOT CONNECTED. Please verifying data!</source>
+        <translation>Datenbank NICHT VERBUNDEN. Bitte Angaben prüfen!</translation>
+    </message>
+    <message>
+        <source>ERROR reading result!</source>
+        <translation>FEHLER beim Lesen des Ergebnisses!</translation>
+    </message>
+    <message>
+        <source>Query: OK - performed</source>
+        <translation>Abfrage: OK - ausgeführt</translation>
+    </message>
+    <message>
+        <source>Query abortive: </source>
+        <translation>Abfrage fehlgeschlagen: </translation>
+    </message>
+</context>
+<context>
+    <name>TF_Load_TNG_SQL</name>
+    <message>
+        <source>Load places from TNG via SQL</source>
+        <translation>Orte von TNG per SQL laden</translation>
+    </message>
+    <message>
+        <source>Start Loading and Processing</source>
+        <translation>Laden und Verarbeiten starten</translation>
+    </message>
+    <message>
+        <source>Number of places:</source>
+        <translation>Anzahl Orte:</translation>
+    </message>
+    <message>
+        <source>Places with coordinates:</source>
+        <translation>Orte mit Koordinaten:</translation>
+    </message>
+    <message>
+        <source>Places without coordinates:</source>
+        <translation>Orte ohne Koordinaten:</translation>
+    </message>
+    <message>
+        <source>Step 2 - Connect database</source>
+        <translation>Schritt 2 - Datenbank verbinden</translation>
+    </message>
+    <message>
+        <source>Step 3 - Query places</source>
+        <translation>Schritt 3 - Orte abfragen</translation>
+    </message>
+    <message>
+        <source>Step 4 - Disconnect database</source>
+        <translation>Schritt 4 - Datenbankverbindung trennen</translation>
+    </message>
+    <message>
+        <source>Step 5 - Process data</source>
+        <translation>Schritt 5 - Daten verarbeiten</translation>
+    </message>
+    <message>
+        <source>Step 6 - Generate lists</source>
+        <translation>Schritt 6 - Listen erzeugen</translation>
+    </message>
+    <message>
+        <source>Step 2 - Connecting database ...</source>
+        <translation>Schritt 2 - Datenbank wird verbunden ...</translation>
+    </message>
+    <message>
+        <source>Step 2 - Database connected</source>
+        <translation>Schritt 2 - Datenbank verbunden</translation>
+    </message>
+    <message>
+        <source>Step 3 - Querying places ...</source>
+        <translation>Schritt 3 - Orte werden abgefragt ...</translation>
+    </message>
+    <message>
+        <source>Step 3 - Places queryed</source>
+        <translation>Schritt 3 - Orte abgefragt</translation>
+    </message>
+    <message>
+        <source>Step 4 - Disconnecting database ...</source>
+        <translation>Schritt 4 - Datenbankverbindung wird getrennt ...</translation>
+    </message>
+    <message>
+        <source>Step 4 - Database disconnected</source>
+        <translation>Schritt 4 - Datenbankverbindung getrennt</translation>
+    </message>
+    <message>
+        <source>Step 5 - Processing data ...</source>
+        <translation>Schritt 5 - Daten werden verarbeitet ...</translation>
+    </message>
+    <message>
+        <source>Step 5 - Data processed</source>
+        <translation>Schritt 5 - Daten verarbeitet</translation>
+    </message>
+    <message>
+        <source>Step 6 - Generating lists ...</source>
+        <translation>Schritt 6 - Listen werden erzeugt ...</translation>
+    </message>
+    <message>
+        <source>Step 6 - Lists generated</source>
+        <translation>Schritt 6 - Listen erzeugt</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Save_TNG_SQL</name>
+    <message>
+        <source>Save places to TNG via SQL</source>
+        <translation>Orte per SQL zu TNG speichern</translation>
+    </message>
+    <message>
+        <source>Start Saving</source>
+        <translation>Speichern starten</translation>
+    </message>
+    <message>
+        <source>Number of places:</source>
+        <translation>Anzahl Orte:</translation>
+    </message>
+    <message>
+        <source>Step 2 - Connect database</source>
+        <translation>Schritt 2 - Datenbank verbinden</translation>
+    </message>
+    <message>
+        <source>Step 3 - Process data</source>
+        <translation>Schritt 3 - Daten verarbeiten</translation>
+    </message>
+    <message>
+        <source>Step 4 - Disconnect database</source>
+        <translation>Schritt 4 - Datenbankverbindung trennen</translation>
+    </message>
+    <message>
+        <source>Step 2 - Connecting database ...</source>
+        <translation>Schritt 2 - Datenbank wird verbunden ...</translation>
+    </message>
+    <message>
+        <source>Step 2 - Database connected</source>
+        <translation>Schritt 2 - Datenbank verbunden</translation>
+    </message>
+    <message>
+        <source>Step 3 - Processing data ...</source>
+        <translation>Schritt 3 - Daten werden verarbeitet ...</translation>
+    </message>
+    <message>
+        <source>Step 3 - Data processed</source>
+        <translation>Schritt 3 - Daten verarbeitet</translation>
+    </message>
+    <message>
+        <source>Step 4 - Disconnecting database ...</source>
+        <translation>Schritt 4 - Datenbankverbindung wird getrennt ...</translation>
+    </message>
+    <message>
+        <source>Step 4 - Database disconnected</source>
+        <translation>Schritt 4 - Datenbankverbindung getrennt</translation>
+    </message>
+</context>
+<context>
+    <name>TTNG_SQL_Dialog</name>
+    <message>
+        <source>Step 1 - Choose options</source>
+        <translation>Schritt 1 - Optionen wählen</translation>
+    </message>
+    <message>
+        <source>Remote access required!</source>
+        <translation>Fernzugriff erforderlich!</translation>
+    </message>
+    <message>
+        <source>Please ask Internet Service Provider (ISP)!</source>
+        <translation>Bitte beim Internetanbieter (ISP) nachfragen!</translation>
+    </message>
+    <message>
+        <source>Host:</source>
+        <translation>Server:</translation>
+    </message>
+    <message>
+        <source>Database:</source>
+        <translation>Datenbank:</translation>
+    </message>
+    <message>
+        <source>User:</source>
+        <translation>Benutzer:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Passwort:</translation>
+    </message>
+    <message>
+        <source>Port (default 3306):</source>
+        <translation>Port (Standard 3306):</translation>
+    </message>
+    <message>
+        <source>Tree ID (empty=all):</source>
+        <translation>Stammbaum-ID (leer=alle):</translation>
+    </message>
+    <message>
+        <source>Start-time:</source>
+        <translation>Startzeit:</translation>
+    </message>
+    <message>
+        <source>Processed places:</source>
+        <translation>Verarbeitete Orte:</translation>
+    </message>
+    <message>
+        <source>End-time:</source>
+        <translation>Endzeit:</translation>
+    </message>
+    <message>
+        <source>Duration:</source>
+        <translation>Dauer:</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+</TS>
