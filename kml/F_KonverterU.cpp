@@ -117,9 +117,9 @@ TF_GK1910::TF_GK1910(QWidget* owner) : QDialog(owner) {
   grid->setColumnStretch(1, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addStretch(1);
+  layout->addSpacing(8);
   layout->addLayout(buttonRow(ElPB_Convert, ElPopupButton1));
-  resize(832, 204);
+  resize(832, sizeHint().height());
 
   DefineIndexFields(T_Index);
   connect(ElPB_Convert, &QPushButton::clicked, this, [this] { ElPB_ConvertClick(); });
@@ -187,7 +187,7 @@ TF_AMZP::TF_AMZP(QWidget* owner) : QDialog(owner) {
   auto* bottom = buttonRow(ElPB_Convert, ElPopupButton1);
   bottom->insertWidget(0, ElL_Dateiname, 1);
   layout->addLayout(bottom);
-  resize(486, 84);
+  resize(486, sizeHint().height());
 
   connect(ElPB_Convert, &QPushButton::clicked, this, [this] { ElPB_ConvertClick(); });
   connect(ElPopupButton1, &QPushButton::clicked, this, &QDialog::reject);
@@ -239,11 +239,11 @@ TF_I2G::TF_I2G(QWidget* owner) : QDialog(owner) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(ElRG_Sammlungen);
   layout->addLayout(grid);
-  layout->addStretch(1);
+  layout->addSpacing(8);
   auto* bottom = buttonRow(ElPB_Convert, ElPopupButton1);
   bottom->insertWidget(0, ElL_Dateiname, 1);
   layout->addLayout(bottom);
-  resize(812, 413);
+  resize(812, sizeHint().height());
 
   DefineIndexFields(T_Index);
   connect(ElRG_Sammlungen_Items, &QButtonGroup::idClicked, this,
