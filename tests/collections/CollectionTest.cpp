@@ -258,4 +258,41 @@ TEST_F(Collections, FailuresLeaveTheEarlierFileAndAskNoMore) {
   EXPECT_THROW(Create_Maps(MapCollections[0], false), std::runtime_error) << "no build under way";
 }
 
+// Items without a letter or key stand directly in their group folder, and the document stays
+// well-formed; frames grouped while maps are not still give every map once.
+TEST_F(Collections, ItemsWithoutGroupAndUngroupedMaps) {
+  writeList("AMZP.txt", {
+                            {"2546 Alt Damm", "a.jpg", 53.6, 53.5, 13.4, 13.2, "Alt Damm", "2546"},
+                            {"", "b.jpg", 53.6, 53.5, 13.5, 13.4, "", "2547"},
+                        });
+  ui->answers = {zel::MsgAnswer::No, zel::MsgAnswer::No};
+  Create_Collection(path("blank.kml"), 0, false, 1, false, 1);
+  expectWellFormed(path("blank.kml"));
+  const std::string kml = zel::readFile(path("blank.kml"));
+  const std::size_t group = kml.find("<name>alphabetisch</name>");
+  ASSERT_NE(group, std::string::npos);
+  const std::size_t blank = kml.find("<name> (2547)</name>", group);
+  ASSERT_NE(blank, std::string::npos);
+  EXPECT_LT(blank, kml.find("<name>A</name>", group)) << "before the first letter folder";
+  const std::size_t numbers = kml.find("<name>nach Blatt-Nr.</name>");
+  ASSERT_NE(numbers, std::string::npos);
+  EXPECT_LT(kml.find("<GroundOverlay>", numbers), kml.find("<name>25*</name>", numbers));
+
+  // A collection with grouped frames and ungrouped maps, written inside an open document.
+  TKML_Karten_Parameter c = MapCollections[0];
+  c.GroupMaps = false;
+  TDM_KML_Instance dm;
+  LoadMapList("AMZP.txt");
+  Datei_erstellen(path("maps.kml"));
+  TClass_KML_KML root;
+  root.WriteBegin();
+  Create_Maps(c, false);
+  root.WriteEnd();
+  Datei_schliessen();
+  const std::string maps = zel::readFile(path("maps.kml"));
+  EXPECT_EQ(count(maps, "<GroundOverlay>"), 2u);
+  EXPECT_EQ(count(maps, "<Folder>"), 1u);
+  expectWellFormed(path("maps.kml"));
+}
+
 }  // namespace

@@ -296,6 +296,18 @@ TEST(ConverterNumbers, BoxCorrectionAndIndexNames) {
     EXPECT_THROW(IndexNoOfFile(bad), EConvertError) << bad;
 }
 
+TEST(ConverterNumbers, MapDefinitionTakesTextBetweenMarkers) {
+  const TMapDefinition d = ParseMapDefinition("head##001=1##003=c##002=b##004=##005=e##005=x##006=##999=ENDE");
+  EXPECT_EQ(d[1], "1##003=c") << "up to the next field's marker, wherever it stands";
+  EXPECT_EQ(d[2], "") << "the next field's marker stands before it";
+  EXPECT_EQ(d[3], "c##002=b");
+  EXPECT_EQ(d[4], "");
+  EXPECT_EQ(d[5], "e##005=x") << "the first marker counts";
+  EXPECT_EQ(d[6], "") << "no marker after it";
+  EXPECT_EQ(d[7], "") << "no marker of its own, not the start of the title";
+  EXPECT_EQ(ParseMapDefinition("")[1], "");
+}
+
 // The dialogs, offscreen with scripted answers.
 class ConverterDialogs : public Converters {};
 
