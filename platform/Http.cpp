@@ -54,6 +54,11 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+int onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t) {
+  const auto& progress = *static_cast<const std::function<bool(std::uint64_t, std::uint64_t)>*>(user);
+  return progress(static_cast<std::uint64_t>(dlNow), static_cast<std::uint64_t>(dlTotal)) ? 0 : 1;
+}
+
 struct CurlDeleter {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
@@ -94,6 +99,11 @@ Response Client::perform(const std::string& url, const std::string_view* body, c
   check(curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink), "body");
   check(curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader), "headers");
   check(curl_easy_setopt(c, CURLOPT_HEADERDATA, &sink), "headers");
+  if (progress) {
+    check(curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress), "progress");
+    check(curl_easy_setopt(c, CURLOPT_XFERINFODATA, &progress), "progress");
+    check(curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L), "progress");
+  }
   if (http10) check(curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0)), "version");
 
   if (!username.empty()) {
@@ -135,6 +145,7 @@ Response Client::perform(const std::string& url, const std::string_view* body, c
   CURLcode rc = curl_easy_perform(c);
   if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
     throw HttpError("The answer from " + url + " is larger than " + std::to_string(maxResponseSize) + " bytes");
+  if (rc == CURLE_ABORTED_BY_CALLBACK) throw HttpError("HTTP request to " + url + " cancelled");
   if (rc != CURLE_OK)
     throw HttpError("HTTP request to " + url + " failed: " + (errorText[0] ? errorText : curl_easy_strerror(rc)));
 

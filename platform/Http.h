@@ -11,6 +11,8 @@
 //   basic proxy authentication when it is switched on.
 // - Only http:// and https:// addresses are accepted.
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -64,6 +66,10 @@ class Client {
   long connectTimeoutMs = 15000;
   long totalTimeoutMs = 120000;
   std::size_t maxResponseSize = 64u << 20;
+  // Called now and then while a request runs (also while it waits), with the bytes of the
+  // answer received so far and its announced size (0 while unknown). Returning false
+  // cancels the request, which then throws HttpError.
+  std::function<bool(std::uint64_t received, std::uint64_t total)> progress;
 
   Response get(const std::string& url) const;
   Response post(const std::string& url, std::string_view body, const std::string& bodyContentType = {}) const;

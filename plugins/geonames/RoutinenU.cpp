@@ -98,12 +98,23 @@ const std::string& DataFolder() {
   return dataFolderText();
 }
 
-std::string GeoNamesServiceUrl() {
+namespace {
+// A stored text of the plug-in's settings, or its installed default when none is stored.
+std::string addressSetting(const char* name, const char* what) {
   zel::SettingsStore store(cSettingsDeliverable);
-  std::string url = store.readText("", "GeoNamesServiceUrl").value_or(std::string());
-  if (url.empty()) url = installedDefault("GeoNamesServiceUrl");
-  if (url.empty()) throw std::runtime_error("The address of the Tarnavel web service is not set (GeoNamesServiceUrl)");
-  return withSlash(url);
+  std::string url = store.readText("", name).value_or(std::string());
+  if (url.empty()) url = installedDefault(name);
+  if (url.empty()) throw std::runtime_error(std::string("The address of ") + what + " is not set (" + name + ")");
+  return url;
+}
+}  // namespace
+
+std::string GeoNamesServiceUrl() { return withSlash(addressSetting("GeoNamesServiceUrl", "the Tarnavel web service")); }
+
+std::string CountryInfoDownloadUrl() {
+  std::string site = addressSetting("GeoNamesDownloadUrl", "the Tarnavel download site");
+  while (!site.empty() && site.back() == '/') site.pop_back();
+  return site + "/export/dump/" + cCountryInfo_FileName;
 }
 
 std::string Query_Template(const zel::SettingsStore& store, TDM& dm) {

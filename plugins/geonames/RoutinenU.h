@@ -32,6 +32,9 @@ const std::string& DataFolder();
 // Base address of the service, ending with "/": the stored text "GeoNamesServiceUrl" of
 // the plug-in's settings, or the installed default when none is stored.
 std::string GeoNamesServiceUrl();
+// Address of the service's country file: the download site (stored text
+// "GeoNamesDownloadUrl", or the installed default) + "/export/dump/countryInfo.txt".
+std::string CountryInfoDownloadUrl();
 
 // The query template from the stored search settings and the marked list entries.
 std::string Query_Template(const zel::SettingsStore& store, TDM& dm);

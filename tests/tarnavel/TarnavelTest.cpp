@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -176,6 +180,9 @@ TEST_F(TarnavelTest, ResettingTheSettingsStoresTheWindowDefaults) {
 
 TEST_F(TarnavelTest, ShowingTheSettingsKeepsStoredValuesAndStoresTheRest) {
   store({{"ElSpinEdit_Other_Maximum", "Value", 7}, {"ElEdit_Other_Trim_Chars", "Text", 0, "(,"}});
+  QTimer::singleShot(0, [] {
+    if (QWidget* w = QApplication::activeModalWidget()) w->close();
+  });
   Tarnavel::Define_Parameters(nullptr, true);
   zel::SettingsStore s("Tarnavel");
   EXPECT_EQ(s.readNumber("F_Parameters/ElSpinEdit_Other_Maximum", "Value"), 7);

@@ -1,0 +1,522 @@
+// The plug-in's settings window, driven offscreen: stored settings, list marks, rebuilding
+// the lists and downloading the country file from a server on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "DM_U.h"
+#include "F_ParametersU.h"
+#include "FileUtil.h"
+#include "LocalServer.h"
+#include "RoutinenU.h"
+#include "SettingsStore.h"
+#include "UiService.h"
+#include "UrlGrabberU.h"
+#include "zTarnavel_DefinesU.h"
+
+namespace fs = std::filesystem;
+using Tarnavel::TF_Parameters;
+using zeltest::LocalServer;
+
+namespace {
+
+const char* const kProxyVariables[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
+                                       "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
+
+bool waitFor(const std::function<bool()>& condition, int ms = 10000) {
+  QElapsedTimer t;
+  t.start();
+  while (!condition()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+QStringList itemTexts(const QTreeWidget* tree) {
+  QStringList r;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = tree->topLevelItem(i);
+    r << (item->checkState(0) == Qt::Checked ? "[x] " : "[ ] ") + item->text(0);
+  }
+  return r;
+}
+
+QTreeWidgetItem* itemNamed(QTreeWidget* tree, const QString& text) {
+  auto found = tree->findItems(text, Qt::MatchExactly);
+  return found.isEmpty() ? nullptr : found.first();
+}
+
+class TarnavelDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    root_ = fs::temp_directory_path() / ("zel-tarnaveldlg-" + std::to_string(::getpid()) + "-" + info->name());
+    fs::remove_all(root_);
+    setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    for (const char* n : kProxyVariables) unsetenv(n);
+    Tarnavel::PluginStartup((root_ / "program").string() + "/");
+    data_ = Tarnavel::DataFolder();
+  }
+  void TearDown() override {
+    Tarnavel::PluginShutdown();
+    fs::remove_all(root_);
+  }
+
+  static void store(const char* control, const char* property, int value) {
+    zel::SettingsStore s("Tarnavel");
+    s.writeNumber(std::string("F_Parameters/") + control, property, value);
+    s.commit();
+  }
+  static std::optional<std::int32_t> stored(const char* control, const char* property) {
+    zel::SettingsStore s("Tarnavel");
+    return s.readNumber(std::string("F_Parameters/") + control, property);
+  }
+  static std::string fixture(const char* name) { return zel::readFile(std::string(ZELVORA_TEST_DATA) + "/" + name); }
+
+  // A country list in table order Austria (marked), Germany, belgium, France (marked).
+  void writeCountryList() {
+    Tarnavel::TDM dm;
+    zel::MemTable& t = dm.T_countryInfo;
+    struct C {
+      const char* iso;
+      int numeric;
+      const char* name;
+      bool marked;
+    } countries[] = {{"AT", 40, "\xC3\x96sterreich", true},
+                     {"DE", 276, "Germany", false},
+                     {"BE", 56, "belgium", false},
+                     {"FR", 250, "France", true}};
+    for (const C& c : countries) {
+      std::size_t row = t.appendRecord();
+      t.set(row, t.field("ISO"), std::string(c.iso));
+      t.set(row, t.field("ISO-Numeric"), std::int64_t{c.numeric});
+      t.set(row, t.field("Country"), std::string(c.name));
+      t.set(row, t.field("markiert"), c.marked);
+    }
+    zel::saveTableToFile(t, data_ + cCountryInfo_GN_FileName, dm.CSV_Tarnavel);
+  }
+  // The continent list in the order SA, OC, NA, EU, AS, AF with EU and AS marked.
+  void copyContinentList() {
+    fs::copy_file(fs::path(ZELVORA_TEST_DATA) / cContinent_Codes_GN_FileName, data_ + cContinent_Codes_GN_FileName,
+                  fs::copy_options::overwrite_existing);
+  }
+  // "code:marked" for each record of a list file, in table order.
+  std::vector<std::string> listFile(const char* fileName, const char* codeField) {
+    Tarnavel::TDM dm;
+    zel::MemTable& t = std::string(fileName) == cCountryInfo_GN_FileName ? dm.T_countryInfo : dm.T_Continent_Codes;
+    zel::loadTableFromFile(t, data_ + fileName, dm.CSV_Tarnavel);
+    std::vector<std::string> r;
+    for (std::size_t row = 0; row < t.recordCount(); ++row)
+      r.push_back(t.asString(row, t.field(codeField)) + (t.asBool(row, t.field("markiert")) ? ":x" : ":-"));
+    return r;
+  }
+
+  fs::path root_;
+  std::string data_;
+};
+
+}  // namespace
+
+TEST_F(TarnavelDialogTest, FirstShowingShowsTheDesignStateAndClosingStoresIt) {
+  zel::ScopedScriptedUi ui;
+  Tarnavel::TDM dm;
+  TF_Parameters w(dm, nullptr);
+  w.show();
+  EXPECT_EQ(w.objectName(), "F_Parameters");
+  EXPECT_EQ(w.windowTitle(), "Parameter");
+  EXPECT_EQ(w.ElXTree_Countries->headerItem()->text(0), QString::fromUtf8("Länder"));
+  EXPECT_TRUE(w.ElRadioButton_What_q->isChecked());
+  for (QRadioButton* r : {w.ElRadioButton_All_Continents, w.ElRadioButton_All_Countries,
+                          w.ElRadioButton_All_Featureclasses})
+    EXPECT_TRUE(r->isChecked()) << r->objectName().toStdString();
+  for (QGroupBox* g : {w.ElGroupBox_Continents_Options, w.ElGroupBox_Countries_Options,
+                       w.ElGroupBox_FeatureClasses_Select})
+    EXPECT_TRUE(g->isHidden()) << g->objectName().toStdString();
+  EXPECT_EQ(w.ElXTree_Countries->topLevelItemCount(), 0);
+  EXPECT_EQ(w.ElXTree_Continents->topLevelItemCount(), 0);
+  EXPECT_FALSE(w.ElCheckBox_Other_Maximum->isChecked());
+  EXPECT_EQ(w.ElSpinEdit_Other_Maximum->value(), 100);
+  EXPECT_TRUE(w.ElCheckBox_Other_isNameRequired->isChecked());
+  EXPECT_FALSE(w.ElCheckBox_Other_Trim->isChecked());
+
+  w.close();  // the close box stores as "OK" does
+  EXPECT_EQ(Tarnavel::Get_Parameters(), "q=%1&maxRows=1000&isNameRequired=True");
+  EXPECT_EQ(stored("ElRadioButton_All_Continents", "Checked"), 1);
+  EXPECT_EQ(stored("ElSpinEdit_Other_Maximum", "Value"), 100);
+  zel::SettingsStore s("Tarnavel");
+  EXPECT_EQ(s.readNumber("F_Parameters", "State"), 0);
+  EXPECT_EQ(s.readNumber("F_Parameters", "Topmost"), 0);
+  // Closing creates both list files with the empty lists.
+  EXPECT_TRUE(listFile(cCountryInfo_GN_FileName, "ISO").empty());
+  EXPECT_TRUE(listFile(cContinent_Codes_GN_FileName, "ContinentCode").empty());
+  EXPECT_TRUE(ui->messages.empty());
+}
+
+TEST_F(TarnavelDialogTest, SettingsAreStoredWhenHiddenAndRestoredWhenShown) {
+  zel::ScopedScriptedUi ui;
+  {
+    Tarnavel::TDM dm;
+    TF_Parameters w(dm, nullptr);
+    w.show();
+    w.ElRadioButton_What_name_equals->setChecked(true);
+    w.ElRadioButton_Following_Continents->setChecked(true);
+    EXPECT_FALSE(w.ElGroupBox_Continents_Options->isHidden());
+    w.ElRadioButton_Following_Featureclasses->setChecked(true);
+    EXPECT_FALSE(w.ElGroupBox_FeatureClasses_Select->isHidden());
+    w.ElCheckBox_FC_P->setChecked(true);
+    w.ElCheckBox_FC_A->setChecked(true);
+    w.ElCheckBox_Other_Maximum->setChecked(true);
+    w.ElSpinEdit_Other_Maximum->setValue(50);
+    w.ElCheckBox_Other_Trim->setChecked(true);
+    w.ElEdit_Other_Trim_Chars->setText(QString::fromUtf8("(,\xC3\xA4"));
+    w.ElGraphicButton_OK->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+  }
+  EXPECT_EQ(Tarnavel::Get_Parameters(),
+            "name_equals=%1&featureClass=A&featureClass=P&maxRows=50&isNameRequired=True");
+  EXPECT_EQ(Tarnavel::Get_Trimmed_SearchValue("Berlin (Ost)", false), "Berlin ");
+  EXPECT_EQ(stored("ElRadioButton_What_q", "Checked"), 0);
+  EXPECT_EQ(stored("ElRadioButton_All_Continents", "Checked"), 0);
+
+  // Shown again through the export, owned by the program's window: everything comes back,
+  // the continent and class groups are visible, the country group is not.
+  QWidget owner;
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* w = qobject_cast<TF_Parameters*>(QApplication::activeModalWidget());
+    ASSERT_NE(w, nullptr);
+    seen = true;
+    EXPECT_EQ(w->parentWidget(), &owner);
+    EXPECT_EQ(Tarnavel::Application_Handle, &owner);
+    EXPECT_TRUE(w->ElRadioButton_What_name_equals->isChecked());
+    EXPECT_FALSE(w->ElRadioButton_What_q->isChecked());
+    EXPECT_TRUE(w->ElRadioButton_Following_Continents->isChecked());
+    EXPECT_FALSE(w->ElGroupBox_Continents_Options->isHidden());
+    EXPECT_TRUE(w->ElGroupBox_Countries_Options->isHidden());
+    EXPECT_FALSE(w->ElGroupBox_FeatureClasses_Select->isHidden());
+    EXPECT_TRUE(w->ElCheckBox_FC_A->isChecked());
+    EXPECT_FALSE(w->ElCheckBox_FC_H->isChecked());
+    EXPECT_EQ(w->ElSpinEdit_Other_Maximum->value(), 50);
+    EXPECT_EQ(w->ElEdit_Other_Trim_Chars->text(), QString::fromUtf8("(,\xC3\xA4"));
+    w->ElCheckBox_Other_isNameRequired->setChecked(false);
+    w->reject();  // Escape: stored all the same
+  });
+  Tarnavel::Define_Parameters(&owner, true);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(Tarnavel::Application_Handle, nullptr);
+  EXPECT_EQ(Tarnavel::Get_Parameters(),
+            "name_equals=%1&featureClass=A&featureClass=P&maxRows=50&isNameRequired=False");
+  EXPECT_TRUE(ui->messages.empty());
+}
+
+TEST_F(TarnavelDialogTest, MarksAreWrittenToTheListFilesAndReadByGetParameters) {
+  writeCountryList();
+  copyContinentList();
+  store("ElRadioButton_Following_Countries", "Checked", 1);
+  store("ElRadioButton_Following_Continents", "Checked", 1);
+  zel::ScopedScriptedUi ui;
+  {
+    Tarnavel::TDM dm;
+    TF_Parameters w(dm, nullptr);
+    w.show();
+    // Marked countries first, each part by name without regard to letter case.
+    EXPECT_EQ(itemTexts(w.ElXTree_Countries),
+              QStringList({"[x] France", QString::fromUtf8("[x] Österreich"), "[ ] belgium", "[ ] Germany"}));
+    EXPECT_EQ(itemTexts(w.ElXTree_Continents),
+              QStringList({"[ ] AF-Afrika", "[x] AS-Asien", "[x] EU-Europa", "[ ] NA-Nordamerika", "[ ] OC-Ozeanien",
+                           QString::fromUtf8("[ ] SA-Südamerika")}));
+    itemNamed(w.ElXTree_Countries, "Germany")->setCheckState(0, Qt::Checked);
+    itemNamed(w.ElXTree_Countries, "France")->setCheckState(0, Qt::Unchecked);
+    itemNamed(w.ElXTree_Continents, "EU-Europa")->setCheckState(0, Qt::Unchecked);
+    // A tick does not move the country; the order changes at the next filling.
+    EXPECT_EQ(w.ElXTree_Countries->topLevelItem(3)->text(0), "Germany");
+    w.ElGraphicButton_OK->click();
+  }
+  EXPECT_EQ(listFile(cCountryInfo_GN_FileName, "ISO"), (std::vector<std::string>{"AT:x", "DE:x", "BE:-", "FR:-"}));
+  EXPECT_EQ(Tarnavel::Get_Parameters(), "q=%1&continentCode=AS&country=AT&country=DE&maxRows=1000&isNameRequired=True");
+
+  Tarnavel::TDM dm;
+  TF_Parameters w(dm, nullptr);
+  w.show();
+  EXPECT_EQ(itemTexts(w.ElXTree_Countries),
+            QStringList({"[x] Germany", QString::fromUtf8("[x] Österreich"), "[ ] belgium", "[ ] France"}));
+  w.close();
+  EXPECT_TRUE(ui->messages.empty());
+}
+
+TEST_F(TarnavelDialogTest, ABrokenListFileIsReportedAndKept) {
+  const std::string broken = "\"@@TABLEDEF START@@\"\n\"ISO=NoSuchType,2\"\n\"@@TABLEDEF END@@\"\nDE\n";
+  zel::writeFileAtomic(data_ + cCountryInfo_GN_FileName, broken);
+  copyContinentList();
+  zel::ScopedScriptedUi ui;
+  Tarnavel::TDM dm;
+  TF_Parameters w(dm, nullptr);
+  w.show();
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_NE(ui->messages[0].text.indexOf(cCountryInfo_GN_FileName), -1);
+  EXPECT_EQ(w.ElXTree_Countries->topLevelItemCount(), 0);
+  EXPECT_EQ(w.ElXTree_Continents->topLevelItemCount(), 6);
+  w.close();
+  EXPECT_EQ(zel::readFile(data_ + cCountryInfo_GN_FileName), broken);
+  EXPECT_EQ(listFile(cContinent_Codes_GN_FileName, "ContinentCode").size(), 6u);
+}
+
+TEST_F(TarnavelDialogTest, RebuildingTheLists) {
+  copyContinentList();
+  writeCountryList();
+  zel::ScopedScriptedUi ui;
+  Tarnavel::TDM dm;
+  TF_Parameters w(dm, nullptr);
+  w.show();
+
+  // Continents: all six unmarked, written at once; the country list is not touched.
+  const std::string countriesBefore = zel::readFile(data_ + cCountryInfo_GN_FileName);
+  w.ElGraphicButton_Continents_Create->click();
+  EXPECT_EQ(listFile(cContinent_Codes_GN_FileName, "ContinentCode"),
+            (std::vector<std::string>{"SA:-", "OC:-", "NA:-", "EU:-", "AS:-", "AF:-"}));
+  EXPECT_EQ(itemTexts(w.ElXTree_Continents),
+            QStringList({"[ ] AF-Afrika", "[ ] AS-Asien", "[ ] EU-Europa", "[ ] NA-Nordamerika", "[ ] OC-Ozeanien",
+                         QString::fromUtf8("[ ] SA-Südamerika")}));
+  EXPECT_EQ(zel::readFile(data_ + cCountryInfo_GN_FileName), countriesBefore);
+
+  // Countries without a downloaded country file: the user is told, the list stays.
+  w.ElGraphicButton_Countries_Create->click();
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_NE(ui->messages[0].text.indexOf("countryInfo.txt"), -1);
+  EXPECT_EQ(w.ElXTree_Countries->topLevelItemCount(), 4);
+
+  // With the country file: every country unmarked, the list file written at once, the
+  // converted file starting with the column names.
+  fs::copy_file(fs::path(ZELVORA_TEST_DATA) / cCountryInfo_FileName, data_ + cCountryInfo_FileName);
+  w.ElGraphicButton_Countries_Create->click();
+  EXPECT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(listFile(cCountryInfo_GN_FileName, "ISO"),
+            (std::vector<std::string>{"AD:-", "AT:-", "CW:-", "DE:-", "be:-"}));
+  EXPECT_EQ(zel::readFile(data_ + cCountryInfo_Conv_FileName).rfind("ISO\tISO3\tISO-Numeric\t", 0), 0u);
+  EXPECT_EQ(itemTexts(w.ElXTree_Countries), QStringList({"[ ] Andorra", "[ ] Austria", "[ ] belgium",
+                                                         QString::fromUtf8("[ ] Curaçao"), "[ ] Germany"}));
+  w.close();
+}
+
+TEST_F(TarnavelDialogTest, DownloadsTheCountryFileInTheBackground) {
+  const std::string countryFile = fixture(cCountryInfo_FileName);
+  std::atomic<bool> release{false};
+  LocalServer server;
+  server.get("/dl/export/dump/countryInfo.txt", [&](const httplib::Request&, httplib::Response& res) {
+    for (int i = 0; i < 500 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    res.set_content(countryFile, "text/plain");
+  });
+  server.start();
+  {
+    zel::SettingsStore s("Tarnavel");
+    s.writeText("", "GeoNamesDownloadUrl", server.base() + "dl/");
+  }
+  writeCountryList();
+  zel::ScopedScriptedUi ui;
+  Tarnavel::TDM dm;
+  TF_Parameters w(dm, nullptr);
+  w.show();
+  w.ElGraphicButton_Countries_Download->click();
+  // The window goes on while the file is on its way, showing the progress.
+  EXPECT_FALSE(w.ElGraphicButton_Countries_Download->isEnabled());
+  EXPECT_FALSE(w.ProgressBar_Download->isHidden());
+  EXPECT_EQ(w.ElXTree_Countries->topLevelItemCount(), 4);
+  release = true;
+  ASSERT_TRUE(waitFor([&] { return w.ElGraphicButton_Countries_Download->isEnabled(); }));
+  EXPECT_TRUE(w.ProgressBar_Download->isHidden());
+  EXPECT_TRUE(ui->messages.empty());
+  EXPECT_EQ(w.Label_Download->text(), QString::fromUtf8("countryInfo.txt heruntergeladen: 5 Länder."));
+  EXPECT_EQ(zel::readFile(data_ + cCountryInfo_FileName), countryFile);
+  EXPECT_EQ(zel::readFile(data_ + cCountryInfo_Conv_FileName), countryFile.substr(countryFile.find("#ISO") + 1));
+  EXPECT_EQ(w.ElXTree_Countries->topLevelItemCount(), 5);
+  // Ticked after the download, before "OK".
+  itemNamed(w.ElXTree_Countries, "Germany")->setCheckState(0, Qt::Checked);
+  w.ElGraphicButton_OK->click();
+  EXPECT_EQ(listFile(cCountryInfo_GN_FileName, "ISO"),
+            (std::vector<std::string>{"AD:-", "AT:-", "CW:-", "DE:x", "be:-"}));
+  ASSERT_EQ(server.seen().size(), 1u);
+  EXPECT_EQ(server.seen()[0].method, "GET");
+}
+
+TEST_F(TarnavelDialogTest, BrokenDownloadsAreReportedAndKeepTheList) {
+  const std::string good = fixture(cCountryInfo_FileName);
+  const std::string header = good.substr(0, good.find("AD\t"));
+  std::string oversized = header;
+  while (oversized.size() < (5u << 20)) oversized += "DE\tDEU\t276\tGM\tGermany\tBerlin\n";
+  struct Case {
+    const char* what;
+    int status;
+    std::string body;
+    const char* shown;  // part of the error message
+  };
+  const std::vector<Case> cases = {
+      {"error status", 404, "<h1>Not Found</h1>", "404"},
+      {"no column line", 200, "# comment\nDE\tDEU\t276\tGM\tGermany\tBerlin\n", "#ISO"},
+      {"not a number", 200, header + "DE\tDEU\tzwei\tGM\tGermany\tBerlin\n", "zwei"},
+      {"code that adds a request term", 200, header + "D&\tDEU\t276\tGM\tGermany\tBerlin\n", "D&"},
+      {"no Country column", 200, "#ISO\tISO3\tISO-Numeric\nDE\tDEU\t276\n", "Country"},
+      {"no countries", 200, header, "keine L"},
+      {"too large", 200, oversized, "larger"},
+  };
+  std::size_t current = 0;
+  LocalServer server;
+  server.get("/export/dump/countryInfo.txt", [&](const httplib::Request&, httplib::Response& res) {
+    res.status = cases[current].status;
+    res.set_content(cases[current].body, "text/plain");
+  });
+  server.start();
+  {
+    zel::SettingsStore s("Tarnavel");
+    s.writeText("", "GeoNamesDownloadUrl", server.base());
+  }
+  writeCountryList();
+  zel::writeFileAtomic(data_ + cCountryInfo_FileName, good);  // the last good download
+
+  Tarnavel::TDM dm;
+  TF_Parameters w(dm, nullptr);
+  w.show();
+  for (current = 0; current < cases.size(); ++current) {
+    const Case& c = cases[current];
+    SCOPED_TRACE(c.what);
+    zel::ScopedScriptedUi ui;
+    w.ElGraphicButton_Countries_Download->click();
+    ASSERT_TRUE(waitFor([&] { return w.ElGraphicButton_Countries_Download->isEnabled(); }));
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
+    EXPECT_NE(ui->messages[0].text.indexOf(QString::fromUtf8(c.shown)), -1) << ui->messages[0].text.toStdString();
+    EXPECT_EQ(w.ElXTree_Countries->topLevelItemCount(), 4);
+    EXPECT_EQ(zel::readFile(data_ + cCountryInfo_FileName), good);
+  }
+  w.close();
+  EXPECT_EQ(listFile(cCountryInfo_GN_FileName, "ISO"), (std::vector<std::string>{"AT:x", "DE:-", "BE:-", "FR:x"}));
+
+  // An address that is not a web address is not fetched at all.
+  {
+    zel::SettingsStore s("Tarnavel");
+    s.writeText("", "GeoNamesDownloadUrl", "file:///etc");
+  }
+  zel::ScopedScriptedUi ui;
+  w.show();
+  w.ElGraphicButton_Countries_Download->click();
+  EXPECT_TRUE(w.ElGraphicButton_Countries_Download->isEnabled());
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_NE(ui->messages[0].text.indexOf("file:///etc/export/dump/countryInfo.txt"), -1);
+  w.close();
+  EXPECT_EQ(server.seen().size(), cases.size());
+}
+
+TEST_F(TarnavelDialogTest, ClosingTheWindowEndsARunningDownload) {
+  std::atomic<bool> clientGone{false};
+  LocalServer server;
+  server.get("/export/dump/countryInfo.txt", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("text/plain", [&](size_t, httplib::DataSink& sink) {
+      for (int i = 0; i < 500; ++i) {
+        if (!sink.write("#\n", 2)) {
+          clientGone = true;
+          return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      sink.done();
+      return true;
+    });
+  });
+  server.start();
+  {
+    zel::SettingsStore s("Tarnavel");
+    s.writeText("", "GeoNamesDownloadUrl", server.base());
+  }
+  writeCountryList();
+  zel::ScopedScriptedUi ui;
+  {
+    Tarnavel::TDM dm;
+    TF_Parameters w(dm, nullptr);
+    w.show();
+    w.ElGraphicButton_Countries_Download->click();
+    ASSERT_TRUE(waitFor([&] { return !server.seen().empty(); }));
+    w.close();
+    EXPECT_TRUE(w.ElGraphicButton_Countries_Download->isEnabled());
+  }
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(waitFor([&] { return clientGone.load(); }));
+  EXPECT_TRUE(ui->messages.empty());
+  EXPECT_FALSE(fs::exists(data_ + cCountryInfo_FileName));
+  EXPECT_EQ(listFile(cCountryInfo_GN_FileName, "ISO").size(), 4u);
+}
+
+TEST(TarnavelSystemProxy, FollowsTheProxyVariables) {
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> env;
+    const char* url;
+    const char* proxy;
+  };
+  const std::vector<Case> cases = {
+      {{}, "http://example.org/x", ""},
+      {{{"http_proxy", "http://proxy:3128"}}, "http://example.org/x", "http://proxy:3128"},
+      {{{"HTTP_PROXY", "http://upper:1"}}, "HTTP://example.org/x", "http://upper:1"},
+      {{{"http_proxy", "http://plain:1"}, {"https_proxy", "http://tls:2"}}, "https://example.org/", "http://tls:2"},
+      {{{"all_proxy", "socks5://any:3"}}, "http://example.org/", "socks5://any:3"},
+      {{{"http_proxy", "http://proxy:1"}, {"no_proxy", "localhost, .example.org"}}, "http://dl.example.org:80/", ""},
+      {{{"http_proxy", "http://proxy:1"}, {"no_proxy", "example.org"}}, "http://user@example.org/", ""},
+      {{{"http_proxy", "http://proxy:1"}, {"no_proxy", "example.org"}}, "http://badexample.org/", "http://proxy:1"},
+      {{{"http_proxy", "http://proxy:1"}, {"NO_PROXY", "*"}}, "http://127.0.0.1:8080/", ""},
+  };
+  for (const Case& c : cases) {
+    for (const char* n : kProxyVariables) unsetenv(n);
+    for (const auto& [name, value] : c.env) setenv(name, value, 1);
+    EXPECT_EQ(Tarnavel::System_Proxy(c.url).server, c.proxy) << c.url;
+  }
+  for (const char* n : kProxyVariables) unsetenv(n);
+}
+
+// Not a check: shows the window with filled lists until it is closed, for a look at it on
+// a real display (QT_QPA_PLATFORM=xcb, ZELVORA_SHOW_DIALOG=1 for filled lists and chosen
+// restrictions, =defaults for the first showing, =download to fetch the country file).
+TEST_F(TarnavelDialogTest, ShowForALook) {
+  if (!std::getenv("ZELVORA_SHOW_DIALOG")) GTEST_SKIP() << "set ZELVORA_SHOW_DIALOG to look at the window";
+  if (std::string(std::getenv("ZELVORA_SHOW_DIALOG")) == "defaults") {
+    Tarnavel::Define_Parameters(nullptr, true);
+    return;
+  }
+  fs::copy_file(fs::path(ZELVORA_TEST_DATA) / cCountryInfo_FileName, data_ + cCountryInfo_FileName);
+  copyContinentList();
+  writeCountryList();
+  for (const char* c : {"ElRadioButton_Following_Countries", "ElRadioButton_Following_Continents",
+                        "ElRadioButton_Following_Featureclasses", "ElCheckBox_FC_P", "ElCheckBox_Other_Maximum"})
+    store(c, "Checked", 1);
+  // =download: the country file comes from a local server once the window is up.
+  const std::string countryFile = fixture(cCountryInfo_FileName);
+  LocalServer server;
+  server.get("/export/dump/countryInfo.txt", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(countryFile, "text/plain");
+  });
+  server.start();
+  {
+    zel::SettingsStore s("Tarnavel");
+    s.writeText("", "GeoNamesDownloadUrl", server.base());
+  }
+  if (std::string(std::getenv("ZELVORA_SHOW_DIALOG")) == "download")
+    QTimer::singleShot(300, [] {
+      if (auto* w = qobject_cast<TF_Parameters*>(QApplication::activeModalWidget()))
+        w->ElGraphicButton_Countries_Download->click();
+    });
+  Tarnavel::Define_Parameters(nullptr, true);
+}
