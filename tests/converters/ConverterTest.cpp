@@ -387,6 +387,34 @@ TEST_F(ConverterDialogs, KmlDialogShowsErrorsAndStaysOpen) {
   form.reject();
 }
 
+// The exports own their dialog by the caller's window for the call and free their tables.
+TEST_F(ConverterDialogs, ExportsShowTheirDialogOwnedByTheCaller) {
+  QWidget owner;
+  for (const char* expected : {"F_GK1910", "F_AMZP", "F_I2G"}) {
+    SCOPED_TRACE(expected);
+    QString shown;
+    QWidget* parent = nullptr;
+    bool tables = false;
+    QTimer::singleShot(0, [&] {
+      if (QWidget* w = QApplication::activeModalWidget()) {
+        shown = w->objectName();
+        parent = w->parentWidget();
+        tables = DM_KML != nullptr;
+        w->close();
+      }
+    });
+    const std::string name = expected;
+    if (name == "F_GK1910") Convert_GUF_To_MemTable(&owner, MapCollections[1]);
+    if (name == "F_AMZP") Convert_KML_To_MemTable(&owner, MapCollections[0]);
+    if (name == "F_I2G") Convert_I2G_To_MemTable(&owner);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(parent, &owner);
+    EXPECT_TRUE(tables);
+    EXPECT_EQ(DM_KML, nullptr);
+    EXPECT_EQ(LibraryAppHandle, nullptr);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
