@@ -58,18 +58,19 @@ QPixmap globeLogo(int size) {
   for (double y : {0.3, 0.5, 0.7})
     p.drawLine(QPointF(globe.left() + globe.width() * (y == 0.5 ? 0 : 0.08), globe.top() + globe.height() * y),
                QPointF(globe.right() - globe.width() * (y == 0.5 ? 0 : 0.08), globe.top() + globe.height() * y));
-  // The marker.
-  const QPointF tip(size * 0.62, size * 0.52);
-  const double r = size * 0.13;
+  // The marker: a round head above its point.
+  const QPointF tip(size * 0.62, size * 0.6);
+  const double r = size * 0.12;
+  const QPointF head = tip - QPointF(0, 2.3 * r);
   QPainterPath pin;
-  pin.moveTo(tip);
-  pin.arcTo(QRectF(tip.x() - r, tip.y() - 3.2 * r, 2 * r, 2 * r), 230, 260);
-  pin.closeSubpath();
+  pin.addEllipse(head, r, r);
+  pin.addPolygon(QPolygonF({tip, head + QPointF(-r * 0.85, r * 0.55), head + QPointF(r * 0.85, r * 0.55), tip}));
+  pin = pin.simplified();
   p.setPen(QPen(QColor(120, 0, 0), 1.5));
   p.setBrush(QColor(215, 40, 40));
   p.drawPath(pin);
   p.setBrush(Qt::white);
-  p.drawEllipse(QPointF(tip.x(), tip.y() - 2.2 * r), r * 0.38, r * 0.38);
+  p.drawEllipse(head, r * 0.38, r * 0.38);
   return pm;
 }
 

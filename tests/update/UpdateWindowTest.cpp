@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "F_AboutU.h"
 #include "F_MainU.h"
@@ -178,17 +179,25 @@ TEST_F(UpdateWindow, CancellingTheProgressDialogStopsTheDownload) {
   servePage(server, "/SetupSinceV1.3.htm", page("99", "files/slow.bin"));
   servePages(version, version);
   window = std::make_unique<TF_Main>();
-  // Press the dialog's cancel button once the download runs.
-  QTimer press;
-  press.setInterval(50);
-  QObject::connect(&press, &QTimer::timeout, [this] {
-    if (window->JvProgressDialogUpdate->isVisible() && window->JvProgressDialogUpdate_Bar->value() > 0)
-      window->JvProgressDialogUpdate_Cancel->click();
-  });
-  press.start();
-  window->ElMainMenu_MI_Help_MI_Check_Update->trigger();
-  ASSERT_EQ(ui->messages.size(), 2u);
-  EXPECT_EQ(ui->messages[1].text, "Download canceled!");
+  // The cancel button, or closing the dialog (Escape, the window system), once the download runs.
+  for (bool button : {true, false}) {
+    ui->messages.clear();
+    QTimer press;
+    press.setInterval(50);
+    QObject::connect(&press, &QTimer::timeout, [this, button] {
+      if (window->JvProgressDialogUpdate->isVisible() && window->JvProgressDialogUpdate_Bar->value() > 0) {
+        if (button)
+          window->JvProgressDialogUpdate_Cancel->click();
+        else
+          window->JvProgressDialogUpdate->close();
+      }
+    });
+    press.start();
+    window->ElMainMenu_MI_Help_MI_Check_Update->trigger();
+    ASSERT_EQ(ui->messages.size(), 2u) << button;
+    EXPECT_EQ(ui->messages[1].text, "Download canceled!") << button;
+    EXPECT_FALSE(window->JvProgressDialogUpdate->isVisible());
+  }
   EXPECT_TRUE(ui->opened.isEmpty());
   EXPECT_FALSE(fs::exists(dir.path() / "dl/slow.bin"));
 }
@@ -273,4 +282,45 @@ TEST_F(UpdateWindow, GermanTextsComeFromTheCatalogue) {
   Program_Translation().setLanguage("en");
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, QString::fromUtf8("Handbuch nicht im Programmordner gefunden!"));
+}
+
+// Not a check: shows the windows for a look at them on a real display (QT_QPA_PLATFORM=xcb):
+// ZELVORA_SHOW_UPDATE=about for the About window, =offer for the offer of a new version,
+// =progress for the download progress. Closes by itself after ZELVORA_SHOW_SECONDS (10).
+TEST(UpdateLook, ShowForALook) {
+  const char* mode = std::getenv("ZELVORA_SHOW_UPDATE");
+  if (!mode) GTEST_SKIP() << "set ZELVORA_SHOW_UPDATE to look at the windows";
+  TempDir dir;
+  setenv("XDG_CONFIG_HOME", (dir.path() / "xdg").c_str(), 1);
+  const int seconds = std::getenv("ZELVORA_SHOW_SECONDS") ? std::atoi(std::getenv("ZELVORA_SHOW_SECONDS")) : 10;
+  QTimer::singleShot(seconds * 1000, [] {
+    if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    QApplication::exit(0);
+  });
+  {
+    zel::SettingsStore store("Zelvora");
+    store.writeText("Installation", "AboutWebsite", "https://zelvora.invalid/");
+    store.writeText("Installation", "AboutEmail", "info@zelvora.invalid");
+    store.writeText("Installation", "AboutCharityLink", "https://charity.invalid/");
+  }
+  if (std::string(mode) == "about") {
+    TF_About about;
+    about.languageArgument = false;
+    about.exec();
+    return;
+  }
+  zeltest::LocalServer server;
+  servePage(server, "/p.htm", page("1.4.0.12", "files/slow.bin"));
+  serveSlowFile(server, "/files/slow.bin", 500);
+  serveFile(server, "/files/slow.bin.sig", "x");
+  server.start();
+  {
+    zel::SettingsStore store("Zelvora");
+    store.writeText("Installation", "UpdateSetupPage", server.base() + "p.htm");
+  }
+  std::optional<zel::ScopedScriptedUi> scripted;
+  if (std::string(mode) == "progress") scripted.emplace();
+  TF_Main window;
+  window.show();
+  window.ElMainMenu_MI_Help_MI_Check_Update->trigger();
 }
