@@ -111,8 +111,9 @@ class UpdateCheck : public ::testing::Test {
   std::string download() const { return server.base() + "files/Zelvora_Setup.bin"; }
   std::vector<std::string> folderFiles() const {
     std::vector<std::string> names;
-    if (fs::exists(dir.path() / "downloads"))
-      for (const auto& e : fs::directory_iterator(dir.path() / "downloads")) names.push_back(e.path().filename());
+    const fs::path folder = channel.downloadFolder;
+    if (fs::exists(folder))
+      for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
     return names;
   }
   std::string lastError() const {
@@ -247,14 +248,17 @@ TEST_F(UpdateCheck, RefusesADownloadWithoutAValidSignatureAndKeepsNothing) {
 }
 
 TEST_F(UpdateCheck, AServerFileNameWithAPathStaysInTheDownloadFolder) {
+  // Deep enough that "../../" would still land inside the test's folder.
+  channel.downloadFolder = dir.folder() + "nested/downloads/";
   const std::string sig = publisher.sign(data);
   ASSERT_EQ(run(page("1.4", "files/Zelvora_Setup.bin", "<meta name=\"mxClientSideName\" content=\"../../evil.sh\">"),
                 sig.c_str()),
             Result::Downloaded);
   EXPECT_EQ(folderFiles(), std::vector<std::string>{"evil.sh"});
-  EXPECT_FALSE(fs::exists(dir.path() / "evil.sh"));
-  EXPECT_FALSE(fs::exists(dir.path().parent_path() / "evil.sh"));
-  EXPECT_EQ(opened, std::vector<std::string>{dir.folder() + "downloads/evil.sh"});
+  EXPECT_EQ(opened, std::vector<std::string>{dir.folder() + "nested/downloads/evil.sh"});
+  std::size_t files = 0;  // nothing beside it, anywhere in the test's folder
+  for (const auto& e : fs::recursive_directory_iterator(dir.path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 1u);
 }
 
 TEST_F(UpdateCheck, ACancelledDownloadKeepsNothing) {
