@@ -8,6 +8,7 @@
 #include <string>
 
 #include "FileNameEdit.h"
+#include "Routinen_Place_TreesU.h"
 #include "Routinen_UpdateU.h"
 #include "TCU.h"
 
@@ -114,6 +115,8 @@ class TF_Main : public QMainWindow {
   QTreeWidget* ElXTree_Place_Search_Unready;
   QLabel* ElLabel_Place_Search_Ready;
   QTreeWidget* ElXTree_Place_Search_Ready;
+  // Pop-up menus of the two place trees.
+  TPlace_Tree_Menus Place_Tree_Menus;
   QWidget* ElPanel_Place_Search_Searchresults;
   QLabel* ElLabel_Place_Search_Searchresults;
   QTreeWidget* ElXTree_Place_Search_Searchresults;
@@ -155,6 +158,10 @@ class TF_Main : public QMainWindow {
   void ElMainMenu_MI_File_MI_ExitClick();
   void ElMainMenu_MI_Language_MI_GermanClick();
   void ElMainMenu_MI_Language_MI_EnglishClick();
+  // Loading a GEDCOM file and the place trees.
+  void ElGraphicButton_Place_Search_LoadClick();
+  void ElPM_Place_Search_Load_MI_GEDCOMClick();
+  void ElPM_ElXTree_Place_Search_Unready_MI_Show_individualsClick();
 
   // Menu "?" and the update check (F_MainU_Help.cpp).
   void createHelp();

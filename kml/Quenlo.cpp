@@ -5,6 +5,7 @@
 
 #include "KML_Typen_und_KonstantenU.h"
 #include "SettingsStore.h"
+#include "TranslationU.h"
 
 TKMLOutputFile KMLFile;
 std::vector<std::string> LineBuffer;
@@ -195,6 +196,7 @@ ZELVORA_EXPORT void Quenlo_Initialize() {
 ZELVORA_EXPORT void Quenlo_Finalize() {
   KMLFile.discard();
   std::vector<std::string>().swap(LineBuffer);
+  UnloadQuenloTranslations();
   initialized = false;
 }
 

@@ -201,6 +201,10 @@ extern const TKML_ScreenOverlay DefaultScreenOverlay;
 // The value of every style field that a style file does not set.
 extern const TKML_Style& DefaultStyle;
 
+// Endings of the two style files after the caller's StyleFileBase: index 0 the user file
+// (written by the style dialog), 1 the system file (installed, only read).
+inline constexpr std::array<std::string_view, 2> StyleFileSuffixes = {"_User.ini", "_System.ini"};
+
 // Path of the white blank paddle icon below the public map icon service.
 inline constexpr std::string_view KML_DefaultIconPath = "/mapfiles/kml/paddle/wht-blank.png";
 // Built-in base address of the public map icon service (a setting may replace it).
@@ -334,3 +338,24 @@ ZELVORA_EXPORT void Datei_schliessen();
 // empty. Throws when the file cannot be read or written; an unreadable file is left as it
 // was.
 ZELVORA_EXPORT void Kartenauswahl(QWidget* AppHandle, const std::string& ListFile);
+
+// ---------------------------------------------------------------------------------------
+// Styles of the KML library. A style lives in StyleFileBase + "_User.ini", or, when its name
+// starts with "_", in StyleFileBase + "_System.ini"; "$name" variables of the file's section
+// "_Variables" are replaced in its icon address. Reals in the files use the user's decimal
+// separator.
+
+// Style := DefaultStyle named StyleName, then every value the style's section holds. With an
+// icon colour kind of 2 the icon colour is AssignedColor (a system colour as its RGB value).
+// A missing file or section leaves the defaults; no file is created. Throws
+// std::runtime_error when the file exists but cannot be read.
+ZELVORA_EXPORT void GetStyle(TKML_Style& Style, const std::string& StyleFileBase, const std::string& StyleName,
+                             TKML_Color AssignedColor);
+// Text with the variables of the user (Index 0) or system file (1) replaced; Text unchanged
+// when the file does not exist. Throws std::invalid_argument for another Index.
+ZELVORA_EXPORT std::string VarReplace(const std::string& StyleFileBase, std::int32_t Index, const std::string& Text);
+// Does nothing.
+ZELVORA_EXPORT void GetStylesList(const std::string& Text);
+// Shows the style administration dialog modally, owned by AppHandle for the call. Creates
+// either style file empty when it is missing and writes the user file only.
+ZELVORA_EXPORT void Style_Administration(QWidget* AppHandle, const std::string& StyleFileBase);

@@ -1,0 +1,157 @@
+#include "F_Convert_PagesU.h"
+
+#include "F_MainU.h"
+#include "Routinen_TNG_PlacesU.h"
+
+#include <BusyCursor.h>
+#include <FileNameEdit.h>
+#include <Guard.h>
+#include <TextCodec.h>
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+namespace {
+
+template <class W>
+W* named(W* w, const char* name) {
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+QPlainTextEdit* Status_Memo(QWidget* parent, const char* name) {
+  auto* memo = named(new QPlainTextEdit(parent), name);
+  memo->setReadOnly(true);
+  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  return memo;
+}
+
+// Re-enables a button when the run ends, also when it ends with an error.
+struct Disabled_While {
+  QWidget* w;
+  explicit Disabled_While(QWidget* widget) : w(widget) { w->setEnabled(false); }
+  ~Disabled_While() { w->setEnabled(true); }
+};
+
+}  // namespace
+
+TConvert_Pages::TConvert_Pages(TF_Main* main) : QObject(main), Main(main) {
+  setObjectName("Convert_Pages");
+
+  // Page "Convert": the button on top, the status memo below it.
+  {
+    QWidget* page = main->ElPC_Place_Search_TS_Convert;
+    auto* layout = static_cast<QVBoxLayout*>(page->layout());
+    ElGraphicButton_Place_Search_Convert_Convert =
+        named(new QPushButton(page), "ElGraphicButton_Place_Search_Convert_Convert");
+    auto* row = new QHBoxLayout;
+    row->addWidget(ElGraphicButton_Place_Search_Convert_Convert);
+    row->addStretch(1);
+    layout->addLayout(row);
+    ElLabel_Place_Search_Convert_Status = named(new QLabel(page), "ElLabel_Place_Search_Convert_Status");
+    ElMemo_Place_Search_Convert_Status = Status_Memo(page, "ElMemo_Place_Search_Convert_Status");
+    ElLabel_Place_Search_Convert_Status->setBuddy(ElMemo_Place_Search_Convert_Status);
+    layout->addWidget(ElLabel_Place_Search_Convert_Status);
+    layout->addWidget(ElMemo_Place_Search_Convert_Status, 1);
+  }
+
+  // Tab "Places - local file": the TNG places file.
+  {
+    QWidget* page = main->ElPageControl_TNG_To_Format_Mode_TS_Local;
+    auto* layout = static_cast<QVBoxLayout*>(page->layout());
+    ElLabel_TNG_Places = named(new QLabel(page), "ElLabel_TNG_Places");
+    ElFileNameEdit_TNG_Places =
+        named(new zel::FileNameEdit(page, zel::FileNameEdit::Mode::Open), "ElFileNameEdit_TNG_Places");
+    ElLabel_TNG_Places->setBuddy(ElFileNameEdit_TNG_Places);
+    layout->addWidget(ElLabel_TNG_Places);
+    layout->addWidget(ElFileNameEdit_TNG_Places);
+    layout->addStretch(1);
+  }
+
+  // Page "5.5 To Format": below the source tabs the button and the status memo.
+  {
+    QWidget* page = main->ElPageControl_TNG_TS_To_Format;
+    auto* layout = static_cast<QVBoxLayout*>(page->layout());
+    ElGraphicButton_Convert = named(new QPushButton(page), "ElGraphicButton_Convert");
+    auto* row = new QHBoxLayout;
+    row->addWidget(ElGraphicButton_Convert);
+    row->addStretch(1);
+    layout->addLayout(row);
+    ElLabel_TNG_To_Format_Status = named(new QLabel(page), "ElLabel_TNG_To_Format_Status");
+    ElMemo_TNG_To_Format_Status = Status_Memo(page, "ElMemo_TNG_To_Format_Status");
+    ElLabel_TNG_To_Format_Status->setBuddy(ElMemo_TNG_To_Format_Status);
+    layout->addWidget(ElLabel_TNG_To_Format_Status);
+    layout->addWidget(ElMemo_TNG_To_Format_Status, 1);
+  }
+
+  connect(ElGraphicButton_Place_Search_Convert_Convert, &QPushButton::clicked, this,
+          zel::guardedSlot(main, [this] { ElGraphicButton_Place_Search_Convert_ConvertClick(); }));
+  connect(ElGraphicButton_Convert, &QPushButton::clicked, this,
+          zel::guardedSlot(main, [this] { ElGraphicButton_ConvertClick(); }));
+  connect(main, &TF_Main::Retranslated, this, [this] { Retranslate(); });
+  Retranslate();
+}
+
+void TConvert_Pages::Retranslate() {
+  ElGraphicButton_Place_Search_Convert_Convert->setText(tr("Convert"));
+  ElLabel_Place_Search_Convert_Status->setText(tr("Status:"));
+  ElLabel_TNG_Places->setText(tr("Places - Local file (tng_places.bak):"));
+  ElFileNameEdit_TNG_Places->setFilter(tr("TNG places file (*.bak);;All files (*)"));
+  ElFileNameEdit_TNG_Places->setDialogCaption(tr("Places - Local file (tng_places.bak)"));
+  ElGraphicButton_Convert->setText(tr("Convert"));
+  ElLabel_TNG_To_Format_Status->setText(tr("Status:"));
+}
+
+TConvert_Window_State TConvert_Pages::Window_State() const {
+  TConvert_Window_State s;
+  s.GEDCOM_File = zel::fromQString(Main->ElFileNameEdit_55_File->text());
+  s.Destination_File = zel::fromQString(Main->ElFileNameEdit_55EL_File->text());
+  s.Format_EL = Main->ElRadioButton_Destination_Format_EL->isChecked();
+  s.Format_551 = Main->ElRadioButton_Destination_Format_551->isChecked();
+  s.Format_PLAC_DEFN = Main->ElRadioButton_Destination_format_PLAC_DEFN->isChecked();
+  s.Format_TNG = Main->ElRadioButton_Destination_format_TNG->isChecked();
+  s.Places_Page = Main->ElPC_Places->currentIndex();
+  s.TNG_Places_File = zel::fromQString(ElFileNameEdit_TNG_Places->text());
+  switch (Main->ElPageControl_TNG_To_Format_Mode->currentIndex()) {
+    case 1:
+      s.TNG_Mode = TTNG_Places_Mode::FTP;
+      break;
+    case 2:
+      s.TNG_Mode = TTNG_Places_Mode::SQL;
+      break;
+    default:
+      s.TNG_Mode = TTNG_Places_Mode::Local_File;
+      break;
+  }
+  return s;
+}
+
+int TConvert_Pages::Start_Convert(QPlainTextEdit* statusMemo) {
+  const TConvert_Window_State state = Window_State();
+  TConvert_Parameters P = Convert_Parameters_From(state, statusMemo);
+  TConvert_Sources S;
+  S.TNG_Table = &T_Places;
+  S.TNG_Mode = state.TNG_Mode;
+  return Convert_GEDCOM(P, S);
+}
+
+void TConvert_Pages::Run(QPushButton* button, QPlainTextEdit* memo) {
+  Disabled_While disabled(button);
+  zel::BusyCursor busy;
+  Start_Convert(memo);
+}
+
+void TConvert_Pages::ElGraphicButton_Place_Search_Convert_ConvertClick() {
+  Run(ElGraphicButton_Place_Search_Convert_Convert, ElMemo_Place_Search_Convert_Status);
+}
+
+void TConvert_Pages::ElGraphicButton_ConvertClick() { Run(ElGraphicButton_Convert, ElMemo_TNG_To_Format_Status); }
+
+TConvert_Pages* Create_Convert_Pages(TF_Main* main) { return new TConvert_Pages(main); }

@@ -1,0 +1,267 @@
+#include "F_SpecialConversionsU.h"
+
+#include "F_MainU.h"
+#include "Routinen_SpecialConversionsU.h"
+
+#include <BusyCursor.h>
+#include <FileNameEdit.h>
+#include <Guard.h>
+#include <SettingsStore.h>
+#include <TextCodec.h>
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class W>
+W* named(W* w, const char* name) {
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+// Re-enables a button when the run ends, also when it ends with an error.
+struct Disabled_While {
+  QWidget* w;
+  explicit Disabled_While(QWidget* widget) : w(widget) { w->setEnabled(false); }
+  ~Disabled_While() { w->setEnabled(true); }
+};
+
+const char* const Settings_Deliverable = "Zelvora";
+
+}  // namespace
+
+TF_SpecialConversions::TF_SpecialConversions(QWidget* parent, zel::FileNameEdit* gedcomFile,
+                                             zel::FileNameEdit* destinationFile, const QString& settingsForm)
+    : QWidget(parent), GEDCOM_File(gedcomFile), Destination_File(destinationFile), Settings_Form(settingsForm) {
+  setObjectName("F_SpecialConversions");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+
+  // ORDI to MARR: the explanation and the button beside it.
+  ElGroupBoxSpecialConversionORDIToMARR = named(new QGroupBox(this), "ElGroupBoxSpecialConversionORDIToMARR");
+  {
+    auto* row = new QHBoxLayout(ElGroupBoxSpecialConversionORDIToMARR);
+    ElLabelSpecialConversionORDIToMARRInfo =
+        named(new QLabel(ElGroupBoxSpecialConversionORDIToMARR), "ElLabelSpecialConversionORDIToMARRInfo");
+    ElLabelSpecialConversionORDIToMARRInfo->setWordWrap(true);
+    ElGraphicButtonSpecialConversionORDIToMARRConvert = named(new QPushButton(ElGroupBoxSpecialConversionORDIToMARR),
+                                                              "ElGraphicButtonSpecialConversionORDIToMARRConvert");
+    row->addWidget(ElLabelSpecialConversionORDIToMARRInfo, 1);
+    row->addWidget(ElGraphicButtonSpecialConversionORDIToMARRConvert, 0, Qt::AlignTop);
+  }
+  layout->addWidget(ElGroupBoxSpecialConversionORDIToMARR);
+
+  // Call name underlining: quote and codes in one row, the option, the RTF file, the steps.
+  ElGroupBoxSpecialConversionCallNameUnderlining =
+      named(new QGroupBox(this), "ElGroupBoxSpecialConversionCallNameUnderlining");
+  {
+    QGroupBox* g = ElGroupBoxSpecialConversionCallNameUnderlining;
+    auto* grid = new QGridLayout(g);
+    ElLabelCallNameQuote = named(new QLabel(g), "ElLabelCallNameQuote");
+    ElEditCallNameQuote = named(new QLineEdit(g), "ElEditCallNameQuote");
+    ElLabel1 = named(new QLabel(g), "ElLabel1");
+    ElEditCallNameUnderliningStartCode = named(new QLineEdit(g), "ElEditCallNameUnderliningStartCode");
+    ElLabelCallNameUnderliningEndCode = named(new QLabel(g), "ElLabelCallNameUnderliningEndCode");
+    ElEditCallNameUnderliningEndCode = named(new QLineEdit(g), "ElEditCallNameUnderliningEndCode");
+    ElCheckBoxCallNameUnderliningFirstPosition = named(new QCheckBox(g), "ElCheckBoxCallNameUnderliningFirstPosition");
+    ElLabelCallNameUnderliningRTF = named(new QLabel(g), "ElLabelCallNameUnderliningRTF");
+    ElFileNameEditCallNameUnderliningRTF =
+        named(new zel::FileNameEdit(g, zel::FileNameEdit::Mode::Open), "ElFileNameEditCallNameUnderliningRTF");
+    ElGraphicButtonSpecialConversionCallNameUnderliningPrepare =
+        named(new QPushButton(g), "ElGraphicButtonSpecialConversionCallNameUnderliningPrepare");
+    ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining =
+        named(new QPushButton(g), "ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining");
+
+    ElLabelCallNameQuote->setBuddy(ElEditCallNameQuote);
+    ElLabel1->setBuddy(ElEditCallNameUnderliningStartCode);
+    ElLabelCallNameUnderliningEndCode->setBuddy(ElEditCallNameUnderliningEndCode);
+    ElLabelCallNameUnderliningRTF->setBuddy(ElFileNameEditCallNameUnderliningRTF);
+    for (QLineEdit* e : {ElEditCallNameQuote, ElEditCallNameUnderliningStartCode, ElEditCallNameUnderliningEndCode})
+      e->setMaximumWidth(70);
+
+    auto* codes = new QHBoxLayout;
+    codes->addWidget(ElEditCallNameQuote);
+    codes->addSpacing(16);
+    codes->addWidget(ElLabel1);
+    codes->addWidget(ElEditCallNameUnderliningStartCode);
+    codes->addSpacing(16);
+    codes->addWidget(ElLabelCallNameUnderliningEndCode);
+    codes->addWidget(ElEditCallNameUnderliningEndCode);
+    codes->addStretch(1);
+    grid->addWidget(ElLabelCallNameQuote, 0, 0);
+    grid->addLayout(codes, 0, 1);
+    grid->addWidget(ElCheckBoxCallNameUnderliningFirstPosition, 1, 1);
+    grid->addWidget(ElLabelCallNameUnderliningRTF, 2, 0);
+    grid->addWidget(ElFileNameEditCallNameUnderliningRTF, 2, 1);
+    auto* steps = new QHBoxLayout;
+    steps->addWidget(ElGraphicButtonSpecialConversionCallNameUnderliningPrepare);
+    steps->addWidget(ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining);
+    steps->addStretch(1);
+    grid->addLayout(steps, 3, 1);
+    grid->setColumnStretch(1, 1);
+  }
+  layout->addWidget(ElGroupBoxSpecialConversionCallNameUnderlining);
+
+  ElLabelSpecialConversionsStatus = named(new QLabel(this), "ElLabelSpecialConversionsStatus");
+  ElMemoSpecialConversionsStatus = named(new QPlainTextEdit(this), "ElMemoSpecialConversionsStatus");
+  ElMemoSpecialConversionsStatus->setReadOnly(true);
+  ElMemoSpecialConversionsStatus->setLineWrapMode(QPlainTextEdit::NoWrap);
+  ElMemoSpecialConversionsStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  ElLabelSpecialConversionsStatus->setBuddy(ElMemoSpecialConversionsStatus);
+  layout->addWidget(ElLabelSpecialConversionsStatus);
+  layout->addWidget(ElMemoSpecialConversionsStatus, 1);
+
+  // Design defaults; the codes are changed only after a double click on their label.
+  ElEditCallNameQuote->setText(QStringLiteral("'"));
+  ElEditCallNameUnderliningStartCode->setText(QStringLiteral("[!"));
+  ElEditCallNameUnderliningEndCode->setText(QStringLiteral("!]"));
+  ElEditCallNameUnderliningStartCode->setEnabled(false);
+  ElEditCallNameUnderliningEndCode->setEnabled(false);
+  ElLabel1->installEventFilter(this);
+
+  for (QPushButton* b : {ElGraphicButtonSpecialConversionORDIToMARRConvert,
+                         ElGraphicButtonSpecialConversionCallNameUnderliningPrepare,
+                         ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining})
+    b->setMinimumWidth(100);
+
+  QWidget* owner = parent ? parent->window() : this;
+  connect(ElGraphicButtonSpecialConversionORDIToMARRConvert, &QPushButton::clicked, this,
+          zel::guardedSlot(owner, [this] { ElGraphicButtonSpecialConversionORDIToMARRConvertClick(); }));
+  connect(ElGraphicButtonSpecialConversionCallNameUnderliningPrepare, &QPushButton::clicked, this,
+          zel::guardedSlot(owner, [this] { ElGraphicButtonSpecialConversionCallNameUnderliningPrepareClick(); }));
+  connect(ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining, &QPushButton::clicked, this,
+          zel::guardedSlot(owner, [this] { ElGraphicButtonSpecialConversionCallNameUnderliningUnderliningClick(); }));
+
+  // The inputs are stored as the window is hidden.
+  if (parent) {
+    Watched_Window = parent->window();
+    Watched_Window->installEventFilter(this);
+  }
+
+  Retranslate();
+  Restore_Settings();
+}
+
+void TF_SpecialConversions::Retranslate() {
+  ElGroupBoxSpecialConversionORDIToMARR->setTitle(tr("Convert Tag ORDI to MARR"));
+  ElLabelSpecialConversionORDIToMARRInfo->setText(
+      tr("This function convert the 'ORDI' tags in PRO-GEN GEDCOM files in 'MARR' tags with additional "
+         "'TYPE Religious' line."));
+  ElGraphicButtonSpecialConversionORDIToMARRConvert->setText(tr("Convert"));
+  ElGroupBoxSpecialConversionCallNameUnderlining->setTitle(tr("Call name underlining "));
+  ElLabelCallNameQuote->setText(tr("Call name quote:"));
+  ElLabel1->setText(tr("Underlining start code:"));
+  ElLabelCallNameUnderliningEndCode->setText(tr("Underlining end code:"));
+  ElCheckBoxCallNameUnderliningFirstPosition->setText(tr("Call name at first position"));
+  ElLabelCallNameUnderliningRTF->setText(tr("RTF-File:"));
+  ElFileNameEditCallNameUnderliningRTF->setFilter(tr("RTF files (*.rtf);;All files (*)"));
+  ElFileNameEditCallNameUnderliningRTF->setDialogCaption(tr("RTF-File"));
+  ElGraphicButtonSpecialConversionCallNameUnderliningPrepare->setText(tr("Prepare"));
+  ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining->setText(tr("Underlining"));
+  ElLabelSpecialConversionsStatus->setText(tr("Status:"));
+}
+
+void TF_SpecialConversions::Restore_Settings() {
+  zel::SettingsStore store(Settings_Deliverable);
+  const std::string form = Settings_Form.toStdString() + "/";
+  for (QLineEdit* e : {static_cast<QLineEdit*>(ElEditCallNameQuote), ElEditCallNameUnderliningStartCode,
+                       ElEditCallNameUnderliningEndCode,
+                       static_cast<QLineEdit*>(ElFileNameEditCallNameUnderliningRTF)}) {
+    if (auto text = store.readText(form + e->objectName().toStdString(), "Text")) e->setText(zel::toQString(*text));
+  }
+  if (auto checked =
+          store.readNumber(form + ElCheckBoxCallNameUnderliningFirstPosition->objectName().toStdString(), "Checked"))
+    ElCheckBoxCallNameUnderliningFirstPosition->setChecked(*checked != 0);
+}
+
+void TF_SpecialConversions::Save_Settings() {
+  zel::SettingsStore store(Settings_Deliverable);
+  const std::string form = Settings_Form.toStdString() + "/";
+  for (QLineEdit* e : {static_cast<QLineEdit*>(ElEditCallNameQuote), ElEditCallNameUnderliningStartCode,
+                       ElEditCallNameUnderliningEndCode,
+                       static_cast<QLineEdit*>(ElFileNameEditCallNameUnderliningRTF)})
+    store.writeText(form + e->objectName().toStdString(), "Text", zel::fromQString(e->text()));
+  store.writeNumber(form + ElCheckBoxCallNameUnderliningFirstPosition->objectName().toStdString(), "Checked",
+                    ElCheckBoxCallNameUnderliningFirstPosition->isChecked() ? 1 : 0);
+  store.commit();
+}
+
+bool TF_SpecialConversions::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ElLabel1 && event->type() == QEvent::MouseButtonDblClick) {
+    ElLabel1DblClick();
+    return true;
+  }
+  if (watched == Watched_Window && event->type() == QEvent::Hide && !event->spontaneous())
+    zel::guarded(Watched_Window, [this] { Save_Settings(); });
+  return QWidget::eventFilter(watched, event);
+}
+
+void TF_SpecialConversions::ElLabel1DblClick() {
+  ElEditCallNameUnderliningStartCode->setEnabled(true);
+  ElEditCallNameUnderliningEndCode->setEnabled(true);
+}
+
+TConvert_Parameters TF_SpecialConversions::ORDI_Parameters() const {
+  TConvert_Parameters P;
+  P.SourceFile = zel::fromQString(GEDCOM_File->text());
+  P.StatusMemo = ElMemoSpecialConversionsStatus;
+  return P;
+}
+
+TConvert_Parameters TF_SpecialConversions::Prepare_Parameters() const {
+  TConvert_Parameters P;
+  P.SourceFile = zel::fromQString(GEDCOM_File->text());
+  P.DestinationFile = zel::fromQString(Destination_File->text());
+  P.StatusMemo = ElMemoSpecialConversionsStatus;
+  P.CallNameQuote = zel::fromQString(ElEditCallNameQuote->text());
+  P.StartCode = zel::fromQString(ElEditCallNameUnderliningStartCode->text());
+  P.EndCode = zel::fromQString(ElEditCallNameUnderliningEndCode->text());
+  P.FirstPosition = ElCheckBoxCallNameUnderliningFirstPosition->isChecked();
+  return P;
+}
+
+TConvert_Parameters TF_SpecialConversions::Underlining_Parameters() const {
+  TConvert_Parameters P;
+  P.SourceFile = zel::fromQString(ElFileNameEditCallNameUnderliningRTF->text());
+  P.StatusMemo = ElMemoSpecialConversionsStatus;
+  P.StartCode = zel::fromQString(ElEditCallNameUnderliningStartCode->text());
+  P.EndCode = zel::fromQString(ElEditCallNameUnderliningEndCode->text());
+  return P;
+}
+
+template <class Fn>
+void TF_SpecialConversions::Run(QPushButton* button, Fn routine) {
+  Disabled_While disabled(button);
+  zel::BusyCursor busy;
+  routine();
+}
+
+void TF_SpecialConversions::ElGraphicButtonSpecialConversionORDIToMARRConvertClick() {
+  Run(ElGraphicButtonSpecialConversionORDIToMARRConvert, [this] { Convert_ORDI_To_MARR(ORDI_Parameters()); });
+}
+
+void TF_SpecialConversions::ElGraphicButtonSpecialConversionCallNameUnderliningPrepareClick() {
+  Run(ElGraphicButtonSpecialConversionCallNameUnderliningPrepare,
+      [this] { Prepare_Call_Name_Underlining(Prepare_Parameters()); });
+}
+
+void TF_SpecialConversions::ElGraphicButtonSpecialConversionCallNameUnderliningUnderliningClick() {
+  Run(ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining, [this] { Underline_RTF(Underlining_Parameters()); });
+}
+
+TF_SpecialConversions* Create_Special_Conversions_Page(TF_Main* main) {
+  QWidget* page = main->ElPC_Places_TS_special;
+  auto* p = new TF_SpecialConversions(page, main->ElFileNameEdit_55_File, main->ElFileNameEdit_55EL_File);
+  page->layout()->addWidget(p);
+  QObject::connect(main, &TF_Main::Retranslated, p, [p] { p->Retranslate(); });
+  return p;
+}

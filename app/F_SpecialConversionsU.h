@@ -1,0 +1,79 @@
+#pragma once
+// The page "Special conversions" of the main window: ORDI to MARR, and the two steps of the
+// call-name underlining, with the page's status memo. The GEDCOM file and the destination
+// are the main window's two file edits.
+#include <QWidget>
+
+#include "TCU.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class TF_Main;
+
+namespace zel {
+class FileNameEdit;
+}
+
+class TF_SpecialConversions : public QWidget {
+  Q_OBJECT
+ public:
+  // `gedcomFile` and `destinationFile` are the edits "GEDCOM 5.5 file:" and
+  // "Destination file:"; `settingsForm` is the settings key of the window that stores the
+  // page's inputs ("F_Main"). Restores the stored inputs.
+  TF_SpecialConversions(QWidget* parent, zel::FileNameEdit* gedcomFile, zel::FileNameEdit* destinationFile,
+                        const QString& settingsForm = QStringLiteral("F_Main"));
+
+  void Retranslate();
+  // The quote, both codes, the RTF file and the check box, with the window's settings.
+  void Restore_Settings();
+  void Save_Settings();
+
+  // The parameters each button hands to its routine.
+  TConvert_Parameters ORDI_Parameters() const;
+  TConvert_Parameters Prepare_Parameters() const;
+  TConvert_Parameters Underlining_Parameters() const;
+
+  QGroupBox* ElGroupBoxSpecialConversionORDIToMARR;
+  QLabel* ElLabelSpecialConversionORDIToMARRInfo;
+  QPushButton* ElGraphicButtonSpecialConversionORDIToMARRConvert;
+
+  QGroupBox* ElGroupBoxSpecialConversionCallNameUnderlining;
+  QLabel* ElLabelCallNameQuote;
+  QLineEdit* ElEditCallNameQuote;
+  QLabel* ElLabel1;  // "Underlining start code:"; a double click enables both code edits
+  QLineEdit* ElEditCallNameUnderliningStartCode;
+  QLabel* ElLabelCallNameUnderliningEndCode;
+  QLineEdit* ElEditCallNameUnderliningEndCode;
+  QCheckBox* ElCheckBoxCallNameUnderliningFirstPosition;
+  QLabel* ElLabelCallNameUnderliningRTF;
+  zel::FileNameEdit* ElFileNameEditCallNameUnderliningRTF;
+  QPushButton* ElGraphicButtonSpecialConversionCallNameUnderliningPrepare;
+  QPushButton* ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining;
+
+  QLabel* ElLabelSpecialConversionsStatus;
+  QPlainTextEdit* ElMemoSpecialConversionsStatus;
+
+  void ElGraphicButtonSpecialConversionORDIToMARRConvertClick();
+  void ElGraphicButtonSpecialConversionCallNameUnderliningPrepareClick();
+  void ElGraphicButtonSpecialConversionCallNameUnderliningUnderliningClick();
+  void ElLabel1DblClick();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  template <class Fn>
+  void Run(QPushButton* button, Fn routine);
+
+  zel::FileNameEdit* GEDCOM_File;
+  zel::FileNameEdit* Destination_File;
+  QString Settings_Form;
+  QWidget* Watched_Window = nullptr;
+};
+
+// Puts the page into the main window's page "Special conversions".
+TF_SpecialConversions* Create_Special_Conversions_Page(TF_Main* main);

@@ -1,0 +1,657 @@
+#include "Routinen_ConvertU.h"
+
+#include "DMU.h"
+#include "GlobalsU.h"
+#include "Routinen_GEDCOMU.h"
+#include "Routinen_TNG_PlacesU.h"
+
+#include <FileUtil.h>
+#include <MemTable.h>
+#include <Numbers.h>
+#include <Repaint.h>
+#include <TextCodec.h>
+#include <UiService.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("Routinen_ConvertU", text); }
+
+constexpr std::string_view CRLF = "\r\n";
+constexpr std::string_view Place_Tag = " PLAC ";
+constexpr std::string_view Trailer = "0 TRLR";
+
+std::runtime_error File_Error(const char* what, const std::string& fileName, int err) {
+  return std::runtime_error(std::string(what) + " \"" + fileName + "\": " + std::strerror(err));
+}
+
+// The destination: written to a temporary file in its folder and renamed into place by
+// Commit, so that an earlier file of that name stays as it was until the run has succeeded.
+class TDestination_Writer {
+ public:
+  explicit TDestination_Writer(std::string fileName) : fileName_(std::move(fileName)) {
+    const std::filesystem::path target(fileName_);
+    std::filesystem::path dir = target.parent_path();
+    if (dir.empty()) dir = ".";
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+      tmp_ = (dir / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
+                     std::to_string(attempt)))
+                 .string();
+      fd_ = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) throw File_Error("Cannot create file", fileName_, errno);
+  }
+  ~TDestination_Writer() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+      ::unlink(tmp_.c_str());
+    }
+  }
+  void Write(std::string_view data) {
+    while (!data.empty()) {
+      ssize_t n = ::write(fd_, data.data(), data.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw File_Error("Cannot write file", fileName_, errno);
+      }
+      data.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+  void Commit() {
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+      int e = errno;
+      ::unlink(tmp_.c_str());
+      throw File_Error("Cannot write file", fileName_, e);
+    }
+    if (::rename(tmp_.c_str(), fileName_.c_str()) != 0) {
+      int e = errno;
+      ::unlink(tmp_.c_str());
+      throw File_Error("Cannot write file", fileName_, e);
+    }
+  }
+
+ private:
+  std::string fileName_;
+  std::string tmp_;
+  int fd_ = -1;
+};
+
+// Reads the source in large blocks through one buffer, converts it and writes the
+// destination through one output buffer.
+void Convert_File(TGEDCOM_Converter& converter, const std::string& sourceFile, const std::string& destination) {
+  constexpr std::size_t Block = 4u << 20;
+  constexpr std::size_t Flush_At = 4u << 20;
+  int fd = ::open(sourceFile.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw File_Error("Cannot open file", sourceFile, errno);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+
+  TDestination_Writer out(destination);
+  std::string& output = converter.Output();
+  converter.Begin();
+  output.reserve(Flush_At + Block + Block / 2);
+  std::unique_ptr<char[]> buffer(new char[Block]);
+  std::size_t capacity = Block, used = 0;
+  bool end = false;
+  while (!end) {
+    if (used == capacity) {  // one line longer than the buffer
+      std::unique_ptr<char[]> bigger(new char[capacity * 2]);
+      std::memcpy(bigger.get(), buffer.get(), used);
+      buffer = std::move(bigger);
+      capacity *= 2;
+    }
+    ssize_t n = ::read(fd, buffer.get() + used, capacity - used);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw File_Error("Cannot read file", sourceFile, errno);
+    }
+    end = n == 0;
+    used += static_cast<std::size_t>(n);
+    std::size_t done = converter.Process(std::string_view(buffer.get(), used), end);
+    std::memmove(buffer.get(), buffer.get() + done, used - done);
+    used -= done;
+    if (output.size() >= Flush_At || end) {
+      out.Write(output);
+      output.clear();
+    }
+  }
+  out.Commit();
+}
+
+// The level with which a place line begins (leading blanks ignored), or -1.
+long long Line_Level(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && static_cast<unsigned char>(line[i]) <= ' ') ++i;
+  std::size_t start = i;
+  long long level = 0;
+  while (i < line.size() && line[i] >= '0' && line[i] <= '9') {
+    if (i - start >= 9) return -1;  // far beyond any real level
+    level = level * 10 + (line[i] - '0');
+    ++i;
+  }
+  if (i == start) return -1;
+  if (i < line.size() && static_cast<unsigned char>(line[i]) > ' ') return -1;  // "2x PLAC" is no level
+  return level;
+}
+
+void Repaint() {
+  if (QCoreApplication::instance()) zel::processPendingPaint(true);
+}
+
+QWidget* Owner_Of(QPlainTextEdit* memo) { return memo ? memo->window() : nullptr; }
+
+}  // namespace
+
+std::string Convert_Format_Name(std::uint8_t format) { return format < 5 ? Format_Names[format] : std::string(); }
+
+namespace {
+std::string Lettered(std::string_view value, bool prefix, char positive, char negative) {
+  if (value.empty()) return {};
+  std::string r;
+  r.reserve(value.size() + 1);
+  char letter = positive;
+  if (value.front() == '-') {
+    letter = negative;
+    value.remove_prefix(1);
+  }
+  if (prefix) r += letter;
+  r += value;
+  if (!prefix) r += letter;
+  return r;
+}
+}  // namespace
+
+std::string Lettered_Latitude(std::string_view value, bool prefix) { return Lettered(value, prefix, 'N', 'S'); }
+std::string Lettered_Longitude(std::string_view value, bool prefix) { return Lettered(value, prefix, 'E', 'W'); }
+
+void Place_Case_Key(std::string_view placeText, std::string& key) {
+  key.clear();
+  key.reserve(placeText.size());
+  const std::size_t n = placeText.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(placeText[i]);
+    if (c < 0x80) {
+      key += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    } else if (c == 0xC3 && i + 1 < n && static_cast<unsigned char>(placeText[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(placeText[i + 1]) <= 0xBF) {
+      // UTF-8 letters U+00C0 to U+00FF: the capitals U+00C0 to U+00DE (not U+00D7) have
+      // their small letter 0x20 above.
+      unsigned char d = static_cast<unsigned char>(placeText[i + 1]);
+      if (d >= 0x80 && d <= 0x9E && d != 0x97) d = static_cast<unsigned char>(d + 0x20);
+      key += static_cast<char>(c);
+      key += static_cast<char>(d);
+      ++i;
+    } else {
+      // Other letters, and texts that are not UTF-8 (read as Windows-1252).
+      key = zel::toQString(placeText).toCaseFolded().toUtf8().toStdString();
+      return;
+    }
+  }
+}
+
+namespace {
+TPlace_Finder Table_Finder(const zel::MemTable& table, const char* placeField, const char* idField,
+                           const char* latField, const char* lngField, const char* zoomField,
+                           const char* levelField, const char* notesField) {
+  int fPlace = table.field(placeField), fId = table.field(idField), fLat = table.field(latField),
+      fLng = table.field(lngField);
+  int fZoom = zoomField ? table.field(zoomField) : -1;
+  int fLevel = levelField ? table.field(levelField) : -1;
+  int fNotes = notesField ? table.field(notesField) : -1;
+  return [&table, fPlace, fId, fLat, fLng, fZoom, fLevel, fNotes](const std::string& text, TConvert_Place& row) {
+    auto r = table.locate(fPlace, zel::Value(text));
+    if (!r) return false;
+    row.ID = table.asString(*r, fId);
+    row.Name = table.asString(*r, fPlace);
+    row.Latitude = table.asString(*r, fLat);
+    row.Longitude = table.asString(*r, fLng);
+    row.Zoom = fZoom >= 0 ? table.asString(*r, fZoom) : std::string();
+    row.Placelevel = fLevel >= 0 ? table.asString(*r, fLevel) : std::string();
+    row.Notes = fNotes >= 0 ? table.asString(*r, fNotes) : std::string();
+    return true;
+  };
+}
+}  // namespace
+
+TPlace_Finder Own_Table_Finder(const zel::MemTable& table) {
+  return Table_Finder(table, "GEDCOM_PLAC", "ID", "latitude", "longitude", nullptr, nullptr, nullptr);
+}
+
+TPlace_Finder TNG_Table_Finder(const zel::MemTable& table) {
+  return Table_Finder(table, "Ort", "ID", "LAT", "LNG", "Zoom", "Ortsebene", "Notiz");
+}
+
+// ---------------------------------------------------------------------------------------
+
+TGEDCOM_Converter::TGEDCOM_Converter(std::uint8_t format, TPlace_Finder finder, TConvert_Log log)
+    : Format(format), FormatName(Convert_Format_Name(format)), Finder(std::move(finder)), Log(std::move(log)) {}
+
+void TGEDCOM_Converter::Append_Line(std::string& to, std::string_view line) {
+  to += line;
+  to += CRLF;
+}
+
+void TGEDCOM_Converter::Append_Level_Line(std::string& to, long long level, std::string_view rest,
+                                          std::string_view value) {
+  char digits[24];
+  auto r = std::to_chars(digits, digits + sizeof digits, level);
+  to.append(digits, r.ptr);
+  to += rest;
+  to += value;
+  to += CRLF;
+}
+
+void TGEDCOM_Converter::Begin() {
+  OutputLines.clear();
+  RecordLines.clear();
+  SeenKeys.Clear();
+  SeenPlaces.clear();
+  PlaceTextKeys.Clear();
+  PlaceTexts.clear();
+  pendingRecords_ = 0;
+  Marker = " ZV_" + FormatName;
+  previousHasGEDC_ = false;
+  havePrevious_ = false;
+  row_ = 0;
+}
+
+void TGEDCOM_Converter::Convert(std::string_view source) {
+  Begin();
+  OutputLines.reserve(source.size() + source.size() / 4 + 4096);
+  Process(source, true);
+}
+
+std::size_t TGEDCOM_Converter::Process(std::string_view data, bool last) {
+  const char* const begin = data.data();
+  const std::size_t size = data.size();
+  // Lines that end with CR LF and need no change are copied in runs: `span` is where the
+  // current run of such lines starts.
+  std::size_t span = 0;
+  auto flush = [&](std::size_t upTo) {
+    OutputLines.append(begin + span, upTo - span);
+    span = upTo;
+  };
+  // Next " PLAC " and "VERS" at or after the current line, found once per occurrence.
+  // Finds the first letter with memchr and compares the rest: much cheaper per call than
+  // memmem when the text occurs every few lines.
+  auto search = [&](std::size_t from, std::string_view what) -> std::size_t {
+    const std::size_t offset = what.front() == ' ' ? 1 : 0;  // " PLAC ": look for the "P"
+    const char first = what[offset];
+    std::size_t at = from + offset;
+    while (at + what.size() - offset <= size) {
+      const char* p = static_cast<const char*>(std::memchr(begin + at, first, size - at - (what.size() - offset) + 1));
+      if (!p) break;
+      std::size_t hit = static_cast<std::size_t>(p - begin) - offset;
+      if (std::memcmp(begin + hit, what.data(), what.size()) == 0) return hit;
+      at = static_cast<std::size_t>(p - begin) + 1;
+    }
+    return size;
+  };
+  std::size_t nextPlace = search(0, Place_Tag);
+  std::size_t nextVers = search(0, "VERS");
+  std::size_t nextGedc = search(0, "GEDC");
+  std::size_t pos = 0;
+  while (pos < size) {
+    // Next line end: LF, CR or CR LF. A CR at the end of a block may be the first half of
+    // a CR LF: that line waits for the next block.
+    const char* lf = static_cast<const char*>(std::memchr(begin + pos, '\n', size - pos));
+    std::size_t lineEnd = lf ? static_cast<std::size_t>(lf - begin) : size;
+    const char* cr = static_cast<const char*>(std::memchr(begin + pos, '\r', lineEnd - pos));
+    std::size_t next;
+    bool crlf = false;
+    if (cr) {
+      std::size_t c = static_cast<std::size_t>(cr - begin);
+      if (c + 1 == size && !last) break;
+      crlf = c + 1 < size && begin[c + 1] == '\n';
+      next = crlf ? c + 2 : c + 1;
+      lineEnd = c;
+    } else {
+      if (!lf && !last) break;
+      next = lf ? lineEnd + 1 : size;
+    }
+    const std::string_view line(begin + pos, lineEnd - pos);
+
+    if (nextPlace < pos) nextPlace = search(pos, Place_Tag);
+    if (nextVers < pos) nextVers = search(pos, "VERS");
+    const bool isPlace = nextPlace + Place_Tag.size() <= lineEnd;
+    const bool isMarked = havePrevious_ && previousHasGEDC_ && nextVers + 4 <= lineEnd;
+
+    if (line == Trailer) {
+      flush(pos);
+      OutputLines += RecordLines;
+      RecordLines.clear();
+      pendingRecords_ = 0;
+      if (!crlf) {
+        Append_Line(OutputLines, line);
+        span = next;
+      }
+    } else if (isMarked || !crlf) {
+      flush(pos);
+      OutputLines += line;
+      if (isMarked) OutputLines += Marker;
+      OutputLines += CRLF;
+      span = next;
+    }
+    if (isPlace) {
+      long long level = Line_Level(line);
+      if (level < 0)
+        throw std::runtime_error(zel::fromQString(
+            tr("Row %1: the place line does not begin with a level number: %2")
+                .arg(QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(row_))),
+                     zel::toQString(line))));
+      if (Finder) {
+        flush(next > span ? next : span);  // the place line itself, then what follows it
+        Handle_Place(line.substr(nextPlace - pos + Place_Tag.size()), level);
+      }
+    }
+    if (nextGedc < pos) nextGedc = search(pos, "GEDC");
+    previousHasGEDC_ = nextGedc + 4 <= lineEnd;
+    havePrevious_ = true;
+    ++row_;
+    pos = next;
+  }
+  flush(pos);
+  return pos;
+}
+
+std::uint32_t TGEDCOM_Converter::TText_Index::Find_Or_Add(std::string_view text, bool& added) {
+  if (slots_.empty() || (offsets_.size() + 1) * 2 > slots_.size()) Grow();
+  const std::uint64_t hash = std::hash<std::string_view>{}(text) | 1;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t b = hash & mask;; b = (b + 1) & mask) {
+    TSlot& slot = slots_[b];
+    if (slot.hash == 0) {
+      slot.hash = hash;
+      slot.number = static_cast<std::uint32_t>(offsets_.size());
+      slot.length = static_cast<std::uint32_t>(text.size());
+      offsets_.push_back(texts_.size());
+      texts_.append(text);
+      added = true;
+      return slot.number;
+    }
+    if (slot.hash == hash && slot.length == text.size() &&
+        std::memcmp(texts_.data() + offsets_[slot.number], text.data(), text.size()) == 0) {
+      added = false;
+      return slot.number;
+    }
+  }
+}
+
+void TGEDCOM_Converter::TText_Index::Grow() {
+  std::vector<TSlot> old = std::move(slots_);
+  slots_.assign(old.empty() ? 1024 : old.size() * 2, TSlot{});
+  const std::size_t mask = slots_.size() - 1;
+  for (const TSlot& slot : old) {
+    if (slot.hash == 0) continue;
+    std::size_t b = slot.hash & mask;
+    while (slots_[b].hash != 0) b = (b + 1) & mask;
+    slots_[b] = slot;
+  }
+}
+
+void TGEDCOM_Converter::TText_Index::Clear() {
+  slots_.clear();
+  offsets_.clear();
+  texts_.clear();
+}
+
+void TGEDCOM_Converter::Handle_Place(std::string_view placeText, long long level) {
+  if (placeText.size() > 0xFFFFFFFFu) throw std::runtime_error("Place text too long");
+  bool added = false;
+  const std::uint32_t number = PlaceTextKeys.Find_Or_Add(placeText, added);
+  if (added) {
+    PlaceTexts.emplace_back();
+    if (Format != Format_551) {
+      Place_Case_Key(placeText, keyBuffer_);
+      bool newKey = false;
+      PlaceTexts.back().seen = SeenKeys.Find_Or_Add(keyBuffer_, newKey);
+      if (newKey) SeenPlaces.emplace_back();
+    }
+  }
+  TPlace_Text& text = PlaceTexts[number];
+  TSeen* seen = Format != Format_551 ? &SeenPlaces[text.seen] : nullptr;
+  if (seen && seen->seen) {
+    // Later meeting: only EL points to the record again.
+    if (Format == Format_EL) Append_Pointer(level, seen->id);
+    return;
+  }
+  if (!text.lookedUp) {
+    text.lookedUp = true;
+    auto row = std::make_unique<TConvert_Place>();
+    if (Finder && Finder(std::string(placeText), *row)) {
+      // Coordinates in the lettered form of the format, made once per place text.
+      const bool prefix = Format != Format_EL;
+      row->Latitude = Lettered_Latitude(row->Latitude, prefix);
+      row->Longitude = Lettered_Longitude(row->Longitude, prefix);
+      text.row = std::move(row);
+    }
+  }
+  if (!text.row) return;
+  const TConvert_Place& row = *text.row;
+  if (Log) Log("> " + zel::toQString(placeText));
+  if (seen) {
+    seen->seen = true;
+    seen->id = row.ID;
+  }
+  const std::string& lat = row.Latitude;
+  const std::string& lng = row.Longitude;
+  switch (Format) {
+    case Format_EL:
+      Add_EL_Location(row.ID, row.Name, lat, lng, level);
+      break;
+    case Format_551:
+      Add_551_Map(lat, lng, level);
+      break;
+    case Format_PLAC_DEFN:
+    case Format_TNG:
+      Add_PLAC_DEFN_Record(std::string(placeText), lat, lng, row.Zoom, row.Placelevel, row.Notes);
+      break;
+    default:
+      break;
+  }
+}
+
+void TGEDCOM_Converter::Append_Pointer(long long level, std::string_view id) {
+  char digits[24];
+  auto r = std::to_chars(digits, digits + sizeof digits, level + 1);
+  OutputLines.append(digits, r.ptr);
+  OutputLines += " _LOC @P";
+  OutputLines += id;
+  OutputLines += "@\r\n";
+}
+
+void TGEDCOM_Converter::Add_EL_Location(const std::string& id, const std::string& name,
+                                        const std::string& latitude, const std::string& longitude,
+                                        long long level) {
+  Append_Line(RecordLines, "0 @P" + id + "@ _LOC");
+  Append_Line(RecordLines, "1 NAME " + name);
+  if (!latitude.empty() && !longitude.empty()) {
+    Append_Line(RecordLines, "1 MAP " + latitude + " " + longitude);
+    Append_Line(RecordLines, "2 TYPE DEGREE");
+  }
+  ++pendingRecords_;
+  Append_Pointer(level, id);
+}
+
+void TGEDCOM_Converter::Add_551_Map(const std::string& latitude, const std::string& longitude, long long level) {
+  if (latitude.empty() || longitude.empty()) return;
+  Append_Level_Line(OutputLines, level + 1, " MAP");
+  Append_Level_Line(OutputLines, level + 2, " LATI ", latitude);
+  Append_Level_Line(OutputLines, level + 2, " LONG ", longitude);
+}
+
+void TGEDCOM_Converter::Add_PLAC_DEFN_Record(const std::string& placeText, const std::string& latitude,
+                                             const std::string& longitude, const std::string& zoom,
+                                             const std::string& placelevel, const std::string& notes) {
+  Append_Line(RecordLines, "0 _PLAC_DEFN");
+  Append_Line(RecordLines, "1 PLAC " + placeText);
+  if (!latitude.empty() && !longitude.empty()) {
+    Append_Line(RecordLines, "2 MAP");
+    Append_Line(RecordLines, "3 LATI " + latitude);
+    Append_Line(RecordLines, "3 LONG " + longitude);
+  }
+  if (Format == Format_TNG) {
+    Append_Line(RecordLines, "2 _TNG");
+    Append_Line(RecordLines, "3 ZOOM " + zoom);
+    Append_Line(RecordLines, "3 PLACELEVEL " + placelevel);
+    Append_Line(RecordLines, "3 NOTES " + notes);
+  }
+  ++pendingRecords_;
+}
+
+// ---------------------------------------------------------------------------------------
+
+std::string Destination_File_Name(const std::string& sourceFile, const std::string& destinationFile,
+                                  std::string_view suffix, std::string_view extension) {
+  if (!destinationFile.empty() && zel::fileExists(destinationFile)) return destinationFile;
+  std::size_t slash = sourceFile.rfind('/');
+  std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  std::string_view name(sourceFile.data() + nameStart, sourceFile.size() - nameStart);
+  if (name.size() >= extension.size() &&
+      zel::equalsIgnoreCase(name.substr(name.size() - extension.size()), extension)) {
+    return sourceFile.substr(0, sourceFile.size() - extension.size()) + std::string(suffix) + std::string(extension);
+  }
+  return sourceFile + std::string(suffix) + std::string(extension);
+}
+
+bool Same_File(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+void Show_Closing_Message(QWidget* owner, const std::string& destination, const QString& warning) {
+  if (warning.isEmpty()) {
+    zel::ui().message(owner, zel::MsgType::Information,
+                      tr("Successfully finished!") + "\n\n(" + zel::toQString(destination) + ")");
+  } else {
+    zel::ui().message(owner, zel::MsgType::Warning,
+                      tr("Finished, but the destination file is not complete!") + "\n\n" + warning + "\n\n(" +
+                          zel::toQString(destination) + ")");
+  }
+}
+
+void Convert_Status_Line(QPlainTextEdit* memo, const QString& text) {
+  if (memo) Add_Status_Line(memo, text);
+}
+
+int Convert_GEDCOM(const TConvert_Parameters& P, const TConvert_Sources& S) {
+  QPlainTextEdit* memo = P.StatusMemo;
+  QWidget* owner = Owner_Of(memo);
+  auto log = [memo](const QString& line) { Convert_Status_Line(memo, line); };
+
+  if (!zel::fileExists(P.SourceFile)) {
+    zel::ui().message(owner, zel::MsgType::Error, tr("GEDCOM 5.5 file not exists!"));
+    return Convert_Source_Missing;
+  }
+  const std::string destination =
+      Destination_File_Name(P.SourceFile, P.DestinationFile, "_" + Convert_Format_Name(P.Format));
+  if (Same_File(destination, P.SourceFile)) {
+    zel::ui().message(owner, zel::MsgType::Error,
+                      tr("The destination file is the GEDCOM 5.5 file itself! Please choose another "
+                         "destination file.") +
+                          "\n\n(" + zel::toQString(destination) + ")");
+    return Convert_Destination_Is_Source;
+  }
+  if (memo) memo->clear();
+
+  TPlace_Finder finder;
+  if (P.PlaceSource == 0) {
+    zel::MemTable* own = S.Own_Table ? S.Own_Table : (DM ? &DM->T_GEDCOM_Places : nullptr);
+    if (!own) throw std::logic_error("Convert_GEDCOM: the place table is not available");
+    zel::MemTable& table = *own;
+    log(tr("Places loading ..."));
+    if (!table.active() && table.fieldCount() > 0) table.open();
+    table.emptyTable();
+    const std::string file =
+        S.Own_Table_File.empty() ? Data_Folder + T_GEDCOM_Places_File_Name : S.Own_Table_File;
+    if (zel::fileExists(file)) zel::loadTableFromFile(table, file, DM ? DM->CSV_T_GEDCOM_Places : zel::CsvFormat{});
+    log(tr("Places loaded"));
+    log(tr("Start converting"));
+    finder = Own_Table_Finder(table);
+  } else if (P.PlaceSource == 1) {
+    Repaint();
+    zel::MemTable& table = S.TNG_Table ? *S.TNG_Table : T_Places;
+    if (S.TNG_Mode == TTNG_Places_Mode::Local_File) {
+      if (!zel::fileExists(P.TNGPlacesFile)) {
+        zel::ui().message(owner, zel::MsgType::Error, tr("Places not exists!"));
+        return Convert_TNG_Places_Missing;
+      }
+    } else if (S.TNG_Fetch) {
+      S.TNG_Fetch(P);
+    }
+    Load_T_Places(table, P.TNGPlacesFile, memo);
+    log(tr("Start converting"));
+    finder = TNG_Table_Finder(table);
+  }
+
+  // The destination is written while the source is read; it replaces an earlier file only
+  // when the whole run has succeeded.
+  // The place lines of the log go to the memo in batches, at most every 50 ms, so that a
+  // large file with many places does not repaint the memo for every one of them.
+  QString batch;
+  QElapsedTimer sinceFlush;
+  sinceFlush.start();
+  auto flushBatch = [&] {
+    if (batch.isEmpty()) return;
+    Convert_Status_Line(memo, batch);
+    batch.clear();
+    sinceFlush.restart();
+  };
+  TConvert_Log placeLog;
+  if (memo)
+    placeLog = [&](const QString& line) {
+      if (!batch.isEmpty()) batch += QLatin1Char('\n');
+      batch += line;
+      if (sinceFlush.elapsed() >= 50) flushBatch();
+    };
+  TGEDCOM_Converter converter(P.Format, finder, placeLog);
+  try {
+    Convert_File(converter, P.SourceFile, destination);
+  } catch (...) {
+    flushBatch();
+    throw;
+  }
+  flushBatch();
+  log(tr("End converting"));
+  log(tr("Destination file saving ..."));
+  log(tr("Destination file saved"));
+
+  QString warning;
+  if (converter.Unwritten_Records() > 0) {
+    warning = tr("%1 place records are missing: no line \"0 TRLR\" follows their places.")
+                  .arg(QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(converter.Unwritten_Records()))));
+    log(warning);
+  }
+  Show_Closing_Message(owner, destination, warning);
+  return Convert_Done;
+}
+
+TConvert_Parameters Convert_Parameters_From(const TConvert_Window_State& state, QPlainTextEdit* memo) {
+  TConvert_Parameters P;
+  P.SourceFile = state.GEDCOM_File;
+  P.DestinationFile = state.Destination_File;
+  if (state.Format_EL) P.Format = Format_EL;
+  if (state.Format_551) P.Format = Format_551;
+  if (state.Format_PLAC_DEFN) P.Format = Format_PLAC_DEFN;
+  if (state.Format_TNG) P.Format = Format_TNG;
+  P.PlaceSource = static_cast<std::uint8_t>(state.Places_Page < 0 ? 255 : state.Places_Page);
+  P.TNGPlacesFile = state.TNG_Places_File;
+  P.StatusMemo = memo;
+  return P;
+}

@@ -1,0 +1,142 @@
+// conversion_bench [<in.ged> [individuals]]
+//
+// Converts a large GEDCOM file into each of the four destination formats with the own place
+// table, and prints each time beside the time of `wc -l` and `cp` of the same file, measured
+// in the same run (each the best of three runs). Without a file, the generator beside this program writes one to the
+// temporary folder. The place table holds every place text of the file; every second one
+// has coordinates.
+#include "DMU.h"
+#include "GlobalsU.h"
+#include "Routinen_ConvertU.h"
+#include "TCU.h"
+
+#include <FileUtil.h>
+#include <MemTable.h>
+#include <UiService.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <unordered_set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Best of three runs: the machine may be busy with other work.
+double Seconds_Of(const std::function<void()>& fn) {
+  double best = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    auto t0 = std::chrono::steady_clock::now();
+    fn();
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  return best;
+}
+
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+void Run(const std::string& command) {
+  if (std::system(command.c_str()) != 0) {
+    std::fprintf(stderr, "failed: %s\n", command.c_str());
+    std::exit(1);
+  }
+}
+
+// Every place text of the file, every second one with coordinates.
+void Fill_Place_Table(zel::MemTable& table, const std::string& data) {
+  std::unordered_set<std::string> seen;
+  const int fPlace = table.field("GEDCOM_PLAC"), fLat = table.field("latitude"), fLng = table.field("longitude");
+  std::size_t pos = 0, n = 0;
+  while ((pos = data.find(" PLAC ", pos)) != std::string::npos) {
+    std::size_t start = pos + 6;
+    std::size_t end = data.find_first_of("\r\n", start);
+    std::string place = data.substr(start, end - start);
+    pos = end;
+    if (!seen.insert(place).second) continue;
+    std::size_t r = table.appendRecord();
+    table.set(r, fPlace, place);
+    if (++n % 2 == 0) {
+      table.set(r, fLat, std::string(n % 4 == 0 ? "-" : "") + "51.2" + std::to_string(n % 97));
+      table.set(r, fLng, std::string("7.1") + std::to_string(n % 89));
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string work = (fs::temp_directory_path() / ("conversion_bench_" + std::to_string(::getpid()))).string() + "/";
+  zel::forceDirectories(work + "data/");
+  std::string source;
+  if (argc > 1) {
+    source = argv[1];
+  } else {
+    source = work + "bench.ged";
+    std::string gen = (fs::path(argv[0]).parent_path() / "gedcom_gen").string();
+    Run(Quoted(gen) + " " + Quoted(source) + (argc > 2 ? std::string(" ") + argv[2] : std::string()));
+  }
+  // The conversion reads its source; converting a copy keeps the given file untouched.
+  const std::string input = work + "input.ged";
+  fs::copy_file(source, input);
+
+  Data_Folder = work + "data/";
+  TDM dm;
+  DM = &dm;
+  const std::string data = zel::readFile(input);
+  for (const char* f : {"GOVid", "TNG_gedcom"}) {
+    zel::FieldDef d;
+    d.name = f;
+    d.size = 200;
+    dm.T_GEDCOM_Places.addFieldDef(d);
+  }
+  dm.T_GEDCOM_Places.open();
+  Fill_Place_Table(dm.T_GEDCOM_Places, data);
+  zel::saveTableToFile(dm.T_GEDCOM_Places, Data_Folder + T_GEDCOM_Places_File_Name, dm.CSV_T_GEDCOM_Places);
+  std::printf("file: %s, %.1f MB, %zu places in the table\n", source.c_str(), data.size() / 1e6,
+              dm.T_GEDCOM_Places.recordCount());
+
+  zel::ScopedScriptedUi ui;
+  const double wc = Seconds_Of([&] { Run("wc -l " + Quoted(input) + " > /dev/null"); });
+  const double cp = Seconds_Of([&] { Run("cp " + Quoted(input) + " " + Quoted(work + "copy.ged")); });
+  std::printf("%-12s %8.3f s\n", "wc -l", wc);
+  std::printf("%-12s %8.3f s\n", "cp", cp);
+  {
+    const double load = Seconds_Of([&] {
+      zel::MemTable probe("probe");
+      zel::loadTableFromFile(probe, Data_Folder + T_GEDCOM_Places_File_Name, dm.CSV_T_GEDCOM_Places);
+    });
+    std::printf("%-12s %8.3f s  (reading the place table file, part of each run below)\n", "table load", load);
+  }
+  {
+    TConvert_Parameters P;
+    P.SourceFile = input;
+    P.Format = Format_EL;
+    P.PlaceSource = 2;
+    const double t = Seconds_Of([&] { Convert_GEDCOM(P, TConvert_Sources{}); });
+    std::printf("%-12s %8.3f s  %5.1fx cp  (no place lookup)\n", "marker only", t, t / cp);
+    fs::remove(work + "input_EL.ged");
+  }
+  bool ok = true;
+  for (std::uint8_t format : {Format_EL, Format_551, Format_PLAC_DEFN, Format_TNG}) {
+    TConvert_Parameters P;
+    P.SourceFile = input;
+    P.Format = format;
+    P.PlaceSource = 0;
+    int result = -1;
+    const double t = Seconds_Of([&] { result = Convert_GEDCOM(P, TConvert_Sources{}); });
+    const std::string out = work + "input_" + Format_Names[format] + ".ged";
+    std::printf("%-12s %8.3f s  %5.1fx cp  %5.1fx wc -l  (%.1f MB)\n", ("to " + Format_Names[format]).c_str(), t,
+                t / cp, t / wc, fs::file_size(out) / 1e6);
+    ok = ok && result == Convert_Done;
+    fs::remove(out);
+  }
+  DM = nullptr;
+  fs::remove_all(work);
+  return ok ? 0 : 1;
+}

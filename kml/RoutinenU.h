@@ -1,0 +1,77 @@
+#pragma once
+// KML styles in their pair of INI files: the user file (store 0), which the style dialog
+// writes, and the system file (store 1), installed with the program and only read. A style
+// name that starts with "_" belongs to the system file, any other to the user file. Each
+// file may hold a section "_Variables" whose entries ("$name=value") are replaced in the
+// icon addresses of its styles.
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "IniFile.h"
+#include "KML_Typen_und_KonstantenU.h"
+
+inline constexpr int UserStyleStore = 0;
+inline constexpr int SystemStyleStore = 1;
+// Section of the variables; never a style.
+inline constexpr std::string_view StyleVariablesSection = "_Variables";
+
+// Keys of a style section, in the order the dialog writes them.
+namespace StyleKey {
+inline constexpr std::string_view IconHref = "IconStyle_Icon_href";
+inline constexpr std::string_view IconScale = "IconStyle_scale";
+inline constexpr std::string_view IconOpacity = "IconStyle_opacity";
+inline constexpr std::string_view IconColorKind = "IconStyle_ColorStyle_colorKind";
+inline constexpr std::string_view IconKindColor = "IconStyle_ColorStyle_colorKind_Color_Color";
+inline constexpr std::string_view IconHotSpotX = "IconStyle_hotSpot_x";
+inline constexpr std::string_view IconHotSpotY = "IconStyle_hotSpot_y";
+inline constexpr std::string_view LabelColor = "LabelStyle_ColorStyle_color";
+inline constexpr std::string_view LabelScale = "LabelStyle_scale";
+inline constexpr std::string_view LabelOpacity = "LabelStyle_opacity";
+inline constexpr std::string_view BalloonBgColor = "BalloonStyle_bgColor";
+inline constexpr std::string_view BalloonOpacity = "BalloonStyle_opacity";
+inline constexpr std::string_view BalloonTextColor = "BalloonStyle_textColor";
+inline constexpr std::string_view BalloonText = "BalloonStyle_text";
+inline constexpr std::string_view LineColor = "LineStyle_ColorStyle_color";
+inline constexpr std::string_view LineOpacity = "LineStyle_opacity";
+inline constexpr std::string_view LineWidth = "LineStyle_width";
+}  // namespace StyleKey
+
+// One opened style file.
+struct TIni {
+  std::unique_ptr<zel::IniFile> Ini;
+  std::vector<std::string> Sections;   // section names, filled by the style dialog
+  std::vector<std::string> Variables;  // "name=value" lines of "_Variables"
+};
+
+// The two files the style dialog keeps open while it is shown (0 user, 1 system).
+extern std::array<TIni, 2> StyleStores;
+
+// True when the name starts with "_" (a style of the system file); false for "".
+bool IsSystemStyleName(std::string_view name);
+// File of a store: StyleFileBase + StyleFileSuffixes[index]. Throws std::invalid_argument
+// for an index other than 0 or 1.
+std::string StyleFileName(const std::string& styleFileBase, int index);
+
+// Creates the file empty when it is missing (throws std::runtime_error when it cannot),
+// then gives the store a new INI access object and empty lists.
+void OpenStyleStore(TIni& store, const std::string& fileName);
+// Fills Variables from "_Variables": one line per name in file order (a name that occurs
+// again, letter case ignored, keeps its first line), none for an empty value.
+void LoadStyleVariables(TIni& store);
+// Text with each variable of the store replaced, letter case ignored, in list order: a
+// value holding a later variable's name is expanded too.
+std::string ReplaceStyleVariables(std::string_view text, const TIni& store);
+void CloseStyleStore(TIni& store);
+// The step between reading and closing a store; nothing to do.
+inline void StyleStoreNoOp() {}
+
+// A colour code as RGB ($00BBGGRR): a negative code names a system colour by its low byte
+// and becomes that colour of the desktop's palette; other codes stay as they are.
+TKML_Color ColorToRGB(TKML_Color color);
+// Code of the system colour with the given number ($FF0000nn, negative).
+inline constexpr TKML_Color SystemColorCode(int number) {
+  return static_cast<TKML_Color>(0xFF000000u | static_cast<unsigned>(number & 0xFF));
+}

@@ -1,0 +1,169 @@
+#include "StyleWidgetsU.h"
+
+#include <QColorDialog>
+#include <QPainter>
+#include <QPixmap>
+#include <cmath>
+#include <cstdlib>
+
+#include "RoutinenU.h"
+#include "TranslationU.h"
+
+namespace {
+
+constexpr const char* kContext = "TColorCombo";
+constexpr int kCustomRole = Qt::UserRole + 1;  // marks the entry of a colour without its own entry
+
+struct NamedColor {
+  const char* name;
+  TKML_Color code;
+};
+
+// Codes in $00BBGGRR order.
+constexpr NamedColor kBasicColors[] = {
+    {QT_TRANSLATE_NOOP("TColorCombo", "Black"), 0x000000},   {QT_TRANSLATE_NOOP("TColorCombo", "Maroon"), 0x000080},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Green"), 0x008000},   {QT_TRANSLATE_NOOP("TColorCombo", "Olive"), 0x008080},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Navy"), 0x800000},    {QT_TRANSLATE_NOOP("TColorCombo", "Purple"), 0x800080},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Teal"), 0x808000},    {QT_TRANSLATE_NOOP("TColorCombo", "Gray"), 0x808080},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Silver"), 0xC0C0C0},  {QT_TRANSLATE_NOOP("TColorCombo", "Red"), 0x0000FF},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Lime"), 0x00FF00},    {QT_TRANSLATE_NOOP("TColorCombo", "Yellow"), 0x00FFFF},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Blue"), 0xFF0000},    {QT_TRANSLATE_NOOP("TColorCombo", "Fuchsia"), 0xFF00FF},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Aqua"), 0xFFFF00},    {QT_TRANSLATE_NOOP("TColorCombo", "White"), 0xFFFFFF},
+};
+
+// System colours by number (25 has none).
+constexpr NamedColor kSystemColors[] = {
+    {QT_TRANSLATE_NOOP("TColorCombo", "Scroll bar"), SystemColorCode(0)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Desktop background"), SystemColorCode(1)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Active caption"), SystemColorCode(2)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Inactive caption"), SystemColorCode(3)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Menu"), SystemColorCode(4)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Window"), SystemColorCode(5)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Window frame"), SystemColorCode(6)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Menu text"), SystemColorCode(7)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Window text"), SystemColorCode(8)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Caption text"), SystemColorCode(9)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Active border"), SystemColorCode(10)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Inactive border"), SystemColorCode(11)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Application workspace"), SystemColorCode(12)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Highlight"), SystemColorCode(13)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Highlight text"), SystemColorCode(14)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Button face"), SystemColorCode(15)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Button shadow"), SystemColorCode(16)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Gray text"), SystemColorCode(17)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Button text"), SystemColorCode(18)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Inactive caption text"), SystemColorCode(19)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Button highlight"), SystemColorCode(20)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "3D dark shadow"), SystemColorCode(21)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "3D light"), SystemColorCode(22)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Info text"), SystemColorCode(23)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Info background"), SystemColorCode(24)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Hot light"), SystemColorCode(26)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Gradient active caption"), SystemColorCode(27)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Gradient inactive caption"), SystemColorCode(28)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Menu highlight"), SystemColorCode(29)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Menu bar"), SystemColorCode(30)},
+};
+
+QColor qColorOf(TKML_Color code) {
+  const TKML_Color rgb = ColorToRGB(code);
+  return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+// A small swatch; no colour shows as a crossed-out box.
+QIcon swatch(TKML_Color code, bool none = false) {
+  QPixmap pm(20, 12);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setPen(QColor(96, 96, 96));
+  if (none) {
+    p.setBrush(Qt::white);
+    p.drawRect(0, 0, 19, 11);
+    p.setPen(QColor(200, 0, 0));
+    p.drawLine(1, 10, 18, 1);
+  } else {
+    p.setBrush(qColorOf(code));
+    p.drawRect(0, 0, 19, 11);
+  }
+  return QIcon(pm);
+}
+
+QString codeText(TKML_Color code) {
+  if (code < 0) return QString::number(code);
+  const QColor c = qColorOf(code);
+  return c.name(QColor::HexRgb).toUpper();
+}
+
+}  // namespace
+
+TColorCombo::TColorCombo(QWidget* parent) : QComboBox(parent) {
+  setIconSize(QSize(20, 12));
+  // Sized for the common names; the long ones show in full in the open list.
+  setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  setMinimumContentsLength(14);
+  addItem(swatch(-1, true), QuenloTr(kContext, QT_TRANSLATE_NOOP("TColorCombo", "None")), -1);
+  for (const NamedColor& c : kBasicColors) addItem(swatch(c.code), QuenloTr(kContext, c.name), c.code);
+  insertSeparator(count());
+  for (const NamedColor& c : kSystemColors) addItem(swatch(c.code), QuenloTr(kContext, c.name), c.code);
+  insertSeparator(count());
+  addItem(QuenloTr(kContext, QT_TRANSLATE_NOOP("TColorCombo", "Custom...")));
+  setCurrentIndex(-1);
+  setMaxVisibleItems(20);
+  connect(this, &QComboBox::activated, this, &TColorCombo::onActivated);
+  connect(this, &QComboBox::currentIndexChanged, this, [this](int i) {
+    if (i != chooseIndex()) previousIndex_ = i;
+  });
+}
+
+TKML_Color TColorCombo::colorValue() const {
+  const QVariant v = currentData();
+  return v.isValid() ? static_cast<TKML_Color>(v.toInt()) : -1;
+}
+
+int TColorCombo::customIndex() const {
+  for (int i = 0; i < count(); ++i)
+    if (itemData(i, kCustomRole).toBool()) return i;
+  return -1;
+}
+
+void TColorCombo::setColorValue(TKML_Color value) {
+  for (int i = 0; i < chooseIndex(); ++i) {
+    const QVariant v = itemData(i);
+    if (v.isValid() && static_cast<TKML_Color>(v.toInt()) == value) {
+      setCurrentIndex(i);
+      return;
+    }
+  }
+  int i = customIndex();
+  if (i < 0) {
+    i = chooseIndex();
+    insertItem(i, QString());
+    setItemData(i, true, kCustomRole);
+  }
+  setItemIcon(i, swatch(value));
+  setItemText(i, codeText(value));
+  setItemData(i, value);
+  setCurrentIndex(i);
+}
+
+void TColorCombo::onActivated(int index) {
+  if (index != chooseIndex()) return;
+  const int before = previousIndex_;
+  const QVariant was = before >= 0 ? itemData(before) : QVariant();
+  const QColor start = was.isValid() ? qColorOf(static_cast<TKML_Color>(was.toInt())) : QColor(Qt::white);
+  QColor c = QColorDialog::getColor(start, this);
+  if (!c.isValid()) {
+    setCurrentIndex(before);
+    return;
+  }
+  setColorValue(static_cast<TKML_Color>(c.red() | (c.green() << 8) | (c.blue() << 16)));
+}
+
+void TFloatSpinEdit::stepBy(int steps) {
+  // Page Up and Page Down arrive as ten steps.
+  if (largeStep_ > 0 && std::abs(steps) == 10) {
+    setValue(value() + (steps > 0 ? largeStep_ : -largeStep_));
+    return;
+  }
+  QDoubleSpinBox::stepBy(steps);
+}

@@ -1,0 +1,61 @@
+#include "TranslationU.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStringList>
+#include <QTranslator>
+#include <dlfcn.h>
+#include <memory>
+#include <vector>
+
+namespace {
+std::vector<std::unique_ptr<QTranslator>> Translators;
+
+// Folder of the file this function was loaded from: the library, or a program that holds
+// the library's objects itself.
+QString libraryFolder() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&LoadQuenloTranslations), &info) == 0 || !info.dli_fname) return {};
+  return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+}
+}  // namespace
+
+QStringList QuenloTranslationFolders() {
+  QStringList folders;
+  for (const QString& base : {libraryFolder(), QCoreApplication::applicationDirPath()}) {
+    if (base.isEmpty()) continue;
+    QString f = base + "/translations/";
+    if (!folders.contains(f)) folders << f;
+  }
+  return folders;
+}
+
+void LoadQuenloTranslations() {
+  Translators.clear();
+  const QString name = QLocale().name();  // "de_DE"
+  QStringList languages{name};
+  if (name.contains('_')) languages << name.section('_', 0, 0);
+  for (const QString& lang : languages) {
+    if (lang == "C" || lang.startsWith("en")) return;  // the source texts are English
+    for (const QString& folder : QuenloTranslationFolders()) {
+      QDir dir(folder);
+      for (const QString& f : dir.entryList({"Quenlo_*_" + lang + ".qm"}, QDir::Files | QDir::CaseSensitive, QDir::Name)) {
+        auto t = std::make_unique<QTranslator>();
+        if (t->load(dir.filePath(f))) Translators.push_back(std::move(t));
+      }
+      if (!Translators.empty()) return;
+    }
+  }
+}
+
+void UnloadQuenloTranslations() { Translators.clear(); }
+
+QString QuenloTr(const char* context, const char* sourceText) {
+  for (const auto& t : Translators) {
+    QString s = t->translate(context, sourceText);
+    if (!s.isEmpty()) return s;
+  }
+  return QString::fromUtf8(sourceText);
+}

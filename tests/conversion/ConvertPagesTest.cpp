@@ -1,0 +1,110 @@
+// The conversion controls on the main window: both "Convert" buttons start a run from the
+// window's inputs and log into their own status memo.
+#include "DMU.h"
+#include "F_Convert_PagesU.h"
+#include "F_MainU.h"
+#include "GlobalsU.h"
+
+#include <FileUtil.h>
+#include <TextCodec.h>
+#include <UiService.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Data = std::string(ZELVORA_TEST_DATA) + "/data/";
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "convert_pages_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+class ConvertPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp.isValid());
+    dir = zel::fromQString(tmp.path()) + "/";
+    Data_Folder = dir + "data/";
+    zel::forceDirectories(Data_Folder);
+    fs::copy_file(Data + "T_GEDCOM_Places.txt", Data_Folder + "T_GEDCOM_Places.txt");
+    fs::copy_file(Data + "family.ged", dir + "family.ged");
+    fs::copy_file(Data + "tng_places.bak", dir + "tng_places.bak");
+    DM = &dm;
+    pages = main.findChild<TConvert_Pages*>();
+    ASSERT_NE(pages, nullptr);
+    main.ElFileNameEdit_55_File->setText(zel::toQString(dir + "family.ged"));
+  }
+  void TearDown() override { DM = nullptr; }
+
+  bool appReady = (App(), true);
+  QTemporaryDir tmp;
+  std::string dir;
+  TDM dm;
+  TF_Main main;
+  TConvert_Pages* pages = nullptr;
+  zel::ScopedScriptedUi ui;
+};
+
+TEST_F(ConvertPages, ControlsSitOnTheirPagesWithLabels) {
+  EXPECT_EQ(pages->ElMemo_Place_Search_Convert_Status->parentWidget(), main.ElPC_Place_Search_TS_Convert);
+  EXPECT_EQ(pages->ElFileNameEdit_TNG_Places->parentWidget(), main.ElPageControl_TNG_To_Format_Mode_TS_Local);
+  EXPECT_EQ(pages->ElMemo_TNG_To_Format_Status->parentWidget(), main.ElPageControl_TNG_TS_To_Format);
+  EXPECT_TRUE(pages->ElMemo_Place_Search_Convert_Status->isReadOnly());
+  EXPECT_EQ(pages->ElLabel_TNG_Places->buddy(), pages->ElFileNameEdit_TNG_Places);
+  EXPECT_EQ(pages->ElLabel_TNG_Places->text(), "Places - Local file (tng_places.bak):");
+  EXPECT_EQ(pages->ElGraphicButton_Convert->text(), "Convert");
+}
+
+TEST_F(ConvertPages, ConvertButtonsUseTheirPlaceSource) {
+  // Own place table from the page "Place search", format 551.
+  main.ElPC_Places->setCurrentWidget(main.ElPC_Places_TS_Place_Search);
+  main.ElRadioButton_Destination_Format_551->setChecked(true);
+  pages->ElGraphicButton_Place_Search_Convert_Convert->click();
+  EXPECT_EQ(zel::readFile(dir + "family_551.ged"), zel::readFile(Data + "expected_own_551.ged"));
+  EXPECT_TRUE(pages->ElMemo_Place_Search_Convert_Status->toPlainText().startsWith("Places loading ...\n"));
+  EXPECT_TRUE(pages->ElMemo_TNG_To_Format_Status->toPlainText().isEmpty());
+  EXPECT_TRUE(pages->ElGraphicButton_Place_Search_Convert_Convert->isEnabled());
+
+  // TNG places from the local file, format TNG, into a chosen destination.
+  zel::writeFileAtomic(dir + "out.ged", "earlier");
+  main.ElFileNameEdit_55EL_File->setText(zel::toQString(dir + "out.ged"));
+  main.ElPC_Places->setCurrentWidget(main.ElPC_Places_TS_TNG);
+  main.ElPageControl_TNG_To_Format_Mode->setCurrentIndex(0);
+  main.ElRadioButton_Destination_format_TNG->setChecked(true);
+  pages->ElFileNameEdit_TNG_Places->setText(zel::toQString(dir + "tng_places.bak"));
+  pages->ElGraphicButton_Convert->click();
+  EXPECT_EQ(zel::readFile(dir + "out.ged"), zel::readFile(Data + "expected_tng_TNG.ged"));
+  EXPECT_EQ(zel::fromQString(pages->ElMemo_TNG_To_Format_Status->toPlainText()) + "\n",
+            zel::readFile(Data + "expected_tng_TNG.log"));
+  ASSERT_EQ(ui->messages.size(), 2u);
+  EXPECT_EQ(ui->messages[1].text, "Successfully finished!\n\n(" + zel::toQString(dir + "out.ged") + ")");
+}
+
+TEST_F(ConvertPages, ErrorsOfARunAreShownAndTheButtonComesBack) {
+  zel::writeFileAtomic(dir + "bad.ged", "x PLAC Berlin\r\n");
+  main.ElFileNameEdit_55_File->setText(zel::toQString(dir + "bad.ged"));
+  main.ElPC_Places->setCurrentWidget(main.ElPC_Places_TS_Place_Search);
+  pages->ElGraphicButton_Place_Search_Convert_Convert->click();
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
+  EXPECT_TRUE(ui->messages[0].text.contains("does not begin with a level number"));
+  EXPECT_TRUE(pages->ElGraphicButton_Place_Search_Convert_Convert->isEnabled());
+  EXPECT_FALSE(fs::exists(dir + "bad_EL.ged"));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,478 @@
+// The special conversions: ORDI to MARR, call-name marking in name lines and the RTF
+// underlining step; each run checked byte for byte against a small expected file, plus the
+// destination names, the refusals and the page's controls.
+#include "F_MainU.h"
+#include "F_SpecialConversionsU.h"
+#include "RoutinenU.h"
+#include "Routinen_SpecialConversionsU.h"
+
+#include <FileNameEdit.h>
+#include <FileUtil.h>
+#include <Translation.h>
+#include <SettingsStore.h>
+#include <TextCodec.h>
+#include <UiService.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Data = std::string(ZELVORA_TEST_DATA) + "/data/";
+
+std::map<std::string, std::string> Folder_Contents(const std::string& dir) {
+  std::map<std::string, std::string> m;
+  for (auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) m[e.path().filename().string()] = zel::readFile(e.path().string());
+  return m;
+}
+
+QStringList Lines_Of(const QPlainTextEdit& memo) {
+  return memo.toPlainText().isEmpty() ? QStringList() : memo.toPlainText().split('\n');
+}
+
+// ---------------------------------------------------------------------------------------
+// Line conversions
+
+TEST(ORDIToMARR, OnlyLevelOneORDITagsBecomeMARR) {
+  struct Case {
+    const char* line;
+    bool ordi;
+    const char* converted;
+  } cases[] = {
+      {"1 ORDI", true, "1 MARR"},
+      {"1 ORDI Y", true, "1 MARR Y"},
+      {"1 ORDI Ordinariat", true, "1 MARR Ordinariat"},  // only the tag changes
+      {"   1 ORDI", true, "   1 MARR"},
+      {"2 ORDI", false, ""},
+      {"11 ORDI", false, ""},
+      {"1 ORDINATION", false, ""},
+      {"1 ordi", false, ""},
+      {"2 NOTE see 1 ORDI", false, ""},
+      {"1 MARR", false, ""},
+      {"", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(Is_ORDI_Line(c.line), c.ordi);
+    if (c.ordi) {
+      EXPECT_EQ(ORDI_To_MARR_Line(c.line), c.converted);
+    }
+  }
+}
+
+TEST(CallNameMarking, NameLinesAreThoseWithTheirTagAndTheQuote) {
+  struct Case {
+    const char* line;
+    bool name;
+  } cases[] = {
+      {"1 NAME Johann 'Georg' /Meier/", true},
+      {"2 GIVN Johann 'Georg'", true},
+      {"  1 NAME 'Georg'", true},
+      {"1 NAME Johann Georg /Meier/", false},  // no quote
+      {"1 NOTE called 'Georg'", false},        // quote outside a name line
+      {"2 NOTE see 1 NAME 'Georg'", false},
+      {"11 NAME 'Georg'", false},
+      {"1 NAMEX 'Georg'", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(Is_Call_Name_Line(c.line, "'"), c.name);
+  }
+  EXPECT_FALSE(Is_Call_Name_Line("1 NAME 'Georg'", ""));
+}
+
+TEST(CallNameMarking, QuotedCallNameIsEnclosedInTheCodes) {
+  struct Case {
+    const char* line;
+    bool first;
+    const char* marked;
+  } cases[] = {
+      // Call name in the middle, last, first.
+      {"1 NAME Johann 'Georg' /Meier/", false, "1 NAME Johann [!Georg!] /Meier/"},
+      {"1 NAME Johann 'Georg' /Meier/", true, "1 NAME [!Georg!] Johann /Meier/"},
+      {"2 GIVN Johann 'Georg'", false, "2 GIVN Johann [!Georg!]"},
+      {"2 GIVN Johann 'Georg'", true, "2 GIVN [!Georg!] Johann"},
+      {"1 NAME 'Georg' Johann /Meier/", false, "1 NAME [!Georg!] Johann /Meier/"},
+      {"1 NAME 'Georg' Johann /Meier/", true, "1 NAME [!Georg!] Johann /Meier/"},
+      {"1 NAME Hans 'Georg' Johann /Meier/", true, "1 NAME [!Georg!] Hans Johann /Meier/"},
+      // A quoted repetition of a given name: the repetition goes, the given name is marked.
+      {"1 NAME Johann Georg 'Georg' /Meier/", false, "1 NAME Johann [!Georg!] /Meier/"},
+      {"1 NAME Johann Georg 'Georg' /Meier/", true, "1 NAME [!Georg!] Johann /Meier/"},
+      {"1 NAME Georg Johann 'Georg' /Meier/", false, "1 NAME [!Georg!] Johann /Meier/"},
+      // ... and a longer name beginning with the same letters stays as it is.
+      {"1 NAME Georgine Georg 'Georg' /Kurz/", false, "1 NAME Georgine [!Georg!] /Kurz/"},
+      // Two call names on one line, each handled on its own.
+      {"1 NAME Maria 'Lisa' Anna 'Liese' /Roth/", false, "1 NAME Maria [!Lisa!] Anna [!Liese!] /Roth/"},
+      // Letters beyond ASCII.
+      {"1 NAME Jürgen 'Jörg' /Müller/", true, "1 NAME [!Jörg!] Jürgen /Müller/"},
+      {"1 NAME Jörg Hans 'Jörg' /Müller/", false, "1 NAME [!Jörg!] Hans /Müller/"},
+      // Indented line: the marked name goes right behind the tag.
+      {"  1 NAME Johann 'Georg' /Meier/", true, "  1 NAME [!Georg!] Johann /Meier/"},
+      // A quote left open marks nothing (no underlining to the end of the document).
+      {"1 NAME Hans /O'Brien/", false, "1 NAME Hans /O'Brien/"},
+      {"1 NAME Sean 'Paddy' /O'Brien/", false, "1 NAME Sean [!Paddy!] /O'Brien/"},
+      // Two quotes side by side.
+      {"1 NAME Johann '' /Meier/", true, "1 NAME Johann [!!] /Meier/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(Mark_Call_Name(c.line, {"'", "[!", "!]", c.first}), c.marked);
+  }
+}
+
+TEST(CallNameMarking, TheQuoteIsOneCharacter) {
+  // One character of several bytes is a quote like any other.
+  EXPECT_EQ(Mark_Call_Name("1 NAME Johann \xC2\xB4Georg\xC2\xB4 /Meier/", {"\xC2\xB4", "[!", "!]", false}),
+            "1 NAME Johann [!Georg!] /Meier/");
+  // Two characters never match: the line stays as it is.
+  EXPECT_EQ(Mark_Call_Name("1 NAME Johann ''Georg'' /Meier/", {"''", "[!", "!]", true}),
+            "1 NAME Johann ''Georg'' /Meier/");
+  // A line of a Windows-1252 file gets the quote and codes in that form.
+  EXPECT_TRUE(Is_Call_Name_Line("1 NAME J\xFCrgen \xB4J\xF6rg\xB4", "\xC2\xB4"));
+  EXPECT_EQ(Mark_Call_Name("1 NAME J\xFCrgen \xB4J\xF6rg\xB4 /M\xFCller/", {"\xC2\xB4", "\xC2\xAB", "\xC2\xBB", true}),
+            "1 NAME \xABJ\xF6rg\xBB J\xFCrgen /M\xFCller/");
+  EXPECT_EQ(Mark_Call_Name("1 NAME J\xFCrgen 'J\xF6rg' /M\xFCller/", {"'", "[!", "!]", false}),
+            "1 NAME J\xFCrgen [!J\xF6rg!] /M\xFCller/");
+  // Other codes.
+  EXPECT_EQ(Mark_Call_Name("1 NAME Johann \"Georg\" /Meier/", {"\"", "<u>", "</u>", true}),
+            "1 NAME <u>Georg</u> Johann /Meier/");
+}
+
+TEST(RTFUnderlining, CodesBecomeTheUnderliningControlWords) {
+  struct Case {
+    const char* line;
+    const char* start;
+    const char* end;
+    const char* underlined;
+  } cases[] = {
+      {"Johann [!Georg!] Meier", "[!", "!]", "Johann \\ul Georg\\ulnone  Meier"},
+      {"[!Lisa!] and [!Liese!]", "[!", "!]", "\\ul Lisa\\ulnone  and \\ul Liese\\ulnone "},
+      {"Johann <U>Georg</U> Meier", "<u>", "</u>", "Johann \\ul Georg\\ulnone  Meier"},  // letter case ignored
+      // Codes with RTF's special characters are found as the RTF writer escaped them; the
+      // group braces of the document stay.
+      {"{\\b Johann \\{Georg\\}}", "{", "}", "{\\b Johann \\ul Georg\\ulnone }"},
+      {"J\\'fcrgen [!J\\'f6rg!]", "[!", "!]", "J\\'fcrgen \\ul J\\'f6rg\\ulnone "},
+      {"Anna Maria \\par", "[!", "!]", "Anna Maria \\par"},
+      {"[!Georg!]", "", "!]", "[!Georg\\ulnone "},  // an empty code replaces nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(Underline_RTF_Line(c.line, c.start, c.end), c.underlined);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Runs
+
+class SpecialRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp.isValid());
+    dir = zel::fromQString(tmp.path()) + "/";
+    for (const char* f : {"progen.ged", "names.ged", "names.rtf"}) fs::copy_file(Data + f, dir + f);
+    memo.setPlainText("earlier run");
+  }
+
+  TConvert_Parameters Params(const std::string& source) {
+    TConvert_Parameters P;
+    P.SourceFile = dir + source;
+    P.StatusMemo = &memo;
+    P.CallNameQuote = "'";
+    P.StartCode = "[!";
+    P.EndCode = "!]";
+    return P;
+  }
+
+  QTemporaryDir tmp;
+  std::string dir;
+  QPlainTextEdit memo;
+  zel::ScopedScriptedUi ui;
+};
+
+TEST_F(SpecialRun, ORDIToMARRWritesTheEventsAsReligiousMarriages) {
+  const std::string source = zel::readFile(dir + "progen.ged");
+  EXPECT_EQ(Convert_ORDI_To_MARR(Params("progen.ged")), Special_Done);
+  EXPECT_EQ(zel::readFile(dir + "progen_MARR.ged"), zel::readFile(Data + "progen_MARR.expected"));
+  EXPECT_EQ(zel::readFile(dir + "progen.ged"), source);
+  EXPECT_EQ(Lines_Of(memo), QStringList({"Start converting", "End converting", "Destination file saving ...",
+                                         "Destination file saved"}));
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].type, zel::MsgType::Information);
+  EXPECT_EQ(ui->messages[0].text, "Successfully finished!\n\n(" + zel::toQString(dir + "progen_MARR.ged") + ")");
+
+  // A converted file holds no ORDI any more: a second run changes nothing.
+  ui->messages.clear();
+  EXPECT_EQ(Convert_ORDI_To_MARR(Params("progen_MARR.ged")), Special_Done);
+  EXPECT_EQ(zel::readFile(dir + "progen_MARR_MARR.ged"), zel::readFile(dir + "progen_MARR.ged"));
+}
+
+TEST_F(SpecialRun, PreparationMarksTheCallNamesAndLogsEachNameLine) {
+  EXPECT_EQ(Prepare_Call_Name_Underlining(Params("names.ged")), Special_Done);
+  EXPECT_EQ(zel::readFile(dir + "names_PreparedUnderlining.ged"),
+            zel::readFile(Data + "names_PreparedUnderlining.expected"));
+  EXPECT_EQ(Lines_Of(memo), QStringList({
+                                "Start converting",
+                                "origin   : 1 NAME Johann 'Georg' /Meier/",
+                                "converted: 1 NAME Johann [!Georg!] /Meier/",
+                                "origin   : 2 GIVN Johann 'Georg'",
+                                "converted: 2 GIVN Johann [!Georg!]",
+                                "origin   : 1 NAME Johann Georg 'Georg' /Meier/",
+                                "converted: 1 NAME Johann [!Georg!] /Meier/",
+                                "origin   : 1 NAME Jürgen 'Jörg' /Müller/",
+                                "converted: 1 NAME Jürgen [!Jörg!] /Müller/",
+                                "origin   : 1 NAME Hans /O'Brien/",
+                                "converted: 1 NAME Hans /O'Brien/",
+                                "End converting",
+                                "Destination file saving ...",
+                                "Destination file saved",
+                            }));
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].type, zel::MsgType::Information);
+}
+
+TEST_F(SpecialRun, UnderliningTurnsTheCodesIntoRTFControlWords) {
+  EXPECT_EQ(Underline_RTF(Params("names.rtf")), Special_Done);
+  EXPECT_EQ(zel::readFile(dir + "names_Underlined.rtf"), zel::readFile(Data + "names_Underlined.expected"));
+  EXPECT_EQ(Lines_Of(memo), QStringList({"Start underlining", "End underlining", "Destination file saving ...",
+                                         "Destination file saved"}));
+}
+
+TEST_F(SpecialRun, DestinationNames) {
+  fs::create_directories(dir + "Data.ged");
+  fs::copy_file(Data + "progen.ged", dir + "Data.ged/Family.GED");
+  fs::copy_file(Data + "progen.ged", dir + "family");
+  fs::copy_file(Data + "names.rtf", dir + "Letter.RTF");
+  zel::writeFileAtomic(dir + "chosen.ged", "old");
+
+  struct Case {
+    int (*run)(const TConvert_Parameters&);
+    std::string source;
+    std::string destination;  // "Destination file:"
+    std::string written;
+  } cases[] = {
+      // The extension of the file name is replaced, in any letter case; folders stay.
+      {Convert_ORDI_To_MARR, "Data.ged/Family.GED", "", "Data.ged/Family_MARR.ged"},
+      {Prepare_Call_Name_Underlining, "Data.ged/Family.GED", "", "Data.ged/Family_PreparedUnderlining.ged"},
+      {Underline_RTF, "Letter.RTF", "", "Letter_Underlined.rtf"},
+      // A source without the extension never becomes its own destination.
+      {Convert_ORDI_To_MARR, "family", "", "family_MARR.ged"},
+      // Only the preparation takes the destination file, and only an existing one.
+      {Convert_ORDI_To_MARR, "progen.ged", "chosen.ged", "progen_MARR.ged"},
+      {Prepare_Call_Name_Underlining, "names.ged", "missing.ged", "names_PreparedUnderlining.ged"},
+      {Prepare_Call_Name_Underlining, "names.ged", "chosen.ged", "chosen.ged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source + " -> " + c.written);
+    ui->messages.clear();
+    TConvert_Parameters P = Params(c.source);
+    if (!c.destination.empty()) P.DestinationFile = dir + c.destination;
+    EXPECT_EQ(c.run(P), Special_Done);
+    EXPECT_TRUE(fs::exists(dir + c.written));
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_TRUE(ui->messages[0].text.endsWith("(" + zel::toQString(dir + c.written) + ")"));
+  }
+  EXPECT_EQ(zel::readFile(dir + "chosen.ged"), zel::readFile(Data + "names_PreparedUnderlining.expected"));
+  EXPECT_FALSE(fs::exists(dir + "missing.ged"));
+}
+
+TEST_F(SpecialRun, RefusalsShowTheirMessageAndTouchNothing) {
+  const auto before = Folder_Contents(dir);
+  struct Case {
+    int (*run)(const TConvert_Parameters&);
+    TConvert_Parameters P;
+    QString message;
+  };
+  auto with = [this](const std::string& source, auto change) {
+    TConvert_Parameters P = Params(source);
+    change(P);
+    return P;
+  };
+  auto same = [](TConvert_Parameters&) {};
+  const Case cases[] = {
+      {Convert_ORDI_To_MARR, with("absent.ged", same), "GEDCOM 5.5 file not exists!"},
+      {Prepare_Call_Name_Underlining, with("absent.ged", same), "GEDCOM 5.5 file not exists!"},
+      {Underline_RTF, with("absent.rtf", same), "RTF file not exists!"},
+      {Convert_ORDI_To_MARR, with("", same), "GEDCOM 5.5 file not exists!"},
+      {Prepare_Call_Name_Underlining, with("names.ged", [](TConvert_Parameters& P) { P.CallNameQuote.clear(); }),
+       "No call name quote defined! Please define call name quote first!"},
+      {Prepare_Call_Name_Underlining, with("names.ged", [](TConvert_Parameters& P) { P.EndCode = "[!"; }),
+       "Start code = End code! Please use different codes!"},
+      {Underline_RTF, with("names.rtf", [](TConvert_Parameters& P) { P.EndCode = "[!"; }),
+       "Start code = End code! Please use different codes!"},
+      // The named destination is the source itself.
+      {Prepare_Call_Name_Underlining,
+       with("names.ged", [this](TConvert_Parameters& P) { P.DestinationFile = dir + "./names.ged"; }),
+       "The destination file is the source file itself! Please choose another destination file.\n\n(" +
+           zel::toQString(dir + "./names.ged") + ")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    ui->messages.clear();
+    EXPECT_EQ(c.run(c.P), Special_Refused);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
+    EXPECT_EQ(ui->messages[0].text, c.message);
+    EXPECT_EQ(memo.toPlainText(), "earlier run");
+    EXPECT_EQ(Folder_Contents(dir), before);
+  }
+}
+
+TEST_F(SpecialRun, EmptySourceGivesAnEmptyDestination) {
+  zel::writeFileAtomic(dir + "empty.ged", "");
+  EXPECT_EQ(Convert_ORDI_To_MARR(Params("empty.ged")), Special_Done);
+  EXPECT_EQ(zel::readFile(dir + "empty_MARR.ged"), "");
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].type, zel::MsgType::Information);
+}
+
+TEST_F(SpecialRun, FailedWriteShowsNoClosingBoxAndLeavesNothingBehind) {
+  // A folder stands where the destination would go: it cannot be replaced by a file.
+  fs::create_directory(dir + "names_PreparedUnderlining.ged");
+  const auto before = Folder_Contents(dir);
+  EXPECT_THROW(Prepare_Call_Name_Underlining(Params("names.ged")), std::exception);
+  EXPECT_TRUE(ui->messages.empty());
+  EXPECT_EQ(Lines_Of(memo).back(), "Destination file saving ...");
+  EXPECT_EQ(Folder_Contents(dir), before);  // no temporary file left
+  EXPECT_TRUE(fs::is_directory(dir + "names_PreparedUnderlining.ged"));
+}
+
+// ---------------------------------------------------------------------------------------
+// The page
+
+class SpecialPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp.isValid());
+    dir = zel::fromQString(tmp.path()) + "/";
+    for (const char* f : {"progen.ged", "names.ged", "names.rtf"}) fs::copy_file(Data + f, dir + f);
+    zel::SettingsStore store("Zelvora");
+    store.deleteKey("F_Main");
+    store.deleteKey("F_Test");
+    store.commit();
+  }
+  QTemporaryDir tmp;
+  std::string dir;
+  zel::ScopedScriptedUi ui;
+};
+
+TEST_F(SpecialPage, MainWindowHoldsThePageWithItsDefaults) {
+  TF_Main w;
+  auto* page = w.ElPC_Places_TS_special->findChild<TF_SpecialConversions*>();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(w.ElPC_Places->tabText(w.ElPC_Places->indexOf(w.ElPC_Places_TS_special)), "Special conversions");
+  for (const char* name :
+       {"ElEditCallNameQuote", "ElEditCallNameUnderliningStartCode", "ElEditCallNameUnderliningEndCode",
+        "ElFileNameEditCallNameUnderliningRTF", "ElMemoSpecialConversionsStatus"}) {
+    SCOPED_TRACE(name);
+    auto* control = w.ElPC_Places_TS_special->findChild<QWidget*>(name);
+    ASSERT_NE(control, nullptr);
+    bool labelled = false;
+    for (QLabel* l : page->findChildren<QLabel*>()) labelled = labelled || l->buddy() == control;
+    EXPECT_TRUE(labelled);
+  }
+  EXPECT_EQ(page->ElEditCallNameQuote->text(), "'");
+  EXPECT_EQ(page->ElEditCallNameUnderliningStartCode->text(), "[!");
+  EXPECT_EQ(page->ElEditCallNameUnderliningEndCode->text(), "!]");
+  EXPECT_FALSE(page->ElEditCallNameUnderliningStartCode->isEnabled());
+  EXPECT_FALSE(page->ElEditCallNameUnderliningEndCode->isEnabled());
+  EXPECT_FALSE(page->ElCheckBoxCallNameUnderliningFirstPosition->isChecked());
+  EXPECT_TRUE(page->ElMemoSpecialConversionsStatus->isReadOnly());
+
+  // A double click on "Underlining start code:" enables both code edits.
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+  QApplication::sendEvent(page->ElLabel1, &dbl);
+  EXPECT_TRUE(page->ElEditCallNameUnderliningStartCode->isEnabled());
+  EXPECT_TRUE(page->ElEditCallNameUnderliningEndCode->isEnabled());
+
+  // Closing the window stores the inputs with its settings.
+  w.show();
+  page->ElEditCallNameQuote->setText("\"");
+  w.close();
+  EXPECT_EQ(zel::SettingsStore("Zelvora").readText("F_Main/ElEditCallNameQuote", "Text"), "\"");
+}
+
+TEST_F(SpecialPage, ButtonsRunWithTheWindowsInputs) {
+  zel::FileNameEdit gedcom, destination;
+  TF_SpecialConversions page(nullptr, &gedcom, &destination, "F_Test");
+  gedcom.setText(zel::toQString(dir + "names.ged"));
+  destination.setText(zel::toQString(dir + "progen.ged"));  // existing: the preparation writes there
+  page.ElEditCallNameQuote->setText("'");
+  page.ElCheckBoxCallNameUnderliningFirstPosition->setChecked(true);
+
+  // "Convert" ignores the destination edit.
+  page.ElGraphicButtonSpecialConversionORDIToMARRConvert->click();
+  EXPECT_TRUE(fs::exists(dir + "names_MARR.ged"));
+  EXPECT_EQ(zel::readFile(dir + "progen.ged"), zel::readFile(Data + "progen.ged"));
+
+  page.ElGraphicButtonSpecialConversionCallNameUnderliningPrepare->click();
+  const std::string prepared = zel::readFile(dir + "progen.ged");
+  EXPECT_NE(prepared.find("1 NAME [!Georg!] Johann /Meier/\r\n"), std::string::npos);
+  EXPECT_TRUE(page.ElGraphicButtonSpecialConversionCallNameUnderliningPrepare->isEnabled());
+
+  page.ElFileNameEditCallNameUnderliningRTF->setText(zel::toQString(dir + "names.rtf"));
+  page.ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining->click();
+  EXPECT_EQ(zel::readFile(dir + "names_Underlined.rtf"), zel::readFile(Data + "names_Underlined.expected"));
+  EXPECT_EQ(ui->messages.size(), 3u);
+  EXPECT_EQ(page.ElMemoSpecialConversionsStatus->toPlainText().split('\n').first(), "Start underlining");
+}
+
+TEST_F(SpecialPage, InputsAreStoredWithTheWindowSettings) {
+  zel::FileNameEdit gedcom, destination;
+  {
+    TF_SpecialConversions page(nullptr, &gedcom, &destination, "F_Test");
+    page.ElEditCallNameQuote->setText("\"");
+    page.ElEditCallNameUnderliningStartCode->setText("<u>");
+    page.ElEditCallNameUnderliningEndCode->setText("</u>");
+    page.ElFileNameEditCallNameUnderliningRTF->setText("/home/user/Briefe.rtf");
+    page.ElCheckBoxCallNameUnderliningFirstPosition->setChecked(true);
+    page.Save_Settings();
+  }
+  TF_SpecialConversions page(nullptr, &gedcom, &destination, "F_Test");
+  EXPECT_EQ(page.ElEditCallNameQuote->text(), "\"");
+  EXPECT_EQ(page.ElEditCallNameUnderliningStartCode->text(), "<u>");
+  EXPECT_EQ(page.ElEditCallNameUnderliningEndCode->text(), "</u>");
+  EXPECT_EQ(page.ElFileNameEditCallNameUnderliningRTF->text(), "/home/user/Briefe.rtf");
+  EXPECT_TRUE(page.ElCheckBoxCallNameUnderliningFirstPosition->isChecked());
+  EXPECT_FALSE(page.ElEditCallNameUnderliningStartCode->isEnabled());  // enabled only by the double click
+}
+
+TEST_F(SpecialPage, GermanTexts) {
+  zel::FileNameEdit gedcom, destination;
+  TF_SpecialConversions page(nullptr, &gedcom, &destination, "F_Test");
+  ASSERT_GT(Program_Translation().setLanguage("de"), 0);
+  page.Retranslate();
+  EXPECT_EQ(page.ElGroupBoxSpecialConversionORDIToMARR->title(), "Tag ORDI in MARR konvertieren");
+  EXPECT_EQ(page.ElLabel1->text(), "Unterstreichung Startcode:");
+  page.ElFileNameEditCallNameUnderliningRTF->setText(zel::toQString(dir + "absent.rtf"));
+  page.ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining->click();
+  Program_Translation().setLanguage("en");
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].text, "RTF-Datei existiert nicht!");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Also when the test list is read without the test environment.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Never the user's own settings, also when run by hand.
+  QTemporaryDir settings;
+  if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,97 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>Routinen_ConvertU</name>
+    <message>
+        <source>GEDCOM 5.5 file not exists!</source>
+        <translation>GEDCOM-5.5-Datei existiert nicht!</translation>
+    </message>
+    <message>
+        <source>The destination file is the GEDCOM 5.5 file itself! Please choose another destination file.</source>
+        <translation>Die Zieldatei ist die GEDCOM-5.5-Datei selbst! Bitte eine andere Zieldatei wählen.</translation>
+    </message>
+    <message>
+        <source>Places loading ...</source>
+        <translation>Orte werden geladen ...</translation>
+    </message>
+    <message>
+        <source>Places loaded</source>
+        <translation>Orte geladen</translation>
+    </message>
+    <message>
+        <source>Start converting</source>
+        <translation>Konvertierung beginnt</translation>
+    </message>
+    <message>
+        <source>Places not exists!</source>
+        <translation>Orte existieren nicht!</translation>
+    </message>
+    <message>
+        <source>End converting</source>
+        <translation>Konvertierung beendet</translation>
+    </message>
+    <message>
+        <source>Destination file saving ...</source>
+        <translation>Zieldatei wird gespeichert ...</translation>
+    </message>
+    <message>
+        <source>Destination file saved</source>
+        <translation>Zieldatei gespeichert</translation>
+    </message>
+    <message>
+        <source>%1 place records are missing: no line &quot;0 TRLR&quot; follows their places.</source>
+        <translation>%1 Ortsdatensätze fehlen: Auf ihre Orte folgt keine Zeile &quot;0 TRLR&quot;.</translation>
+    </message>
+    <message>
+        <source>Successfully finished!</source>
+        <translation>Erfolgreich beendet!</translation>
+    </message>
+    <message>
+        <source>Finished, but the destination file is not complete!</source>
+        <translation>Beendet, aber die Zieldatei ist nicht vollständig!</translation>
+    </message>
+    <message>
+        <source>Row %1: the place line does not begin with a level number: %2</source>
+        <translation>Zeile %1: Die Ortszeile beginnt nicht mit einer Ebenennummer: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Routinen_TNG_PlacesU</name>
+    <message>
+        <source>Places loading ...</source>
+        <translation>Orte werden geladen ...</translation>
+    </message>
+    <message>
+        <source>Places loaded</source>
+        <translation>Orte geladen</translation>
+    </message>
+    <message>
+        <source>TNG places file, record %1: &quot;%2&quot; in the column %3 is not a whole number.</source>
+        <translation>TNG-Ortsdatei, Datensatz %1: &quot;%2&quot; in der Spalte %3 ist keine ganze Zahl.</translation>
+    </message>
+</context>
+<context>
+    <name>TConvert_Pages</name>
+    <message>
+        <source>Convert</source>
+        <translation>Konvertieren</translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation>Status:</translation>
+    </message>
+    <message>
+        <source>Places - Local file (tng_places.bak):</source>
+        <translation>Orte - Lokale Datei (tng_places.bak):</translation>
+    </message>
+    <message>
+        <source>TNG places file (*.bak);;All files (*)</source>
+        <translation>TNG-Ortsdatei (*.bak);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Places - Local file (tng_places.bak)</source>
+        <translation>Orte - Lokale Datei (tng_places.bak)</translation>
+    </message>
+</context>
+</TS>
