@@ -5,16 +5,15 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHideEvent>
-#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTime>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
 #include <exception>
 #include <unordered_map>
 
@@ -264,8 +263,8 @@ void TTNG_SQL_Dialog::hideEvent(QHideEvent* event) {
 void TTNG_SQL_Dialog::Restore_Settings() {
   zel::SettingsStore store("Zelvora");
   const std::string form = objectName().toStdString() + "/";
-  for (QLineEdit* e : {ElEdit_TNG_SQL_Host, ElEdit_TNG_SQL_Port, ElEdit_TNG_SQL_User, ElEdit_TNG_SQL_Database,
-                       ElEdit_TNG_SQL_Tree}) {
+  for (QLineEdit* e :
+       {ElEdit_TNG_SQL_Host, ElEdit_TNG_SQL_Port, ElEdit_TNG_SQL_User, ElEdit_TNG_SQL_Database, ElEdit_TNG_SQL_Tree}) {
     if (auto v = store.readText(form + e->objectName().toStdString(), kText)) e->setText(zel::toQString(*v));
   }
   if (auto pw = zel::readProtectedText(store, form + "ElEdit_TNG_SQL_Password", kText))
@@ -275,8 +274,8 @@ void TTNG_SQL_Dialog::Restore_Settings() {
 void TTNG_SQL_Dialog::Save_Settings() {
   zel::SettingsStore store("Zelvora");
   const std::string form = objectName().toStdString() + "/";
-  for (QLineEdit* e : {ElEdit_TNG_SQL_Host, ElEdit_TNG_SQL_Port, ElEdit_TNG_SQL_User, ElEdit_TNG_SQL_Database,
-                       ElEdit_TNG_SQL_Tree})
+  for (QLineEdit* e :
+       {ElEdit_TNG_SQL_Host, ElEdit_TNG_SQL_Port, ElEdit_TNG_SQL_User, ElEdit_TNG_SQL_Database, ElEdit_TNG_SQL_Tree})
     store.writeText(form + e->objectName().toStdString(), kText, zel::fromQString(e->text()));
   zel::writeProtectedText(store, form + "ElEdit_TNG_SQL_Password", kText,
                           zel::fromQString(ElEdit_TNG_SQL_Password->text()));
@@ -406,7 +405,8 @@ void TF_Load_TNG_SQL::ElPopupButton_StartClick() {
   });
 }
 
-void Merge_TNG_Places(const zel::MemTable& tng, zel::MemTable& places, const std::function<void(std::size_t)>& progress) {
+void Merge_TNG_Places(const zel::MemTable& tng, zel::MemTable& places,
+                      const std::function<void(std::size_t)>& progress) {
   const int tID = tng.field("ID"), tGedcom = tng.field("gedcom"), tPlace = tng.field("place"),
             tLongitude = tng.field("longitude"), tLatitude = tng.field("latitude");
   const int pPlace = places.field("GEDCOM_PLAC"), pLatitude = places.field("latitude"),

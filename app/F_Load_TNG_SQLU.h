@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QString>
-
 #include <cstddef>
 #include <functional>
 #include <string>

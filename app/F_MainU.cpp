@@ -111,7 +111,7 @@ void TF_Main::createMenu() {
   ElMainMenu_MI_Help_MI_Check_Update_On_Start->setChecked(true);
   ElMainMenu_MI_Help->addSeparator();
   ElMainMenu_MI_Help_MI_About = named(ElMainMenu_MI_Help->addAction(QString()), "ElMainMenu_MI_Help_MI_About");
-  // The manual, the update check and the About window connect their own handlers.
+  createHelp();
 
   connect(ElMainMenu_MI_File_MI_Exit, &QAction::triggered, this,
           zel::guardedSlot(this, [this] { ElMainMenu_MI_File_MI_ExitClick(); }));
@@ -338,6 +338,7 @@ void TF_Main::Retranslate() {
   ElMainMenu_MI_Help_MI_Check_Update->setText(tr("Check update"));
   ElMainMenu_MI_Help_MI_Check_Update_On_Start->setText(tr("Check update on start"));
   ElMainMenu_MI_Help_MI_About->setText(tr("About"));
+  retranslateHelp();
 
   ElL_Inputfile->setText(tr("GEDCOM 5.5 file:"));
   ElL_Destination_file->setText(tr("Destination file:"));
@@ -431,7 +432,11 @@ void TF_Main::FormShow() {
 void TF_Main::TimerProgramStartTimer() {
   TimerProgramStart->stop();
   if (ElMainMenu_MI_Help_MI_Check_Update_On_Start->isChecked()) {
-    // PLUG-IN POINT (update check): check the setup channel, then the update channel.
+    // A channel without a page address is left out at start.
+    for (auto [channel, setup] : {std::pair{mxWebUpdateSetup.get(), true}, std::pair{mxWebUpdateUpdate.get(), false}}) {
+      Prepare_Update_Channel(*channel, setup);
+      if (!channel->pageUrl.empty()) channel->check();
+    }
   }
   // PLUG-IN POINT (column widths): Load_Column_Widths for the tree of places without
   // coordinates, the tree of places with coordinates and the results tree, in this order.
@@ -443,6 +448,9 @@ void TF_Main::Restore_Settings() {
                               ElPageControl_TNG_To_TNG_Mode}) {
     if (auto tag = store.readNumber(kForm + control->objectName().toStdString(), kTag)) Set_Tag(control, *tag);
   }
+  QAction* onStart = ElMainMenu_MI_Help_MI_Check_Update_On_Start;
+  if (auto checked = store.readNumber(kForm + onStart->objectName().toStdString(), "Checked"))
+    onStart->setChecked(*checked != 0);
 }
 
 void TF_Main::Save_Settings() {
@@ -450,6 +458,8 @@ void TF_Main::Save_Settings() {
   for (QTabWidget* control : {ElPC_Places, ElPC_Place_Search, ElPageControl_TNG, ElPageControl_TNG_To_Format_Mode,
                               ElPageControl_TNG_To_TNG_Mode})
     store.writeNumber(kForm + control->objectName().toStdString(), kTag, Tag(control));
+  QAction* onStart = ElMainMenu_MI_Help_MI_Check_Update_On_Start;
+  store.writeNumber(kForm + onStart->objectName().toStdString(), "Checked", onStart->isChecked() ? 1 : 0);
   store.commit();
 }
 

@@ -3,10 +3,13 @@
 // every feature page, the main menu, the one-shot start timer and the language switch.
 // The features fill the pages: each page is a member widget with a QVBoxLayout of its own.
 #include <QMainWindow>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "FileNameEdit.h"
 #include "Routinen_Place_TreesU.h"
+#include "Routinen_UpdateU.h"
 #include "TCU.h"
 
 class QAction;
@@ -15,6 +18,9 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QDialog;
+class QProgressBar;
+class QPushButton;
 class QRadioButton;
 class QSplitter;
 class QTabWidget;
@@ -120,6 +126,16 @@ class TF_Main : public QMainWindow {
 
   QTimer* TimerProgramStart;
 
+  // Update check: the setup channel and the update channel, and the download progress.
+  std::unique_ptr<TWebUpdate> mxWebUpdateSetup;
+  std::unique_ptr<TWebUpdate> mxWebUpdateUpdate;
+  QDialog* JvProgressDialogUpdate;
+  QProgressBar* JvProgressDialogUpdate_Bar;
+  QPushButton* JvProgressDialogUpdate_Cancel;
+  // Where downloads of the update check are kept: the user's download folder, else the
+  // temporary folder.
+  static std::string Update_Download_Folder();
+
  signals:
   // After Retranslate: the features set their own texts again.
   void Retranslated();
@@ -146,6 +162,29 @@ class TF_Main : public QMainWindow {
   void ElGraphicButton_Place_Search_LoadClick();
   void ElPM_Place_Search_Load_MI_GEDCOMClick();
   void ElPM_ElXTree_Place_Search_Unready_MI_Show_individualsClick();
+
+  // Menu "?" and the update check (F_MainU_Help.cpp).
+  void createHelp();
+  void retranslateHelp();
+  void ElMainMenu_MI_Help_MI_ManualClick();
+  void ElMainMenu_MI_Help_MI_Manual_onlineClick();
+  void ElMainMenu_MI_Help_MI_Check_UpdateClick();
+  void ElMainMenu_MI_Help_MI_Check_Update_On_StartClick();
+  void ElMainMenu_MI_Help_MI_AboutClick();
+  // Sets the channel's page, access data, key, download folder and product version.
+  void Prepare_Update_Channel(TWebUpdate& channel, bool setup);
+  bool mxWebUpdateSetupUpdateAvailable(const std::string& current, const std::string& newer);
+  void mxWebUpdateSetupBeforeDownload();
+  void mxWebUpdateSetupDownload(std::uint64_t total, std::uint64_t received);
+  void mxWebUpdateSetupAfterDownload();
+  void mxWebUpdateSetupDownloadError(const std::string& reason);
+  void mxWebUpdateSetupNoUpdateFound();
+  bool mxWebUpdateUpdateUpdateAvailable(const std::string& current, const std::string& newer);
+  void mxWebUpdateUpdateAfterDownload();
+  void mxWebUpdateUpdateDownloadError(const std::string& reason);
+  void JvProgressDialogUpdateCancel();
+  bool FManual_Update_Check = false;
+  bool FDownload_Canceled = false;
 
   // The window's stored settings (the remembered pages).
   void Restore_Settings();

@@ -1,7 +1,6 @@
 #include "SQLU.h"
 
 #include <QCoreApplication>
-
 #include <stdexcept>
 
 #include "FileUtil.h"
@@ -29,12 +28,23 @@ void appendQuoted(std::string& out, const std::string& value) {
   out += '"';
   for (char c : value) {
     switch (c) {
-      case '"': out += "\"\""; break;
-      case '%': out += "%%"; break;
-      case '\r': out += "%c"; break;
-      case '\n': out += "%n"; break;
-      case '\0': out += "%0"; break;
-      default: out += c;
+      case '"':
+        out += "\"\"";
+        break;
+      case '%':
+        out += "%%";
+        break;
+      case '\r':
+        out += "%c";
+        break;
+      case '\n':
+        out += "%n";
+        break;
+      case '\0':
+        out += "%0";
+        break;
+      default:
+        out += c;
     }
   }
   out += '"';
@@ -100,12 +110,14 @@ int Save_Result_To_CSV(const std::string& File_Name) {
 }
 
 void SQL_Show_Not_Connected(QWidget* owner) {
-  zel::ui().message(owner, zel::MsgType::Error, QCoreApplication::translate("SQLU", "Database NOT CONNECTED. Please verifying data!"));
+  zel::ui().message(owner, zel::MsgType::Error,
+                    QCoreApplication::translate("SQLU", "Database NOT CONNECTED. Please verifying data!"));
 }
 
 void SQL_Release_Result(QWidget* owner) {
   if (!MySQL_Result) return;
-  if (MySQL_Client && MySQL_Client->busy()) zel::ui().message(owner, zel::MsgType::Error, QCoreApplication::translate("SQLU", "ERROR reading result!"));
+  if (MySQL_Client && MySQL_Client->busy())
+    zel::ui().message(owner, zel::MsgType::Error, QCoreApplication::translate("SQLU", "ERROR reading result!"));
   MySQL_Result.reset();
 }
 
@@ -140,14 +152,14 @@ bool SQL_Read_Places(QWidget* owner, const std::string& Tree_ID, const std::stri
   if (executed)
     zel::ui().message(owner, zel::MsgType::Information, QCoreApplication::translate("SQLU", "Query: OK - performed"));
   else
-    zel::ui().message(owner, zel::MsgType::Error,
-                      QCoreApplication::translate("SQLU", "Query abortive: ") + QString::fromStdString(MySQL_Client->lastError()));
+    zel::ui().message(
+        owner, zel::MsgType::Error,
+        QCoreApplication::translate("SQLU", "Query abortive: ") + QString::fromStdString(MySQL_Client->lastError()));
   return false;
 }
 
 void SQL_Update_Coordinates_By_ID(std::int64_t ID, const std::optional<std::string>& Tree_ID,
-                                  const std::string& Longitude, const std::string& Latitude,
-                                  const std::string& Table) {
+                                  const std::string& Longitude, const std::string& Latitude, const std::string& Table) {
   std::vector<zel::SqlValue> params{Longitude, Latitude, ID};
   if (Tree_ID) params.emplace_back(*Tree_ID);
   runUpdate(SQL_Update_By_ID_Statement(Tree_ID.has_value(), Table), params);

@@ -56,8 +56,7 @@ void SQL_Release_Result(QWidget* owner);
 // Statement texts on the place table (the table name checked and quoted).
 std::string SQL_Read_Places_Statement(bool One_Tree, const std::string& Table = TNG_Places_Table);
 std::string SQL_Update_By_ID_Statement(bool With_Tree, const std::string& Table = TNG_Places_Table);
-std::string SQL_Update_By_Place_Statement(bool With_Tree, bool TNG_Format,
-                                          const std::string& Table = TNG_Places_Table);
+std::string SQL_Update_By_Place_Statement(bool With_Tree, bool TNG_Format, const std::string& Table = TNG_Places_Table);
 
 // Reads the places (all rows with an empty tree ID, else the rows of that tree) into
 // MySQL_Result. Without a result the user is told why ("Query: OK - performed" or

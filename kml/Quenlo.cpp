@@ -6,6 +6,7 @@
 #include "KML_Typen_und_KonstantenU.h"
 #include "SettingsStore.h"
 #include "TranslationU.h"
+#include "ToolSettingsU.h"
 
 TKMLOutputFile KMLFile;
 std::vector<std::string> LineBuffer;
@@ -177,6 +178,16 @@ void LoadMapCollectionSettings(const zel::SettingsStore& settings) {
   for (int i = 0; i < MapCollectionCount; ++i)
     st.SourceFolder[static_cast<std::size_t>(i)] = text(("SourceFolder" + std::to_string(i + 1)).c_str());
   SetMapCollectionSettings(st);
+
+  ToolSettings.MapListFolder = st.MapListFolder;
+  ToolSettings.MapIconBaseUrl = st.AssociationWebServer + "/maps";
+  ToolSettings.InfoTemplateFile = text("InfoTemplateFile");
+  ToolSettings.CollectionStylesFolder = text("CollectionStylesFolder");
+  ToolSettings.GufDefaultFolder = text("GufDefaultFolder");
+  ToolSettings.GufRule3Folder = text("GufRule3Folder");
+  ToolSettings.KmlDefaultFolder = text("KmlDefaultFolder");
+  ToolSettings.IndexFileFolder = text("IndexFileFolder");
+  ToolSettings.MapSiteBaseUrl = text("MapSiteBaseUrl");
 }
 
 // Start-up and exit run at most once per load, in this order.
@@ -189,7 +200,11 @@ ZELVORA_EXPORT void Quenlo_Initialize() {
   initialized = true;
   LineBuffer.clear();
   zel::SettingsStore settings("Quenlo");
-  SetDefaultIconServiceBase(settings.readText("", IconServiceBaseSetting).value_or(""));
+  std::string iconBase = settings.readText("", IconServiceBaseSetting).value_or("");
+  SetDefaultIconServiceBase(iconBase);
+  if (iconBase.empty()) iconBase = KML_DefaultIconServiceBase;
+  while (!iconBase.empty() && iconBase.back() == '/') iconBase.pop_back();
+  ToolSettings.MapServiceBase = iconBase;
   LoadMapCollectionSettings(settings);
 }
 

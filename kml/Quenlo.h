@@ -27,7 +27,10 @@ extern QWidget* LibraryAppHandle;
 // Key (below "SOFTWARE/Quenlo") of the settings of the map collections: "MapListFolder",
 // "AMZPServer", "GK1910Server", "GeoGREIFServer", "AssociationFilesServer",
 // "SourceMapSiteFolder", "AssociationMapsServer", "AssociationWebServer",
-// "Polen300kLocalFolder", "ME300kLocalFolder", "SourceFolder1" to "SourceFolder10".
+// "Polen300kLocalFolder", "ME300kLocalFolder", "SourceFolder1" to "SourceFolder10"; and of
+// the maintainer's tools (ToolSettingsU.h): "InfoTemplateFile", "CollectionStylesFolder",
+// "GufDefaultFolder", "GufRule3Folder", "KmlDefaultFolder", "IndexFileFolder",
+// "MapSiteBaseUrl".
 inline constexpr const char* MapCollectionSettingsKey = "MapCollections";
 
 // Name of the settings of the library (below "SOFTWARE/Quenlo") holding the base address of

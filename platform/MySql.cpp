@@ -4,7 +4,6 @@
 #include <mysql.h>
 
 #include <algorithm>
-
 #include <cstring>
 
 namespace zel {
@@ -58,8 +57,7 @@ bool MySqlClient::connect(const MySqlConfig& config) {
     return false;
   }
   d_->db = db;
-  unsigned connectTimeout = config.connectTimeout, readTimeout = config.readTimeout,
-           writeTimeout = config.writeTimeout;
+  unsigned connectTimeout = config.connectTimeout, readTimeout = config.readTimeout, writeTimeout = config.writeTimeout;
   mysql_optionsv(db, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
   mysql_optionsv(db, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
   mysql_optionsv(db, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
@@ -70,8 +68,9 @@ bool MySqlClient::connect(const MySqlConfig& config) {
   // Always over the network, also for "localhost" (which would otherwise mean a local socket).
   unsigned protocol = MYSQL_PROTOCOL_TCP;
   mysql_optionsv(db, MYSQL_OPT_PROTOCOL, &protocol);
-  if (!mysql_real_connect(db, config.host.empty() ? nullptr : config.host.c_str(), config.user.c_str(), config.password.c_str(),
-                          config.database.empty() ? nullptr : config.database.c_str(), config.port, nullptr, 0)) {
+  if (!mysql_real_connect(db, config.host.empty() ? nullptr : config.host.c_str(), config.user.c_str(),
+                          config.password.c_str(), config.database.empty() ? nullptr : config.database.c_str(),
+                          config.port, nullptr, 0)) {
     setError(mysql_errno(db), mysql_error(db));
     d_->reset();
     return false;

@@ -359,3 +359,27 @@ ZELVORA_EXPORT void GetStylesList(const std::string& Text);
 // Shows the style administration dialog modally, owned by AppHandle for the call. Creates
 // either style file empty when it is missing and writes the user file only.
 ZELVORA_EXPORT void Style_Administration(QWidget* AppHandle, const std::string& StyleFileBase);
+
+// ---------------------------------------------------------------------------------------
+// Tools of the collection maintainer: the collection builder and the map-index converters.
+// Their questions and texts are German. Every failure throws std::runtime_error (or a
+// subclass) with a message for the user.
+
+// Writes the KML file FileName with a folder for each collection whose bit is set in
+// CollectionMask (bit 0 = row 1 ... bit 9 = row 10): frames, sheet numbers and map images.
+// Local selects local image locations; StyleMode 0 keeps the styles in the file, 1 puts
+// them into the separate styles file (written when WriteStylesFile is set). Asks whether to
+// remove blanks and, at the end, whether to open the file. Every selected collection's
+// list file is written back. A failed build leaves an earlier file of that name as it was.
+ZELVORA_EXPORT void Create_Collection(const std::string& FileName, std::int32_t Spare, bool Local,
+                                      std::int32_t StyleMode, bool WriteStylesFile, std::int32_t CollectionMask);
+// Writes the map-image folder of one collection into the KML file of the build under way
+// (inside Create_Collection); throws when no build is under way.
+ZELVORA_EXPORT void Create_Maps(TKML_Karten_Parameter Collection, bool Local);
+
+// Converter dialogs, owned by AppHandle. GUF: packages of single map images -> map list and
+// map-index file. KML: ground-overlay files -> map list. I2G: georeference files of six
+// collections -> map list and map-index file.
+ZELVORA_EXPORT void Convert_GUF_To_MemTable(QWidget* AppHandle, TKML_Karten_Parameter Params);
+ZELVORA_EXPORT void Convert_KML_To_MemTable(QWidget* AppHandle, TKML_Karten_Parameter Params);
+ZELVORA_EXPORT void Convert_I2G_To_MemTable(QWidget* AppHandle);

@@ -152,6 +152,19 @@ TEST_F(DialogTest, LoadWithoutConnectionWorksOnTheLastLoadedRows) {
   EXPECT_TRUE(own("Site only").empty());
   EXPECT_FALSE(MySQL_Client);
 
+  // A query that fails is reported with the server's message; step 3 stays running.
+  ui->messages.clear();
+  exec("DROP TABLE IF EXISTS tng_places");
+  fill(d, "");
+  d.ElPopupButton_StartClick();
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_TRUE(ui->messages[0].text.startsWith("Query abortive: "));
+  EXPECT_EQ(d.ElLabel_Step_3->text(), "Step 3 - Querying places ...");
+  EXPECT_TRUE(isRed(d.ElLabel_Step_3));
+  for (QLabel* step : {d.ElLabel_Step_2, d.ElLabel_Step_4, d.ElLabel_Step_5, d.ElLabel_Step_6})
+    EXPECT_TRUE(isGreen(step));
+  EXPECT_EQ(DM->T_TNG_Places.recordCount(), 1u);
+
   // A port that is no number ends the run with an error box; the dialog can run again.
   ui->messages.clear();
   d.ElEdit_TNG_SQL_Port->setText("33o6");

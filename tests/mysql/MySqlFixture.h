@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,8 +49,13 @@ struct TngRow {
   using Text = std::optional<std::string>;
   TngRow(std::int64_t id, std::string gedcom, std::string place, Text longitude = {}, Text latitude = {},
          Text zoom = {}, Text placelevel = {}, Text notes = {})
-      : id(id), gedcom(std::move(gedcom)), place(std::move(place)), longitude(std::move(longitude)),
-        latitude(std::move(latitude)), zoom(std::move(zoom)), placelevel(std::move(placelevel)),
+      : id(id),
+        gedcom(std::move(gedcom)),
+        place(std::move(place)),
+        longitude(std::move(longitude)),
+        latitude(std::move(latitude)),
+        zoom(std::move(zoom)),
+        placelevel(std::move(placelevel)),
         notes(std::move(notes)) {}
   std::int64_t id;
   std::string gedcom;
@@ -87,25 +91,25 @@ class SiteFixture : public ::testing::Test {
   // A fresh site table with the eight columns the program uses and one more after them.
   void createSite(const std::vector<TngRow>& rows) {
     exec("DROP TABLE IF EXISTS tng_places");
-    exec("CREATE TABLE tng_places (ID INT NOT NULL, gedcom VARCHAR(20) NOT NULL, place VARCHAR(248) NOT NULL,"
-         " longitude VARCHAR(22), latitude VARCHAR(22), zoom TINYINT, placelevel TINYINT, notes TEXT,"
-         " geoignore TINYINT NOT NULL DEFAULT 0, PRIMARY KEY (ID, gedcom)) CHARACTER SET utf8mb4");
+    exec(
+        "CREATE TABLE tng_places (ID INT NOT NULL, gedcom VARCHAR(20) NOT NULL, place VARCHAR(248) NOT NULL,"
+        " longitude VARCHAR(22), latitude VARCHAR(22), zoom TINYINT, placelevel TINYINT, notes TEXT,"
+        " geoignore TINYINT NOT NULL DEFAULT 0, PRIMARY KEY (ID, gedcom)) CHARACTER SET utf8mb4");
     for (const TngRow& r : rows) {
       auto opt = [](const std::optional<std::string>& v) -> zel::SqlValue {
         if (v) return *v;
         return std::monostate{};
       };
       exec("INSERT INTO tng_places VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)",
-           {r.id, r.gedcom, r.place, opt(r.longitude), opt(r.latitude), opt(r.zoom), opt(r.placelevel),
-            opt(r.notes)});
+           {r.id, r.gedcom, r.place, opt(r.longitude), opt(r.latitude), opt(r.zoom), opt(r.placelevel), opt(r.notes)});
     }
   }
 
   // ID, gedcom, place, longitude, latitude of every site row, by ID and tree.
   std::vector<SiteRow> siteRows() {
     bool executed = false;
-    auto r = site.query("SELECT ID, gedcom, place, longitude, latitude FROM tng_places ORDER BY ID, gedcom", {},
-                        executed);
+    auto r =
+        site.query("SELECT ID, gedcom, place, longitude, latitude FROM tng_places ORDER BY ID, gedcom", {}, executed);
     EXPECT_TRUE(r) << site.lastError();
     std::vector<SiteRow> rows;
     if (r)

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <QTemporaryDir>
-
 #include <stdexcept>
 
 #include "MemTable.h"
@@ -44,8 +43,7 @@ TEST_F(MySqlTest, ConnectionThatCannotBeMadeGivesOneAndNamesNoPassword) {
   TSQL_Parameter noDatabase = testParameter();
   noDatabase.Database = "no_such_db";
   for (const Case& c : {Case{"wrong password", wrongPassword, "Access denied"},
-                        Case{"no server", noServer, "127.0.0.1"},
-                        Case{"unknown database", noDatabase, "no_such_db"}}) {
+                        Case{"no server", noServer, "127.0.0.1"}, Case{"unknown database", noDatabase, "no_such_db"}}) {
     SCOPED_TRACE(c.what);
     SQL_Create();
     EXPECT_EQ(SQL_Connect(c.p), 1);
@@ -79,8 +77,7 @@ TEST(PortText, EmptyMeansDefaultAndOtherTextsMustBeNumbers) {
 
 TEST_F(MySqlTest, ValuesAreBoundAndReachTheServerUnchanged) {
   createSite({{1, "t'1", "O'Brien", "1", "1"}, {2, "t'1", "Other", "2", "2"}, {1, "t2", "O'Brien", "3", "3"}});
-  const std::string values[] = {"52.5' OR '1'='1", "back\\slash\\", "q\"d';DROP TABLE x;--",
-                                "Zürich – 東京 ✓", ""};
+  const std::string values[] = {"52.5' OR '1'='1", "back\\slash\\", "q\"d';DROP TABLE x;--", "Zürich – 東京 ✓", ""};
   SQL_Create();
   ASSERT_EQ(SQL_Connect(testParameter()), 0);
   for (const std::string& v : values) {
@@ -113,8 +110,8 @@ TEST_F(MySqlTest, TableNameOtherThanLettersDigitsAndUnderscoreIsRefused) {
   exec("CREATE TABLE IF NOT EXISTS site2_places LIKE tng_places");
   SQL_Create();
   ASSERT_EQ(SQL_Connect(testParameter()), 0);
-  for (const char* table : {"tng_places`; DROP TABLE tng_places; --", "tng_places WHERE 1=1 --", "zelvora_test.tng_places",
-                            "tng places", "", "tng_places`"}) {
+  for (const char* table : {"tng_places`; DROP TABLE tng_places; --", "tng_places WHERE 1=1 --",
+                            "zelvora_test.tng_places", "tng places", "", "tng_places`"}) {
     SCOPED_TRACE(table);
     EXPECT_THROW(SQL_Read_Places(nullptr, "", table), std::invalid_argument);
     EXPECT_THROW(SQL_Update_Coordinates_By_ID(1, std::nullopt, "9", "9", table), std::invalid_argument);
@@ -149,8 +146,9 @@ TEST_F(MySqlTest, ResultFileQuotesCutsAndReadsBackByPosition) {
   const std::string file = dir.filePath("TNG_SQL_places.txt").toStdString();
   EXPECT_EQ(Save_Result_To_CSV(file), 0);
   const std::string text = zel::readFile(file);
-  EXPECT_EQ(text.substr(0, text.find("\r\n") + 2),
-            "\"1\",\"t1\",\"He said \"\"Hi\"\", left\",\"13.4\",\"52.5\",\"\",\"3\",\"line 1%c%nline 2 100%%\",\"0\"\r\n");
+  EXPECT_EQ(
+      text.substr(0, text.find("\r\n") + 2),
+      "\"1\",\"t1\",\"He said \"\"Hi\"\", left\",\"13.4\",\"52.5\",\"\",\"3\",\"line 1%c%nline 2 100%%\",\"0\"\r\n");
   EXPECT_NE(text.find(",\"" + std::string(255, 'n') + "\","), std::string::npos);
   EXPECT_EQ(text.find(std::string(256, 'n')), std::string::npos);
   EXPECT_NE(text.find("\"" + std::string(254, 'u') + "ä\""), std::string::npos);  // 255 characters

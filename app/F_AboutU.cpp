@@ -1,0 +1,245 @@
+#include "F_AboutU.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "F_MainU.h"
+#include "Guard.h"
+#include "Routinen_UpdateU.h"
+#include "TextCodec.h"
+#include "UiService.h"
+
+namespace {
+
+QString setting(const char* name) { return zel::toQString(Installation_Setting(name)); }
+
+bool openable(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  if (scheme == "mailto") return !url.path().isEmpty();
+  return url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty();
+}
+
+// A link label: the address as its text; hidden when the address is not set.
+void setLink(QLabel* label, const QString& address, const QString& target) {
+  const QUrl url(target);
+  label->setVisible(!address.isEmpty() && openable(url));
+  label->setText(QStringLiteral("<a href=\"%1\">%2</a>")
+                     .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), address.toHtmlEscaped()));
+}
+
+// The program's logo: a globe with a place marker.
+QPixmap globeLogo(int size) {
+  QPixmap pm(size, size);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF globe(size * 0.08, size * 0.14, size * 0.78, size * 0.78);
+  QRadialGradient sea(globe.center() - QPointF(size * 0.12, size * 0.12), size * 0.5);
+  sea.setColorAt(0, QColor(120, 190, 240));
+  sea.setColorAt(1, QColor(30, 100, 170));
+  p.setBrush(sea);
+  p.setPen(QPen(QColor(20, 70, 120), 2));
+  p.drawEllipse(globe);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(QColor(230, 240, 250, 170), 1.2));
+  for (double f : {0.25, 0.5})
+    p.drawEllipse(QRectF(globe.center().x() - globe.width() * f / 2, globe.top(), globe.width() * f, globe.height()));
+  p.drawLine(QPointF(globe.center().x(), globe.top()), QPointF(globe.center().x(), globe.bottom()));
+  for (double y : {0.3, 0.5, 0.7})
+    p.drawLine(QPointF(globe.left() + globe.width() * (y == 0.5 ? 0 : 0.08), globe.top() + globe.height() * y),
+               QPointF(globe.right() - globe.width() * (y == 0.5 ? 0 : 0.08), globe.top() + globe.height() * y));
+  // The marker: a round head above its point.
+  const QPointF tip(size * 0.62, size * 0.6);
+  const double r = size * 0.12;
+  const QPointF head = tip - QPointF(0, 2.3 * r);
+  QPainterPath pin;
+  pin.addEllipse(head, r, r);
+  pin.addPolygon(QPolygonF({tip, head + QPointF(-r * 0.85, r * 0.55), head + QPointF(r * 0.85, r * 0.55), tip}));
+  pin = pin.simplified();
+  p.setPen(QPen(QColor(120, 0, 0), 1.5));
+  p.setBrush(QColor(215, 40, 40));
+  p.drawPath(pin);
+  p.setBrush(Qt::white);
+  p.drawEllipse(head, r * 0.38, r * 0.38);
+  return pm;
+}
+
+// The family tree the program works on: linked persons.
+QPixmap treeLogo(int size) {
+  QPixmap pm(size, size);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QPointF nodes[] = {{0.5, 0.2}, {0.28, 0.5}, {0.72, 0.5}, {0.16, 0.8}, {0.4, 0.8}, {0.72, 0.8}};
+  const std::pair<int, int> links[] = {{0, 1}, {0, 2}, {1, 3}, {1, 4}, {2, 5}};
+  p.setPen(QPen(QColor(90, 70, 40), size * 0.035));
+  for (auto [a, b] : links) p.drawLine(nodes[a] * size, nodes[b] * size);
+  p.setPen(QPen(QColor(40, 90, 40), 1.5));
+  p.setBrush(QColor(110, 170, 80));
+  for (const QPointF& n : nodes) p.drawEllipse(n * size, size * 0.09, size * 0.09);
+  return pm;
+}
+
+// The charity's logo: a heart.
+QPixmap heartLogo(int size) {
+  QPixmap pm(size, size);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath heart;
+  const double s = size;
+  heart.moveTo(s * 0.5, s * 0.88);
+  heart.cubicTo(s * 0.05, s * 0.55, s * 0.05, s * 0.12, s * 0.5, s * 0.3);
+  heart.cubicTo(s * 0.95, s * 0.12, s * 0.95, s * 0.55, s * 0.5, s * 0.88);
+  p.setPen(QPen(QColor(140, 10, 30), 1.5));
+  p.setBrush(QColor(220, 40, 70));
+  p.drawPath(heart);
+  return pm;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(QString::fromLatin1(name));
+  l->setAlignment(Qt::AlignCenter);
+  return l;
+}
+
+}  // namespace
+
+TF_About::TF_About(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      languageArgument(QCoreApplication::arguments().size() > 1) {
+  setObjectName("F_About");
+  FormCreate();
+}
+
+void TF_About::FormCreate() {
+  setFixedSize(437, 495);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(20, 16, 20, 14);
+  layout->setSpacing(6);
+
+  ElLabel_Title = makeLabel(this, "ElLabel_Title");
+  ElLabel_Title->setText(QStringLiteral("Zelvora"));
+  QFont title = ElLabel_Title->font();
+  title.setPointSizeF(title.pointSizeF() * 2.2);
+  title.setBold(true);
+  ElLabel_Title->setFont(title);
+  layout->addWidget(ElLabel_Title);
+  ElLabel_Version = makeLabel(this, "ElLabel_Version");
+  layout->addWidget(ElLabel_Version);
+
+  auto* logos = new QHBoxLayout;
+  logos->addStretch(1);
+  Image1 = makeLabel(this, "Image1");
+  Image1->setPixmap(globeLogo(88));
+  Image3 = makeLabel(this, "Image3");
+  Image3->setPixmap(treeLogo(88));
+  logos->addWidget(Image1);
+  logos->addSpacing(24);
+  logos->addWidget(Image3);
+  logos->addStretch(1);
+  layout->addSpacing(4);
+  layout->addLayout(logos);
+  layout->addSpacing(4);
+
+  ElLabel_Copyright = makeLabel(this, "ElLabel_Copyright");
+  ElLabel_Copyright->setText(setting("AboutCopyright"));
+  ElLabel_Copyright->setWordWrap(true);
+  layout->addWidget(ElLabel_Copyright);
+  ElURLLabel_Website = makeLabel(this, "ElURLLabel_Website");
+  setLink(ElURLLabel_Website, setting("AboutWebsite"), setting("AboutWebsite"));
+  ElURLLabel_EMail = makeLabel(this, "ElURLLabel_EMail");
+  setLink(ElURLLabel_EMail, setting("AboutEmail"), QStringLiteral("mailto:") + setting("AboutEmail"));
+  ElURLLabel_Homepage = makeLabel(this, "ElURLLabel_Homepage");
+  setLink(ElURLLabel_Homepage, setting("AboutHomepage"), setting("AboutHomepage"));
+  for (QLabel* link : {ElURLLabel_Website, ElURLLabel_EMail, ElURLLabel_Homepage}) {
+    link->setTextFormat(Qt::RichText);
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(link, &QLabel::linkActivated, this, zel::guardedSlot(this, [this](const QString& l) { openLink(l); }));
+    layout->addWidget(link);
+  }
+
+  // The donation request: German and English at the same place, one of them shown.
+  auto* frame = new QWidget(this);
+  frame->setObjectName("ElPanel_Donate");
+  auto* donate = new QVBoxLayout(frame);
+  donate->setContentsMargins(0, 10, 0, 0);
+  const QString code = setting("AboutDonateCode");
+  ElLabel_Donate_german = makeLabel(frame, "ElLabel_Donate_german");
+  ElLabel_Donate_english = makeLabel(frame, "ElLabel_Donate_english");
+  ElLabel_Donate_german->setText(setting("AboutDonateGerman") + (code.isEmpty() ? QString() : "\n\n" + code));
+  ElLabel_Donate_english->setText(setting("AboutDonateEnglish") + (code.isEmpty() ? QString() : "\n\n" + code));
+  for (QLabel* l : {ElLabel_Donate_german, ElLabel_Donate_english}) {
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    donate->addWidget(l);
+  }
+  ElLabel_Donate_english->setVisible(false);
+  Image2 = makeLabel(frame, "Image2");
+  Image2->setPixmap(heartLogo(56));
+  Image2->installEventFilter(this);
+  donate->addWidget(Image2);
+  ElURLLabel_Link = makeLabel(frame, "ElURLLabel_Link");
+  ElURLLabel_Link->setText(setting("AboutCharityLink"));
+  ElURLLabel_Link->setVisible(false);
+  if (openable(QUrl(ElURLLabel_Link->text()))) Image2->setCursor(Qt::PointingHandCursor);
+  layout->addWidget(frame);
+  layout->addStretch(1);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  ElButton_OK = new QPushButton(this);
+  ElButton_OK->setObjectName("ElButton_OK");
+  ElButton_OK->setDefault(true);
+  ElButton_OK->setMinimumWidth(90);
+  buttons->addWidget(ElButton_OK);
+  buttons->addStretch(1);
+  layout->addLayout(buttons);
+  connect(ElButton_OK, &QPushButton::clicked, this, &QDialog::accept);
+
+  setWindowTitle(tr("About"));
+  ElButton_OK->setText(tr("OK"));
+}
+
+void TF_About::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (event->spontaneous()) return;
+  if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+  zel::guarded(this, [this] { FormShow(); });
+}
+
+void TF_About::FormShow() {
+  ElLabel_Version->setText(tr("Version: V") + TF_Main::File_Version());
+  if (languageArgument) {
+    ElLabel_Donate_german->setVisible(false);
+    ElLabel_Donate_english->setVisible(true);
+  }
+}
+
+bool TF_About::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Image2 && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    zel::guarded(this, [this] { Image2Click(); });
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TF_About::Image2Click() { openLink(ElURLLabel_Link->text()); }
+
+void TF_About::openLink(const QString& link) {
+  const QUrl url(link);
+  if (openable(url)) zel::ui().shellOpen(url.toString(QUrl::FullyEncoded));
+}

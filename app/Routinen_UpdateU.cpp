@@ -1,0 +1,363 @@
+#include "Routinen_UpdateU.h"
+
+#include <sodium.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QUrl>
+#include <charconv>
+
+#include "FileUtil.h"
+#include "Http.h"
+#include "ProtectedPassword.h"
+#include "SettingsStore.h"
+#include "TextCodec.h"
+#include "UiService.h"
+
+// The installed defaults are embedded in app_core, a static library: their initialiser
+// has to be referenced from here, or the linker leaves it out.
+static void initUpdateResources() { Q_INIT_RESOURCE(Zelvora_update); }
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("Update", text); }
+std::string trs(const char* text) { return tr(text).toStdString(); }
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+
+std::string trim(std::string_view s) {
+  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+  return std::string(s);
+}
+
+std::string decodeEntities(std::string_view s) {
+  static const std::pair<std::string_view, char> entities[] = {
+      {"&amp;", '&'}, {"&quot;", '"'}, {"&#39;", '\''}, {"&apos;", '\''}, {"&lt;", '<'}, {"&gt;", '>'}};
+  std::string out;
+  for (std::size_t i = 0; i < s.size();) {
+    bool done = false;
+    if (s[i] == '&')
+      for (auto [name, c] : entities)
+        if (zel::equalsIgnoreCase(s.substr(i, name.size()), name)) {
+          out += c;
+          i += name.size();
+          done = true;
+          break;
+        }
+    if (!done) out += s[i++];
+  }
+  return out;
+}
+
+// A usable address of a page or file: http or https with a host.
+std::string resolveAddress(const std::string& base, const std::string& address) {
+  QUrl url(zel::toQString(address));
+  if (url.isRelative() && !base.empty()) url = QUrl(zel::toQString(base)).resolved(url);
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty()) return {};
+  return url.toString(QUrl::FullyEncoded).toStdString();
+}
+
+std::string installedDefault(std::string_view name) {
+  initUpdateResources();
+  QFile file(QStringLiteral(":/Zelvora/Zelvora_defaults.conf"));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray all = file.readAll();
+  std::string_view text(all.constData(), static_cast<std::size_t>(all.size()));
+  while (!text.empty()) {
+    const std::size_t end = text.find_first_of("\r\n");
+    const std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    const std::size_t eq = line.find('=');
+    if (line.empty() || line[0] == '#' || eq == std::string_view::npos) continue;
+    if (zel::equalsIgnoreCase(trim(line.substr(0, eq)), name)) return trim(line.substr(eq + 1));
+  }
+  return {};
+}
+
+// 64 signature bytes from a raw or base64 signature file.
+std::optional<std::string> signatureBytes(std::string_view sig) {
+  if (sig.size() == crypto_sign_BYTES) return std::string(sig);
+  const std::string text = trim(sig);
+  unsigned char bin[crypto_sign_BYTES + 1];
+  std::size_t len = 0;
+  if (sodium_base642bin(bin, sizeof bin, text.data(), text.size(), " \r\n", &len, nullptr,
+                        sodium_base64_VARIANT_ORIGINAL) != 0 ||
+      len != crypto_sign_BYTES)
+    return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(bin), len);
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint32_t>> Parse_Version(std::string_view text) {
+  std::vector<std::uint32_t> parts;
+  const std::string t = trim(text);
+  std::string_view rest = t;
+  while (true) {
+    const std::size_t dot = rest.find('.');
+    const std::string_view part = rest.substr(0, dot);
+    std::uint32_t n = 0;
+    if (part.empty() || part.size() > 9) return std::nullopt;
+    auto [p, ec] = std::from_chars(part.data(), part.data() + part.size(), n);
+    if (ec != std::errc() || p != part.data() + part.size()) return std::nullopt;
+    parts.push_back(n);
+    if (dot == std::string_view::npos) break;
+    rest = rest.substr(dot + 1);
+  }
+  if (parts.size() > 4) return std::nullopt;
+  return parts;
+}
+
+int Compare_Versions(std::string_view a, std::string_view b) {
+  const auto va = Parse_Version(a);
+  const auto vb = Parse_Version(b);
+  if (!va || !vb) throw TUpdate_Error(tr("\"%1\" is no version number.").arg(zel::toQString(std::string(va ? b : a))).toStdString());
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::uint32_t x = i < va->size() ? (*va)[i] : 0;
+    const std::uint32_t y = i < vb->size() ? (*vb)[i] : 0;
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
+std::map<std::string, std::string> Read_Meta_Entries(std::string_view html) {
+  std::map<std::string, std::string> entries;
+  std::size_t pos = 0;
+  while ((pos = html.find('<', pos)) != std::string_view::npos) {
+    ++pos;
+    if (!zel::equalsIgnoreCase(html.substr(pos, 4), "meta") || pos + 4 >= html.size() ||
+        !(isSpace(html[pos + 4]) || html[pos + 4] == '/'))
+      continue;
+    pos += 4;
+    std::string name, content;
+    bool hasName = false;
+    // Attributes up to the end of the tag.
+    while (pos < html.size() && html[pos] != '>') {
+      if (isSpace(html[pos]) || html[pos] == '/') {
+        ++pos;
+        continue;
+      }
+      const std::size_t start = pos;
+      while (pos < html.size() && !isSpace(html[pos]) && html[pos] != '=' && html[pos] != '>') ++pos;
+      const std::string attr = zel::lowerAscii(html.substr(start, pos - start));
+      while (pos < html.size() && isSpace(html[pos])) ++pos;
+      std::string value;
+      if (pos < html.size() && html[pos] == '=') {
+        ++pos;
+        while (pos < html.size() && isSpace(html[pos])) ++pos;
+        if (pos < html.size() && (html[pos] == '"' || html[pos] == '\'')) {
+          const char q = html[pos++];
+          const std::size_t end = html.find(q, pos);
+          if (end == std::string_view::npos) return entries;  // unterminated: the rest is no tag
+          value = decodeEntities(html.substr(pos, end - pos));
+          pos = end + 1;
+        } else {
+          const std::size_t s = pos;
+          while (pos < html.size() && !isSpace(html[pos]) && html[pos] != '>') ++pos;
+          value = decodeEntities(html.substr(s, pos - s));
+        }
+      }
+      if (attr == "name") {
+        name = zel::lowerAscii(trim(value));
+        hasName = true;
+      } else if (attr == "content") {
+        content = trim(value);
+      }
+    }
+    if (hasName && !name.empty()) entries.emplace(name, content);
+  }
+  return entries;
+}
+
+TUpdate_Info Parse_Update_Info(std::string_view html, const std::string& pageUrl) {
+  const auto meta = Read_Meta_Entries(html);
+  auto entry = [&meta](const char* name) {
+    auto it = meta.find(zel::lowerAscii(name));
+    return it == meta.end() ? std::string() : it->second;
+  };
+  TUpdate_Info info;
+  info.product = entry("mxProduct");
+  info.version = entry("mxVersion");
+  info.download = entry("mxDownload");
+  info.redirection = entry("mxRedirection");
+  info.runParameters = entry("mxRunParameters");
+  info.clientSideName = entry("mxClientSideName");
+  info.author = entry("mxAuthor");
+  info.email = entry("mxEmail");
+  if (!info.redirection.empty()) {
+    info.redirection = resolveAddress(pageUrl, info.redirection);
+    if (info.redirection.empty()) throw TUpdate_Error(trs("The update information page moved to an address that is not an http or https address."));
+    return info;
+  }
+  if (!Parse_Version(info.version)) throw TUpdate_Error(trs("The update information page names no valid version."));
+  if (info.download.empty()) throw TUpdate_Error(trs("The update information page names no file to download."));
+  info.download = resolveAddress(pageUrl, info.download);
+  if (info.download.empty())
+    throw TUpdate_Error(trs("The file to download is not at an http or https address."));
+  return info;
+}
+
+std::string Plain_File_Name(std::string_view name) {
+  const std::size_t slash = name.find_last_of("/\\");
+  if (slash != std::string_view::npos) name = name.substr(slash + 1);
+  std::string out;
+  for (char c : name)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) out += c;
+  out = trim(out);
+  if (out == "." || out == "..") return {};
+  return out;
+}
+
+std::string Local_File_Name(const TUpdate_Info& info) {
+  std::string name = Plain_File_Name(info.clientSideName);
+  if (name.empty()) {
+    const QUrl url(zel::toQString(info.download));
+    name = Plain_File_Name(url.path(QUrl::FullyDecoded).toStdString());
+  }
+  return name.empty() ? std::string("Zelvora_update") : name;
+}
+
+bool Verify_Signature(std::string_view data, std::string_view signature, std::string_view publicKey) {
+  if (sodium_init() < 0) throw TUpdate_Error(trs("The signature library could not be started."));
+  unsigned char key[crypto_sign_PUBLICKEYBYTES + 1];
+  std::size_t keyLen = 0;
+  const std::string keyText = trim(publicKey);
+  if (keyText.empty() ||
+      sodium_base642bin(key, sizeof key, keyText.data(), keyText.size(), " \r\n", &keyLen, nullptr,
+                        sodium_base64_VARIANT_ORIGINAL) != 0 ||
+      keyLen != crypto_sign_PUBLICKEYBYTES)
+    throw TUpdate_Error(trs("No valid key of the publisher is set, so the download cannot be checked."));
+  const auto sig = signatureBytes(signature);
+  if (!sig) return false;
+  return crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(sig->data()),
+                                     reinterpret_cast<const unsigned char*>(data.data()), data.size(), key) == 0;
+}
+
+std::string Installation_Setting(const std::string& name) {
+  zel::SettingsStore store("Zelvora");
+  if (auto value = store.readText("Installation", name)) return *value;
+  return installedDefault(name);
+}
+
+TInstallation_Settings Load_Installation_Settings() {
+  TInstallation_Settings s;
+  s.setupPage = Installation_Setting("UpdateSetupPage");
+  s.updatePage = Installation_Setting("UpdateUpdatePage");
+  s.userName = Installation_Setting("UpdateUserName");
+  s.publicKey = Installation_Setting("UpdatePublicKey");
+  s.manualOnline = Installation_Setting("ManualOnline");
+  zel::SettingsStore store("Zelvora");
+  s.password = zel::readProtectedText(store, "Installation", "UpdatePassword").value_or(std::string());
+  return s;
+}
+
+TWebUpdate::Result TWebUpdate::fail(const std::string& reason) {
+  if (onDownloadError) onDownloadError(reason);
+  return Result::Failed;
+}
+
+std::string TWebUpdate::fetch(const std::string& url, long timeoutMs, bool download) {
+  zel::http::Client client;
+  client.username = userName;
+  client.password = password;
+  client.connectTimeoutMs = connectTimeoutMs;
+  client.totalTimeoutMs = timeoutMs;
+  client.maxResponseSize = download ? maxDownloadSize : std::size_t{4} << 20;
+  client.progress = [this, download](std::uint64_t received, std::uint64_t total) {
+    if (download && onDownload) onDownload(total, received);
+    if (onWait) onWait();
+    return !(download && abort_);
+  };
+  return client.get(url).body;
+}
+
+TWebUpdate::Result TWebUpdate::check() {
+  abort_ = false;
+  downloadedFile_.clear();
+  info_ = {};
+  if (resolveAddress({}, pageUrl).empty())
+    return fail(tr("No http or https address of the update information page is set (\"%1\").")
+                    .arg(zel::toQString(pageUrl))
+                    .toStdString());
+
+  // 1. The page, following at most a few redirections.
+  std::string page = resolveAddress({}, pageUrl);
+  for (int hops = 0;; ++hops) {
+    std::string html;
+    try {
+      html = fetch(page, pageTimeoutMs, false);
+      info_ = Parse_Update_Info(html, page);
+    } catch (const std::exception& e) {
+      return fail(e.what());
+    }
+    if (info_.redirection.empty()) break;
+    if (hops == 3) return fail(trs("The update information page is redirected too often."));
+    page = info_.redirection;
+  }
+
+  // 2./3. Compare and offer.
+  int newer = 0;
+  try {
+    newer = Compare_Versions(info_.version, productVersion);
+  } catch (const TUpdate_Error& e) {
+    return fail(e.what());
+  }
+  if (newer <= 0) {
+    if (onNoUpdateFound) onNoUpdateFound();
+    return Result::NoUpdate;
+  }
+  if (!onUpdateAvailable || !onUpdateAvailable(productVersion, info_.version)) return Result::Declined;
+
+  // 4. Download the signature and the file; nothing is written before the check.
+  abort_ = false;
+  if (onBeforeDownload) onBeforeDownload();
+  std::string signature, data;
+  try {
+    try {
+      signature = fetch(info_.download + ".sig", pageTimeoutMs, false);
+    } catch (const zel::http::HttpStatusError&) {
+      return fail(tr("The download has no signature of the publisher (%1.sig). It was not kept and will not be "
+                     "started.")
+                      .arg(zel::toQString(info_.download))
+                      .toStdString());
+    }
+    data = fetch(info_.download, downloadTimeoutMs, true);
+  } catch (const std::exception& e) {
+    if (abort_) {
+      if (onAfterDownload) onAfterDownload(true);
+      return Result::Cancelled;
+    }
+    return fail(e.what());
+  }
+  if (abort_) {  // cancelled as the last bytes came in
+    if (onAfterDownload) onAfterDownload(true);
+    return Result::Cancelled;
+  }
+
+  // 6. Only a file signed by the publisher is kept and opened.
+  try {
+    if (!Verify_Signature(data, signature, publicKey))
+      return fail(trs("The downloaded file does not carry a valid signature of the publisher. It was deleted "
+                      "and will not be started."));
+  } catch (const TUpdate_Error& e) {
+    return fail(e.what());
+  }
+  std::string folder = downloadFolder;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  const std::string file = folder + Local_File_Name(info_);
+  try {
+    zel::forceDirectories(folder);
+    zel::writeFileAtomic(file, data, 0644);
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
+  downloadedFile_ = file;
+  if (onAfterDownload) onAfterDownload(false);
+  if (openFile)
+    openFile(file);
+  else
+    zel::ui().shellOpen(zel::toQString(file));
+  return Result::Downloaded;
+}

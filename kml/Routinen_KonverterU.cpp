@@ -1,0 +1,504 @@
+#include "Routinen_KonverterU.h"
+
+#include <pugixml.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "DM_KMLU.h"
+#include "FileUtil.h"
+#include "Numbers.h"
+#include "Routinen_KartenU.h"
+#include "Routinen_SammlungenU.h"
+#include "TextCodec.h"
+#include "ToolSettingsU.h"
+
+namespace {
+
+TDM_KML& module() {
+  if (!DM_KML) throw std::logic_error("Keine Kartenliste geladen.");
+  return *DM_KML;
+}
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+  return s;
+}
+
+// Byte offset after `count` characters (UTF-8 when the text is valid UTF-8, else bytes).
+std::size_t charOffset(std::string_view s, std::size_t count) {
+  if (!zel::isValidUtf8(s)) return std::min(count, s.size());
+  std::size_t i = 0;
+  for (std::size_t n = 0; n < count && i < s.size(); ++n) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+  }
+  return std::min(i, s.size());
+}
+
+std::size_t charCount(std::string_view s) {
+  if (!zel::isValidUtf8(s)) return s.size();
+  std::size_t n = 0;
+  for (char c : s)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::string firstChars(std::string_view s, std::size_t n) { return std::string(s.substr(0, charOffset(s, n))); }
+// From the p-th character on (counting from 1).
+std::string fromChar(std::string_view s, std::size_t p) { return std::string(s.substr(charOffset(s, p - 1))); }
+// Without the first `head` and the last `tail` characters; empty when it is not that long.
+std::string middle(std::string_view s, std::size_t head, std::size_t tail) {
+  const std::size_t n = charCount(s);
+  if (n <= head + tail) return {};
+  const std::size_t a = charOffset(s, head), b = charOffset(s, n - tail);
+  return std::string(s.substr(a, b - a));
+}
+
+std::string underscoresToBlanks(std::string s) {
+  for (char& c : s)
+    if (c == '_') c = ' ';
+  return s;
+}
+
+// A text into a field, cut to the field's size.
+void setText(zel::MemTable& t, std::size_t row, const char* field, std::string_view value) {
+  const int f = t.field(field);
+  const int size = t.fieldDefs()[static_cast<std::size_t>(f)].size;
+  if (size > 0) value = value.substr(0, charOffset(value, static_cast<std::size_t>(size)));
+  t.set(row, f, std::string(value));
+}
+
+void setNumber(zel::MemTable& t, std::size_t row, const char* field, double v) { t.set(row, t.field(field), v); }
+void setInt(zel::MemTable& t, std::size_t row, const char* field, std::int64_t v) { t.set(row, t.field(field), v); }
+
+bool hasExtension(const std::string& name, std::string_view ext) {
+  if (name.size() < ext.size()) return false;
+  return zel::upperAscii(name.substr(name.size() - ext.size())) == ext;
+}
+
+// A source file the scan found: still there, a regular file, with the extension.
+bool acceptable(const zel::FoundFile& found, std::string_view ext) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(found.path(), ec) && hasExtension(found.name, ext);
+}
+
+std::string readBounded(const std::string& fileName, std::size_t limit) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(fileName, ec);
+  if (ec) throw std::runtime_error("\"" + fileName + "\" kann nicht gelesen werden: " + ec.message());
+  if (size > limit) throw EConvertError("\"" + fileName + "\" ist zu gro\xc3\x9f.");
+  return zel::readFile(fileName);
+}
+
+// Runs a file handler; a conversion error is given the file's name.
+template <class F>
+void forFile(const std::string& fileName, F&& f) {
+  try {
+    f();
+  } catch (const EConvertError& e) {
+    throw EConvertError(fileName + ": " + e.what());
+  } catch (const ESheetNumberError& e) {
+    throw EConvertError(fileName + ": " + e.what());
+  }
+}
+
+void scan(const std::string& folder, std::string_view mask, const zel::FileFoundHandler& handler) {
+  const std::vector<std::string> problems = zel::searchFiles(folder, mask, false, handler);
+  if (!problems.empty()) throw std::runtime_error(problems.front());
+}
+
+void saveOutputs(const std::string& listFile, zel::MemTable* index, const std::string& indexFile,
+                 const zel::CsvFormat* indexFormat) {
+  SortMapList("Description");
+  SaveMapList(listFile);
+  if (index) {
+    index->setSortFields({"ArchivID"});
+    index->sort();
+    zel::saveTableToFile(*index, indexFile, *indexFormat);
+  }
+}
+
+void prepareIndex(zel::MemTable& index) {
+  if (index.fieldCount() == 0) DefineIndexFields(index);
+  if (!index.active()) index.open();
+  index.emptyTable();
+}
+
+void startMapList() {
+  zel::MemTable& t = module().T_Karten;
+  if (!t.active()) t.open();
+  t.emptyTable();
+}
+
+std::size_t appendMap(const std::string& description, const std::string& image, double north, double south,
+                      double east, double west, double rotation, const std::string& place, const std::string& sheet) {
+  zel::MemTable& t = module().T_Karten;
+  const std::size_t r = t.appendRecord();
+  setText(t, r, "Description", description);
+  setText(t, r, "FileName_img", image);
+  setNumber(t, r, "north", north);
+  setNumber(t, r, "south", south);
+  setNumber(t, r, "east", east);
+  setNumber(t, r, "west", west);
+  setNumber(t, r, "rotation", rotation);
+  t.set(r, t.field("selected"), false);
+  setText(t, r, "Place", place);
+  setText(t, r, "BlattNr", sheet);
+  return r;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+
+void DefineIndexFields(zel::MemTable& T_Index) {
+  using zel::FieldType;
+  auto f = [](const char* name, FieldType type, int size = 0) {
+    zel::FieldDef d;
+    d.name = name;
+    d.type = type;
+    d.size = size;
+    return d;
+  };
+  T_Index.setFieldDefs({
+      f("ArchivID", FieldType::Integer), f("FileName_JPG", FieldType::String, 70),
+      f("Description", FieldType::String, 50), f("PTLXi", FieldType::Integer), f("PTLYi", FieldType::Integer),
+      f("PTLLati", FieldType::Float), f("PTLLoni", FieldType::Float), f("PBRXi", FieldType::Integer),
+      f("PBRYi", FieldType::Integer), f("PBRLati", FieldType::Float), f("PBRLoni", FieldType::Float),
+      f("PTLXo", FieldType::Integer), f("PTLYo", FieldType::Integer), f("PTLLato", FieldType::Float),
+      f("PTLLono", FieldType::Float), f("PBRXo", FieldType::Integer), f("PBRYo", FieldType::Integer),
+      f("PBRLato", FieldType::Float), f("PBRLono", FieldType::Float), f("ImgWidth", FieldType::Integer),
+      f("ImgHeight", FieldType::Integer),
+  });
+  T_Index.setSortFields({"ArchivID"});
+}
+
+std::int32_t IndexNoOfFile(const std::string& IndexFile) {
+  const std::string name = std::filesystem::path(IndexFile).filename().string();
+  const std::size_t dot = name.size() >= 4 ? name.size() - 4 : std::string::npos;
+  std::int32_t no = 0;
+  const bool ok = dot != std::string::npos && dot > 0 && name.compare(dot, 4, ".001") == 0 &&
+                  name.find_first_not_of("0123456789") == dot &&
+                  std::from_chars(name.data(), name.data() + dot, no).ec == std::errc() && no >= 1 && no <= 21473;
+  if (!ok)
+    throw EConvertError("\"" + name + "\" ist kein g\xc3\xbcltiger Name einer Indexdatei (Archivnummer 1 bis 21473 und \".001\").");
+  return no;
+}
+
+double StrToFloatSystem(std::string_view Text) {
+  const char sep = zel::localeDecimalSeparator();
+  std::string s(trimmed(Text));
+  bool ok = sep == '.' || s.find('.') == std::string::npos;
+  if (ok && sep != '.')
+    for (char& c : s)
+      if (c == sep) c = '.';
+  std::optional<double> v;
+  if (ok) v = zel::parseFloat(s);
+  if (!v || !std::isfinite(*v))
+    throw EConvertError("'" + std::string(Text) + "' ist keine g\xc3\xbcltige Gleitkommazahl.");
+  return *v;
+}
+
+double StrToFloatPoint(std::string_view Text) {
+  const std::optional<double> v = zel::parseFloat(Text);
+  if (!v || !std::isfinite(*v))
+    throw EConvertError("'" + std::string(Text) + "' ist keine g\xc3\xbcltige Gleitkommazahl.");
+  return *v;
+}
+
+std::int32_t StrToInt32(std::string_view Text) {
+  const std::optional<std::int64_t> v = zel::parseInt(Text);
+  if (!v || *v < INT32_MIN || *v > INT32_MAX)
+    throw EConvertError("'" + std::string(Text) + "' ist keine g\xc3\xbcltige ganze Zahl.");
+  return static_cast<std::int32_t>(*v);
+}
+
+TMapDefinition ParseMapDefinition(std::string_view Title) {
+  auto marker = [](int n) {
+    char buf[8];
+    buf[0] = '#';
+    buf[1] = '#';
+    buf[2] = static_cast<char>('0' + n / 100 % 10);
+    buf[3] = static_cast<char>('0' + n / 10 % 10);
+    buf[4] = static_cast<char>('0' + n % 10);
+    buf[5] = '=';
+    return std::string(buf, 6);
+  };
+  TMapDefinition def;
+  for (int n = 1; n <= MapDefinitionFieldCount; ++n) {
+    const std::size_t p = Title.find(marker(n));
+    const std::size_t q = Title.find(n >= 50 ? std::string("##999=ENDE") : marker(n + 1));
+    if (p == std::string_view::npos || q == std::string_view::npos || q <= p + 6) continue;
+    def[static_cast<std::size_t>(n)] = std::string(Title.substr(p + 6, q - p - 6));
+  }
+  return def;
+}
+
+// ----- index records
+
+TConverterRun::TConverterRun(zel::MemTable& Index, const std::string& IndexFile)
+    : index_(Index), indexNo_(IndexNoOfFile(IndexFile)) {}
+
+std::size_t TConverterRun::AppendIndexRecord() {
+  if (running_ >= 99999) throw EConvertError("Mehr als 99999 Karten in einem Archiv.");
+  ++running_;
+  const std::size_t r = index_.appendRecord();
+  index_.set(r, index_.field("ArchivID"), std::int64_t{indexNo_} * 100000 + running_);
+  return r;
+}
+
+// ----- GUF
+
+void GufFileFound(const TKML_Karten_Parameter& Params, TConverterRun& Run, const zel::FoundFile& Found,
+                  const TBackupFile& BF) {
+  const std::string full = Found.path();
+  if (!acceptable(Found, ".GUF") || Found.name.rfind("100000101", 0) == 0) return;
+  forFile(full, [&] {
+    const TMapDefinition d = ParseMapDefinition(BF.Title(full));
+    auto at = [&](int n) -> const std::string& { return d[static_cast<std::size_t>(n)]; };
+    auto optional = [&](int n) { return at(n).empty() ? 0.0 : StrToFloatSystem(at(n)); };
+    StrToInt32(at(1));
+    const double tlLon = StrToFloatSystem(at(3)), tlLat = StrToFloatSystem(at(4));
+    const std::int32_t tlX = StrToInt32(at(5)), tlY = StrToInt32(at(6));
+    const double brLon = StrToFloatSystem(at(7)), brLat = StrToFloatSystem(at(8));
+    const std::int32_t brX = StrToInt32(at(9)), brY = StrToInt32(at(10));
+    for (int n : {13, 14, 15, 16, 17, 18, 24, 25, 30, 31}) optional(n);
+    const double west = optional(21), north = optional(22), east = optional(27), south = optional(28);
+    const std::string& image = at(19);
+
+    std::string description;
+    if (Params.ArchiveType == 2) description = middle(Found.name, 41, 4);
+    if (Params.ArchiveType == 3) description = middle(Found.name, 10, 4);
+    description = underscoresToBlanks(description);
+
+    appendMap(description, image, north, south, east, west, 0, fromChar(description, 7), firstChars(description, 5));
+    const std::size_t r = Run.AppendIndexRecord();
+    zel::MemTable& index = Run.Index();
+    setText(index, r, "FileName_JPG", image);
+    setText(index, r, "Description", description);
+    setInt(index, r, "PTLXi", tlX);
+    setInt(index, r, "PTLYi", tlY);
+    setInt(index, r, "PBRXi", brX);
+    setInt(index, r, "PBRYi", brY);
+    setNumber(index, r, "PTLLati", tlLat);
+    setNumber(index, r, "PTLLoni", tlLon);
+    setNumber(index, r, "PBRLati", brLat);
+    setNumber(index, r, "PBRLoni", brLon);
+    for (const char* f : {"PTLXo", "PTLYo", "PBRXo", "PBRYo"}) setInt(index, r, f, 0);
+    setNumber(index, r, "PTLLato", north);
+    setNumber(index, r, "PTLLono", west);
+    setNumber(index, r, "PBRLato", south);
+    setNumber(index, r, "PBRLono", east);
+  });
+}
+
+void ConvertGufFolder(const TKML_Karten_Parameter& Params, const std::string& Folder, const std::string& ListFile,
+                      const std::string& IndexFile, zel::MemTable& T_Index, const zel::CsvFormat& IndexFormat,
+                      const TBackupFile& BF) {
+  module();
+  prepareIndex(T_Index);
+  TConverterRun run(T_Index, IndexFile);
+  startMapList();
+  scan(Folder, "*.GUF", [&](const zel::FoundFile& found) { GufFileFound(Params, run, found, BF); });
+  saveOutputs(ListFile, &T_Index, IndexFile, &IndexFormat);
+}
+
+// ----- KML
+
+namespace {
+
+std::string_view localName(const char* name) {
+  std::string_view n(name);
+  const std::size_t colon = n.find(':');
+  return colon == std::string_view::npos ? n : n.substr(colon + 1);
+}
+
+// The first element of that name in document order.
+pugi::xml_node firstElement(const pugi::xml_document& doc, std::string_view tag) {
+  return doc.find_node(
+      [&](const pugi::xml_node& n) { return n.type() == pugi::node_element && localName(n.name()) == tag; });
+}
+
+}  // namespace
+
+void KmlFileFound(const zel::FoundFile& Found) {
+  const std::string full = Found.path();
+  if (!acceptable(Found, ".KML")) return;
+  forFile(full, [&] {
+    const std::string data = readBounded(full, MaxKmlFileSize);
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(data.data(), data.size());
+    if (!parsed) throw EConvertError(std::string("kein g\xc3\xbcltiges KML: ") + parsed.description());
+    const pugi::xml_node hrefNode = firstElement(doc, "href");
+    const std::string href = hrefNode ? std::string(trimmed(hrefNode.text().get())) : std::string();
+    double values[5];
+    const char* tags[5] = {"north", "south", "east", "west", "rotation"};
+    for (int i = 0; i < 5; ++i) {
+      const pugi::xml_node n = firstElement(doc, tags[i]);
+      if (!n) throw EConvertError(std::string("das Element <") + tags[i] + "> fehlt.");
+      values[i] = StrToFloatPoint(n.text().get());
+    }
+    const std::string description = underscoresToBlanks(middle(href, 0, 4));
+    appendMap(description, href, values[0], values[1], values[2], values[3], values[4], fromChar(description, 6),
+              firstChars(description, 4));
+  });
+}
+
+void ConvertKmlFolder(const std::string& Folder, const std::string& ListFile, const TFileShown& Shown) {
+  module();
+  startMapList();
+  scan(Folder, "*.kml", [&](const zel::FoundFile& found) {
+    if (Shown) Shown(found.name);
+    KmlFileFound(found);
+  });
+  saveOutputs(ListFile, nullptr, {}, nullptr);
+}
+
+// ----- I2G
+
+const std::array<const char*, I2GChoiceCount> I2GItems = {
+    "Karte des westlichen Russlands 1:100.000", "Polen 1:25.000", "Polen 1:300.000", "Polen 1:500.000",
+    "Polen 1:100.000", "Mitteleuropa 1:300.000"};
+const std::array<const char*, I2GChoiceCount> I2GMetaFiles = {
+    "KwR100k.txt", "Polen25k.txt", "Polen300k.txt", "Polen500k_META.txt", "Polen100k_META.txt",
+    "Mitteleuropa300k_META.txt"};
+
+double I2GBoxCorrection(double v) {
+  const long double x = v;
+  const long double whole = std::trunc(x);
+  return static_cast<double>(whole + (x - whole) * 0.9965L);
+}
+
+namespace {
+
+std::pair<std::string, std::string> pairOf(const std::vector<std::string>& lines, int lineNo) {
+  const std::string& line = lines[static_cast<std::size_t>(lineNo - 1)];
+  const std::size_t semicolon = line.size() > 7 ? line.find(';', 7) : std::string::npos;
+  if (semicolon == std::string::npos)
+    throw EConvertError("Zeile " + std::to_string(lineNo) + " enth\xc3\xa4lt kein Wertepaar: '" + line + "'");
+  return {line.substr(7, semicolon - 7), line.substr(semicolon + 1)};
+}
+
+std::pair<std::int32_t, std::int32_t> intPair(const std::vector<std::string>& lines, int lineNo) {
+  auto [a, b] = pairOf(lines, lineNo);
+  return {StrToInt32(a), StrToInt32(b)};
+}
+
+std::pair<double, double> numberPair(const std::vector<std::string>& lines, int lineNo) {
+  auto [a, b] = pairOf(lines, lineNo);
+  return {StrToFloatSystem(a), StrToFloatSystem(b)};
+}
+
+// Lines 1 to 20 of a text (CR, LF or CR LF ended); missing lines are empty.
+std::vector<std::string> firstLines(const std::string& data, std::size_t count) {
+  std::vector<std::string> lines;
+  std::size_t i = 0;
+  while (lines.size() < count && i < data.size()) {
+    const std::size_t end = data.find_first_of("\r\n", i);
+    if (end == std::string::npos) {
+      lines.push_back(data.substr(i));
+      break;
+    }
+    lines.push_back(data.substr(i, end - i));
+    i = end + (data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n' ? 2 : 1);
+  }
+  lines.resize(count);
+  return lines;
+}
+
+std::optional<std::size_t> findMeta(const std::string& key) {
+  const zel::MemTable& meta = module().T_META;
+  const int f = meta.fieldIndex("Dateiname");
+  if (f < 0) return std::nullopt;
+  return meta.locate(f, zel::Value{key});
+}
+
+}  // namespace
+
+void I2GFileFound(int Choice, TConverterRun& Run, const zel::FoundFile& Found) {
+  const std::string full = Found.path();
+  if (!acceptable(Found, ".I2G")) return;
+  forFile(full, [&] {
+    const std::vector<std::string> lines = firstLines(readBounded(full, MaxI2GFileSize), 20);
+    const std::string& image = lines[0];
+    const std::string& title = lines[1];
+    const auto tl = intPair(lines, 3), br = intPair(lines, 6);
+    const auto tlGeo = numberPair(lines, 7), brGeo = numberPair(lines, 10);
+    const auto tlo = intPair(lines, 11), bro = intPair(lines, 14);
+    const auto tloGeo = numberPair(lines, 15), broGeo = numberPair(lines, 18);
+
+    const std::int32_t rule = Choice + 5;
+    const std::string S = ExtractSheetNumber(image, rule);
+    const std::string& M = ToolSettings.MapSiteBaseUrl;
+    std::string key1 = image, key2 = image;
+    if (Choice == 3) key1 = ReplaceAllIgnoreCase(M + "/m/wig500k/" + image, "wig500k/" + S + "_", "wig500k/");
+    if (Choice == 5) {
+      key1 = ReplaceAllIgnoreCase(M + "/m/German_maps/1870-1919/300K/" + image, "300K/" + S + "_", "300K/");
+      key2 = ReplaceAllIgnoreCase(M + "/m/German_maps/1919-1945/300K/" + image, "300K/" + S + "_", "300K/");
+    }
+    std::optional<std::size_t> meta = findMeta(key1);
+    if (!meta) meta = findMeta(key2);
+
+    std::string description, place, sheet;
+    if (meta) {
+      const zel::MemTable& m = module().T_META;
+      auto value = [&](const char* f) { return m.fieldIndex(f) < 0 ? std::string() : m.asString(*meta, m.field(f)); };
+      const std::string blatt = value("BlattNr"), ort = value("Ort"), jahr = value("Jahr");
+      description = std::string(trimmed(blatt + " " + ort + " " + jahr));
+      place = std::string(trimmed(ort + " " + jahr));
+      sheet = std::string(trimmed(blatt));
+    } else {
+      sheet = S;
+      description = title;
+      place = std::string(trimmed(fromChar(title, charCount(S) + 1)));
+    }
+    appendMap(description, image, I2GBoxCorrection(tloGeo.first), I2GBoxCorrection(broGeo.first),
+              I2GBoxCorrection(broGeo.second), I2GBoxCorrection(tloGeo.second), 0, place, sheet);
+
+    zel::MemTable& index = Run.Index();
+    const std::size_t r = Run.AppendIndexRecord();
+    setText(index, r, "FileName_JPG", image);
+    setText(index, r, "Description", description);
+    setInt(index, r, "PTLXi", tl.first);
+    setInt(index, r, "PTLYi", tl.second);
+    setInt(index, r, "PBRXi", br.first);
+    setInt(index, r, "PBRYi", br.second);
+    setNumber(index, r, "PTLLati", tlGeo.first);
+    setNumber(index, r, "PTLLoni", tlGeo.second);
+    setNumber(index, r, "PBRLati", brGeo.first);
+    setNumber(index, r, "PBRLoni", brGeo.second);
+    setInt(index, r, "PTLXo", tlo.first);
+    setInt(index, r, "PTLYo", tlo.second);
+    setInt(index, r, "PBRXo", bro.first);
+    setInt(index, r, "PBRYo", bro.second);
+    setNumber(index, r, "PTLLato", tloGeo.first);
+    setNumber(index, r, "PTLLono", tloGeo.second);
+    setNumber(index, r, "PBRLato", broGeo.first);
+    setNumber(index, r, "PBRLono", broGeo.second);
+  });
+}
+
+void ConvertI2GFolder(int Choice, const std::string& Folder, const std::string& ListFile,
+                      const std::string& IndexFile, zel::MemTable& T_Index, const zel::CsvFormat& IndexFormat,
+                      const std::string& MetaFolder, const TFileShown& Shown) {
+  TDM_KML& dm = module();
+  if (Choice < 0 || Choice >= I2GChoiceCount) throw std::out_of_range("Keine Sammlung gew\xc3\xa4hlt.");
+  std::error_code ec;
+  if (!std::filesystem::is_directory(Folder, ec)) throw EConvertError("Inputpath not exists!");
+  prepareIndex(T_Index);
+  TConverterRun run(T_Index, IndexFile);
+  startMapList();
+  if (!dm.T_META.active()) dm.T_META.open();
+  dm.T_META.emptyTable();
+  const std::string metaFile = MetaFolder + I2GMetaFiles[static_cast<std::size_t>(Choice)];
+  if (zel::fileExists(metaFile)) zel::loadTableFromFile(dm.T_META, metaFile, dm.CSV_META);
+  scan(Folder, "*.I2G", [&](const zel::FoundFile& found) {
+    if (Shown) Shown(found.name);
+    I2GFileFound(Choice, run, found);
+  });
+  saveOutputs(ListFile, &T_Index, IndexFile, &IndexFormat);
+}

@@ -1,0 +1,430 @@
+// The map-index converters on small fixtures, under a decimal-comma locale where the sources
+// use the system's notation; the index files are read back with the program's reader.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+
+#include "DM_KMLU.h"
+#include "F_KonverterU.h"
+#include "FileUtil.h"
+#include "KML_Typen_und_KonstantenU.h"
+#include "Quenlo.h"
+#include "Routinen_KartenU.h"
+#include "Routinen_KonverterU.h"
+#include "Routinen_Maps_ArchivesU.h"
+#include "SettingsStore.h"
+#include "ToolSettingsU.h"
+#include "UiService.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string data = ZELVORA_TEST_DATA "/data/";
+
+void expectGolden(const std::string& file, const char* name) {
+  const std::string g = std::string(ZELVORA_TEST_DATA "/golden/") + name;
+  if (std::getenv("ZELVORA_UPDATE_GOLDEN")) {
+    zel::writeFileAtomic(g, zel::readFile(file));
+    return;
+  }
+  EXPECT_EQ(zel::readFile(file), zel::readFile(g)) << name;
+}
+
+// A package whose title stands between binary bytes.
+std::string gufPackage(const std::string& fields) {
+  return std::string("PK\x03\x04\x00\x01\xff", 7) + fields + "##044=##999=ENDE" + std::string("\x00\x9c\x78", 3);
+}
+
+std::string gufTitle(const std::string& image, const std::string& tlLon, const std::string& north) {
+  return "##001=1##002=Wien##003=" + tlLon + "##004=54,5##005=10##006=20##007=14,5##008=53,5##009=4010##010=3020"
+         "##011=x##012=##013=##014=0,5##015=##016=##017=##018=##019=" + image +
+         "##020=##021=13,25##022=" + north + "##023=##024=##025=##026=##027=14,25##028=53,75##029=";
+}
+
+// A georeference file: image, title, the pairs of lines 3 to 18.
+std::string i2g(const std::string& image, const std::string& title, const std::string& line15 = "Pkt. 1:53,5;17,25",
+                int lines = 20) {
+  std::vector<std::string> l = {image,          title,      "Pkt. 1:100;200",        "-", "-", "Pkt. 2:4100;3200",
+                                "Pkt. 1:52,5;19,25", "-", "-", "Pkt. 2:52,25;19,75", "Pkt. 1:0;0", "-", "-",
+                                "Pkt. 2:4000;3000",  line15, "-", "-", "Pkt. 2:53,25;17,75", "-", "-"};
+  std::string out;
+  for (int i = 0; i < lines; ++i) out += l[static_cast<std::size_t>(i)] + "\r\n";
+  return out;
+}
+
+// The index file as the program's map-archive lookup loads it.
+void loadWithProgramReader(zel::MemTable& index, const std::string& file) {
+  Define_Maps_Archives_Index_Fields(index);
+  index.open();
+  zel::CsvFormat fmt;
+  fmt.readDefinitions = false;
+  Load_Map_Index_File(index, fmt, file);
+}
+
+class Converters : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("kml_converters_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "in");
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "locale de_DE.UTF-8 missing";
+    ToolSettings = {};
+    SetMapCollectionSettings({});
+  }
+  void TearDown() override {
+    std::setlocale(LC_ALL, "C");
+    fs::remove_all(dir);
+  }
+  std::string path(const std::string& name) const { return (dir / name).string(); }
+  void put(const std::string& name, const std::string& content) { zel::writeFileAtomic(path(name), content); }
+
+  fs::path dir;
+  zel::ScopedScriptedUi ui;
+};
+
+TEST_F(Converters, GufPackagesGiveMapListAndIndexFile) {
+  TKML_Karten_Parameter p = MapCollections[2];  // rule 3: the description follows 10 characters
+  const std::string longName(60, 'x');
+  put("in/GeoGREIF__2649_Nechlin.GUF", gufPackage(gufTitle("2649Nechlin.jpg", "13,25", "54,5")));
+  put("in/GeoGREIF__1568_Stolp_" + longName + ".guf", gufPackage(gufTitle("1568Stolp.jpg", "-1,5E-3", "")));
+  put("in/100000101_skipped.GUF", gufPackage(gufTitle("skip.jpg", "1", "1")));
+  put("in/other.txt", "##001=x");
+  fs::create_directories(dir / "in" / "folder.GUF");
+
+  TDM_KML_Instance dm;
+  zel::MemTable index;
+  ConvertGufFolder(p, path("in"), path("GeoGREIF.txt"), path("7.001"), index, zel::CsvFormat{});
+  expectGolden(path("GeoGREIF.txt"), "guf_list.txt");
+  expectGolden(path("7.001"), "guf_index.001");
+
+  zel::MemTable read;
+  loadWithProgramReader(read, path("7.001"));
+  ASSERT_EQ(read.recordCount(), 2u);
+  // Scan order by name: "GeoGREIF__1568..." before "GeoGREIF__2649...".
+  EXPECT_EQ(read.asInt(0, read.field("ArchivID")), 700001);
+  EXPECT_EQ(read.asInt(1, read.field("ArchivID")), 700002);
+  EXPECT_EQ(Archive_Of_Sheet(read.asInt(1, read.field("ArchivID"))), 7);
+  EXPECT_EQ(read.asString(0, read.field("Description")).size(), 50u) << "cut to the field";
+  EXPECT_EQ(read.asString(1, read.field("FileName_JPG")), "2649Nechlin.jpg");
+  EXPECT_EQ(read.asFloat(0, read.field("PTLLoni")), -0.0015);
+  EXPECT_EQ(read.asFloat(1, read.field("PTLLato")), 54.5);
+  EXPECT_EQ(read.asFloat(0, read.field("PTLLato")), 0) << "an empty north edge gives 0";
+  EXPECT_EQ(read.asInt(1, read.field("PBRYi")), 3020);
+  EXPECT_TRUE(read.isNullAt(0, read.field("ImgWidth")));
+  EXPECT_TRUE(read.isNullAt(1, read.field("ImgHeight")));
+  // The whole description stays in the list.
+  EXPECT_NE(zel::readFile(path("GeoGREIF.txt")).find("1568 Stolp " + longName), std::string::npos);
+
+  // Another rule leaves description, place and sheet number empty.
+  p.ArchiveType = 5;
+  ConvertGufFolder(p, path("in"), path("other.txt"), path("7.001"), index, zel::CsvFormat{});
+  EXPECT_EQ(dm->T_Karten.asString(0, dm->T_Karten.field("Description")), "");
+  EXPECT_EQ(dm->T_Karten.asString(0, dm->T_Karten.field("BlattNr")), "");
+}
+
+TEST_F(Converters, GufFailuresKeepEarlierOutputs) {
+  put("7.001", "earlier index");
+  put("list.txt", "earlier list");
+  TDM_KML_Instance dm;
+  zel::MemTable index;
+  const TKML_Karten_Parameter p = MapCollections[2];
+  struct Case {
+    const char* what;
+    std::string package;
+    std::string indexFile;
+  };
+  const Case cases[] = {
+      {"a point where the system uses a comma", gufPackage(gufTitle("a.jpg", "13.25", "54,5")), "7.001"},
+      {"a missing required number", gufPackage("##001=1##002=x##003="), "7.001"},
+      {"no title at all", std::string("PK\x03\x04 binary", 11), "7.001"},
+      {"an index file not named by a number", gufPackage(gufTitle("a.jpg", "1", "1")), "x7.001"},
+      {"the archive list's name", gufPackage(gufTitle("a.jpg", "1", "1")), "0.001"},
+      {"a number too large for the record numbers", gufPackage(gufTitle("a.jpg", "1", "1")), "99999.001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put("in/GeoGREIF__1_Bad.GUF", c.package);
+    try {
+      ConvertGufFolder(p, path("in"), path("list.txt"), path(c.indexFile), index, zel::CsvFormat{});
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()), "");
+    }
+    EXPECT_EQ(zel::readFile(path("7.001")), "earlier index");
+    EXPECT_EQ(zel::readFile(path("list.txt")), "earlier list");
+    EXPECT_FALSE(fs::exists(dir / "0.001"));
+  }
+  // An empty folder still writes both files, without records.
+  fs::remove(path("in/GeoGREIF__1_Bad.GUF"));
+  ConvertGufFolder(p, path("in"), path("list.txt"), path("7.001"), index, zel::CsvFormat{});
+  zel::MemTable read;
+  loadWithProgramReader(read, path("7.001"));
+  EXPECT_EQ(read.recordCount(), 0u);
+}
+
+TEST_F(Converters, KmlGroundOverlaysGiveMapList) {
+  TDM_KML_Instance dm;
+  std::vector<std::string> shown;
+  ConvertKmlFolder(data + "kml", path("AMZP.txt"), [&](const std::string& n) { shown.push_back(n); });
+  expectGolden(path("AMZP.txt"), "kml_list.txt");
+  EXPECT_EQ(shown, (std::vector<std::string>{"a.kml", "b.KML", "c_no_href.kml"}));
+  const zel::MemTable& t = dm->T_Karten;
+  ASSERT_EQ(t.recordCount(), 3u);
+  // Sorted by description: the empty one (no href) first.
+  EXPECT_EQ(t.asString(0, t.field("FileName_img")), "");
+  EXPECT_EQ(t.asString(1, t.field("Description")), "1133 B\xc3\xbctow (Kreis)");
+  EXPECT_EQ(t.asString(1, t.field("Place")), "B\xc3\xbctow (Kreis)");
+  EXPECT_EQ(t.asString(1, t.field("BlattNr")), "1133");
+  EXPECT_EQ(t.asFloat(2, t.field("rotation")), -0.25) << "points whatever the locale";
+
+  struct Case {
+    const char* what;
+    const char* content;
+  };
+  const Case bad[] = {
+      {"a missing edge", "<kml><href>a.jpg</href><north>1</north><south>0</south><east>1</east><rotation>0</rotation></kml>"},
+      {"a comma", "<kml><north>1,5</north><south>0</south><east>1</east><west>0</west><rotation>0</rotation></kml>"},
+      {"not XML", "<kml><north>1</north"},
+      {"an entity bomb", "<!DOCTYPE k [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]><kml><north>&b;</north></kml>"},
+  };
+  put("AMZP.txt", "earlier");
+  for (const Case& c : bad) {
+    SCOPED_TRACE(c.what);
+    put("in/bad.kml", c.content);
+    EXPECT_THROW(ConvertKmlFolder(path("in"), path("AMZP.txt")), EConvertError);
+    EXPECT_EQ(zel::readFile(path("AMZP.txt")), "earlier");
+  }
+}
+
+TEST_F(Converters, I2GFilesGiveMapListAndIndexFileWithMetaNames) {
+  ToolSettings.MapSiteBaseUrl = "https://maps.site.test";
+  fs::create_directories(dir / "meta");
+  {
+    TDM_KML_Instance dm;
+    zel::MemTable& m = dm->T_META;
+    m.open();
+    auto add = [&](const std::string& file, const char* blatt, const char* ort, const char* jahr) {
+      const std::size_t r = m.appendRecord();
+      m.set(r, m.field("Dateiname"), file);
+      m.set(r, m.field("BlattNr"), std::string(blatt));
+      m.set(r, m.field("Ort"), std::string(ort));
+      m.set(r, m.field("Jahr"), std::string(jahr));
+    };
+    add("P41-S22_Kalisch.jpg", " 12", "Warschau", "");
+    zel::saveTableToFile(m, path("meta/Polen100k_META.txt"), dm->CSV_META);
+    m.emptyTable();
+    add("https://maps.site.test/m/German_maps/1919-1945/300K/Posen.jpg", "O52", "Posen", "1925");
+    zel::saveTableToFile(m, path("meta/Mitteleuropa300k_META.txt"), dm->CSV_META);
+  }
+  put("in/P40-S21_Lodz.I2G", i2g("P40-S21_Lodz.jpg", "P40-S21 Lodz"));
+  put("in/P41-S22_Kalisch.i2g", i2g("P41-S22_Kalisch.jpg", "P41-S22 Kalisch", "Pkt. 1:-0,5;17,25"));
+  put("in/note.txt", "x");
+
+  TDM_KML_Instance dm;
+  zel::MemTable index;
+  ConvertI2GFolder(4, path("in"), path("Polen100k.txt"), path("9.001"), index, zel::CsvFormat{}, path("meta/"));
+  expectGolden(path("Polen100k.txt"), "i2g_list.txt");
+  expectGolden(path("9.001"), "i2g_index.001");
+  const zel::MemTable& t = dm->T_Karten;
+  ASSERT_EQ(t.recordCount(), 2u);
+  EXPECT_EQ(t.asString(0, t.field("Description")), "12 Warschau");
+  EXPECT_EQ(t.asString(0, t.field("Place")), "Warschau");
+  EXPECT_EQ(t.asString(0, t.field("BlattNr")), "12");
+  EXPECT_EQ(t.asFloat(0, t.field("north")), -0.49825);
+  EXPECT_EQ(t.asString(1, t.field("Place")), "Lodz");
+  EXPECT_EQ(t.asString(1, t.field("BlattNr")), "P40-S21");
+  EXPECT_EQ(t.asFloat(1, t.field("north")), 53.49825);
+  EXPECT_EQ(t.asFloat(1, t.field("west")), 17.249125);
+
+  zel::MemTable read;
+  loadWithProgramReader(read, path("9.001"));
+  ASSERT_EQ(read.recordCount(), 2u);
+  EXPECT_EQ(read.asInt(0, read.field("ArchivID")), 900001);
+  EXPECT_EQ(read.asString(0, read.field("Description")), "P40-S21 Lodz");
+  EXPECT_EQ(read.asFloat(0, read.field("PTLLato")), 53.5) << "the index keeps the values as read";
+  EXPECT_EQ(read.asFloat(0, read.field("PTLLono")), 17.25);
+  EXPECT_EQ(read.asInt(0, read.field("PBRXi")), 4100);
+  EXPECT_EQ(read.asFloat(1, read.field("PTLLato")), -0.5);
+
+  // The 1919-1945 address of the central European collection.
+  fs::remove_all(dir / "in");
+  fs::create_directories(dir / "in");
+  put("in/a.I2G", i2g("O52_Posen.jpg", "O52 Posen"));
+  ConvertI2GFolder(5, path("in"), path("ME300k.txt"), path("10.001"), index, zel::CsvFormat{}, path("meta/"));
+  EXPECT_EQ(t.asString(0, t.field("Description")), "O52 Posen 1925");
+  EXPECT_EQ(t.asString(0, t.field("Place")), "Posen 1925");
+}
+
+TEST_F(Converters, I2GFailuresKeepEarlierOutputs) {
+  put("9.001", "earlier");
+  TDM_KML_Instance dm;
+  zel::MemTable index;
+  const std::pair<const char*, std::string> cases[] = {
+      {"fewer than 18 lines", i2g("a.jpg", "a", "Pkt. 1:53,5;17,25", 17)},
+      {"a point where the system uses a comma", i2g("a.jpg", "a", "Pkt. 1:53.5;17,25")},
+      {"no separator", i2g("a.jpg", "a", "Pkt. 1:53,5")},
+  };
+  for (const auto& [what, content] : cases) {
+    SCOPED_TRACE(what);
+    put("in/a.I2G", content);
+    EXPECT_THROW(
+        ConvertI2GFolder(4, path("in"), path("list.txt"), path("9.001"), index, zel::CsvFormat{}, path("meta/")),
+        EConvertError);
+    EXPECT_EQ(zel::readFile(path("9.001")), "earlier");
+    EXPECT_FALSE(fs::exists(dir / "list.txt"));
+  }
+  EXPECT_THROW(ConvertI2GFolder(4, path("none"), path("list.txt"), path("9.001"), index, zel::CsvFormat{}, ""),
+               EConvertError);
+}
+
+TEST(ConverterNumbers, BoxCorrectionAndIndexNames) {
+  EXPECT_EQ(I2GBoxCorrection(53.5), 53.49825);
+  EXPECT_EQ(I2GBoxCorrection(-0.5), -0.49825);
+  EXPECT_EQ(I2GBoxCorrection(17), 17);
+  EXPECT_EQ(IndexNoOfFile("/a/b/28.001"), 28);
+  for (const char* bad : {"28", "28.001.bak", "-3.001", ".001", "1e2.001", "0.001", "21474.001"})
+    EXPECT_THROW(IndexNoOfFile(bad), EConvertError) << bad;
+}
+
+TEST(ConverterNumbers, MapDefinitionTakesTextBetweenMarkers) {
+  const TMapDefinition d = ParseMapDefinition("head##001=1##003=c##002=b##004=##005=e##005=x##006=##999=ENDE");
+  EXPECT_EQ(d[1], "1##003=c") << "up to the next field's marker, wherever it stands";
+  EXPECT_EQ(d[2], "") << "the next field's marker stands before it";
+  EXPECT_EQ(d[3], "c##002=b");
+  EXPECT_EQ(d[4], "");
+  EXPECT_EQ(d[5], "e##005=x") << "the first marker counts";
+  EXPECT_EQ(d[6], "") << "no marker after it";
+  EXPECT_EQ(d[7], "") << "no marker of its own, not the start of the title";
+  EXPECT_EQ(ParseMapDefinition("")[1], "");
+}
+
+// The dialogs, offscreen with scripted answers.
+class ConverterDialogs : public Converters {};
+
+TEST_F(ConverterDialogs, GufDialogKeepsItsTextsAndRuns) {
+  ToolSettings.GufDefaultFolder = "/preset/";
+  ToolSettings.GufRule3Folder = "/rule3/";
+  put("in/GeoGREIF__2649_Nechlin.GUF", gufPackage(gufTitle("2649Nechlin.jpg", "13,25", "54,5")));
+  {
+    zel::SettingsStore store("Quenlo");
+    store.deleteKey("F_GK1910");
+    store.commit();
+  }
+  TKML_Karten_Parameter p = MapCollections[2];
+  TDM_KML_Instance dm;
+  {
+    TF_GK1910 form;
+    form.Params = p;
+    form.show();
+    EXPECT_EQ(form.ElFoNE_GUF_Path->text(), "/rule3/");
+    form.ElFoNE_GUF_Path->setText(QString::fromStdString(path("in")));
+    form.ElFNE_Ausgabedatei->setText(QString::fromStdString(path("list.txt")));
+    form.ElFileNameEdit_Morvaine_Indexfile->setText(QString::fromStdString(path("3.001")));
+    form.ElPB_Convert->click();
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, "fertig");
+    EXPECT_EQ(form.Params.ListFile, path("list.txt"));
+    form.reject();
+  }
+  EXPECT_TRUE(fs::exists(path("list.txt")));
+  EXPECT_TRUE(fs::exists(path("3.001")));
+  TF_GK1910 again;
+  again.Params = p;
+  again.show();
+  EXPECT_EQ(again.ElFoNE_GUF_Path->text().toStdString(), path("in")) << "stored text replaces the preset";
+  EXPECT_EQ(again.ElFileNameEdit_Morvaine_Indexfile->text().toStdString(), path("3.001"));
+  again.reject();
+}
+
+TEST_F(ConverterDialogs, I2GDialogFillsEditsByCollectionAndChecksTheFolder) {
+  ToolSettings.IndexFileFolder = "/index/";
+  TKML_MapCollectionSettings st;
+  st.MapListFolder = "/lists/";
+  st.SourceFolder[7] = "/sources/p500k/";
+  SetMapCollectionSettings(st);
+  TDM_KML_Instance dm;
+  TF_I2G form;
+  form.show();
+  EXPECT_EQ(form.ElFNE_TXT->text(), "/lists/KwR100k.txt");
+  EXPECT_EQ(form.ElFileNameEdit_Morvaine_Indexfile->text(), "/index/5.001");
+  form.ElRG_Sammlungen_Items->button(3)->click();
+  EXPECT_EQ(form.ElFileNameEdit_Morvaine_Indexfile->text(), "/index/28.001");
+  EXPECT_EQ(form.ElFoNE_I2G_Path->text(), "/sources/p500k/");
+  EXPECT_EQ(form.ElFNE_TXT->text(), "/lists/Polen500k.txt");
+
+  form.ElFoNE_I2G_Path->setText(QString::fromStdString(path("missing")));
+  form.ElPB_Convert->click();
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
+  EXPECT_EQ(ui->messages[0].text, "Inputpath not exists!");
+  form.reject();
+}
+
+TEST_F(ConverterDialogs, KmlDialogShowsErrorsAndStaysOpen) {
+  put("in/bad.kml", "<kml>");
+  TDM_KML_Instance dm;
+  TF_AMZP form;
+  form.Params.ListFile = path("AMZP.txt");
+  form.show();
+  form.ElFoNE_KML_Path->setText(QString::fromStdString(path("in")));
+  form.ElPB_Convert->click();
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
+  EXPECT_TRUE(ui->messages[0].text.contains("bad.kml"));
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(form.ElPB_Convert->isEnabled());
+  EXPECT_EQ(form.ElL_Dateiname->text(), "bad.kml");
+  form.reject();
+}
+
+// The exports own their dialog by the caller's window for the call and free their tables.
+TEST_F(ConverterDialogs, ExportsShowTheirDialogOwnedByTheCaller) {
+  QWidget owner;
+  for (const char* expected : {"F_GK1910", "F_AMZP", "F_I2G"}) {
+    SCOPED_TRACE(expected);
+    QString shown;
+    QWidget* parent = nullptr;
+    bool tables = false;
+    QTimer::singleShot(0, [&] {
+      if (QWidget* w = QApplication::activeModalWidget()) {
+        shown = w->objectName();
+        parent = w->parentWidget();
+        tables = DM_KML != nullptr;
+        w->close();
+      }
+    });
+    const std::string name = expected;
+    if (name == "F_GK1910") Convert_GUF_To_MemTable(&owner, MapCollections[1]);
+    if (name == "F_AMZP") Convert_KML_To_MemTable(&owner, MapCollections[0]);
+    if (name == "F_I2G") Convert_I2G_To_MemTable(&owner);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(parent, &owner);
+    EXPECT_TRUE(tables);
+    EXPECT_EQ(DM_KML, nullptr);
+    EXPECT_EQ(LibraryAppHandle, nullptr);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("XDG_CONFIG_HOME")) {
+    static std::string xdg = (fs::temp_directory_path() / "kml_converters_xdg").string();
+    setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
+  }
+  // Without a display the offscreen platform is used, also when the tests are listed.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,326 @@
+// The menu "?" of the main window: update check with its messages and progress dialog,
+// the stored "Check update on start", the manual, the online manual and the About window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "F_AboutU.h"
+#include "F_MainU.h"
+#include "FileUtil.h"
+#include "GlobalsU.h"
+#include "ProtectedPassword.h"
+#include "RoutinenU.h"
+#include "SettingsStore.h"
+#include "Translation.h"
+#include "UiService.h"
+#include "UpdateTestUtil.h"
+
+using namespace updtest;
+
+namespace {
+
+bool spinUntil(const std::function<bool()>& done, int ms = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+class UpdateWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", (dir.path() / "xdg").c_str(), 1);
+    fs::create_directories(dir.path() / "xdg");
+    fs::create_directories(dir.path() / "dl");
+    // The user's download folder.
+    zel::writeFileAtomic((dir.path() / "xdg/user-dirs.dirs").string(),
+                         "XDG_DOWNLOAD_DIR=\"" + (dir.path() / "dl").string() + "\"\n");
+    Program_Translation().setLanguage("en");
+    data = std::string(50000, 'u');
+    version = TF_Main::File_Version().toStdString();
+  }
+  void TearDown() override {
+    window.reset();
+    server.stop();
+    Program_Folder.clear();
+  }
+  void setting(const char* name, const std::string& value) {
+    zel::SettingsStore store("Zelvora");
+    store.writeText("Installation", name, value);
+  }
+  // Both channels' pages on the local server, with a signed file.
+  void servePages(const std::string& setupVersion, const std::string& updateVersion) {
+    servePage(server, "/SetupSinceV1.3.htm", page(setupVersion, "files/Setup.bin"));
+    servePage(server, "/UpdateSinceV1.3.htm", page(updateVersion, "files/Update.bin"));
+    serveFile(server, "/files/Setup.bin", data);
+    serveFile(server, "/files/Setup.bin.sig", publisher.sign(data));
+    serveFile(server, "/files/Update.bin", data);
+    serveFile(server, "/files/Update.bin.sig", publisher.sign(data + "tampered"));
+    serveSlowFile(server, "/files/slow.bin", 500);
+    serveFile(server, "/files/slow.bin.sig", publisher.sign("x"));
+    server.start();
+    setting("UpdateSetupPage", server.base() + "SetupSinceV1.3.htm");
+    setting("UpdateUpdatePage", server.base() + "UpdateSinceV1.3.htm");
+    setting("UpdatePublicKey", publisher.publicKey());
+  }
+  // The window as the program shows it; waits for its start timer.
+  void show() {
+    window = std::make_unique<TF_Main>();
+    window->show();
+    ASSERT_TRUE(spinUntil([this] { return !window->TimerProgramStart->isActive(); }));
+    QApplication::processEvents();
+  }
+  std::vector<QString> texts() {
+    std::vector<QString> t;
+    for (const auto& m : ui->messages) t.push_back(m.text);
+    return t;
+  }
+
+  TempDir dir;
+  Publisher publisher;
+  zeltest::LocalServer server;
+  zel::ScopedScriptedUi ui;
+  std::unique_ptr<TF_Main> window;
+  std::string data, version;
+};
+
+const QString kUpToDate = "The program is up to date!";
+
+}  // namespace
+
+TEST_F(UpdateWindow, StartCheckAsksBothChannelsQuietlyAndTheMenuOnlyTheSetupChannel) {
+  servePages(version, version);
+  show();
+  EXPECT_TRUE(window->ElMainMenu_MI_Help_MI_Check_Update_On_Start->isChecked()) << "checked by default";
+  EXPECT_EQ(count(server, "/SetupSinceV1.3.htm"), 1u);
+  EXPECT_EQ(count(server, "/UpdateSinceV1.3.htm"), 1u);
+  EXPECT_TRUE(ui->messages.empty());
+
+  window->ElMainMenu_MI_Help_MI_Check_Update->trigger();
+  EXPECT_EQ(texts(), std::vector<QString>{kUpToDate});
+  EXPECT_EQ(count(server, "/SetupSinceV1.3.htm"), 2u);
+  EXPECT_EQ(count(server, "/UpdateSinceV1.3.htm"), 1u);
+}
+
+TEST_F(UpdateWindow, CheckOnStartIsStoredAndSwitchesTheStartCheckOff) {
+  servePages("99", "99");
+  ui->answers = {zel::MsgAnswer::No, zel::MsgAnswer::No};
+  show();
+  ASSERT_EQ(ui->messages.size(), 2u) << "both channels offer at start";
+  window->ElMainMenu_MI_Help_MI_Check_Update_On_Start->trigger();
+  EXPECT_FALSE(window->ElMainMenu_MI_Help_MI_Check_Update_On_Start->isChecked());
+  window->close();
+  {
+    zel::SettingsStore store("Zelvora");
+    EXPECT_EQ(store.readNumber("F_Main/ElMainMenu_MI_Help_MI_Check_Update_On_Start", "Checked"), 0);
+  }
+  ui->messages.clear();
+  const std::size_t asked = server.seen().size();
+  show();
+  EXPECT_FALSE(window->ElMainMenu_MI_Help_MI_Check_Update_On_Start->isChecked());
+  EXPECT_EQ(server.seen().size(), asked);
+  EXPECT_TRUE(ui->messages.empty());
+}
+
+TEST_F(UpdateWindow, OfferedSetupIsDownloadedVerifiedAndOpened) {
+  servePages("99.0", version);
+  setting("UpdateUserName", "u");
+  {
+    zel::SettingsStore store("Zelvora");
+    zel::writeProtectedText(store, "Installation", "UpdatePassword", "pw");
+  }
+  window = std::make_unique<TF_Main>();
+  window->ElMainMenu_MI_Help_MI_Check_Update_On_Start->setChecked(false);
+  ui->answers = {zel::MsgAnswer::No};
+  window->ElMainMenu_MI_Help_MI_Check_Update->trigger();
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].type, zel::MsgType::Warning);
+  EXPECT_EQ(ui->messages[0].text, QString("You are using version %1, however version  99.0 is available.\nDo you want "
+                                          "to get the new program version now?")
+                                      .arg(TF_Main::File_Version()));
+  EXPECT_EQ(count(server, "/files/Setup.bin"), 0u) << "No downloads nothing";
+
+  ui->messages.clear();
+  ui->answers = {zel::MsgAnswer::Yes};
+  window->ElMainMenu_MI_Help_MI_Check_Update->trigger();
+  ASSERT_EQ(ui->messages.size(), 2u);
+  EXPECT_TRUE(ui->messages[1].text.startsWith("New program version downloaded.\n\nNow Zelvora will be closed"));
+  const QString file = QString::fromStdString((dir.path() / "dl/Setup.bin").string());
+  EXPECT_EQ(ui->opened, QStringList{file});
+  EXPECT_EQ(zel::readFile(file.toStdString()), data);
+  EXPECT_FALSE(window->JvProgressDialogUpdate->isVisible());
+  EXPECT_EQ(server.seen().back().header("Authorization"), "Basic dTpwdw==");
+}
+
+TEST_F(UpdateWindow, BadlySignedUpdateIsRefusedWithAClearMessage) {
+  servePages(version, "99.0");
+  show();  // the update channel offers at start; its file is badly signed
+  ASSERT_EQ(ui->messages.size(), 2u);
+  EXPECT_TRUE(ui->messages[0].text.endsWith("Do you want to update now?"));
+  EXPECT_EQ(ui->messages[1].type, zel::MsgType::Error);
+  EXPECT_TRUE(ui->messages[1].text.startsWith("Update can not be downloaded!\n\n"));
+  EXPECT_TRUE(ui->messages[1].text.contains("signature")) << ui->messages[1].text.toStdString();
+  EXPECT_TRUE(ui->opened.isEmpty());
+  EXPECT_FALSE(fs::exists(dir.path() / "dl/Update.bin"));
+}
+
+TEST_F(UpdateWindow, CancellingTheProgressDialogStopsTheDownload) {
+  servePage(server, "/SetupSinceV1.3.htm", page("99", "files/slow.bin"));
+  servePages(version, version);
+  window = std::make_unique<TF_Main>();
+  // The cancel button, or closing the dialog (Escape, the window system), once the download runs.
+  for (bool button : {true, false}) {
+    ui->messages.clear();
+    QTimer press;
+    press.setInterval(50);
+    QObject::connect(&press, &QTimer::timeout, [this, button] {
+      if (window->JvProgressDialogUpdate->isVisible() && window->JvProgressDialogUpdate_Bar->value() > 0) {
+        if (button)
+          window->JvProgressDialogUpdate_Cancel->click();
+        else
+          window->JvProgressDialogUpdate->close();
+      }
+    });
+    press.start();
+    window->ElMainMenu_MI_Help_MI_Check_Update->trigger();
+    ASSERT_EQ(ui->messages.size(), 2u) << button;
+    EXPECT_EQ(ui->messages[1].text, "Download canceled!") << button;
+    EXPECT_FALSE(window->JvProgressDialogUpdate->isVisible());
+  }
+  EXPECT_TRUE(ui->opened.isEmpty());
+  EXPECT_FALSE(fs::exists(dir.path() / "dl/slow.bin"));
+}
+
+TEST_F(UpdateWindow, PageErrorsShowTheChannelsErrorMessage) {
+  server.get("/SetupSinceV1.3.htm", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+  servePages(version, version);
+  window = std::make_unique<TF_Main>();
+  window->ElMainMenu_MI_Help_MI_Check_Update->trigger();
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
+  EXPECT_TRUE(ui->messages[0].text.startsWith("New program version can not be downloaded!\n\n"));
+}
+
+TEST_F(UpdateWindow, ManualIsOpenedFromTheProgramFolderOrReportedMissing) {
+  window = std::make_unique<TF_Main>();
+  Program_Folder = dir.folder();
+  window->ElMainMenu_MI_Help_MI_Manual->trigger();
+  EXPECT_EQ(texts(), std::vector<QString>{"Manual not found in the application folder!"});
+  EXPECT_TRUE(ui->opened.isEmpty());
+
+  zel::writeFileAtomic(dir.folder() + "Handbuch.pdf", "%PDF-1.4\n");
+  ui->messages.clear();
+  window->ElMainMenu_MI_Help_MI_Manual->trigger();
+  EXPECT_TRUE(ui->messages.empty());
+  EXPECT_EQ(ui->opened, QStringList{QString::fromStdString(dir.folder() + "Handbuch.pdf")});
+  EXPECT_EQ(window->ElMainMenu_MI_Help_MI_Manual->shortcut(), QKeySequence(Qt::Key_F1));
+
+  // The online manual: its address is a setting; only web addresses are opened.
+  ui->opened.clear();
+  window->ElMainMenu_MI_Help_MI_Manual_online->trigger();
+  EXPECT_EQ(ui->messages.size(), 1u);
+  setting("ManualOnline", "file:///etc/passwd");
+  window->ElMainMenu_MI_Help_MI_Manual_online->trigger();
+  EXPECT_EQ(ui->messages.size(), 2u);
+  setting("ManualOnline", "https://manual.invalid/zelvora/");
+  window->ElMainMenu_MI_Help_MI_Manual_online->trigger();
+  EXPECT_EQ(ui->opened, QStringList{"https://manual.invalid/zelvora/"});
+}
+
+TEST_F(UpdateWindow, AboutShowsTheVersionAndTheDonationTextOfTheStartLanguage) {
+  setting("AboutCharityLink", "https://charity.invalid/give");
+  for (bool argument : {false, true}) {
+    TF_About about;
+    about.languageArgument = argument;
+    about.show();
+    EXPECT_EQ(about.size(), QSize(437, 495));
+    EXPECT_EQ(about.ElLabel_Version->text(), "Version: V" + TF_Main::File_Version());
+    EXPECT_EQ(about.ElLabel_Donate_german->isVisible(), !argument);
+    EXPECT_EQ(about.ElLabel_Donate_english->isVisible(), argument);
+    EXPECT_FALSE(about.ElURLLabel_Link->isVisible());
+  }
+  TF_About about;
+  about.show();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, {});
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton, {});
+  QApplication::sendEvent(about.Image2, &press);
+  QApplication::sendEvent(about.Image2, &release);
+  EXPECT_EQ(ui->opened, QStringList{"https://charity.invalid/give"});
+  about.ElButton_OK->click();
+  EXPECT_FALSE(about.isVisible());
+
+  // The menu opens it modally and frees it when it closes.
+  window = std::make_unique<TF_Main>();
+  bool seen = false;
+  QTimer::singleShot(0, [&seen] {
+    if (auto* d = qobject_cast<TF_About*>(QApplication::activeModalWidget())) {
+      seen = d->isVisible();
+      d->ElButton_OK->click();
+    }
+  });
+  window->ElMainMenu_MI_Help_MI_About->trigger();
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(window->findChildren<TF_About*>().size(), 0);
+}
+
+TEST_F(UpdateWindow, GermanTextsComeFromTheCatalogue) {
+  Program_Translation().setLanguage("de");
+  window = std::make_unique<TF_Main>();
+  Program_Folder = dir.folder();
+  window->ElMainMenu_MI_Help_MI_Manual->trigger();
+  Program_Translation().setLanguage("en");
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].text, QString::fromUtf8("Handbuch nicht im Programmordner gefunden!"));
+}
+
+// Not a check: shows the windows for a look at them on a real display (QT_QPA_PLATFORM=xcb):
+// ZELVORA_SHOW_UPDATE=about for the About window, =offer for the offer of a new version,
+// =progress for the download progress. Closes by itself after ZELVORA_SHOW_SECONDS (10).
+TEST(UpdateLook, ShowForALook) {
+  const char* mode = std::getenv("ZELVORA_SHOW_UPDATE");
+  if (!mode) GTEST_SKIP() << "set ZELVORA_SHOW_UPDATE to look at the windows";
+  TempDir dir;
+  setenv("XDG_CONFIG_HOME", (dir.path() / "xdg").c_str(), 1);
+  const int seconds = std::getenv("ZELVORA_SHOW_SECONDS") ? std::atoi(std::getenv("ZELVORA_SHOW_SECONDS")) : 10;
+  QTimer::singleShot(seconds * 1000, [] {
+    if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    QApplication::exit(0);
+  });
+  {
+    zel::SettingsStore store("Zelvora");
+    store.writeText("Installation", "AboutWebsite", "https://zelvora.invalid/");
+    store.writeText("Installation", "AboutEmail", "info@zelvora.invalid");
+    store.writeText("Installation", "AboutCharityLink", "https://charity.invalid/");
+  }
+  if (std::string(mode) == "about") {
+    TF_About about;
+    about.languageArgument = false;
+    about.exec();
+    return;
+  }
+  zeltest::LocalServer server;
+  servePage(server, "/p.htm", page("1.4.0.12", "files/slow.bin"));
+  serveSlowFile(server, "/files/slow.bin", 500);
+  serveFile(server, "/files/slow.bin.sig", "x");
+  server.start();
+  {
+    zel::SettingsStore store("Zelvora");
+    store.writeText("Installation", "UpdateSetupPage", server.base() + "p.htm");
+  }
+  std::optional<zel::ScopedScriptedUi> scripted;
+  if (std::string(mode) == "progress") scripted.emplace();
+  TF_Main window;
+  window.show();
+  window.ElMainMenu_MI_Help_MI_Check_Update->trigger();
+}
