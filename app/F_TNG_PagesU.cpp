@@ -25,6 +25,8 @@ namespace {
 const char* const kForm = "F_Main/";
 const char* const kText = "Text";
 
+TTNG_Pages* Fetching_Pages = nullptr;
+
 template <class W>
 W* named(W* w, const char* name) {
   w->setObjectName(QString::fromLatin1(name));
@@ -88,6 +90,7 @@ TTNG_Pages::TTNG_Pages(TF_Main* main) : QObject(main), Main(main) {
     QFormLayout* f = Form_On(page);
     ElEdit_TNG_SQL_Host = Row(f, ElLabel_TNG_SQL_Host, "ElLabel_TNG_SQL_Host", "ElEdit_TNG_SQL_Host");
     ElEdit_TNG_SQL_Port = Row(f, ElLabel_TNG_SQL_Port, "ElLabel_TNG_SQL_Port", "ElEdit_TNG_SQL_Port");
+    ElEdit_TNG_SQL_Port->setMaximumWidth(100);
     ElEdit_TNG_SQL_User = Row(f, ElLabel_TNG_SQL_User, "ElLabel_TNG_SQL_User", "ElEdit_TNG_SQL_User");
     ElEdit_TNG_SQL_Password =
         Row(f, ElLabel_TNG_SQL_Password, "ElLabel_TNG_SQL_Password", "ElEdit_TNG_SQL_Password", true);
@@ -168,6 +171,7 @@ TTNG_Pages::TTNG_Pages(TF_Main* main) : QObject(main), Main(main) {
         Row(f, ElLabel_TNG_To_TNG_SQL_User, "ElLabel_TNG_To_TNG_SQL_User", "ElEdit_TNG_To_TNG_SQL_User");
     ElEdit_TNG_To_TNG_SQL_Port =
         Row(f, ElLabel_TNG_To_TNG_SQL_Port, "ElLabel_TNG_To_TNG_SQL_Port", "ElEdit_TNG_To_TNG_SQL_Port");
+    ElEdit_TNG_To_TNG_SQL_Port->setMaximumWidth(100);
     ElEdit_TNG_To_TNG_SQL_Password = Row(f, ElLabel_TNG_To_TNG_SQL_Password, "ElLabel_TNG_To_TNG_SQL_Password",
                                          "ElEdit_TNG_To_TNG_SQL_Password", true);
     ElEdit_TNG_To_TNG_SQL_Database = Row(f, ElLabel_TNG_To_TNG_SQL_Database, "ElLabel_TNG_To_TNG_SQL_Database",
@@ -187,11 +191,17 @@ TTNG_Pages::TTNG_Pages(TF_Main* main) : QObject(main), Main(main) {
           zel::guardedSlot(main, [this] { ElGraphicButton_TNG_To_TNG_SQL_Transfer_DataClick(); }));
   connect(main, &TF_Main::Retranslated, this, [this] { Retranslate(); });
   main->installEventFilter(this);
-  TNG_Places_Fetcher = [this](const TConvert_Parameters& P, TTNG_Places_Mode mode) { Fetch_Places(P, mode); };
+  // The conversion fetches its TNG places through the page of the window created last.
+  Fetching_Pages = this;
+  TNG_Places_Fetcher = [](const TConvert_Parameters& P, TTNG_Places_Mode mode) {
+    if (Fetching_Pages) Fetching_Pages->Fetch_Places(P, mode);
+  };
   Retranslate();
 }
 
-TTNG_Pages::~TTNG_Pages() { TNG_Places_Fetcher = nullptr; }
+TTNG_Pages::~TTNG_Pages() {
+  if (Fetching_Pages == this) Fetching_Pages = nullptr;
+}
 
 void TTNG_Pages::Retranslate() {
   const QString url = tr("TNG Url:"), dir = tr("TNG backup directory:"), user = tr("FTP Username:"),

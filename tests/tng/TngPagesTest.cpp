@@ -1,5 +1,6 @@
 // The TNG page of the main window: its stored edits and the "Use same data" button.
 #include "DMU.h"
+#include "F_Convert_PagesU.h"
 #include "F_MainU.h"
 #include "F_TNG_PagesU.h"
 #include "TngTestUtil.h"
@@ -8,6 +9,9 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -77,6 +81,26 @@ TEST_F(TngPages, CompleteButtonRunsTheActiveModeAndLogsToItsMemo) {
   EXPECT_EQ(zel::readFile(dir + "tng_places_01.bak"), Site_Completed_Tree1);
   EXPECT_TRUE(pages->ElMemo_TNG_To_TNG_Status->toPlainText().contains("> Kapstadt"));
   EXPECT_TRUE(pages->ElGraphicButton_Complete->isEnabled());
+}
+
+TEST_F(TngPages, ConvertButtonTakesThePlacesOverTheFtpTab) {
+  ASSERT_NE(Ftp_Port(), 0) << "no FTP test server: run the tests through ctest";
+  zel::forceDirectories(Ftp_Home() + "site/");
+  zel::writeFileAtomic(Ftp_Home() + "site/tng_places.bak", Known_Places);
+  TF_Main main;
+  auto* pages = main.findChild<TTNG_Pages*>();
+  auto* convert = main.findChild<TConvert_Pages*>();
+  main.ElFileNameEdit_55_File->setText(zel::toQString(Write(dir + "family.ged", Family)));
+  main.ElRadioButton_Destination_Format_551->setChecked(true);
+  main.ElPC_Places->setCurrentWidget(main.ElPC_Places_TS_TNG);
+  main.ElPageControl_TNG_To_Format_Mode->setCurrentIndex(1);
+  pages->ElEdit_TNG_URL->setText(QString("127.0.0.1:%1").arg(Ftp_Port()));
+  pages->ElEdit_TNG_backup_directory->setText("site");
+  pages->ElEdit_TNG_Username->setText(Ftp_User);
+  pages->ElEdit_TNG_Password->setText(Ftp_Password);
+  convert->ElGraphicButton_Convert->click();
+  EXPECT_NE(zel::readFile(dir + "family_551.ged").find("2 PLAC Berlin\r\n3 MAP\r\n4 LATI N52.5167\r\n"), std::string::npos);
+  EXPECT_TRUE(convert->ElMemo_TNG_To_Format_Status->toPlainText().contains("FTP: File downloaded"));
 }
 
 }  // namespace
