@@ -20,6 +20,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "F_LoadU.h"
+#include "GlobalsU.h"
 #include "Guard.h"
 #include "RoutinenU.h"
 #include "SettingsStore.h"
@@ -171,6 +173,14 @@ void TF_Main::createSearchPage() {
   ElXTree_Place_Search_Ready->setColumnWidth(1, 60);
   ElXTree_Place_Search_Ready->setColumnWidth(2, 60);
   ElSplitter_Place_Search_Treeviews->setSizes({145, 300});
+  Place_Tree_Menus = Setup_Place_Trees(this, ElXTree_Place_Search_Unready, ElXTree_Place_Search_Ready);
+  connect(Place_Tree_Menus.MI_Show_individuals, &QAction::triggered, this,
+          zel::guardedSlot(this, [this] { ElPM_ElXTree_Place_Search_Unready_MI_Show_individualsClick(); }));
+  connect(this, &TF_Main::Retranslated, this, [this] { Translate_Place_Tree_Menus(Place_Tree_Menus); });
+  connect(ElGraphicButton_Place_Search_Load, &QToolButton::clicked, this,
+          zel::guardedSlot(this, [this] { ElGraphicButton_Place_Search_LoadClick(); }));
+  connect(ElPM_Place_Search_Load_MI_GEDCOM, &QAction::triggered, this,
+          zel::guardedSlot(this, [this] { ElPM_Place_Search_Load_MI_GEDCOMClick(); }));
 
   // The results tree.
   ElPanel_Place_Search_Searchresults = labelledTree(
@@ -472,4 +482,15 @@ void TF_Main::ElMainMenu_MI_Language_MI_GermanClick() {
 void TF_Main::ElMainMenu_MI_Language_MI_EnglishClick() {
   Switch_Language("en");
   ElMainMenu_MI_Language_MI_English->setChecked(true);
+}
+
+void TF_Main::ElGraphicButton_Place_Search_LoadClick() {
+  Show_Load_Dialog(this, ElFileNameEdit_55_File->text(), ElXTree_Place_Search_Searchresults,
+                   ElXTree_Place_Search_Ready, ElXTree_Place_Search_Unready);
+}
+
+void TF_Main::ElPM_Place_Search_Load_MI_GEDCOMClick() { ElGraphicButton_Place_Search_LoadClick(); }
+
+void TF_Main::ElPM_ElXTree_Place_Search_Unready_MI_Show_individualsClick() {
+  if (Place_Person_List) Show_Occurring_Individuals(ElXTree_Place_Search_Unready->currentItem(), *Place_Person_List);
 }

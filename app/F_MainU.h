@@ -6,6 +6,7 @@
 #include <string>
 
 #include "FileNameEdit.h"
+#include "Routinen_Place_TreesU.h"
 #include "TCU.h"
 
 class QAction;
@@ -108,6 +109,8 @@ class TF_Main : public QMainWindow {
   QTreeWidget* ElXTree_Place_Search_Unready;
   QLabel* ElLabel_Place_Search_Ready;
   QTreeWidget* ElXTree_Place_Search_Ready;
+  // Pop-up menus of the two place trees.
+  TPlace_Tree_Menus Place_Tree_Menus;
   QWidget* ElPanel_Place_Search_Searchresults;
   QLabel* ElLabel_Place_Search_Searchresults;
   QTreeWidget* ElXTree_Place_Search_Searchresults;
@@ -139,6 +142,10 @@ class TF_Main : public QMainWindow {
   void ElMainMenu_MI_File_MI_ExitClick();
   void ElMainMenu_MI_Language_MI_GermanClick();
   void ElMainMenu_MI_Language_MI_EnglishClick();
+  // Loading a GEDCOM file and the place trees.
+  void ElGraphicButton_Place_Search_LoadClick();
+  void ElPM_Place_Search_Load_MI_GEDCOMClick();
+  void ElPM_ElXTree_Place_Search_Unready_MI_Show_individualsClick();
 
   // The window's stored settings (the remembered pages).
   void Restore_Settings();

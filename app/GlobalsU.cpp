@@ -1,6 +1,12 @@
 #include "GlobalsU.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <new>
+#include <sys/mman.h>
+#include <optional>
+#include <unordered_map>
 
 std::string Program_Folder;
 std::string Data_Folder;
@@ -14,36 +20,235 @@ TPlace_Person_List* Place_Person_List = nullptr;
 TMap_List* Map_List = nullptr;
 
 namespace {
-int compareNoCase(std::string_view a, std::string_view b) {
-  std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-    if (x != y) return x < y ? -1 : 1;
+
+std::string foldCase(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return r;
+}
+
+// Texts stored once each, numbered in the order they were first added. Addresses of the
+// stored texts never change (deque), so the index can key on views of them.
+struct TextPool {
+  std::deque<std::string> texts;
+  std::unordered_map<std::string_view, std::uint32_t> ids;
+
+  // Id of the text, and whether it was added now.
+  std::pair<std::uint32_t, bool> intern(std::string_view s) {
+    auto it = ids.find(s);
+    if (it != ids.end()) return {it->second, false};
+    auto id = static_cast<std::uint32_t>(texts.size());
+    texts.emplace_back(s);
+    ids.emplace(texts.back(), id);
+    return {id, true};
   }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-int compareItems(const TPlace_Person_List::Item& a, const std::string& place, const std::string& person) {
-  int c = compareNoCase(a.place, place);
-  return c != 0 ? c : compareNoCase(a.person, person);
-}
+  std::optional<std::uint32_t> find(std::string_view s) const {
+    auto it = ids.find(s);
+    if (it == ids.end()) return std::nullopt;
+    return it->second;
+  }
+  void clear() {
+    ids.clear();
+    texts.clear();
+  }
+};
+
+// Exact texts, each mapped to its letter-case-folded form, and the rank of every folded
+// form in sorted order (computed when the list is next read).
+struct FoldedPool {
+  TextPool exact;
+  TextPool folded;
+  std::vector<std::uint32_t> foldOf;  // exact id -> folded id
+  std::vector<std::uint32_t> rank;    // folded id -> position in sorted order
+
+  std::uint32_t intern(std::string_view s) {
+    auto [id, added] = exact.intern(s);
+    if (added) foldOf.push_back(folded.intern(foldCase(s)).first);
+    return id;
+  }
+  void computeRanks() {
+    std::vector<std::uint32_t> order(folded.texts.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return folded.texts[a] < folded.texts[b]; });
+    rank.assign(order.size(), 0);
+    for (std::uint32_t i = 0; i < order.size(); ++i) rank[order[i]] = i;
+  }
+  std::uint32_t rankOf(std::uint32_t exactId) const { return rank[foldOf[exactId]]; }
+  void clear() {
+    exact.clear();
+    folded.clear();
+    foldOf.clear();
+    rank.clear();
+  }
+};
+
+// Allocator for the large arrays of the list: blocks of 1 MiB and more are mapped with
+// large pages where the system offers them, which saves most page faults when a big file
+// fills the list.
+template <class T>
+struct LargeBlockAllocator {
+  using value_type = T;
+  LargeBlockAllocator() = default;
+  template <class U>
+  LargeBlockAllocator(const LargeBlockAllocator<U>&) {}
+  static constexpr std::size_t kLarge = std::size_t{1} << 20;
+  T* allocate(std::size_t n) {
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes < kLarge) return std::allocator<T>().allocate(n);
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    ::madvise(p, bytes, MADV_HUGEPAGE);
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t n) {
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes < kLarge)
+      std::allocator<T>().deallocate(p, n);
+    else
+      ::munmap(p, bytes);
+  }
+  template <class U>
+  bool operator==(const LargeBlockAllocator<U>&) const {
+    return true;
+  }
+};
+template <class T>
+using LargeVector = std::vector<T, LargeBlockAllocator<T>>;
+
+struct Pair {
+  std::uint32_t place;
+  std::uint32_t person;
+};
+
+// Set of 64-bit keys with open addressing (the pairs are many; nodes would cost memory).
+class KeySet {
+ public:
+  // Returns false when the key is present already.
+  bool insert(std::uint64_t key) {
+    if ((count_ + 1) * 4 > slots_.size() * 3) grow();
+    ++key;  // 0 marks a free slot
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = mix(key) & mask;; i = (i + 1) & mask) {
+      if (slots_[i] == key) return false;
+      if (slots_[i] == 0) {
+        slots_[i] = key;
+        ++count_;
+        return true;
+      }
+    }
+  }
+  void clear() {
+    slots_.clear();
+    count_ = 0;
+  }
+
+ private:
+  static std::size_t mix(std::uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xFF51AFD7ED558CCDull;
+    k ^= k >> 33;
+    return static_cast<std::size_t>(k);
+  }
+  void grow() {
+    LargeVector<std::uint64_t> old = std::move(slots_);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
+    std::size_t mask = slots_.size() - 1;
+    for (std::uint64_t k : old) {
+      if (k == 0) continue;
+      std::size_t i = mix(k) & mask;
+      while (slots_[i] != 0) i = (i + 1) & mask;
+      slots_[i] = k;
+    }
+  }
+  LargeVector<std::uint64_t> slots_;
+  std::size_t count_ = 0;
+};
+
 }  // namespace
 
-bool TPlace_Person_List::Add(const std::string& place, const std::string& person) {
-  auto it = std::lower_bound(items_.begin(), items_.end(), 0, [&](const Item& i, int) {
-    return compareItems(i, place, person) < 0;
-  });
-  if (it != items_.end() && compareItems(*it, place, person) == 0) return false;
-  items_.insert(it, Item{place, person});
+struct TPlace_Person_List::Data {
+  FoldedPool places;
+  FoldedPool persons;
+  LargeVector<Pair> pairs;
+  KeySet seen;  // folded place id << 32 | folded person id
+  bool sorted = true;
+  // The name most recently added: consecutive pairs mostly share it.
+  std::string lastPerson;
+  std::uint32_t lastPersonId = 0;
+  bool haveLastPerson = false;
+
+  void sort() {
+    if (sorted) return;
+    places.computeRanks();
+    persons.computeRanks();
+    std::sort(pairs.begin(), pairs.end(), [&](const Pair& a, const Pair& b) {
+      auto pa = places.rankOf(a.place), pb = places.rankOf(b.place);
+      if (pa != pb) return pa < pb;
+      return persons.rankOf(a.person) < persons.rankOf(b.person);
+    });
+    sorted = true;
+  }
+};
+
+TPlace_Person_List::TPlace_Person_List() : d_(std::make_unique<Data>()) {}
+TPlace_Person_List::~TPlace_Person_List() = default;
+
+bool TPlace_Person_List::Add(std::string_view place, std::string_view person) {
+  return Add(Place_Number(place), person);
+}
+
+std::uint32_t TPlace_Person_List::Place_Number(std::string_view place) { return d_->places.intern(place); }
+
+bool TPlace_Person_List::Add(std::uint32_t placeId, std::string_view person) {
+  Data& d = *d_;
+  std::uint32_t personId;
+  if (d.haveLastPerson && d.lastPerson == person) {
+    personId = d.lastPersonId;
+  } else {
+    personId = d.persons.intern(person);
+    d.lastPerson.assign(person);
+    d.lastPersonId = personId;
+    d.haveLastPerson = true;
+  }
+  std::uint64_t key = (std::uint64_t{d.places.foldOf[placeId]} << 32) | d.persons.foldOf[personId];
+  if (!d.seen.insert(key)) return false;
+  d.pairs.push_back({placeId, personId});
+  d.sorted = false;
   return true;
 }
 
-std::vector<std::string> TPlace_Person_List::PersonsOf(std::string_view place) const {
-  std::vector<std::string> r;
-  auto it = std::lower_bound(items_.begin(), items_.end(), 0, [&](const Item& i, int) {
-    return compareNoCase(i.place, place) < 0;
-  });
-  for (; it != items_.end() && compareNoCase(it->place, place) == 0; ++it) r.push_back(it->person);
+void TPlace_Person_List::Clear() {
+  Data& d = *d_;
+  d.places.clear();
+  d.persons.clear();
+  d.pairs.clear();
+  d.seen.clear();
+  d.sorted = true;
+  d.haveLastPerson = false;
+}
+
+std::size_t TPlace_Person_List::Count() const { return d_->pairs.size(); }
+
+std::vector<TPlace_Person_List::Item> TPlace_Person_List::Items() const {
+  d_->sort();
+  std::vector<Item> r;
+  r.reserve(d_->pairs.size());
+  for (const Pair& p : d_->pairs) r.push_back({d_->places.exact.texts[p.place], d_->persons.exact.texts[p.person]});
+  return r;
+}
+
+std::vector<std::string_view> TPlace_Person_List::PersonsOf(std::string_view place) const {
+  Data& d = *d_;
+  std::vector<std::string_view> r;
+  auto placeId = d.places.exact.find(place);
+  if (!placeId) return r;
+  d.sort();
+  std::uint32_t rank = d.places.rankOf(*placeId);
+  auto first = std::lower_bound(d.pairs.begin(), d.pairs.end(), rank,
+                                [&](const Pair& p, std::uint32_t v) { return d.places.rankOf(p.place) < v; });
+  for (auto it = first; it != d.pairs.end() && d.places.rankOf(it->place) == rank; ++it)
+    if (it->place == *placeId) r.push_back(d.persons.exact.texts[it->person]);
   return r;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The program's global folder texts and lists. Set up by Init_Application, released by
 // Done_Application; read by every unit of the program.
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,24 +18,39 @@ extern std::string XML_Folder;
 extern std::string GM_Folder;
 
 // Pairs of a place text and the raw name of an individual who occurs there. Kept sorted
-// without regard to letter case; a pair equal to one already present (letter case aside)
-// is not added. Held as pairs, so a place text may contain "=".
+// without regard to letter case (place first, then name); a pair equal to one already
+// present (letter case aside) is not added. Held as pairs, so a place text may contain "=".
+//
+// Texts are stored once each; adding is a hash lookup, and the list is sorted once when it
+// is next read, so filling it from a large file stays linear.
 class TPlace_Person_List {
  public:
   struct Item {
-    std::string place;
-    std::string person;
+    std::string_view place;
+    std::string_view person;
   };
+  TPlace_Person_List();
+  ~TPlace_Person_List();
+  TPlace_Person_List(const TPlace_Person_List&) = delete;
+  TPlace_Person_List& operator=(const TPlace_Person_List&) = delete;
+
   // Returns false when an equal pair (letter case aside) is already present.
-  bool Add(const std::string& place, const std::string& person);
-  void Clear() { items_.clear(); }
-  std::size_t Count() const { return items_.size(); }
-  const std::vector<Item>& Items() const { return items_; }
-  // The individuals of a place, in list order; the place compared without regard to case.
-  std::vector<std::string> PersonsOf(std::string_view place) const;
+  bool Add(std::string_view place, std::string_view person);
+  // The same in two steps, for callers that add many pairs of one place: the number of a
+  // place text, valid until the list is cleared, and adding a pair by that number.
+  std::uint32_t Place_Number(std::string_view place);
+  bool Add(std::uint32_t placeNumber, std::string_view person);
+  void Clear();
+  std::size_t Count() const;
+  // All pairs in list order. The views stay valid until the list is cleared or freed.
+  std::vector<Item> Items() const;
+  // The individuals of a place in list order; the place compared exactly (letter case
+  // counts). The views stay valid until the list is cleared or freed.
+  std::vector<std::string_view> PersonsOf(std::string_view place) const;
 
  private:
-  std::vector<Item> items_;
+  struct Data;
+  std::unique_ptr<Data> d_;
 };
 
 // Result number and ArchivID of every map sheet found for the current search results.

@@ -1,0 +1,77 @@
+#pragma once
+// Reading the places of a GEDCOM 5.5 file into the GEDCOM place table, with the individuals
+// who occur at each place; and the status-memo routine of the long operations.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QPlainTextEdit;
+class QString;
+class QWidget;
+class TPlace_Person_List;
+struct TPlace;  // TCU.h
+namespace zel {
+class MemTable;
+struct CsvFormat;
+}  // namespace zel
+
+// Set at the start of every load run from the dialog's option "Disable showing of
+// occurring individuals": the place trees then get no individuals. False until the first run.
+extern bool Hide_Individuals;
+
+// The lines of a GEDCOM file as views into its bytes. A line ends at CR LF, LF or CR.
+using TGEDCOM_Lines = std::vector<std::string_view>;
+TGEDCOM_Lines Split_GEDCOM_Lines(std::string_view data);
+// The number of lines Split_GEDCOM_Lines gives, without keeping them.
+std::size_t Count_GEDCOM_Lines(std::string_view data);
+
+// What a load reports while it works. The load dialog shows it; a load without a window
+// passes none.
+class TLoad_Progress {
+ public:
+  virtual ~TLoad_Progress() = default;
+  // Owner of the message boxes.
+  virtual QWidget* Owner() { return nullptr; }
+  // The file has been read: its number of lines.
+  virtual void Rows_Read(std::size_t rows) = 0;
+  // Counters while processing (every hundredth line, individual and place).
+  virtual void Processed_Rows(std::size_t row) = 0;
+  virtual void Founded_Individuals(std::size_t count) = 0;
+  virtual void Founded_Places(std::size_t count) = 0;
+  // All lines processed and the place table written.
+  virtual void Processing_Done(std::size_t rows, std::size_t individuals, std::size_t places) = 0;
+};
+
+// Where a load puts its results: the place table, the format and file it is read from and
+// written to, and the list of place and individual pairs.
+struct TLoad_Target {
+  zel::MemTable& Places;
+  const zel::CsvFormat& Format;
+  std::string Table_File;
+  TPlace_Person_List& Pairs;
+};
+
+// Collects the places of the GEDCOM file. Returns 0 after a load, 1 when the file does not
+// exist (after an error message; the table and the list are then left as they were).
+// A line that cannot be processed is reported with its row number and text, and the load
+// goes on with the next line.
+int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target,
+                       TLoad_Progress* progress = nullptr);
+
+// The same on DM->T_GEDCOM_Places, its file Data_Folder + "T_GEDCOM_Places.txt" through
+// CSV_T_GEDCOM_Places, and Place_Person_List.
+int Load_GEDCOM_Places(const std::string& fileName, TLoad_Progress* progress = nullptr);
+
+// Fills the place from the PLAC line at `index` and the LATI and LONG lines below it
+// (N and E dropped, S and W turned into a minus sign). Leaves it empty when the line is no
+// PLAC line. Throws std::runtime_error when the lines below it run past the end of the file
+// or one of them has no numeric level.
+void Get_Place_From_GEDCOM(const TGEDCOM_Lines& lines, std::size_t index, TPlace& place);
+
+// A text cut to at most `size` bytes, as the place table stores it; a text that is valid
+// UTF-8 is not cut inside a character.
+std::string_view Cut_To_Field_Size(std::string_view text, std::size_t size);
+
+// Appends the text as a new last line of the memo and lets the window repaint.
+void Add_Status_Line(QPlainTextEdit* memo, const QString& text);

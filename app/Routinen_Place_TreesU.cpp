@@ -1,0 +1,203 @@
+#include "Routinen_Place_TreesU.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QList>
+#include <QMenu>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <unordered_map>
+
+#include "DMU.h"
+#include "GlobalsU.h"
+#include "MemTable.h"
+#include "Numbers.h"
+#include "Repaint.h"
+#include "Routinen_GEDCOMU.h"
+#include "TextCodec.h"
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("Routinen_Place_TreesU", text); }
+
+std::string_view trimView(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}
+
+// Display forms of the individuals' names, made once per name: the list stores each name
+// once, so its text's address identifies it, and the items share the one QString.
+class NameTexts {
+ public:
+  const QString& of(std::string_view person) {
+    auto [it, added] = texts_.try_emplace(person.data());
+    if (added) it->second = zel::toQString(trimView(Format_Individual_Name(person)));
+    return it->second;
+  }
+
+ private:
+  std::unordered_map<const char*, QString> texts_;
+};
+
+void addIndividuals(QTreeWidgetItem* item, std::string_view place, const TPlace_Person_List& pairs, NameTexts& names) {
+  for (std::string_view person : pairs.PersonsOf(place)) {
+    if (person.empty()) continue;
+    auto* child = new QTreeWidgetItem(item);
+    child->setText(0, names.of(person));
+  }
+}
+
+// Counts shown while filling: written and repainted at most every 50 ms, and at the end.
+class CountDisplay {
+ public:
+  CountDisplay(bool on, QLineEdit* unready, QLineEdit* ready) : on_(on), unready_(unready), ready_(ready) {}
+  void update(std::int64_t unready, std::int64_t ready, bool force = false) {
+    if (!on_) return;
+    auto now = std::chrono::steady_clock::now();
+    if (!force && now - last_ < std::chrono::milliseconds(50)) return;
+    last_ = now;
+    if (unready_) unready_->setText(QString::fromStdString(zel::formatCount(unready)));
+    if (ready_) ready_->setText(QString::fromStdString(zel::formatCount(ready)));
+    zel::processPendingPaint(true);
+  }
+
+ private:
+  bool on_;
+  QLineEdit* unready_;
+  QLineEdit* ready_;
+  std::chrono::steady_clock::time_point last_{};
+};
+
+}  // namespace
+
+std::string Format_Individual_Name(std::string_view name) {
+  std::string r;
+  r.reserve(name.size());
+  bool surname = false;
+  for (char c : name) {
+    if (c == '/') {
+      surname = !surname;
+      continue;
+    }
+    if (surname && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    r += c;
+  }
+  return r;
+}
+
+void Fill_Place_Trees(zel::MemTable& places, const TPlace_Person_List* pairs, QTreeWidget* ready,
+                      QTreeWidget* unready, bool progress, QLineEdit* unreadyCount, QLineEdit* readyCount) {
+  ready->setUpdatesEnabled(false);
+  unready->setUpdatesEnabled(false);
+  ready->clear();
+  unready->clear();
+  std::int64_t readyCounter = 0, unreadyCounter = 0;
+  QList<QTreeWidgetItem*> readyItems, unreadyItems;
+  CountDisplay counts(progress, unreadyCount, readyCount);
+  NameTexts names;
+  try {
+    if (places.sortFields().empty()) places.setSortFields({"GEDCOM_PLAC"});
+    places.sort();
+    const int fId = places.field("ID");
+    const int fPlace = places.field("GEDCOM_PLAC");
+    const int fLatitude = places.field("latitude");
+    const int fLongitude = places.field("longitude");
+    for (std::size_t row : places.visibleRows()) {
+      const std::string place = places.asString(row, fPlace);
+      const std::string latitude = places.asString(row, fLatitude);
+      const std::string longitude = places.asString(row, fLongitude);
+      auto* item = new QTreeWidgetItem;
+      item->setText(0, zel::toQString(place));
+      if (!latitude.empty() && !longitude.empty()) {
+        ++readyCounter;
+        item->setText(1, zel::toQString(latitude));
+        item->setText(2, zel::toQString(longitude));
+        readyItems.append(item);
+      } else {
+        ++unreadyCounter;
+        unreadyItems.append(item);
+      }
+      counts.update(unreadyCounter, readyCounter);
+      if (pairs && !Hide_Individuals) addIndividuals(item, place, *pairs, names);
+      item->setData(0, Place_ID_Role, static_cast<qlonglong>(places.asInt(row, fId)));
+      item->setData(0, Place_Text_Role, QByteArray(place.data(), static_cast<qsizetype>(place.size())));
+    }
+  } catch (const std::exception&) {
+    // The trees keep the places added so far.
+  }
+  counts.update(unreadyCounter, readyCounter, true);
+  unready->addTopLevelItems(unreadyItems);
+  ready->addTopLevelItems(readyItems);
+  unready->headerItem()->setText(0, tr("Places without coordinates") + " [" + QString::number(unreadyCounter) + "]");
+  ready->headerItem()->setText(0, tr("Places with coordinates") + " [" + QString::number(readyCounter) + "]");
+  unready->setUpdatesEnabled(true);
+  ready->setUpdatesEnabled(true);
+}
+
+void Fill_Place_Trees(QTreeWidget* ready, QTreeWidget* unready, bool progress, QLineEdit* unreadyCount,
+                      QLineEdit* readyCount) {
+  Fill_Place_Trees(DM->T_GEDCOM_Places, Place_Person_List, ready, unready, progress, unreadyCount, readyCount);
+}
+
+void Show_Occurring_Individuals(QTreeWidgetItem* placeItem, const TPlace_Person_List& pairs) {
+  if (!placeItem || placeItem->parent() || placeItem->childCount() > 0) return;
+  const QByteArray place = placeItem->data(0, Place_Text_Role).toByteArray();
+  NameTexts names;
+  addIndividuals(placeItem, std::string_view(place.constData(), static_cast<std::size_t>(place.size())), pairs, names);
+  placeItem->setExpanded(true);
+}
+
+TPlace_Tree_Menus Setup_Place_Trees(QWidget* owner, QTreeWidget* unready, QTreeWidget* ready) {
+  TPlace_Tree_Menus m;
+  unready->setColumnCount(1);
+  ready->setColumnCount(3);
+  for (QTreeWidget* tree : {unready, ready}) {
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    tree->setUniformRowHeights(true);
+  }
+
+  m.Unready = new QMenu(owner);
+  m.Unready->setObjectName("ElPM_ElXTree_Place_Search_Unready");
+  m.MI_Search = m.Unready->addAction(QString());
+  m.MI_Search->setObjectName("ElPM_ElXTree_Place_Search_Unready_MI_Search");
+  m.MI_Edit_and_Search = m.Unready->addAction(QString());
+  m.MI_Edit_and_Search->setObjectName("ElPM_ElXTree_Place_Search_Unready_MI_Edit_and_Search");
+  m.Unready->addSeparator();
+  m.MI_Show_individuals = m.Unready->addAction(QString());
+  m.MI_Show_individuals->setObjectName("ElPM_ElXTree_Place_Search_Unready_MI_Show_individuals");
+
+  m.Ready = new QMenu(owner);
+  m.Ready->setObjectName("ElPM_ElXTree_Place_Search_Ready");
+  m.MI_Delete_coordinates = m.Ready->addAction(QString());
+  m.MI_Delete_coordinates->setObjectName("ElPM_ElXTree_Place_Search_Ready_MI_Delete_coordinates");
+  m.Ready->addSeparator();
+  m.MI_Show_all_in_Google_Maps = m.Ready->addAction(QString());
+  m.MI_Show_all_in_Google_Maps->setObjectName("ElPM_ElXTree_Place_Search_Ready_MI_Show_all_in_Google_Maps");
+  m.Ready->addSeparator();
+  m.MI_Save_places_to_TNG_via_SQL = m.Ready->addAction(QString());
+  m.MI_Save_places_to_TNG_via_SQL->setObjectName("ElPM_ElXTree_Place_Search_Ready_MI_Save_places_to_TNG_via_SQL");
+
+  QObject::connect(unready, &QWidget::customContextMenuRequested, m.Unready,
+                   [menu = m.Unready, unready](const QPoint& pos) { menu->popup(unready->viewport()->mapToGlobal(pos)); });
+  QObject::connect(ready, &QWidget::customContextMenuRequested, m.Ready,
+                   [menu = m.Ready, ready](const QPoint& pos) { menu->popup(ready->viewport()->mapToGlobal(pos)); });
+  Translate_Place_Tree_Menus(m);
+  return m;
+}
+
+void Translate_Place_Tree_Menus(const TPlace_Tree_Menus& m) {
+  m.MI_Search->setText(tr("Search"));
+  m.MI_Edit_and_Search->setText(tr("Edit and Search"));
+  m.MI_Show_individuals->setText(tr("Show occurring individuals"));
+  m.MI_Delete_coordinates->setText(tr("Delete coordinates"));
+  m.MI_Show_all_in_Google_Maps->setText(tr("Show all in Google Maps"));
+  m.MI_Save_places_to_TNG_via_SQL->setText(tr("Save places to TNG via SQL"));
+}

@@ -1,0 +1,143 @@
+// bench_gedcom_load <file.ged>
+//
+// Times loading the places of a GEDCOM file (the load routine without its dialog) and
+// filling the two place trees (offscreen), beside `wc -l` on the same file in the same run.
+// Prints the peak memory of the load against the file size.
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "DMU.h"
+#include "GlobalsU.h"
+#include "Routinen_GEDCOMU.h"
+#include "Routinen_Place_TreesU.h"
+#include "UiService.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// Resident set size now, in bytes.
+long currentRss() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  long pages = 0, resident = 0;
+  if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+  std::fclose(f);
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+long peakRss() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss * 1024L;
+}
+
+// Best of three runs of wc -l, with its output.
+double timeWc(const std::string& file, std::string& output) {
+  const std::string cmd = "wc -l '" + file + "'";
+  double best = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    auto t = Clock::now();
+    std::FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[512];
+    output.clear();
+    while (std::fgets(buf, sizeof buf, p)) output += buf;
+    pclose(p);
+    best = std::min(best, seconds(t));
+  }
+  while (!output.empty() && output.back() == '\n') output.pop_back();
+  return best;
+}
+
+double mib(long bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: bench_gedcom_load <file.ged>\n");
+    return 2;
+  }
+  const std::string file = argv[1];
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) {
+    std::perror(argv[1]);
+    return 1;
+  }
+  const long fileSize = static_cast<long>(st.st_size);
+
+  std::string wcOut;
+  const double wc = timeWc(file, wcOut);  // also brings the file into the page cache
+
+  QTemporaryDir dir;
+  Data_Folder = dir.path().toStdString() + "/";
+  DM = new TDM;
+  Place_Person_List = new TPlace_Person_List;
+  zel::ScopedScriptedUi ui;
+
+  const long rssBefore = currentRss();
+  auto t = Clock::now();
+  const int rc = Load_GEDCOM_Places(file);
+  const double load = seconds(t);
+  const long peak = peakRss() - rssBefore;
+  if (rc != 0 || !ui->messages.empty()) {
+    std::fprintf(stderr, "load failed: result %d, %zu messages\n", rc, ui->messages.size());
+    return 1;
+  }
+  const std::size_t places = DM->T_GEDCOM_Places.recordCount();
+
+  // A second load of the same file into the table it wrote.
+  Place_Person_List->Clear();
+  t = Clock::now();
+  Load_GEDCOM_Places(file);
+  const double reload = seconds(t);
+
+  std::printf("file            %s: %.1f MiB, %s\n", file.c_str(), mib(fileSize), wcOut.c_str());
+  std::printf("wc -l           %8.3f s\n", wc);
+  std::printf("load            %8.3f s  (%.1fx wc -l; target 10x)\n", load, load / wc);
+  std::printf("load again      %8.3f s  (%.1fx wc -l)\n", reload, reload / wc);
+  std::printf("load peak       %8.1f MiB above start  (%.2fx file size; target 4x)\n", mib(peak),
+              static_cast<double>(peak) / static_cast<double>(fileSize));
+  std::printf("places          %8zu, pairs of place and individual %zu\n", places, Place_Person_List->Count());
+
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QTreeWidget unready, ready;
+  unready.setColumnCount(1);
+  ready.setColumnCount(3);
+  for (bool hide : {true, false}) {
+    Hide_Individuals = hide;
+    t = Clock::now();
+    Fill_Place_Trees(&ready, &unready, false, nullptr, nullptr);
+    const double fill = seconds(t);
+    int children = 0;
+    for (QTreeWidget* tree : {&unready, &ready})
+      for (int i = 0; i < tree->topLevelItemCount(); ++i) children += tree->topLevelItem(i)->childCount();
+    std::printf("trees %-10s %8.3f s  (%.0f places/s; target 30,000), %d places, %d individuals\n",
+                hide ? "(hidden)" : "(shown)", fill, static_cast<double>(places) / fill,
+                unready.topLevelItemCount() + ready.topLevelItemCount(), children);
+  }
+  // Clearing the trees is part of the next fill; time it on its own too.
+  t = Clock::now();
+  Hide_Individuals = false;
+  Fill_Place_Trees(&ready, &unready, false, nullptr, nullptr);
+  const double refill = seconds(t);
+  std::printf("trees refill    %8.3f s  (replacing the items of the previous fill)\n", refill);
+
+  delete Place_Person_List;
+  Place_Person_List = nullptr;
+  delete DM;
+  DM = nullptr;
+  return 0;
+}

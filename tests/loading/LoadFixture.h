@@ -1,0 +1,97 @@
+#pragma once
+// A place table with the program's fields in a temporary data folder, a pair list and
+// scripted message boxes, for loading GEDCOM files.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "FileUtil.h"
+#include "GlobalsU.h"
+#include "MemTable.h"
+#include "Routinen_GEDCOMU.h"
+#include "UiService.h"
+
+// The one application object of the test program (widgets need it).
+inline QApplication& testApp() {
+  static int argc = 1;
+  static char name[] = "loading_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+// Creates the application object before any widget member of a fixture.
+struct AppHolder {
+  AppHolder() { testApp(); }
+};
+
+struct TestProgress : TLoad_Progress {
+  std::size_t rows = 0;
+  std::vector<std::size_t> done;  // rows, individuals, places
+  void Rows_Read(std::size_t n) override { rows = n; }
+  void Processed_Rows(std::size_t) override {}
+  void Founded_Individuals(std::size_t) override {}
+  void Founded_Places(std::size_t) override {}
+  void Processing_Done(std::size_t r, std::size_t i, std::size_t p) override { done = {r, i, p}; }
+};
+
+inline std::vector<zel::FieldDef> placeFields() {
+  using zel::FieldType;
+  auto f = [](const char* name, FieldType type, int size) {
+    zel::FieldDef d;
+    d.name = name;
+    d.type = type;
+    d.size = size;
+    return d;
+  };
+  return {f("ID", FieldType::AutoInc, 0),         f("GEDCOM_PLAC", FieldType::String, 200),
+          f("geonameid", FieldType::Integer, 0),  f("latitude", FieldType::String, 30),
+          f("longitude", FieldType::String, 30),  f("GOVid", FieldType::String, 200),
+          f("TNG_ID", FieldType::Integer, 0),     f("TNG_gedcom", FieldType::String, 200)};
+}
+
+class LoadFixture : public ::testing::Test {
+ protected:
+  LoadFixture() { resetTable(); }
+
+  static std::string fixture(const char* name) { return std::string(ZELVORA_TEST_DATA) + "/data/" + name; }
+  std::string tableFile() const { return dir.filePath("T_GEDCOM_Places.txt").toStdString(); }
+  std::string writeGedcom(const std::string& content) {
+    const std::string file = dir.filePath(QString("file%1.ged").arg(++files_)).toStdString();
+    zel::writeFileAtomic(file, content);
+    return file;
+  }
+  int load(const std::string& file, TLoad_Progress* p = nullptr) {
+    return Load_GEDCOM_Places(file, TLoad_Target{table, format, tableFile(), pairs}, p);
+  }
+  // A fresh table and no table file.
+  void resetTable() {
+    table.close();
+    table.setFieldDefs(placeFields());
+    table.setSortFields({"GEDCOM_PLAC"});
+    table.open();
+    std::remove(tableFile().c_str());
+  }
+  std::map<std::string, std::int64_t> ids() {
+    std::map<std::string, std::int64_t> r;
+    for (std::size_t i = 0; i < table.recordCount(); ++i)
+      r[table.asString(i, table.field("GEDCOM_PLAC"))] = table.asInt(i, table.field("ID"));
+    return r;
+  }
+
+  AppHolder app_;
+  QTemporaryDir dir;
+  zel::MemTable table{"T_GEDCOM_Places"};
+  zel::CsvFormat format;
+  TPlace_Person_List pairs;
+  zel::ScopedScriptedUi ui;
+  TestProgress progress;
+
+ private:
+  int files_ = 0;
+};

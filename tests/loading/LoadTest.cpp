@@ -1,0 +1,249 @@
+// Loading the places of GEDCOM files into the place table and the place-individual list.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "FileUtil.h"
+#include "GlobalsU.h"
+#include "LoadFixture.h"
+#include "MemTable.h"
+#include "Routinen_GEDCOMU.h"
+#include "TCU.h"
+#include "UiService.h"
+
+namespace {
+
+struct Coordinates {
+  std::string latitude, longitude;
+  bool operator==(const Coordinates&) const = default;
+};
+
+class LoadTest : public LoadFixture {
+ protected:
+  // Place text -> coordinates of every record.
+  std::map<std::string, Coordinates> places() {
+    std::map<std::string, Coordinates> r;
+    const int p = table.field("GEDCOM_PLAC"), la = table.field("latitude"), lo = table.field("longitude");
+    for (std::size_t i = 0; i < table.recordCount(); ++i) {
+      EXPECT_EQ(r.count(table.asString(i, p)), 0u) << "duplicate record " << table.asString(i, p);
+      r[table.asString(i, p)] = {table.asString(i, la), table.asString(i, lo)};
+    }
+    return r;
+  }
+  std::vector<std::string> pairTexts() {
+    std::vector<std::string> r;
+    for (const auto& item : pairs.Items()) r.push_back(std::string(item.place) + "=" + std::string(item.person));
+    return r;
+  }
+  // Messages shown, as "row|data" per failed line.
+  std::vector<std::string> failedLines() {
+    std::vector<std::string> r;
+    const auto& m = ui->messages;
+    for (std::size_t i = 0; i + 1 < m.size(); i += 2) {
+      EXPECT_TRUE(m[i].text.startsWith("Error in row: ")) << m[i].text.toStdString();
+      EXPECT_TRUE(m[i + 1].text.startsWith("Data: ")) << m[i + 1].text.toStdString();
+      r.push_back(m[i].text.mid(14).toStdString() + "|" + m[i + 1].text.mid(6).toStdString());
+    }
+    EXPECT_EQ(m.size() % 2, 0u);
+    return r;
+  }
+};
+
+TEST_F(LoadTest, SecondFileKeepsFirstFilesPlacesAndCoordinatesUnlessItGivesOwn) {
+  ASSERT_EQ(load(fixture("first.ged")), 0);
+  const auto firstIds = ids();
+  ASSERT_EQ(load(fixture("second.ged")), 0);
+  EXPECT_EQ(places(), (std::map<std::string, Coordinates>{{"Berlin", {"52.5166", "13.4"}},
+                                                           {"Hamburg", {"-53.55", "-9.99"}},
+                                                           {"Köln", {"", ""}}}));
+  // Records met again keep their numbers.
+  EXPECT_EQ(ids().at("Berlin"), firstIds.at("Berlin"));
+  EXPECT_EQ(ids().at("Hamburg"), firstIds.at("Hamburg"));
+  // The table file holds the result: a fresh table read from it has the same places.
+  zel::MemTable reread;
+  reread.setFieldDefs(placeFields());
+  reread.open();
+  zel::loadTableFromFile(reread, tableFile(), format);
+  EXPECT_EQ(reread.recordCount(), 3u);
+  EXPECT_TRUE(ui->messages.empty());
+}
+
+TEST_F(LoadTest, CollectsPlacesByRecordAndParentTag) {
+  ASSERT_EQ(load(fixture("records.ged"), &progress), 0);
+  EXPECT_EQ(places(), (std::map<std::string, Coordinates>{{"Headtown", {}},
+                                                           {"Berlin", {}},
+                                                           {"berlin", {}},  // letter case makes a record
+                                                           {"Deathtown", {}},
+                                                           {"A=B", {}},
+                                                           {"Deepbirth", {}},
+                                                           {"Fifthtown", {}}}));
+  EXPECT_EQ(pairTexts(), (std::vector<std::string>{
+                             "A=B=Late /Name/",  // family place: the last individual read before it
+                             "Berlin=Anna /Meier/",
+                             "Berlin=John /Smith/",  // "berlin" with the same name is the same pair
+                             "Deathtown=Late /Name/",  // NAME on the third line of the record
+                             "Deepbirth=Deep /One/",
+                             "Fifthtown=Deep /One/",  // NAME on the fourth line: previous name kept
+                             "Headtown=",             // before the first individual
+                         }));
+  EXPECT_EQ(progress.rows, 40u);
+  EXPECT_EQ(progress.done, (std::vector<std::size_t>{40, 5, 8}));
+  EXPECT_TRUE(ui->messages.empty());
+}
+
+TEST_F(LoadTest, LineEndsLfCrLfAndCr) {
+  const std::string lf = zel::readFile(fixture("records.ged"));
+  auto convert = [&](const std::string& end) {
+    std::string s;
+    for (char c : lf) c == '\n' ? s += end : s += c;
+    return s;
+  };
+  for (const std::string end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(end == "\n" ? "LF" : end == "\r" ? "CR" : "CRLF");
+    resetTable();
+    pairs.Clear();
+    TestProgress p;
+    ASSERT_EQ(load(writeGedcom(convert(end)), &p), 0);
+    EXPECT_EQ(p.done, (std::vector<std::size_t>{40, 5, 8}));
+    EXPECT_EQ(table.recordCount(), 7u);
+    EXPECT_EQ(pairs.Count(), 7u);
+    EXPECT_EQ(pairs.PersonsOf("Berlin").size(), 2u);
+  }
+  EXPECT_TRUE(ui->messages.empty());
+}
+
+TEST_F(LoadTest, MissingFileReturnsOneAndLeavesTableAndListAlone) {
+  ASSERT_EQ(load(fixture("first.ged")), 0);
+  const std::string before = zel::readFile(tableFile());
+  ASSERT_EQ(load(dir.filePath("missing.ged").toStdString(), &progress), 1);
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
+  EXPECT_EQ(ui->messages[0].text, "File not exists! ABORTED!");
+  EXPECT_EQ(table.recordCount(), 2u);
+  EXPECT_EQ(pairs.Count(), 2u);
+  EXPECT_EQ(zel::readFile(tableFile()), before);
+  EXPECT_EQ(progress.rows, 0u);
+}
+
+TEST_F(LoadTest, FailedLinesAreReportedAndTheLoadGoesOn) {
+  struct Case {
+    const char* name;
+    std::string gedcom;
+    std::vector<std::string> failed;  // "row|data"
+    std::vector<std::string> places;
+  };
+  const std::vector<Case> cases = {
+      {"individual on the last line", "0 HEAD\n2 PLAC Before\n0 TRLR\n0 @I1@ INDI", {"3|0 @I1@ INDI"}, {"Before"}},
+      {"individual before a last line without NAME", "0 HEAD\n0 @I1@ INDI\n1 SEX M\n", {"1|0 @I1@ INDI"}, {}},
+      {"place on the last lines", "0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 PLAC Last\n3 MAP", {"3|2 PLAC Last"}, {}},
+      {"levels that are no numbers",
+       "0 HEAD\nx PLAC Bad\n\n1 BIRT\n2 PLAC Good\n0 TRLR",
+       {"1|x PLAC Bad", "2|"},
+       {"Good"}},
+      {"place scan meeting a line without level",
+       "1 BIRT\n2 PLAC Scan\n3 MAP\n  foo\n2 PLAC Next\n0 TRLR",
+       {"1|2 PLAC Scan", "3|foo"},
+       {"Next"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetTable();
+    ui->messages.clear();
+    ASSERT_EQ(load(writeGedcom(c.gedcom)), 0);
+    EXPECT_EQ(failedLines(), c.failed);
+    std::vector<std::string> got;
+    for (const auto& [text, coordinates] : places()) got.push_back(text);
+    EXPECT_EQ(got, c.places);
+  }
+}
+
+TEST_F(LoadTest, LongPlaceTextIsCutBeforeLookupSoReloadAddsNoDuplicate) {
+  const std::string longText(250, 'x');
+  const std::string gedcom = "0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 PLAC " + longText +
+                             "\n3 MAP\n4 LATI N" + std::string(40, '1') + "\n0 TRLR\n";
+  const std::string file = writeGedcom(gedcom);
+  ASSERT_EQ(load(file), 0);
+  ASSERT_EQ(load(file), 0);
+  ASSERT_EQ(table.recordCount(), 1u);
+  const std::string stored = table.asString(0, table.field("GEDCOM_PLAC"));
+  EXPECT_EQ(stored, longText.substr(0, 200));
+  EXPECT_EQ(table.asString(0, table.field("latitude")), std::string(30, '1'));
+  // The individual is listed under the text the record holds.
+  EXPECT_EQ(pairs.PersonsOf(stored), (std::vector<std::string_view>{"A /B/"}));
+}
+
+TEST(CutToFieldSize, CutsBytesButNotInsideAUtf8Character) {
+  const std::string a198(198, 'a'), a199(199, 'a');
+  EXPECT_EQ(Cut_To_Field_Size(a198 + "ü", 200), a198 + "ü");
+  EXPECT_EQ(Cut_To_Field_Size(a199 + "ü", 200), a199);
+  EXPECT_EQ(Cut_To_Field_Size(a199 + "\xFC\xFC", 200), a199 + "\xFC");  // not UTF-8: plain bytes
+}
+
+TEST(GetPlaceFromGedcom, CoordinatesBelowThePlaceLine) {
+  struct Case {
+    std::vector<std::string_view> lines;
+    TPlace expected;
+  };
+  const std::vector<Case> cases = {
+      {{"2 PLAC Berlin", "3 MAP", "4 LATI N52.5166", "4 LONG E13.4", "1 DEAT"}, {"Berlin", "52.5166", "13.4"}},
+      {{"2 PLAC Kapstadt", "3 MAP", "4 LATI S33.95", "4 LONG W18.4", "0 TRLR"}, {"Kapstadt", "-33.95", "-18.4"}},
+      {{"2 PLAC X", "3 MAP", "4 LATI n52", "4 LONG 7.5", "0 TRLR"}, {"X", "n52", "7.5"}},
+      {{"2 PLAC X", "3 MAP", "4 LATI N1", "4 LATI N2", "4 LONG E3", "4 LONG 4", "2 DATE"}, {"X", "2", "4"}},
+      {{"2 PLAC X", "2 LATI N1", "3 LONG E2", "0 TRLR"}, {"X", "", ""}},  // scan ends at the same level
+      {{"2 PLAC ", "3 LATI N1", "0 TRLR"}, {}},                         // no PLAC line once trimmed
+      {{"1 NOTE text", "2 LATI N1", "0 TRLR"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines[0]);
+    TPlace p{"old", "old", "old"};
+    const TGEDCOM_Lines lines(c.lines.begin(), c.lines.end());
+    Get_Place_From_GEDCOM(lines, 0, p);
+    EXPECT_EQ(p.Name, c.expected.Name);
+    EXPECT_EQ(p.Latitude, c.expected.Latitude);
+    EXPECT_EQ(p.Longitude, c.expected.Longitude);
+  }
+  TPlace p;
+  const TGEDCOM_Lines open = {"2 PLAC X", "3 MAP"};
+  EXPECT_THROW(Get_Place_From_GEDCOM(open, 0, p), std::runtime_error);
+}
+
+TEST(SplitGedcomLines, LineEnds) {
+  const std::pair<std::string_view, TGEDCOM_Lines> cases[] = {
+      {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+      {"a\r\n", {"a"}},
+      {"a\r\r\nb\n\nc", {"a", "", "b", "", "c"}},
+      {"\r\r", {"", ""}},
+      {"", {}},
+  };
+  for (const auto& [text, lines] : cases) {
+    EXPECT_EQ(Split_GEDCOM_Lines(text), lines);
+    EXPECT_EQ(Count_GEDCOM_Lines(text), lines.size());
+  }
+}
+
+TEST(PlacePersonList, PairsDeduplicatedAndSortedWithoutRegardToCase) {
+  TPlace_Person_List list;
+  EXPECT_TRUE(list.Add("berlin", "Zoe /X/"));
+  EXPECT_TRUE(list.Add("Berlin", "anna /Y/"));
+  EXPECT_FALSE(list.Add("BERLIN", "ANNA /y/"));
+  EXPECT_TRUE(list.Add("A=B", "Carl"));
+  EXPECT_TRUE(list.Add("Berlin", ""));
+  EXPECT_EQ(list.Count(), 4u);
+  std::vector<std::string> items;
+  for (const auto& i : list.Items()) items.push_back(std::string(i.place) + "|" + std::string(i.person));
+  EXPECT_EQ(items, (std::vector<std::string>{"A=B|Carl", "Berlin|", "Berlin|anna /Y/", "berlin|Zoe /X/"}));
+  // Individuals of a place: the place text exactly as stored.
+  EXPECT_EQ(list.PersonsOf("Berlin"), (std::vector<std::string_view>{"", "anna /Y/"}));
+  EXPECT_EQ(list.PersonsOf("berlin"), (std::vector<std::string_view>{"Zoe /X/"}));
+  EXPECT_EQ(list.PersonsOf("A=B"), (std::vector<std::string_view>{"Carl"}));
+  EXPECT_TRUE(list.PersonsOf("Paris").empty());
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0u);
+  EXPECT_TRUE(list.Add("Berlin", "anna /Y/"));
+}
+
+}  // namespace

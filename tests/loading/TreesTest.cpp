@@ -1,0 +1,128 @@
+// The two place trees: which place goes where, header counts, individuals shown and hidden.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include "LoadFixture.h"
+#include "Routinen_Place_TreesU.h"
+
+namespace {
+
+class TreesTest : public LoadFixture {
+ protected:
+  TreesTest() {
+    unready.setColumnCount(1);
+    ready.setColumnCount(3);
+    Hide_Individuals = false;
+    EXPECT_EQ(load(fixture("records.ged")), 0);
+    setCoordinates("Deathtown", "51.1", "");  // latitude only: still without coordinates
+    setCoordinates("Fifthtown", "48.2", "-9.5");
+  }
+  ~TreesTest() override { Hide_Individuals = false; }
+
+  void setCoordinates(const std::string& place, const char* lat, const char* lon) {
+    auto row = table.locate(table.field("GEDCOM_PLAC"), zel::Value{place});
+    ASSERT_TRUE(row);
+    table.set(*row, table.field("latitude"), std::string(lat));
+    table.set(*row, table.field("longitude"), std::string(lon));
+  }
+  void fill(bool progress = false) {
+    Fill_Place_Trees(table, &pairs, &ready, &unready, progress, &unreadyCount, &readyCount);
+  }
+  static QTreeWidgetItem* find(QTreeWidget& tree, const QString& place) {
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+      if (tree.topLevelItem(i)->text(0) == place) return tree.topLevelItem(i);
+    return nullptr;
+  }
+  static QStringList children(QTreeWidgetItem* item) {
+    QStringList r;
+    for (int i = 0; i < item->childCount(); ++i) r << item->child(i)->text(0);
+    return r;
+  }
+  static QStringList places(QTreeWidget& tree) {
+    QStringList r;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) r << tree.topLevelItem(i)->text(0);
+    return r;
+  }
+
+  QTreeWidget unready, ready;
+  QLineEdit unreadyCount, readyCount;
+};
+
+TEST(FormatIndividualName, SurnameInUpperCaseWithoutSlashes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"John /Smith/", "John SMITH"},
+      {"/de la Cruz/ Maria", "DE LA CRUZ Maria"},
+      {"Hans /Müller/", "Hans MüLLER"},  // only a to z change
+      {"/Smith/ John", "SMITH John"},
+      {"Plain Name", "Plain Name"},
+      {"Open /surname", "Open SURNAME"},
+      {"", ""},
+  };
+  for (auto [in, out] : cases) EXPECT_EQ(Format_Individual_Name(in), out) << in;
+}
+
+TEST_F(TreesTest, PlacesSplitByCoordinatesWithCountsAndIndividuals) {
+  fill(true);
+  EXPECT_EQ(places(unready), (QStringList{"A=B", "Berlin", "Deathtown", "Deepbirth", "Headtown", "berlin"}));
+  EXPECT_EQ(places(ready), QStringList{"Fifthtown"});
+  EXPECT_EQ(unready.headerItem()->text(0), "Places without coordinates [6]");
+  EXPECT_EQ(ready.headerItem()->text(0), "Places with coordinates [1]");
+  EXPECT_EQ(unreadyCount.text(), "6");
+  EXPECT_EQ(readyCount.text(), "1");
+
+  QTreeWidgetItem* fifth = ready.topLevelItem(0);
+  EXPECT_EQ(fifth->text(1), "48.2");
+  EXPECT_EQ(fifth->text(2), "-9.5");
+  auto row = table.locate(table.field("GEDCOM_PLAC"), zel::Value{std::string("Fifthtown")});
+  EXPECT_EQ(fifth->data(0, Place_ID_Role).toLongLong(), table.asInt(*row, table.field("ID")));
+
+  EXPECT_EQ(children(find(unready, "Berlin")), (QStringList{"Anna MEIER", "John SMITH"}));
+  EXPECT_EQ(children(find(unready, "A=B")), QStringList{"Late NAME"});
+  EXPECT_EQ(children(fifth), QStringList{"Deep ONE"});
+  EXPECT_TRUE(children(find(unready, "Headtown")).isEmpty());  // credited to no name
+  EXPECT_TRUE(children(find(unready, "berlin")).isEmpty());    // its pair equals Berlin's
+
+  // A second fill replaces the items.
+  fill();
+  EXPECT_EQ(unready.topLevelItemCount(), 6);
+  EXPECT_EQ(find(unready, "Berlin")->childCount(), 2);
+}
+
+TEST_F(TreesTest, HiddenIndividualsAreShownOnDemandOnce) {
+  Hide_Individuals = true;
+  fill();
+  for (QTreeWidget* tree : {&unready, &ready})
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) EXPECT_EQ(tree->topLevelItem(i)->childCount(), 0);
+
+  QTreeWidgetItem* berlin = find(unready, "Berlin");
+  Show_Occurring_Individuals(berlin, pairs);
+  EXPECT_EQ(children(berlin), (QStringList{"Anna MEIER", "John SMITH"}));
+  EXPECT_TRUE(berlin->isExpanded());
+  Show_Occurring_Individuals(berlin, pairs);
+  EXPECT_EQ(berlin->childCount(), 2);
+  Show_Occurring_Individuals(berlin->child(0), pairs);  // not a place
+  EXPECT_EQ(berlin->child(0)->childCount(), 0);
+  EXPECT_EQ(find(unready, "A=B")->childCount(), 0);
+}
+
+TEST_F(TreesTest, EmptyOrFilteredTable) {
+  table.setFilter([](const zel::MemTable& t, std::size_t row) {
+    return t.asString(row, t.field("GEDCOM_PLAC")) == "Berlin";
+  });
+  fill();
+  EXPECT_EQ(places(unready), QStringList{"Berlin"});
+  EXPECT_EQ(ready.headerItem()->text(0), "Places with coordinates [0]");
+  table.clearFilter();
+
+  table.emptyTable();
+  fill(true);
+  EXPECT_EQ(unready.topLevelItemCount() + ready.topLevelItemCount(), 0);
+  EXPECT_EQ(unready.headerItem()->text(0), "Places without coordinates [0]");
+  EXPECT_EQ(ready.headerItem()->text(0), "Places with coordinates [0]");
+  EXPECT_EQ(unreadyCount.text(), "0");
+}
+
+}  // namespace
