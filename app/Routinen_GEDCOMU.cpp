@@ -11,11 +11,12 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <fcntl.h>
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +31,7 @@
 #include "UiService.h"
 
 bool Hide_Individuals = false;
+std::size_t GEDCOM_Block_Size = std::size_t{1} << 20;
 
 namespace {
 
@@ -76,55 +78,6 @@ std::string_view lineAt(const TGEDCOM_Lines& lines, std::size_t index) {
     throw std::runtime_error("Line " + std::to_string(index) + " is past the end of the file");
   return lines[index];
 }
-
-// The bytes of a whole file, read in one piece into memory of its exact size. The memory
-// is asked for in large pages where the system offers them: a large file then costs few
-// page faults.
-class FileBytes {
- public:
-  explicit FileBytes(const std::string& fileName) {
-    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-      const std::size_t size = static_cast<std::size_t>(st.st_size);
-      void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (p != MAP_FAILED) {
-        map_ = p;
-        capacity_ = size;
-        ::madvise(p, size, MADV_HUGEPAGE);
-        std::size_t got = 0;
-        while (got < size) {
-          ssize_t n = ::read(fd, static_cast<char*>(p) + got, size - got);
-          if (n < 0 && errno == EINTR) continue;
-          if (n < 0) {
-            int e = errno;
-            ::close(fd);
-            throw std::runtime_error("Cannot read file \"" + fileName + "\": " + std::strerror(e));
-          }
-          if (n == 0) break;  // the file shrank meanwhile
-          got += static_cast<std::size_t>(n);
-        }
-        size_ = got;
-      }
-    }
-    if (fd >= 0) ::close(fd);
-    if (!map_) copy_ = zel::readFile(fileName);  // reports a file that cannot be read
-  }
-  ~FileBytes() {
-    if (map_) ::munmap(map_, capacity_);
-  }
-  FileBytes(const FileBytes&) = delete;
-  FileBytes& operator=(const FileBytes&) = delete;
-  std::string_view view() const {
-    return map_ ? std::string_view(static_cast<const char*>(map_), size_) : std::string_view(copy_);
-  }
-
- private:
-  void* map_ = nullptr;
-  std::size_t capacity_ = 0;
-  std::size_t size_ = 0;
-  std::string copy_;
-};
 
 // Record of every place text in the table, looked up without copying the text.
 struct ViewHash {
@@ -187,31 +140,189 @@ class LineScanner {
   const char* cr_;
 };
 
-// The lines of a file from the current one on, split as they are needed: the load looks
-// only a few lines ahead, so the file's lines are never held all at once.
-class LineWindow {
+// Counts line ends in blocks of a file: every LF, and every CR that no LF follows. A CR at
+// the end of a block is decided by the first byte of the next one.
+class LineEndCounter {
  public:
-  explicit LineWindow(std::string_view data) : scan_(data) {}
-  // Line i (not before the current line); throws past the last line.
-  std::string_view at(std::size_t i) {
-    while (base_ + lines_.size() <= i) {
-      std::string_view line;
-      if (!scan_.next(line)) throw std::runtime_error("Line " + std::to_string(i) + " is past the end of the file");
-      lines_.push_back(line);
+  void add(const char* p, std::size_t n) {
+    if (n == 0) return;
+    if (pendingCR_ && p[0] != '\n') ++count_;
+    pendingCR_ = false;
+    const char* const last = p + n - 1;  // the byte whose successor lies outside the block
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    for (; last - p >= 16; p += 16) {
+      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+      const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(here, lf),
+                                        _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr)));
+      count_ += static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(ends))));
     }
-    return lines_[i - base_];
+#endif
+    for (; p < last; ++p)
+      if (*p == '\n' || (*p == '\r' && p[1] != '\n')) ++count_;
+    if (*last == '\n') ++count_;
+    pendingCR_ = *last == '\r';
+    lastByte_ = *last;
+    any_ = true;
   }
-  // Forgets the lines before i.
-  void advance(std::size_t i) {
-    const std::size_t n = std::min(i - base_, lines_.size());
-    lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(n));
-    base_ = i;
+  // Lines: the line ends, and a last line without one.
+  std::size_t lines() const {
+    return count_ + (pendingCR_ ? 1 : 0) + (any_ && lastByte_ != '\n' && lastByte_ != '\r' ? 1 : 0);
   }
 
  private:
-  LineScanner scan_;
-  std::vector<std::string_view> lines_;
-  std::size_t base_ = 0;
+  std::size_t count_ = 0;
+  bool pendingCR_ = false;
+  bool any_ = false;
+  char lastByte_ = 0;
+};
+
+int openForReading(const std::string& fileName) {
+  int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("Cannot open file \"" + fileName + "\": " + std::strerror(errno));
+  return fd;
+}
+
+// Reads up to n bytes; 0 at the end of the file.
+std::size_t readSome(int fd, char* buf, std::size_t n, const std::string& fileName) {
+  for (;;) {
+    ssize_t got = ::read(fd, buf, n);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) throw std::runtime_error("Cannot read file \"" + fileName + "\": " + std::strerror(errno));
+  }
+}
+
+struct FileHandle {
+  int fd;
+  ~FileHandle() { ::close(fd); }
+};
+
+std::size_t countFileLines(const std::string& fileName) {
+  FileHandle f{openForReading(fileName)};
+  std::unique_ptr<char[]> buf(new char[GEDCOM_Block_Size]);
+  LineEndCounter counter;
+  while (std::size_t n = readSome(f.fd, buf.get(), GEDCOM_Block_Size, fileName)) counter.add(buf.get(), n);
+  return counter.lines();
+}
+
+// The lines of a file, read in blocks and split as they are needed: the load looks only a
+// few lines ahead, so neither the file nor its lines are ever held all at once. A line's
+// text stays valid until the reader is advanced past it.
+class FileLines {
+ public:
+  FileLines(const std::string& fileName) : fileName_(fileName), fd_{openForReading(fileName)} {}
+
+  // Line i (not before the current line); throws past the last line.
+  std::string_view at(std::size_t i) {
+    while (base_ + lines_.size() <= i) {
+      Line line;
+      if (!scan(line)) throw std::runtime_error("Line " + std::to_string(i) + " is past the end of the file");
+      lines_.push_back(std::move(line));
+    }
+    return lines_[i - base_].text;
+  }
+  // Forgets the lines before i.
+  void advance(std::size_t i) {
+    while (base_ < i) {
+      if (lines_.empty()) {
+        Line line;
+        if (!scan(line)) break;
+        lines_.push_back(std::move(line));
+      }
+      lines_.pop_front();
+      ++base_;
+    }
+    base_ = std::max(base_, i);
+    const std::uint64_t needed = lines_.empty() ? posBlock_ : lines_.front().firstBlock;
+    while (firstSeq_ < needed && !blocks_.empty()) {
+      spare_ = std::move(blocks_.front().data);
+      blocks_.pop_front();
+      ++firstSeq_;
+    }
+  }
+
+ private:
+  struct Line {
+    std::string_view text;
+    std::uint64_t firstBlock = 0;
+    std::unique_ptr<std::string> spill;  // a line that runs over a block's end
+  };
+  struct Block {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+  };
+
+  Block& block(std::uint64_t seq) { return blocks_[static_cast<std::size_t>(seq - firstSeq_)]; }
+
+  bool load() {
+    Block b;
+    b.data = spare_ ? std::move(spare_) : std::unique_ptr<char[]>(new char[GEDCOM_Block_Size]);
+    b.size = readSome(fd_.fd, b.data.get(), GEDCOM_Block_Size, fileName_);
+    if (b.size == 0) {
+      spare_ = std::move(b.data);
+      return false;
+    }
+    blocks_.push_back(std::move(b));
+    return true;
+  }
+  // Makes the position point at an unread byte; false at the end of the file.
+  bool ensure() {
+    for (;;) {
+      if (posBlock_ < firstSeq_ + blocks_.size()) {
+        if (posOff_ < block(posBlock_).size) return true;
+        ++posBlock_;
+        posOff_ = 0;
+        continue;
+      }
+      if (!load()) return false;
+    }
+  }
+  bool scan(Line& out) {
+    if (!ensure()) return false;
+    out.firstBlock = posBlock_;
+    for (;;) {
+      Block& b = block(posBlock_);
+      const char* s = b.data.get() + posOff_;
+      const std::size_t n = b.size - posOff_;
+      const void* lf = std::memchr(s, '\n', n);
+      const std::size_t upTo = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - s) : n;
+      const void* cr = std::memchr(s, '\r', upTo);
+      const char* end = static_cast<const char*>(cr ? cr : lf);
+      const std::size_t len = end ? static_cast<std::size_t>(end - s) : n;
+      if (!end) {
+        // The line goes on in the next block.
+        if (!out.spill) out.spill = std::make_unique<std::string>();
+        out.spill->append(s, len);
+        posOff_ = b.size;
+        if (!ensure()) {
+          out.text = *out.spill;
+          return true;
+        }
+        continue;
+      }
+      if (out.spill) {
+        out.spill->append(s, len);
+        out.text = *out.spill;
+      } else {
+        out.text = std::string_view(s, len);
+      }
+      posOff_ += len + 1;
+      // An LF right after a CR ends the same line, also when it opens the next block.
+      if (*end == '\r' && ensure() && block(posBlock_).data[posOff_] == '\n') ++posOff_;
+      return true;
+    }
+  }
+
+  std::string fileName_;
+  FileHandle fd_;
+  std::deque<Block> blocks_;
+  std::uint64_t firstSeq_ = 0;  // number of blocks_.front()
+  std::uint64_t posBlock_ = 0;  // scan position: block number and offset
+  std::size_t posOff_ = 0;
+  std::unique_ptr<char[]> spare_;  // a block buffer to use again
+  std::deque<Line> lines_;
+  std::size_t base_ = 0;  // number of lines_.front()
 };
 
 struct VectorLines {
@@ -251,24 +362,30 @@ void getPlace(Lines& lines, std::size_t index, TPlace& place) {
   }
 }
 
-// Tags of the open records and structures, one entry per level from the outermost.
+// Tags of the open records and structures, one entry per level from the outermost. The
+// tags are copied: the lines they come from are gone when deeper lines are read.
 class TagPath {
  public:
-  // Records a line of the level; returns the tag of the level above it (empty if none).
+  // Records a line of the level; returns the tag of the level above it (empty if none),
+  // valid until the next call.
   std::string_view enter(std::int64_t level, std::string_view tag) {
-    while (!entries_.empty() && entries_.back().level >= level) entries_.pop_back();
+    while (used_ > 0 && entries_[used_ - 1].level >= level) --used_;
+    if (used_ == entries_.size()) entries_.emplace_back();  // before views into entries are taken
     std::string_view parent;
-    if (!entries_.empty() && entries_.back().level == level - 1) parent = entries_.back().tag;
-    entries_.push_back({level, tag});
+    if (used_ > 0 && entries_[used_ - 1].level == level - 1) parent = entries_[used_ - 1].tag;
+    entries_[used_].level = level;
+    entries_[used_].tag.assign(tag);  // keeps its capacity from earlier lines
+    ++used_;
     return parent;
   }
 
  private:
   struct Entry {
-    std::int64_t level;
-    std::string_view tag;
+    std::int64_t level = 0;
+    std::string tag;
   };
   std::vector<Entry> entries_;
+  std::size_t used_ = 0;
 };
 
 void setText(zel::MemTable& table, std::size_t row, int field, std::string_view text) {
@@ -289,25 +406,9 @@ TGEDCOM_Lines Split_GEDCOM_Lines(std::string_view data) {
 }
 
 std::size_t Count_GEDCOM_Lines(std::string_view data) {
-  if (data.empty()) return 0;
-  const char* p = data.data();
-  const char* const end = p + data.size();
-  std::size_t n = 0;
-  // A line ends at every LF and at every CR that no LF follows.
-#ifdef __SSE2__
-  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-  for (; end - p > 16; p += 16) {
-    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(here, lf),
-                                      _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr)));
-    n += static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(ends))));
-  }
-#endif
-  for (; p < end; ++p)
-    if (*p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n'))) ++n;
-  if (end[-1] != '\n' && end[-1] != '\r') ++n;
-  return n;
+  LineEndCounter counter;
+  counter.add(data.data(), data.size());
+  return counter.lines();
 }
 
 std::string_view Cut_To_Field_Size(std::string_view text, std::size_t size) {
@@ -343,12 +444,11 @@ int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, 
   index.reserve(table.recordCount() * 2 + 1024);
   for (std::size_t r = 0; r < table.recordCount(); ++r) index.emplace(table.asString(r, fPlace), PlaceEntry{r});
 
-  const FileBytes data(fileName);
-  const std::size_t rows = Count_GEDCOM_Lines(data.view());
+  const std::size_t rows = countFileLines(fileName);
   if (progress) progress->Rows_Read(rows);
-  LineWindow lines(data.view());
+  FileLines lines(fileName);
 
-  std::string_view currentName;
+  std::string currentName;
   std::size_t individuals = 0, places = 0;
   TagPath path;
   TPlace place;
@@ -374,7 +474,7 @@ int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, 
           next = trim(lines.at(i + 2));
           pos = findIn(next, " NAME ");
         }
-        if (pos != std::string_view::npos) currentName = next.substr(pos + 6);
+        if (pos != std::string_view::npos) currentName.assign(next.substr(pos + 6));
       }
 
       const std::size_t plac = findIn(line, " PLAC ");

@@ -20,6 +20,9 @@ struct CsvFormat;
 // occurring individuals": the place trees then get no individuals. False until the first run.
 extern bool Hide_Individuals;
 
+// Size of the blocks in which a GEDCOM file is read.
+extern std::size_t GEDCOM_Block_Size;
+
 // The lines of a GEDCOM file as views into its bytes. A line ends at CR LF, LF or CR.
 using TGEDCOM_Lines = std::vector<std::string_view>;
 TGEDCOM_Lines Split_GEDCOM_Lines(std::string_view data);

@@ -21,8 +21,9 @@ inline QApplication& testApp() {
   static int argc = 1;
   static char name[] = "loading_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed: Qt's own statics may be gone by then.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 // Creates the application object before any widget member of a fixture.
