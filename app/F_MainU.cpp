@@ -204,6 +204,7 @@ void TF_Main::createSearchPage() {
   ElSplitter_Place_Search_Search->setStretchFactor(1, 0);
   ElSplitter_Place_Search_Search->setStretchFactor(2, 1);
   ElSplitter_Place_Search_Search->setSizes({205, 300, 260});
+  createSearchControls();
 }
 
 void TF_Main::createFrame() {
@@ -262,6 +263,7 @@ void TF_Main::createFrame() {
   ElPC_Place_Search_TS_Convert = addPage(ElPC_Place_Search, "ElPC_Place_Search_TS_Convert");
   ElPC_Place_Search_TS_Options = addPage(ElPC_Place_Search, "ElPC_Place_Search_TS_Options");
   createSearchPage();
+  createSearchOptionsPage();
 
   ElPageControl_TNG = named(new QTabWidget(ElPC_Places_TS_TNG), "ElPageControl_TNG");
   ElPC_Places_TS_TNG->layout()->addWidget(ElPageControl_TNG);
@@ -430,6 +432,7 @@ void TF_Main::Restore_Settings() {
                               ElPageControl_TNG_To_TNG_Mode}) {
     if (auto tag = store.readNumber(kForm + control->objectName().toStdString(), kTag)) Set_Tag(control, *tag);
   }
+  Restore_Search_Settings(store);
 }
 
 void TF_Main::Save_Settings() {
@@ -437,6 +440,7 @@ void TF_Main::Save_Settings() {
   for (QTabWidget* control : {ElPC_Places, ElPC_Place_Search, ElPageControl_TNG, ElPageControl_TNG_To_Format_Mode,
                               ElPageControl_TNG_To_TNG_Mode})
     store.writeNumber(kForm + control->objectName().toStdString(), kTag, Tag(control));
+  Save_Search_Settings(store);
   store.commit();
 }
 
