@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -152,6 +153,9 @@ void TF_Main::createSearchControls() {
             ElXTree_Place_Search_SearchresultsMouseDown(item, column);
           }));
 
+  // The results get a share of a wider window too.
+  ElSplitter_Place_Search_Search->setStretchFactor(1, 1);
+
   // The browser page shows a result's web page.
   WebBrowser_Place_Search_Browser = named(new zel::Browser(ElPC_Place_Search_Browsers_TS_Browser),
                                           "WebBrowser_Place_Search_Browser");
@@ -278,7 +282,7 @@ void TF_Main::createSearchOptionsPage() {
 void TF_Main::Retranslate_Search() {
   const QString host = QString::fromLatin1(GeoNames_Node_Caption);
   ElLabel_Place_Search_Single_Search->setText(tr("Single search:"));
-  ElButtonEdit_Place_Search_Single_Search_Button->setText(tr("Search"));
+  ElButtonEdit_Place_Search_Single_Search_Button->setText(tr("Search", "button"));
   ElGraphicButton_Place_Search_Search_Tarnavel_Options->setText(host + tr(" - Options"));
   ElGraphicButton_Place_Search_Search_GOV_Options->setText(tr("GOV - Options"));
   ElPM_ElXTree_Place_Search_Searchresults_MI_Assign->setText(tr("Assign"));

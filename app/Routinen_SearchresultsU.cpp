@@ -137,6 +137,7 @@ void addDetails(QTreeWidgetItem* row, const std::vector<TSearch_Detail>& details
 TResult_Item* addRow(QTreeWidgetItem* attempt, std::int32_t number, const std::string& name) {
   auto* row = new TResult_Item(attempt);
   row->setText(Col_Searchresult, zel::toQString(name));
+  row->setToolTip(Col_Searchresult, row->text(Col_Searchresult));
   row->setData(Col_Searchresult, Result_Tag_Role, static_cast<qlonglong>(number));
   row->setText(Col_Number, QString::number(number));
   return row;
@@ -227,6 +228,7 @@ void Add_GeoNames_Results(QTreeWidgetItem* attempt, std::int32_t& counter, const
         }
       }
       row->setText(Col_Region, zel::toQString(r.countryCode + "-" + r.adminName1));
+      row->setToolTip(Col_Region, row->text(Col_Region));
       row->setText(Col_Latitude, zel::toQString(r.lat));
       row->setText(Col_Longitude, zel::toQString(r.lng));
       row->setText(Col_Geonameid, zel::toQString(r.geonameid));
@@ -256,6 +258,7 @@ void Add_GOV_Results(QTreeWidgetItem* attempt, std::int32_t& counter, const std:
       std::string description;
       if (!o.type.empty()) description = Ostrilen::getTypeDescriptionStr(appHandle, o.type, "deu", proxy);
       row->setText(Col_Region, zel::toQString(description));
+      row->setToolTip(Col_Region, row->text(Col_Region));
       row->setText(Col_Latitude, zel::toQString(o.lat));
       row->setText(Col_Longitude, zel::toQString(o.lon));
       row->setText(Col_Fcl, zel::toQString(Fcl_Of_Icon_Index(iconIndex)));

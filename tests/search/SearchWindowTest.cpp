@@ -16,7 +16,6 @@
 #include <QTreeWidget>
 #include <QUrl>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -80,7 +79,6 @@ void answer(const httplib::Request& req, httplib::Response& res) {
   } else {
     res.status = 404;
   }
-  if (std::getenv("ZEL_TRACE")) std::fprintf(stderr, "%s %s -> %d\n", t.c_str(), req.body.c_str(), res.status);
 }
 
 class SearchWindow : public ::testing::Test {
@@ -453,6 +451,7 @@ TEST_F(SearchWindow, ResultPagesAndSorting) {
   EXPECT_EQ(retry->child(0)->text(Col_Number), "1");
   // After a language switch the GOV rows still sort.
   w_->Switch_Language("de");
+  EXPECT_EQ(w_->ElButtonEdit_Place_Search_Single_Search_Button->text(), "Suchen");
   w_->ElXTree_Place_Search_SearchresultsHeaderSectionCellClick(Col_Number);
   EXPECT_EQ(t->topLevelItem(1)->child(1)->child(0)->text(Col_Number), "3");
   w_->Switch_Language("en");
