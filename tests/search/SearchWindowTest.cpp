@@ -288,10 +288,17 @@ TEST_F(SearchWindow, SearchValuesFromTheSingleSearchAndTheEditBox) {
   EXPECT_EQ(results()->topLevelItemCount(), 0);
   EXPECT_EQ(server_.seen().size(), before);
 
-  // An individual below a place is no place: nothing is searched.
+  // An individual below a place is no place: nothing is searched, and the menu's search
+  // items are off.
   w_->ElXTree_Place_Search_Unready->setCurrentItem(new QTreeWidgetItem(unreadyPlace("Nowhere"), {"Hans MÜLLER"}));
   w_->ElXTree_Place_Search_UnreadyDblClick();
   EXPECT_EQ(server_.seen().size(), before);
+  w_->ElPM_ElXTree_Place_Search_UnreadyPopup();
+  EXPECT_FALSE(w_->Place_Tree_Menus.MI_Search->isEnabled());
+  EXPECT_FALSE(w_->Place_Tree_Menus.MI_Show_individuals->isEnabled());
+  w_->ElXTree_Place_Search_Unready->setCurrentItem(unreadyPlace("Nowhere"));
+  w_->ElPM_ElXTree_Place_Search_UnreadyPopup();
+  EXPECT_TRUE(w_->Place_Tree_Menus.MI_Edit_and_Search->isEnabled());
   // Both databases off: an empty tree.
   w_->ElCheckBox_Place_Search_Options_Databases_GOV->setChecked(false);
   w_->ElButtonEdit_Place_Search_Single_SearchButtonClick();
