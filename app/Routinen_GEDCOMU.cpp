@@ -52,11 +52,14 @@ std::string_view after(std::string_view s, std::size_t pos, std::size_t len) {
   return pos == std::string_view::npos ? std::string_view{} : s.substr(pos + len);
 }
 
-// The level of a trimmed line: the whole number before its first blank.
-std::optional<std::int64_t> levelOf(std::string_view trimmed) {
-  std::size_t sp = trimmed.find(' ');
-  if (sp == std::string_view::npos || sp == 0) return std::nullopt;
-  std::string_view head = trimmed.substr(0, sp);
+// The level of a trimmed line: the whole number before its first blank (at `blank`).
+std::optional<std::int64_t> levelOf(std::string_view trimmed, std::size_t blank) {
+  if (blank == std::string_view::npos || blank == 0) return std::nullopt;
+  std::string_view head = trimmed.substr(0, blank);
+  // The usual case: one or two digits.
+  if (head.size() <= 2 && head[0] >= '0' && head[0] <= '9' &&
+      (head.size() == 1 || (head[1] >= '0' && head[1] <= '9')))
+    return head.size() == 1 ? head[0] - '0' : (head[0] - '0') * 10 + (head[1] - '0');
   if (head[0] == '+') head.remove_prefix(1);
   std::int64_t v = 0;
   auto [end, ec] = std::from_chars(head.data(), head.data() + head.size(), v);
@@ -64,14 +67,12 @@ std::optional<std::int64_t> levelOf(std::string_view trimmed) {
   return v;
 }
 
-std::int64_t requireLevel(std::string_view trimmed) {
-  auto level = levelOf(trimmed);
-  if (!level) {
-    std::size_t sp = trimmed.find(' ');
-    throw std::runtime_error("'" + std::string(trimmed.substr(0, sp)) + "' is not a valid level");
-  }
+std::int64_t requireLevel(std::string_view trimmed, std::size_t blank) {
+  auto level = levelOf(trimmed, blank);
+  if (!level) throw std::runtime_error("'" + std::string(trimmed.substr(0, blank)) + "' is not a valid level");
   return *level;
 }
+std::int64_t requireLevel(std::string_view trimmed) { return requireLevel(trimmed, trimmed.find(' ')); }
 
 std::string_view lineAt(const TGEDCOM_Lines& lines, std::size_t index) {
   if (index >= lines.size())
@@ -362,30 +363,26 @@ void getPlace(Lines& lines, std::size_t index, TPlace& place) {
   }
 }
 
-// Tags of the open records and structures, one entry per level from the outermost. The
-// tags are copied: the lines they come from are gone when deeper lines are read.
+// The open records and structures, one entry per level from the outermost. Of each tag
+// only what the load asks of it is kept: whether it opens an event (EVEN) or occupation
+// (OCCU), whose places are not collected.
 class TagPath {
  public:
-  // Records a line of the level; returns the tag of the level above it (empty if none),
-  // valid until the next call.
-  std::string_view enter(std::int64_t level, std::string_view tag) {
-    while (used_ > 0 && entries_[used_ - 1].level >= level) --used_;
-    if (used_ == entries_.size()) entries_.emplace_back();  // before views into entries are taken
-    std::string_view parent;
-    if (used_ > 0 && entries_[used_ - 1].level == level - 1) parent = entries_[used_ - 1].tag;
-    entries_[used_].level = level;
-    entries_[used_].tag.assign(tag);  // keeps its capacity from earlier lines
-    ++used_;
-    return parent;
+  // Records a line of the level and its tag; returns whether the tag of the level above it
+  // is EVEN or OCCU (false when there is none).
+  bool enter(std::int64_t level, std::string_view tag) {
+    while (!entries_.empty() && entries_.back().level >= level) entries_.pop_back();
+    const bool parentSkips = !entries_.empty() && entries_.back().level == level - 1 && entries_.back().skipsPlaces;
+    entries_.push_back({level, tag == "EVEN" || tag == "OCCU"});
+    return parentSkips;
   }
 
  private:
   struct Entry {
-    std::int64_t level = 0;
-    std::string tag;
+    std::int64_t level;
+    bool skipsPlaces;
   };
   std::vector<Entry> entries_;
-  std::size_t used_ = 0;
 };
 
 void setText(zel::MemTable& table, std::size_t row, int field, std::string_view text) {
@@ -457,15 +454,32 @@ int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, 
     const std::string_view line = trim(lines.at(i));
     try {
       if (progress && i % 100 == 0) progress->Processed_Rows(i);
-      const std::int64_t level = requireLevel(line);
-      std::string_view rest = line.substr(line.find(' ') + 1);
-      std::size_t sp = rest.find(' ');
+      // One look at every character: the first two blanks, and whether the letters that
+      // open "@ INDI" and "PLAC " occur at all.
+      std::size_t blank1 = std::string_view::npos, blank2 = std::string_view::npos;
+      bool hasAt = false, hasP = false;
+      for (std::size_t k = 0; k < line.size(); ++k) {
+        const char c = line[k];
+        if (c == ' ') {
+          if (blank1 == std::string_view::npos)
+            blank1 = k;
+          else if (blank2 == std::string_view::npos)
+            blank2 = k;
+        } else if (c == '@') {
+          hasAt = true;
+        } else if (c == 'P') {
+          hasP = true;
+        }
+      }
+      const std::int64_t level = requireLevel(line, blank1);
+      std::string_view rest = line.substr(blank1 + 1);
+      const std::size_t sp = blank2 == std::string_view::npos ? std::string_view::npos : blank2 - blank1 - 1;
       std::string_view tag = trim(rest.substr(0, sp));
       std::string_view value = after(rest, sp, 1);
       if (level == 0 && tag != "HEAD" && tag != "TRLR") tag = value.substr(0, value.find(' '));
-      const std::string_view parent = path.enter(level, tag);
+      const bool underEventOrOccupation = path.enter(level, tag);
 
-      if (contains(line, "@ INDI")) {
+      if (hasAt && contains(line, "@ INDI")) {
         ++individuals;
         if (progress && individuals % 100 == 0) progress->Founded_Individuals(individuals);
         std::string_view next = trim(lines.at(i + 1));
@@ -477,8 +491,8 @@ int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, 
         if (pos != std::string_view::npos) currentName.assign(next.substr(pos + 6));
       }
 
-      const std::size_t plac = findIn(line, " PLAC ");
-      if (plac != std::string_view::npos && parent != "EVEN" && parent != "OCCU") {
+      const std::size_t plac = hasP ? findIn(line, " PLAC ") : std::string_view::npos;
+      if (plac != std::string_view::npos && !underEventOrOccupation) {
         ++places;
         if (progress && places % 100 == 0) progress->Founded_Places(places);
         getPlace(lines, i, place);
@@ -527,3 +541,5 @@ void Add_Status_Line(QPlainTextEdit* memo, const QString& text) {
   memo->appendPlainText(text);
   zel::processPendingPaint(true);
 }
+
+void Add_Status_Line(QPlainTextEdit* memo, std::string_view text) { Add_Status_Line(memo, zel::toQString(text)); }

@@ -78,3 +78,5 @@ std::string_view Cut_To_Field_Size(std::string_view text, std::size_t size);
 
 // Appends the text as a new last line of the memo and lets the window repaint.
 void Add_Status_Line(QPlainTextEdit* memo, const QString& text);
+// The same for a text of bytes as read from a file.
+void Add_Status_Line(QPlainTextEdit* memo, std::string_view text);

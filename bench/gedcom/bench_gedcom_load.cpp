@@ -1,4 +1,4 @@
-// bench_gedcom_load <file.ged>
+// bench_gedcom_load <file.ged> [--load-only]
 //
 // Times loading the places of a GEDCOM file (the load routine without its dialog) and
 // filling the two place trees (offscreen), beside `wc -l` on the same file in the same run.
@@ -65,8 +65,9 @@ double mib(long bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: bench_gedcom_load <file.ged>\n");
+  const bool loadOnly = argc == 3 && std::string(argv[2]) == "--load-only";
+  if (argc != 2 && !loadOnly) {
+    std::fprintf(stderr, "usage: bench_gedcom_load <file.ged> [--load-only]\n");
     return 2;
   }
   const std::string file = argv[1];
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
               static_cast<double>(peak) / static_cast<double>(fileSize));
   std::printf("places          %8zu, pairs of place and individual %zu\n", places, Place_Person_List->Count());
 
+  if (loadOnly) return 0;
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QTreeWidget unready, ready;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QAction>
 #include <QTreeWidget>
 
 #include "DMU.h"
@@ -15,6 +16,8 @@
 #include "F_LoadU.h"
 #include "FileUtil.h"
 #include "GlobalsU.h"
+#include "Routinen_Place_TreesU.h"
+#include "Translation.h"
 #include "UiService.h"
 
 namespace {
@@ -136,6 +139,23 @@ TEST_F(DialogTest, RepaintDuringARunCannotStartAnotherOrCloseTheDialog) {
   EXPECT_TRUE(d.ElButton_Close->isEnabled());
   d.reject();
   EXPECT_FALSE(d.isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogTest, GermanTexts) {
+  zel::Translation german("Zelvora");
+  ASSERT_GT(german.setLanguage("de"), 0);
+  TF_Load d(nullptr, QString(), &ready, &unready);
+  EXPECT_EQ(d.windowTitle(), "GEDCOM laden");
+  EXPECT_EQ(d.ElLabel_Step_2->text(), "Schritt 2 - GEDCOM laden");
+  d.ElPopupButton_StartClick();
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].text, "Datei existiert nicht! ABGEBROCHEN!");
+  const TPlace_Tree_Menus menus = Setup_Place_Trees(&d, &unready, &ready);
+  EXPECT_EQ(menus.MI_Show_individuals->text(), "Vorkommende Personen anzeigen");
 }
 
 }  // namespace
