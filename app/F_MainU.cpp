@@ -216,6 +216,7 @@ void TF_Main::createSearchPage() {
   ElSplitter_Place_Search_Search->setStretchFactor(1, 0);
   ElSplitter_Place_Search_Search->setStretchFactor(2, 1);
   ElSplitter_Place_Search_Search->setSizes({205, 300, 260});
+  createSearchControls();
 }
 
 void TF_Main::createFrame() {
@@ -274,6 +275,7 @@ void TF_Main::createFrame() {
   ElPC_Place_Search_TS_Convert = addPage(ElPC_Place_Search, "ElPC_Place_Search_TS_Convert");
   ElPC_Place_Search_TS_Options = addPage(ElPC_Place_Search, "ElPC_Place_Search_TS_Options");
   createSearchPage();
+  createSearchOptionsPage();
 
   ElPageControl_TNG = named(new QTabWidget(ElPC_Places_TS_TNG), "ElPageControl_TNG");
   ElPC_Places_TS_TNG->layout()->addWidget(ElPageControl_TNG);
@@ -453,6 +455,7 @@ void TF_Main::Restore_Settings() {
   QAction* onStart = ElMainMenu_MI_Help_MI_Check_Update_On_Start;
   if (auto checked = store.readNumber(kForm + onStart->objectName().toStdString(), "Checked"))
     onStart->setChecked(*checked != 0);
+  Restore_Search_Settings(store);
 }
 
 void TF_Main::Save_Settings() {
@@ -462,6 +465,7 @@ void TF_Main::Save_Settings() {
     store.writeNumber(kForm + control->objectName().toStdString(), kTag, Tag(control));
   QAction* onStart = ElMainMenu_MI_Help_MI_Check_Update_On_Start;
   store.writeNumber(kForm + onStart->objectName().toStdString(), "Checked", onStart->isChecked() ? 1 : 0);
+  Save_Search_Settings(store);
   store.commit();
 }
 

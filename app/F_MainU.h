@@ -10,9 +10,19 @@
 #include "FileNameEdit.h"
 #include "Routinen_Place_TreesU.h"
 #include "Routinen_UpdateU.h"
+#include "Routinen_SearchU.h"
 #include "TCU.h"
 
 class QAction;
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidgetItem;
+namespace zel {
+class Browser;
+class SettingsStore;
+}
 class QActionGroup;
 class QGroupBox;
 class QLabel;
@@ -135,6 +145,66 @@ class TF_Main : public QMainWindow {
   // Where downloads of the update check are kept: the user's download folder, else the
   // temporary folder.
   static std::string Update_Download_Folder();
+  // --- Place search (page "Search" and page "Options").
+  QLabel* ElLabel_Place_Search_Single_Search;
+  QLineEdit* ElButtonEdit_Place_Search_Single_Search;
+  QPushButton* ElButtonEdit_Place_Search_Single_Search_Button;
+  QPushButton* ElGraphicButton_Place_Search_Search_Tarnavel_Options;
+  QPushButton* ElGraphicButton_Place_Search_Search_GOV_Options;
+  QMenu* ElPM_ElXTree_Place_Search_Searchresults;
+  QAction* ElPM_ElXTree_Place_Search_Searchresults_MI_Assign;
+  zel::Browser* WebBrowser_Place_Search_Browser;
+
+  QGroupBox* ElGroupBox_Place_Search_Options_Databases;
+  QCheckBox* ElCheckBox_Place_Search_Options_Databases_Tarnavel;
+  QPushButton* ElGraphicButton_Place_Search_Options_Databases_GeoNames_Options;
+  QCheckBox* ElCheckBox_Place_Search_Options_Databases_GOV;
+  QPushButton* ElGraphicButton_Place_Search_Options_Databases_GOV_Options;
+  QGroupBox* ElGroupBox_Place_Search_Options_Proxy_Authentication;
+  QLabel* ElLabel_Place_Search_Options_Proxy_Server;
+  QLineEdit* ElEdit_Place_Search_Options_Proxy_Server;
+  QLabel* ElLabel_Place_Search_Options_Proxy_Port;
+  QLineEdit* ElEdit_Place_Search_Options_Proxy_Port;
+  QLabel* ElLabel_Place_Search_Options_Proxy_Username;
+  QLineEdit* ElEdit_Place_Search_Options_Proxy_Username;
+  QLabel* ElLabel_Place_Search_Options_Proxy_Password;
+  QLineEdit* ElEdit_Place_Search_Options_Proxy_Password;
+  QGroupBox* ElGroupBox_Place_Search_Options_Trim;
+  QCheckBox* ElCheckBox_Place_Search_Options_Trim_Search_Value;
+  QLabel* ElLabel_Place_Search_Options_Trim_Chars;
+  QLineEdit* ElEdit_Place_Search_Options_Trim_Chars;
+  QCheckBox* ElCheckBox_Place_Search_Options_Trim_leading_commas;
+  QGroupBox* ElGroupBox_Place_Search_Options_Replace;
+  QLabel* ElLabel_Place_Search_Options_Replace_Hint;
+  QPlainTextEdit* ElMemo_Place_Search_Options_Replace_Values;
+  QGroupBox* ElGroupBox_Place_Search_Options_GE;
+  QPushButton* ElGraphicButton_Place_Search_Options_GE_Style_Administration;
+
+  // Searches the place of an item of the tree of places without coordinates (Edit: the
+  // value may be edited first), or the single-search text (Single).
+  void Search_Place(QTreeWidgetItem* Item, bool Edit, bool Single);
+  // The options as the page "Options" shows them now.
+  TSearch_Options Search_Options() const;
+  TProxy_Properties Get_Proxy_Properties_GeoNames() const;
+  TProxy_Properties Get_Proxy_Properties_GOV() const;
+  // Assigns the selected result to the place that was searched.
+  void Assign_Searchresult();
+
+  void ElXTree_Place_Search_UnreadyDblClick();
+  void ElPM_ElXTree_Place_Search_Unready_MI_SearchClick();
+  void ElPM_ElXTree_Place_Search_Unready_MI_Edit_SearchClick();
+  void ElPM_ElXTree_Place_Search_UnreadyPopup();
+  void ElPM_ElXTree_Place_Search_ReadyPopup();
+  void ElButtonEdit_Place_Search_Single_SearchButtonClick();
+  void ElGraphicButton_Place_Search_Search_GeoNames_OptionsClick();
+  void ElGraphicButton_Place_Search_Search_GOV_OptionsClick();
+  void ElLabel_Place_Search_Options_Proxy_PasswordDblClick();
+  void ElXTree_Place_Search_SearchresultsDblClick();
+  void ElPM_ElXTree_Place_Search_Searchresults_MI_AssignClick();
+  void ElPM_ElXTree_Place_Search_SearchresultsPopup();
+  void ElXTree_Place_Search_SearchresultsHeaderSectionCellClick(int section);
+  void ElXTree_Place_Search_SearchresultsMouseDown(QTreeWidgetItem* item, int column);
+  void ElPM_ElXTree_Place_Search_Ready_MI_DeleteClick();
 
  signals:
   // After Retranslate: the features set their own texts again.
@@ -193,6 +263,14 @@ class TF_Main : public QMainWindow {
   void createMenu();
   void createFrame();
   void createSearchPage();
+  // Place search: the controls of the page "Search", the page "Options", their texts and
+  // their stored settings (F_Main_SearchU.cpp).
+  void createSearchControls();
+  void createSearchOptionsPage();
+  void Retranslate_Search();
+  void Restore_Search_Settings(const zel::SettingsStore& store);
+  void Save_Search_Settings(zel::SettingsStore& store) const;
+  Qt::SortOrder Searchresults_Sort_Order_ = Qt::AscendingOrder;
   QWidget* addPage(QTabWidget* control, const char* name);
 
   bool shown_ = false;

@@ -1,0 +1,560 @@
+// The main window's place search: the single search, the search from the tree of places
+// without coordinates, the results tree with its menu, the result pages, assigning and
+// deleting coordinates, and the page "Options".
+#include <QAction>
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <optional>
+
+#include "BrowserU.h"
+#include "BusyCursor.h"
+#include "DMU.h"
+#include "F_MainU.h"
+#include "GlobalsU.h"
+#include "Guard.h"
+#include "ProtectedPassword.h"
+#include "Routinen_Place_TreesU.h"
+#include "Routinen_SearchU.h"
+#include "Routinen_SearchresultsU.h"
+#include "SettingsStore.h"
+#include "TextCodec.h"
+#include "UiService.h"
+#include "zOstrilen_DefinesU.h"
+#include "zTarnavel_DefinesU.h"
+
+namespace {
+
+const std::string kForm = "F_Main/";
+
+template <class W>
+W* named(W* w, const char* name) {
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+// Runs a handler on a double click of a widget that has no such signal (a label).
+class DoubleClickFilter : public QObject {
+ public:
+  DoubleClickFilter(QObject* parent, std::function<void()> fn) : QObject(parent), fn_(std::move(fn)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonDblClick) fn_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> fn_;
+};
+
+// Ends an update of the results tree also when the search stops with an error.
+class TreeUpdate {
+ public:
+  explicit TreeUpdate(QTreeWidget* tree) : tree_(tree) { tree_->setUpdatesEnabled(false); }
+  ~TreeUpdate() { tree_->setUpdatesEnabled(true); }
+  TreeUpdate(const TreeUpdate&) = delete;
+  TreeUpdate& operator=(const TreeUpdate&) = delete;
+
+ private:
+  QTreeWidget* tree_;
+};
+
+QString withCount(const QString& caption, const std::string& count) {
+  return caption + QStringLiteral(" [") + zel::toQString(count) + QStringLiteral("]");
+}
+
+void selectAndExpand(QTreeWidget* tree, QTreeWidgetItem* item) {
+  tree->setCurrentItem(item);
+  item->setExpanded(true);
+}
+
+}  // namespace
+
+void TF_Main::createSearchControls() {
+  // Single search and the two plug-ins' options, in the top bar after the load button.
+  auto* top = static_cast<QHBoxLayout*>(ElPanel_Place_Search_Search_Top->layout());
+  QWidget* bar = ElPanel_Place_Search_Search_Top;
+  ElLabel_Place_Search_Single_Search = named(new QLabel(bar), "ElLabel_Place_Search_Single_Search");
+  ElButtonEdit_Place_Search_Single_Search = named(new QLineEdit(bar), "ElButtonEdit_Place_Search_Single_Search");
+  ElButtonEdit_Place_Search_Single_Search->setMinimumWidth(140);
+  ElLabel_Place_Search_Single_Search->setBuddy(ElButtonEdit_Place_Search_Single_Search);
+  ElButtonEdit_Place_Search_Single_Search_Button =
+      named(new QPushButton(bar), "ElButtonEdit_Place_Search_Single_Search_Button");
+  ElButtonEdit_Place_Search_Single_Search_Button->setIcon(Places_Image(Image_Attempt));
+  ElGraphicButton_Place_Search_Search_Tarnavel_Options =
+      named(new QPushButton(bar), "ElGraphicButton_Place_Search_Search_Tarnavel_Options");
+  ElGraphicButton_Place_Search_Search_GOV_Options =
+      named(new QPushButton(bar), "ElGraphicButton_Place_Search_Search_GOV_Options");
+  int at = top->indexOf(ElGraphicButton_Place_Search_Load) + 1;
+  top->insertSpacing(at++, 12);
+  top->insertWidget(at++, ElLabel_Place_Search_Single_Search);
+  top->insertWidget(at++, ElButtonEdit_Place_Search_Single_Search, 1);
+  top->insertWidget(at++, ElButtonEdit_Place_Search_Single_Search_Button);
+  top->insertSpacing(at++, 12);
+  top->insertWidget(at++, ElGraphicButton_Place_Search_Search_Tarnavel_Options);
+  top->insertWidget(at++, ElGraphicButton_Place_Search_Search_GOV_Options);
+
+  connect(ElButtonEdit_Place_Search_Single_Search_Button, &QPushButton::clicked, this,
+          zel::guardedSlot(this, [this] { ElButtonEdit_Place_Search_Single_SearchButtonClick(); }));
+  connect(ElButtonEdit_Place_Search_Single_Search, &QLineEdit::returnPressed, this,
+          zel::guardedSlot(this, [this] { ElButtonEdit_Place_Search_Single_SearchButtonClick(); }));
+  connect(ElGraphicButton_Place_Search_Search_Tarnavel_Options, &QPushButton::clicked, this,
+          zel::guardedSlot(this, [this] { ElGraphicButton_Place_Search_Search_GeoNames_OptionsClick(); }));
+  connect(ElGraphicButton_Place_Search_Search_GOV_Options, &QPushButton::clicked, this,
+          zel::guardedSlot(this, [this] { ElGraphicButton_Place_Search_Search_GOV_OptionsClick(); }));
+
+  // The place trees: search from the tree of places without coordinates, delete coordinates.
+  connect(ElXTree_Place_Search_Unready, &QTreeWidget::itemDoubleClicked, this,
+          zel::guardedSlot(this, [this] { ElXTree_Place_Search_UnreadyDblClick(); }));
+  connect(Place_Tree_Menus.MI_Search, &QAction::triggered, this,
+          zel::guardedSlot(this, [this] { ElPM_ElXTree_Place_Search_Unready_MI_SearchClick(); }));
+  connect(Place_Tree_Menus.MI_Edit_and_Search, &QAction::triggered, this,
+          zel::guardedSlot(this, [this] { ElPM_ElXTree_Place_Search_Unready_MI_Edit_SearchClick(); }));
+  connect(Place_Tree_Menus.Unready, &QMenu::aboutToShow, this,
+          zel::guardedSlot(this, [this] { ElPM_ElXTree_Place_Search_UnreadyPopup(); }));
+  connect(Place_Tree_Menus.Ready, &QMenu::aboutToShow, this,
+          zel::guardedSlot(this, [this] { ElPM_ElXTree_Place_Search_ReadyPopup(); }));
+  connect(Place_Tree_Menus.MI_Delete_coordinates, &QAction::triggered, this,
+          zel::guardedSlot(this, [this] { ElPM_ElXTree_Place_Search_Ready_MI_DeleteClick(); }));
+
+  // The results tree and its menu.
+  QTreeWidget* r = ElXTree_Place_Search_Searchresults;
+  Setup_Searchresults_Tree(r);
+  ElPM_ElXTree_Place_Search_Searchresults = named(new QMenu(this), "ElPM_ElXTree_Place_Search_Searchresults");
+  ElPM_ElXTree_Place_Search_Searchresults_MI_Assign = named(ElPM_ElXTree_Place_Search_Searchresults->addAction(QString()),
+                                                            "ElPM_ElXTree_Place_Search_Searchresults_MI_Assign");
+  connect(r, &QWidget::customContextMenuRequested, this, [this, r](const QPoint& pos) {
+    ElPM_ElXTree_Place_Search_Searchresults->popup(r->viewport()->mapToGlobal(pos));
+  });
+  connect(ElPM_ElXTree_Place_Search_Searchresults, &QMenu::aboutToShow, this,
+          zel::guardedSlot(this, [this] { ElPM_ElXTree_Place_Search_SearchresultsPopup(); }));
+  connect(ElPM_ElXTree_Place_Search_Searchresults_MI_Assign, &QAction::triggered, this,
+          zel::guardedSlot(this, [this] { ElPM_ElXTree_Place_Search_Searchresults_MI_AssignClick(); }));
+  connect(r, &QTreeWidget::itemDoubleClicked, this,
+          zel::guardedSlot(this, [this] { ElXTree_Place_Search_SearchresultsDblClick(); }));
+  connect(r->header(), &QHeaderView::sectionClicked, this,
+          zel::guardedSlot(this, [this](int section) { ElXTree_Place_Search_SearchresultsHeaderSectionCellClick(section); }));
+  connect(r, &QTreeWidget::itemPressed, this,
+          zel::guardedSlot(this, [this](QTreeWidgetItem* item, int column) {
+            ElXTree_Place_Search_SearchresultsMouseDown(item, column);
+          }));
+
+  // The results get a share of a wider window too.
+  ElSplitter_Place_Search_Search->setStretchFactor(1, 1);
+
+  // The browser page shows a result's web page.
+  WebBrowser_Place_Search_Browser = named(new zel::Browser(ElPC_Place_Search_Browsers_TS_Browser),
+                                          "WebBrowser_Place_Search_Browser");
+  ElPC_Place_Search_Browsers_TS_Browser->layout()->addWidget(WebBrowser_Place_Search_Browser);
+
+  connect(this, &TF_Main::Retranslated, this, [this] { Retranslate_Search(); });
+}
+
+void TF_Main::createSearchOptionsPage() {
+  QWidget* page = ElPC_Place_Search_TS_Options;
+  auto* pageLayout = static_cast<QVBoxLayout*>(page->layout());
+  auto* grid = new QGridLayout;
+  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(1, 1);
+  pageLayout->addLayout(grid);
+  pageLayout->addStretch(1);
+
+  // Databases, each with its plug-in's options.
+  ElGroupBox_Place_Search_Options_Databases = named(new QGroupBox(page), "ElGroupBox_Place_Search_Options_Databases");
+  auto* db = new QGridLayout(ElGroupBox_Place_Search_Options_Databases);
+  ElCheckBox_Place_Search_Options_Databases_Tarnavel = named(new QCheckBox(ElGroupBox_Place_Search_Options_Databases),
+                                                             "ElCheckBox_Place_Search_Options_Databases_Tarnavel");
+  ElGraphicButton_Place_Search_Options_Databases_GeoNames_Options =
+      named(new QPushButton(ElGroupBox_Place_Search_Options_Databases),
+            "ElGraphicButton_Place_Search_Options_Databases_GeoNames_Options");
+  ElCheckBox_Place_Search_Options_Databases_GOV = named(new QCheckBox(ElGroupBox_Place_Search_Options_Databases),
+                                                        "ElCheckBox_Place_Search_Options_Databases_GOV");
+  ElGraphicButton_Place_Search_Options_Databases_GOV_Options = named(
+      new QPushButton(ElGroupBox_Place_Search_Options_Databases), "ElGraphicButton_Place_Search_Options_Databases_GOV_Options");
+  ElCheckBox_Place_Search_Options_Databases_Tarnavel->setChecked(true);
+  ElCheckBox_Place_Search_Options_Databases_GOV->setChecked(true);
+  db->addWidget(ElCheckBox_Place_Search_Options_Databases_Tarnavel, 0, 0);
+  db->addWidget(ElGraphicButton_Place_Search_Options_Databases_GeoNames_Options, 0, 1);
+  db->addWidget(ElCheckBox_Place_Search_Options_Databases_GOV, 1, 0);
+  db->addWidget(ElGraphicButton_Place_Search_Options_Databases_GOV_Options, 1, 1);
+  db->setColumnStretch(0, 1);
+  grid->addWidget(ElGroupBox_Place_Search_Options_Databases, 0, 0);
+
+  // Proxy.
+  QGroupBox*& proxy = ElGroupBox_Place_Search_Options_Proxy_Authentication;
+  proxy = named(new QGroupBox(page), "ElGroupBox_Place_Search_Options_Proxy_Authentication");
+  proxy->setCheckable(true);
+  proxy->setChecked(false);
+  auto* px = new QGridLayout(proxy);
+  const std::pair<QLabel**, QLineEdit**> rows[] = {
+      {&ElLabel_Place_Search_Options_Proxy_Server, &ElEdit_Place_Search_Options_Proxy_Server},
+      {&ElLabel_Place_Search_Options_Proxy_Port, &ElEdit_Place_Search_Options_Proxy_Port},
+      {&ElLabel_Place_Search_Options_Proxy_Username, &ElEdit_Place_Search_Options_Proxy_Username},
+      {&ElLabel_Place_Search_Options_Proxy_Password, &ElEdit_Place_Search_Options_Proxy_Password}};
+  const char* names[][2] = {{"ElLabel_Place_Search_Options_Proxy_Server", "ElEdit_Place_Search_Options_Proxy_Server"},
+                            {"ElLabel_Place_Search_Options_Proxy_Port", "ElEdit_Place_Search_Options_Proxy_Port"},
+                            {"ElLabel_Place_Search_Options_Proxy_Username", "ElEdit_Place_Search_Options_Proxy_Username"},
+                            {"ElLabel_Place_Search_Options_Proxy_Password", "ElEdit_Place_Search_Options_Proxy_Password"}};
+  for (int i = 0; i < 4; ++i) {
+    *rows[i].first = named(new QLabel(proxy), names[i][0]);
+    *rows[i].second = named(new QLineEdit(proxy), names[i][1]);
+    (*rows[i].first)->setBuddy(*rows[i].second);
+    px->addWidget(*rows[i].first, i, 0);
+    px->addWidget(*rows[i].second, i, 1);
+  }
+  ElEdit_Place_Search_Options_Proxy_Password->setEchoMode(QLineEdit::Password);
+  ElEdit_Place_Search_Options_Proxy_Password->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+  ElLabel_Place_Search_Options_Proxy_Password->installEventFilter(new DoubleClickFilter(this, [this] {
+    zel::guarded(this, [this] { ElLabel_Place_Search_Options_Proxy_PasswordDblClick(); });
+  }));
+  grid->addWidget(proxy, 1, 0);
+
+  // Trimming.
+  ElGroupBox_Place_Search_Options_Trim = named(new QGroupBox(page), "ElGroupBox_Place_Search_Options_Trim");
+  auto* tr_ = new QGridLayout(ElGroupBox_Place_Search_Options_Trim);
+  ElCheckBox_Place_Search_Options_Trim_Search_Value =
+      named(new QCheckBox(ElGroupBox_Place_Search_Options_Trim), "ElCheckBox_Place_Search_Options_Trim_Search_Value");
+  ElEdit_Place_Search_Options_Trim_Chars =
+      named(new QLineEdit(ElGroupBox_Place_Search_Options_Trim), "ElEdit_Place_Search_Options_Trim_Chars");
+  ElEdit_Place_Search_Options_Trim_Chars->setText(QStringLiteral(","));
+  ElEdit_Place_Search_Options_Trim_Chars->setMaximumWidth(80);
+  ElCheckBox_Place_Search_Options_Trim_leading_commas =
+      named(new QCheckBox(ElGroupBox_Place_Search_Options_Trim), "ElCheckBox_Place_Search_Options_Trim_leading_commas");
+  ElCheckBox_Place_Search_Options_Trim_leading_commas->setChecked(true);
+  ElLabel_Place_Search_Options_Trim_Chars =
+      named(new QLabel(ElGroupBox_Place_Search_Options_Trim), "ElLabel_Place_Search_Options_Trim_Chars");
+  ElLabel_Place_Search_Options_Trim_Chars->setBuddy(ElEdit_Place_Search_Options_Trim_Chars);
+  tr_->addWidget(ElCheckBox_Place_Search_Options_Trim_Search_Value, 0, 0, 1, 3);
+  tr_->addWidget(ElLabel_Place_Search_Options_Trim_Chars, 1, 0);
+  tr_->addWidget(ElEdit_Place_Search_Options_Trim_Chars, 1, 1);
+  tr_->addWidget(ElCheckBox_Place_Search_Options_Trim_leading_commas, 2, 0, 1, 3);
+  tr_->setColumnStretch(2, 1);
+  grid->addWidget(ElGroupBox_Place_Search_Options_Trim, 0, 1);
+
+  // Replacements.
+  QGroupBox*& replace = ElGroupBox_Place_Search_Options_Replace;
+  replace = named(new QGroupBox(page), "ElGroupBox_Place_Search_Options_Replace");
+  replace->setCheckable(true);
+  replace->setChecked(false);
+  auto* rp = new QHBoxLayout(replace);
+  ElMemo_Place_Search_Options_Replace_Values =
+      named(new QPlainTextEdit(replace), "ElMemo_Place_Search_Options_Replace_Values");
+  ElMemo_Place_Search_Options_Replace_Values->setPlainText(QStringLiteral(";=,"));
+  ElMemo_Place_Search_Options_Replace_Values->setMaximumHeight(90);
+  ElLabel_Place_Search_Options_Replace_Hint = named(new QLabel(replace), "ElLabel_Place_Search_Options_Replace_Hint");
+  ElLabel_Place_Search_Options_Replace_Hint->setBuddy(ElMemo_Place_Search_Options_Replace_Values);
+  ElLabel_Place_Search_Options_Replace_Hint->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  rp->addWidget(ElMemo_Place_Search_Options_Replace_Values, 1);
+  rp->addWidget(ElLabel_Place_Search_Options_Replace_Hint);
+  grid->addWidget(replace, 1, 1);
+
+  // Google Earth: hidden until the password label is double-clicked.
+  ElGroupBox_Place_Search_Options_GE = named(new QGroupBox(page), "ElGroupBox_Place_Search_Options_GE");
+  auto* ge = new QHBoxLayout(ElGroupBox_Place_Search_Options_GE);
+  ElGraphicButton_Place_Search_Options_GE_Style_Administration =
+      named(new QPushButton(ElGroupBox_Place_Search_Options_GE), "ElGraphicButton_Place_Search_Options_GE_Style_Administration");
+  // PLUG-IN POINT (Google Earth): the style administration connects its handler here.
+  ge->addWidget(ElGraphicButton_Place_Search_Options_GE_Style_Administration);
+  ge->addStretch(1);
+  ElGroupBox_Place_Search_Options_GE->setVisible(false);
+  grid->addWidget(ElGroupBox_Place_Search_Options_GE, 2, 0, 1, 2);
+
+  connect(ElGraphicButton_Place_Search_Options_Databases_GeoNames_Options, &QPushButton::clicked, this,
+          zel::guardedSlot(this, [this] { ElGraphicButton_Place_Search_Search_GeoNames_OptionsClick(); }));
+  connect(ElGraphicButton_Place_Search_Options_Databases_GOV_Options, &QPushButton::clicked, this,
+          zel::guardedSlot(this, [this] { ElGraphicButton_Place_Search_Search_GOV_OptionsClick(); }));
+}
+
+void TF_Main::Retranslate_Search() {
+  const QString host = QString::fromLatin1(GeoNames_Node_Caption);
+  ElLabel_Place_Search_Single_Search->setText(tr("Single search:"));
+  ElButtonEdit_Place_Search_Single_Search_Button->setText(tr("Search", "button"));
+  ElGraphicButton_Place_Search_Search_Tarnavel_Options->setText(host + tr(" - Options"));
+  ElGraphicButton_Place_Search_Search_GOV_Options->setText(tr("GOV - Options"));
+  ElPM_ElXTree_Place_Search_Searchresults_MI_Assign->setText(tr("Assign"));
+
+  ElGroupBox_Place_Search_Options_Databases->setTitle(tr("Databases"));
+  ElCheckBox_Place_Search_Options_Databases_Tarnavel->setText(host);
+  ElCheckBox_Place_Search_Options_Databases_GOV->setText(tr("GOV - genealogical gazetteer"));
+  ElGraphicButton_Place_Search_Options_Databases_GeoNames_Options->setText(tr("Options"));
+  ElGraphicButton_Place_Search_Options_Databases_GOV_Options->setText(tr("Options"));
+  ElGroupBox_Place_Search_Options_Proxy_Authentication->setTitle(tr("Proxy Authentication"));
+  ElLabel_Place_Search_Options_Proxy_Server->setText(tr("Server:"));
+  ElLabel_Place_Search_Options_Proxy_Port->setText(tr("Port:"));
+  ElLabel_Place_Search_Options_Proxy_Username->setText(tr("Username:"));
+  ElLabel_Place_Search_Options_Proxy_Password->setText(tr("Password:"));
+  ElGroupBox_Place_Search_Options_Trim->setTitle(tr("Trim search value before searching:"));
+  ElCheckBox_Place_Search_Options_Trim_Search_Value->setText(tr("Use this char(s), get left string up to this char(s)"));
+  ElLabel_Place_Search_Options_Trim_Chars->setText(tr("Char(s):"));
+  ElCheckBox_Place_Search_Options_Trim_leading_commas->setText(tr("Delete leading commas"));
+  ElGroupBox_Place_Search_Options_Replace->setTitle(tr("Do the following replacements before searching:"));
+  ElLabel_Place_Search_Options_Replace_Hint->setText(tr("Use: oldValue=newValue") + "\n" + tr("e.q.: ;=,"));
+  ElGroupBox_Place_Search_Options_GE->setTitle(tr("Google Earth"));
+  ElGraphicButton_Place_Search_Options_GE_Style_Administration->setText(tr("Style administration"));
+}
+
+// --- Stored settings of the search controls.
+
+void TF_Main::Restore_Search_Settings(const zel::SettingsStore& store) {
+  auto checked = [&store](QWidget* w, const char* property, auto set) {
+    if (auto v = store.readNumber(kForm + w->objectName().toStdString(), property)) set(*v != 0);
+  };
+  auto text = [&store](QWidget* w, auto set) {
+    if (auto v = store.readText(kForm + w->objectName().toStdString(), "Text")) set(zel::toQString(*v));
+  };
+  for (QCheckBox* c : {ElCheckBox_Place_Search_Options_Databases_Tarnavel, ElCheckBox_Place_Search_Options_Databases_GOV,
+                       ElCheckBox_Place_Search_Options_Trim_Search_Value,
+                       ElCheckBox_Place_Search_Options_Trim_leading_commas})
+    checked(c, "Checked", [c](bool v) { c->setChecked(v); });
+  for (QGroupBox* g : {ElGroupBox_Place_Search_Options_Proxy_Authentication, ElGroupBox_Place_Search_Options_Replace})
+    checked(g, "CheckBoxChecked", [g](bool v) { g->setChecked(v); });
+  for (QLineEdit* e : {ElButtonEdit_Place_Search_Single_Search, ElEdit_Place_Search_Options_Proxy_Server,
+                       ElEdit_Place_Search_Options_Proxy_Port, ElEdit_Place_Search_Options_Proxy_Username,
+                       ElEdit_Place_Search_Options_Trim_Chars})
+    text(e, [e](const QString& v) { e->setText(v); });
+  text(ElMemo_Place_Search_Options_Replace_Values,
+       [this](const QString& v) { ElMemo_Place_Search_Options_Replace_Values->setPlainText(v); });
+  QLineEdit* pw = ElEdit_Place_Search_Options_Proxy_Password;
+  if (auto v = zel::readProtectedText(store, kForm + pw->objectName().toStdString(), "Text"))
+    pw->setText(zel::toQString(*v));
+}
+
+void TF_Main::Save_Search_Settings(zel::SettingsStore& store) const {
+  auto key = [](const QWidget* w) { return kForm + w->objectName().toStdString(); };
+  for (QCheckBox* c : {ElCheckBox_Place_Search_Options_Databases_Tarnavel, ElCheckBox_Place_Search_Options_Databases_GOV,
+                       ElCheckBox_Place_Search_Options_Trim_Search_Value,
+                       ElCheckBox_Place_Search_Options_Trim_leading_commas})
+    store.writeNumber(key(c), "Checked", c->isChecked() ? 1 : 0);
+  for (QGroupBox* g : {ElGroupBox_Place_Search_Options_Proxy_Authentication, ElGroupBox_Place_Search_Options_Replace})
+    store.writeNumber(key(g), "CheckBoxChecked", g->isChecked() ? 1 : 0);
+  for (QLineEdit* e : {ElButtonEdit_Place_Search_Single_Search, ElEdit_Place_Search_Options_Proxy_Server,
+                       ElEdit_Place_Search_Options_Proxy_Port, ElEdit_Place_Search_Options_Proxy_Username,
+                       ElEdit_Place_Search_Options_Trim_Chars})
+    store.writeText(key(e), "Text", zel::fromQString(e->text()));
+  store.writeText(key(ElMemo_Place_Search_Options_Replace_Values), "Text",
+                  zel::fromQString(ElMemo_Place_Search_Options_Replace_Values->toPlainText()));
+  zel::writeProtectedText(store, key(ElEdit_Place_Search_Options_Proxy_Password), "Text",
+                          zel::fromQString(ElEdit_Place_Search_Options_Proxy_Password->text()));
+}
+
+// --- Options and proxy.
+
+TSearch_Options TF_Main::Search_Options() const {
+  TSearch_Options o;
+  o.Databases_Tarnavel = ElCheckBox_Place_Search_Options_Databases_Tarnavel->isChecked();
+  o.Databases_GOV = ElCheckBox_Place_Search_Options_Databases_GOV->isChecked();
+  o.Proxy_Authentication = ElGroupBox_Place_Search_Options_Proxy_Authentication->isChecked();
+  o.Proxy_Server = zel::fromQString(ElEdit_Place_Search_Options_Proxy_Server->text());
+  o.Proxy_Port = zel::fromQString(ElEdit_Place_Search_Options_Proxy_Port->text());
+  o.Proxy_Username = zel::fromQString(ElEdit_Place_Search_Options_Proxy_Username->text());
+  o.Proxy_Password = zel::fromQString(ElEdit_Place_Search_Options_Proxy_Password->text());
+  o.Trim_Search_Value = ElCheckBox_Place_Search_Options_Trim_Search_Value->isChecked();
+  o.Trim_Chars = ElEdit_Place_Search_Options_Trim_Chars->text();
+  o.Trim_leading_commas = ElCheckBox_Place_Search_Options_Trim_leading_commas->isChecked();
+  o.Replace = ElGroupBox_Place_Search_Options_Replace->isChecked();
+  o.Replace_Values = ElMemo_Place_Search_Options_Replace_Values->toPlainText();
+  return o;
+}
+
+TProxy_Properties TF_Main::Get_Proxy_Properties_GeoNames() const { return Get_Proxy_Properties(Search_Options()); }
+TProxy_Properties TF_Main::Get_Proxy_Properties_GOV() const { return Get_Proxy_Properties(Search_Options()); }
+
+// --- The search.
+
+void TF_Main::Search_Place(QTreeWidgetItem* Item, bool Edit, bool Single) {
+  const bool isPlace = Item && !Item->parent() && Item->treeWidget() == ElXTree_Place_Search_Unready;
+  if (Single || isPlace) {
+    QTreeWidget* tree = ElXTree_Place_Search_Searchresults;
+    TreeUpdate update(tree);
+    tree->clear();
+    [&] {
+      QString value;
+      std::int64_t tag = -1;
+      if (Single) {
+        value = ElButtonEdit_Place_Search_Single_Search->text();
+      } else {
+        const QByteArray place = Item->data(0, Place_Text_Role).toByteArray();
+        value = zel::toQString(std::string_view(place.constData(), static_cast<std::size_t>(place.size())));
+        tag = Item->data(0, Place_ID_Role).toLongLong();
+        if (Edit) {
+          // Cancel keeps the proposed value; an empty answer ends the search.
+          value = zel::ui().inputBox(this, tr("Edit Search Value"), tr("New Search Value:"), value).value_or(value);
+          if (value.isEmpty()) return;
+        }
+      }
+      const TSearch_Options options = Search_Options();
+      value = Trim_Search_Value(value, false, options);
+      std::int32_t counter = 0;
+      if (Map_List) Map_List->clear();
+
+      if (options.Databases_Tarnavel) {
+        QTreeWidgetItem* db = Add_Database_Node(tree, TSearch_Database::Tarnavel,
+                                                QString::fromLatin1(GeoNames_Node_Caption), tr("CC-First adm. devision"));
+        QTreeWidgetItem* first = Add_Attempt_Node(db, value, tag, false);
+        {
+          zel::BusyCursor busy;
+          std::string utf = zel::fromQString(value);
+          first->setText(Col_Searchresult, zel::toQString(utf));
+          TGeoNames_Answer answer = Search_GeoNames(this, utf, Get_Proxy_Properties_GeoNames());
+          if (answer.Found()) {
+            first->setText(Col_Searchresult, withCount(first->text(Col_Searchresult), answer.total));
+            Add_GeoNames_Results(first, counter, answer);
+          } else {
+            first->setText(Col_Searchresult, withCount(first->text(Col_Searchresult), "0"));
+            utf = zel::fromQString(Trim_Search_Value(value, true, options));
+            QTreeWidgetItem* retry = Add_Attempt_Node(db, zel::toQString(utf), tag, true);
+            answer = Search_GeoNames(this, utf, Get_Proxy_Properties_GeoNames());
+            if (answer.Found()) {
+              retry->setText(Col_Searchresult, withCount(retry->text(Col_Searchresult), answer.total));
+              Add_GeoNames_Results(retry, counter, answer);
+              retry->setExpanded(true);
+            } else {
+              retry->setText(Col_Searchresult, withCount(retry->text(Col_Searchresult), "0"));
+            }
+          }
+        }
+        selectAndExpand(tree, first);
+        selectAndExpand(tree, db);
+      }
+
+      if (options.Databases_GOV) {
+        QTreeWidgetItem* db =
+            Add_Database_Node(tree, TSearch_Database::GOV, tr(GOV_Node_Caption_Source), tr("type of object"));
+        QTreeWidgetItem* first = Add_Attempt_Node(db, value, tag, false);
+        {
+          zel::BusyCursor busy;
+          std::string utf = zel::fromQString(value);
+          first->setText(Col_Searchresult, zel::toQString(utf));
+          std::vector<TGOV_Result> objects = Search_GOV(this, utf, Get_Proxy_Properties_GOV());
+          if (!objects.empty()) {
+            first->setText(Col_Searchresult, withCount(first->text(Col_Searchresult), std::to_string(objects.size())));
+            Add_GOV_Results(first, counter, objects, this, Get_Proxy_Properties_GOV());
+          } else {
+            first->setText(Col_Searchresult, withCount(first->text(Col_Searchresult), "0"));
+            utf = zel::fromQString(Trim_Search_Value(value, true, options));
+            QTreeWidgetItem* retry = Add_Attempt_Node(db, zel::toQString(utf), tag, true);
+            objects = Search_GOV(this, utf, Get_Proxy_Properties_GOV());
+            if (!objects.empty()) {
+              retry->setText(Col_Searchresult, withCount(retry->text(Col_Searchresult), std::to_string(objects.size())));
+              Add_GOV_Results(retry, counter, objects, this, Get_Proxy_Properties_GOV());
+              retry->setExpanded(true);
+            } else {
+              retry->setText(Col_Searchresult, withCount(retry->text(Col_Searchresult), "0"));
+            }
+          }
+        }
+        selectAndExpand(tree, first);
+        selectAndExpand(tree, db);
+      }
+
+      if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
+    }();
+  }
+  // PLUG-IN POINT (Google Maps): Refresh_Google_Maps_View() rewrites the marker file from
+  // the results tree and reloads the map page.
+  // PLUG-IN POINT (Google Earth): Refresh_Google_Earth_View() writes the results as KML.
+}
+
+void TF_Main::ElXTree_Place_Search_UnreadyDblClick() {
+  Search_Place(ElXTree_Place_Search_Unready->currentItem(), false, false);
+}
+
+void TF_Main::ElPM_ElXTree_Place_Search_Unready_MI_SearchClick() {
+  Search_Place(ElXTree_Place_Search_Unready->currentItem(), false, false);
+}
+
+void TF_Main::ElPM_ElXTree_Place_Search_Unready_MI_Edit_SearchClick() {
+  Search_Place(ElXTree_Place_Search_Unready->currentItem(), true, false);
+}
+
+void TF_Main::ElPM_ElXTree_Place_Search_UnreadyPopup() {
+  QTreeWidgetItem* item = ElXTree_Place_Search_Unready->currentItem();
+  const bool place = item && item->isSelected() && !item->parent();
+  for (QAction* a : {Place_Tree_Menus.MI_Search, Place_Tree_Menus.MI_Edit_and_Search, Place_Tree_Menus.MI_Show_individuals})
+    a->setEnabled(place);
+}
+
+void TF_Main::ElPM_ElXTree_Place_Search_ReadyPopup() {
+  QTreeWidgetItem* item = ElXTree_Place_Search_Ready->currentItem();
+  Place_Tree_Menus.MI_Delete_coordinates->setEnabled(item && item->isSelected());
+}
+
+void TF_Main::ElButtonEdit_Place_Search_Single_SearchButtonClick() {
+  if (ElButtonEdit_Place_Search_Single_Search->text().isEmpty()) {
+    zel::ui().message(this, zel::MsgType::Information, tr("Please insert a search value before!"));
+    ElButtonEdit_Place_Search_Single_Search->setFocus();
+    return;
+  }
+  Search_Place(nullptr, false, true);
+}
+
+void TF_Main::ElGraphicButton_Place_Search_Search_GeoNames_OptionsClick() { Tarnavel::Define_Parameters(this, true); }
+
+void TF_Main::ElGraphicButton_Place_Search_Search_GOV_OptionsClick() { Ostrilen::Define_Parameters(this, true); }
+
+void TF_Main::ElLabel_Place_Search_Options_Proxy_PasswordDblClick() {
+  ElGroupBox_Place_Search_Options_GE->setVisible(!ElGroupBox_Place_Search_Options_GE->isVisibleTo(ElPC_Place_Search_TS_Options));
+}
+
+// --- Results.
+
+void TF_Main::Assign_Searchresult() {
+  std::optional<TSearch_Assignment> a = Searchresult_Assignment(ElXTree_Place_Search_Searchresults->currentItem());
+  if (!a || !DM) return;
+  DM->Set_Place_Coordinates(a->ID, a->geonameid, a->latitude, a->longitude, a->GOVid);
+  Fill_Place_Trees(ElXTree_Place_Search_Ready, ElXTree_Place_Search_Unready, false, nullptr, nullptr);
+  TreeUpdate update(ElXTree_Place_Search_Searchresults);
+  ElXTree_Place_Search_Searchresults->clear();
+}
+
+void TF_Main::ElXTree_Place_Search_SearchresultsDblClick() { Assign_Searchresult(); }
+
+void TF_Main::ElPM_ElXTree_Place_Search_Searchresults_MI_AssignClick() { Assign_Searchresult(); }
+
+void TF_Main::ElPM_ElXTree_Place_Search_SearchresultsPopup() {
+  ElPM_ElXTree_Place_Search_Searchresults_MI_Assign->setEnabled(
+      Can_Assign(ElXTree_Place_Search_Searchresults->currentItem()));
+}
+
+void TF_Main::ElXTree_Place_Search_SearchresultsHeaderSectionCellClick(int section) {
+  QTreeWidget* tree = ElXTree_Place_Search_Searchresults;
+  const int previous = tree->header()->sortIndicatorSection();
+  const bool sortedBefore = tree->headerItem()->background(section).color() == QColor(Qt::green);
+  Searchresults_Sort_Order_ = (sortedBefore && previous == section && Searchresults_Sort_Order_ == Qt::AscendingOrder)
+                                  ? Qt::DescendingOrder
+                                  : Qt::AscendingOrder;
+  for (int c = 0; c < tree->columnCount(); ++c) tree->headerItem()->setBackground(c, QBrush());
+  tree->headerItem()->setBackground(section, QColor(Qt::green));  // lime
+  tree->header()->setSortIndicatorShown(true);
+  // Every database node, whatever language its caption was made in.
+  Sort_All_Results(tree, section, Searchresults_Sort_Order_);
+}
+
+void TF_Main::ElXTree_Place_Search_SearchresultsMouseDown(QTreeWidgetItem* item, int column) {
+  if (!item || column != Col_Home) return;
+  const QString url = Result_Page_Url(item);
+  if (url.isEmpty()) return;
+  WebBrowser_Place_Search_Browser->navigate(url);
+  ElPC_Place_Search_Browsers->setCurrentWidget(ElPC_Place_Search_Browsers_TS_Browser);
+}
+
+void TF_Main::ElPM_ElXTree_Place_Search_Ready_MI_DeleteClick() {
+  QTreeWidgetItem* item = ElXTree_Place_Search_Ready->currentItem();
+  if (!item || !DM) return;
+  DM->Set_Place_Coordinates(item->data(0, Place_ID_Role).toLongLong(), 0, {}, {}, {});
+  Fill_Place_Trees(ElXTree_Place_Search_Ready, ElXTree_Place_Search_Unready, false, nullptr, nullptr);
+}

@@ -1,0 +1,215 @@
+#include "Routinen_SearchU.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <QUrl>
+#include <pugixml.hpp>
+
+#include <climits>
+#include <optional>
+#include <stdexcept>
+
+#include "Numbers.h"
+#include "SettingsStore.h"
+#include "TextCodec.h"
+#include "zOstrilen_DefinesU.h"
+#include "zTarnavel_DefinesU.h"
+
+const char* const GeoNames_Node_Caption = "www.geonames.org";
+
+namespace {
+
+bool isBlankOrControl(QChar c) { return c.unicode() <= 0x20; }
+
+QString trimBlanksAndControls(const QString& s) {
+  qsizetype b = 0, e = s.size();
+  while (b < e && isBlankOrControl(s[b])) ++b;
+  while (e > b && isBlankOrControl(s[e - 1])) --e;
+  return s.mid(b, e - b);
+}
+
+std::string trimAscii(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return std::string(s.substr(b, e - b));
+}
+
+pugi::xml_document parseAnswer(std::string_view xml, const char* service) {
+  pugi::xml_document doc;
+  pugi::xml_parse_result r = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
+  if (!r || !doc.document_element())
+    throw std::runtime_error(std::string("The answer of ") + service + " could not be read: " + r.description());
+  return doc;
+}
+
+// The text of an element; an element with child elements of its own has none.
+std::string elementText(const pugi::xml_node& e) {
+  for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling())
+    if (c.type() == pugi::node_element) return {};
+  return e.text().get();
+}
+
+std::string childText(const pugi::xml_node& parent, std::string_view name) {
+  for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
+    if (c.type() == pugi::node_element && zel::equalsIgnoreCase(c.name(), name)) return elementText(c);
+  return {};
+}
+
+std::vector<TSearch_Detail> detailsOf(const pugi::xml_node& parent) {
+  std::vector<TSearch_Detail> d;
+  for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
+    if (c.type() == pugi::node_element) d.push_back({c.name(), elementText(c)});
+  return d;
+}
+
+std::string pageBaseUrl(const char* name, const char* fallback) {
+  zel::SettingsStore store("Zelvora");
+  std::string url = store.readText("", name).value_or(std::string());
+  if (url.empty()) url = fallback;
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  return url;
+}
+
+QString pageUrl(const char* setting, const char* fallback, const char* path, const std::string& id) {
+  if (id.empty()) return {};
+  const QByteArray escaped = QUrl::toPercentEncoding(zel::toQString(id));
+  return zel::toQString(pageBaseUrl(setting, fallback)) + QString::fromLatin1(path) + QString::fromLatin1(escaped);
+}
+
+}  // namespace
+
+QString Trim_Search_Value(const QString& S, bool ForceCut, const TSearch_Options& o) {
+  QString R = S;
+  if (S.isEmpty()) return R;
+  if (o.Trim_leading_commas) {
+    qsizetype i = 0;
+    while (i < S.size() && (S[i] == u',' || S[i] == u' ')) ++i;
+    if (i < S.size()) R = trimBlanksAndControls(S.mid(i));
+  }
+  if (o.Trim_Search_Value || ForceCut) {
+    if (o.Trim_Chars.isEmpty()) return R;
+    for (QChar c : o.Trim_Chars) {
+      // The cut is taken from the value as given; a cut character in front cuts nothing.
+      const qsizetype p = S.indexOf(c);
+      if (p > 0) {
+        R = S.left(p);
+        break;
+      }
+    }
+  }
+  if (o.Replace && !o.Replace_Values.isEmpty()) {
+    const QStringList lines = o.Replace_Values.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    for (const QString& line : lines) {
+      const qsizetype eq = line.indexOf(u'=');
+      if (eq <= 0) continue;  // no old text: nothing to replace
+      R.replace(line.left(eq), line.mid(eq + 1), Qt::CaseInsensitive);
+    }
+  }
+  return R;
+}
+
+TProxy_Properties Get_Proxy_Properties(const TSearch_Options& o) {
+  TProxy_Properties p;
+  p.Authentication = o.Proxy_Authentication;
+  p.Server = o.Proxy_Server;
+  p.Port = o.Proxy_Port;
+  p.Username = o.Proxy_Username;
+  p.Password = o.Proxy_Password;
+  return p;
+}
+
+TGeoNames_Answer Read_GeoNames_Answer(std::string_view xml) {
+  TGeoNames_Answer a;
+  if (trimAscii(xml).empty()) return a;
+  pugi::xml_document doc = parseAnswer(xml, "the Tarnavel web service");
+  bool first = true;
+  for (pugi::xml_node c = doc.document_element().first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    if (first) {
+      a.total = trimAscii(elementText(c));
+      first = false;
+      continue;
+    }
+    TGeoNames_Result r;
+    r.name = childText(c, "name");
+    r.countryCode = childText(c, "countryCode");
+    r.adminName1 = childText(c, "adminName1");
+    r.lat = childText(c, "lat");
+    r.lng = childText(c, "lng");
+    r.geonameid = childText(c, "geonameid");
+    r.fcl = childText(c, "fcl");
+    r.details = detailsOf(c);
+    a.results.push_back(std::move(r));
+  }
+  return a;
+}
+
+std::vector<TGOV_Result> Read_GOV_Objects(std::string_view xml) {
+  std::vector<TGOV_Result> objects;
+  if (trimAscii(xml).empty()) return objects;
+  pugi::xml_document doc = parseAnswer(xml, "the GOV gazetteer");
+  for (pugi::xml_node c = doc.document_element().first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    TGOV_Result r;
+    r.id = childText(c, "id");
+    r.name = childText(c, "name");
+    r.lat = childText(c, "lat");
+    r.lon = childText(c, "lon");
+    r.type = childText(c, "type");
+    r.details = detailsOf(c);
+    objects.push_back(std::move(r));
+  }
+  return objects;
+}
+
+int GOV_Type_Id(std::string_view typeText) {
+  if (typeText.empty()) return -1;
+  std::string t(typeText);
+  if (std::size_t b = t.find('['); b != std::string::npos) t = trimAscii(t.substr(0, b));
+  if (std::size_t c = t.find(','); c != std::string::npos) t = t.substr(0, c);
+  std::optional<std::int64_t> n = zel::parseInt(t);
+  if (!n || *n < INT32_MIN || *n > INT32_MAX) throw std::runtime_error("'" + t + "' is not a valid integer value");
+  return static_cast<int>(*n);
+}
+
+std::string Fcl_Of_Icon_Index(int iconIndex) {
+  static const char letters[] = "AHLPRSTUVW";
+  if (iconIndex < 0 || iconIndex > 9) return "W";
+  return std::string(1, letters[iconIndex]);
+}
+
+int Image_Of_Fcl(std::string_view fcl) {
+  if (fcl.empty()) return 3;
+  static const std::string_view letters = "AHLPRSTUVW";
+  std::size_t i = letters.find(fcl[0]);
+  return i == std::string_view::npos ? -1 : 4 + static_cast<int>(i);
+}
+
+double Service_Number(std::string_view text, const char* what) {
+  std::optional<double> v = zel::parseFloat(text);
+  if (!v) throw std::runtime_error("'" + std::string(text) + "' is not a valid " + what);
+  return *v;
+}
+
+QString GeoNames_Page_Url(const std::string& geonameid) {
+  return pageUrl("GeoNames_Page_Base_Url", "https://www.geonames.org", "/maps/geonameId=", geonameid);
+}
+
+QString GOV_Page_Url(const std::string& govId) {
+  return pageUrl("GOV_Page_Base_Url", "https://gov.genealogy.net", "/ShowObject.do?id=", govId);
+}
+
+std::string GeoNames_Query(const std::string& utf8Value) {
+  return Tarnavel::Insert_SearchValue(Tarnavel::Get_Parameters() + GeoNames_Query_Suffix, utf8Value);
+}
+
+TGeoNames_Answer Search_GeoNames(QWidget* appHandle, const std::string& utf8Value, const TProxy_Properties& proxy) {
+  return Read_GeoNames_Answer(Tarnavel::Search(appHandle, GeoNames_Query(utf8Value), proxy));
+}
+
+std::vector<TGOV_Result> Search_GOV(QWidget* appHandle, const std::string& utf8Value, const TProxy_Properties& proxy) {
+  const std::string raw = Ostrilen::searchByName(appHandle, utf8Value, proxy);
+  const std::string list = Ostrilen::Create_XML_from_List(raw);
+  return Read_GOV_Objects(Ostrilen::Get_Objects_from_XML(list, false));
+}

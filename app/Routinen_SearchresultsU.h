@@ -1,0 +1,72 @@
+#pragma once
+// The results tree of the place search: database nodes (level 0), attempt nodes (level 1),
+// result rows (level 2) with their columns and pictures, and detail lines (level 3); the
+// sort by a column, the page of a result and what an assignment stores.
+#include <QIcon>
+#include <QString>
+#include <QtCore/qnamespace.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Routinen_SearchU.h"
+#include "TCU.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+// Item data of column 0: the "Tag" (attempt node: record ID of the searched place or -1;
+// result row: its result number) and, on a database node, the service it lists.
+constexpr int Result_Tag_Role = Qt::UserRole;
+constexpr int Result_Database_Role = Qt::UserRole + 1;
+enum class TSearch_Database : int { None = 0, Tarnavel = 1, GOV = 2 };
+
+// The places image list: 3 no feature class, 4-13 the feature classes A, H, L, P, R, S,
+// T, U, V, W, 14 database, 15 first attempt, 17 retry, 19 home. Other indexes are empty.
+QIcon Places_Image(int index);
+constexpr int Image_Database = 14;
+constexpr int Image_Attempt = 15;
+constexpr int Image_Retry = 17;
+constexpr int Image_Home = 19;
+
+// Columns, headers and sort settings of the results tree.
+void Setup_Searchresults_Tree(QTreeWidget* tree);
+
+// Level of an item: 0 for a top-level item.
+int Item_Level(const QTreeWidgetItem* item);
+
+QTreeWidgetItem* Add_Database_Node(QTreeWidget* tree, TSearch_Database database, const QString& caption,
+                                   const QString& regionHeading);
+QTreeWidgetItem* Add_Attempt_Node(QTreeWidgetItem* database, const QString& caption, std::int64_t tag, bool retry);
+
+// Adds one row per result under the attempt node, numbered on from `counter`, and lists
+// the map sheets at each result's position in Map_List. A row that fails keeps what it
+// has, a message names it, and the next row follows.
+void Add_GeoNames_Results(QTreeWidgetItem* attempt, std::int32_t& counter, const TGeoNames_Answer& answer);
+// The same for GOV objects; the type icons and descriptions come from the GOV plug-in.
+void Add_GOV_Results(QTreeWidgetItem* attempt, std::int32_t& counter, const std::vector<TGOV_Result>& objects,
+                     QWidget* appHandle, const TProxy_Properties& proxy);
+
+// Sorts the rows under each attempt node of the database node with this caption (letter
+// case ignored); detail lines keep their order.
+void Sort_Database_Results(QTreeWidget* tree, const QString& caption, int column, Qt::SortOrder order);
+// The same for every database node.
+void Sort_All_Results(QTreeWidget* tree, int column, Qt::SortOrder order);
+
+// The page of a result row: its Tarnavel page, or its GOV page; empty for other items.
+QString Result_Page_Url(const QTreeWidgetItem* item);
+
+// What assigning a result stores in the place table.
+struct TSearch_Assignment {
+  std::int64_t ID = 0;
+  std::int64_t geonameid = 0;
+  std::string latitude, longitude, GOVid;
+};
+// True when the item is a result row of a search for a place (not a single search).
+bool Can_Assign(const QTreeWidgetItem* item);
+// The assignment of a result row; nothing for other items. Throws when the row's place id
+// is no whole number or its coordinates are no numbers, so nothing is stored then.
+std::optional<TSearch_Assignment> Searchresult_Assignment(const QTreeWidgetItem* item);

@@ -1,0 +1,500 @@
+// The main window's place search against stand-ins of both services on 127.0.0.1: the
+// results tree from both services, the retry, the proxy, Map_List, the result pages, the
+// sort, assigning and deleting coordinates, and the stored options.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <cstdlib>
+#include <memory>
+
+#include "BrowserU.h"
+#include "DMU.h"
+#include "F_MainU.h"
+#include "FileUtil.h"
+#include "GlobalsU.h"
+#include "LocalServer.h"
+#include "MemTable.h"
+#include "ProtectedPassword.h"
+#include "RoutinenU.h"
+#include "Routinen_Place_TreesU.h"
+#include "Routinen_SearchresultsU.h"
+#include "SettingsStore.h"
+#include "UiService.h"
+#include "zOstrilen_DefinesU.h"
+#include "zTarnavel_DefinesU.h"
+
+namespace {
+
+std::string fixture(const char* name) { return zel::readFile(std::string(ZELVORA_TEST_DATA) + "/data/" + name); }
+
+std::string decoded(const std::string& s) {
+  return QUrl::fromPercentEncoding(QByteArray::fromStdString(s)).toStdString();
+}
+
+// The text after `key` up to the next "&".
+std::string param(const std::string& text, const std::string& key) {
+  std::size_t p = text.find(key);
+  if (p == std::string::npos) return {};
+  p += key.size();
+  return decoded(text.substr(p, text.find('&', p) - p));
+}
+
+std::string typeDescription(const std::string& a, const std::string& b) {
+  return "stdClass Object\n(\n    [type] => Array\n        (\n            [0] => " + a + "\n            [1] => " + b +
+         "\n        )\n\n)\n";
+}
+
+// Both services on one server: "tarnavel/search" and "gov/...php"; also used as a proxy,
+// where the targets arrive as absolute addresses.
+void answer(const httplib::Request& req, httplib::Response& res) {
+  const std::string& t = req.target;
+  if (t.find("tarnavel/search") != std::string::npos) {
+    const std::string q = param(req.body, "q=");
+    if (q == "Berlin")
+      res.set_content(fixture("tarnavel_berlin.xml"), "text/xml");
+    else if (q == "Empty")
+      res.set_content("", "text/xml");  // as the plug-in gives an error reply on
+    else
+      res.set_content("<geonames><totalResultsCount>0</totalResultsCount></geonames>", "text/xml");
+  } else if (t.find("gov/searchByName.php") != std::string::npos) {
+    if (param(t, "Ort=") == "Berlin")
+      res.set_content(fixture("gov_berlin.txt"), "text/plain");
+    else
+      res.set_content("stdClass Object\n(\n    [object] => Array\n        (\n        )\n\n)\n", "text/plain");
+  } else if (t.find("gov/getTypeDescription.php") != std::string::npos) {
+    res.set_content(param(t, "typeId=") == "31" ? typeDescription("Stadt", "town") : typeDescription("?", ""),
+                    "text/plain");
+  } else {
+    res.status = 404;
+  }
+}
+
+class SearchWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    setenv("XDG_CONFIG_HOME", (dir_.path() + "/config").toLocal8Bit().constData(), 1);
+    for (const char* n : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"}) unsetenv(n);
+    program_ = dir_.path().toStdString() + "/prog/";
+    server_.post(".*", answer);
+    server_.start();
+    setServiceBase(server_.base());
+
+    // Type 51 is known with its icon 3; type 31 is asked for.
+    zel::forceDirectories(program_ + "data_GOV");
+    zel::MemTable types("T_GOV_ObjectTypes");
+    types.setFieldDefs({field("typeId", zel::FieldType::Integer, 0), field("locale_name", zel::FieldType::String, 200),
+                        field("names", zel::FieldType::String, 200), field("iconId", zel::FieldType::Integer, 0)});
+    types.open();
+    types.appendRows({{std::int64_t{51}, std::string("Gemeinde"), std::string(), std::int64_t{3}}});
+    zel::saveTableToFile(types, program_ + "data_GOV/T_GOV_ObjectTypes.txt", zel::CsvFormat{});
+    Tarnavel::PluginStartup(program_);
+    Ostrilen::PluginStartup(program_, "en");
+
+    Init_Application(program_);
+    // A German flag, and one map sheet of archive 3 around Berlin.
+    QImage flag(16, 11, QImage::Format_RGB32);
+    flag.fill(Qt::black);
+    ASSERT_TRUE(flag.save(QString::fromStdString(Flags_Folder + "DE.bmp"), "BMP"));
+    zel::MemTable& index = DM->T_Maps_Archives_Index;
+    std::vector<zel::Value> sheet(static_cast<std::size_t>(index.fieldCount()));
+    sheet[0] = std::int64_t{300017};
+    sheet[static_cast<std::size_t>(index.field("PTLLati"))] = 53.0;
+    sheet[static_cast<std::size_t>(index.field("PTLLoni"))] = 13.0;
+    sheet[static_cast<std::size_t>(index.field("PBRLati"))] = 52.0;
+    sheet[static_cast<std::size_t>(index.field("PBRLoni"))] = 13.5;
+    index.appendRows({sheet});
+
+    zel::MemTable& places = DM->T_GEDCOM_Places;
+    for (const char* p : {"Berlin, Deutschland", "Nowhere", "Potsdam"}) {
+      std::size_t row = places.appendRecord();
+      places.set(row, places.field("GEDCOM_PLAC"), std::string(p));
+    }
+    places.set(2, places.field("latitude"), std::string("52.4"));
+    places.set(2, places.field("longitude"), std::string("13.06"));
+    w_ = std::make_unique<TF_Main>();
+    Fill_Place_Trees(w_->ElXTree_Place_Search_Ready, w_->ElXTree_Place_Search_Unready, false, nullptr, nullptr);
+  }
+  void TearDown() override {
+    w_.reset();
+    Done_Application();
+    Ostrilen::PluginShutdown();
+    Tarnavel::PluginShutdown();
+  }
+
+  static zel::FieldDef field(const char* name, zel::FieldType type, int size) {
+    zel::FieldDef f;
+    f.name = name;
+    f.type = type;
+    f.size = size;
+    return f;
+  }
+  void setServiceBase(const std::string& base) {
+    zel::SettingsStore t("Tarnavel");
+    t.writeText("", "GeoNamesServiceUrl", base + "tarnavel/");
+    t.commit();
+    zel::SettingsStore g("Ostrilen");
+    g.writeText("", "DefaultServiceBaseUrl", base + "gov/");
+    g.commit();
+    Ostrilen::Define_Parameters(nullptr, false);  // the base address is read again
+  }
+  QTreeWidgetItem* unreadyPlace(const QString& text) {
+    auto items = w_->ElXTree_Place_Search_Unready->findItems(text, Qt::MatchExactly);
+    return items.isEmpty() ? nullptr : items[0];
+  }
+  QTreeWidget* results() { return w_->ElXTree_Place_Search_Searchresults; }
+  std::int64_t placeId(const char* place) {
+    auto row = DM->T_GEDCOM_Places.locate(DM->T_GEDCOM_Places.field("GEDCOM_PLAC"), std::string(place));
+    return DM->T_GEDCOM_Places.asInt(*row, DM->T_GEDCOM_Places.field("ID"));
+  }
+  // Searches "Berlin, Deutschland" from the tree of places without coordinates.
+  void searchBerlin() {
+    QTreeWidgetItem* place = unreadyPlace("Berlin, Deutschland");
+    ASSERT_NE(place, nullptr);
+    w_->ElXTree_Place_Search_Unready->setCurrentItem(place);
+    w_->Place_Tree_Menus.MI_Search->trigger();  // errors are shown, as in the window
+  }
+
+  QTemporaryDir dir_;
+  std::string program_;
+  zeltest::LocalServer server_;
+  zel::ScopedScriptedUi ui_;
+  std::unique_ptr<TF_Main> w_;
+};
+
+TEST_F(SearchWindow, BothServicesFillTheResultsTreeWithRetryAndNumbering) {
+  searchBerlin();
+  ASSERT_TRUE(ui_->messages.empty()) << ui_->messages[0].text.toStdString();
+  QTreeWidget* t = results();
+  ASSERT_EQ(t->topLevelItemCount(), 2);
+  const std::int64_t id = placeId("Berlin, Deutschland");
+
+  // Tarnavel: the whole value finds nothing, the retry with the place name alone finds 17.
+  QTreeWidgetItem* tarnavel = t->topLevelItem(0);
+  EXPECT_EQ(tarnavel->text(Col_Searchresult), "www.geonames.org");
+  EXPECT_EQ(tarnavel->text(Col_Region), "CC-First adm. devision");
+  ASSERT_EQ(tarnavel->childCount(), 2);
+  QTreeWidgetItem* first = tarnavel->child(0);
+  QTreeWidgetItem* retry = tarnavel->child(1);
+  EXPECT_EQ(first->text(Col_Searchresult), "Berlin, Deutschland [0]");
+  EXPECT_EQ(retry->text(Col_Searchresult), "Berlin [17]");
+  EXPECT_EQ(first->data(Col_Searchresult, Result_Tag_Role).toLongLong(), id);
+  EXPECT_EQ(retry->data(Col_Searchresult, Result_Tag_Role).toLongLong(), id);
+  EXPECT_TRUE(retry->isExpanded());
+  ASSERT_EQ(retry->childCount(), 2);
+  QTreeWidgetItem* berlin = retry->child(0);
+  EXPECT_EQ(berlin->text(Col_Number), "1");
+  EXPECT_EQ(berlin->text(Col_Region), "DE-Land Berlin");
+  EXPECT_EQ(berlin->text(Col_Latitude), "52.52437");
+  EXPECT_EQ(berlin->text(Col_Longitude), "13.41053");
+  EXPECT_EQ(berlin->text(Col_Geonameid), "2950159");
+  EXPECT_EQ(berlin->text(Col_Fcl), "P");
+  EXPECT_EQ(berlin->text(Col_GOV_id), "");
+  EXPECT_FALSE(berlin->icon(Col_Flag).isNull());
+  EXPECT_FALSE(berlin->icon(Col_Home).isNull());
+  EXPECT_EQ(berlin->childCount(), 11);
+  EXPECT_EQ(berlin->child(1)->text(Col_Searchresult), "name: Berlin");
+  QTreeWidgetItem* koepenick = retry->child(1);
+  EXPECT_EQ(koepenick->text(Col_Searchresult), QString::fromUtf8("Berlin-Köpenick"));
+  EXPECT_EQ(koepenick->text(Col_Number), "2");
+  EXPECT_EQ(koepenick->text(Col_Fcl), "W");  // no feature class
+  EXPECT_EQ(koepenick->text(Col_Region), "DE-");
+
+  // GOV: also found by the retry; numbers go on from the Tarnavel rows.
+  QTreeWidgetItem* gov = t->topLevelItem(1);
+  EXPECT_EQ(gov->text(Col_Searchresult), "GOV - genealogical gezetteer");
+  EXPECT_EQ(gov->text(Col_Region), "type of object");
+  ASSERT_EQ(gov->childCount(), 2);
+  EXPECT_EQ(gov->child(0)->text(Col_Searchresult), "Berlin, Deutschland [0]");
+  QTreeWidgetItem* govAttempt = gov->child(1);
+  EXPECT_EQ(govAttempt->text(Col_Searchresult), "Berlin [2]");
+  ASSERT_EQ(govAttempt->childCount(), 2);
+  QTreeWidgetItem* govBerlin = govAttempt->child(0);
+  EXPECT_EQ(govBerlin->text(Col_Number), "3");
+  EXPECT_EQ(govBerlin->text(Col_GOV_id), "BERLINJO62PM");
+  EXPECT_EQ(govBerlin->text(Col_Region), "Gemeinde [1912-], Stadt (town)");
+  EXPECT_EQ(govBerlin->text(Col_Fcl), "P");  // icon 3 of type 51
+  EXPECT_FALSE(govBerlin->icon(Col_Flag).isNull());
+  EXPECT_EQ(govBerlin->text(Col_Geonameid), "");
+  EXPECT_EQ(govBerlin->child(4)->text(Col_Searchresult), "type: Gemeinde [1912-], Stadt (town)");
+  QTreeWidgetItem* govKoepenick = govAttempt->child(1);
+  EXPECT_EQ(govKoepenick->text(Col_Searchresult), QString::fromUtf8("Köpenick"));  // decoded once
+  EXPECT_EQ(govKoepenick->text(Col_Number), "4");
+  EXPECT_EQ(govKoepenick->text(Col_Latitude), "52.45");
+  EXPECT_EQ(govKoepenick->text(Col_Fcl), "W");  // type 31 has no icon
+  EXPECT_TRUE(govKoepenick->icon(Col_Flag).isNull());
+
+  // The sheet around Berlin covers results 1 and 3; Köpenick lies east of it.
+  ASSERT_NE(Map_List, nullptr);
+  ASSERT_EQ(Map_List->size(), 2u);
+  EXPECT_EQ((*Map_List)[0].resultNumber, "1");
+  EXPECT_EQ((*Map_List)[0].archivId, "300017");
+  EXPECT_EQ((*Map_List)[1].resultNumber, "3");
+
+  // The value went to the services as UTF-8 with "&" and "=" kept inside the value.
+  auto seen = server_.seen();
+  EXPECT_EQ(seen[0].body, "q=Berlin,%20Deutschland&style=FULL&lang=de");
+
+  // A new search empties Map_List and the tree first.
+  w_->ElButtonEdit_Place_Search_Single_Search->setText("Nowhere");
+  w_->ElButtonEdit_Place_Search_Single_SearchButtonClick();
+  EXPECT_TRUE(Map_List->empty());
+  ASSERT_EQ(t->topLevelItemCount(), 2);
+  EXPECT_EQ(t->topLevelItem(0)->child(1)->text(Col_Searchresult), "Nowhere [0]");
+  EXPECT_EQ(t->topLevelItem(1)->child(0)->text(Col_Searchresult), "Nowhere [0]");
+  EXPECT_EQ(t->topLevelItem(1)->child(1)->text(Col_Searchresult), "Nowhere [0]");
+}
+
+TEST_F(SearchWindow, SearchValuesFromTheSingleSearchAndTheEditBox) {
+  // Empty single search: a message and no request.
+  w_->ElButtonEdit_Place_Search_Single_SearchButtonClick();
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(ui_->messages[0].text, "Please insert a search value before!");
+  EXPECT_TRUE(server_.seen().empty());
+
+  // A value with "&" and "=" cannot add request parameters.
+  w_->ElCheckBox_Place_Search_Options_Databases_GOV->setChecked(false);
+  w_->ElButtonEdit_Place_Search_Single_Search->setText(QString::fromUtf8("Köln & maxRows=1"));
+  w_->ElButtonEdit_Place_Search_Single_SearchButtonClick();
+  auto seen = server_.seen();
+  ASSERT_EQ(seen.size(), 2u);  // first attempt and retry
+  EXPECT_EQ(seen[0].body, "q=K%C3%B6ln%20%26%20maxRows%3D1&style=FULL&lang=de");
+  ASSERT_EQ(results()->topLevelItemCount(), 1);
+  EXPECT_EQ(results()->topLevelItem(0)->child(0)->data(0, Result_Tag_Role).toLongLong(), -1);
+
+  // Edit and Search: the edited value is searched; an empty answer searches nothing.
+  w_->ElCheckBox_Place_Search_Options_Databases_GOV->setChecked(true);
+  w_->ElCheckBox_Place_Search_Options_Databases_Tarnavel->setChecked(false);
+  w_->ElXTree_Place_Search_Unready->setCurrentItem(unreadyPlace("Nowhere"));
+  ui_->inputs.push_back(QString("Berlin"));
+  w_->ElPM_ElXTree_Place_Search_Unready_MI_Edit_SearchClick();
+  ASSERT_EQ(results()->topLevelItemCount(), 1);
+  EXPECT_EQ(results()->topLevelItem(0)->child(0)->text(0), "Berlin [2]");
+  const auto before = server_.seen().size();
+  ui_->inputs.push_back(QString());
+  w_->ElPM_ElXTree_Place_Search_Unready_MI_Edit_SearchClick();
+  EXPECT_EQ(results()->topLevelItemCount(), 0);
+  EXPECT_EQ(server_.seen().size(), before);
+
+  // An individual below a place is no place: nothing is searched, and the menu's search
+  // items are off.
+  w_->ElXTree_Place_Search_Unready->setCurrentItem(new QTreeWidgetItem(unreadyPlace("Nowhere"), {"Hans MÜLLER"}));
+  w_->ElXTree_Place_Search_UnreadyDblClick();
+  EXPECT_EQ(server_.seen().size(), before);
+  w_->ElPM_ElXTree_Place_Search_UnreadyPopup();
+  EXPECT_FALSE(w_->Place_Tree_Menus.MI_Search->isEnabled());
+  EXPECT_FALSE(w_->Place_Tree_Menus.MI_Show_individuals->isEnabled());
+  w_->ElXTree_Place_Search_Unready->setCurrentItem(unreadyPlace("Nowhere"));
+  w_->ElPM_ElXTree_Place_Search_UnreadyPopup();
+  EXPECT_TRUE(w_->Place_Tree_Menus.MI_Edit_and_Search->isEnabled());
+  // Both databases off: an empty tree.
+  w_->ElCheckBox_Place_Search_Options_Databases_GOV->setChecked(false);
+  w_->ElButtonEdit_Place_Search_Single_SearchButtonClick();
+  EXPECT_EQ(results()->topLevelItemCount(), 0);
+}
+
+TEST_F(SearchWindow, ServiceErrorsAndRowsThatFail) {
+  w_->ElCheckBox_Place_Search_Options_Databases_GOV->setChecked(false);
+  // An empty answer (the plug-in's answer to an error reply) counts as nothing found.
+  w_->ElButtonEdit_Place_Search_Single_Search->setText("Empty");
+  w_->ElButtonEdit_Place_Search_Single_SearchButtonClick();
+  EXPECT_TRUE(ui_->messages.empty());
+  ASSERT_EQ(results()->topLevelItem(0)->childCount(), 2);
+  EXPECT_EQ(results()->topLevelItem(0)->child(1)->text(0), "Empty [0]");
+
+  // A request that cannot be made stops the search with an error; the nodes so far stay.
+  setServiceBase("http://127.0.0.1:9/");
+  ui_->messages.clear();
+  w_->ElCheckBox_Place_Search_Options_Databases_GOV->setChecked(true);
+  w_->ElButtonEdit_Place_Search_Single_Search_Button->click();
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(ui_->messages[0].type, zel::MsgType::Error);
+  EXPECT_EQ(results()->topLevelItemCount(), 1);
+  EXPECT_TRUE(results()->updatesEnabled());
+
+  // A row with an unreadable coordinate: a message names its feature class; the row stays
+  // and the next row follows.
+  ui_->messages.clear();
+  QTreeWidget t;
+  t.setColumnCount(Col_GOV_id + 1);
+  QTreeWidgetItem* attempt = Add_Attempt_Node(Add_Database_Node(&t, TSearch_Database::Tarnavel, "db", ""), "x", 1, false);
+  TGeoNames_Answer a = Read_GeoNames_Answer(
+      "<g><t>2</t><r><name>A</name><lat>abc</lat><lng>1</lng><fcl>P</fcl></r><r><name>B</name><lat>1</lat>"
+      "<lng>2</lng></r></g>");
+  std::int32_t counter = 5;
+  Add_GeoNames_Results(attempt, counter, a);
+  EXPECT_EQ(counter, 7);
+  ASSERT_EQ(attempt->childCount(), 2);
+  EXPECT_EQ(attempt->child(0)->text(Col_Number), "6");
+  EXPECT_EQ(attempt->child(1)->text(Col_Number), "7");
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_TRUE(ui_->messages[0].text.startsWith("P")) << ui_->messages[0].text.toStdString();
+}
+
+TEST_F(SearchWindow, TheProxyRecordGoesToBothPlugins) {
+  zeltest::LocalServer proxy;
+  proxy.post(".*", answer);
+  proxy.start();
+  setServiceBase("http://127.0.0.1:9/");  // nothing listens there: only the proxy answers
+  w_->ElGroupBox_Place_Search_Options_Proxy_Authentication->setChecked(true);
+  w_->ElEdit_Place_Search_Options_Proxy_Server->setText("127.0.0.1");
+  w_->ElEdit_Place_Search_Options_Proxy_Port->setText(QString::number(proxy.port()));
+  w_->ElEdit_Place_Search_Options_Proxy_Username->setText("pu");
+  w_->ElEdit_Place_Search_Options_Proxy_Password->setText("pp");
+  searchBerlin();
+  EXPECT_TRUE(ui_->messages.empty());
+  EXPECT_EQ(results()->topLevelItem(1)->child(1)->text(0), "Berlin [2]");
+  auto seen = proxy.seen();
+  ASSERT_GE(seen.size(), 4u);  // two Tarnavel searches, a GOV search, a type description
+  for (const auto& r : seen) EXPECT_EQ(r.header("Proxy-Authorization"), "Basic cHU6cHA=") << r.target;  // pu:pp
+  EXPECT_TRUE(server_.seen().empty());
+
+  // A port that is no number stops the request before anything is sent.
+  w_->ElEdit_Place_Search_Options_Proxy_Port->setText("80a");
+  searchBerlin();
+  EXPECT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(proxy.seen().size(), seen.size());
+}
+
+TEST_F(SearchWindow, AssignmentWritesThePlaceTableAndRebuildsTheTrees) {
+  searchBerlin();
+  QTreeWidget* t = results();
+  QTreeWidgetItem* tarnavelBerlin = t->topLevelItem(0)->child(1)->child(0);
+  QTreeWidgetItem* govBerlin = t->topLevelItem(1)->child(1)->child(0);
+
+  // "Assign" only for result rows of a searched place.
+  struct Case {
+    QTreeWidgetItem* item;
+    bool enabled;
+  } cases[] = {{t->topLevelItem(0), false}, {t->topLevelItem(0)->child(1), false}, {tarnavelBerlin->child(0), false},
+               {tarnavelBerlin, true}, {govBerlin, true}};
+  for (const Case& c : cases) {
+    t->setCurrentItem(c.item);
+    w_->ElPM_ElXTree_Place_Search_SearchresultsPopup();
+    EXPECT_EQ(w_->ElPM_ElXTree_Place_Search_Searchresults_MI_Assign->isEnabled(), c.enabled) << c.item->text(0).toStdString();
+  }
+
+  // The GOV result: its coordinates and GOV id, geonameid 0.
+  t->setCurrentItem(govBerlin);
+  w_->ElXTree_Place_Search_SearchresultsDblClick();
+  EXPECT_EQ(t->topLevelItemCount(), 0);
+  zel::MemTable stored("T_GEDCOM_Places");
+  zel::loadTableFromFile(stored, Data_Folder + "T_GEDCOM_Places.txt", DM->CSV_T_GEDCOM_Places);
+  auto row = stored.locate(stored.field("GEDCOM_PLAC"), std::string("Berlin, Deutschland"));
+  ASSERT_TRUE(row);
+  EXPECT_EQ(stored.asString(*row, stored.field("latitude")), "52.5");
+  EXPECT_EQ(stored.asString(*row, stored.field("longitude")), "13.4");
+  EXPECT_EQ(stored.asString(*row, stored.field("GOVid")), "BERLINJO62PM");
+  EXPECT_EQ(stored.asInt(*row, stored.field("geonameid")), 0);
+  EXPECT_EQ(unreadyPlace("Berlin, Deutschland"), nullptr);
+  auto ready = w_->ElXTree_Place_Search_Ready->findItems("Berlin, Deutschland", Qt::MatchExactly);
+  ASSERT_EQ(ready.size(), 1);
+  EXPECT_EQ(ready[0]->text(1), "52.5");
+
+  // Deleting the coordinates brings the place back to the tree without coordinates.
+  w_->ElXTree_Place_Search_Ready->setCurrentItem(ready[0]);
+  w_->ElPM_ElXTree_Place_Search_ReadyPopup();
+  EXPECT_TRUE(w_->Place_Tree_Menus.MI_Delete_coordinates->isEnabled());
+  w_->ElPM_ElXTree_Place_Search_Ready_MI_DeleteClick();
+  ASSERT_NE(unreadyPlace("Berlin, Deutschland"), nullptr);
+  const zel::MemTable& places = DM->T_GEDCOM_Places;
+  EXPECT_EQ(places.asString(*places.locate(places.field("ID"), placeId("Berlin, Deutschland")), places.field("GOVid")), "");
+
+  // A Tarnavel result stores its geonameid and no GOV id; a single search assigns nothing.
+  searchBerlin();
+  t->setCurrentItem(t->topLevelItem(0)->child(1)->child(0));
+  w_->ElPM_ElXTree_Place_Search_Searchresults_MI_AssignClick();
+  auto r = places.locate(places.field("ID"), placeId("Berlin, Deutschland"));
+  EXPECT_EQ(places.asInt(*r, places.field("geonameid")), 2950159);
+  EXPECT_EQ(places.asString(*r, places.field("latitude")), "52.52437");
+  EXPECT_EQ(places.asString(*r, places.field("GOVid")), "");
+  w_->ElButtonEdit_Place_Search_Single_Search->setText("Berlin");
+  w_->ElButtonEdit_Place_Search_Single_SearchButtonClick();
+  t->setCurrentItem(t->topLevelItem(0)->child(0)->child(0));
+  w_->ElXTree_Place_Search_SearchresultsDblClick();
+  EXPECT_EQ(t->topLevelItemCount(), 2);
+
+  // Coordinates that are no numbers are not stored.
+  t->topLevelItem(0)->child(0)->setData(0, Result_Tag_Role, static_cast<qlonglong>(placeId("Nowhere")));
+  t->topLevelItem(0)->child(0)->child(0)->setText(Col_Latitude, "52.5\r\n0 @I1@ INDI");
+  EXPECT_THROW(Searchresult_Assignment(t->topLevelItem(0)->child(0)->child(0)), std::runtime_error);
+}
+
+TEST_F(SearchWindow, ResultPagesAndSorting) {
+  searchBerlin();
+  QTreeWidget* t = results();
+  QTreeWidgetItem* retry = t->topLevelItem(0)->child(1);
+  // Any press in the Home cell opens the result's page; other cells and nodes do nothing.
+  w_->ElXTree_Place_Search_SearchresultsMouseDown(retry->child(0), Col_Latitude);
+  w_->ElXTree_Place_Search_SearchresultsMouseDown(retry, Col_Home);
+  EXPECT_TRUE(w_->WebBrowser_Place_Search_Browser->history().isEmpty());
+  w_->ElXTree_Place_Search_SearchresultsMouseDown(retry->child(0), Col_Home);
+  w_->ElXTree_Place_Search_SearchresultsMouseDown(t->topLevelItem(1)->child(1)->child(1), Col_Home);
+  EXPECT_EQ(w_->WebBrowser_Place_Search_Browser->history(),
+            QStringList({"https://www.geonames.org/maps/geonameId=2950159",
+                         "https://gov.genealogy.net/ShowObject.do?id=object_27%26x"}));
+  EXPECT_EQ(w_->ElPC_Place_Search_Browsers->currentWidget(), w_->ElPC_Place_Search_Browsers_TS_Browser);
+
+  // A header click sorts the rows of every attempt node, not the nodes or detail lines.
+  w_->ElXTree_Place_Search_SearchresultsHeaderSectionCellClick(Col_Latitude);
+  EXPECT_EQ(retry->child(0)->text(Col_Number), "2");  // 52.4455 before 52.52437
+  EXPECT_EQ(t->topLevelItem(1)->child(1)->child(0)->text(Col_Number), "4");
+  EXPECT_EQ(t->topLevelItem(0)->child(0), t->topLevelItem(0)->child(0));
+  EXPECT_EQ(t->topLevelItem(0)->child(1), retry);
+  EXPECT_EQ(retry->child(1)->child(0)->text(0), "toponymName: Berlin");
+  w_->ElXTree_Place_Search_SearchresultsHeaderSectionCellClick(Col_Latitude);  // again: descending
+  EXPECT_EQ(retry->child(0)->text(Col_Number), "1");
+  // After a language switch the GOV rows still sort.
+  w_->Switch_Language("de");
+  EXPECT_EQ(w_->ElButtonEdit_Place_Search_Single_Search_Button->text(), "Suchen");
+  w_->ElXTree_Place_Search_SearchresultsHeaderSectionCellClick(Col_Number);
+  EXPECT_EQ(t->topLevelItem(1)->child(1)->child(0)->text(Col_Number), "3");
+  w_->Switch_Language("en");
+}
+
+TEST_F(SearchWindow, OptionsAreStoredWithTheProxyPasswordProtected) {
+  w_->ElCheckBox_Place_Search_Options_Databases_GOV->setChecked(false);
+  w_->ElGroupBox_Place_Search_Options_Proxy_Authentication->setChecked(true);
+  w_->ElEdit_Place_Search_Options_Proxy_Password->setText(QString::fromUtf8("gäheim"));
+  w_->ElEdit_Place_Search_Options_Trim_Chars->setText("(;");
+  w_->ElMemo_Place_Search_Options_Replace_Values->setPlainText("a=b\nc=d");
+  w_->ElButtonEdit_Place_Search_Single_Search->setText("Potsdam");
+  w_->show();
+  w_->close();
+
+  zel::SettingsStore store("Zelvora");
+  const std::string stored = store.readText("F_Main/ElEdit_Place_Search_Options_Proxy_Password", "Text").value_or("");
+  EXPECT_FALSE(stored.empty());
+  EXPECT_EQ(stored.find("heim"), std::string::npos);
+  EXPECT_EQ(zel::unprotectPassword(stored), "g\xC3\xA4heim");
+
+  TF_Main again;
+  again.show();
+  EXPECT_FALSE(again.ElCheckBox_Place_Search_Options_Databases_GOV->isChecked());
+  EXPECT_TRUE(again.ElCheckBox_Place_Search_Options_Databases_Tarnavel->isChecked());
+  EXPECT_TRUE(again.ElGroupBox_Place_Search_Options_Proxy_Authentication->isChecked());
+  EXPECT_EQ(again.ElEdit_Place_Search_Options_Proxy_Password->text(), QString::fromUtf8("gäheim"));
+  EXPECT_EQ(again.ElEdit_Place_Search_Options_Trim_Chars->text(), "(;");
+  EXPECT_EQ(again.ElMemo_Place_Search_Options_Replace_Values->toPlainText(), "a=b\nc=d");
+  EXPECT_EQ(again.ElButtonEdit_Place_Search_Single_Search->text(), "Potsdam");
+  EXPECT_EQ(again.Search_Options().Proxy_Password, "g\xC3\xA4heim");
+  // The hidden group "Google Earth" shows on a double click of the password label.
+  EXPECT_FALSE(again.ElGroupBox_Place_Search_Options_GE->isVisibleTo(again.ElPC_Place_Search_TS_Options));
+  again.ElLabel_Place_Search_Options_Proxy_PasswordDblClick();
+  EXPECT_TRUE(again.ElGroupBox_Place_Search_Options_GE->isVisibleTo(again.ElPC_Place_Search_TS_Options));
+  again.close();
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>TF_Main</name>
+    <message>
+        <source>Single search:</source>
+        <translation>Einzelsuche:</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <comment>button</comment>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source> - Options</source>
+        <translation> - Optionen</translation>
+    </message>
+    <message>
+        <source>GOV - Options</source>
+        <translation>GOV - Optionen</translation>
+    </message>
+    <message>
+        <source>Assign</source>
+        <translation>Zuordnen</translation>
+    </message>
+    <message>
+        <source>Databases</source>
+        <translation>Datenbanken</translation>
+    </message>
+    <message>
+        <source>GOV - genealogical gazetteer</source>
+        <translation>GOV - Genealogisches Ortsverzeichnis</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Proxy Authentication</source>
+        <translation>Proxy-Authentifizierung</translation>
+    </message>
+    <message>
+        <source>Server:</source>
+        <translation>Server:</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>Username:</source>
+        <translation>Benutzername:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Passwort:</translation>
+    </message>
+    <message>
+        <source>Trim search value before searching:</source>
+        <translation>Suchwert vor der Suche kürzen:</translation>
+    </message>
+    <message>
+        <source>Use this char(s), get left string up to this char(s)</source>
+        <translation>Suchwert links bis vor diese(s) Zeichen abschneiden</translation>
+    </message>
+    <message>
+        <source>Char(s):</source>
+        <translation>Zeichen:</translation>
+    </message>
+    <message>
+        <source>Delete leading commas</source>
+        <translation>Führende Kommas entfernen</translation>
+    </message>
+    <message>
+        <source>Do the following replacements before searching:</source>
+        <translation>Vor der Suche folgende Ersetzungen durchführen:</translation>
+    </message>
+    <message>
+        <source>Use: oldValue=newValue</source>
+        <translation>Format: alterWert=neuerWert</translation>
+    </message>
+    <message>
+        <source>e.q.: ;=,</source>
+        <translation>z. B.: ;=,</translation>
+    </message>
+    <message>
+        <source>Google Earth</source>
+        <translation>Google Earth</translation>
+    </message>
+    <message>
+        <source>Style administration</source>
+        <translation>Stilverwaltung</translation>
+    </message>
+    <message>
+        <source>Edit Search Value</source>
+        <translation>Suchwert bearbeiten</translation>
+    </message>
+    <message>
+        <source>New Search Value:</source>
+        <translation>Neuer Suchwert:</translation>
+    </message>
+    <message>
+        <source>CC-First adm. devision</source>
+        <translation>LK-Erste Verwaltungsebene</translation>
+    </message>
+    <message>
+        <source>GOV - genealogical gezetteer</source>
+        <translation>GOV - Genealogisches Ortsverzeichnis</translation>
+    </message>
+    <message>
+        <source>type of object</source>
+        <translation>Objekttyp</translation>
+    </message>
+    <message>
+        <source>Please insert a search value before!</source>
+        <translation>Bitte zuerst einen Suchwert eingeben!</translation>
+    </message>
+</context>
+</TS>
