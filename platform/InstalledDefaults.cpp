@@ -6,14 +6,6 @@
 
 namespace zel {
 
-namespace {
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
-}  // namespace
-
 std::optional<std::string> installedDefault(const QString& resourcePath, std::string_view name) {
   QFile file(resourcePath);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;

@@ -59,12 +59,7 @@ std::string markedTerms(zel::MemTable& table, const zel::CsvFormat& format, cons
   return "&" + collected;
 }
 
-std::string trimBlanks(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
+std::string trimBlanks(std::string_view s) { return std::string(zel::trimmed(s)); }
 
 bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
