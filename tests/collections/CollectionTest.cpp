@@ -50,15 +50,7 @@ void writeList(const std::string& file, std::initializer_list<Sheet> sheets) {
   SaveMapList(file);
 }
 
-std::string golden(const char* name) { return zel::readFile(std::string(ZELVORA_TEST_DATA "/golden/") + name); }
-
-void expectGolden(const std::string& file, const char* name) {
-  if (std::getenv("ZELVORA_UPDATE_GOLDEN")) {
-    zel::writeFileAtomic(std::string(ZELVORA_TEST_DATA "/golden/") + name, zel::readFile(file));
-    return;
-  }
-  EXPECT_EQ(zel::readFile(file), golden(name)) << name;
-}
+using zeltest::expectGolden;
 
 std::size_t count(const std::string& text, const std::string& what) {
   std::size_t n = 0;

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "FileUtil.h"
 
 namespace zeltest {
 
@@ -38,5 +41,20 @@ class TempDir {
   }
   std::filesystem::path path_;
 };
+
+#ifdef ZELVORA_TEST_DATA
+// The golden copy `name` in the test folder's "golden/".
+inline std::string golden(const char* name) { return zel::readFile(std::string(ZELVORA_TEST_DATA "/golden/") + name); }
+
+// Compares a written file with its golden copy; with ZELVORA_UPDATE_GOLDEN set, replaces the
+// golden copy instead (to be reviewed by hand).
+inline void expectGolden(const std::string& file, const char* name) {
+  if (std::getenv("ZELVORA_UPDATE_GOLDEN")) {
+    zel::writeFileAtomic(std::string(ZELVORA_TEST_DATA "/golden/") + name, zel::readFile(file));
+    return;
+  }
+  EXPECT_EQ(zel::readFile(file), golden(name)) << name;
+}
+#endif
 
 }  // namespace zeltest

@@ -31,14 +31,7 @@ namespace {
 
 const std::string data = ZELVORA_TEST_DATA "/data/";
 
-void expectGolden(const std::string& file, const char* name) {
-  const std::string g = std::string(ZELVORA_TEST_DATA "/golden/") + name;
-  if (std::getenv("ZELVORA_UPDATE_GOLDEN")) {
-    zel::writeFileAtomic(g, zel::readFile(file));
-    return;
-  }
-  EXPECT_EQ(zel::readFile(file), zel::readFile(g)) << name;
-}
+using zeltest::expectGolden;
 
 // A package whose title stands between binary bytes.
 std::string gufPackage(const std::string& fields) {

@@ -36,17 +36,8 @@ class KmlClasses : public ::testing::Test {
   const fs::path dir = temp.path();
 };
 
-std::string golden(const char* name) { return zel::readFile(std::string(ZELVORA_TEST_DATA "/golden/") + name); }
-
-// Compares a written file with its golden copy; with ZELVORA_UPDATE_GOLDEN set, replaces the
-// golden copy instead (to be reviewed by hand).
-void expectGolden(const std::string& file, const char* name) {
-  if (std::getenv("ZELVORA_UPDATE_GOLDEN")) {
-    zel::writeFileAtomic(std::string(ZELVORA_TEST_DATA "/golden/") + name, zel::readFile(file));
-    return;
-  }
-  EXPECT_EQ(zel::readFile(file), golden(name)) << name;
-}
+using zeltest::expectGolden;
+using zeltest::golden;
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> out;
