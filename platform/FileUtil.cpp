@@ -83,6 +83,15 @@ void AtomicFileWriter::write(std::string_view data) {
     buffer_.append(data);
     return;
   }
+  writeOut(data);
+}
+
+void AtomicFileWriter::flushBuffer() {
+  writeOut(buffer_);
+  buffer_.clear();
+}
+
+void AtomicFileWriter::writeOut(std::string_view data) {
   while (!data.empty()) {
     ssize_t n = ::write(fd_, data.data(), data.size());
     if (n < 0) {
@@ -91,19 +100,6 @@ void AtomicFileWriter::write(std::string_view data) {
     }
     data.remove_prefix(static_cast<std::size_t>(n));
   }
-}
-
-void AtomicFileWriter::flushBuffer() {
-  std::string_view rest = buffer_;
-  while (!rest.empty()) {
-    ssize_t n = ::write(fd_, rest.data(), rest.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail("Cannot write", errno);
-    }
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
-  buffer_.clear();
 }
 
 void AtomicFileWriter::commit(bool sync) {

@@ -41,6 +41,7 @@ class AtomicFileWriter {
 
  private:
   void flushBuffer();
+  void writeOut(std::string_view data);
   [[noreturn]] void fail(const char* what, int err);
 
   std::string kind_;
