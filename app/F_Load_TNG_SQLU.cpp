@@ -215,6 +215,39 @@ QString TTNG_SQL_Dialog::Duration_Text(const QDateTime& from, const QDateTime& t
 
 void TTNG_SQL_Dialog::Let_Repaint(bool force) { zel::processPendingPaint(force); }
 
+void TTNG_SQL_Dialog::Show_Start_Time() {
+  FStart_Time = zel::ui().now();
+  ElEdit_Start_time->setText(Time_Text(FStart_Time));
+  Let_Repaint();
+}
+
+void TTNG_SQL_Dialog::Show_End_Time() {
+  FEnd_Time = zel::ui().now();
+  ElEdit_End_Time->setText(Time_Text(FEnd_Time));
+  ElEdit_Duration->setText(Duration_Text(FStart_Time, FEnd_Time));
+}
+
+bool TTNG_SQL_Dialog::Connect_Step(QLabel* step, const TSQL_Parameter& parameter) {
+  SQL_Create();
+  Step_Pending(step, tr("Step 2 - Connecting database ..."));
+  const QDateTime since = zel::ui().now();
+  if (SQL_Connect(parameter) != 0) {
+    SQL_Show_Not_Connected(this);
+    SQL_Free();
+    return false;
+  }
+  Step_Done(step, tr("Step 2 - Database connected"), since);
+  SQL_Release_Result(this);
+  return true;
+}
+
+void TTNG_SQL_Dialog::Disconnect_Step(QLabel* step) {
+  Step_Pending(step, tr("Step 4 - Disconnecting database ..."));
+  const QDateTime since = zel::ui().now();
+  if (SQL_Disconnect() == 0) Step_Done(step, tr("Step 4 - Database disconnected"), since);
+  SQL_Free();
+}
+
 void TTNG_SQL_Dialog::Run(const std::function<void()>& work) {
   if (running_) return;
   running_ = true;
@@ -336,23 +369,14 @@ void TF_Load_TNG_SQL::Reset_Load_Steps() {
 void TF_Load_TNG_SQL::ElPopupButton_StartClick() {
   Run([this] {
     Reset_Load_Steps();
-    FStart_Time = zel::ui().now();
-    ElEdit_Start_time->setText(Time_Text(FStart_Time));
-    Let_Repaint();
+    Show_Start_Time();
     const TSQL_Parameter parameter = SQL_Parameter();
     const std::string tree = Tree_ID();
     zel::MemTable& tng = DM->T_TNG_Places;
     zel::MemTable& places = DM->T_GEDCOM_Places;
 
-    SQL_Create();
-    Step_Pending(ElLabel_Step_2, tr("Step 2 - Connecting database ..."));
-    QDateTime since = zel::ui().now();
-    if (SQL_Connect(parameter) != 0) {
-      SQL_Show_Not_Connected(this);
-      SQL_Free();
-    } else {
-      Step_Done(ElLabel_Step_2, tr("Step 2 - Database connected"), since);
-      SQL_Release_Result(this);
+    QDateTime since;
+    if (Connect_Step(ElLabel_Step_2, parameter)) {
       Step_Pending(ElLabel_Step_3, tr("Step 3 - Querying places ..."));
       since = zel::ui().now();
       if (SQL_Read_Places(this, tree)) {
@@ -366,10 +390,7 @@ void TF_Load_TNG_SQL::ElPopupButton_StartClick() {
         Step_Done(ElLabel_Step_3, tr("Step 3 - Places queryed"), since);
       }
       MySQL_Result.reset();
-      Step_Pending(ElLabel_Step_4, tr("Step 4 - Disconnecting database ..."));
-      since = zel::ui().now();
-      if (SQL_Disconnect() == 0) Step_Done(ElLabel_Step_4, tr("Step 4 - Database disconnected"), since);
-      SQL_Free();
+      Disconnect_Step(ElLabel_Step_4);
     }
 
     Step_Pending(ElLabel_Step_5, tr("Step 5 - Processing data ..."));
@@ -399,9 +420,7 @@ void TF_Load_TNG_SQL::ElPopupButton_StartClick() {
     }
     Step_Done(ElLabel_Step_6, tr("Step 6 - Lists generated"), since);
 
-    FEnd_Time = zel::ui().now();
-    ElEdit_End_Time->setText(Time_Text(FEnd_Time));
-    ElEdit_Duration->setText(Duration_Text(FStart_Time, FEnd_Time));
+    Show_End_Time();
   });
 }
 

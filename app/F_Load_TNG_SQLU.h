@@ -73,6 +73,15 @@ class TTNG_SQL_Dialog : public QDialog {
   static QString Duration_Text(const QDateTime& from, const QDateTime& to);
   static void Let_Repaint(bool force = true);
 
+  // The start time of a run (FStart_Time) and, at its end, the end time and duration shown.
+  void Show_Start_Time();
+  void Show_End_Time();
+  // The connect step: creates the client and connects with `parameter`; when that fails the
+  // user is told, the client is freed and false is returned.
+  bool Connect_Step(QLabel* step, const TSQL_Parameter& parameter);
+  // The disconnect step: disconnects and frees the client.
+  void Disconnect_Step(QLabel* step);
+
   // Runs `work` as one run: start button and close disabled, hourglass cursor, errors shown
   // in an error box, the end time and duration shown in every case.
   void Run(const std::function<void()>& work);

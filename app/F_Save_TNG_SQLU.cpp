@@ -54,23 +54,13 @@ void TF_Save_TNG_SQL::Reset_Save_Steps() {
 void TF_Save_TNG_SQL::ElPopupButton_StartClick() {
   Run([this] {
     Reset_Save_Steps();
-    FStart_Time = zel::ui().now();
-    ElEdit_Start_time->setText(Time_Text(FStart_Time));
-    Let_Repaint();
+    Show_Start_Time();
     const TSQL_Parameter parameter = SQL_Parameter();
     const std::string tree = Tree_ID();
 
-    SQL_Create();
-    Step_Pending(ElLabel_Step_2, tr("Step 2 - Connecting database ..."));
-    QDateTime since = zel::ui().now();
-    if (SQL_Connect(parameter) != 0) {
-      SQL_Show_Not_Connected(this);
-      SQL_Free();
-    } else {
-      Step_Done(ElLabel_Step_2, tr("Step 2 - Database connected"), since);
-      SQL_Release_Result(this);
+    if (Connect_Step(ElLabel_Step_2, parameter)) {
       Step_Pending(ElLabel_Step_3, tr("Step 3 - Processing data ..."));
-      since = zel::ui().now();
+      const QDateTime since = zel::ui().now();
       Save_TNG_Coordinates(
           DM->T_GEDCOM_Places, tree,
           [this](std::size_t n) {
@@ -82,15 +72,10 @@ void TF_Save_TNG_SQL::ElPopupButton_StartClick() {
             Let_Repaint(false);
           });
       Step_Done(ElLabel_Step_3, tr("Step 3 - Data processed"), since);
-      Step_Pending(ElLabel_Step_4, tr("Step 4 - Disconnecting database ..."));
-      since = zel::ui().now();
-      if (SQL_Disconnect() == 0) Step_Done(ElLabel_Step_4, tr("Step 4 - Database disconnected"), since);
-      SQL_Free();
+      Disconnect_Step(ElLabel_Step_4);
     }
 
-    FEnd_Time = zel::ui().now();
-    ElEdit_End_Time->setText(Time_Text(FEnd_Time));
-    ElEdit_Duration->setText(Duration_Text(FStart_Time, FEnd_Time));
+    Show_End_Time();
   });
 }
 

@@ -36,60 +36,6 @@ std::runtime_error File_Error(const char* what, const std::string& fileName, int
   return std::runtime_error(std::string(what) + " \"" + fileName + "\": " + std::strerror(err));
 }
 
-// The destination: written to a temporary file in its folder and renamed into place by
-// Commit, so that an earlier file of that name stays as it was until the run has succeeded.
-class TDestination_Writer {
- public:
-  explicit TDestination_Writer(std::string fileName) : fileName_(std::move(fileName)) {
-    const std::filesystem::path target(fileName_);
-    std::filesystem::path dir = target.parent_path();
-    if (dir.empty()) dir = ".";
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      tmp_ = (dir / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
-                     std::to_string(attempt)))
-                 .string();
-      fd_ = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (fd_ < 0 && errno != EEXIST) break;
-    }
-    if (fd_ < 0) throw File_Error("Cannot create file", fileName_, errno);
-  }
-  ~TDestination_Writer() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-      ::unlink(tmp_.c_str());
-    }
-  }
-  void Write(std::string_view data) {
-    while (!data.empty()) {
-      ssize_t n = ::write(fd_, data.data(), data.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        throw File_Error("Cannot write file", fileName_, errno);
-      }
-      data.remove_prefix(static_cast<std::size_t>(n));
-    }
-  }
-  void Commit() {
-    int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) {
-      int e = errno;
-      ::unlink(tmp_.c_str());
-      throw File_Error("Cannot write file", fileName_, e);
-    }
-    if (::rename(tmp_.c_str(), fileName_.c_str()) != 0) {
-      int e = errno;
-      ::unlink(tmp_.c_str());
-      throw File_Error("Cannot write file", fileName_, e);
-    }
-  }
-
- private:
-  std::string fileName_;
-  std::string tmp_;
-  int fd_ = -1;
-};
-
 // Reads the source in large blocks through one buffer, converts it and writes the
 // destination through one output buffer.
 void Convert_File(TGEDCOM_Converter& converter, const std::string& sourceFile, const std::string& destination) {
@@ -102,7 +48,9 @@ void Convert_File(TGEDCOM_Converter& converter, const std::string& sourceFile, c
     ~Closer() { ::close(fd); }
   } closer{fd};
 
-  TDestination_Writer out(destination);
+  // An earlier file of that name stays as it was until the run has succeeded; no sync, for speed.
+  zel::AtomicFileWriter out;
+  out.open(destination);
   std::string& output = converter.Output();
   converter.Begin();
   output.reserve(Flush_At + Block + Block / 2);
@@ -127,11 +75,11 @@ void Convert_File(TGEDCOM_Converter& converter, const std::string& sourceFile, c
     std::memmove(buffer.get(), buffer.get() + done, used - done);
     used -= done;
     if (output.size() >= Flush_At || end) {
-      out.Write(output);
+      out.write(output);
       output.clear();
     }
   }
-  out.Commit();
+  out.commit(false);
 }
 
 // The level with which a place line begins (leading blanks ignored), or -1.

@@ -40,14 +40,6 @@ constexpr std::size_t kCoordinateFieldSize = 30;
 
 QString tr(const char* text) { return QCoreApplication::translate("Routinen_GEDCOMU", text); }
 
-// Removes leading and trailing blanks and control characters.
-std::string_view trim(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
 std::string_view after(std::string_view s, std::size_t pos, std::size_t len) {
   return pos == std::string_view::npos ? std::string_view{} : s.substr(pos + len);
 }
@@ -336,7 +328,7 @@ void getPlace(Lines& lines, std::size_t index, TPlace& place) {
   place.Name.clear();
   place.Latitude.clear();
   place.Longitude.clear();
-  const std::string_view line = trim(lines.at(index));
+  const std::string_view line = zel::trimmed(lines.at(index));
   const std::size_t plac = line.find(" PLAC ");
   if (plac == std::string_view::npos) return;
   std::size_t sp = line.find(' ');
@@ -344,7 +336,7 @@ void getPlace(Lines& lines, std::size_t index, TPlace& place) {
   const std::int64_t level = requireLevel(line);
   place.Name.assign(line.substr(plac + 6));
   for (std::size_t i = index + 1;; ++i) {
-    std::string_view next = trim(lines.at(i));
+    std::string_view next = zel::trimmed(lines.at(i));
     if (requireLevel(next) <= level) break;
     std::size_t pos = next.find(" LATI ");
     if (pos != std::string_view::npos) {
@@ -451,7 +443,7 @@ int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, 
   TPlace place;
   for (std::size_t i = 0; i < rows; ++i) {
     lines.advance(i);
-    const std::string_view line = trim(lines.at(i));
+    const std::string_view line = zel::trimmed(lines.at(i));
     try {
       if (progress && i % 100 == 0) progress->Processed_Rows(i);
       // One look at every character: the first two blanks, and whether the letters that
@@ -474,7 +466,7 @@ int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, 
       const std::int64_t level = requireLevel(line, blank1);
       std::string_view rest = line.substr(blank1 + 1);
       const std::size_t sp = blank2 == std::string_view::npos ? std::string_view::npos : blank2 - blank1 - 1;
-      std::string_view tag = trim(rest.substr(0, sp));
+      std::string_view tag = zel::trimmed(rest.substr(0, sp));
       std::string_view value = after(rest, sp, 1);
       if (level == 0 && tag != "HEAD" && tag != "TRLR") tag = value.substr(0, value.find(' '));
       const bool underEventOrOccupation = path.enter(level, tag);
@@ -482,10 +474,10 @@ int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, 
       if (hasAt && contains(line, "@ INDI")) {
         ++individuals;
         if (progress && individuals % 100 == 0) progress->Founded_Individuals(individuals);
-        std::string_view next = trim(lines.at(i + 1));
+        std::string_view next = zel::trimmed(lines.at(i + 1));
         std::size_t pos = findIn(next, " NAME ");
         if (pos == std::string_view::npos) {
-          next = trim(lines.at(i + 2));
+          next = zel::trimmed(lines.at(i + 2));
           pos = findIn(next, " NAME ");
         }
         if (pos != std::string_view::npos) currentName.assign(next.substr(pos + 6));

@@ -25,20 +25,13 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("Routinen_Place_TreesU", text); }
 
-std::string_view trimView(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
 // Display forms of the individuals' names, made once per name: the list stores each name
 // once, so its text's address identifies it, and the items share the one QString.
 class NameTexts {
  public:
   const QString& of(std::string_view person) {
     auto [it, added] = texts_.try_emplace(person.data());
-    if (added) it->second = zel::toQString(trimView(Format_Individual_Name(person)));
+    if (added) it->second = zel::toQString(zel::trimmed(Format_Individual_Name(person)));
     return it->second;
   }
 

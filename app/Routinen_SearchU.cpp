@@ -28,12 +28,7 @@ QString trimBlanksAndControls(const QString& s) {
   return s.mid(b, e - b);
 }
 
-std::string trimAscii(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
+std::string trimAscii(std::string_view s) { return std::string(zel::trimmed(s)); }
 
 pugi::xml_document parseAnswer(std::string_view xml, const char* service) {
   pugi::xml_document doc;

@@ -3,12 +3,12 @@
 #include <sodium.h>
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QUrl>
 #include <charconv>
 
 #include "FileUtil.h"
 #include "Http.h"
+#include "InstalledDefaults.h"
 #include "ProtectedPassword.h"
 #include "SettingsStore.h"
 #include "TextCodec.h"
@@ -59,21 +59,9 @@ std::string resolveAddress(const std::string& base, const std::string& address) 
   return url.toString(QUrl::FullyEncoded).toStdString();
 }
 
-std::string installedDefault(std::string_view name) {
+std::string installedDefault(const std::string& name) {
   initUpdateResources();
-  QFile file(QStringLiteral(":/Zelvora/Zelvora_defaults.conf"));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray all = file.readAll();
-  std::string_view text(all.constData(), static_cast<std::size_t>(all.size()));
-  while (!text.empty()) {
-    const std::size_t end = text.find_first_of("\r\n");
-    const std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    const std::size_t eq = line.find('=');
-    if (line.empty() || line[0] == '#' || eq == std::string_view::npos) continue;
-    if (zel::equalsIgnoreCase(trim(line.substr(0, eq)), name)) return trim(line.substr(eq + 1));
-  }
-  return {};
+  return zel::installedDefault(QStringLiteral(":/Zelvora/Zelvora_defaults.conf"), name).value_or(std::string());
 }
 
 // 64 signature bytes from a raw or base64 signature file.

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "FileUtil.h"
+
 class TKMLOutputFile {
  public:
   TKMLOutputFile() = default;
@@ -12,8 +14,8 @@ class TKMLOutputFile {
   TKMLOutputFile(const TKMLOutputFile&) = delete;
   TKMLOutputFile& operator=(const TKMLOutputFile&) = delete;
 
-  bool isOpen() const { return fd_ >= 0; }
-  const std::string& fileName() const { return fileName_; }
+  bool isOpen() const { return file_.isOpen(); }
+  const std::string& fileName() const { return file_.fileName(); }
 
   // Creates the temporary file; an earlier unfinished file is discarded first. Throws
   // std::runtime_error when the file cannot be created.
@@ -28,11 +30,5 @@ class TKMLOutputFile {
   void discard() noexcept;
 
  private:
-  void flushBuffer();
-  [[noreturn]] void fail(const char* what, int err);
-
-  int fd_ = -1;
-  std::string fileName_;
-  std::string tempName_;
-  std::string buffer_;
+  zel::AtomicFileWriter file_{"KML file"};
 };

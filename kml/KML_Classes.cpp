@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "Quenlo.h"
+#include "TextCodec.h"
 
 namespace {
 
@@ -16,12 +17,7 @@ std::string element(std::string_view tag, std::string_view content) {
   return s;
 }
 
-// Without the blanks and control characters at both ends.
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
+using zel::trimmed;
 
 // A feature's reference to a style, in front of it the styles file's name.
 std::string styleReference(std::string_view kind, const std::string& styleUrl) {

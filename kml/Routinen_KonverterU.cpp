@@ -22,22 +22,7 @@ TDM_KML& module() {
   return *DM_KML;
 }
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
-
-// Byte offset after `count` characters (UTF-8 when the text is valid UTF-8, else bytes).
-std::size_t charOffset(std::string_view s, std::size_t count) {
-  if (!zel::isValidUtf8(s)) return std::min(count, s.size());
-  std::size_t i = 0;
-  for (std::size_t n = 0; n < count && i < s.size(); ++n) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-  }
-  return std::min(i, s.size());
-}
+using zel::trimmed;
 
 std::size_t charCount(std::string_view s) {
   if (!zel::isValidUtf8(s)) return s.size();
@@ -47,14 +32,14 @@ std::size_t charCount(std::string_view s) {
   return n;
 }
 
-std::string firstChars(std::string_view s, std::size_t n) { return std::string(s.substr(0, charOffset(s, n))); }
+std::string firstChars(std::string_view s, std::size_t n) { return std::string(s.substr(0, zel::charOffset(s, n))); }
 // From the p-th character on (counting from 1).
-std::string fromChar(std::string_view s, std::size_t p) { return std::string(s.substr(charOffset(s, p - 1))); }
+std::string fromChar(std::string_view s, std::size_t p) { return std::string(s.substr(zel::charOffset(s, p - 1))); }
 // Without the first `head` and the last `tail` characters; empty when it is not that long.
 std::string middle(std::string_view s, std::size_t head, std::size_t tail) {
   const std::size_t n = charCount(s);
   if (n <= head + tail) return {};
-  const std::size_t a = charOffset(s, head), b = charOffset(s, n - tail);
+  const std::size_t a = zel::charOffset(s, head), b = zel::charOffset(s, n - tail);
   return std::string(s.substr(a, b - a));
 }
 
@@ -68,7 +53,7 @@ std::string underscoresToBlanks(std::string s) {
 void setText(zel::MemTable& t, std::size_t row, const char* field, std::string_view value) {
   const int f = t.field(field);
   const int size = t.fieldDefs()[static_cast<std::size_t>(f)].size;
-  if (size > 0) value = value.substr(0, charOffset(value, static_cast<std::size_t>(size)));
+  if (size > 0) value = value.substr(0, zel::charOffset(value, static_cast<std::size_t>(size)));
   t.set(row, f, std::string(value));
 }
 

@@ -77,21 +77,9 @@ double number(std::size_t row, const char* field) {
   return t.asFloat(row, t.field(field));
 }
 
-// Byte ranges of the characters of a text: UTF-8 when the text is valid UTF-8, else one
-// byte per character.
-std::size_t charEnd(const std::string& s, std::size_t count) {
-  if (!zel::isValidUtf8(s)) return std::min(count, s.size());
-  std::size_t i = 0;
-  for (std::size_t n = 0; n < count && i < s.size(); ++n) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-  }
-  return std::min(i, s.size());
-}
-
 std::string firstChars(const std::string& s, std::int64_t count) {
   if (count <= 0) return {};
-  return s.substr(0, charEnd(s, static_cast<std::size_t>(count)));
+  return s.substr(0, zel::charOffset(s, static_cast<std::size_t>(count)));
 }
 
 // The letter that groups a name: a to z upper-cased, Ä, Ö and Ü taken as A, O and U, any

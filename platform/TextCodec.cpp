@@ -1,5 +1,7 @@
 #include "TextCodec.h"
 
+#include <algorithm>
+
 namespace zel {
 
 namespace {
@@ -22,6 +24,22 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 }  // namespace
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+  return s;
+}
+
+std::size_t charOffset(std::string_view s, std::size_t count) {
+  if (!isValidUtf8(s)) return std::min(count, s.size());
+  std::size_t i = 0;
+  for (std::size_t n = 0; n < count && i < s.size(); ++n) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+  }
+  return std::min(i, s.size());
+}
 
 bool isValidUtf8(std::string_view s) {
   std::size_t i = 0, n = s.size();

@@ -2,12 +2,18 @@
 // Texts are byte strings as read. Where text goes to the screen or to a web service, bytes
 // that are valid UTF-8 are taken as UTF-8 and other bytes as Windows-1252.
 #include <QString>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace zel {
 
 bool isValidUtf8(std::string_view s);
+// Without the blanks and control characters (bytes up to the blank) at both ends.
+std::string_view trimmed(std::string_view s);
+// The byte offset after `count` characters: UTF-8 characters when `s` is valid UTF-8, else
+// one byte per character; at most the size of `s`.
+std::size_t charOffset(std::string_view s, std::size_t count);
 // UTF-8 as is; otherwise each byte decoded as Windows-1252.
 std::string toUtf8(std::string_view bytes);
 QString toQString(std::string_view bytes);

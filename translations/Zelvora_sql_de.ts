@@ -63,28 +63,12 @@
         <translation>Schritt 6 - Listen erzeugen</translation>
     </message>
     <message>
-        <source>Step 2 - Connecting database ...</source>
-        <translation>Schritt 2 - Datenbank wird verbunden ...</translation>
-    </message>
-    <message>
-        <source>Step 2 - Database connected</source>
-        <translation>Schritt 2 - Datenbank verbunden</translation>
-    </message>
-    <message>
         <source>Step 3 - Querying places ...</source>
         <translation>Schritt 3 - Orte werden abgefragt ...</translation>
     </message>
     <message>
         <source>Step 3 - Places queryed</source>
         <translation>Schritt 3 - Orte abgefragt</translation>
-    </message>
-    <message>
-        <source>Step 4 - Disconnecting database ...</source>
-        <translation>Schritt 4 - Datenbankverbindung wird getrennt ...</translation>
-    </message>
-    <message>
-        <source>Step 4 - Database disconnected</source>
-        <translation>Schritt 4 - Datenbankverbindung getrennt</translation>
     </message>
     <message>
         <source>Step 5 - Processing data ...</source>
@@ -130,20 +114,23 @@
         <translation>Schritt 4 - Datenbankverbindung trennen</translation>
     </message>
     <message>
-        <source>Step 2 - Connecting database ...</source>
-        <translation>Schritt 2 - Datenbank wird verbunden ...</translation>
-    </message>
-    <message>
-        <source>Step 2 - Database connected</source>
-        <translation>Schritt 2 - Datenbank verbunden</translation>
-    </message>
-    <message>
         <source>Step 3 - Processing data ...</source>
         <translation>Schritt 3 - Daten werden verarbeitet ...</translation>
     </message>
     <message>
         <source>Step 3 - Data processed</source>
         <translation>Schritt 3 - Daten verarbeitet</translation>
+    </message>
+</context>
+<context>
+    <name>TTNG_SQL_Dialog</name>
+    <message>
+        <source>Step 2 - Connecting database ...</source>
+        <translation>Schritt 2 - Datenbank wird verbunden ...</translation>
+    </message>
+    <message>
+        <source>Step 2 - Database connected</source>
+        <translation>Schritt 2 - Datenbank verbunden</translation>
     </message>
     <message>
         <source>Step 4 - Disconnecting database ...</source>
@@ -153,9 +140,6 @@
         <source>Step 4 - Database disconnected</source>
         <translation>Schritt 4 - Datenbankverbindung getrennt</translation>
     </message>
-</context>
-<context>
-    <name>TTNG_SQL_Dialog</name>
     <message>
         <source>Step 1 - Choose options</source>
         <translation>Schritt 1 - Optionen wählen</translation>

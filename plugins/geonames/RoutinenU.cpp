@@ -1,10 +1,10 @@
 #include "RoutinenU.h"
 
-#include <QFile>
 #include <filesystem>
 
 #include "DM_U.h"
 #include "FileUtil.h"
+#include "InstalledDefaults.h"
 #include "Numbers.h"
 #include "SettingsStore.h"
 #include "TextCodec.h"
@@ -34,23 +34,6 @@ std::string runningProgramFolder() {
   return withSlash(exe.parent_path().string());
 }
 
-// The installed defaults: "name=value" lines, "#" starts a comment line.
-std::string installedDefault(std::string_view name) {
-  QFile file(QStringLiteral(":/Tarnavel/Tarnavel_defaults.conf"));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray all = file.readAll();
-  std::string_view text(all.constData(), static_cast<std::size_t>(all.size()));
-  while (!text.empty()) {
-    std::size_t end = text.find_first_of("\r\n");
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    std::size_t eq = line.find('=');
-    if (line.empty() || line[0] == '#' || eq == std::string_view::npos) continue;
-    if (zel::equalsIgnoreCase(line.substr(0, eq), name)) return std::string(line.substr(eq + 1));
-  }
-  return {};
-}
-
 std::string controlKey(const char* control) { return std::string(cParametersKey) + "/" + control; }
 
 // A check box or radio button counts only when its value is stored as a number and set.
@@ -76,12 +59,7 @@ std::string markedTerms(zel::MemTable& table, const zel::CsvFormat& format, cons
   return "&" + collected;
 }
 
-std::string trimBlanks(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
+std::string trimBlanks(std::string_view s) { return std::string(zel::trimmed(s)); }
 
 bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
@@ -103,7 +81,7 @@ namespace {
 std::string addressSetting(const char* name, const char* what) {
   zel::SettingsStore store(cSettingsDeliverable);
   std::string url = store.readText("", name).value_or(std::string());
-  if (url.empty()) url = installedDefault(name);
+  if (url.empty()) url = zel::installedDefault(QStringLiteral(":/Tarnavel/Tarnavel_defaults.conf"), name).value_or(std::string());
   if (url.empty()) throw std::runtime_error(std::string("The address of ") + what + " is not set (" + name + ")");
   return url;
 }

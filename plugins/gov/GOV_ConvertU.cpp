@@ -185,7 +185,6 @@ void convertObjectElement(pugi::xml_node target, pugi::xml_node obj, bool includ
   }
 }
 
-
 // The text after the token and the arrow that follows it.
 std::string textAfter(const std::string& line, const char* token) {
   std::size_t start = line.find(token) + std::strlen(token) + std::strlen(cGOV_Arrow);
@@ -214,12 +213,7 @@ void addGovObjectElement(pugi::xml_node target, const TGOV_Object& r) {
 
 }  // namespace
 
-std::string trimControl(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
+std::string trimControl(std::string_view s) { return std::string(zel::trimmed(s)); }
 
 std::vector<std::string> splitLines(std::string_view text) {
   std::vector<std::string> lines;

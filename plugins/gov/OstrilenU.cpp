@@ -5,7 +5,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
-#include <QFile>
 #include <QTranslator>
 #include <memory>
 #include <stdexcept>
@@ -15,6 +14,7 @@
 #include "FileUtil.h"
 #include "GOV_ConvertU.h"
 #include "GOV_DefinesU.h"
+#include "InstalledDefaults.h"
 #include "ProtectedPassword.h"
 #include "Routinen_DMU.h"
 #include "SettingsStore.h"
@@ -56,15 +56,7 @@ std::string DefaultServiceBaseUrl() {
     zel::SettingsStore store(kDeliverable);
     if (auto url = store.readText("", "DefaultServiceBaseUrl")) return *url;
   }
-  // The installed defaults: "name=value" lines, "#" starts a comment line.
-  QFile file(QStringLiteral(":/Ostrilen/Ostrilen_defaults.conf"));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  for (const std::string& line : splitLines(file.readAll().toStdString())) {
-    std::size_t eq = line.find('=');
-    if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
-    if (zel::equalsIgnoreCase(trimControl(line.substr(0, eq)), "ServiceBaseUrl")) return trimControl(line.substr(eq + 1));
-  }
-  return {};
+  return zel::installedDefault(QStringLiteral(":/Ostrilen/Ostrilen_defaults.conf"), "ServiceBaseUrl").value_or(std::string());
 }
 
 void LoadServiceUrl() {

@@ -18,6 +18,7 @@
 #include "Routinen_SammlungenU.h"
 #include "ToolSettingsU.h"
 #include "UiService.h"
+#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -49,15 +50,7 @@ void writeList(const std::string& file, std::initializer_list<Sheet> sheets) {
   SaveMapList(file);
 }
 
-std::string golden(const char* name) { return zel::readFile(std::string(ZELVORA_TEST_DATA "/golden/") + name); }
-
-void expectGolden(const std::string& file, const char* name) {
-  if (std::getenv("ZELVORA_UPDATE_GOLDEN")) {
-    zel::writeFileAtomic(std::string(ZELVORA_TEST_DATA "/golden/") + name, zel::readFile(file));
-    return;
-  }
-  EXPECT_EQ(zel::readFile(file), golden(name)) << name;
-}
+using zeltest::expectGolden;
 
 std::size_t count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
@@ -74,9 +67,6 @@ void expectWellFormed(const std::string& file) {
 class Collections : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("kml_collections_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
     fs::create_directories(dir / "lists");
     fs::create_directories(dir / "styles");
     previous = fs::current_path();
@@ -117,13 +107,14 @@ class Collections : public ::testing::Test {
   }
   void TearDown() override {
     fs::current_path(previous);
-    fs::remove_all(dir);
     QLocale::setDefault(QLocale::c());
     std::setlocale(LC_ALL, "C");
   }
   std::string path(const std::string& name) const { return (dir / name).string(); }
 
-  fs::path dir, previous;
+  zeltest::TempDir temp{"kml_collections_"};
+  const fs::path dir = temp.path();
+  fs::path previous;
   zel::ScopedScriptedUi ui;
 };
 

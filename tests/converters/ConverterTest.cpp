@@ -23,6 +23,7 @@
 #include "SettingsStore.h"
 #include "ToolSettingsU.h"
 #include "UiService.h"
+#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -30,14 +31,7 @@ namespace {
 
 const std::string data = ZELVORA_TEST_DATA "/data/";
 
-void expectGolden(const std::string& file, const char* name) {
-  const std::string g = std::string(ZELVORA_TEST_DATA "/golden/") + name;
-  if (std::getenv("ZELVORA_UPDATE_GOLDEN")) {
-    zel::writeFileAtomic(g, zel::readFile(file));
-    return;
-  }
-  EXPECT_EQ(zel::readFile(file), zel::readFile(g)) << name;
-}
+using zeltest::expectGolden;
 
 // A package whose title stands between binary bytes.
 std::string gufPackage(const std::string& fields) {
@@ -73,22 +67,17 @@ void loadWithProgramReader(zel::MemTable& index, const std::string& file) {
 class Converters : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("kml_converters_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
     fs::create_directories(dir / "in");
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "locale de_DE.UTF-8 missing";
     ToolSettings = {};
     SetMapCollectionSettings({});
   }
-  void TearDown() override {
-    std::setlocale(LC_ALL, "C");
-    fs::remove_all(dir);
-  }
+  void TearDown() override { std::setlocale(LC_ALL, "C"); }
   std::string path(const std::string& name) const { return (dir / name).string(); }
   void put(const std::string& name, const std::string& content) { zel::writeFileAtomic(path(name), content); }
 
-  fs::path dir;
+  zeltest::TempDir temp{"kml_converters_"};
+  const fs::path dir = temp.path();
   zel::ScopedScriptedUi ui;
 };
 

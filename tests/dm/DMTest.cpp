@@ -9,6 +9,7 @@
 #include "GlobalsU.h"
 #include "Routinen_DMU.h"
 #include "TCU.h"
+#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 using zel::MemTable;
@@ -20,18 +21,12 @@ class DataModule : public ::testing::Test {
   void SetUp() override {
     // Table files must not follow a locale with a decimal comma.
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "locale de_DE.UTF-8 missing";
-    root = fs::temp_directory_path() /
-           ("zel_dm_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    fs::create_directories(root);
     Data_Folder = (root / "data").string() + "/";  // not created: the first start makes it
     restart();
   }
   void TearDown() override {
     delete DM;
     DM = nullptr;
-    fs::remove_all(root);
     std::setlocale(LC_ALL, "C");
   }
   void restart() {
@@ -45,7 +40,8 @@ class DataModule : public ::testing::Test {
     for (const auto& f : t.fieldDefs()) out.push_back(f.name + ":" + zel::fieldTypeName(f.type) + ":" + std::to_string(f.size));
     return out;
   }
-  fs::path root;
+  zeltest::TempDir temp{"zel_dm_"};
+  const fs::path root = temp.path();
 };
 
 const std::vector<std::string> kPlaceFields = {

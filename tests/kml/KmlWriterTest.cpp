@@ -12,6 +12,7 @@
 #include "FileUtil.h"
 #include "KML_Typen_und_KonstantenU.h"
 #include "Numbers.h"
+#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -21,16 +22,7 @@ class KmlWriter : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { Quenlo_Initialize(); }
   static void TearDownTestSuite() { Quenlo_Finalize(); }
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("kml_writer_tests_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    std::setlocale(LC_ALL, "C");
-    fs::remove_all(dir);
-  }
+  void TearDown() override { std::setlocale(LC_ALL, "C"); }
   std::string path(const char* name) const { return (dir / name).string(); }
   std::vector<std::string> folderEntries() const {
     std::vector<std::string> out;
@@ -38,7 +30,8 @@ class KmlWriter : public ::testing::Test {
     std::sort(out.begin(), out.end());
     return out;
   }
-  fs::path dir;
+  zeltest::TempDir temp{"kml_writer_tests_"};
+  const fs::path dir = temp.path();
 };
 
 // A placemark as a KML reader sees it.

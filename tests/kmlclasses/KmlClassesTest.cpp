@@ -11,6 +11,7 @@
 #include "FileUtil.h"
 #include "KML_Classes.h"
 #include "Quenlo.h"
+#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -19,10 +20,6 @@ namespace {
 class KmlClasses : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("kml_classes_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     RemoveBlanks = false;
     StyleFilePrefix = "";
     LineBuffer.clear();
@@ -33,23 +30,14 @@ class KmlClasses : public ::testing::Test {
     LineBuffer.clear();
     RemoveBlanks = false;
     StyleFilePrefix = "styles.kml";
-    fs::remove_all(dir);
   }
   std::string path(const std::string& name) const { return (dir / name).string(); }
-  fs::path dir;
+  zeltest::TempDir temp{"kml_classes_"};
+  const fs::path dir = temp.path();
 };
 
-std::string golden(const char* name) { return zel::readFile(std::string(ZELVORA_TEST_DATA "/golden/") + name); }
-
-// Compares a written file with its golden copy; with ZELVORA_UPDATE_GOLDEN set, replaces the
-// golden copy instead (to be reviewed by hand).
-void expectGolden(const std::string& file, const char* name) {
-  if (std::getenv("ZELVORA_UPDATE_GOLDEN")) {
-    zel::writeFileAtomic(std::string(ZELVORA_TEST_DATA "/golden/") + name, zel::readFile(file));
-    return;
-  }
-  EXPECT_EQ(zel::readFile(file), golden(name)) << name;
-}
+using zeltest::expectGolden;
+using zeltest::golden;
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> out;

@@ -21,6 +21,7 @@
 #include "Quenlo.h"
 #include "Routinen_KartenU.h"
 #include "UiService.h"
+#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -66,18 +67,10 @@ class MapList : public ::testing::Test {
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) new QApplication(argc, argv);
   }
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("kml_maplist_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    std::setlocale(LC_ALL, "C");
-    fs::remove_all(dir);
-  }
+  void TearDown() override { std::setlocale(LC_ALL, "C"); }
   std::string path(const char* name) const { return (dir / name).string(); }
-  fs::path dir;
+  zeltest::TempDir temp{"kml_maplist_"};
+  const fs::path dir = temp.path();
 };
 
 TEST_F(MapList, SaveAndLoadKeepEveryRecordInBothLocales) {

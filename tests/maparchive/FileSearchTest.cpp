@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "FileSearch.h"
+#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -11,13 +12,6 @@ namespace {
 
 class FileSearchTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("zelvora-filesearch-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
   void touch(const std::string& rel) {
     fs::create_directories((root_ / rel).parent_path());
     std::ofstream(root_ / rel) << "x";
@@ -28,7 +22,8 @@ class FileSearchTest : public ::testing::Test {
     for (const auto& f : found) r.push_back(f.path().substr(root().size()));
     return r;
   }
-  fs::path root_;
+  zeltest::TempDir temp{"zelvora-filesearch-"};
+  const fs::path root_ = temp.path();
 };
 
 TEST(FileMask, Wildcards) {

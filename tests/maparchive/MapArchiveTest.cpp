@@ -8,6 +8,7 @@
 #include "DMU.h"
 #include "Routinen_Maps_ArchivesU.h"
 #include "UiService.h"
+#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 using zel::MemTable;
@@ -31,20 +32,15 @@ std::vector<std::string> ids(const MemTable& t, const std::vector<std::size_t>& 
 // A copy of the fixture folder that a test may change.
 class TempData {
  public:
-  TempData() {
-    dir_ = fs::temp_directory_path() /
-           ("zelvora-maparchive-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::copy(kData, dir_, fs::copy_options::recursive);
-  }
-  ~TempData() { fs::remove_all(dir_); }
-  std::string folder() const { return dir_.string() + "/"; }
+  TempData() { fs::copy(kData, dir_, fs::copy_options::recursive); }
+  std::string folder() const { return temp_.folder(); }
   void write(const std::string& rel, const std::string& content) const {
     std::ofstream(dir_ / rel, std::ios::binary) << content;
   }
 
  private:
-  fs::path dir_;
+  zeltest::TempDir temp_{"zelvora-maparchive-"};
+  const fs::path dir_ = temp_.path();
 };
 
 struct Loaded {

@@ -24,29 +24,13 @@
 #include "Repaint.h"
 #include "RoutinenU.h"
 #include "SettingsStore.h"
+#include "TestSupport.h"
 #include "Translation.h"
 #include "UiService.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A fresh folder per test: its own settings file and program folder.
-class TempDir {
- public:
-  TempDir() {
-    path_ = fs::temp_directory_path() /
-            ("zel-startup-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  static inline int counter_ = 0;
-  fs::path path_;
-};
 
 class StartupTest : public ::testing::Test {
  protected:
@@ -68,7 +52,7 @@ class StartupTest : public ::testing::Test {
     return {w.ElPC_Places, w.ElPC_Place_Search, w.ElPageControl_TNG, w.ElPageControl_TNG_To_Format_Mode,
             w.ElPageControl_TNG_To_TNG_Mode};
   }
-  TempDir config_;
+  zeltest::TempDir config_{"zel-startup-"};  // its own settings file
 };
 
 }  // namespace
@@ -174,7 +158,7 @@ TEST_F(StartupTest, StoredPageOutsideThePagesShowsTheFirst) {
 }
 
 TEST_F(StartupTest, StartCreatesTheDataFoldersBelowTheProgramFolder) {
-  TempDir program;
+  zeltest::TempDir program{"zel-startup-"};
   fs::create_directories(program.path() / "images");  // one present already
   Init_Application(program.path().string());
   EXPECT_EQ(Program_Folder, program.path().string() + "/");

@@ -8,6 +8,7 @@
 
 #include "FileUtil.h"
 #include "IniFile.h"
+#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -16,17 +17,11 @@ namespace {
 class IniFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("ini_file_tests_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     file = (dir / "test.ini").string();
   }
-  void TearDown() override {
-    std::setlocale(LC_ALL, "C");
-    fs::remove_all(dir);
-  }
-  fs::path dir;
+  void TearDown() override { std::setlocale(LC_ALL, "C"); }
+  zeltest::TempDir temp{"ini_file_tests_"};
+  const fs::path dir = temp.path();
   std::string file;
 };
 

@@ -8,6 +8,7 @@
 #include "FileUtil.h"
 #include "KML_Typen_und_KonstantenU.h"
 #include "RoutinenU.h"
+#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -16,18 +17,11 @@ namespace {
 class StyleLookup : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("style_lookup_tests_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     for (const char* f : {"GE_Styles_User.ini", "GE_Styles_System.ini"})
       fs::copy_file(fs::path(ZELVORA_TEST_DATA) / f, dir / f);
     base = (dir / "GE_Styles").string();
   }
-  void TearDown() override {
-    std::setlocale(LC_ALL, "C");
-    fs::remove_all(dir);
-  }
+  void TearDown() override { std::setlocale(LC_ALL, "C"); }
   TKML_Style get(const std::string& name, TKML_Color assigned = 0x123456) const {
     TKML_Style s;
     s.id = "left over";
@@ -40,7 +34,8 @@ class StyleLookup : public ::testing::Test {
     s.id = name;
     return s;
   }
-  fs::path dir;
+  zeltest::TempDir temp{"style_lookup_tests_"};
+  const fs::path dir = temp.path();
   std::string base;
 };
 

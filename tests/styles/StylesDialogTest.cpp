@@ -27,6 +27,7 @@
 #include "RoutinenU.h"
 #include "StyleWidgetsU.h"
 #include "UiService.h"
+#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -75,10 +76,6 @@ class StylesDialog : public ::testing::Test {
   void SetUp() override {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "locale de_DE.UTF-8 missing";
-    dir = fs::temp_directory_path() /
-          ("styles_dialog_tests_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     for (const char* f : {"GE_Styles_User.ini", "GE_Styles_System.ini"})
       fs::copy_file(fs::path(ZELVORA_TEST_DATA) / f, dir / f);
     base = (dir / "GE_Styles").string();
@@ -93,7 +90,6 @@ class StylesDialog : public ::testing::Test {
     dlg.reset();
     std::setlocale(LC_ALL, "C");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    fs::remove_all(dir);
   }
   TF_Styles& open() {
     dlg = std::make_unique<TF_Styles>();
@@ -110,7 +106,8 @@ class StylesDialog : public ::testing::Test {
     return text.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at);
   }
 
-  fs::path dir;
+  zeltest::TempDir temp{"styles_dialog_tests_"};
+  const fs::path dir = temp.path();
   std::string base;
   std::string systemBefore;
   zel::ScopedScriptedUi ui;

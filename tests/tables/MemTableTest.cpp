@@ -1,18 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "MemTable.h"
+#include "TableFields.h"
 
 using namespace zel;
 
 namespace {
-
-FieldDef def(const char* name, FieldType t, int size = 0) {
-  FieldDef f;
-  f.name = name;
-  f.type = t;
-  f.size = size;
-  return f;
-}
 
 // ID auto-increment, a text, an integer, a float, a Boolean, a date.
 void makePlaces(MemTable& t) {

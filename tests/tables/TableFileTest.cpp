@@ -6,18 +6,12 @@
 
 #include "FileUtil.h"
 #include "MemTable.h"
+#include "TableFields.h"
+#include "TestSupport.h"
 
 using namespace zel;
 
 namespace {
-
-FieldDef def(const char* name, FieldType t, int size = 0) {
-  FieldDef f;
-  f.name = name;
-  f.type = t;
-  f.size = size;
-  return f;
-}
 
 void makeTable(MemTable& t) {
   t.setFieldDefs({def("ID", FieldType::AutoInc), def("Name", FieldType::String, 200),
@@ -323,9 +317,8 @@ TEST(TableFile, HostileInputIsBoundedAndNeverCrashes) {
 }
 
 TEST(TableFile, SaveReplacesTheFileAtomicallyAndLoadReadsIt) {
-  auto dir = std::filesystem::temp_directory_path() / ("zel_tables_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  zeltest::TempDir temp("zel_tables_");
+  const auto& dir = temp.path();
   std::string file = (dir / "t.txt").string();
   MemTable t("T");
   makeTable(t);
@@ -338,5 +331,4 @@ TEST(TableFile, SaveReplacesTheFileAtomicallyAndLoadReadsIt) {
   EXPECT_EQ(dump(back), dump(t));
   EXPECT_THROW(saveTableToFile(t, (dir / "missing" / "t.txt").string(), CsvFormat{}), std::runtime_error);
   EXPECT_THROW(loadTableFromFile(back, (dir / "none.txt").string(), CsvFormat{}), std::runtime_error);
-  std::filesystem::remove_all(dir);
 }

@@ -11,25 +11,14 @@
 #include <thread>
 
 #include "LocalServer.h"
+#include "TestSupport.h"
 
 namespace updtest {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    path_ = fs::temp_directory_path() / ("zel-update-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-  std::string folder() const { return path_.string() + "/"; }
-
- private:
-  static inline int counter_ = 0;
-  fs::path path_;
+struct TempDir : zeltest::TempDir {
+  TempDir() : zeltest::TempDir("zel-update-") {}
 };
 
 inline std::string base64(const unsigned char* data, std::size_t n) {
