@@ -214,6 +214,8 @@ class TF_Main : public QMainWindow {
   void Refresh_Google_Maps_View();
   // Switch down: the results as KML, opened with the desktop's handler; up: nothing.
   void Refresh_Google_Earth_View();
+  // The browser loads the map page for its present height.
+  void Navigate_Google_Maps_Page();
   void ElGraphicButton_Place_Search_Google_MapsClick();
   void ElGraphicButton_Place_Search_Google_EarthClick();
   void ElPM_ElXTree_Place_Search_Ready_MI_Show_all_GMClick();

@@ -589,14 +589,20 @@ void TF_Main::ElPM_ElXTree_Place_Search_Ready_MI_DeleteClick() {
 // --- Google Maps and Google Earth views.
 
 void TF_Main::Refresh_Google_Maps_View() {
+  // The tab first: a page that was hidden gets its real height only when shown.
+  ElPC_Place_Search_Browsers->setCurrentWidget(ElPC_Place_Search_Browsers_TS_Google_Maps);
   if (ElGraphicButton_Place_Search_Google_Maps->isChecked()) {
     // A missing folder writes no file; the page is loaded all the same.
     Write_GM_Markers_File(GM_Folder + GM_Markers_File_Name, ElXTree_Place_Search_Searchresults, TGM_Tree::Searchresults);
-    WebBrowser_Place_Search_Search->navigate(GM_Page_Url(GM_Folder, WebBrowser_Place_Search_Search->height()));
+    Navigate_Google_Maps_Page();
   } else {
     WebBrowser_Place_Search_Search->navigate("about:blank");
   }
-  ElPC_Place_Search_Browsers->setCurrentWidget(ElPC_Place_Search_Browsers_TS_Google_Maps);
+}
+
+void TF_Main::Navigate_Google_Maps_Page() {
+  if (QLayout* l = ElPC_Place_Search_Browsers_TS_Google_Maps->layout()) l->activate();
+  WebBrowser_Place_Search_Search->navigate(GM_Page_Url(GM_Folder, WebBrowser_Place_Search_Search->height()));
 }
 
 void TF_Main::Refresh_Google_Earth_View() {
@@ -611,7 +617,7 @@ void TF_Main::ElGraphicButton_Place_Search_Google_EarthClick() { Refresh_Google_
 void TF_Main::ElPM_ElXTree_Place_Search_Ready_MI_Show_all_GMClick() {
   if (!ElGraphicButton_Place_Search_Google_Maps->isChecked()) return;
   Write_GM_Markers_File(GM_Folder + GM_Markers_File_Name, ElXTree_Place_Search_Ready, TGM_Tree::Ready);
-  WebBrowser_Place_Search_Search->navigate(GM_Page_Url(GM_Folder, WebBrowser_Place_Search_Search->height()));
+  Navigate_Google_Maps_Page();
 }
 
 void TF_Main::ElGraphicButton_Place_Search_Options_GE_AdministrationClick() {

@@ -192,6 +192,7 @@ class MapsWindow : public MapsFixture {
     MapsFixture::SetUp();
     w_ = std::make_unique<TF_Main>();
     w_->resize(900, 600);
+    w_->show();  // the map page's address carries the browser's laid-out height
     fillResults(w_->ElXTree_Place_Search_Searchresults);
   }
   void TearDown() override {
@@ -210,7 +211,7 @@ TEST_F(MapsWindow, SwitchesOffWriteNothingAndShowABlankMap) {
   w_->Refresh_Google_Earth_View();
   EXPECT_FALSE(zel::fileExists(gmFile()));
   EXPECT_FALSE(zel::fileExists(kmlFile()));
-  EXPECT_EQ(map()->url(), "about:blank");
+  EXPECT_EQ(map()->url().toStdString(), "about:blank");
   EXPECT_EQ(w_->ElPC_Place_Search_Browsers->currentWidget(), w_->ElPC_Place_Search_Browsers_TS_Google_Maps);
   EXPECT_TRUE(ui_->opened.isEmpty());
   // "Show all in Google Maps" with the map switch up changes neither file nor page.
@@ -223,7 +224,8 @@ TEST_F(MapsWindow, SwitchesOnWriteTheFilesAndOpenThem) {
   w_->ElGraphicButton_Place_Search_Google_Maps->click();
   ASSERT_TRUE(w_->ElGraphicButton_Place_Search_Google_Maps->isChecked());
   EXPECT_EQ(readAll(gmFile()), readAll(kData + "gm_golden.xml"));
-  EXPECT_EQ(map()->url(), GM_Page_Url(GM_Folder, map()->height()));
+  EXPECT_EQ(map()->url().toStdString(), GM_Page_Url(GM_Folder, map()->height()).toStdString());
+  EXPECT_GT(map()->height(), 100);
   EXPECT_TRUE(map()->url().startsWith("file:///") && map()->url().contains("/gm/map.htm?height="));
 
   w_->ElGraphicButton_Place_Search_Google_Earth->click();
@@ -234,7 +236,7 @@ TEST_F(MapsWindow, SwitchesOnWriteTheFilesAndOpenThem) {
   w_->ElGraphicButton_Place_Search_Google_Earth->click();
   EXPECT_EQ(ui_->opened.size(), 1);
   w_->ElGraphicButton_Place_Search_Google_Maps->click();
-  EXPECT_EQ(map()->url(), "about:blank");
+  EXPECT_EQ(map()->url().toStdString(), "about:blank");
 }
 
 TEST_F(MapsWindow, ShowAllMarksThePlacesWithCoordinates) {
@@ -249,7 +251,7 @@ TEST_F(MapsWindow, ShowAllMarksThePlacesWithCoordinates) {
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<markers>\r\n"
             "  <marker lat=\"52.4\" lng=\"13.06\" icontype=\"P0\" place=\"Potsdam &amp; Umgebung\"/>\r\n"
             "</markers>\r\n");
-  EXPECT_EQ(map()->url(), GM_Page_Url(GM_Folder, map()->height()));
+  EXPECT_EQ(map()->url().toStdString(), GM_Page_Url(GM_Folder, map()->height()).toStdString());
 }
 
 // A search, here a single search with both services switched off, refreshes both views.
@@ -262,7 +264,7 @@ TEST_F(MapsWindow, EverySearchRefreshesBothViews) {
   w_->ElButtonEdit_Place_Search_Single_Search_Button->click();
   ASSERT_TRUE(ui_->messages.empty()) << ui_->messages[0].text.toStdString();
   EXPECT_EQ(readAll(gmFile()), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<markers>\r\n</markers>\r\n");
-  EXPECT_EQ(map()->url(), GM_Page_Url(GM_Folder, map()->height()));
+  EXPECT_EQ(map()->url().toStdString(), GM_Page_Url(GM_Folder, map()->height()).toStdString());
   ASSERT_EQ(ui_->opened, QStringList{QString::fromStdString(kmlFile())});
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_file(kmlFile().c_str()));
