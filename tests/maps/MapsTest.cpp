@@ -2,7 +2,9 @@
 // fixture files; the two switches of the main window and the browser and desktop they use.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QLineEdit>
 #include <QLocale>
 #include <QCheckBox>
@@ -270,6 +272,30 @@ TEST_F(MapsWindow, EverySearchRefreshesBothViews) {
   ASSERT_TRUE(doc.load_file(kmlFile().c_str()));
   EXPECT_EQ(doc.select_nodes("//Placemark").size(), 0u);
   EXPECT_STREQ(doc.select_node("//Document/name").node().text().get(), "Orte");
+}
+
+// Shows the Search page with the map view for a look (ZELVORA_SHOW_MAPS=1, under a display).
+// The page is the installed one with the map service's address pointing nowhere, so it
+// lists the markers without reaching out.
+TEST_F(MapsWindow, ShowForALook) {
+  if (!std::getenv("ZELVORA_SHOW_MAPS")) GTEST_SKIP() << "set ZELVORA_SHOW_MAPS to look at the map view";
+  std::string page = readAll(std::string(ZELVORA_TEST_DATA) + "/../../resources/gm/map.htm");
+  const std::string from = "https://maps.googleapis.com/maps/api/js";
+  page.replace(page.find(from), from.size(), "no-map-service.js");
+  zel::writeFileAtomic(GM_Folder + GM_Page_File_Name, page);
+  zel::Browser::setEngineEnabled(true);
+  w_.reset();
+  w_ = std::make_unique<TF_Main>();
+  w_->resize(1100, 700);
+  w_->show();
+  fillResults(w_->ElXTree_Place_Search_Searchresults);
+  w_->ElXTree_Place_Search_Searchresults->expandAll();
+  w_->ElGraphicButton_Place_Search_Google_Maps->click();
+  const int seconds = std::getenv("ZELVORA_SHOW_SECONDS") ? std::atoi(std::getenv("ZELVORA_SHOW_SECONDS")) : 10;
+  QTimer::singleShot(seconds * 1000, [] { QApplication::exit(0); });
+  QApplication::exec();
+  w_.reset();
+  zel::Browser::setEngineEnabled(false);
 }
 
 }  // namespace
