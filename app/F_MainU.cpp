@@ -24,6 +24,7 @@
 #include "F_LoadU.h"
 #include "F_Load_TNG_SQLU.h"
 #include "F_Save_TNG_SQLU.h"
+#include "F_TNG_PagesU.h"
 #include "F_SpecialConversionsU.h"
 #include "GlobalsU.h"
 #include "Guard.h"
@@ -316,6 +317,7 @@ void TF_Main::FormCreate() {
   createMenu();
   createFrame();
   Create_Convert_Pages(this);
+  Create_TNG_Pages(this);
   Create_Special_Conversions_Page(this);
 
   TimerProgramStart = named(new QTimer(this), "TimerProgramStart");

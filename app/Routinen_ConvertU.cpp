@@ -550,6 +550,8 @@ void Convert_Status_Line(QPlainTextEdit* memo, const QString& text) {
   if (memo) Add_Status_Line(memo, text);
 }
 
+std::function<void(const TConvert_Parameters&, TTNG_Places_Mode)> TNG_Places_Fetcher;
+
 int Convert_GEDCOM(const TConvert_Parameters& P, const TConvert_Sources& S) {
   QPlainTextEdit* memo = P.StatusMemo;
   QWidget* owner = Owner_Of(memo);
@@ -592,10 +594,18 @@ int Convert_GEDCOM(const TConvert_Parameters& P, const TConvert_Sources& S) {
         zel::ui().message(owner, zel::MsgType::Error, tr("Places not exists!"));
         return Convert_TNG_Places_Missing;
       }
-    } else if (S.TNG_Fetch) {
-      S.TNG_Fetch(P);
     }
-    Load_T_Places(table, P.TNGPlacesFile, memo);
+    // Over FTP or SQL the places go to the named file, or to the data folder when none is named.
+    TConvert_Parameters fetched = P;
+    if (S.TNG_Mode != TTNG_Places_Mode::Local_File && fetched.TNGPlacesFile.empty())
+      fetched.TNGPlacesFile = Data_Folder + "tng_places.bak";
+    if (S.TNG_Mode != TTNG_Places_Mode::Local_File) {
+      if (S.TNG_Fetch)
+        S.TNG_Fetch(fetched);
+      else if (TNG_Places_Fetcher)
+        TNG_Places_Fetcher(fetched, S.TNG_Mode);
+    }
+    Load_T_Places(table, fetched.TNGPlacesFile, memo);
     log(tr("Start converting"));
     finder = TNG_Table_Finder(table);
   }

@@ -176,6 +176,10 @@ enum class TTNG_Places_Mode { Local_File = 0, FTP = 1, SQL = 2 };
 // Fills the TNG places file over FTP or SQL before it is loaded.
 using TTNG_Places_Fetch = std::function<void(const TConvert_Parameters&)>;
 
+// Fetches the TNG places over FTP or SQL when the sources name no fetch of their own (set
+// by the main window's TNG page).
+extern std::function<void(const TConvert_Parameters&, TTNG_Places_Mode)> TNG_Places_Fetcher;
+
 struct TConvert_Sources {
   zel::MemTable* Own_Table = nullptr;  // null: the data module's T_GEDCOM_Places
   std::string Own_Table_File;          // its file; empty: Data_Folder + "T_GEDCOM_Places.txt"

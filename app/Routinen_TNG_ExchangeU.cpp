@@ -1,0 +1,161 @@
+#include "Routinen_TNG_ExchangeU.h"
+
+#include "GlobalsU.h"
+#include "Routinen_ConvertU.h"
+
+#include <FileUtil.h>
+#include <Repaint.h>
+
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("Routinen_TNG_ExchangeU", text); }
+
+QWidget* Owner_Of(QPlainTextEdit* memo) { return memo ? memo->window() : nullptr; }
+
+void appendValue(std::string& out, const std::string& value) {
+  if (value.empty()) return;
+  out += '"';
+  for (char c : value) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+// Each row on one line: a line break inside a value would split the record when it is read.
+std::string oneLine(std::string value) {
+  for (char& c : value)
+    if (c == '\r' || c == '\n') c = ' ';
+  return value;
+}
+
+}  // namespace
+
+zel::ftp::Settings TNG_FTP_Settings(const TTNG_FTP_Access& access) {
+  zel::ftp::Settings s;
+  s.host = access.Host;
+  s.user = access.User;
+  s.password = access.Password;
+  s.passive = true;
+  return s;
+}
+
+std::string TNG_Places_File_Or_Default(const std::string& fileName) {
+  return fileName.empty() ? Data_Folder + TNG_Places_Backup_Name : fileName;
+}
+
+std::string Completed_Places_File_Name(const std::string& placesFile) {
+  return Destination_File_Name(placesFile, std::string(), "_01", ".bak");
+}
+
+void Download_TNG_Places_File(TTNG_FTP_Session& session, const TTNG_FTP_Access& access, const std::string& placesFile,
+                              bool closeAfter, QPlainTextEdit* statusMemo) {
+  auto log = [statusMemo](const QString& line) { Convert_Status_Line(statusMemo, line); };
+  log(tr("FTP: Server connecting ..."));
+  session.Client = std::make_unique<zel::ftp::Client>(TNG_FTP_Settings(access));
+  session.Backup_Directory = access.Backup_Directory;
+  struct Closer {
+    TTNG_FTP_Session& s;
+    bool on;
+    ~Closer() {
+      if (on) s.Disconnect();
+    }
+  } closer{session, closeAfter};
+  if (session.Client->connect()) {
+    log(tr("FTP: Server connected"));
+    log(tr("FTP: Directory changing ..."));
+    session.Client->changeDir(access.Backup_Directory);
+    log(tr("FTP: Directory changed"));
+    log(tr("FTP: File downloading ..."));
+    const std::string data = session.Client->download(TNG_Places_Backup_Name);
+    zel::writeFileAtomic(placesFile, data);
+    log(tr("FTP: File downloaded"));
+  } else {
+    log(tr("FTP: Server NOT CONNECTED: %1").arg(QString::fromStdString(session.Client->lastError())));
+  }
+  if (closeAfter) {
+    log(tr("FTP: Server disconnecting ..."));
+    session.Disconnect();
+    log(tr("FTP: Server disconnected"));
+  }
+}
+
+std::string TNG_Places_Text(const zel::MemTable& table) {
+  std::string out;
+  const int fields = std::min(table.fieldCount(), 8);
+  for (std::size_t row = 0; row < table.recordCount(); ++row) {
+    for (int f = 0; f < fields; ++f) {
+      if (f > 0) out += ',';
+      if (!table.isNullAt(row, f)) appendValue(out, table.asString(row, f));
+    }
+    out += "\r\r\n";
+  }
+  return out;
+}
+
+bool Upload_Completed_Places(TTNG_FTP_Session& session, const zel::MemTable& table, const std::string& placesFile) {
+  struct Closer {
+    TTNG_FTP_Session& s;
+    ~Closer() { s.Disconnect(); }
+  } closer{session};
+  if (!zel::fileExists(placesFile)) return false;
+  const std::string completed = Completed_Places_File_Name(placesFile);
+  const std::string text = TNG_Places_Text(table);
+  zel::writeFileAtomic(completed, text);
+  if (!session.Connected()) return false;
+  session.Client->changeDir(session.Backup_Directory);
+  session.Client->upload(TNG_Places_Backup_Name, text);
+  return true;
+}
+
+bool Fetch_TNG_Places_By_SQL(const TSQL_Parameter& parameter, const std::string& placesFile, QPlainTextEdit* statusMemo) {
+  auto log = [statusMemo](const QString& line) { Convert_Status_Line(statusMemo, line); };
+  QWidget* owner = Owner_Of(statusMemo);
+  log(tr("SQL: Database connecting ..."));
+  SQL_Create();
+  struct Freer {
+    ~Freer() { SQL_Free(); }
+  } freer;
+  if (SQL_Connect(parameter) != 0) {
+    SQL_Show_Not_Connected(owner);
+    return false;
+  }
+  log(tr("SQL: Database connected"));
+  zel::processPendingPaint(true);
+  SQL_Release_Result(owner);
+  log(tr("SQL: Places querying ..."));
+  bool written = false;
+  if (SQL_Read_Places(owner, std::string())) {
+    log(tr("SQL: Places queryed"));
+    log(tr("SQL: Places saving ..."));
+    // Written in the layout the places reader takes as it stands: every value in quotes
+    // with quotes doubled, nothing else escaped.
+    std::string out;
+    zel::MySqlResult& r = *MySQL_Result;
+    r.first();
+    for (std::size_t row = 0; row < r.rowCount(); ++row) {
+      for (std::size_t f = 0; f < r.fieldCount(); ++f) {
+        if (f > 0) out += ',';
+        const auto& v = r.fieldValue(f);
+        out += '"';
+        for (char c : oneLine(v ? *v : std::string())) {
+          if (c == '"') out += '"';
+          out += c;
+        }
+        out += '"';
+      }
+      out += "\r\n";
+      r.next();
+    }
+    zel::writeFileAtomic(placesFile, out);
+    written = true;
+    log(tr("SQL: Places saved"));
+  }
+  SQL_Release_Result(owner);
+  log(tr("SQL: Database disconnecting ..."));
+  if (SQL_Disconnect() == 0) log(tr("SQL: Database disconnected"));
+  return written;
+}

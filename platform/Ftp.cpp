@@ -1,0 +1,307 @@
+#include "Ftp.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <mutex>
+#include <random>
+
+namespace zel::ftp {
+
+namespace {
+
+void globalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw FtpError("The FTP library could not be initialised", -1);
+  });
+}
+
+struct Sink {
+  std::string data;
+  std::size_t limit = 0;
+  bool tooLarge = false;
+};
+
+size_t onData(char* data, size_t size, size_t count, void* user) {
+  auto* sink = static_cast<Sink*>(user);
+  const size_t n = size * count;
+  if (sink->data.size() + n > sink->limit) {
+    sink->tooLarge = true;
+    return 0;
+  }
+  sink->data.append(data, n);
+  return n;
+}
+
+size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+
+struct Source {
+  std::string_view data;
+  std::size_t pos = 0;
+};
+
+size_t onRead(char* buffer, size_t size, size_t count, void* user) {
+  auto* src = static_cast<Source*>(user);
+  const size_t n = std::min(size * count, src->data.size() - src->pos);
+  std::copy_n(src->data.data() + src->pos, n, buffer);
+  src->pos += n;
+  return n;
+}
+
+// A name or folder part as it may stand in an address: control characters are refused,
+// everything but unreserved characters is percent-encoded.
+std::string encodePart(std::string_view part) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : part) {
+    if (c < 0x20 || c == 0x7F) throw FtpError("A remote name must not contain control characters", CURLE_URL_MALFORMAT);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+        c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+void checkName(const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+    throw FtpError("Not a file name: \"" + name + "\"", CURLE_URL_MALFORMAT);
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7F) throw FtpError("A remote name must not contain control characters", CURLE_URL_MALFORMAT);
+}
+
+}  // namespace
+
+struct Client::Impl {
+  CURL* curl = nullptr;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+Client::Client(Settings settings) : settings_(std::move(settings)) {}
+
+Client::~Client() { disconnect(); }
+
+std::string Client::url(const std::string& name) const {
+  std::string host = settings_.host;
+  if (auto p = host.find("://"); p != std::string::npos) host = host.substr(p + 3);
+  if (auto p = host.find('/'); p != std::string::npos) host.resize(p);
+  if (auto p = host.find('@'); p != std::string::npos) host = host.substr(p + 1);  // no credentials in the address
+  for (unsigned char c : host)
+    if (c <= 0x20 || c == 0x7F) throw FtpError("Not a host name: \"" + settings_.host + "\"", CURLE_URL_MALFORMAT);
+  if (host.empty()) throw FtpError("No FTP server given", CURLE_URL_MALFORMAT);
+  const bool hasPort = host.find(':') != std::string::npos && host.front() != '[';
+  std::string u = "ftp://" + host;
+  if (!hasPort) u += ":" + std::to_string(settings_.port);
+  u += '/';
+  std::string_view dir = dir_;
+  if (!dir.empty() && dir.front() == '/') {
+    u += "%2F";
+    while (!dir.empty() && dir.front() == '/') dir.remove_prefix(1);
+  }
+  while (!dir.empty()) {
+    const std::size_t slash = dir.find('/');
+    std::string_view part = dir.substr(0, slash);
+    if (!part.empty()) u += encodePart(part) + "/";
+    if (slash == std::string_view::npos) break;
+    dir.remove_prefix(slash + 1);
+  }
+  return u + encodePart(name);
+}
+
+void Client::ensureConnected() const {
+  if (!connected_ || !d_) throw FtpError("The FTP server is not connected", CURLE_COULDNT_CONNECT);
+}
+
+namespace {
+
+// Runs one request on the client's handle with the common settings; returns libcurl's code.
+CURLcode perform(CURL* curl, char* errorBuffer, const Settings& s, const std::string& url) {
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_USERNAME, s.user.c_str());
+  curl_easy_setopt(curl, CURLOPT_PASSWORD, s.password.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, s.connectTimeoutMs);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, s.totalTimeoutMs);
+  curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, (s.connectTimeoutMs + 999) / 1000);
+  if (s.passive) {
+    curl_easy_setopt(curl, CURLOPT_FTPPORT, nullptr);
+  } else {
+    curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
+  }
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+  errorBuffer[0] = 0;
+  return curl_easy_perform(curl);
+}
+
+std::string reason(CURLcode code, const char* errorBuffer) {
+  std::string text = errorBuffer && *errorBuffer ? errorBuffer : curl_easy_strerror(code);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+bool Client::connect() {
+  globalInit();
+  disconnect();
+  d_ = new Impl;
+  d_->curl = curl_easy_init();
+  if (!d_->curl) {
+    lastError_ = "The FTP library could not be initialised";
+    disconnect();
+    return false;
+  }
+  const std::string saved = dir_;
+  dir_.clear();
+  std::string u;
+  try {
+    u = url("");
+  } catch (const FtpError& e) {
+    lastError_ = e.what();
+    dir_ = saved;
+    disconnect();
+    return false;
+  }
+  curl_easy_setopt(d_->curl, CURLOPT_WRITEFUNCTION, discard);
+  curl_easy_setopt(d_->curl, CURLOPT_NOBODY, 1L);
+  const CURLcode rc = perform(d_->curl, d_->errorBuffer, settings_, u);
+  curl_easy_setopt(d_->curl, CURLOPT_NOBODY, 0L);
+  if (rc != CURLE_OK) {
+    lastError_ = reason(rc, d_->errorBuffer);
+    disconnect();
+    return false;
+  }
+  lastError_.clear();
+  connected_ = true;
+  return true;
+}
+
+void Client::disconnect() {
+  if (d_) {
+    if (d_->curl) curl_easy_cleanup(d_->curl);  // sends QUIT on a cached connection
+    delete d_;
+    d_ = nullptr;
+  }
+  connected_ = false;
+}
+
+void Client::changeDir(const std::string& folder) {
+  ensureConnected();
+  const std::string previous = dir_;
+  dir_ = folder;
+  try {
+    curl_easy_setopt(d_->curl, CURLOPT_NOBODY, 1L);
+    const std::string u = url("");  // the folder itself
+    const CURLcode rc = perform(d_->curl, d_->errorBuffer, settings_, u);
+    curl_easy_setopt(d_->curl, CURLOPT_NOBODY, 0L);
+    if (rc != CURLE_OK)
+      throw FtpError("FTP: the folder \"" + folder + "\" cannot be opened: " + reason(rc, d_->errorBuffer), rc);
+  } catch (...) {
+    dir_ = previous;
+    throw;
+  }
+}
+
+std::string Client::download(const std::string& name) {
+  ensureConnected();
+  checkName(name);
+  Sink sink;
+  sink.limit = settings_.maxDownloadSize;
+  curl_easy_setopt(d_->curl, CURLOPT_WRITEFUNCTION, onData);
+  curl_easy_setopt(d_->curl, CURLOPT_WRITEDATA, &sink);
+  const CURLcode rc = perform(d_->curl, d_->errorBuffer, settings_, url(name));
+  curl_easy_setopt(d_->curl, CURLOPT_WRITEFUNCTION, discard);
+  curl_easy_setopt(d_->curl, CURLOPT_WRITEDATA, nullptr);
+  if (sink.tooLarge)
+    throw FtpError("FTP: the file \"" + name + "\" is larger than " + std::to_string(sink.limit) + " bytes", rc);
+  if (rc != CURLE_OK) throw FtpError("FTP: the file \"" + name + "\" cannot be downloaded: " + reason(rc, d_->errorBuffer), rc);
+  return std::move(sink.data);
+}
+
+namespace {
+
+// Sends commands after a request without transfer in the client's current folder.
+CURLcode commands(CURL* curl, char* errorBuffer, const Settings& s, const std::string& folderUrl,
+                  const std::vector<std::string>& cmds) {
+  curl_slist* list = nullptr;
+  for (const auto& c : cmds) list = curl_slist_append(list, c.c_str());
+  curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(curl, CURLOPT_POSTQUOTE, list);
+  const CURLcode rc = perform(curl, errorBuffer, s, folderUrl);
+  curl_easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr);
+  curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
+  curl_slist_free_all(list);
+  return rc;
+}
+
+}  // namespace
+
+void Client::upload(const std::string& name, std::string_view data) {
+  ensureConnected();
+  checkName(name);
+  static std::mt19937_64 random{std::random_device{}()};
+  const std::string temp = name + ".upload-" + std::to_string(random() % 1000000000ULL);
+  Source src{data, 0};
+  curl_easy_setopt(d_->curl, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(d_->curl, CURLOPT_READFUNCTION, onRead);
+  curl_easy_setopt(d_->curl, CURLOPT_READDATA, &src);
+  curl_easy_setopt(d_->curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(data.size()));
+  CURLcode rc = perform(d_->curl, d_->errorBuffer, settings_, url(temp));
+  curl_easy_setopt(d_->curl, CURLOPT_UPLOAD, 0L);
+  curl_easy_setopt(d_->curl, CURLOPT_READFUNCTION, nullptr);
+  curl_easy_setopt(d_->curl, CURLOPT_READDATA, nullptr);
+  const std::string folderUrl = url("");
+  if (rc != CURLE_OK) {
+    const std::string why = reason(rc, d_->errorBuffer);
+    commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"*DELE " + temp});
+    throw FtpError("FTP: the file \"" + name + "\" cannot be uploaded: " + why, rc);
+  }
+  rc = commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"RNFR " + temp, "RNTO " + name});
+  if (rc != CURLE_OK) {
+    // The server keeps an existing file from being renamed over: delete it, then rename.
+    rc = commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"*DELE " + name, "RNFR " + temp, "RNTO " + name});
+  }
+  if (rc != CURLE_OK) {
+    const std::string why = reason(rc, d_->errorBuffer);
+    throw FtpError("FTP: the uploaded file \"" + temp + "\" cannot be renamed to \"" + name + "\": " + why, rc);
+  }
+}
+
+void Client::remove(const std::string& name) {
+  ensureConnected();
+  checkName(name);
+  const CURLcode rc = commands(d_->curl, d_->errorBuffer, settings_, url(""), {"DELE " + name});
+  if (rc != CURLE_OK) throw FtpError("FTP: the file \"" + name + "\" cannot be deleted: " + reason(rc, d_->errorBuffer), rc);
+}
+
+std::vector<std::string> Client::list() {
+  ensureConnected();
+  Sink sink;
+  sink.limit = settings_.maxDownloadSize;
+  curl_easy_setopt(d_->curl, CURLOPT_DIRLISTONLY, 1L);
+  curl_easy_setopt(d_->curl, CURLOPT_WRITEFUNCTION, onData);
+  curl_easy_setopt(d_->curl, CURLOPT_WRITEDATA, &sink);
+  const CURLcode rc = perform(d_->curl, d_->errorBuffer, settings_, url(""));
+  curl_easy_setopt(d_->curl, CURLOPT_DIRLISTONLY, 0L);
+  curl_easy_setopt(d_->curl, CURLOPT_WRITEFUNCTION, discard);
+  curl_easy_setopt(d_->curl, CURLOPT_WRITEDATA, nullptr);
+  if (rc != CURLE_OK) throw FtpError("FTP: the folder cannot be listed: " + reason(rc, d_->errorBuffer), rc);
+  std::vector<std::string> names;
+  std::size_t pos = 0;
+  while (pos < sink.data.size()) {
+    std::size_t e = sink.data.find_first_of("\r\n", pos);
+    if (e == std::string::npos) e = sink.data.size();
+    if (e > pos) names.push_back(sink.data.substr(pos, e - pos));
+    pos = e + 1;
+  }
+  return names;
+}
+
+}  // namespace zel::ftp

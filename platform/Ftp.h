@@ -1,0 +1,83 @@
+#pragma once
+// FTP on libcurl: one client per exchange with a server, connected for one run and
+// disconnected at its end (the connection is kept between the operations of the run).
+//
+// - The password is handed to libcurl only; it never appears in an address, an error text
+//   or a log line.
+// - Passive data connections by default; connect and total time-outs; downloads bounded.
+// - Remote names are taken as plain names: a folder path is split at "/" and each part
+//   encoded, so no text from a setting can reach the server as a command of its own.
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zel::ftp {
+
+// A failed operation (refused login, missing file or folder, time-out, ...). The text
+// names the operation and the server's reason, never the password.
+class FtpError : public std::runtime_error {
+ public:
+  FtpError(const std::string& what, int code) : std::runtime_error(what), code_(code) {}
+  // libcurl's result code.
+  int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+struct Settings {
+  // Host name, optionally with ":port"; an "ftp://" in front and a path behind are ignored.
+  std::string host;
+  int port = 21;  // used when the host names none
+  std::string user;
+  std::string password;
+  bool passive = true;
+  long connectTimeoutMs = 15000;
+  long totalTimeoutMs = 300000;
+  std::size_t maxDownloadSize = 256u << 20;
+};
+
+class Client {
+ public:
+  explicit Client(Settings settings);
+  ~Client();
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  // Logs in. True when the server accepted the login; otherwise lastError() tells why.
+  bool connect();
+  bool connected() const { return connected_; }
+  void disconnect();
+  const std::string& lastError() const { return lastError_; }
+
+  // Makes `folder` ("" the login folder; "/..." from the server's root) the folder of the
+  // following operations. Throws FtpError when the server refuses it.
+  void changeDir(const std::string& folder);
+  const std::string& currentDir() const { return dir_; }
+
+  // The file's content. Throws FtpError (missing file, larger than maxDownloadSize, ...).
+  std::string download(const std::string& name);
+  // Puts `data` on the server as `name`: written to a temporary name first and renamed
+  // over `name` once it is complete, so a failed upload leaves the server's file as it was.
+  // A server that does not rename over an existing file gets `name` deleted just before
+  // the rename. Throws FtpError.
+  void upload(const std::string& name, std::string_view data);
+  // Deletes a file. Throws FtpError.
+  void remove(const std::string& name);
+  // Names in the current folder.
+  std::vector<std::string> list();
+
+ private:
+  struct Impl;
+  std::string url(const std::string& name) const;
+  void ensureConnected() const;
+  Settings settings_;
+  Impl* d_ = nullptr;
+  bool connected_ = false;
+  std::string dir_;
+  std::string lastError_;
+};
+
+}  // namespace zel::ftp

@@ -1,0 +1,237 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>TTNG_Pages</name>
+    <message>
+        <source>TNG Url:</source>
+        <translation>TNG-URL:</translation>
+    </message>
+    <message>
+        <source>TNG backup directory:</source>
+        <translation>TNG-Sicherungsverzeichnis:</translation>
+    </message>
+    <message>
+        <source>FTP Username:</source>
+        <translation>FTP-Benutzername:</translation>
+    </message>
+    <message>
+        <source>FTP Password:</source>
+        <translation>FTP-Passwort:</translation>
+    </message>
+    <message>
+        <source>Host:</source>
+        <translation>Server:</translation>
+    </message>
+    <message>
+        <source>Port (default 3306):</source>
+        <translation>Port (Standard 3306):</translation>
+    </message>
+    <message>
+        <source>User:</source>
+        <translation>Benutzer:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Passwort:</translation>
+    </message>
+    <message>
+        <source>Database:</source>
+        <translation>Datenbank:</translation>
+    </message>
+    <message>
+        <source>Remote access required!</source>
+        <translation>Fernzugriff erforderlich!</translation>
+    </message>
+    <message>
+        <source>Please ask Internet Service Provider (ISP)!</source>
+        <translation>Bitte beim Internetanbieter (ISP) nachfragen!</translation>
+    </message>
+    <message>
+        <source>Source file:</source>
+        <translation>Quelldatei:</translation>
+    </message>
+    <message>
+        <source>GEDCOM files (*.ged);;All files (*)</source>
+        <translation>GEDCOM-Dateien (*.ged);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Source file</source>
+        <translation>Quelldatei</translation>
+    </message>
+    <message>
+        <source>Tree ID:</source>
+        <translation>Stammbaum-ID:</translation>
+    </message>
+    <message>
+        <source>(If empty, all places in all trees will be modified)</source>
+        <translation>(Wenn leer, werden alle Orte in allen Stammbäumen geändert)</translation>
+    </message>
+    <message>
+        <source>Places - Local file (tng_places.bak):</source>
+        <translation>Orte - Lokale Datei (tng_places.bak):</translation>
+    </message>
+    <message>
+        <source>TNG places file (*.bak);;All files (*)</source>
+        <translation>TNG-Ortsdatei (*.bak);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Places - Local file (tng_places.bak)</source>
+        <translation>Orte - Lokale Datei (tng_places.bak)</translation>
+    </message>
+    <message>
+        <source>Use same data</source>
+        <translation>Gleiche Daten verwenden</translation>
+    </message>
+    <message>
+        <source>Complete</source>
+        <translation>Vervollständigen</translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation>Status:</translation>
+    </message>
+</context>
+<context>
+    <name>Routinen_TNG_ExchangeU</name>
+    <message>
+        <source>FTP: Server connecting ...</source>
+        <translation>FTP: Server wird verbunden ...</translation>
+    </message>
+    <message>
+        <source>FTP: Server connected</source>
+        <translation>FTP: Server verbunden</translation>
+    </message>
+    <message>
+        <source>FTP: Directory changing ...</source>
+        <translation>FTP: Verzeichnis wird gewechselt ...</translation>
+    </message>
+    <message>
+        <source>FTP: Directory changed</source>
+        <translation>FTP: Verzeichnis gewechselt</translation>
+    </message>
+    <message>
+        <source>FTP: File downloading ...</source>
+        <translation>FTP: Datei wird heruntergeladen ...</translation>
+    </message>
+    <message>
+        <source>FTP: File downloaded</source>
+        <translation>FTP: Datei heruntergeladen</translation>
+    </message>
+    <message>
+        <source>FTP: Server NOT CONNECTED: %1</source>
+        <translation>FTP: Server NICHT VERBUNDEN: %1</translation>
+    </message>
+    <message>
+        <source>FTP: Server disconnecting ...</source>
+        <translation>FTP: Serververbindung wird getrennt ...</translation>
+    </message>
+    <message>
+        <source>FTP: Server disconnected</source>
+        <translation>FTP: Serververbindung getrennt</translation>
+    </message>
+    <message>
+        <source>SQL: Database connecting ...</source>
+        <translation>SQL: Datenbank wird verbunden ...</translation>
+    </message>
+    <message>
+        <source>SQL: Database connected</source>
+        <translation>SQL: Datenbank verbunden</translation>
+    </message>
+    <message>
+        <source>SQL: Places querying ...</source>
+        <translation>SQL: Orte werden abgefragt ...</translation>
+    </message>
+    <message>
+        <source>SQL: Places queryed</source>
+        <translation>SQL: Orte abgefragt</translation>
+    </message>
+    <message>
+        <source>SQL: Places saving ...</source>
+        <translation>SQL: Orte werden gespeichert ...</translation>
+    </message>
+    <message>
+        <source>SQL: Places saved</source>
+        <translation>SQL: Orte gespeichert</translation>
+    </message>
+    <message>
+        <source>SQL: Database disconnecting ...</source>
+        <translation>SQL: Datenbankverbindung wird getrennt ...</translation>
+    </message>
+    <message>
+        <source>SQL: Database disconnected</source>
+        <translation>SQL: Datenbankverbindung getrennt</translation>
+    </message>
+</context>
+<context>
+    <name>Routinen_TNG_CompletionU</name>
+    <message>
+        <source>Destination file not exists!</source>
+        <translation>Zieldatei existiert nicht!</translation>
+    </message>
+    <message>
+        <source>File validating ...</source>
+        <translation>Datei wird geprüft ...</translation>
+    </message>
+    <message>
+        <source>The file is not a Zelvora file! CANCEL!</source>
+        <translation>Die Datei ist keine Zelvora-Datei! ABBRUCH!</translation>
+    </message>
+    <message>
+        <source>File validated</source>
+        <translation>Datei geprüft</translation>
+    </message>
+    <message>
+        <source>Start completing</source>
+        <translation>Vervollständigung beginnt</translation>
+    </message>
+    <message>
+        <source>End completing</source>
+        <translation>Vervollständigung beendet</translation>
+    </message>
+    <message>
+        <source>Nothing was uploaded: there is no TNG places file.</source>
+        <translation>Nichts wurde hochgeladen: Es gibt keine TNG-Ortsdatei.</translation>
+    </message>
+    <message>
+        <source>Nothing was uploaded: the FTP server was not connected.</source>
+        <translation>Nichts wurde hochgeladen: Der FTP-Server war nicht verbunden.</translation>
+    </message>
+    <message>
+        <source>Completed places file saved: %1</source>
+        <translation>Vervollständigte Ortsdatei gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>SQL: Database connecting ...</source>
+        <translation>SQL: Datenbank wird verbunden ...</translation>
+    </message>
+    <message>
+        <source>SQL: Database connected</source>
+        <translation>SQL: Datenbank verbunden</translation>
+    </message>
+    <message>
+        <source>SQL: Update failed: %1</source>
+        <translation>SQL: Aktualisierung fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>SQL: %1 updates failed</source>
+        <translation>SQL: %1 Aktualisierungen fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>SQL: Database disconnecting ...</source>
+        <translation>SQL: Datenbankverbindung wird getrennt ...</translation>
+    </message>
+    <message>
+        <source>SQL: Database disconnected</source>
+        <translation>SQL: Datenbankverbindung getrennt</translation>
+    </message>
+    <message>
+        <source>Successfully finished!</source>
+        <translation>Erfolgreich beendet!</translation>
+    </message>
+    <message>
+        <source>Finished, but the TNG site was not changed!</source>
+        <translation>Beendet, aber die TNG-Seite wurde nicht geändert!</translation>
+    </message>
+</context>
+</TS>
