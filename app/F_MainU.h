@@ -206,6 +206,21 @@ class TF_Main : public QMainWindow {
   void ElXTree_Place_Search_SearchresultsMouseDown(QTreeWidgetItem* item, int column);
   void ElPM_ElXTree_Place_Search_Ready_MI_DeleteClick();
 
+  // --- Google Maps and Google Earth views of the search results.
+  QToolButton* ElGraphicButton_Place_Search_Google_Maps;   // stays down: the map view is on
+  QToolButton* ElGraphicButton_Place_Search_Google_Earth;  // stays down: every search opens KML
+  zel::Browser* WebBrowser_Place_Search_Search;            // the map page, tab "Google Maps View"
+  // Switch down: marker file from the results tree and the map page; up: a blank page.
+  void Refresh_Google_Maps_View();
+  // Switch down: the results as KML, opened with the desktop's handler; up: nothing.
+  void Refresh_Google_Earth_View();
+  // The browser loads the map page for its present height.
+  void Navigate_Google_Maps_Page();
+  void ElGraphicButton_Place_Search_Google_MapsClick();
+  void ElGraphicButton_Place_Search_Google_EarthClick();
+  void ElPM_ElXTree_Place_Search_Ready_MI_Show_all_GMClick();
+  void ElGraphicButton_Place_Search_Options_GE_AdministrationClick();
+
  signals:
   // After Retranslate: the features set their own texts again.
   void Retranslated();

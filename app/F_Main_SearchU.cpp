@@ -27,8 +27,11 @@
 #include "DMU.h"
 #include "F_MainU.h"
 #include "GlobalsU.h"
+#include "KML_Typen_und_KonstantenU.h"
 #include "Guard.h"
 #include "ProtectedPassword.h"
+#include "Routinen_GoogleEarthU.h"
+#include "Routinen_GoogleMapsU.h"
 #include "Routinen_Place_TreesU.h"
 #include "Routinen_SearchU.h"
 #include "Routinen_SearchresultsU.h"
@@ -107,6 +110,14 @@ void TF_Main::createSearchControls() {
   top->insertSpacing(at++, 12);
   top->insertWidget(at++, ElGraphicButton_Place_Search_Search_Tarnavel_Options);
   top->insertWidget(at++, ElGraphicButton_Place_Search_Search_GOV_Options);
+  // The two view switches stay down when pressed and come up at the next press.
+  ElGraphicButton_Place_Search_Google_Maps = named(new QToolButton(bar), "ElGraphicButton_Place_Search_Google_Maps");
+  ElGraphicButton_Place_Search_Google_Earth = named(new QToolButton(bar), "ElGraphicButton_Place_Search_Google_Earth");
+  top->insertSpacing(at++, 12);
+  for (QToolButton* b : {ElGraphicButton_Place_Search_Google_Maps, ElGraphicButton_Place_Search_Google_Earth}) {
+    b->setCheckable(true);
+    top->insertWidget(at++, b);
+  }
 
   connect(ElButtonEdit_Place_Search_Single_Search_Button, &QPushButton::clicked, this,
           zel::guardedSlot(this, [this] { ElButtonEdit_Place_Search_Single_SearchButtonClick(); }));
@@ -116,6 +127,12 @@ void TF_Main::createSearchControls() {
           zel::guardedSlot(this, [this] { ElGraphicButton_Place_Search_Search_GeoNames_OptionsClick(); }));
   connect(ElGraphicButton_Place_Search_Search_GOV_Options, &QPushButton::clicked, this,
           zel::guardedSlot(this, [this] { ElGraphicButton_Place_Search_Search_GOV_OptionsClick(); }));
+  connect(ElGraphicButton_Place_Search_Google_Maps, &QToolButton::clicked, this,
+          zel::guardedSlot(this, [this] { ElGraphicButton_Place_Search_Google_MapsClick(); }));
+  connect(ElGraphicButton_Place_Search_Google_Earth, &QToolButton::clicked, this,
+          zel::guardedSlot(this, [this] { ElGraphicButton_Place_Search_Google_EarthClick(); }));
+  connect(Place_Tree_Menus.MI_Show_all_in_Google_Maps, &QAction::triggered, this,
+          zel::guardedSlot(this, [this] { ElPM_ElXTree_Place_Search_Ready_MI_Show_all_GMClick(); }));
 
   // The place trees: search from the tree of places without coordinates, delete coordinates.
   connect(ElXTree_Place_Search_Unready, &QTreeWidget::itemDoubleClicked, this,
@@ -160,6 +177,10 @@ void TF_Main::createSearchControls() {
   WebBrowser_Place_Search_Browser = named(new zel::Browser(ElPC_Place_Search_Browsers_TS_Browser),
                                           "WebBrowser_Place_Search_Browser");
   ElPC_Place_Search_Browsers_TS_Browser->layout()->addWidget(WebBrowser_Place_Search_Browser);
+  // The map page on the tab "Google Maps View".
+  WebBrowser_Place_Search_Search =
+      named(new zel::Browser(ElPC_Place_Search_Browsers_TS_Google_Maps), "WebBrowser_Place_Search_Search");
+  ElPC_Place_Search_Browsers_TS_Google_Maps->layout()->addWidget(WebBrowser_Place_Search_Search);
 
   connect(this, &TF_Main::Retranslated, this, [this] { Retranslate_Search(); });
 }
@@ -267,7 +288,8 @@ void TF_Main::createSearchOptionsPage() {
   auto* ge = new QHBoxLayout(ElGroupBox_Place_Search_Options_GE);
   ElGraphicButton_Place_Search_Options_GE_Style_Administration =
       named(new QPushButton(ElGroupBox_Place_Search_Options_GE), "ElGraphicButton_Place_Search_Options_GE_Style_Administration");
-  // PLUG-IN POINT (Google Earth): the style administration connects its handler here.
+  connect(ElGraphicButton_Place_Search_Options_GE_Style_Administration, &QPushButton::clicked, this,
+          zel::guardedSlot(this, [this] { ElGraphicButton_Place_Search_Options_GE_AdministrationClick(); }));
   ge->addWidget(ElGraphicButton_Place_Search_Options_GE_Style_Administration);
   ge->addStretch(1);
   ElGroupBox_Place_Search_Options_GE->setVisible(false);
@@ -285,6 +307,8 @@ void TF_Main::Retranslate_Search() {
   ElButtonEdit_Place_Search_Single_Search_Button->setText(tr("Search", "button"));
   ElGraphicButton_Place_Search_Search_Tarnavel_Options->setText(host + tr(" - Options"));
   ElGraphicButton_Place_Search_Search_GOV_Options->setText(tr("GOV - Options"));
+  ElGraphicButton_Place_Search_Google_Maps->setText(tr("Google Maps"));
+  ElGraphicButton_Place_Search_Google_Earth->setText(tr("Google Earth"));
   ElPM_ElXTree_Place_Search_Searchresults_MI_Assign->setText(tr("Assign"));
 
   ElGroupBox_Place_Search_Options_Databases->setTitle(tr("Databases"));
@@ -326,6 +350,8 @@ void TF_Main::Restore_Search_Settings(const zel::SettingsStore& store) {
                        ElEdit_Place_Search_Options_Proxy_Port, ElEdit_Place_Search_Options_Proxy_Username,
                        ElEdit_Place_Search_Options_Trim_Chars})
     text(e, [e](const QString& v) { e->setText(v); });
+  for (QToolButton* b : {ElGraphicButton_Place_Search_Google_Maps, ElGraphicButton_Place_Search_Google_Earth})
+    checked(b, "Down", [b](bool v) { b->setChecked(v); });
   text(ElMemo_Place_Search_Options_Replace_Values,
        [this](const QString& v) { ElMemo_Place_Search_Options_Replace_Values->setPlainText(v); });
   QLineEdit* pw = ElEdit_Place_Search_Options_Proxy_Password;
@@ -345,6 +371,8 @@ void TF_Main::Save_Search_Settings(zel::SettingsStore& store) const {
                        ElEdit_Place_Search_Options_Proxy_Port, ElEdit_Place_Search_Options_Proxy_Username,
                        ElEdit_Place_Search_Options_Trim_Chars})
     store.writeText(key(e), "Text", zel::fromQString(e->text()));
+  for (QToolButton* b : {ElGraphicButton_Place_Search_Google_Maps, ElGraphicButton_Place_Search_Google_Earth})
+    store.writeNumber(key(b), "Down", b->isChecked() ? 1 : 0);
   store.writeText(key(ElMemo_Place_Search_Options_Replace_Values), "Text",
                   zel::fromQString(ElMemo_Place_Search_Options_Replace_Values->toPlainText()));
   zel::writeProtectedText(store, key(ElEdit_Place_Search_Options_Proxy_Password), "Text",
@@ -464,9 +492,8 @@ void TF_Main::Search_Place(QTreeWidgetItem* Item, bool Edit, bool Single) {
       if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
     }();
   }
-  // PLUG-IN POINT (Google Maps): Refresh_Google_Maps_View() rewrites the marker file from
-  // the results tree and reloads the map page.
-  // PLUG-IN POINT (Google Earth): Refresh_Google_Earth_View() writes the results as KML.
+  Refresh_Google_Maps_View();
+  Refresh_Google_Earth_View();
 }
 
 void TF_Main::ElXTree_Place_Search_UnreadyDblClick() {
@@ -557,4 +584,42 @@ void TF_Main::ElPM_ElXTree_Place_Search_Ready_MI_DeleteClick() {
   if (!item || !DM) return;
   DM->Set_Place_Coordinates(item->data(0, Place_ID_Role).toLongLong(), 0, {}, {}, {});
   Fill_Place_Trees(ElXTree_Place_Search_Ready, ElXTree_Place_Search_Unready, false, nullptr, nullptr);
+}
+
+// --- Google Maps and Google Earth views.
+
+void TF_Main::Refresh_Google_Maps_View() {
+  // The tab first: a page that was hidden gets its real height only when shown.
+  ElPC_Place_Search_Browsers->setCurrentWidget(ElPC_Place_Search_Browsers_TS_Google_Maps);
+  if (ElGraphicButton_Place_Search_Google_Maps->isChecked()) {
+    // A missing folder writes no file; the page is loaded all the same.
+    Write_GM_Markers_File(GM_Folder + GM_Markers_File_Name, ElXTree_Place_Search_Searchresults, TGM_Tree::Searchresults);
+    Navigate_Google_Maps_Page();
+  } else {
+    WebBrowser_Place_Search_Search->navigate("about:blank");
+  }
+}
+
+void TF_Main::Navigate_Google_Maps_Page() {
+  if (QLayout* l = ElPC_Place_Search_Browsers_TS_Google_Maps->layout()) l->activate();
+  WebBrowser_Place_Search_Search->navigate(GM_Page_Url(GM_Folder, WebBrowser_Place_Search_Search->height()));
+}
+
+void TF_Main::Refresh_Google_Earth_View() {
+  if (ElGraphicButton_Place_Search_Google_Earth->isChecked())
+    Export_Google_Earth(GE_Base_Name, ElXTree_Place_Search_Searchresults, true);
+}
+
+void TF_Main::ElGraphicButton_Place_Search_Google_MapsClick() { Refresh_Google_Maps_View(); }
+
+void TF_Main::ElGraphicButton_Place_Search_Google_EarthClick() { Refresh_Google_Earth_View(); }
+
+void TF_Main::ElPM_ElXTree_Place_Search_Ready_MI_Show_all_GMClick() {
+  if (!ElGraphicButton_Place_Search_Google_Maps->isChecked()) return;
+  Write_GM_Markers_File(GM_Folder + GM_Markers_File_Name, ElXTree_Place_Search_Ready, TGM_Tree::Ready);
+  Navigate_Google_Maps_Page();
+}
+
+void TF_Main::ElGraphicButton_Place_Search_Options_GE_AdministrationClick() {
+  Style_Administration(this, Data_Folder + GE_Style_File_Base);
 }

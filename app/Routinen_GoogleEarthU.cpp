@@ -1,0 +1,140 @@
+#include "Routinen_GoogleEarthU.h"
+
+#include <QCoreApplication>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+#include <QTreeWidgetItemIterator>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "DMU.h"
+#include "FileUtil.h"
+#include "GlobalsU.h"
+#include "KML_Typen_und_KonstantenU.h"
+#include "Numbers.h"
+#include "Routinen_Maps_ArchivesU.h"
+#include "Routinen_SearchresultsU.h"
+#include "TextCodec.h"
+#include "TCU.h"
+#include "UiService.h"
+
+namespace {
+
+std::string cellText(const QTreeWidgetItem* item, int column) { return item->text(column).toUtf8().toStdString(); }
+
+double coordinate(const QTreeWidgetItem* item, int column) {
+  const std::string text = cellText(item, column);
+  if (auto v = zel::parseFloat(text)) return *v;
+  throw std::runtime_error(QCoreApplication::translate("Routinen_GoogleEarthU", "\"%1\" is not a valid floating point value.")
+                               .arg(item->text(column))
+                               .toStdString());
+}
+
+}  // namespace
+
+std::string GE_Icon_Number(std::int64_t n) {
+  if (n >= 100) return "01";
+  if (n < 10) return "0" + std::to_string(n);
+  return std::to_string(n);
+}
+
+double GE_Adjust(double v) {
+  const double whole = std::trunc(v);
+  return whole + (v - whole) * 0.9965;
+}
+
+void Add_Map_Overlay(std::int32_t ArchivID) {
+  zel::MemTable& index = DM->T_Maps_Archives_Index;
+  const int idField = index.fieldIndex("ArchivID");
+  if (idField < 0) return;
+  std::optional<std::size_t> row = index.locate(idField, zel::Value{static_cast<std::int64_t>(ArchivID)});
+  if (!row) return;
+
+  TKML_GroundOverlay overlay = DefaultGroundOverlay;
+  overlay.opacity = 80;
+  overlay.color = 0xFFFFFF;
+  overlay.visibility = false;
+  overlay.name = index.asString(*row, index.field("Description"));
+  std::string image = index.asString(*row, index.field("FileName_JPG"));
+  if (image == "3537Weissewarthe1906.jpg") image = "Weissewarthe.jpg";
+  overlay.north = GE_Adjust(index.asFloat(*row, index.field("PTLLato")));
+  overlay.south = GE_Adjust(index.asFloat(*row, index.field("PBRLato")));
+  overlay.east = GE_Adjust(index.asFloat(*row, index.field("PBRLono")));
+  overlay.west = GE_Adjust(index.asFloat(*row, index.field("PTLLono")));
+  overlay.rotation = 0;
+
+  // The archive list is read again from its file, so an edited list shows at once.
+  zel::MemTable& archives = DM->T_Maps_Archives;
+  Define_Maps_Archives_Fields(archives);
+  if (!archives.active()) archives.open();
+  archives.emptyTable();
+  const std::string listFile = Data_Folder + Maps_Archives_File_Name;
+  std::string prefix;
+  if (zel::fileExists(listFile)) {
+    zel::loadTableFromFile(archives, listFile, DM->CSV_Maps_Archives);
+    if (auto archive = Archive_Row_Of_Sheet(archives, ArchivID))
+      prefix = archives.asString(*archive, archives.field("Downloadpath"));
+  }
+  overlay.href = prefix + image;
+  GroundOverlay_erstellen(overlay);
+}
+
+std::string Export_Google_Earth(const std::string& BaseName, const QTreeWidget* Tree, bool OpenAfter) {
+  if (!zel::forceDirectories(KML_Folder))
+    throw std::runtime_error(QCoreApplication::translate("Routinen_GoogleEarthU", "The folder %1 cannot be created.")
+                                 .arg(zel::toQString(KML_Folder))
+                                 .toStdString());
+  const std::string fileName = KML_Folder + BaseName + ".kml";
+  Datei_erstellen(fileName);
+  kml_begin();
+
+  TKML_Folder folder = DefaultFolder;
+  folder.name.clear();
+  folder.open = true;
+  folder.visibility = true;
+  Folder_begin(folder);
+
+  TKML_Style style;
+  GetStyle(style, Data_Folder + GE_Style_File_Base, GE_Placemark_Style, 0);
+  TKML_Document document = DefaultDocument;
+  document.Styles = TKML_Styles{};
+  document.Styles[1] = style;
+  document.Styles[1].IconStyle.ColorStyle.colorKind = 1;
+  document.Styles[1].highlight = true;
+  document.Styles[1].hideLabel = true;
+  document.name = "Orte";
+  document.visibility = true;
+  Document_begin(document);
+
+  for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(Tree)); *it; ++it) {
+    const QTreeWidgetItem* item = *it;
+    if (Item_Level(item) != 2) continue;
+    const std::int64_t n = item->data(Col_Searchresult, Result_Tag_Role).toLongLong();
+    TKML_Placemark placemark = DefaultPlacemark;
+    // The writer escapes the name itself.
+    placemark.name = cellText(item, Col_Searchresult) + " (" + cellText(item, Col_Number) + ")";
+    placemark.Style = document.Styles[1];
+    TKML_Style used = placemark.Style;
+    placemark.Point.latitude = coordinate(item, Col_Latitude);
+    placemark.Point.longitude = coordinate(item, Col_Longitude);
+    if (used.IconStyle.href.find("$number") != std::string::npos)
+      used.IconStyle.href = ReplaceAllIgnoreCase(used.IconStyle.href, "$number", GE_Icon_Number(n));
+    Placemark_erstellen(placemark, used);
+
+    if (Map_List) {
+      const std::string number = std::to_string(n);
+      for (const TMap_List_Item& sheet : *Map_List) {
+        if (sheet.resultNumber != number) continue;
+        if (auto id = zel::parseInt(sheet.archivId)) Add_Map_Overlay(static_cast<std::int32_t>(*id));
+      }
+    }
+  }
+
+  Document_end();
+  Folder_end(folder);
+  kml_end();
+  Datei_schliessen();
+  if (OpenAfter) zel::ui().shellOpen(QString::fromStdString(fileName));
+  return fileName;
+}

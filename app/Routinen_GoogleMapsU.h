@@ -1,0 +1,39 @@
+#pragma once
+// The Google Maps view: the marker file "gm.xml" that the map page "map.htm" beside it
+// reads, and the address of that page for the embedded browser.
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+class QTreeWidget;
+
+inline constexpr const char* GM_Markers_File_Name = "gm.xml";
+inline constexpr const char* GM_Page_File_Name = "map.htm";
+
+// Icon name of a result: the feature-class letter ("W" when there is none) followed by
+// the result number below 100, else by "0" (P and 7 -> "P7", S and 120 -> "S0").
+std::string GM_Icon_Type(std::string_view fcl, long long number);
+
+// Text with "&", "<", ">" and the double quote replaced by their entities, for an
+// attribute value in double quotes.
+std::string GM_Escape(std::string_view text);
+
+// One marker file at a time. Open reports false and writes nothing when the folder of
+// FileName does not exist; the file is put in place at Close (written to a temporary file
+// and renamed), so a failed write leaves the earlier file as it was. Close throws when the
+// file cannot be written.
+bool Open_GM_Markers_File(const std::string& FileName);
+void Write_GM_Marker(std::string_view lat, std::string_view lng, std::string_view icon, std::string_view label);
+void Close_GM_Markers_File();
+
+// Which tree the markers come from.
+enum class TGM_Tree { Searchresults, Ready };
+
+// Marker file from the results tree (one marker per result row, in tree order) or from
+// the tree of places with coordinates (one per item with latitude and longitude). Returns
+// false when the folder is missing and nothing was written.
+bool Write_GM_Markers_File(const std::string& FileName, const QTreeWidget* Tree, TGM_Tree kind);
+
+// "file://" + folder + "map.htm?height=" + (browser height - 4).
+QString GM_Page_Url(const std::string& gmFolder, int browserHeight);

@@ -1,0 +1,301 @@
+// The marker file and the KML file of a small results tree, compared byte for byte with
+// fixture files; the two switches of the main window and the browser and desktop they use.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QLineEdit>
+#include <QLocale>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <clocale>
+#include <filesystem>
+#include <memory>
+#include <pugixml.hpp>
+#include <string>
+
+#include "BrowserU.h"
+#include "DMU.h"
+#include "F_MainU.h"
+#include "FileUtil.h"
+#include "GlobalsU.h"
+#include "KML_Typen_und_KonstantenU.h"
+#include "RoutinenU.h"
+#include "Routinen_GoogleEarthU.h"
+#include "Routinen_GoogleMapsU.h"
+#include "Routinen_SearchresultsU.h"
+#include "TCU.h"
+#include "UiService.h"
+
+namespace {
+
+const std::string kData = std::string(ZELVORA_TEST_DATA) + "/data/";
+
+std::string readAll(const std::string& file) { return zel::fileExists(file) ? zel::readFile(file) : std::string(); }
+
+void copyFixture(const std::string& name, const std::string& toFolder) {
+  std::filesystem::copy_file(kData + name, toFolder + name, std::filesystem::copy_options::overwrite_existing);
+}
+
+QTreeWidgetItem* addResult(QTreeWidgetItem* attempt, qlonglong number, const QString& caption, const QString& lat,
+                           const QString& lng, const QString& fcl) {
+  auto* row = new QTreeWidgetItem(attempt);
+  row->setText(Col_Searchresult, caption);
+  row->setText(Col_Number, QString::number(number));
+  row->setText(Col_Latitude, lat);
+  row->setText(Col_Longitude, lng);
+  row->setText(Col_Fcl, fcl);
+  row->setData(Col_Searchresult, Result_Tag_Role, number);
+  return row;
+}
+
+// Two services' nodes, four results (one with a detail line) and the map sheets of two.
+void fillResults(QTreeWidget* tree) {
+  tree->clear();
+  QTreeWidgetItem* db = Add_Database_Node(tree, TSearch_Database::Tarnavel, "Tarnavel", "Region");
+  QTreeWidgetItem* attempt = Add_Attempt_Node(db, "Köln", 1, false);
+  QTreeWidgetItem* first = addResult(attempt, 7, "Köln <Alt> \"Dom\" & Co", "50.9375", "6.9603", "P");
+  new QTreeWidgetItem(first, QStringList{"detail line", "", "", "", "1", "2"});
+  addResult(attempt, 42, "Berg & Tal", "53.5", "-10.5", "");
+  QTreeWidgetItem* gov = Add_Database_Node(tree, TSearch_Database::GOV, "GOV", "Region");
+  QTreeWidgetItem* attempt2 = Add_Attempt_Node(gov, "Zoo", 2, false);
+  addResult(attempt2, 100, "Zoo", "52.5", "13.25", "S");
+  addResult(attempt2, 150, "Ölmühle 'Süd'", "-33.875", "151.25", "H");
+  if (Map_List) *Map_List = {{"7", "300001"}, {"7", "300017"}, {"42", "399999"}, {"7", "900001"}};
+}
+
+// A program folder with the fixture styles, archive list and map index.
+class MapsFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    program_ = dir_.path().toStdString() + "/";
+    zel::forceDirectories(program_ + "data");
+    for (const char* f : {"0.001", "3.001", "GE_Styles_User.ini"}) copyFixture(f, program_ + "data/");
+    Init_Application(program_);
+  }
+  void TearDown() override { Done_Application(); }
+
+  QTemporaryDir dir_;
+  std::string program_;
+  zel::ScopedScriptedUi ui_;
+};
+
+using GoogleMaps = MapsFixture;
+
+TEST(GoogleMapsNames, IconTypesAndPageAddress) {
+  struct Case {
+    const char* fcl;
+    long long number;
+    const char* icon;
+  };
+  for (const Case& c : {Case{"P", 7, "P7"}, Case{"S", 120, "S0"}, Case{"A", 1, "A1"}, Case{"H", 99, "H99"},
+                        Case{"T", 100, "T0"}, Case{"", 5, "W5"}})
+    EXPECT_EQ(GM_Icon_Type(c.fcl, c.number), c.icon) << c.fcl << c.number;
+  EXPECT_EQ(GM_Page_Url("/opt/Prog/gm/", 242), "file:///opt/Prog/gm/map.htm?height=238");
+  // A folder name with a blank or "#" still gives an address that reaches the page.
+  EXPECT_EQ(GM_Page_Url("/home/a b/#x/gm/", 104), "file:///home/a%20b/%23x/gm/map.htm?height=100");
+}
+
+// The marker file is the same byte for byte under a locale with a decimal comma.
+TEST_F(GoogleMaps, MarkerFileOfTheResultsMatchesTheFixtureUnderEveryLocale) {
+  QTreeWidget tree;
+  Setup_Searchresults_Tree(&tree);
+  fillResults(&tree);
+  const std::string golden = readAll(kData + "gm_golden.xml");
+  ASSERT_FALSE(golden.empty());
+  for (const char* locale : {"C", "de_DE.UTF-8"}) {
+    if (!std::setlocale(LC_ALL, locale)) continue;
+    QLocale::setDefault(QLocale(locale == std::string("C") ? "C" : "de_DE"));
+    const std::string file = GM_Folder + GM_Markers_File_Name;
+    ASSERT_TRUE(Write_GM_Markers_File(file, &tree, TGM_Tree::Searchresults));
+    EXPECT_EQ(readAll(file), golden) << locale;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(file.c_str())) << locale;
+    EXPECT_STREQ(doc.select_node("//marker[1]").node().attribute("place").value(), "Köln <Alt> \"Dom\" & Co (7)");
+  }
+  std::setlocale(LC_ALL, "C");
+  QLocale::setDefault(QLocale::c());
+}
+
+TEST_F(GoogleMaps, EmptyTreeAndMissingFolder) {
+  QTreeWidget tree;
+  Setup_Searchresults_Tree(&tree);
+  ASSERT_TRUE(Write_GM_Markers_File(GM_Folder + GM_Markers_File_Name, &tree, TGM_Tree::Searchresults));
+  EXPECT_EQ(readAll(GM_Folder + GM_Markers_File_Name),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<markers>\r\n</markers>\r\n");
+  EXPECT_FALSE(Write_GM_Markers_File(program_ + "missing/gm.xml", &tree, TGM_Tree::Searchresults));
+  EXPECT_FALSE(std::filesystem::exists(program_ + "missing"));
+}
+
+using GoogleEarth = MapsFixture;
+
+TEST(GoogleEarthNumbers, IconNumbersAndOverlayEdges) {
+  for (auto [n, text] : {std::pair{7, "07"}, {42, "42"}, {10, "10"}, {100, "01"}, {150, "01"}, {0, "00"}})
+    EXPECT_EQ(GE_Icon_Number(n), text) << n;
+  EXPECT_DOUBLE_EQ(GE_Adjust(53.5), 53.49825);
+  EXPECT_DOUBLE_EQ(GE_Adjust(-10.5), -10.49825);
+  EXPECT_DOUBLE_EQ(GE_Adjust(54.25), 54.249125);
+  EXPECT_DOUBLE_EQ(GE_Adjust(12.0), 12.0);
+}
+
+// Numbered placemarks for the result rows only, names escaped once, overlays of the
+// covering sheets in list order with the archive's download path; under both locales.
+TEST_F(GoogleEarth, KmlOfTheResultsMatchesTheFixtureUnderEveryLocale) {
+  QTreeWidget tree;
+  Setup_Searchresults_Tree(&tree);
+  fillResults(&tree);
+  const std::string golden = readAll(kData + "ZVQ5_golden.kml");
+  ASSERT_FALSE(golden.empty());
+  for (const char* locale : {"C", "de_DE.UTF-8"}) {
+    if (!std::setlocale(LC_ALL, locale)) continue;
+    QLocale::setDefault(QLocale(locale == std::string("C") ? "C" : "de_DE"));
+    const std::string file = Export_Google_Earth("ZVQ5", &tree, false);
+    EXPECT_EQ(file, KML_Folder + "ZVQ5.kml");
+    EXPECT_EQ(readAll(file), golden) << locale;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(file.c_str())) << locale;
+    EXPECT_EQ(doc.select_nodes("//Placemark").size(), 4u);
+    EXPECT_STREQ(doc.select_node("//Placemark[2]/name").node().text().get(), "Berg & Tal (42)");
+    pugi::xpath_node_set overlays = doc.select_nodes("//GroundOverlay");
+    ASSERT_EQ(overlays.size(), 3u);
+    EXPECT_STREQ(overlays[0].node().child("name").text().get(), "Sheet A & B");
+    EXPECT_STREQ(overlays[1].node().child("Icon").child_value("href"), "http://maps.example/3/img/Weissewarthe.jpg");
+    EXPECT_STREQ(overlays[2].node().child("Icon").child_value("href"), "c.jpg");
+  }
+  std::setlocale(LC_ALL, "C");
+  QLocale::setDefault(QLocale::c());
+  EXPECT_TRUE(ui_->opened.isEmpty());
+}
+
+TEST_F(GoogleEarth, BadCoordinateStopsTheExportAndKeepsTheEarlierFile) {
+  QTreeWidget tree;
+  Setup_Searchresults_Tree(&tree);
+  fillResults(&tree);
+  const std::string file = Export_Google_Earth("ZVQ5", &tree, true);
+  const std::string before = readAll(file);
+  ASSERT_EQ(ui_->opened, QStringList{QString::fromStdString(file)});
+  tree.topLevelItem(0)->child(0)->child(1)->setText(Col_Latitude, "53,5");
+  EXPECT_THROW(Export_Google_Earth("ZVQ5", &tree, true), std::runtime_error);
+  EXPECT_EQ(readAll(file), before);
+  EXPECT_EQ(ui_->opened.size(), 1);
+}
+
+// The main window: switches, browser and desktop.
+class MapsWindow : public MapsFixture {
+ protected:
+  void SetUp() override {
+    MapsFixture::SetUp();
+    w_ = std::make_unique<TF_Main>();
+    w_->resize(900, 600);
+    w_->show();  // the map page's address carries the browser's laid-out height
+    fillResults(w_->ElXTree_Place_Search_Searchresults);
+  }
+  void TearDown() override {
+    w_.reset();
+    MapsFixture::TearDown();
+  }
+  std::string gmFile() const { return GM_Folder + GM_Markers_File_Name; }
+  std::string kmlFile() const { return KML_Folder + "ZVQ5.kml"; }
+  zel::Browser* map() { return w_->WebBrowser_Place_Search_Search; }
+  std::unique_ptr<TF_Main> w_;
+};
+
+TEST_F(MapsWindow, SwitchesOffWriteNothingAndShowABlankMap) {
+  ASSERT_FALSE(w_->ElGraphicButton_Place_Search_Google_Maps->isChecked());
+  w_->Refresh_Google_Maps_View();
+  w_->Refresh_Google_Earth_View();
+  EXPECT_FALSE(zel::fileExists(gmFile()));
+  EXPECT_FALSE(zel::fileExists(kmlFile()));
+  EXPECT_EQ(map()->url().toStdString(), "about:blank");
+  EXPECT_EQ(w_->ElPC_Place_Search_Browsers->currentWidget(), w_->ElPC_Place_Search_Browsers_TS_Google_Maps);
+  EXPECT_TRUE(ui_->opened.isEmpty());
+  // "Show all in Google Maps" with the map switch up changes neither file nor page.
+  w_->Place_Tree_Menus.MI_Show_all_in_Google_Maps->trigger();
+  EXPECT_FALSE(zel::fileExists(gmFile()));
+  EXPECT_EQ(map()->history().size(), 1);
+}
+
+TEST_F(MapsWindow, SwitchesOnWriteTheFilesAndOpenThem) {
+  w_->ElGraphicButton_Place_Search_Google_Maps->click();
+  ASSERT_TRUE(w_->ElGraphicButton_Place_Search_Google_Maps->isChecked());
+  EXPECT_EQ(readAll(gmFile()), readAll(kData + "gm_golden.xml"));
+  EXPECT_EQ(map()->url().toStdString(), GM_Page_Url(GM_Folder, map()->height()).toStdString());
+  EXPECT_GT(map()->height(), 100);
+  EXPECT_TRUE(map()->url().startsWith("file:///") && map()->url().contains("/gm/map.htm?height="));
+
+  w_->ElGraphicButton_Place_Search_Google_Earth->click();
+  EXPECT_EQ(ui_->opened, QStringList{QString::fromStdString(kmlFile())});
+  EXPECT_EQ(readAll(kmlFile()), readAll(kData + "ZVQ5_golden.kml"));
+
+  // Switching off writes nothing more.
+  w_->ElGraphicButton_Place_Search_Google_Earth->click();
+  EXPECT_EQ(ui_->opened.size(), 1);
+  w_->ElGraphicButton_Place_Search_Google_Maps->click();
+  EXPECT_EQ(map()->url().toStdString(), "about:blank");
+}
+
+TEST_F(MapsWindow, ShowAllMarksThePlacesWithCoordinates) {
+  QTreeWidget* ready = w_->ElXTree_Place_Search_Ready;
+  ready->clear();
+  auto* place = new QTreeWidgetItem(ready, QStringList{"Potsdam & Umgebung", "52.4", "13.06"});
+  new QTreeWidgetItem(place, QStringList{"Anna Muster"});
+  new QTreeWidgetItem(ready, QStringList{"Nowhere", "", ""});
+  w_->ElGraphicButton_Place_Search_Google_Maps->setChecked(true);
+  w_->Place_Tree_Menus.MI_Show_all_in_Google_Maps->trigger();
+  EXPECT_EQ(readAll(gmFile()),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<markers>\r\n"
+            "  <marker lat=\"52.4\" lng=\"13.06\" icontype=\"P0\" place=\"Potsdam &amp; Umgebung\"/>\r\n"
+            "</markers>\r\n");
+  EXPECT_EQ(map()->url().toStdString(), GM_Page_Url(GM_Folder, map()->height()).toStdString());
+}
+
+// A search, here a single search with both services switched off, refreshes both views.
+TEST_F(MapsWindow, EverySearchRefreshesBothViews) {
+  w_->ElCheckBox_Place_Search_Options_Databases_Tarnavel->setChecked(false);
+  w_->ElCheckBox_Place_Search_Options_Databases_GOV->setChecked(false);
+  w_->ElGraphicButton_Place_Search_Google_Maps->setChecked(true);
+  w_->ElGraphicButton_Place_Search_Google_Earth->setChecked(true);
+  w_->ElButtonEdit_Place_Search_Single_Search->setText("Berlin");
+  w_->ElButtonEdit_Place_Search_Single_Search_Button->click();
+  ASSERT_TRUE(ui_->messages.empty()) << ui_->messages[0].text.toStdString();
+  EXPECT_EQ(readAll(gmFile()), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<markers>\r\n</markers>\r\n");
+  EXPECT_EQ(map()->url().toStdString(), GM_Page_Url(GM_Folder, map()->height()).toStdString());
+  ASSERT_EQ(ui_->opened, QStringList{QString::fromStdString(kmlFile())});
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_file(kmlFile().c_str()));
+  EXPECT_EQ(doc.select_nodes("//Placemark").size(), 0u);
+  EXPECT_STREQ(doc.select_node("//Document/name").node().text().get(), "Orte");
+}
+
+// Shows the Search page with the map view for a look (ZELVORA_SHOW_MAPS=1, under a display).
+// The page is the installed one with the map service's address pointing nowhere, so it
+// lists the markers without reaching out.
+TEST_F(MapsWindow, ShowForALook) {
+  if (!std::getenv("ZELVORA_SHOW_MAPS")) GTEST_SKIP() << "set ZELVORA_SHOW_MAPS to look at the map view";
+  std::string page = readAll(std::string(ZELVORA_TEST_DATA) + "/../../resources/gm/map.htm");
+  const std::string from = "https://maps.googleapis.com/maps/api/js";
+  page.replace(page.find(from), from.size(), "no-map-service.js");
+  zel::writeFileAtomic(GM_Folder + GM_Page_File_Name, page);
+  zel::Browser::setEngineEnabled(true);
+  w_.reset();
+  w_ = std::make_unique<TF_Main>();
+  w_->resize(1100, 700);
+  w_->show();
+  fillResults(w_->ElXTree_Place_Search_Searchresults);
+  w_->ElXTree_Place_Search_Searchresults->expandAll();
+  w_->ElGraphicButton_Place_Search_Google_Maps->click();
+  const int seconds = std::getenv("ZELVORA_SHOW_SECONDS") ? std::atoi(std::getenv("ZELVORA_SHOW_SECONDS")) : 10;
+  QTimer::singleShot(seconds * 1000, [] { QApplication::exit(0); });
+  QApplication::exec();
+  w_.reset();
+  zel::Browser::setEngineEnabled(false);
+}
+
+}  // namespace

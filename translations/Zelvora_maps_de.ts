@@ -1,0 +1,22 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>TF_Main</name>
+    <message>
+        <source>Google Maps</source>
+        <translation>Google Maps</translation>
+    </message>
+</context>
+<context>
+    <name>Routinen_GoogleEarthU</name>
+    <message>
+        <source>&quot;%1&quot; is not a valid floating point value.</source>
+        <translation>&quot;%1&quot; ist kein gültiger Gleitkommawert.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be created.</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden.</translation>
+    </message>
+</context>
+</TS>
