@@ -198,6 +198,9 @@ class MapsWindow : public MapsFixture {
     w_ = std::make_unique<TF_Main>();
     w_->resize(900, 600);
     w_->show();  // the map page's address carries the browser's laid-out height
+    // Switch states stored by an earlier test do not carry over.
+    w_->ElGraphicButton_Place_Search_Google_Maps->setChecked(false);
+    w_->ElGraphicButton_Place_Search_Google_Earth->setChecked(false);
     fillResults(w_->ElXTree_Place_Search_Searchresults);
   }
   void TearDown() override {
@@ -257,6 +260,24 @@ TEST_F(MapsWindow, ShowAllMarksThePlacesWithCoordinates) {
             "  <marker lat=\"52.4\" lng=\"13.06\" icontype=\"P0\" place=\"Potsdam &amp; Umgebung\"/>\r\n"
             "</markers>\r\n");
   EXPECT_EQ(map()->url().toStdString(), GM_Page_Url(GM_Folder, map()->height()).toStdString());
+}
+
+TEST_F(MapsWindow, SwitchStatesAreStoredAndTheStyleButtonOpensTheDataFoldersStyles) {
+  w_->ElGraphicButton_Place_Search_Google_Earth->setChecked(true);
+  w_->close();
+  TF_Main again;
+  again.show();
+  EXPECT_TRUE(again.ElGraphicButton_Place_Search_Google_Earth->isChecked());
+  EXPECT_FALSE(again.ElGraphicButton_Place_Search_Google_Maps->isChecked());
+  EXPECT_TRUE(ui_->opened.isEmpty());  // restoring a switch exports nothing
+
+  // The dialog creates the missing system file of the same pair that the export reads.
+  QTimer::singleShot(0, [] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+  });
+  again.ElGraphicButton_Place_Search_Options_GE_Style_Administration->click();
+  EXPECT_TRUE(zel::fileExists(Data_Folder + "GE_Styles_System.ini"));
+  EXPECT_TRUE(ui_->messages.empty());
 }
 
 // A search, here a single search with both services switched off, refreshes both views.
