@@ -17,6 +17,7 @@
 #include <exception>
 
 #include "BusyCursor.h"
+#include "FormPersist.h"
 #include "GlobalsU.h"
 #include "Numbers.h"
 #include "Repaint.h"
@@ -128,6 +129,10 @@ TF_Load::TF_Load(QWidget* parent, const QString& gedcomFile, QTreeWidget* readyT
   connect(ElButton_Close, &QPushButton::clicked, this, &TF_Load::reject);
   FormCreate();
   Reset_Steps();
+
+  auto* table = new zel::FormPersist("F_Load", "Zelvora", this);
+  table->Checked(ElCheckBox_Only_load_places).Checked(ElCheckBox_Disable_showing_occurring_individuals);
+  table->attach(this);
 }
 
 void TF_Load::FormCreate() {

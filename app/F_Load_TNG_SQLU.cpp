@@ -22,11 +22,10 @@
 #include "GlobalsU.h"
 #include "Guard.h"
 #include "Numbers.h"
-#include "ProtectedPassword.h"
+#include "FormPersist.h"
 #include "Repaint.h"
 #include "Routinen_DMU.h"
 #include "Routinen_Place_TreesU.h"
-#include "SettingsStore.h"
 #include "TCU.h"
 #include "TextCodec.h"
 #include "UiService.h"
@@ -35,7 +34,6 @@ namespace {
 
 constexpr unsigned Colour_Pending = 0xFF0000;  // RGB: red
 constexpr unsigned Colour_Done = 0x008000;     // dark green
-const char* const kText = "Text";
 
 void setColour(QLabel* label, unsigned rgb) {
   QPalette p = label->palette();
@@ -289,30 +287,20 @@ void TTNG_SQL_Dialog::showEvent(QShowEvent* event) {
 }
 
 void TTNG_SQL_Dialog::hideEvent(QHideEvent* event) {
-  QDialog::hideEvent(event);
-  if (!event->spontaneous()) zel::guarded(this, [this] { Save_Settings(); });
+  QDialog::hideEvent(event);  // the settings table stores the inputs now
 }
 
 void TTNG_SQL_Dialog::Restore_Settings() {
-  zel::SettingsStore store("Zelvora");
-  const std::string form = objectName().toStdString() + "/";
-  for (QLineEdit* e :
-       {ElEdit_TNG_SQL_Host, ElEdit_TNG_SQL_Port, ElEdit_TNG_SQL_User, ElEdit_TNG_SQL_Database, ElEdit_TNG_SQL_Tree}) {
-    if (auto v = store.readText(form + e->objectName().toStdString(), kText)) e->setText(zel::toQString(*v));
-  }
-  if (auto pw = zel::readProtectedText(store, form + "ElEdit_TNG_SQL_Password", kText))
-    ElEdit_TNG_SQL_Password->setText(zel::toQString(*pw));
-}
-
-void TTNG_SQL_Dialog::Save_Settings() {
-  zel::SettingsStore store("Zelvora");
-  const std::string form = objectName().toStdString() + "/";
-  for (QLineEdit* e :
-       {ElEdit_TNG_SQL_Host, ElEdit_TNG_SQL_Port, ElEdit_TNG_SQL_User, ElEdit_TNG_SQL_Database, ElEdit_TNG_SQL_Tree})
-    store.writeText(form + e->objectName().toStdString(), kText, zel::fromQString(e->text()));
-  zel::writeProtectedText(store, form + "ElEdit_TNG_SQL_Password", kText,
-                          zel::fromQString(ElEdit_TNG_SQL_Password->text()));
-  store.commit();
+  // Each dialog keeps its own access data, under its own name.
+  auto* table = new zel::FormPersist(objectName().toStdString(), "Zelvora", this);
+  table->Text(ElEdit_TNG_SQL_Host)
+      .Text(ElEdit_TNG_SQL_Port)
+      .Text(ElEdit_TNG_SQL_User)
+      .Text(ElEdit_TNG_SQL_Password, true)
+      .Text(ElEdit_TNG_SQL_Database)
+      .Text(ElEdit_TNG_SQL_Tree);
+  table->attach(this, false);
+  table->Restore();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -94,8 +94,8 @@ class TTNG_SQL_Dialog : public QDialog {
   QDateTime FEnd_Time;
 
  private:
+  // Builds the table of stored inputs and restores them; they are stored as the dialog hides.
   void Restore_Settings();
-  void Save_Settings();
   QGridLayout* grid_;
   int row_ = 0;
   bool running_ = false;

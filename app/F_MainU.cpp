@@ -8,6 +8,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -26,16 +29,17 @@
 #include "F_Save_TNG_SQLU.h"
 #include "F_TNG_PagesU.h"
 #include "F_SpecialConversionsU.h"
+#include "FormPersist.h"
 #include "GlobalsU.h"
 #include "Guard.h"
 #include "RoutinenU.h"
+#include "Routinen_LayoutU.h"
 #include "SettingsStore.h"
 #include "Translation.h"
 
 namespace {
 
 const char* const kTag = "Tag";
-const char* const kForm = "F_Main/";
 
 template <class W>
 W* named(W* w, const char* name) {
@@ -63,6 +67,8 @@ TF_Main::TF_Main(QWidget* parent) : QMainWindow(parent) {
 }
 
 TF_Main::~TF_Main() {
+  // A window destroyed while shown stores its settings now, while it is still whole.
+  if (isVisible()) zel::guarded(this, [this] { hide(); });
   if (F_Main == this) F_Main = nullptr;
 }
 
@@ -319,6 +325,7 @@ void TF_Main::FormCreate() {
   Create_Convert_Pages(this);
   Create_TNG_Pages(this);
   Create_Special_Conversions_Page(this);
+  Create_Persist_Table();
 
   TimerProgramStart = named(new QTimer(this), "TimerProgramStart");
   TimerProgramStart->setInterval(1);
@@ -422,7 +429,7 @@ void TF_Main::showEvent(QShowEvent* event) {
   shown_ = true;
   if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
   FormShow();
-  Restore_Settings();
+  Restore_Settings();  // also the stored frame, over the centred one
   ElFormPersist1Restore();
 }
 
@@ -442,31 +449,74 @@ void TF_Main::TimerProgramStartTimer() {
       if (!channel->pageUrl.empty()) channel->check();
     }
   }
-  // PLUG-IN POINT (column widths): Load_Column_Widths for the tree of places without
-  // coordinates, the tree of places with coordinates and the results tree, in this order.
+  // A damaged width file is left alone: its tree keeps the designed widths.
+  for (QTreeWidget* tree : {ElXTree_Place_Search_Unready, ElXTree_Place_Search_Ready, ElXTree_Place_Search_Searchresults})
+    Load_Column_Widths(tree);
 }
 
-void TF_Main::Restore_Settings() {
-  zel::SettingsStore store("Zelvora");
-  for (QTabWidget* control : {ElPC_Places, ElPC_Place_Search, ElPageControl_TNG, ElPageControl_TNG_To_Format_Mode,
-                              ElPageControl_TNG_To_TNG_Mode}) {
-    if (auto tag = store.readNumber(kForm + control->objectName().toStdString(), kTag)) Set_Tag(control, *tag);
-  }
-  QAction* onStart = ElMainMenu_MI_Help_MI_Check_Update_On_Start;
-  if (auto checked = store.readNumber(kForm + onStart->objectName().toStdString(), "Checked"))
-    onStart->setChecked(*checked != 0);
-  Restore_Search_Settings(store);
-}
-
-void TF_Main::Save_Settings() {
-  zel::SettingsStore store("Zelvora");
+void TF_Main::Create_Persist_Table() {
+  ElFormPersist1 = new zel::FormPersist("F_Main", "Zelvora", this);
+  zel::FormPersist& p = *ElFormPersist1;
+  p.Window_Frame(this);
+  p.Text(ElFileNameEdit_55_File).Text(ElFileNameEdit_55EL_File);
+  for (QRadioButton* r : {ElRadioButton_Destination_Format_EL, ElRadioButton_Destination_Format_551,
+                          ElRadioButton_Destination_format_PLAC_DEFN, ElRadioButton_Destination_format_TNG})
+    p.Checked(r);
   for (QTabWidget* control : {ElPC_Places, ElPC_Place_Search, ElPageControl_TNG, ElPageControl_TNG_To_Format_Mode,
                               ElPageControl_TNG_To_TNG_Mode})
-    store.writeNumber(kForm + control->objectName().toStdString(), kTag, Tag(control));
-  QAction* onStart = ElMainMenu_MI_Help_MI_Check_Update_On_Start;
-  store.writeNumber(kForm + onStart->objectName().toStdString(), "Checked", onStart->isChecked() ? 1 : 0);
-  Save_Search_Settings(store);
-  store.commit();
+    p.Number(control, kTag, [control] { return Tag(control); }, [control](int v) { Set_Tag(control, v); });
+  p.Text(ElButtonEdit_Place_Search_Single_Search)
+      .Down(ElGraphicButton_Place_Search_Google_Maps)
+      .Down(ElGraphicButton_Place_Search_Google_Earth)
+      .Width(ElPanel_Place_Search_Search_Treeviews)
+      .Height(ElXTree_Place_Search_Unready)
+      .Width(ElXTree_Place_Search_Searchresults)
+      .Checked(ElCheckBox_Place_Search_Options_Databases_Tarnavel)
+      .Checked(ElCheckBox_Place_Search_Options_Databases_GOV)
+      .CheckBoxChecked(ElGroupBox_Place_Search_Options_Proxy_Authentication)
+      .Text(ElEdit_Place_Search_Options_Proxy_Server)
+      .Text(ElEdit_Place_Search_Options_Proxy_Port)
+      .Text(ElEdit_Place_Search_Options_Proxy_Username)
+      .Text(ElEdit_Place_Search_Options_Proxy_Password, true)
+      .Checked(ElCheckBox_Place_Search_Options_Trim_leading_commas)
+      .Checked(ElCheckBox_Place_Search_Options_Trim_Search_Value)
+      .Text(ElEdit_Place_Search_Options_Trim_Chars)
+      .CheckBoxChecked(ElGroupBox_Place_Search_Options_Replace)
+      .Text(ElMemo_Place_Search_Options_Replace_Values)
+      .Checked(ElMainMenu_MI_Help_MI_Check_Update_On_Start);
+  // The TNG pages and the page "Special conversions" keep their inputs under this window's
+  // key through tables of their own.
+  p.afterSave = [this] { ElFormPersist1Save(); };
+  p.attach(this, false);  // restored by showEvent, after FormShow
+
+  for (QLabel* label : {ElL_Inputfile, ElL_Destination_file}) label->installEventFilter(this);
+  if (auto* special = findChild<TF_SpecialConversions*>()) special->ElLabelCallNameUnderliningRTF->installEventFilter(this);
+}
+
+void TF_Main::Restore_Settings() { ElFormPersist1->Restore(); }
+
+void TF_Main::ElFormPersist1Save() {
+  for (QTreeWidget* tree : {ElXTree_Place_Search_Unready, ElXTree_Place_Search_Ready, ElXTree_Place_Search_Searchresults})
+    Save_Column_Widths(tree);
+}
+
+bool TF_Main::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (watched == ElL_Destination_file)
+      zel::guarded(this, [&] { ElL_Destination_fileMouseDown(mouse); });
+    else if (qobject_cast<QLabel*>(watched))
+      zel::guarded(this, [&] { ElL_InputfileMouseDown(mouse); });
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TF_Main::ElL_InputfileMouseDown(QMouseEvent* event) {
+  if (Is_Layout_Preset_Click(*event)) Apply_Layout_Preset(*this, false);
+}
+
+void TF_Main::ElL_Destination_fileMouseDown(QMouseEvent* event) {
+  if (Is_Layout_Preset_Click(*event)) Apply_Layout_Preset(*this, true);
 }
 
 void TF_Main::ElFormPersist1Restore() {
@@ -498,7 +548,7 @@ void TF_Main::closeEvent(QCloseEvent* event) {
 void TF_Main::FormClose() {
   // The lists and the data module are freed by Done_Application once the event loop has
   // returned: a handler that is still repainting in a nested loop may use them until then.
-  Save_Settings();
+  // The settings are stored as the window is hidden.
 }
 
 void TF_Main::ElMainMenu_MI_File_MI_ExitClick() { close(); }

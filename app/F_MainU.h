@@ -21,8 +21,10 @@ class QPushButton;
 class QTreeWidgetItem;
 namespace zel {
 class Browser;
+class FormPersist;
 class SettingsStore;
 }
+class QMouseEvent;
 class QActionGroup;
 class QGroupBox;
 class QLabel;
@@ -225,9 +227,19 @@ class TF_Main : public QMainWindow {
   // After Retranslate: the features set their own texts again.
   void Retranslated();
 
+ public:
+  // The window's stored settings; stored as the window is hidden.
+  zel::FormPersist* ElFormPersist1 = nullptr;
+  // After the settings are stored: the column widths of the three trees of the page "Search".
+  void ElFormPersist1Save();
+  // The hidden layout presets (right button with Shift and Ctrl).
+  void ElL_InputfileMouseDown(QMouseEvent* event);
+  void ElL_Destination_fileMouseDown(QMouseEvent* event);
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FormCreate();
@@ -271,9 +283,9 @@ class TF_Main : public QMainWindow {
   bool FManual_Update_Check = false;
   bool FDownload_Canceled = false;
 
-  // The window's stored settings (the remembered pages).
+  // The table of stored controls.
+  void Create_Persist_Table();
   void Restore_Settings();
-  void Save_Settings();
 
   void createMenu();
   void createFrame();
@@ -283,8 +295,6 @@ class TF_Main : public QMainWindow {
   void createSearchControls();
   void createSearchOptionsPage();
   void Retranslate_Search();
-  void Restore_Search_Settings(const zel::SettingsStore& store);
-  void Save_Search_Settings(zel::SettingsStore& store) const;
   Qt::SortOrder Searchresults_Sort_Order_ = Qt::AscendingOrder;
   QWidget* addPage(QTabWidget* control, const char* name);
 

@@ -43,7 +43,6 @@
 
 namespace {
 
-const std::string kForm = "F_Main/";
 
 template <class W>
 W* named(W* w, const char* name) {
@@ -329,54 +328,6 @@ void TF_Main::Retranslate_Search() {
   ElLabel_Place_Search_Options_Replace_Hint->setText(tr("Use: oldValue=newValue") + "\n" + tr("e.q.: ;=,"));
   ElGroupBox_Place_Search_Options_GE->setTitle(tr("Google Earth"));
   ElGraphicButton_Place_Search_Options_GE_Style_Administration->setText(tr("Style administration"));
-}
-
-// --- Stored settings of the search controls.
-
-void TF_Main::Restore_Search_Settings(const zel::SettingsStore& store) {
-  auto checked = [&store](QWidget* w, const char* property, auto set) {
-    if (auto v = store.readNumber(kForm + w->objectName().toStdString(), property)) set(*v != 0);
-  };
-  auto text = [&store](QWidget* w, auto set) {
-    if (auto v = store.readText(kForm + w->objectName().toStdString(), "Text")) set(zel::toQString(*v));
-  };
-  for (QCheckBox* c : {ElCheckBox_Place_Search_Options_Databases_Tarnavel, ElCheckBox_Place_Search_Options_Databases_GOV,
-                       ElCheckBox_Place_Search_Options_Trim_Search_Value,
-                       ElCheckBox_Place_Search_Options_Trim_leading_commas})
-    checked(c, "Checked", [c](bool v) { c->setChecked(v); });
-  for (QGroupBox* g : {ElGroupBox_Place_Search_Options_Proxy_Authentication, ElGroupBox_Place_Search_Options_Replace})
-    checked(g, "CheckBoxChecked", [g](bool v) { g->setChecked(v); });
-  for (QLineEdit* e : {ElButtonEdit_Place_Search_Single_Search, ElEdit_Place_Search_Options_Proxy_Server,
-                       ElEdit_Place_Search_Options_Proxy_Port, ElEdit_Place_Search_Options_Proxy_Username,
-                       ElEdit_Place_Search_Options_Trim_Chars})
-    text(e, [e](const QString& v) { e->setText(v); });
-  for (QToolButton* b : {ElGraphicButton_Place_Search_Google_Maps, ElGraphicButton_Place_Search_Google_Earth})
-    checked(b, "Down", [b](bool v) { b->setChecked(v); });
-  text(ElMemo_Place_Search_Options_Replace_Values,
-       [this](const QString& v) { ElMemo_Place_Search_Options_Replace_Values->setPlainText(v); });
-  QLineEdit* pw = ElEdit_Place_Search_Options_Proxy_Password;
-  if (auto v = zel::readProtectedText(store, kForm + pw->objectName().toStdString(), "Text"))
-    pw->setText(zel::toQString(*v));
-}
-
-void TF_Main::Save_Search_Settings(zel::SettingsStore& store) const {
-  auto key = [](const QWidget* w) { return kForm + w->objectName().toStdString(); };
-  for (QCheckBox* c : {ElCheckBox_Place_Search_Options_Databases_Tarnavel, ElCheckBox_Place_Search_Options_Databases_GOV,
-                       ElCheckBox_Place_Search_Options_Trim_Search_Value,
-                       ElCheckBox_Place_Search_Options_Trim_leading_commas})
-    store.writeNumber(key(c), "Checked", c->isChecked() ? 1 : 0);
-  for (QGroupBox* g : {ElGroupBox_Place_Search_Options_Proxy_Authentication, ElGroupBox_Place_Search_Options_Replace})
-    store.writeNumber(key(g), "CheckBoxChecked", g->isChecked() ? 1 : 0);
-  for (QLineEdit* e : {ElButtonEdit_Place_Search_Single_Search, ElEdit_Place_Search_Options_Proxy_Server,
-                       ElEdit_Place_Search_Options_Proxy_Port, ElEdit_Place_Search_Options_Proxy_Username,
-                       ElEdit_Place_Search_Options_Trim_Chars})
-    store.writeText(key(e), "Text", zel::fromQString(e->text()));
-  for (QToolButton* b : {ElGraphicButton_Place_Search_Google_Maps, ElGraphicButton_Place_Search_Google_Earth})
-    store.writeNumber(key(b), "Down", b->isChecked() ? 1 : 0);
-  store.writeText(key(ElMemo_Place_Search_Options_Replace_Values), "Text",
-                  zel::fromQString(ElMemo_Place_Search_Options_Replace_Values->toPlainText()));
-  zel::writeProtectedText(store, key(ElEdit_Place_Search_Options_Proxy_Password), "Text",
-                          zel::fromQString(ElEdit_Place_Search_Options_Proxy_Password->text()));
 }
 
 // --- Options and proxy.

@@ -6,7 +6,7 @@
 #include <BusyCursor.h>
 #include <FileNameEdit.h>
 #include <Guard.h>
-#include <SettingsStore.h>
+#include <FormPersist.h>
 #include <TextCodec.h>
 
 #include <QCheckBox>
@@ -171,28 +171,23 @@ void TF_SpecialConversions::Retranslate() {
 }
 
 void TF_SpecialConversions::Restore_Settings() {
-  zel::SettingsStore store(Settings_Deliverable);
-  const std::string form = Settings_Form.toStdString() + "/";
-  for (QLineEdit* e : {static_cast<QLineEdit*>(ElEditCallNameQuote), ElEditCallNameUnderliningStartCode,
-                       ElEditCallNameUnderliningEndCode,
-                       static_cast<QLineEdit*>(ElFileNameEditCallNameUnderliningRTF)}) {
-    if (auto text = store.readText(form + e->objectName().toStdString(), "Text")) e->setText(zel::toQString(*text));
-  }
-  if (auto checked =
-          store.readNumber(form + ElCheckBoxCallNameUnderliningFirstPosition->objectName().toStdString(), "Checked"))
-    ElCheckBoxCallNameUnderliningFirstPosition->setChecked(*checked != 0);
+  zel::FormPersist table(Settings_Form.toStdString(), Settings_Deliverable);
+  Add_Stored(table);
+  table.Restore();
 }
 
 void TF_SpecialConversions::Save_Settings() {
-  zel::SettingsStore store(Settings_Deliverable);
-  const std::string form = Settings_Form.toStdString() + "/";
-  for (QLineEdit* e : {static_cast<QLineEdit*>(ElEditCallNameQuote), ElEditCallNameUnderliningStartCode,
-                       ElEditCallNameUnderliningEndCode,
-                       static_cast<QLineEdit*>(ElFileNameEditCallNameUnderliningRTF)})
-    store.writeText(form + e->objectName().toStdString(), "Text", zel::fromQString(e->text()));
-  store.writeNumber(form + ElCheckBoxCallNameUnderliningFirstPosition->objectName().toStdString(), "Checked",
-                    ElCheckBoxCallNameUnderliningFirstPosition->isChecked() ? 1 : 0);
-  store.commit();
+  zel::FormPersist table(Settings_Form.toStdString(), Settings_Deliverable);
+  Add_Stored(table);
+  table.Save();
+}
+
+void TF_SpecialConversions::Add_Stored(zel::FormPersist& table) {
+  table.Text(ElEditCallNameQuote)
+      .Text(ElEditCallNameUnderliningStartCode)
+      .Text(ElEditCallNameUnderliningEndCode)
+      .Text(ElFileNameEditCallNameUnderliningRTF)
+      .Checked(ElCheckBoxCallNameUnderliningFirstPosition);
 }
 
 bool TF_SpecialConversions::eventFilter(QObject* watched, QEvent* event) {

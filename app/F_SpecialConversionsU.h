@@ -16,6 +16,7 @@ class TF_Main;
 
 namespace zel {
 class FileNameEdit;
+class FormPersist;
 }
 
 class TF_SpecialConversions : public QWidget {
@@ -31,6 +32,7 @@ class TF_SpecialConversions : public QWidget {
   // The quote, both codes, the RTF file and the check box, with the window's settings.
   void Restore_Settings();
   void Save_Settings();
+  void Add_Stored(zel::FormPersist& table);
 
   // The parameters each button hands to its routine.
   TConvert_Parameters ORDI_Parameters() const;

@@ -6,8 +6,7 @@
 #include <BusyCursor.h>
 #include <FileNameEdit.h>
 #include <Guard.h>
-#include <ProtectedPassword.h>
-#include <SettingsStore.h>
+#include <FormPersist.h>
 #include <TextCodec.h>
 
 #include <QEvent>
@@ -22,8 +21,6 @@
 
 namespace {
 
-const char* const kForm = "F_Main/";
-const char* const kText = "Text";
 
 TTNG_Pages* Fetching_Pages = nullptr;
 
@@ -342,30 +339,20 @@ std::vector<TStored> Stored_Edits(const TTNG_Pages& p, const TConvert_Pages* con
 }  // namespace
 
 void TTNG_Pages::Restore_Settings() {
-  auto* convert = Main->findChild<TConvert_Pages*>();
-  zel::SettingsStore store("Zelvora");
-  const std::vector<TStored> stored = Stored_Edits(*this, convert);
-  for (const TStored& s : stored) {
-    if (!s.edit) continue;
-    const std::string key = kForm + s.edit->objectName().toStdString();
-    auto value = s.password ? zel::readProtectedText(store, key, kText) : store.readText(key, kText);
-    if (value) s.edit->setText(zel::toQString(*value));
-  }
+  zel::FormPersist table("F_Main");
+  Add_Stored(table);
+  table.Restore();
 }
 
 void TTNG_Pages::Save_Settings() {
-  auto* convert = Main->findChild<TConvert_Pages*>();
-  zel::SettingsStore store("Zelvora");
-  const std::vector<TStored> stored = Stored_Edits(*this, convert);
-  for (const TStored& s : stored) {
-    if (!s.edit) continue;
-    const std::string key = kForm + s.edit->objectName().toStdString();
-    if (s.password)
-      zel::writeProtectedText(store, key, kText, zel::fromQString(s.edit->text()));
-    else
-      store.writeText(key, kText, zel::fromQString(s.edit->text()));
-  }
-  store.commit();
+  zel::FormPersist table("F_Main");
+  Add_Stored(table);
+  table.Save();
+}
+
+void TTNG_Pages::Add_Stored(zel::FormPersist& table) {
+  for (const TStored& s : Stored_Edits(*this, Main->findChild<TConvert_Pages*>()))
+    if (s.edit) table.Text(s.edit, s.password);
 }
 
 bool TTNG_Pages::eventFilter(QObject* watched, QEvent* event) {

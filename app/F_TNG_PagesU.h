@@ -16,6 +16,7 @@ class TF_Main;
 
 namespace zel {
 class FileNameEdit;
+class FormPersist;
 }
 
 class TTNG_Pages : public QObject {
@@ -37,6 +38,8 @@ class TTNG_Pages : public QObject {
 
   void Restore_Settings();
   void Save_Settings();
+  // Adds the stored edits (passwords protected) to a table of the main window's key.
+  void Add_Stored(zel::FormPersist& table);
 
   // "5.5 To Format", tab "FTP".
   QLabel* ElLabel_TNG_URL;

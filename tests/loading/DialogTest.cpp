@@ -1,6 +1,10 @@
 // The load dialog: steps, counters and captions of a run, and runs that cannot overlap.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "SettingsStore.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -28,6 +32,8 @@ const QColor kGreen = QColor::fromRgb(Step_Colour_Done);
 class DialogTest : public ::testing::Test {
  protected:
   DialogTest() {
+    // Each test starts without stored dialog settings (a shown dialog stores them).
+    std::filesystem::remove(zel::SettingsStore::fileFor("Zelvora"));
     Data_Folder = dir.path().toStdString() + "/";
     DM = new TDM;
     Place_Person_List = new TPlace_Person_List;

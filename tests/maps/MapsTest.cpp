@@ -24,6 +24,7 @@
 #include "DMU.h"
 #include "F_MainU.h"
 #include "FileUtil.h"
+#include "SettingsStore.h"
 #include "GlobalsU.h"
 #include "KML_Typen_und_KonstantenU.h"
 #include "RoutinenU.h"
@@ -75,6 +76,8 @@ class MapsFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
+    // Each test starts without stored window settings (a shown window stores them).
+    std::filesystem::remove(zel::SettingsStore::fileFor("Zelvora"));
     program_ = dir_.path().toStdString() + "/";
     zel::forceDirectories(program_ + "data");
     for (const char* f : {"0.001", "3.001", "GE_Styles_User.ini"}) copyFixture(f, program_ + "data/");

@@ -1,0 +1,78 @@
+#include "Routinen_LayoutU.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <map>
+
+#include "F_MainU.h"
+#include "FileUtil.h"
+#include "FormPersist.h"
+#include "GlobalsU.h"
+#include "Numbers.h"
+#include "TCU.h"
+
+std::string Column_Widths_File(const QTreeWidget* tree) {
+  return Data_Folder + tree->objectName().toStdString() + ".dat";
+}
+
+void Save_Column_Widths(const QTreeWidget* tree) {
+  const QHeaderView* header = tree->header();
+  std::string lines;
+  for (int i = 0; i < header->count(); ++i)
+    lines += zel::formatInt(i) + "=" + zel::formatInt(header->sectionSize(i)) + "\r\n";
+  zel::writeFileAtomic(Column_Widths_File(tree), lines);
+}
+
+bool Load_Column_Widths(QTreeWidget* tree) {
+  const std::string file = Column_Widths_File(tree);
+  if (!zel::fileExists(file)) return true;
+  std::map<std::int64_t, std::int64_t> widths;
+  const std::string text = zel::readFile(file);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) return false;
+    auto index = zel::parseInt(std::string_view(line).substr(0, eq));
+    auto width = zel::parseInt(std::string_view(line).substr(eq + 1));
+    if (!index || !width) return false;
+    widths.emplace(*index, *width);  // the first line of an index counts
+  }
+  for (int i = 0; i < tree->header()->count(); ++i) {
+    auto it = widths.find(i);
+    // A hidden section was written with no width; it keeps its designed one.
+    if (it != widths.end() && it->second > 0 && it->second <= 100000) tree->setColumnWidth(i, int(it->second));
+  }
+  return true;
+}
+
+bool Is_Layout_Preset_Click(const QMouseEvent& event) {
+  const Qt::KeyboardModifiers held =
+      event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  return event.button() == Qt::RightButton && held == (Qt::ShiftModifier | Qt::ControlModifier);
+}
+
+void Apply_Layout_Preset(TF_Main& main, bool wide) {
+  main.showNormal();
+  main.resize(1000, 500);
+  QTreeWidget* results = main.ElXTree_Place_Search_Searchresults;
+  results->setColumnWidth(Col_Searchresult, wide ? 290 : 180);
+  results->header()->setMinimumSectionSize(std::min(results->header()->minimumSectionSize(), 20));
+  results->setColumnWidth(Col_Number, 20);
+  results->setColumnHidden(Col_Latitude, !wide);
+  results->setColumnHidden(Col_Longitude, !wide);
+  if (wide) {
+    results->setColumnWidth(Col_Latitude, 50);
+    results->setColumnWidth(Col_Longitude, 50);
+  }
+  zel::Set_Extent(results, wide ? 600 : 400, true);
+}

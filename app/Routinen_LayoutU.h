@@ -1,0 +1,23 @@
+#pragma once
+// Column widths of the trees of the page "Search", kept in small files of their own in the
+// data folder, and the two hidden layout presets of the main window.
+#include <string>
+
+class QMouseEvent;
+class QTreeWidget;
+class TF_Main;
+
+// The file of a tree: the data folder + the tree's object name + ".dat".
+std::string Column_Widths_File(const QTreeWidget* tree);
+// Writes the widths of all header sections ("index=width" lines, CR LF), replacing the file.
+// Throws std::runtime_error when the file cannot be written.
+void Save_Column_Widths(const QTreeWidget* tree);
+// Applies the tree's file when it exists. A damaged file (a line that is not "index=width")
+// is ignored as a whole and false returned; sections the file does not name keep their width.
+bool Load_Column_Widths(QTreeWidget* tree);
+
+// A preset is asked for by the right mouse button with exactly Shift and Ctrl held.
+bool Is_Layout_Preset_Click(const QMouseEvent& event);
+// Sets the main window to 1000 x 500 and the results tree's columns and width: narrow hides
+// latitude and longitude, wide shows them again.
+void Apply_Layout_Preset(TF_Main& main, bool wide);

@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "DMU.h"
+#include "F_LoadU.h"
+#include "F_Load_TNG_SQLU.h"
+#include "F_MainU.h"
+#include "F_Save_TNG_SQLU.h"
+#include "F_SpecialConversionsU.h"
+#include "F_TNG_PagesU.h"
+#include "FileUtil.h"
+#include "FormPersist.h"
+#include "GlobalsU.h"
+#include "ProtectedPassword.h"
+#include "Routinen_LayoutU.h"
+#include "RoutinenU.h"
+#include "SettingsStore.h"
+#include "TCU.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class WindowSettings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("zel-settings-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "data");
+    setenv("XDG_CONFIG_HOME", (dir_ / "xdg").c_str(), 1);
+    Data_Folder = (dir_ / "data").string() + "/";
+  }
+  void TearDown() override {
+    Done_Application();
+    fs::remove_all(dir_);
+  }
+  // A main window as after start, its start timer run.
+  std::unique_ptr<TF_Main> start() {
+    auto w = std::make_unique<TF_Main>();
+    w->resize(1300, 800);  // room for the designed extents; a stored frame replaces it
+    w->show();
+    QElapsedTimer t;
+    t.start();
+    while (w->TimerProgramStart->isActive() && t.elapsed() < 2000) QApplication::processEvents();
+    return w;
+  }
+  static void press(QWidget* label, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 2), label->mapToGlobal(QPointF(2, 2)), button, button, mods);
+    QApplication::sendEvent(label, &e);
+  }
+  fs::path dir_;
+};
+
+// One stored property of the main window: its designed value ("?" where the window's size
+// decides it), a changed one, and how to set and read it as text.
+struct Stored {
+  const char* name;
+  std::function<QString(TF_Main&)> get;
+  std::function<void(TF_Main&, const QString&)> set;
+  QString designed, changed;
+};
+
+std::vector<Stored> storedProperties() {
+  auto text = [](auto member) {
+    return std::pair{std::function<QString(TF_Main&)>([member](TF_Main& w) { return (w.*member)->text(); }),
+                     std::function<void(TF_Main&, const QString&)>(
+                         [member](TF_Main& w, const QString& v) { (w.*member)->setText(v); })};
+  };
+  auto flag = [](auto member) {
+    return std::pair{std::function<QString(TF_Main&)>(
+                         [member](TF_Main& w) { return QString((w.*member)->isChecked() ? "1" : "0"); }),
+                     std::function<void(TF_Main&, const QString&)>(
+                         [member](TF_Main& w, const QString& v) { (w.*member)->setChecked(v == "1"); })};
+  };
+  auto page = [](auto member) {
+    return std::pair{std::function<QString(TF_Main&)>(
+                         [member](TF_Main& w) { return QString::number((w.*member)->currentIndex()); }),
+                     std::function<void(TF_Main&, const QString&)>(
+                         [member](TF_Main& w, const QString& v) { (w.*member)->setCurrentIndex(v.toInt()); })};
+  };
+  auto extent = [](auto member, bool width) {
+    return std::pair{std::function<QString(TF_Main&)>(
+                         [member, width](TF_Main& w) { return QString::number(zel::Extent(w.*member, width)); }),
+                     std::function<void(TF_Main&, const QString&)>([member, width](TF_Main& w, const QString& v) {
+                       zel::Set_Extent(w.*member, v.toInt(), width);
+                     })};
+  };
+  auto row = [](const char* name, auto access, QString designed, QString changed) {
+    return Stored{name, access.first, access.second, designed, changed};
+  };
+  return {
+      row("source file", text(&TF_Main::ElFileNameEdit_55_File), "", "/home/u/a.ged"),
+      row("destination file", text(&TF_Main::ElFileNameEdit_55EL_File), "", "/home/u/b.ged"),
+      row("format EL", flag(&TF_Main::ElRadioButton_Destination_Format_EL), "1", "0"),
+      row("format TNG", flag(&TF_Main::ElRadioButton_Destination_format_TNG), "0", "1"),
+      row("page Places", page(&TF_Main::ElPC_Places), "0", "2"),
+      row("page Search", page(&TF_Main::ElPC_Place_Search), "0", "1"),
+      row("single search", text(&TF_Main::ElButtonEdit_Place_Search_Single_Search), "", "Berlin"),
+      row("Google Maps", flag(&TF_Main::ElGraphicButton_Place_Search_Google_Maps), "0", "1"),
+      row("Google Earth", flag(&TF_Main::ElGraphicButton_Place_Search_Google_Earth), "0", "1"),
+      row("tree panel width", extent(&TF_Main::ElPanel_Place_Search_Search_Treeviews, true), "205", "240"),
+      row("unready height", extent(&TF_Main::ElXTree_Place_Search_Unready, false), "?", "170"),
+      row("results width", extent(&TF_Main::ElXTree_Place_Search_Searchresults, true), "?", "330"),
+      row("Tarnavel", flag(&TF_Main::ElCheckBox_Place_Search_Options_Databases_Tarnavel), "1", "0"),
+      row("GOV", flag(&TF_Main::ElCheckBox_Place_Search_Options_Databases_GOV), "1", "0"),
+      row("proxy", flag(&TF_Main::ElGroupBox_Place_Search_Options_Proxy_Authentication), "0", "1"),
+      row("proxy server", text(&TF_Main::ElEdit_Place_Search_Options_Proxy_Server), "", "proxy.test"),
+      row("proxy password", text(&TF_Main::ElEdit_Place_Search_Options_Proxy_Password), "", "pr0xy-pw"),
+      row("leading commas", flag(&TF_Main::ElCheckBox_Place_Search_Options_Trim_leading_commas), "1", "0"),
+      row("trim value", flag(&TF_Main::ElCheckBox_Place_Search_Options_Trim_Search_Value), "0", "1"),
+      row("trim chars", text(&TF_Main::ElEdit_Place_Search_Options_Trim_Chars), ",", ";"),
+      row("replace", flag(&TF_Main::ElGroupBox_Place_Search_Options_Replace), "0", "1"),
+      row("replace values",
+          std::pair{std::function<QString(TF_Main&)>(
+                        [](TF_Main& w) { return w.ElMemo_Place_Search_Options_Replace_Values->toPlainText(); }),
+                    std::function<void(TF_Main&, const QString&)>([](TF_Main& w, const QString& v) {
+                      w.ElMemo_Place_Search_Options_Replace_Values->setPlainText(v);
+                    })},
+          ";=,", "a=b\nc=d"),
+      row("update on start", flag(&TF_Main::ElMainMenu_MI_Help_MI_Check_Update_On_Start), "1", "0"),
+  };
+}
+
+TEST_F(WindowSettings, FirstRunShowsTheDesignedValues) {
+  auto w = start();
+  for (const Stored& s : storedProperties())
+    if (s.designed != "?") {
+      EXPECT_EQ(s.get(*w), s.designed) << s.name;
+    }
+  auto* special = w->findChild<TF_SpecialConversions*>();
+  EXPECT_EQ(special->ElEditCallNameQuote->text(), "'");
+  EXPECT_EQ(special->ElEditCallNameUnderliningStartCode->text(), "[!");
+  EXPECT_EQ(special->ElEditCallNameUnderliningEndCode->text(), "!]");
+  EXPECT_FALSE(special->ElCheckBoxCallNameUnderliningFirstPosition->isChecked());
+}
+
+TEST_F(WindowSettings, MainWindowValuesComeBackAfterARestart) {
+  {
+    auto w = start();
+    for (const Stored& s : storedProperties()) s.set(*w, s.changed);
+    w->findChild<TTNG_Pages*>()->ElEdit_TNG_SQL_Password->setText("tng-sql-pw");
+    w->setGeometry(30, 40, 900, 650);
+    w->close();
+  }
+  const std::string file = zel::readFile(zel::SettingsStore::fileFor("Zelvora"));
+  EXPECT_EQ(file.find("pr0xy-pw"), std::string::npos);
+  EXPECT_EQ(file.find("tng-sql-pw"), std::string::npos);
+  {
+    zel::SettingsStore store("Zelvora");
+    for (const char* control : {"ElFileNameEdit_55_File", "ElPC_Places", "ElEdit_Place_Search_Options_Proxy_Password",
+                                "ElXTree_Place_Search_Searchresults", "ElEditCallNameQuote", "ElEdit_TNG_SQL_Password"})
+      EXPECT_TRUE(store.keyExists(std::string("F_Main/") + control)) << control;
+    EXPECT_EQ(store.readNumber("F_Main", "Width"), 900);
+  }
+
+  auto w = start();
+  for (const Stored& s : storedProperties()) EXPECT_EQ(s.get(*w), s.changed) << s.name;
+  EXPECT_EQ(w->findChild<TTNG_Pages*>()->ElEdit_TNG_SQL_Password->text(), "tng-sql-pw");
+  EXPECT_EQ(w->geometry(), QRect(30, 40, 900, 650));
+}
+
+TEST_F(WindowSettings, ClosingAWindowThatWasNeverShownStoresNothing) {
+  {
+    zel::SettingsStore store("Zelvora");
+    store.writeText("F_Main/ElFileNameEdit_55_File", "Text", "/kept.ged");
+    store.commit();
+  }
+  {
+    TF_Main w;
+    w.close();
+  }
+  EXPECT_EQ(zel::SettingsStore("Zelvora").readText("F_Main/ElFileNameEdit_55_File", "Text"), "/kept.ged");
+}
+
+TEST_F(WindowSettings, ColumnWidthsAreWrittenOnCloseAndRestoredAtStart) {
+  {
+    auto w = start();
+    w->ElXTree_Place_Search_Ready->setColumnWidth(1, 77);
+    w->ElXTree_Place_Search_Searchresults->setColumnWidth(Col_Region, 111);
+    w->close();
+  }
+  for (const char* tree :
+       {"ElXTree_Place_Search_Unready", "ElXTree_Place_Search_Ready", "ElXTree_Place_Search_Searchresults"})
+    EXPECT_TRUE(fs::exists(Data_Folder + tree + ".dat")) << tree;
+  const std::string ready = zel::readFile(Data_Folder + "ElXTree_Place_Search_Ready.dat");
+  EXPECT_EQ(ready.substr(ready.find("1=")).substr(0, 6), "1=77\r\n");
+
+  auto w = start();
+  EXPECT_EQ(w->ElXTree_Place_Search_Ready->columnWidth(1), 77);
+  EXPECT_EQ(w->ElXTree_Place_Search_Searchresults->columnWidth(Col_Region), 111);
+}
+
+TEST_F(WindowSettings, WidthFilesThatAreShortOrDamaged) {
+  struct Case {
+    const char* name;
+    std::string results;  // file of the results tree
+    int searchresult, latitude;
+  };
+  // Designed: Col_Searchresult 160, Col_Latitude 70.
+  const Case cases[] = {
+      {"names only some sections", "4=55\r\n99=10\r\n", 160, 55},
+      {"not a number", "0=200\r\n4=abc\r\n", 160, 70},
+      {"no equals sign", "garbage\r\n", 160, 70},
+      {"empty file", "", 160, 70},
+  };
+  for (const Case& c : cases) {
+    zel::writeFileAtomic(Data_Folder + "ElXTree_Place_Search_Searchresults.dat", c.results);
+    zel::writeFileAtomic(Data_Folder + "ElXTree_Place_Search_Ready.dat", "1=66\r\n");
+    auto w = start();
+    EXPECT_EQ(w->ElXTree_Place_Search_Searchresults->columnWidth(Col_Searchresult), c.searchresult) << c.name;
+    EXPECT_EQ(w->ElXTree_Place_Search_Searchresults->columnWidth(Col_Latitude), c.latitude) << c.name;
+    EXPECT_EQ(w->ElXTree_Place_Search_Ready->columnWidth(1), 66) << c.name;  // later trees still restored
+    w->hide();
+    w.reset();
+    Done_Application();
+  }
+}
+
+TEST_F(WindowSettings, ALayoutPresetNeedsTheRightButtonWithExactlyShiftAndCtrl) {
+  auto w = start();
+  QTreeWidget* r = w->ElXTree_Place_Search_Searchresults;
+  const Qt::KeyboardModifiers shiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
+  struct Case {
+    Qt::MouseButton button;
+    Qt::KeyboardModifiers mods;
+  };
+  for (Case c : {Case{Qt::LeftButton, shiftCtrl}, Case{Qt::RightButton, shiftCtrl | Qt::AltModifier},
+                 Case{Qt::RightButton, Qt::ShiftModifier}, Case{Qt::RightButton, Qt::NoModifier}}) {
+    press(w->ElL_Inputfile, c.button, c.mods);
+    EXPECT_EQ(r->columnWidth(Col_Searchresult), 160);
+    EXPECT_FALSE(r->isColumnHidden(Col_Latitude));
+  }
+
+  press(w->ElL_Inputfile, Qt::RightButton, shiftCtrl);
+  EXPECT_EQ(r->columnWidth(Col_Searchresult), 180);
+  EXPECT_EQ(r->columnWidth(Col_Number), 20);
+  EXPECT_TRUE(r->isColumnHidden(Col_Latitude));
+  EXPECT_TRUE(r->isColumnHidden(Col_Longitude));
+  EXPECT_EQ(zel::Extent(r, true), 400);
+  EXPECT_EQ(w->width(), 1000);
+
+  press(w->ElL_Destination_file, Qt::RightButton, shiftCtrl);
+  EXPECT_EQ(r->columnWidth(Col_Searchresult), 290);
+  EXPECT_FALSE(r->isColumnHidden(Col_Latitude));
+  EXPECT_EQ(r->columnWidth(Col_Latitude), 50);
+  EXPECT_EQ(r->columnWidth(Col_Longitude), 50);
+  EXPECT_EQ(zel::Extent(r, true), 600);
+
+  // The label of the page "Special conversions" carries the narrow preset too.
+  press(w->findChild<TF_SpecialConversions*>()->ElLabelCallNameUnderliningRTF, Qt::RightButton, shiftCtrl);
+  EXPECT_EQ(r->columnWidth(Col_Searchresult), 180);
+}
+
+TEST_F(WindowSettings, DialogsKeepTheirOwnValues) {
+  QTreeWidget ready, unready;
+  {
+    TF_Load load(nullptr, QString(), &ready, &unready);
+    load.show();
+    EXPECT_FALSE(load.ElCheckBox_Only_load_places->isChecked());
+    load.ElCheckBox_Only_load_places->setChecked(true);
+    load.hide();
+    TF_Load_TNG_SQL l(nullptr, &ready, &unready);
+    l.show();
+    l.ElEdit_TNG_SQL_Host->setText("load-host");
+    l.ElEdit_TNG_SQL_Password->setText("load-pw");
+    l.hide();
+    TF_Save_TNG_SQL s(nullptr);
+    s.show();
+    s.ElEdit_TNG_SQL_Host->setText("save-host");
+    s.ElEdit_TNG_SQL_Tree->setText("tree2");
+    s.hide();
+  }
+  EXPECT_EQ(zel::readFile(zel::SettingsStore::fileFor("Zelvora")).find("load-pw"), std::string::npos);
+  TF_Load load(nullptr, QString(), &ready, &unready);
+  load.show();
+  EXPECT_TRUE(load.ElCheckBox_Only_load_places->isChecked());
+  EXPECT_FALSE(load.ElCheckBox_Disable_showing_occurring_individuals->isChecked());
+  TF_Load_TNG_SQL l(nullptr, &ready, &unready);
+  EXPECT_EQ(l.ElEdit_TNG_SQL_Host->text(), "load-host");
+  EXPECT_EQ(l.ElEdit_TNG_SQL_Password->text(), "load-pw");
+  EXPECT_EQ(l.ElEdit_TNG_SQL_Tree->text(), "");
+  TF_Save_TNG_SQL s(nullptr);
+  EXPECT_EQ(s.ElEdit_TNG_SQL_Host->text(), "save-host");
+  EXPECT_EQ(s.ElEdit_TNG_SQL_Password->text(), "");
+  EXPECT_EQ(s.ElEdit_TNG_SQL_Tree->text(), "tree2");
+}
+
+}  // namespace
