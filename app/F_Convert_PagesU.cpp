@@ -2,6 +2,7 @@
 
 #include "F_MainU.h"
 #include "Routinen_TNG_PlacesU.h"
+#include "WidgetUtil.h"
 
 #include <BusyCursor.h>
 #include <FileNameEdit.h>
@@ -20,11 +21,8 @@
 
 namespace {
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
+using zel::named;
+using Disabled_While = zel::DisabledWhile;
 
 QPlainTextEdit* Status_Memo(QWidget* parent, const char* name) {
   auto* memo = named(new QPlainTextEdit(parent), name);
@@ -33,12 +31,6 @@ QPlainTextEdit* Status_Memo(QWidget* parent, const char* name) {
   return memo;
 }
 
-// Re-enables a button when the run ends, also when it ends with an error.
-struct Disabled_While {
-  QWidget* w;
-  explicit Disabled_While(QWidget* widget) : w(widget) { w->setEnabled(false); }
-  ~Disabled_While() { w->setEnabled(true); }
-};
 
 }  // namespace
 

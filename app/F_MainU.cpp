@@ -36,16 +36,13 @@
 #include "Routinen_LayoutU.h"
 #include "SettingsStore.h"
 #include "Translation.h"
+#include "WidgetUtil.h"
 
 namespace {
 
 const char* const kTag = "Tag";
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
+using zel::named;
 
 QTreeWidget* makeTree(QWidget* parent, const char* name, int columns) {
   auto* t = named(new QTreeWidget(parent), name);

@@ -38,17 +38,14 @@
 #include "SettingsStore.h"
 #include "TextCodec.h"
 #include "UiService.h"
+#include "WidgetUtil.h"
 #include "zOstrilen_DefinesU.h"
 #include "zTarnavel_DefinesU.h"
 
 namespace {
 
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
+using zel::named;
 
 // Runs a handler on a double click of a widget that has no such signal (a label).
 class DoubleClickFilter : public QObject {

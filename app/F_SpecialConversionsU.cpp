@@ -2,6 +2,7 @@
 
 #include "F_MainU.h"
 #include "Routinen_SpecialConversionsU.h"
+#include "WidgetUtil.h"
 
 #include <BusyCursor.h>
 #include <FileNameEdit.h>
@@ -22,18 +23,9 @@
 
 namespace {
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
+using zel::named;
+using Disabled_While = zel::DisabledWhile;
 
-// Re-enables a button when the run ends, also when it ends with an error.
-struct Disabled_While {
-  QWidget* w;
-  explicit Disabled_While(QWidget* widget) : w(widget) { w->setEnabled(false); }
-  ~Disabled_While() { w->setEnabled(true); }
-};
 
 const char* const Settings_Deliverable = "Zelvora";
 

@@ -2,6 +2,7 @@
 
 #include "F_Convert_PagesU.h"
 #include "F_MainU.h"
+#include "WidgetUtil.h"
 
 #include <BusyCursor.h>
 #include <FileNameEdit.h>
@@ -24,17 +25,9 @@ namespace {
 
 TTNG_Pages* Fetching_Pages = nullptr;
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
+using zel::named;
+using Disabled_While = zel::DisabledWhile;
 
-struct Disabled_While {
-  QWidget* w;
-  explicit Disabled_While(QWidget* widget) : w(widget) { w->setEnabled(false); }
-  ~Disabled_While() { w->setEnabled(true); }
-};
 
 // A form of label and edit rows on a page, above the page's stretch.
 QFormLayout* Form_On(QWidget* page) {

@@ -1,5 +1,7 @@
 #include "Routinen_GoogleMapsU.h"
 
+#include "TextCodec.h"
+
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QTreeWidgetItemIterator>
@@ -30,20 +32,7 @@ std::string GM_Icon_Type(std::string_view fcl, long long number) {
   return icon;
 }
 
-std::string GM_Escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+std::string GM_Escape(std::string_view text) { return zel::xmlEscape(text); }
 
 bool Open_GM_Markers_File(const std::string& FileName) {
   markersFile.reset();

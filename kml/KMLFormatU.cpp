@@ -54,20 +54,6 @@ std::string upperHex(std::uint32_t v, int minDigits) {
   if (static_cast<int>(s.size()) < minDigits) s.insert(0, static_cast<std::size_t>(minDigits) - s.size(), '0');
   return s;
 }
-
-// UTF-8 without the control characters XML 1.0 does not allow (all below 0x20 but tab,
-// line feed and carriage return).
-std::string xmlCharacters(std::string_view text) {
-  std::string u = zel::toUtf8(text);
-  std::string out;
-  out.reserve(u.size());
-  for (char c : u) {
-    unsigned char b = static_cast<unsigned char>(c);
-    if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') continue;
-    out += c;
-  }
-  return out;
-}
 }  // namespace
 
 std::string KMLAlpha(TKML_Percent opacity) {
@@ -85,24 +71,10 @@ std::string KMLCoordinates(const TKML_Point& point) {
   return KMLFloat(point.longitude) + "," + KMLFloat(point.latitude) + ",0";
 }
 
-std::string KMLText(std::string_view text) {
-  std::string u = xmlCharacters(text);
-  std::string out;
-  out.reserve(u.size());
-  for (char c : u) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+std::string KMLText(std::string_view text) { return zel::xmlEscape(text); }
 
 std::string KMLCData(std::string_view text) {
-  std::string u = xmlCharacters(text);
+  std::string u = zel::xmlCharacters(text);
   std::string out;
   out.reserve(u.size());
   std::size_t from = 0;

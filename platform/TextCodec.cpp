@@ -127,4 +127,32 @@ std::string upperAscii(std::string_view s) {
   return r;
 }
 
+std::string xmlCharacters(std::string_view text) {
+  std::string u = toUtf8(text);
+  std::string out;
+  out.reserve(u.size());
+  for (char c : u) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') continue;
+    out += c;
+  }
+  return out;
+}
+
+std::string xmlEscape(std::string_view text) {
+  std::string u = xmlCharacters(text);
+  std::string out;
+  out.reserve(u.size());
+  for (char c : u) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace zel
