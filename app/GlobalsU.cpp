@@ -6,7 +6,8 @@
 #include <new>
 #include <sys/mman.h>
 #include <optional>
-#include <unordered_map>
+
+#include "FlatHash.h"
 
 std::string Program_Folder;
 std::string Data_Folder;
@@ -32,21 +33,20 @@ std::string foldCase(std::string_view s) {
 // stored texts never change (deque), so the index can key on views of them.
 struct TextPool {
   std::deque<std::string> texts;
-  std::unordered_map<std::string_view, std::uint32_t> ids;
+  zel::FlatTextMap<std::uint32_t> ids;
 
   // Id of the text, and whether it was added now.
   std::pair<std::uint32_t, bool> intern(std::string_view s) {
-    auto it = ids.find(s);
-    if (it != ids.end()) return {it->second, false};
+    const std::uint64_t h = zel::hashText(s);
+    if (const std::uint32_t* id = ids.find(s, h)) return {*id, false};
     auto id = static_cast<std::uint32_t>(texts.size());
     texts.emplace_back(s);
-    ids.emplace(texts.back(), id);
+    ids.insertNew(texts.back(), h, id);
     return {id, true};
   }
   std::optional<std::uint32_t> find(std::string_view s) const {
-    auto it = ids.find(s);
-    if (it == ids.end()) return std::nullopt;
-    return it->second;
+    if (const std::uint32_t* id = ids.find(s)) return *id;
+    return std::nullopt;
   }
   void clear() {
     ids.clear();
