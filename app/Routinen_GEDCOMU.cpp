@@ -433,7 +433,7 @@ int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, 
   const int fLongitude = table.field("longitude");
 
   PlaceIndex index;
-  index.map.reserve(table.recordCount() * 2 + 1024);
+  index.map.reserve(table.recordCount() + 1024);
   for (std::size_t r = 0; r < table.recordCount(); ++r) {
     const std::string text = table.asString(r, fPlace);
     const std::uint64_t h = zel::hashText(text);

@@ -59,13 +59,14 @@ class FlatTextMap {
   V* find(std::string_view key) { return find(key, hashText(key)); }
   const V* find(std::string_view key) const { return find(key, hashText(key)); }
 
-  // Adds a key that is not in the map; returns its value. The text must stay where it is.
+  // Adds a key that is not in the map; returns its value. The text must stay where it is
+  // and be shorter than 4 GiB.
   V& insertNew(std::string_view key, std::uint64_t hash, V value) {
     if ((count_ + 1) * 4 > slots_.size() * 3) grow(slots_.empty() ? 16 : slots_.size() * 2);
     Slot& s = place(hash);
     s.hash = hash;
     s.data = key.data();
-    s.size = key.size();
+    s.size = static_cast<std::uint32_t>(key.size());
     s.value = value;
     ++count_;
     return s.value;
@@ -87,7 +88,7 @@ class FlatTextMap {
   struct Slot {
     std::uint64_t hash = 0;
     const char* data = nullptr;
-    std::size_t size = 0;
+    std::uint32_t size = 0;
     V value{};
   };
   Slot& place(std::uint64_t hash) {
