@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <sys/mman.h>
 #include <optional>
-#include <unordered_map>
+
+#include "FlatHash.h"
 
 std::string Program_Folder;
 std::string Data_Folder;
@@ -21,36 +23,65 @@ TMap_List* Map_List = nullptr;
 
 namespace {
 
-std::string foldCase(std::string_view s) {
-  std::string r(s);
+void foldCase(std::string_view s, std::string& r) {
+  r.assign(s);
   for (char& c : r)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return r;
 }
 
-// Texts stored once each, numbered in the order they were first added. Addresses of the
-// stored texts never change (deque), so the index can key on views of them.
+// Storage for many texts in large blocks: a stored text never moves.
+class TextArena {
+ public:
+  std::string_view store(std::string_view s) {
+    if (s.size() > free_) {
+      const std::size_t size = std::max(kBlock, s.size());
+      blocks_.push_back(std::make_unique<char[]>(size));
+      next_ = blocks_.back().get();
+      free_ = size;
+    }
+    if (!s.empty()) std::memcpy(next_, s.data(), s.size());
+    std::string_view r(next_, s.size());
+    next_ += s.size();
+    free_ -= s.size();
+    return r;
+  }
+  void clear() {
+    blocks_.clear();
+    next_ = nullptr;
+    free_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = std::size_t{1} << 16;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* next_ = nullptr;
+  std::size_t free_ = 0;
+};
+
+// Texts stored once each, numbered in the order they were first added. Stored texts never
+// move, so the index keys on views of them.
 struct TextPool {
-  std::deque<std::string> texts;
-  std::unordered_map<std::string_view, std::uint32_t> ids;
+  TextArena arena;
+  std::vector<std::string_view> texts;
+  zel::FlatTextMap<std::uint32_t> ids;
 
   // Id of the text, and whether it was added now.
   std::pair<std::uint32_t, bool> intern(std::string_view s) {
-    auto it = ids.find(s);
-    if (it != ids.end()) return {it->second, false};
+    const std::uint64_t h = zel::hashText(s);
+    if (const std::uint32_t* id = ids.find(s, h)) return {*id, false};
     auto id = static_cast<std::uint32_t>(texts.size());
-    texts.emplace_back(s);
-    ids.emplace(texts.back(), id);
+    texts.push_back(arena.store(s));
+    ids.insertNew(texts.back(), h, id);
     return {id, true};
   }
   std::optional<std::uint32_t> find(std::string_view s) const {
-    auto it = ids.find(s);
-    if (it == ids.end()) return std::nullopt;
-    return it->second;
+    if (const std::uint32_t* id = ids.find(s)) return *id;
+    return std::nullopt;
   }
   void clear() {
     ids.clear();
     texts.clear();
+    arena.clear();
   }
 };
 
@@ -61,10 +92,14 @@ struct FoldedPool {
   TextPool folded;
   std::vector<std::uint32_t> foldOf;  // exact id -> folded id
   std::vector<std::uint32_t> rank;    // folded id -> position in sorted order
+  std::string scratch;
 
   std::uint32_t intern(std::string_view s) {
     auto [id, added] = exact.intern(s);
-    if (added) foldOf.push_back(folded.intern(foldCase(s)).first);
+    if (added) {
+      foldCase(s, scratch);
+      foldOf.push_back(folded.intern(scratch).first);
+    }
     return id;
   }
   void computeRanks() {

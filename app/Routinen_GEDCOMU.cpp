@@ -16,12 +16,12 @@
 #include <fcntl.h>
 #include <optional>
 #include <stdexcept>
-#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "DMU.h"
 #include "FileUtil.h"
+#include "FlatHash.h"
 #include "GlobalsU.h"
 #include "MemTable.h"
 #include "Numbers.h"
@@ -73,16 +73,19 @@ std::string_view lineAt(const TGEDCOM_Lines& lines, std::size_t index) {
 }
 
 // Record of every place text in the table, looked up without copying the text.
-struct ViewHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
 struct PlaceEntry {
   std::size_t row = 0;                 // record in the table
   std::uint32_t pairPlace = 0;         // number of the text in the pair list
   bool havePairPlace = false;
 };
-using PlaceIndex = std::unordered_map<std::string, PlaceEntry, ViewHash, std::equal_to<>>;
+struct PlaceIndex {
+  std::deque<std::string> texts;  // the keys, at fixed addresses
+  zel::FlatTextMap<PlaceEntry> map;
+  PlaceEntry& insertNew(std::string_view text, std::uint64_t hash, PlaceEntry entry) {
+    texts.emplace_back(text);
+    return map.insertNew(texts.back(), hash, entry);
+  }
+};
 
 // Position of the needle in s, or npos. The needle's first letter (its first character
 // that is no blank) is looked for with memchr: in GEDCOM lines it is rare.
@@ -430,8 +433,12 @@ int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, 
   const int fLongitude = table.field("longitude");
 
   PlaceIndex index;
-  index.reserve(table.recordCount() * 2 + 1024);
-  for (std::size_t r = 0; r < table.recordCount(); ++r) index.emplace(table.asString(r, fPlace), PlaceEntry{r});
+  index.map.reserve(table.recordCount() + 1024);
+  for (std::size_t r = 0; r < table.recordCount(); ++r) {
+    const std::string text = table.asString(r, fPlace);
+    const std::uint64_t h = zel::hashText(text);
+    if (!index.map.find(text, h)) index.insertNew(text, h, PlaceEntry{r});
+  }
 
   const std::size_t rows = countFileLines(fileName);
   if (progress) progress->Rows_Read(rows);
@@ -492,18 +499,19 @@ int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, 
         const std::string_view placeText = Cut_To_Field_Size(line.substr(plac + 6), kPlaceFieldSize);
         const std::string_view latitude = Cut_To_Field_Size(place.Latitude, kCoordinateFieldSize);
         const std::string_view longitude = Cut_To_Field_Size(place.Longitude, kCoordinateFieldSize);
-        auto found = index.find(placeText);
-        if (found == index.end()) {
+        const std::uint64_t hash = zel::hashText(placeText);
+        PlaceEntry* found = index.map.find(placeText, hash);
+        if (!found) {
           const std::size_t r = table.appendRecord();
           setText(table, r, fPlace, placeText);
           setText(table, r, fLatitude, latitude);
           setText(table, r, fLongitude, longitude);
-          found = index.emplace(placeText, PlaceEntry{r}).first;
+          found = &index.insertNew(placeText, hash, PlaceEntry{r});
         } else {
-          if (!latitude.empty()) setText(table, found->second.row, fLatitude, latitude);
-          if (!longitude.empty()) setText(table, found->second.row, fLongitude, longitude);
+          if (!latitude.empty()) setText(table, found->row, fLatitude, latitude);
+          if (!longitude.empty()) setText(table, found->row, fLongitude, longitude);
         }
-        PlaceEntry& entry = found->second;
+        PlaceEntry& entry = *found;
         if (!entry.havePairPlace) {
           entry.pairPlace = target.Pairs.Place_Number(placeText);
           entry.havePairPlace = true;
