@@ -319,43 +319,20 @@ std::size_t TGEDCOM_Converter::Process(std::string_view data, bool last) {
 }
 
 std::uint32_t TGEDCOM_Converter::TText_Index::Find_Or_Add(std::string_view text, bool& added) {
-  if (slots_.empty() || (offsets_.size() + 1) * 2 > slots_.size()) Grow();
-  const std::uint64_t hash = std::hash<std::string_view>{}(text) | 1;
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t b = hash & mask;; b = (b + 1) & mask) {
-    TSlot& slot = slots_[b];
-    if (slot.hash == 0) {
-      slot.hash = hash;
-      slot.number = static_cast<std::uint32_t>(offsets_.size());
-      slot.length = static_cast<std::uint32_t>(text.size());
-      offsets_.push_back(texts_.size());
-      texts_.append(text);
-      added = true;
-      return slot.number;
-    }
-    if (slot.hash == hash && slot.length == text.size() &&
-        std::memcmp(texts_.data() + offsets_[slot.number], text.data(), text.size()) == 0) {
-      added = false;
-      return slot.number;
-    }
+  const std::uint64_t hash = zel::hashText(text);
+  if (const std::uint32_t* number = numbers_.find(text, hash)) {
+    added = false;
+    return *number;
   }
-}
-
-void TGEDCOM_Converter::TText_Index::Grow() {
-  std::vector<TSlot> old = std::move(slots_);
-  slots_.assign(old.empty() ? 1024 : old.size() * 2, TSlot{});
-  const std::size_t mask = slots_.size() - 1;
-  for (const TSlot& slot : old) {
-    if (slot.hash == 0) continue;
-    std::size_t b = slot.hash & mask;
-    while (slots_[b].hash != 0) b = (b + 1) & mask;
-    slots_[b] = slot;
-  }
+  added = true;
+  const auto number = static_cast<std::uint32_t>(texts_.size());
+  texts_.emplace_back(text);
+  numbers_.insertNew(texts_.back(), hash, number);
+  return number;
 }
 
 void TGEDCOM_Converter::TText_Index::Clear() {
-  slots_.clear();
-  offsets_.clear();
+  numbers_.clear();
   texts_.clear();
 }
 

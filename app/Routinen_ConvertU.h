@@ -1,10 +1,12 @@
 #pragma once
 // Conversion of a GEDCOM 5.5 file into one of the four destination formats: every place
 // that the place source knows gets its coordinates, and the header gets a format marker.
+#include "FlatHash.h"
 #include "TCU.h"
 
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -95,8 +97,7 @@ class TGEDCOM_Converter {
                             const std::string& placelevel, const std::string& notes);
 
  private:
-  // Distinct texts, numbered 0, 1, ... in the order they were added: an open-addressing
-  // table over one block of text, which keeps a lookup to very few memory accesses.
+  // Distinct texts, numbered 0, 1, ... in the order they were added.
   class TText_Index {
    public:
     // The number of the text; `added` tells whether it was new.
@@ -104,15 +105,8 @@ class TGEDCOM_Converter {
     void Clear();
 
    private:
-    struct TSlot {
-      std::uint64_t hash = 0;  // 0: empty
-      std::uint32_t number = 0;
-      std::uint32_t length = 0;
-    };
-    void Grow();
-    std::vector<TSlot> slots_;
-    std::vector<std::size_t> offsets_;
-    std::string texts_;
+    zel::FlatTextMap<std::uint32_t> numbers_;
+    std::deque<std::string> texts_;  // the keys, at fixed addresses
   };
 
   void Handle_Place(std::string_view placeText, long long level);
