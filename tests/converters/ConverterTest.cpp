@@ -407,12 +407,6 @@ TEST_F(ConverterDialogs, ExportsShowTheirDialogOwnedByTheCaller) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("XDG_CONFIG_HOME")) {
-    static std::string xdg = (fs::temp_directory_path() / "kml_converters_xdg").string();
-    setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
-  }
-  // Without a display the offscreen platform is used, also when the tests are listed.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

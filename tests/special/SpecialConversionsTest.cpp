@@ -467,11 +467,6 @@ TEST_F(SpecialPage, GermanTexts) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Also when the test list is read without the test environment.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Never the user's own settings, also when run by hand.
-  QTemporaryDir settings;
-  if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
