@@ -1,13 +1,13 @@
 #include <QApplication>
 #include <memory>
 
-#include "DMU.h"
-#include "F_MainU.h"
+#include "PlaceTables.h"
+#include "MainWindow.h"
 #include "Guard.h"
-#include "RoutinenU.h"
-#include "KML_Typen_und_KonstantenU.h"
-#include "zOstrilen_DefinesU.h"
-#include "zTarnavel_DefinesU.h"
+#include "Startup.h"
+#include "KmlTypes.h"
+#include "OstrilenInterface.h"
+#include "TarnavelInterface.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

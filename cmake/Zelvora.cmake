@@ -2,11 +2,11 @@
 
 # zelvora_add_test(NAME SOURCES... LIBS ...): one GoogleTest program, registered with CTest.
 # Each test program sets the offscreen Qt platform and a private XDG_CONFIG_HOME for itself
-# (tests/TestEnvironment.cpp), so that no test touches the user's settings, also when run
+# (tests/common/TestEnvironment.cpp), so that no test touches the user's settings, also when run
 # by hand.
 function(zelvora_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/TestEnvironment.cpp)
+  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/common/TestEnvironment.cpp)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
   target_compile_definitions(${name} PRIVATE ZELVORA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}"

@@ -1,4 +1,4 @@
-#include "KML_Typen_und_KonstantenU.h"
+#include "KmlTypes.h"
 
 #include <QChar>
 #include <vector>

@@ -2,7 +2,7 @@
 // Constants of the Ostrilen (GOV) place-search plug-in. The program and the plug-in
 // compile this unit alike.
 #include "Exports.h"
-#include "zProxy_PropertiesU.h"
+#include "ProxyProperties.h"
 
 // Tokens of the GOV service's text answers.
 inline constexpr const char* cGOV_Arrow = " => ";

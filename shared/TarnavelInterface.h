@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "Exports.h"
-#include "zProxy_PropertiesU.h"
+#include "ProxyProperties.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "F_AboutU.h"
+#include "AboutDialog.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -13,9 +13,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "F_MainU.h"
+#include "MainWindow.h"
 #include "Guard.h"
-#include "Routinen_UpdateU.h"
+#include "UpdateCheck.h"
 #include "TextCodec.h"
 #include "UiService.h"
 

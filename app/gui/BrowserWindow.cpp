@@ -1,4 +1,4 @@
-#include "BrowserU.h"
+#include "BrowserWindow.h"
 
 #include <QLabel>
 #include <QUrl>

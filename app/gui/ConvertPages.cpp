@@ -1,7 +1,8 @@
-#include "F_Convert_PagesU.h"
+#include "ConvertPages.h"
 
-#include "F_MainU.h"
-#include "Routinen_TNG_PlacesU.h"
+#include "MainWindow.h"
+#include "StatusMemo.h"
+#include "TngPlacesFile.h"
 #include "WidgetUtil.h"
 
 #include <BusyCursor.h>
@@ -127,7 +128,8 @@ TConvert_Window_State TConvert_Pages::Window_State() const {
 
 int TConvert_Pages::Start_Convert(QPlainTextEdit* statusMemo) {
   const TConvert_Window_State state = Window_State();
-  TConvert_Parameters P = Convert_Parameters_From(state, statusMemo);
+  TMemo_Status_Sink status(statusMemo);
+  TConvert_Parameters P = Convert_Parameters_From(state, statusMemo ? &status : nullptr);
   TConvert_Sources S;
   S.TNG_Table = &T_Places;
   S.TNG_Mode = state.TNG_Mode;

@@ -4,7 +4,7 @@
 // memo and the local TNG places file of the tab "Places - local file".
 #include <QObject>
 
-#include "Routinen_ConvertU.h"
+#include "GedcomConverter.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -1,4 +1,4 @@
-#include "F_LoadU.h"
+#include "LoadDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,10 +18,10 @@
 
 #include "BusyCursor.h"
 #include "FormPersist.h"
-#include "GlobalsU.h"
+#include "Globals.h"
 #include "Numbers.h"
 #include "Repaint.h"
-#include "Routinen_Place_TreesU.h"
+#include "PlaceTrees.h"
 #include "UiService.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstddef>
 
-#include "Routinen_GEDCOMU.h"
+#include "GedcomPlaceLoader.h"
 
 class QCheckBox;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "F_Load_TNG_SQLU.h"
+#include "LoadTngSqlDialog.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -18,15 +18,15 @@
 #include <unordered_map>
 
 #include "BusyCursor.h"
-#include "DMU.h"
-#include "GlobalsU.h"
+#include "PlaceTables.h"
+#include "Globals.h"
 #include "Guard.h"
 #include "Numbers.h"
 #include "FormPersist.h"
 #include "Repaint.h"
-#include "Routinen_DMU.h"
-#include "Routinen_Place_TreesU.h"
-#include "TCU.h"
+#include "TableStorage.h"
+#include "PlaceTrees.h"
+#include "Records.h"
 #include "TextCodec.h"
 #include "UiService.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The dialogs that exchange the own place table with the place table of a TNG site over
 // MySQL: "Load places from TNG via SQL" (this unit) and "Save places to TNG via SQL"
-// (F_Save_TNG_SQLU). Both share the option edits, the step captions and the times.
+// (SaveTngSqlDialog). Both share the option edits, the step captions and the times.
 #include <QDateTime>
 #include <QDialog>
 #include <QString>
@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "SQLU.h"
+#include "TngDatabase.h"
 
 class QGridLayout;
 class QLabel;

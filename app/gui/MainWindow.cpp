@@ -1,4 +1,4 @@
-#include "F_MainU.h"
+#include "MainWindow.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -23,17 +23,17 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "F_Convert_PagesU.h"
-#include "F_LoadU.h"
-#include "F_Load_TNG_SQLU.h"
-#include "F_Save_TNG_SQLU.h"
-#include "F_TNG_PagesU.h"
-#include "F_SpecialConversionsU.h"
+#include "ConvertPages.h"
+#include "LoadDialog.h"
+#include "LoadTngSqlDialog.h"
+#include "SaveTngSqlDialog.h"
+#include "TngPages.h"
+#include "SpecialConversionsPage.h"
 #include "FormPersist.h"
-#include "GlobalsU.h"
+#include "Globals.h"
 #include "Guard.h"
-#include "RoutinenU.h"
-#include "Routinen_LayoutU.h"
+#include "Startup.h"
+#include "WindowLayout.h"
 #include "SettingsStore.h"
 #include "Translation.h"
 #include "WidgetUtil.h"

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "FileNameEdit.h"
-#include "Routinen_Place_TreesU.h"
-#include "Routinen_UpdateU.h"
-#include "Routinen_SearchU.h"
-#include "TCU.h"
+#include "PlaceTrees.h"
+#include "UpdateCheck.h"
+#include "PlaceSearch.h"
+#include "Records.h"
 
 class QAction;
 class QCheckBox;
@@ -260,7 +260,7 @@ class TF_Main : public QMainWindow {
   void ElPM_Place_Search_Load_MI_GEDCOMClick();
   void ElPM_ElXTree_Place_Search_Unready_MI_Show_individualsClick();
 
-  // Menu "?" and the update check (F_MainU_Help.cpp).
+  // Menu "?" and the update check (MainWindowHelp.cpp).
   void createHelp();
   void retranslateHelp();
   void ElMainMenu_MI_Help_MI_ManualClick();
@@ -291,7 +291,7 @@ class TF_Main : public QMainWindow {
   void createFrame();
   void createSearchPage();
   // Place search: the controls of the page "Search", the page "Options", their texts and
-  // their stored settings (F_Main_SearchU.cpp).
+  // their stored settings (MainWindowSearch.cpp).
   void createSearchControls();
   void createSearchOptionsPage();
   void Retranslate_Search();

@@ -16,10 +16,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "F_AboutU.h"
-#include "F_MainU.h"
+#include "AboutDialog.h"
+#include "MainWindow.h"
 #include "FileUtil.h"
-#include "GlobalsU.h"
+#include "Globals.h"
 #include "Guard.h"
 #include "Repaint.h"
 #include "TextCodec.h"

@@ -22,25 +22,25 @@
 #include <functional>
 #include <optional>
 
-#include "BrowserU.h"
+#include "BrowserWindow.h"
 #include "BusyCursor.h"
-#include "DMU.h"
-#include "F_MainU.h"
-#include "GlobalsU.h"
-#include "KML_Typen_und_KonstantenU.h"
+#include "PlaceTables.h"
+#include "MainWindow.h"
+#include "Globals.h"
+#include "KmlTypes.h"
 #include "Guard.h"
 #include "ProtectedPassword.h"
-#include "Routinen_GoogleEarthU.h"
-#include "Routinen_GoogleMapsU.h"
-#include "Routinen_Place_TreesU.h"
-#include "Routinen_SearchU.h"
-#include "Routinen_SearchresultsU.h"
+#include "GoogleEarthExport.h"
+#include "MapMarkerFile.h"
+#include "PlaceTrees.h"
+#include "PlaceSearch.h"
+#include "SearchResultsTree.h"
 #include "SettingsStore.h"
 #include "TextCodec.h"
 #include "UiService.h"
 #include "WidgetUtil.h"
-#include "zOstrilen_DefinesU.h"
-#include "zTarnavel_DefinesU.h"
+#include "OstrilenInterface.h"
+#include "TarnavelInterface.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Routinen_Place_TreesU.h"
+#include "PlaceTrees.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -13,12 +13,12 @@
 #include <exception>
 #include <unordered_map>
 
-#include "DMU.h"
-#include "GlobalsU.h"
+#include "PlaceTables.h"
+#include "Globals.h"
 #include "MemTable.h"
 #include "Numbers.h"
 #include "Repaint.h"
-#include "Routinen_GEDCOMU.h"
+#include "GedcomPlaceLoader.h"
 #include "TextCodec.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "F_Save_TNG_SQLU.h"
+#include "SaveTngSqlDialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "DMU.h"
+#include "PlaceTables.h"
 #include "MemTable.h"
 #include "UiService.h"
 

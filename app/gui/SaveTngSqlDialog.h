@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "F_Load_TNG_SQLU.h"
+#include "LoadTngSqlDialog.h"
 
 class TF_Save_TNG_SQL : public TTNG_SQL_Dialog {
   Q_OBJECT

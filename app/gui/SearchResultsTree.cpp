@@ -1,4 +1,4 @@
-#include "Routinen_SearchresultsU.h"
+#include "SearchResultsTree.h"
 
 #include <QFont>
 #include <QHeaderView>
@@ -7,18 +7,20 @@
 #include <QPixmap>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+#include <QTreeWidgetItemIterator>
 
 #include <exception>
 #include <optional>
 #include <stdexcept>
 
 #include "FileUtil.h"
-#include "GlobalsU.h"
+#include "GoogleEarthExport.h"
+#include "Globals.h"
 #include "Numbers.h"
-#include "Routinen_Maps_ArchivesU.h"
+#include "MapArchives.h"
 #include "TextCodec.h"
 #include "UiService.h"
-#include "zOstrilen_DefinesU.h"
+#include "OstrilenInterface.h"
 
 namespace {
 
@@ -332,4 +334,38 @@ std::optional<TSearch_Assignment> Searchresult_Assignment(const QTreeWidgetItem*
   for (char c : a.GOVid)
     if (static_cast<unsigned char>(c) < 0x20) throw std::runtime_error("The result has no valid GOV id");
   return a;
+}
+
+namespace {
+std::string Cell_Text(const QTreeWidgetItem* item, int column) { return item->text(column).toUtf8().toStdString(); }
+}  // namespace
+
+std::vector<TResult_Point> Result_Points(const QTreeWidget* Tree, TGM_Tree kind) {
+  std::vector<TResult_Point> points;
+  for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(Tree)); *it; ++it) {
+    const QTreeWidgetItem* item = *it;
+    TResult_Point point;
+    if (kind == TGM_Tree::Searchresults) {
+      if (Item_Level(item) != 2) continue;
+      point.Latitude = Cell_Text(item, Col_Latitude);
+      point.Longitude = Cell_Text(item, Col_Longitude);
+      point.Fcl = Cell_Text(item, Col_Fcl);
+      point.Number = item->data(Col_Searchresult, Result_Tag_Role).toLongLong();
+      point.Label = Cell_Text(item, Col_Searchresult) + " (" + Cell_Text(item, Col_Number) + ")";
+    } else {
+      point.Latitude = Cell_Text(item, 1);
+      point.Longitude = Cell_Text(item, 2);
+      point.Label = Cell_Text(item, 0);
+    }
+    points.push_back(std::move(point));
+  }
+  return points;
+}
+
+bool Write_GM_Markers_File(const std::string& FileName, const QTreeWidget* Tree, TGM_Tree kind) {
+  return Write_GM_Markers_File(FileName, Result_Points(Tree, kind), kind);
+}
+
+std::string Export_Google_Earth(const std::string& BaseName, const QTreeWidget* Tree, bool OpenAfter) {
+  return Export_Google_Earth(BaseName, Result_Points(Tree, TGM_Tree::Searchresults), OpenAfter);
 }

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "Routinen_SearchU.h"
-#include "TCU.h"
+#include "MapMarkerFile.h"
+#include "PlaceSearch.h"
+#include "Records.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -70,3 +71,11 @@ bool Can_Assign(const QTreeWidgetItem* item);
 // The assignment of a result row; nothing for other items. Throws when the row's place id
 // is no whole number or its coordinates are no numbers, so nothing is stored then.
 std::optional<TSearch_Assignment> Searchresult_Assignment(const QTreeWidgetItem* item);
+
+// The points of a tree for the map views: the result rows of the results tree (label
+// "<result> (<number>)"), or every place of the tree of places with coordinates (columns 1
+// and 2 latitude and longitude, the place's name as label).
+std::vector<TResult_Point> Result_Points(const QTreeWidget* Tree, TGM_Tree kind);
+// The marker file and the Google Earth export from a tree.
+bool Write_GM_Markers_File(const std::string& FileName, const QTreeWidget* Tree, TGM_Tree kind);
+std::string Export_Google_Earth(const std::string& BaseName, const QTreeWidget* Tree, bool OpenAfter);

@@ -1,7 +1,7 @@
-#include "F_SpecialConversionsU.h"
+#include "SpecialConversionsPage.h"
 
-#include "F_MainU.h"
-#include "Routinen_SpecialConversionsU.h"
+#include "MainWindow.h"
+#include "SpecialConversions.h"
 #include "WidgetUtil.h"
 
 #include <BusyCursor.h>
@@ -107,6 +107,7 @@ TF_SpecialConversions::TF_SpecialConversions(QWidget* parent, zel::FileNameEdit*
   ElMemoSpecialConversionsStatus = named(new QPlainTextEdit(this), "ElMemoSpecialConversionsStatus");
   ElMemoSpecialConversionsStatus->setReadOnly(true);
   ElMemoSpecialConversionsStatus->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Status_Sink = std::make_unique<TMemo_Status_Sink>(ElMemoSpecialConversionsStatus);
   ElMemoSpecialConversionsStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   ElLabelSpecialConversionsStatus->setBuddy(ElMemoSpecialConversionsStatus);
   layout->addWidget(ElLabelSpecialConversionsStatus);
@@ -200,7 +201,7 @@ void TF_SpecialConversions::ElLabel1DblClick() {
 TConvert_Parameters TF_SpecialConversions::ORDI_Parameters() const {
   TConvert_Parameters P;
   P.SourceFile = zel::fromQString(GEDCOM_File->text());
-  P.StatusMemo = ElMemoSpecialConversionsStatus;
+  P.StatusMemo = Status_Sink.get();
   return P;
 }
 
@@ -208,7 +209,7 @@ TConvert_Parameters TF_SpecialConversions::Prepare_Parameters() const {
   TConvert_Parameters P;
   P.SourceFile = zel::fromQString(GEDCOM_File->text());
   P.DestinationFile = zel::fromQString(Destination_File->text());
-  P.StatusMemo = ElMemoSpecialConversionsStatus;
+  P.StatusMemo = Status_Sink.get();
   P.CallNameQuote = zel::fromQString(ElEditCallNameQuote->text());
   P.StartCode = zel::fromQString(ElEditCallNameUnderliningStartCode->text());
   P.EndCode = zel::fromQString(ElEditCallNameUnderliningEndCode->text());
@@ -219,7 +220,7 @@ TConvert_Parameters TF_SpecialConversions::Prepare_Parameters() const {
 TConvert_Parameters TF_SpecialConversions::Underlining_Parameters() const {
   TConvert_Parameters P;
   P.SourceFile = zel::fromQString(ElFileNameEditCallNameUnderliningRTF->text());
-  P.StatusMemo = ElMemoSpecialConversionsStatus;
+  P.StatusMemo = Status_Sink.get();
   P.StartCode = zel::fromQString(ElEditCallNameUnderliningStartCode->text());
   P.EndCode = zel::fromQString(ElEditCallNameUnderliningEndCode->text());
   return P;

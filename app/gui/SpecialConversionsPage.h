@@ -4,7 +4,10 @@
 // are the main window's two file edits.
 #include <QWidget>
 
-#include "TCU.h"
+#include <memory>
+
+#include "Records.h"
+#include "StatusMemo.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -58,6 +61,8 @@ class TF_SpecialConversions : public QWidget {
 
   QLabel* ElLabelSpecialConversionsStatus;
   QPlainTextEdit* ElMemoSpecialConversionsStatus;
+  // The memo as the sink of the conversions' status lines.
+  std::unique_ptr<TMemo_Status_Sink> Status_Sink;
 
   void ElGraphicButtonSpecialConversionORDIToMARRConvertClick();
   void ElGraphicButtonSpecialConversionCallNameUnderliningPrepareClick();

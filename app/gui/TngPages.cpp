@@ -1,7 +1,7 @@
-#include "F_TNG_PagesU.h"
+#include "TngPages.h"
 
-#include "F_Convert_PagesU.h"
-#include "F_MainU.h"
+#include "ConvertPages.h"
+#include "MainWindow.h"
 #include "WidgetUtil.h"
 
 #include <BusyCursor.h>
@@ -121,6 +121,7 @@ TTNG_Pages::TTNG_Pages(TF_Main* main) : QObject(main), Main(main) {
     ElMemo_TNG_To_TNG_Status = named(new QPlainTextEdit(page), "ElMemo_TNG_To_TNG_Status");
     ElMemo_TNG_To_TNG_Status->setReadOnly(true);
     ElMemo_TNG_To_TNG_Status->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Status_Sink = std::make_unique<TMemo_Status_Sink>(ElMemo_TNG_To_TNG_Status);
     ElLabel_TNG_To_TNG_Status->setBuddy(ElMemo_TNG_To_TNG_Status);
     layout->addWidget(ElLabel_TNG_To_TNG_Status);
     layout->addWidget(ElMemo_TNG_To_TNG_Status, 1);
@@ -262,7 +263,7 @@ int TTNG_Pages::Start_Complete() {
   P.Format = 0;
   P.PlaceSource = static_cast<std::uint8_t>(std::max(0, Main->ElPC_Places->currentIndex()));
   P.TNGPlacesFile = zel::fromQString(ElFileNameEdit_TNG_To_TNG_Place_File->text());
-  P.StatusMemo = ElMemo_TNG_To_TNG_Status;
+  P.StatusMemo = Status_Sink.get();
   TComplete_Sources S;
   S.Tree_ID = zel::fromQString(ElEdit_TNG_To_TNG_Tree_ID->text().trimmed());
   switch (Main->ElPageControl_TNG_To_TNG_Mode->currentIndex()) {

@@ -5,8 +5,11 @@
 // settings; passwords only in protected form.
 #include <QObject>
 
-#include "Routinen_ConvertU.h"
-#include "Routinen_TNG_CompletionU.h"
+#include <memory>
+
+#include "GedcomConverter.h"
+#include "TngCompletion.h"
+#include "StatusMemo.h"
 
 class QLabel;
 class QLineEdit;
@@ -93,6 +96,8 @@ class TTNG_Pages : public QObject {
   QPushButton* ElGraphicButton_Complete;
   QLabel* ElLabel_TNG_To_TNG_Status;
   QPlainTextEdit* ElMemo_TNG_To_TNG_Status;
+  // The memo as the sink of the completion's status lines.
+  std::unique_ptr<TMemo_Status_Sink> Status_Sink;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,4 +1,4 @@
-#include "Routinen_LayoutU.h"
+#include "WindowLayout.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <map>
 
-#include "F_MainU.h"
+#include "MainWindow.h"
 #include "FileUtil.h"
 #include "FormPersist.h"
-#include "GlobalsU.h"
+#include "Globals.h"
 #include "Numbers.h"
-#include "TCU.h"
+#include "Records.h"
 
 std::string Column_Widths_File(const QTreeWidget* tree) {
   return Data_Folder + tree->objectName().toStdString() + ".dat";

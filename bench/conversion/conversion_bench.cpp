@@ -5,10 +5,10 @@
 // in the same run (each the best of three runs). Without a file, the generator beside this program writes one to the
 // temporary folder. The place table holds every place text of the file; every second one
 // has coordinates.
-#include "DMU.h"
-#include "GlobalsU.h"
-#include "Routinen_ConvertU.h"
-#include "TCU.h"
+#include "PlaceTables.h"
+#include "Globals.h"
+#include "GedcomConverter.h"
+#include "Records.h"
 
 #include <FileUtil.h>
 #include <MemTable.h>

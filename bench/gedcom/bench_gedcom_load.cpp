@@ -14,10 +14,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "DMU.h"
-#include "GlobalsU.h"
-#include "Routinen_GEDCOMU.h"
-#include "Routinen_Place_TreesU.h"
+#include "PlaceTables.h"
+#include "Globals.h"
+#include "GedcomPlaceLoader.h"
+#include "PlaceTrees.h"
 #include "UiService.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "FileUtil.h"
 #include "Numbers.h"
-#include "Routinen_Maps_ArchivesU.h"
+#include "MapArchives.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

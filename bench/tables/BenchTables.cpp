@@ -14,10 +14,10 @@
 #include <random>
 #include <string>
 
-#include "DMU.h"
+#include "PlaceTables.h"
 #include "FileUtil.h"
-#include "GlobalsU.h"
-#include "Routinen_DMU.h"
+#include "Globals.h"
+#include "TableStorage.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "F_KonverterU.h"
+#include "ConverterDialogs.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -15,15 +15,15 @@
 #include <filesystem>
 
 #include "BusyCursor.h"
-#include "DM_KMLU.h"
+#include "KmlTables.h"
 #include "Guard.h"
-#include "Quenlo.h"
+#include "KmlFileWriter.h"
 #include "Repaint.h"
 #include "SettingsStore.h"
 #include "TextCodec.h"
-#include "ToolSettingsU.h"
+#include "ToolSettings.h"
 #include "UiService.h"
-#include "zProxy_PropertiesU.h"
+#include "ProxyProperties.h"
 
 namespace {
 

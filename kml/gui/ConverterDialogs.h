@@ -1,15 +1,15 @@
 #pragma once
 // The map-index converter dialogs of the collection maintainer: GUF packages (TF_GK1910),
 // ground-overlay KML files (TF_AMZP) and georeference files (TF_I2G). Their texts are German
-// and not translated; the work is done by Routinen_KonverterU.
+// and not translated; the work is done by MapIndexConverters.
 #include <QDialog>
 #include <QLineEdit>
 
-#include "BackupFileU.h"
+#include "MapPackageReader.h"
 #include "FileNameEdit.h"
-#include "KML_Typen_und_KonstantenU.h"
+#include "KmlTypes.h"
 #include "MemTable.h"
-#include "Routinen_KonverterU.h"
+#include "MapIndexConverters.h"
 
 class QButtonGroup;
 class QGroupBox;

@@ -1,4 +1,4 @@
-#include "TranslationU.h"
+#include "LibraryTranslation.h"
 
 #include <QCoreApplication>
 #include <QDir>

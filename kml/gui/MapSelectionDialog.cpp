@@ -1,4 +1,4 @@
-#include "F_KartenauswahlU.h"
+#include "MapSelectionDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,12 +13,12 @@
 #include <algorithm>
 #include <exception>
 
-#include "DM_KMLU.h"
-#include "KML_Typen_und_KonstantenU.h"
-#include "Quenlo.h"
-#include "Routinen_KartenU.h"
+#include "KmlTables.h"
+#include "KmlTypes.h"
+#include "KmlFileWriter.h"
+#include "MapListFiles.h"
 #include "UiService.h"
-#include "zProxy_PropertiesU.h"
+#include "ProxyProperties.h"
 
 namespace {
 

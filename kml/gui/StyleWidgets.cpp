@@ -1,4 +1,4 @@
-#include "StyleWidgetsU.h"
+#include "StyleWidgets.h"
 
 #include <QColorDialog>
 #include <QPainter>
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "RoutinenU.h"
-#include "TranslationU.h"
+#include "StyleFiles.h"
+#include "LibraryTranslation.h"
 
 namespace {
 

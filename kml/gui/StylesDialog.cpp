@@ -1,4 +1,4 @@
-#include "F_StylesU.h"
+#include "StylesDialog.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -17,13 +17,13 @@
 #include <cmath>
 #include <exception>
 
-#include "Quenlo.h"
-#include "RoutinenU.h"
-#include "StyleWidgetsU.h"
+#include "KmlFileWriter.h"
+#include "StyleFiles.h"
+#include "StyleWidgets.h"
 #include "TextCodec.h"
-#include "TranslationU.h"
+#include "LibraryTranslation.h"
 #include "UiService.h"
-#include "zProxy_PropertiesU.h"
+#include "ProxyProperties.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "DM_KMLU.h"
+#include "KmlTables.h"
 
 #include <QFont>
 

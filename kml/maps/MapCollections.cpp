@@ -1,4 +1,4 @@
-#include "Routinen_SammlungenU.h"
+#include "MapCollections.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -9,13 +9,13 @@
 #include <numeric>
 #include <stdexcept>
 
-#include "DM_KMLU.h"
+#include "KmlTables.h"
 #include "FileUtil.h"
 #include "MemTable.h"
-#include "Quenlo.h"
-#include "Routinen_KartenU.h"
+#include "KmlFileWriter.h"
+#include "MapListFiles.h"
 #include "TextCodec.h"
-#include "ToolSettingsU.h"
+#include "ToolSettings.h"
 #include "UiService.h"
 
 TQuenloToolSettings ToolSettings;

@@ -3,13 +3,13 @@
 // collection holding the frame of every sheet, a placemark with every sheet's number and
 // (for most collections) every map image as a ground overlay, written through the class
 // writer into the library's KML file. The exports Create_Collection and Create_Maps are
-// declared in KML_Typen_und_KonstantenU.h.
+// declared in KmlTypes.h.
 #include <array>
 #include <string>
 #include <utility>
 
-#include "KML_Classes.h"
-#include "KML_Typen_und_KonstantenU.h"
+#include "KmlClasses.h"
+#include "KmlTypes.h"
 
 // Label colours of the sheet numbers, entry N - 1 for archive number N.
 extern const std::array<TKML_Color, 30> ArchiveNumberColors;

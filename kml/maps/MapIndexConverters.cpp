@@ -1,4 +1,4 @@
-#include "Routinen_KonverterU.h"
+#include "MapIndexConverters.h"
 
 #include <pugixml.hpp>
 
@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "DM_KMLU.h"
+#include "KmlTables.h"
 #include "FileUtil.h"
 #include "Numbers.h"
-#include "Routinen_KartenU.h"
-#include "Routinen_SammlungenU.h"
+#include "MapListFiles.h"
+#include "MapCollections.h"
 #include "TextCodec.h"
-#include "ToolSettingsU.h"
+#include "ToolSettings.h"
 
 namespace {
 

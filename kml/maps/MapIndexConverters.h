@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "BackupFileU.h"
+#include "MapPackageReader.h"
 #include "FileSearch.h"
-#include "KML_Typen_und_KonstantenU.h"
+#include "KmlTypes.h"
 #include "MemTable.h"
 
 class EConvertError : public std::runtime_error {

@@ -1,8 +1,8 @@
-#include "Routinen_KartenU.h"
+#include "MapListFiles.h"
 
 #include <stdexcept>
 
-#include "DM_KMLU.h"
+#include "KmlTables.h"
 #include "FileUtil.h"
 
 namespace {

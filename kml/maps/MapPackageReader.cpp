@@ -1,4 +1,4 @@
-#include "BackupFileU.h"
+#include "MapPackageReader.h"
 
 #include <filesystem>
 #include <stdexcept>

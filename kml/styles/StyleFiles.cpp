@@ -1,5 +1,5 @@
 // Style files: the store operations, the style lookup and the variable replacement.
-#include "RoutinenU.h"
+#include "StyleFiles.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "IniFile.h"
-#include "KML_Typen_und_KonstantenU.h"
+#include "KmlTypes.h"
 
 inline constexpr int UserStyleStore = 0;
 inline constexpr int SystemStyleStore = 1;

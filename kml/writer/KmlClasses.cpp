@@ -1,9 +1,9 @@
-#include "KML_Classes.h"
+#include "KmlClasses.h"
 
 #include <iterator>
 #include <string_view>
 
-#include "Quenlo.h"
+#include "KmlFileWriter.h"
 #include "TextCodec.h"
 
 namespace {

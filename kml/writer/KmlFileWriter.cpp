@@ -1,12 +1,12 @@
 // The KML library Quenlo: its record writer exports, start-up and exit.
-#include "Quenlo.h"
+#include "KmlFileWriter.h"
 
 #include <string_view>
 
-#include "KML_Typen_und_KonstantenU.h"
+#include "KmlTypes.h"
 #include "SettingsStore.h"
-#include "TranslationU.h"
-#include "ToolSettingsU.h"
+#include "LibraryTranslation.h"
+#include "ToolSettings.h"
 
 TKMLOutputFile KMLFile;
 std::vector<std::string> LineBuffer;

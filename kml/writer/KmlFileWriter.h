@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "KMLFormatU.h"
-#include "KMLOutputFileU.h"
+#include "KmlFormat.h"
+#include "KmlOutputFile.h"
 
 // The KML file being written, opened by Datei_erstellen and finished by Datei_schliessen.
 extern TKMLOutputFile KMLFile;
@@ -28,7 +28,7 @@ extern QWidget* LibraryAppHandle;
 // "AMZPServer", "GK1910Server", "GeoGREIFServer", "AssociationFilesServer",
 // "SourceMapSiteFolder", "AssociationMapsServer", "AssociationWebServer",
 // "Polen300kLocalFolder", "ME300kLocalFolder", "SourceFolder1" to "SourceFolder10"; and of
-// the maintainer's tools (ToolSettingsU.h): "InfoTemplateFile", "CollectionStylesFolder",
+// the maintainer's tools (ToolSettings.h): "InfoTemplateFile", "CollectionStylesFolder",
 // "GufDefaultFolder", "GufRule3Folder", "KmlDefaultFolder", "IndexFileFolder",
 // "MapSiteBaseUrl".
 inline constexpr const char* MapCollectionSettingsKey = "MapCollections";

@@ -1,4 +1,4 @@
-#include "KMLFormatU.h"
+#include "KmlFormat.h"
 
 #include <charconv>
 #include <cmath>

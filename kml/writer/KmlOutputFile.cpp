@@ -1,4 +1,4 @@
-#include "KMLOutputFileU.h"
+#include "KmlOutputFile.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "CountryInfoU.h"
+#include "CountryInfo.h"
 
 #include "MemTable.h"
 #include "TextCodec.h"

@@ -1,12 +1,12 @@
 // The library unit of libTarnavel.so: its exported operations.
 #include <memory>
 
-#include "DM_U.h"
-#include "F_ParametersU.h"
+#include "TarnavelTables.h"
+#include "TarnavelSettingsDialog.h"
 #include "Numbers.h"
-#include "RoutinenU.h"
+#include "TarnavelRequests.h"
 #include "SettingsStore.h"
-#include "zTarnavel_DefinesU.h"
+#include "TarnavelInterface.h"
 
 namespace Tarnavel {
 

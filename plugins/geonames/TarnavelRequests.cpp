@@ -1,15 +1,15 @@
-#include "RoutinenU.h"
+#include "TarnavelRequests.h"
 
 #include <filesystem>
 
-#include "DM_U.h"
+#include "TarnavelTables.h"
 #include "FileUtil.h"
 #include "InstalledDefaults.h"
 #include "Numbers.h"
 #include "SettingsStore.h"
 #include "TextCodec.h"
 #include "UiService.h"
-#include "zTarnavel_DefinesU.h"
+#include "TarnavelInterface.h"
 
 namespace Tarnavel {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "zProxy_PropertiesU.h"
+#include "ProxyProperties.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "F_ParametersU.h"
+#include "TarnavelSettingsDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,16 +20,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "CountryInfoU.h"
-#include "DM_U.h"
+#include "CountryInfo.h"
+#include "TarnavelTables.h"
 #include "FileUtil.h"
 #include "MemTable.h"
-#include "RoutinenU.h"
+#include "TarnavelRequests.h"
 #include "SettingsStore.h"
 #include "TextCodec.h"
 #include "UiService.h"
-#include "UrlGrabberU.h"
-#include "zTarnavel_DefinesU.h"
+#include "UrlGrabber.h"
+#include "TarnavelInterface.h"
 
 namespace Tarnavel {
 

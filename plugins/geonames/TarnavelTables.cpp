@@ -1,4 +1,4 @@
-#include "DM_U.h"
+#include "TarnavelTables.h"
 
 namespace Tarnavel {
 

@@ -1,4 +1,4 @@
-#include "UrlGrabberU.h"
+#include "UrlGrabber.h"
 
 #include <cstdlib>
 #include <string_view>

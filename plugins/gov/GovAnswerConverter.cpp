@@ -1,11 +1,11 @@
-#include "GOV_ConvertU.h"
+#include "GovAnswerConverter.h"
 
 #include <pugixml.hpp>
 
 #include <cstring>
 #include <stdexcept>
 
-#include "GOV_DefinesU.h"
+#include "GovLimits.h"
 #include "Numbers.h"
 #include "TextCodec.h"
 

@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "zOstrilen_DefinesU.h"
+#include "OstrilenInterface.h"
 
 namespace Ostrilen {
 
 // The exports Create_XML_from_List, Get_Objects_from_XML and Get_Objects are declared in
-// zOstrilen_DefinesU.h. Create_XML_from_List throws for an answer that closes more levels
+// OstrilenInterface.h. Create_XML_from_List throws for an answer that closes more levels
 // than it opens, nests deeper than kMaxNesting levels or exceeds kMaxAnswerSize bytes;
 // Get_Objects_from_XML for a source that is no well-formed XML document; Get_Objects for a
 // coordinate or type value that is no number. An object without id is skipped.

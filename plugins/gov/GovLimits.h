@@ -1,12 +1,12 @@
 #pragma once
 // Limits of the GOV plug-in's converters and the record that holds one object while a text
 // answer is read line by line. The tokens of the answers and the file names are in
-// zOstrilen_DefinesU.h.
+// OstrilenInterface.h.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "zOstrilen_DefinesU.h"
+#include "OstrilenInterface.h"
 
 namespace Ostrilen {
 

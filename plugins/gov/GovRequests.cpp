@@ -1,14 +1,14 @@
-#include "GOV_RequestsU.h"
+#include "GovRequests.h"
 
 #include <climits>
 #include <stdexcept>
 
-#include "DMU.h"
-#include "GOV_ConvertU.h"
+#include "GovTables.h"
+#include "GovAnswerConverter.h"
 #include "Http.h"
 #include "Numbers.h"
-#include "OstrilenU.h"
-#include "Routinen_DMU.h"
+#include "Ostrilen.h"
+#include "GovTableStorage.h"
 
 namespace Ostrilen {
 

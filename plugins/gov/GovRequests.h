@@ -1,11 +1,11 @@
 #pragma once
 // The requests to the GOV web service and the type descriptions with their cache; the
 // exports searchByName, getTypeDescription and getTypeDescriptionStr are declared in
-// zOstrilen_DefinesU.h.
+// OstrilenInterface.h.
 #include <string>
 #include <string_view>
 
-#include "zOstrilen_DefinesU.h"
+#include "OstrilenInterface.h"
 
 namespace Ostrilen {
 

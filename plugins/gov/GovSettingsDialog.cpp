@@ -1,4 +1,4 @@
-#include "F_ParameterU.h"
+#include "GovSettingsDialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,10 +12,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "DMU.h"
-#include "OstrilenU.h"
+#include "GovTables.h"
+#include "Ostrilen.h"
 #include "ProtectedPassword.h"
-#include "Routinen_DMU.h"
+#include "GovTableStorage.h"
 #include "SettingsStore.h"
 #include "TextCodec.h"
 #include "UiService.h"

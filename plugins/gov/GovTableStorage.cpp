@@ -1,11 +1,11 @@
-#include "Routinen_DMU.h"
+#include "GovTableStorage.h"
 
 #include <stdexcept>
 
-#include "DMU.h"
+#include "GovTables.h"
 #include "FileUtil.h"
-#include "GOV_DefinesU.h"
-#include "OstrilenU.h"
+#include "GovLimits.h"
+#include "Ostrilen.h"
 
 namespace Ostrilen {
 

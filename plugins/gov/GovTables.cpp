@@ -1,4 +1,4 @@
-#include "DMU.h"
+#include "GovTables.h"
 
 namespace Ostrilen {
 

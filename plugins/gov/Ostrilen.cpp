@@ -1,4 +1,4 @@
-#include "OstrilenU.h"
+#include "Ostrilen.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,14 +9,14 @@
 #include <memory>
 #include <stdexcept>
 
-#include "DMU.h"
-#include "F_ParameterU.h"
+#include "GovTables.h"
+#include "GovSettingsDialog.h"
 #include "FileUtil.h"
-#include "GOV_ConvertU.h"
-#include "GOV_DefinesU.h"
+#include "GovAnswerConverter.h"
+#include "GovLimits.h"
 #include "InstalledDefaults.h"
 #include "ProtectedPassword.h"
-#include "Routinen_DMU.h"
+#include "GovTableStorage.h"
 #include "SettingsStore.h"
 #include "TextCodec.h"
 

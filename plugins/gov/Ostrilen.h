@@ -2,7 +2,7 @@
 // The GOV plug-in's frame: start-up and exit, the base address of the service, the icon
 // list of the object types, the hand-over of the host's window, the plug-in's own
 // translation lookup; it implements PluginStartup, PluginShutdown, getObjectType_Icon and
-// Define_Parameters (declared in zOstrilen_DefinesU.h). The host calls PluginStartup after
+// Define_Parameters (declared in OstrilenInterface.h). The host calls PluginStartup after
 // its QApplication exists and PluginShutdown before it ends; in between every export may be
 // called, one at a time, on the UI thread.
 #include <QImage>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "zOstrilen_DefinesU.h"
+#include "OstrilenInterface.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "GlobalsU.h"
+#include "Globals.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "DMU.h"
+#include "PlaceTables.h"
 
-#include "GlobalsU.h"
-#include "Routinen_DMU.h"
-#include "TCU.h"
+#include "Globals.h"
+#include "TableStorage.h"
+#include "Records.h"
 
 TDM* DM = nullptr;
 

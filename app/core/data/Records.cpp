@@ -1,4 +1,4 @@
-#include "TCU.h"
+#include "Records.h"
 
 const std::string Format_Names[5] = {"", "EL", "551", "PLAC_DEFN", "TNG"};
 

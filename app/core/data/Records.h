@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-class QPlainTextEdit;
+class TStatus_Sink;
 
 // Names of the destination formats, indexed by the format code 0 to 4.
 extern const std::string Format_Names[5];
@@ -34,7 +34,7 @@ struct TConvert_Parameters {
   std::uint8_t Format = 0;      // 0 none, 1 EL, 2 551, 3 PLAC_DEFN, 4 TNG
   std::uint8_t PlaceSource = 0; // 0 own place table, 1 TNG places, 2 no place lookup
   std::string TNGPlacesFile;    // local TNG places file
-  QPlainTextEdit* StatusMemo = nullptr;  // receives the log lines; not owned
+  TStatus_Sink* StatusMemo = nullptr;  // receives the status lines; not owned
   std::string CallNameQuote;
   std::string StartCode;
   std::string EndCode;

@@ -1,11 +1,11 @@
-#include "Routinen_DMU.h"
+#include "TableStorage.h"
 
 #include <stdexcept>
 
-#include "DMU.h"
+#include "PlaceTables.h"
 #include "FileUtil.h"
-#include "GlobalsU.h"
-#include "TCU.h"
+#include "Globals.h"
+#include "Records.h"
 
 using zel::FieldType;
 using zel::MemTable;

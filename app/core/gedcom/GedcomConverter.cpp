@@ -1,9 +1,9 @@
-#include "Routinen_ConvertU.h"
+#include "GedcomConverter.h"
 
-#include "DMU.h"
-#include "GlobalsU.h"
-#include "Routinen_GEDCOMU.h"
-#include "Routinen_TNG_PlacesU.h"
+#include "PlaceTables.h"
+#include "Globals.h"
+#include "GedcomPlaceLoader.h"
+#include "TngPlacesFile.h"
 
 #include <FileUtil.h>
 #include <MemTable.h>
@@ -14,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -102,7 +101,6 @@ void Repaint() {
   if (QCoreApplication::instance()) zel::processPendingPaint(true);
 }
 
-QWidget* Owner_Of(QPlainTextEdit* memo) { return memo ? memo->window() : nullptr; }
 
 }  // namespace
 
@@ -471,16 +469,12 @@ void Show_Closing_Message(QWidget* owner, const std::string& destination, const 
   }
 }
 
-void Convert_Status_Line(QPlainTextEdit* memo, const QString& text) {
-  if (memo) Add_Status_Line(memo, text);
-}
-
 std::function<void(const TConvert_Parameters&, TTNG_Places_Mode)> TNG_Places_Fetcher;
 
 int Convert_GEDCOM(const TConvert_Parameters& P, const TConvert_Sources& S) {
-  QPlainTextEdit* memo = P.StatusMemo;
-  QWidget* owner = Owner_Of(memo);
-  auto log = [memo](const QString& line) { Convert_Status_Line(memo, line); };
+  TStatus_Sink* memo = P.StatusMemo;
+  QWidget* owner = Status_Owner(memo);
+  auto log = [memo](const QString& line) { Status_Line(memo, line); };
 
   if (!zel::fileExists(P.SourceFile)) {
     zel::ui().message(owner, zel::MsgType::Error, tr("GEDCOM 5.5 file not exists!"));
@@ -495,7 +489,7 @@ int Convert_GEDCOM(const TConvert_Parameters& P, const TConvert_Sources& S) {
                           "\n\n(" + zel::toQString(destination) + ")");
     return Convert_Destination_Is_Source;
   }
-  if (memo) memo->clear();
+  if (memo) memo->Clear();
 
   TPlace_Finder finder;
   if (P.PlaceSource == 0) {
@@ -544,7 +538,7 @@ int Convert_GEDCOM(const TConvert_Parameters& P, const TConvert_Sources& S) {
   sinceFlush.start();
   auto flushBatch = [&] {
     if (batch.isEmpty()) return;
-    Convert_Status_Line(memo, batch);
+    Status_Line(memo, batch);
     batch.clear();
     sinceFlush.restart();
   };
@@ -577,7 +571,7 @@ int Convert_GEDCOM(const TConvert_Parameters& P, const TConvert_Sources& S) {
   return Convert_Done;
 }
 
-TConvert_Parameters Convert_Parameters_From(const TConvert_Window_State& state, QPlainTextEdit* memo) {
+TConvert_Parameters Convert_Parameters_From(const TConvert_Window_State& state, TStatus_Sink* status) {
   TConvert_Parameters P;
   P.SourceFile = state.GEDCOM_File;
   P.DestinationFile = state.Destination_File;
@@ -587,6 +581,6 @@ TConvert_Parameters Convert_Parameters_From(const TConvert_Window_State& state, 
   if (state.Format_TNG) P.Format = Format_TNG;
   P.PlaceSource = static_cast<std::uint8_t>(state.Places_Page < 0 ? 255 : state.Places_Page);
   P.TNGPlacesFile = state.TNG_Places_File;
-  P.StatusMemo = memo;
+  P.StatusMemo = status;
   return P;
 }

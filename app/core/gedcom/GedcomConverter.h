@@ -2,7 +2,8 @@
 // Conversion of a GEDCOM 5.5 file into one of the four destination formats: every place
 // that the place source knows gets its coordinates, and the header gets a format marker.
 #include "FlatHash.h"
-#include "TCU.h"
+#include "Records.h"
+#include "StatusSink.h"
 
 #include <QString>
 #include <cstdint>
@@ -13,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-class QPlainTextEdit;
+class TStatus_Sink;
 class QWidget;
 
 namespace zel {
@@ -198,7 +199,5 @@ struct TConvert_Window_State {
   TTNG_Places_Mode TNG_Mode = TTNG_Places_Mode::Local_File;
 };
 // Fills the parameters from the window state (the last checked format button wins).
-TConvert_Parameters Convert_Parameters_From(const TConvert_Window_State& state, QPlainTextEdit* memo);
+TConvert_Parameters Convert_Parameters_From(const TConvert_Window_State& state, TStatus_Sink* status);
 
-// Appends a line to a status memo and lets the window repaint; a null memo is skipped.
-void Convert_Status_Line(QPlainTextEdit* memo, const QString& text);

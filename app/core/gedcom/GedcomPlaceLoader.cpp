@@ -1,7 +1,6 @@
-#include "Routinen_GEDCOMU.h"
+#include "GedcomPlaceLoader.h"
 
 #include <QCoreApplication>
-#include <QPlainTextEdit>
 #include <QString>
 
 #include <cerrno>
@@ -19,14 +18,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "DMU.h"
+#include "PlaceTables.h"
 #include "FileUtil.h"
 #include "FlatHash.h"
-#include "GlobalsU.h"
+#include "Globals.h"
 #include "MemTable.h"
 #include "Numbers.h"
 #include "Repaint.h"
-#include "TCU.h"
+#include "Records.h"
 #include "TextCodec.h"
 #include "UiService.h"
 
@@ -536,10 +535,3 @@ int Load_GEDCOM_Places(const std::string& fileName, TLoad_Progress* progress) {
                                          Data_Folder + T_GEDCOM_Places_File_Name, *Place_Person_List},
                             progress);
 }
-
-void Add_Status_Line(QPlainTextEdit* memo, const QString& text) {
-  memo->appendPlainText(text);
-  zel::processPendingPaint(true);
-}
-
-void Add_Status_Line(QPlainTextEdit* memo, std::string_view text) { Add_Status_Line(memo, zel::toQString(text)); }

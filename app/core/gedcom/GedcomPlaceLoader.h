@@ -6,11 +6,10 @@
 #include <string_view>
 #include <vector>
 
-class QPlainTextEdit;
 class QString;
 class QWidget;
 class TPlace_Person_List;
-struct TPlace;  // TCU.h
+struct TPlace;  // Records.h
 namespace zel {
 class MemTable;
 struct CsvFormat;
@@ -75,8 +74,3 @@ void Get_Place_From_GEDCOM(const TGEDCOM_Lines& lines, std::size_t index, TPlace
 // A text cut to at most `size` bytes, as the place table stores it; a text that is valid
 // UTF-8 is not cut inside a character.
 std::string_view Cut_To_Field_Size(std::string_view text, std::size_t size);
-
-// Appends the text as a new last line of the memo and lets the window repaint.
-void Add_Status_Line(QPlainTextEdit* memo, const QString& text);
-// The same for a text of bytes as read from a file.
-void Add_Status_Line(QPlainTextEdit* memo, std::string_view text);

@@ -1,15 +1,14 @@
-#include "Routinen_SpecialConversionsU.h"
+#include "SpecialConversions.h"
 
-#include "RoutinenU.h"
-#include "Routinen_ConvertU.h"
-#include "Routinen_GEDCOMU.h"
+#include "Startup.h"
+#include "GedcomConverter.h"
+#include "GedcomPlaceLoader.h"
 
 #include <FileUtil.h>
 #include <TextCodec.h>
 #include <UiService.h>
 
 #include <QCoreApplication>
-#include <QPlainTextEdit>
 #include <QString>
 #include <algorithm>
 #include <functional>
@@ -120,14 +119,12 @@ void Call_Name_Closed(std::string& C, const std::string& name, const TCall_Name_
   }
 }
 
-QWidget* Owner_Of(QPlainTextEdit* memo) { return memo ? memo->window() : nullptr; }
-
-void Log(QPlainTextEdit* memo, const QString& line) {
-  if (memo) Add_Status_Line(memo, line);
+void Log(TStatus_Sink* memo, const QString& line) {
+  Status_Line(memo, line);
 }
 
-void Refuse(QPlainTextEdit* memo, const QString& message) {
-  zel::ui().message(Owner_Of(memo), zel::MsgType::Error, message);
+void Refuse(TStatus_Sink* memo, const QString& message) {
+  zel::ui().message(Status_Owner(memo), zel::MsgType::Error, message);
 }
 
 // How one run differs from the others.
@@ -146,13 +143,13 @@ void Append_Line(std::string& out, std::string_view line) {
 
 // The frame common to the three runs, after their own checks.
 int Run_Special(const TConvert_Parameters& P, const TSpecial_Run& run) {
-  QPlainTextEdit* memo = P.StatusMemo;
+  TStatus_Sink* memo = P.StatusMemo;
   if (Same_File(run.Destination, P.SourceFile)) {
     Refuse(memo, tr("The destination file is the source file itself! Please choose another destination file.") +
                      "\n\n(" + zel::toQString(run.Destination) + ")");
     return Special_Refused;
   }
-  if (memo) memo->clear();
+  if (memo) memo->Clear();
   const std::string data = zel::readFile(P.SourceFile);
   const TGEDCOM_Lines lines = Split_GEDCOM_Lines(data);
   Log(memo, run.Start_Line);
@@ -163,7 +160,7 @@ int Run_Special(const TConvert_Parameters& P, const TSpecial_Run& run) {
   Log(memo, tr("Destination file saving ..."));
   zel::writeFileAtomic(run.Destination, out);
   Log(memo, tr("Destination file saved"));
-  Show_Closing_Message(Owner_Of(memo), run.Destination);
+  Show_Closing_Message(Status_Owner(memo), run.Destination);
   return Special_Done;
 }
 
@@ -269,7 +266,7 @@ int Prepare_Call_Name_Underlining(const TConvert_Parameters& P) {
     return Special_Refused;
   }
   TCall_Name_Codes codes{P.CallNameQuote, P.StartCode, P.EndCode, P.FirstPosition};
-  QPlainTextEdit* memo = P.StatusMemo;
+  TStatus_Sink* memo = P.StatusMemo;
   TSpecial_Run run;
   run.Start_Line = tr("Start converting");
   run.End_Line = tr("End converting");

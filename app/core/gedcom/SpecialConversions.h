@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "TCU.h"
+#include "Records.h"
 
 // Results of the three runs.
 enum TSpecial_Result : int {

@@ -1,33 +1,26 @@
-#include "Routinen_GoogleEarthU.h"
+#include "GoogleEarthExport.h"
 
 #include <QCoreApplication>
-#include <QTreeWidget>
-#include <QTreeWidgetItem>
-#include <QTreeWidgetItemIterator>
 
 #include <cmath>
 #include <stdexcept>
 
-#include "DMU.h"
+#include "PlaceTables.h"
 #include "FileUtil.h"
-#include "GlobalsU.h"
-#include "KML_Typen_und_KonstantenU.h"
+#include "Globals.h"
+#include "KmlTypes.h"
 #include "Numbers.h"
-#include "Routinen_Maps_ArchivesU.h"
-#include "Routinen_SearchresultsU.h"
+#include "MapArchives.h"
 #include "TextCodec.h"
-#include "TCU.h"
+#include "Records.h"
 #include "UiService.h"
 
 namespace {
 
-std::string cellText(const QTreeWidgetItem* item, int column) { return item->text(column).toUtf8().toStdString(); }
-
-double coordinate(const QTreeWidgetItem* item, int column) {
-  const std::string text = cellText(item, column);
+double coordinate(const std::string& text) {
   if (auto v = zel::parseFloat(text)) return *v;
   throw std::runtime_error(QCoreApplication::translate("Routinen_GoogleEarthU", "\"%1\" is not a valid floating point value.")
-                               .arg(item->text(column))
+                               .arg(zel::toQString(text))
                                .toStdString());
 }
 
@@ -80,7 +73,7 @@ void Add_Map_Overlay(std::int32_t ArchivID) {
   GroundOverlay_erstellen(overlay);
 }
 
-std::string Export_Google_Earth(const std::string& BaseName, const QTreeWidget* Tree, bool OpenAfter) {
+std::string Export_Google_Earth(const std::string& BaseName, const std::vector<TResult_Point>& Results, bool OpenAfter) {
   if (!zel::forceDirectories(KML_Folder))
     throw std::runtime_error(QCoreApplication::translate("Routinen_GoogleEarthU", "The folder %1 cannot be created.")
                                  .arg(zel::toQString(KML_Folder))
@@ -107,17 +100,15 @@ std::string Export_Google_Earth(const std::string& BaseName, const QTreeWidget* 
   document.visibility = true;
   Document_begin(document);
 
-  for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(Tree)); *it; ++it) {
-    const QTreeWidgetItem* item = *it;
-    if (Item_Level(item) != 2) continue;
-    const std::int64_t n = item->data(Col_Searchresult, Result_Tag_Role).toLongLong();
+  for (const TResult_Point& result : Results) {
+    const std::int64_t n = result.Number;
     TKML_Placemark placemark = DefaultPlacemark;
     // The writer escapes the name itself.
-    placemark.name = cellText(item, Col_Searchresult) + " (" + cellText(item, Col_Number) + ")";
+    placemark.name = result.Label;
     placemark.Style = document.Styles[1];
     TKML_Style used = placemark.Style;
-    placemark.Point.latitude = coordinate(item, Col_Latitude);
-    placemark.Point.longitude = coordinate(item, Col_Longitude);
+    placemark.Point.latitude = coordinate(result.Latitude);
+    placemark.Point.longitude = coordinate(result.Longitude);
     if (used.IconStyle.href.find("$number") != std::string::npos)
       used.IconStyle.href = ReplaceAllIgnoreCase(used.IconStyle.href, "$number", GE_Icon_Number(n));
     Placemark_erstellen(placemark, used);

@@ -4,8 +4,9 @@
 // map sheet that covers it; the file is then opened with the desktop's handler.
 #include <cstdint>
 #include <string>
+#include <vector>
 
-class QTreeWidget;
+#include "ResultPoint.h"
 
 // Base name of the file the search writes into KML_Folder.
 inline constexpr const char* GE_Base_Name = "ZVQ5";
@@ -22,7 +23,7 @@ double GE_Adjust(double v);
 // sheet has no record in DM->T_Maps_Archives_Index.
 void Add_Map_Overlay(std::int32_t ArchivID);
 
-// Writes KML_Folder + BaseName + ".kml" from the result rows of Tree and, when OpenAfter,
+// Writes KML_Folder + BaseName + ".kml" from the search results and, when OpenAfter,
 // hands it to the desktop. Returns the file name. Throws on a coordinate that is no
 // number or a file that cannot be written; the earlier file then stays as it was.
-std::string Export_Google_Earth(const std::string& BaseName, const QTreeWidget* Tree, bool OpenAfter);
+std::string Export_Google_Earth(const std::string& BaseName, const std::vector<TResult_Point>& Results, bool OpenAfter);

@@ -1,4 +1,4 @@
-#include "Routinen_Maps_ArchivesU.h"
+#include "MapArchives.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include "DMU.h"
+#include "PlaceTables.h"
 #include "FileUtil.h"
 #include "Numbers.h"
 #include "TextCodec.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "FileSearch.h"
-#include "GlobalsU.h"
+#include "Globals.h"
 #include "MemTable.h"
 
 // Name of the archive list in the data folder; also never loaded as an index file.

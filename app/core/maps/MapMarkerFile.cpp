@@ -1,18 +1,14 @@
-#include "Routinen_GoogleMapsU.h"
+#include "MapMarkerFile.h"
 
 #include "TextCodec.h"
 
-#include <QTreeWidget>
-#include <QTreeWidgetItem>
-#include <QTreeWidgetItemIterator>
 #include <QUrl>
 
 #include <filesystem>
 #include <optional>
 
 #include "FileUtil.h"
-#include "Routinen_SearchresultsU.h"
-#include "TCU.h"
+#include "Records.h"
 
 namespace {
 
@@ -22,7 +18,6 @@ struct TGM_Markers_File {
 };
 std::optional<TGM_Markers_File> markersFile;
 
-std::string cellText(const QTreeWidgetItem* item, int column) { return item->text(column).toUtf8().toStdString(); }
 
 }  // namespace
 
@@ -59,21 +54,14 @@ void Close_GM_Markers_File() {
   zel::writeFileAtomic(file.fileName, file.text);
 }
 
-bool Write_GM_Markers_File(const std::string& FileName, const QTreeWidget* Tree, TGM_Tree kind) {
+bool Write_GM_Markers_File(const std::string& FileName, const std::vector<TResult_Point>& Points, TGM_Tree kind) {
   if (!Open_GM_Markers_File(FileName)) return false;
-  for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(Tree)); *it; ++it) {
-    const QTreeWidgetItem* item = *it;
+  for (const TResult_Point& point : Points) {
     if (kind == TGM_Tree::Searchresults) {
-      if (Item_Level(item) != 2) continue;
-      const long long number = item->data(Col_Searchresult, Result_Tag_Role).toLongLong();
-      Write_GM_Marker(cellText(item, Col_Latitude), cellText(item, Col_Longitude),
-                      GM_Icon_Type(cellText(item, Col_Fcl), number),
-                      cellText(item, Col_Searchresult) + " (" + cellText(item, Col_Number) + ")");
+      Write_GM_Marker(point.Latitude, point.Longitude, GM_Icon_Type(point.Fcl, point.Number), point.Label);
     } else {
-      // Columns 1 and 2 of that tree hold latitude and longitude; the place's name is the label.
-      const std::string lat = cellText(item, 1), lng = cellText(item, 2);
-      if (lat.empty() || lng.empty()) continue;
-      Write_GM_Marker(lat, lng, "P0", cellText(item, 0));
+      if (point.Latitude.empty() || point.Longitude.empty()) continue;
+      Write_GM_Marker(point.Latitude, point.Longitude, "P0", point.Label);
     }
   }
   Close_GM_Markers_File();

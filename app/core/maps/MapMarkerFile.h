@@ -5,8 +5,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
-class QTreeWidget;
+#include "ResultPoint.h"
 
 inline constexpr const char* GM_Markers_File_Name = "gm.xml";
 inline constexpr const char* GM_Page_File_Name = "map.htm";
@@ -30,10 +31,11 @@ void Close_GM_Markers_File();
 // Which tree the markers come from.
 enum class TGM_Tree { Searchresults, Ready };
 
-// Marker file from the results tree (one marker per result row, in tree order) or from
-// the tree of places with coordinates (one per item with latitude and longitude). Returns
-// false when the folder is missing and nothing was written.
-bool Write_GM_Markers_File(const std::string& FileName, const QTreeWidget* Tree, TGM_Tree kind);
+// Marker file from the result rows of the results tree (one marker per result, in tree
+// order, its icon after feature class and number) or from the places of the tree of places
+// with coordinates (one per place with latitude and longitude). Returns false when the
+// folder is missing and nothing was written.
+bool Write_GM_Markers_File(const std::string& FileName, const std::vector<TResult_Point>& Points, TGM_Tree kind);
 
 // "file://" + folder + "map.htm?height=" + (browser height - 4).
 QString GM_Page_Url(const std::string& gmFolder, int browserHeight);

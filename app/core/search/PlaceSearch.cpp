@@ -1,4 +1,4 @@
-#include "Routinen_SearchU.h"
+#include "PlaceSearch.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -12,8 +12,8 @@
 #include "Numbers.h"
 #include "SettingsStore.h"
 #include "TextCodec.h"
-#include "zOstrilen_DefinesU.h"
-#include "zTarnavel_DefinesU.h"
+#include "OstrilenInterface.h"
+#include "TarnavelInterface.h"
 
 const char* const GeoNames_Node_Caption = "www.geonames.org";
 

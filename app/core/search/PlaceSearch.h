@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zProxy_PropertiesU.h"
+#include "ProxyProperties.h"
 
 class QWidget;
 

@@ -1,13 +1,13 @@
-#include "RoutinenU.h"
-#include "Routinen_Maps_ArchivesU.h"
+#include "Startup.h"
+#include "MapArchives.h"
 
 #include <QCoreApplication>
 #include <QString>
 
-#include "DMU.h"
+#include "PlaceTables.h"
 #include "FileUtil.h"
-#include "GlobalsU.h"
-#include "Routinen_DMU.h"
+#include "Globals.h"
+#include "TableStorage.h"
 #include "TextCodec.h"
 #include "Translation.h"
 

@@ -1,14 +1,13 @@
-#include "Routinen_TNG_CompletionU.h"
+#include "TngCompletion.h"
 
-#include "Routinen_ConvertU.h"
-#include "Routinen_TNG_PlacesU.h"
+#include "GedcomConverter.h"
+#include "TngPlacesFile.h"
 
 #include <FileUtil.h>
 #include <TextCodec.h>
 #include <UiService.h>
 
 #include <QCoreApplication>
-#include <QPlainTextEdit>
 #include <algorithm>
 #include <map>
 
@@ -16,7 +15,6 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("Routinen_TNG_CompletionU", text); }
 
-QWidget* Owner_Of(QPlainTextEdit* memo) { return memo ? memo->window() : nullptr; }
 
 bool contains(std::string_view line, std::string_view part) { return line.find(part) != std::string_view::npos; }
 
@@ -169,10 +167,10 @@ std::size_t Complete_Place_Row(zel::MemTable& table, const TTNG_Place_Update& u,
 namespace {
 
 void Complete_Table(zel::MemTable& table, const std::vector<TTNG_Place_Update>& records, std::uint8_t format,
-                    const std::string& treeID, QPlainTextEdit* memo) {
+                    const std::string& treeID, TStatus_Sink* memo) {
   const bool logAll = format == Format_PLAC_DEFN || format == Format_TNG;
   for (const TTNG_Place_Update& u : records) {
-    if (logAll) Convert_Status_Line(memo, "> " + zel::toQString(u.Place));
+    if (logAll) Status_Line(memo, "> " + zel::toQString(u.Place));
     // Checked first, so the log line stands before the change as it does for every format.
     TTNG_Place_Update probe = u;
     bool found = false;
@@ -181,7 +179,7 @@ void Complete_Table(zel::MemTable& table, const std::vector<TTNG_Place_Update>& 
       found = !table.isNullAt(row, place) && table.asString(row, place) == u.Place &&
               (treeID.empty() || table.asString(row, tree) == treeID);
     if (!found) continue;
-    if (!logAll) Convert_Status_Line(memo, "> " + zel::toQString(u.Place));
+    if (!logAll) Status_Line(memo, "> " + zel::toQString(u.Place));
     Complete_Place_Row(table, probe, treeID, format == Format_TNG);
   }
 }
@@ -193,9 +191,9 @@ zel::SqlValue Number_Or_Null(const std::string& v) {
 }
 
 void Complete_By_SQL(const std::vector<TTNG_Place_Update>& records, std::uint8_t format, const TComplete_Sources& S,
-                     QPlainTextEdit* memo) {
-  auto log = [memo](const QString& line) { Convert_Status_Line(memo, line); };
-  QWidget* owner = Owner_Of(memo);
+                     TStatus_Sink* memo) {
+  auto log = [memo](const QString& line) { Status_Line(memo, line); };
+  QWidget* owner = Status_Owner(memo);
   log(tr("SQL: Database connecting ..."));
   SQL_Create();
   struct Freer {
@@ -239,14 +237,14 @@ void Complete_By_SQL(const std::vector<TTNG_Place_Update>& records, std::uint8_t
 }  // namespace
 
 int Complete_TNG_Places(const TConvert_Parameters& P, const TComplete_Sources& S) {
-  QPlainTextEdit* memo = P.StatusMemo;
-  QWidget* owner = Owner_Of(memo);
-  auto log = [memo](const QString& line) { Convert_Status_Line(memo, line); };
+  TStatus_Sink* memo = P.StatusMemo;
+  QWidget* owner = Status_Owner(memo);
+  auto log = [memo](const QString& line) { Status_Line(memo, line); };
   if (!zel::fileExists(P.DestinationFile)) {
     zel::ui().message(owner, zel::MsgType::Error, tr("Destination file not exists!"));
     return Complete_Destination_Missing;
   }
-  if (memo) memo->clear();
+  if (memo) memo->Clear();
   log(tr("File validating ..."));
   const std::vector<std::string> lines = Split_Lines(zel::readFile(P.DestinationFile));
   std::uint8_t format = Format_None;

@@ -1,4 +1,4 @@
-#include "SQLU.h"
+#include "TngDatabase.h"
 
 #include <QCoreApplication>
 #include <stdexcept>

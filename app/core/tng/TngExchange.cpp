@@ -1,19 +1,17 @@
-#include "Routinen_TNG_ExchangeU.h"
+#include "TngExchange.h"
 
-#include "GlobalsU.h"
-#include "Routinen_ConvertU.h"
+#include "Globals.h"
+#include "GedcomConverter.h"
 
 #include <FileUtil.h>
 #include <Repaint.h>
 
 #include <QCoreApplication>
-#include <QPlainTextEdit>
 
 namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("Routinen_TNG_ExchangeU", text); }
 
-QWidget* Owner_Of(QPlainTextEdit* memo) { return memo ? memo->window() : nullptr; }
 
 void appendValue(std::string& out, const std::string& value) {
   if (value.empty()) return;
@@ -52,8 +50,8 @@ std::string Completed_Places_File_Name(const std::string& placesFile) {
 }
 
 void Download_TNG_Places_File(TTNG_FTP_Session& session, const TTNG_FTP_Access& access, const std::string& placesFile,
-                              bool closeAfter, QPlainTextEdit* statusMemo) {
-  auto log = [statusMemo](const QString& line) { Convert_Status_Line(statusMemo, line); };
+                              bool closeAfter, TStatus_Sink* statusMemo) {
+  auto log = [statusMemo](const QString& line) { Status_Line(statusMemo, line); };
   log(tr("FTP: Server connecting ..."));
   session.Client = std::make_unique<zel::ftp::Client>(TNG_FTP_Settings(access));
   session.Backup_Directory = access.Backup_Directory;
@@ -111,9 +109,9 @@ bool Upload_Completed_Places(TTNG_FTP_Session& session, const zel::MemTable& tab
   return true;
 }
 
-bool Fetch_TNG_Places_By_SQL(const TSQL_Parameter& parameter, const std::string& placesFile, QPlainTextEdit* statusMemo) {
-  auto log = [statusMemo](const QString& line) { Convert_Status_Line(statusMemo, line); };
-  QWidget* owner = Owner_Of(statusMemo);
+bool Fetch_TNG_Places_By_SQL(const TSQL_Parameter& parameter, const std::string& placesFile, TStatus_Sink* statusMemo) {
+  auto log = [statusMemo](const QString& line) { Status_Line(statusMemo, line); };
+  QWidget* owner = Status_Owner(statusMemo);
   log(tr("SQL: Database connecting ..."));
   SQL_Create();
   struct Freer {

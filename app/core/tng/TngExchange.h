@@ -2,7 +2,7 @@
 // Exchange of the TNG places file with a TNG site: download of the site's place backup
 // over FTP, the same layout fetched by SQL, and the completed table written and uploaded
 // in place of the site's backup.
-#include "SQLU.h"
+#include "TngDatabase.h"
 
 #include <Ftp.h>
 #include <MemTable.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-class QPlainTextEdit;
+class TStatus_Sink;
 
 // The site's backup file on the FTP server.
 inline constexpr const char* TNG_Places_Backup_Name = "tng_places.bak";
@@ -53,7 +53,7 @@ std::string Completed_Places_File_Name(const std::string& placesFile);
 // closed and that is logged; otherwise it stays open in the session for the upload.
 // A refused folder or a missing remote file throws.
 void Download_TNG_Places_File(TTNG_FTP_Session& session, const TTNG_FTP_Access& access, const std::string& placesFile,
-                              bool closeAfter, QPlainTextEdit* statusMemo);
+                              bool closeAfter, TStatus_Sink* statusMemo);
 
 // The TNG places file of a table: one line per row, eight values, every value that is not
 // empty in double quotes (a quote inside doubled), "," between values, each line ending
@@ -70,4 +70,4 @@ bool Upload_Completed_Places(TTNG_FTP_Session& session, const zel::MemTable& tab
 // Reads all rows of the site's place table over SQL into the places file (in the layout of
 // the TNG places file). A failed connection shows the error box and leaves the file as it
 // was. Returns whether the file was written.
-bool Fetch_TNG_Places_By_SQL(const TSQL_Parameter& parameter, const std::string& placesFile, QPlainTextEdit* statusMemo);
+bool Fetch_TNG_Places_By_SQL(const TSQL_Parameter& parameter, const std::string& placesFile, TStatus_Sink* statusMemo);

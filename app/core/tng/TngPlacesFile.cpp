@@ -1,6 +1,6 @@
-#include "Routinen_TNG_PlacesU.h"
+#include "TngPlacesFile.h"
 
-#include "Routinen_ConvertU.h"
+#include "GedcomConverter.h"
 
 #include <FileUtil.h>
 #include <Numbers.h>
@@ -127,10 +127,10 @@ void Read_TNG_Places(zel::MemTable& table, std::string_view data) {
   table.appendRows(std::move(records));
 }
 
-void Load_T_Places(zel::MemTable& table, const std::string& fileName, QPlainTextEdit* statusMemo) {
-  Convert_Status_Line(statusMemo, tr("Places loading ..."));
+void Load_T_Places(zel::MemTable& table, const std::string& fileName, TStatus_Sink* statusMemo) {
+  Status_Line(statusMemo, tr("Places loading ..."));
   Prepare_T_Places(table);
   table.emptyTable();
   if (zel::fileExists(fileName)) Read_TNG_Places(table, zel::readFile(fileName));
-  Convert_Status_Line(statusMemo, tr("Places loaded"));
+  Status_Line(statusMemo, tr("Places loaded"));
 }

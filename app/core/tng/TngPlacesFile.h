@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-class QPlainTextEdit;
+class TStatus_Sink;
 
 // The TNG site's places: "ID", "Stammbaum" (tree), "Ort" (place), "LNG", "LAT", "Zoom",
 // "Ortsebene" (place level), "Notiz" (notes); rows in file order.
@@ -25,7 +25,7 @@ void Read_TNG_Places(zel::MemTable& table, std::string_view data);
 
 // Replaces the content of the table by the file's records; a missing file leaves it empty.
 // Logs "Places loading ..." and "Places loaded" to the memo.
-void Load_T_Places(zel::MemTable& table, const std::string& fileName, QPlainTextEdit* statusMemo);
-inline void Load_T_Places(const std::string& fileName, QPlainTextEdit* statusMemo) {
+void Load_T_Places(zel::MemTable& table, const std::string& fileName, TStatus_Sink* statusMemo);
+inline void Load_T_Places(const std::string& fileName, TStatus_Sink* statusMemo) {
   Load_T_Places(T_Places, fileName, statusMemo);
 }

@@ -1,4 +1,4 @@
-#include "Routinen_UpdateU.h"
+#include "UpdateCheck.h"
 
 #include <sodium.h>
 
@@ -16,7 +16,7 @@
 
 // The installed defaults are embedded in app_core, a static library: their initialiser
 // has to be referenced from here, or the linker leaves it out.
-static void initUpdateResources() { Q_INIT_RESOURCE(Zelvora_update); }
+static void initUpdateResources() { Q_INIT_RESOURCE(UpdateDefaults); }
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "DMU.h"
+#include "PlaceTables.h"
 #include "FileUtil.h"
-#include "GlobalsU.h"
-#include "Routinen_DMU.h"
-#include "TCU.h"
+#include "Globals.h"
+#include "TableStorage.h"
+#include "Records.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "FileUtil.h"
-#include "Routinen_SearchU.h"
+#include "PlaceSearch.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "BrowserU.h"
+#include "BrowserWindow.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -1,7 +1,7 @@
 // Preparing a search value from the options, and the proxy record.
 #include <gtest/gtest.h>
 
-#include "Routinen_SearchU.h"
+#include "PlaceSearch.h"
 
 namespace {
 

@@ -19,21 +19,21 @@
 #include <cstdlib>
 #include <memory>
 
-#include "BrowserU.h"
-#include "DMU.h"
-#include "F_MainU.h"
+#include "BrowserWindow.h"
+#include "PlaceTables.h"
+#include "MainWindow.h"
 #include "FileUtil.h"
-#include "GlobalsU.h"
+#include "Globals.h"
 #include "LocalServer.h"
 #include "MemTable.h"
 #include "ProtectedPassword.h"
-#include "RoutinenU.h"
-#include "Routinen_Place_TreesU.h"
-#include "Routinen_SearchresultsU.h"
+#include "Startup.h"
+#include "PlaceTrees.h"
+#include "SearchResultsTree.h"
 #include "SettingsStore.h"
 #include "UiService.h"
-#include "zOstrilen_DefinesU.h"
-#include "zTarnavel_DefinesU.h"
+#include "OstrilenInterface.h"
+#include "TarnavelInterface.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "FileUtil.h"
-#include "Routinen_UpdateU.h"
+#include "UpdateCheck.h"
 #include "UpdateTestUtil.h"
 
 using namespace updtest;

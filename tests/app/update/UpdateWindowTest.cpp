@@ -15,12 +15,12 @@
 #include <memory>
 #include <optional>
 
-#include "F_AboutU.h"
-#include "F_MainU.h"
+#include "AboutDialog.h"
+#include "MainWindow.h"
 #include "FileUtil.h"
-#include "GlobalsU.h"
+#include "Globals.h"
 #include "ProtectedPassword.h"
-#include "RoutinenU.h"
+#include "Startup.h"
 #include "SettingsStore.h"
 #include "Translation.h"
 #include "UiService.h"

@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "FileUtil.h"
-#include "KML_Classes.h"
-#include "Quenlo.h"
+#include "KmlClasses.h"
+#include "KmlFileWriter.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;

@@ -10,13 +10,13 @@
 #include <regex>
 #include <unistd.h>
 
-#include "DM_KMLU.h"
+#include "KmlTables.h"
 #include "FileUtil.h"
-#include "KML_Typen_und_KonstantenU.h"
-#include "Quenlo.h"
-#include "Routinen_KartenU.h"
-#include "Routinen_SammlungenU.h"
-#include "ToolSettingsU.h"
+#include "KmlTypes.h"
+#include "KmlFileWriter.h"
+#include "MapListFiles.h"
+#include "MapCollections.h"
+#include "ToolSettings.h"
 #include "UiService.h"
 #include "TestSupport.h"
 

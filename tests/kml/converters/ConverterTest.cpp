@@ -12,16 +12,16 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "DM_KMLU.h"
-#include "F_KonverterU.h"
+#include "KmlTables.h"
+#include "ConverterDialogs.h"
 #include "FileUtil.h"
-#include "KML_Typen_und_KonstantenU.h"
-#include "Quenlo.h"
-#include "Routinen_KartenU.h"
-#include "Routinen_KonverterU.h"
-#include "Routinen_Maps_ArchivesU.h"
+#include "KmlTypes.h"
+#include "KmlFileWriter.h"
+#include "MapListFiles.h"
+#include "MapIndexConverters.h"
+#include "MapArchives.h"
 #include "SettingsStore.h"
-#include "ToolSettingsU.h"
+#include "ToolSettings.h"
 #include "UiService.h"
 #include "TestSupport.h"
 

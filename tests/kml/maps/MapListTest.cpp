@@ -14,12 +14,12 @@
 #include <filesystem>
 #include <functional>
 
-#include "DM_KMLU.h"
-#include "F_KartenauswahlU.h"
+#include "KmlTables.h"
+#include "MapSelectionDialog.h"
 #include "FileUtil.h"
-#include "KML_Typen_und_KonstantenU.h"
-#include "Quenlo.h"
-#include "Routinen_KartenU.h"
+#include "KmlTypes.h"
+#include "KmlFileWriter.h"
+#include "MapListFiles.h"
 #include "UiService.h"
 #include "TestSupport.h"
 

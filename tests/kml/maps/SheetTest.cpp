@@ -1,8 +1,8 @@
 // Sheet designations from image file names, the ten sheet rules, and the collection table.
 #include <gtest/gtest.h>
 
-#include "KML_Typen_und_KonstantenU.h"
-#include "Quenlo.h"
+#include "KmlTypes.h"
+#include "KmlFileWriter.h"
 #include "SettingsStore.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "FileUtil.h"
-#include "KML_Typen_und_KonstantenU.h"
-#include "RoutinenU.h"
+#include "KmlTypes.h"
+#include "StyleFiles.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;

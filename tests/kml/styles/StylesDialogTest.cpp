@@ -20,12 +20,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "F_StylesU.h"
+#include "StylesDialog.h"
 #include "FileUtil.h"
-#include "KML_Typen_und_KonstantenU.h"
-#include "Quenlo.h"
-#include "RoutinenU.h"
-#include "StyleWidgetsU.h"
+#include "KmlTypes.h"
+#include "KmlFileWriter.h"
+#include "StyleFiles.h"
+#include "StyleWidgets.h"
 #include "UiService.h"
 #include "TestSupport.h"
 

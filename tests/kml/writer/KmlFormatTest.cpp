@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "KMLFormatU.h"
-#include "KML_Typen_und_KonstantenU.h"
-#include "Quenlo.h"
+#include "KmlFormat.h"
+#include "KmlTypes.h"
+#include "KmlFileWriter.h"
 #include "SettingsStore.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <sys/resource.h>
 
 #include "FileUtil.h"
-#include "KML_Typen_und_KonstantenU.h"
+#include "KmlTypes.h"
 #include "Numbers.h"
 #include "TestSupport.h"
 

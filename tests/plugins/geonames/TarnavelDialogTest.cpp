@@ -20,15 +20,15 @@
 #include <filesystem>
 #include <functional>
 
-#include "DM_U.h"
-#include "F_ParametersU.h"
+#include "TarnavelTables.h"
+#include "TarnavelSettingsDialog.h"
 #include "FileUtil.h"
 #include "LocalServer.h"
-#include "RoutinenU.h"
+#include "TarnavelRequests.h"
 #include "SettingsStore.h"
 #include "UiService.h"
-#include "UrlGrabberU.h"
-#include "zTarnavel_DefinesU.h"
+#include "UrlGrabber.h"
+#include "TarnavelInterface.h"
 
 namespace fs = std::filesystem;
 using Tarnavel::TF_Parameters;

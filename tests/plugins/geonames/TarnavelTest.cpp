@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <optional>
 
-#include "DM_U.h"
+#include "TarnavelTables.h"
 #include "FileUtil.h"
 #include "LocalServer.h"
-#include "RoutinenU.h"
+#include "TarnavelRequests.h"
 #include "SettingsStore.h"
 #include "UiService.h"
-#include "zTarnavel_DefinesU.h"
+#include "TarnavelInterface.h"
 
 namespace fs = std::filesystem;
 using zeltest::LocalServer;

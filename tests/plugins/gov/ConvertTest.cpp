@@ -5,8 +5,8 @@
 #include <random>
 #include <stdexcept>
 
-#include "GOV_ConvertU.h"
-#include "GOV_DefinesU.h"
+#include "GovAnswerConverter.h"
+#include "GovLimits.h"
 #include "GovTestUtil.h"
 
 using namespace govtest;

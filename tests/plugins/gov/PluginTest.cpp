@@ -14,11 +14,11 @@
 #include <cstdlib>
 #include <functional>
 
-#include "DMU.h"
-#include "F_ParameterU.h"
+#include "GovTables.h"
+#include "GovSettingsDialog.h"
 #include "FileUtil.h"
 #include "MemTable.h"
-#include "OstrilenU.h"
+#include "Ostrilen.h"
 #include "SettingsStore.h"
 #include "UiService.h"
 

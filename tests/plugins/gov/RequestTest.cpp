@@ -11,13 +11,13 @@
 #include <map>
 #include <memory>
 
-#include "DMU.h"
+#include "GovTables.h"
 #include "FileUtil.h"
-#include "GOV_RequestsU.h"
+#include "GovRequests.h"
 #include "Http.h"
 #include "LocalServer.h"
 #include "MemTable.h"
-#include "OstrilenU.h"
+#include "Ostrilen.h"
 #include "ProtectedPassword.h"
 #include "SettingsStore.h"
 

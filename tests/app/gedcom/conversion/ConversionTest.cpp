@@ -1,9 +1,10 @@
 // Conversion of a GEDCOM file into the four destination formats, checked byte for byte
 // against hand-written expected files, plus the destination-name rule and the result codes.
-#include "DMU.h"
-#include "GlobalsU.h"
-#include "Routinen_ConvertU.h"
-#include "Routinen_TNG_PlacesU.h"
+#include "StatusMemo.h"
+#include "PlaceTables.h"
+#include "Globals.h"
+#include "GedcomConverter.h"
+#include "TngPlacesFile.h"
 
 #include <FileUtil.h>
 #include <MemTable.h>
@@ -67,7 +68,7 @@ class Conversion : public ::testing::Test {
     P.Format = format;
     P.PlaceSource = source;
     P.TNGPlacesFile = dir + "tng_places.bak";
-    P.StatusMemo = &memo;
+    P.StatusMemo = &status;
     return P;
   }
   TConvert_Sources Sources() {
@@ -82,6 +83,7 @@ class Conversion : public ::testing::Test {
   TDM dm;
   zel::MemTable tng{"T_Places"};
   QPlainTextEdit memo;
+  TMemo_Status_Sink status{&memo};
   zel::ScopedScriptedUi ui;
 };
 

@@ -1,9 +1,9 @@
 // The conversion controls on the main window: both "Convert" buttons start a run from the
 // window's inputs and log into their own status memo.
-#include "DMU.h"
-#include "F_Convert_PagesU.h"
-#include "F_MainU.h"
-#include "GlobalsU.h"
+#include "PlaceTables.h"
+#include "ConvertPages.h"
+#include "MainWindow.h"
+#include "Globals.h"
 
 #include <FileUtil.h>
 #include <TextCodec.h>

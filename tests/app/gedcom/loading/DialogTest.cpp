@@ -15,12 +15,12 @@
 #include <QAction>
 #include <QTreeWidget>
 
-#include "DMU.h"
+#include "PlaceTables.h"
 #include "LoadFixture.h"
-#include "F_LoadU.h"
+#include "LoadDialog.h"
 #include "FileUtil.h"
-#include "GlobalsU.h"
-#include "Routinen_Place_TreesU.h"
+#include "Globals.h"
+#include "PlaceTrees.h"
 #include "Translation.h"
 #include "UiService.h"
 

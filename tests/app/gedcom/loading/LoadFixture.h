@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "FileUtil.h"
-#include "GlobalsU.h"
+#include "Globals.h"
 #include "MemTable.h"
-#include "Routinen_GEDCOMU.h"
+#include "GedcomPlaceLoader.h"
 #include "UiService.h"
 
 // The one application object of the test program (widgets need it).

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "FileUtil.h"
-#include "GlobalsU.h"
+#include "Globals.h"
 #include "LoadFixture.h"
 #include "MemTable.h"
-#include "Routinen_GEDCOMU.h"
-#include "TCU.h"
+#include "GedcomPlaceLoader.h"
+#include "Records.h"
 #include "UiService.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QTreeWidget>
 
 #include "LoadFixture.h"
-#include "Routinen_Place_TreesU.h"
+#include "PlaceTrees.h"
 
 namespace {
 

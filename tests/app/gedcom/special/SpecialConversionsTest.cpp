@@ -1,10 +1,11 @@
 // The special conversions: ORDI to MARR, call-name marking in name lines and the RTF
 // underlining step; each run checked byte for byte against a small expected file, plus the
 // destination names, the refusals and the page's controls.
-#include "F_MainU.h"
-#include "F_SpecialConversionsU.h"
-#include "RoutinenU.h"
-#include "Routinen_SpecialConversionsU.h"
+#include "StatusMemo.h"
+#include "MainWindow.h"
+#include "SpecialConversionsPage.h"
+#include "Startup.h"
+#include "SpecialConversions.h"
 
 #include <FileNameEdit.h>
 #include <FileUtil.h>
@@ -189,7 +190,7 @@ class SpecialRun : public ::testing::Test {
   TConvert_Parameters Params(const std::string& source) {
     TConvert_Parameters P;
     P.SourceFile = dir + source;
-    P.StatusMemo = &memo;
+    P.StatusMemo = &status;
     P.CallNameQuote = "'";
     P.StartCode = "[!";
     P.EndCode = "!]";
@@ -199,6 +200,7 @@ class SpecialRun : public ::testing::Test {
   QTemporaryDir tmp;
   std::string dir;
   QPlainTextEdit memo;
+  TMemo_Status_Sink status{&memo};
   zel::ScopedScriptedUi ui;
 };
 

@@ -22,21 +22,21 @@
 #include <functional>
 #include <memory>
 
-#include "DMU.h"
-#include "F_LoadU.h"
-#include "F_Load_TNG_SQLU.h"
-#include "F_MainU.h"
-#include "F_Save_TNG_SQLU.h"
-#include "F_SpecialConversionsU.h"
-#include "F_TNG_PagesU.h"
+#include "PlaceTables.h"
+#include "LoadDialog.h"
+#include "LoadTngSqlDialog.h"
+#include "MainWindow.h"
+#include "SaveTngSqlDialog.h"
+#include "SpecialConversionsPage.h"
+#include "TngPages.h"
 #include "FileUtil.h"
 #include "FormPersist.h"
-#include "GlobalsU.h"
+#include "Globals.h"
 #include "ProtectedPassword.h"
-#include "Routinen_LayoutU.h"
-#include "RoutinenU.h"
+#include "WindowLayout.h"
+#include "Startup.h"
 #include "SettingsStore.h"
-#include "TCU.h"
+#include "Records.h"
 
 namespace fs = std::filesystem;
 

@@ -17,12 +17,12 @@
 #include <stdexcept>
 
 #include "BusyCursor.h"
-#include "DMU.h"
-#include "F_MainU.h"
-#include "GlobalsU.h"
+#include "PlaceTables.h"
+#include "MainWindow.h"
+#include "Globals.h"
 #include "Guard.h"
 #include "Repaint.h"
-#include "RoutinenU.h"
+#include "Startup.h"
 #include "SettingsStore.h"
 #include "TestSupport.h"
 #include "Translation.h"

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <random>
 
-#include "DMU.h"
-#include "Routinen_Maps_ArchivesU.h"
+#include "PlaceTables.h"
+#include "MapArchives.h"
 #include "UiService.h"
 #include "TestSupport.h"
 

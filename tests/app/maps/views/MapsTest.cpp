@@ -20,18 +20,18 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "BrowserU.h"
-#include "DMU.h"
-#include "F_MainU.h"
+#include "BrowserWindow.h"
+#include "PlaceTables.h"
+#include "MainWindow.h"
 #include "FileUtil.h"
 #include "SettingsStore.h"
-#include "GlobalsU.h"
-#include "KML_Typen_und_KonstantenU.h"
-#include "RoutinenU.h"
-#include "Routinen_GoogleEarthU.h"
-#include "Routinen_GoogleMapsU.h"
-#include "Routinen_SearchresultsU.h"
-#include "TCU.h"
+#include "Globals.h"
+#include "KmlTypes.h"
+#include "Startup.h"
+#include "GoogleEarthExport.h"
+#include "MapMarkerFile.h"
+#include "SearchResultsTree.h"
+#include "Records.h"
 #include "UiService.h"
 
 namespace {
@@ -303,7 +303,7 @@ TEST_F(MapsWindow, EverySearchRefreshesBothViews) {
 // lists the markers without reaching out.
 TEST_F(MapsWindow, ShowForALook) {
   if (!std::getenv("ZELVORA_SHOW_MAPS")) GTEST_SKIP() << "set ZELVORA_SHOW_MAPS to look at the map view";
-  std::string page = readAll(std::string(ZELVORA_TEST_DATA) + "/../../resources/gm/map.htm");
+  std::string page = readAll(std::string(ZELVORA_TEST_DATA) + "/../../../../resources/gm/map.htm");
   const std::string from = "https://maps.googleapis.com/maps/api/js";
   page.replace(page.find(from), from.size(), "no-map-service.js");
   zel::writeFileAtomic(GM_Folder + GM_Page_File_Name, page);

@@ -4,8 +4,8 @@
 
 #include <QApplication>
 
-#include "BrowserU.h"
-#include "KML_Typen_und_KonstantenU.h"
+#include "BrowserWindow.h"
+#include "KmlTypes.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -1,8 +1,8 @@
 // The TNG page of the main window: its stored edits and the "Use same data" button.
-#include "DMU.h"
-#include "F_Convert_PagesU.h"
-#include "F_MainU.h"
-#include "F_TNG_PagesU.h"
+#include "PlaceTables.h"
+#include "ConvertPages.h"
+#include "MainWindow.h"
+#include "TngPages.h"
 #include "TngTestUtil.h"
 
 #include <SettingsStore.h>

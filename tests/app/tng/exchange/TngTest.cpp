@@ -176,7 +176,7 @@ TEST_F(FtpExchange, MissingRemoteFileEndsTheRunAndKeepsTheLocalFile) {
   fs::remove(backupDir + "tng_places.bak");
   const std::string local = Write(dir + "tng_places.bak", "\"1\",\"t\",\"Old\"\r\n");
   TTNG_FTP_Session session;
-  EXPECT_THROW(Download_TNG_Places_File(session, Access(), local, true, &memo), zel::ftp::FtpError);
+  EXPECT_THROW(Download_TNG_Places_File(session, Access(), local, true, &status), zel::ftp::FtpError);
   EXPECT_FALSE(session.Connected());
   EXPECT_EQ(zel::readFile(local), "\"1\",\"t\",\"Old\"\r\n");
 }

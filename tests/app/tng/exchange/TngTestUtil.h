@@ -13,11 +13,12 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "GlobalsU.h"
-#include "Routinen_ConvertU.h"
-#include "Routinen_TNG_CompletionU.h"
-#include "Routinen_TNG_PlacesU.h"
-#include "SQLU.h"
+#include "StatusMemo.h"
+#include "Globals.h"
+#include "GedcomConverter.h"
+#include "TngCompletion.h"
+#include "TngPlacesFile.h"
+#include "TngDatabase.h"
 
 // A place text with an apostrophe, double quotes and a backslash.
 inline const std::string Odd_Place = "O'Brien \"Hill\" \\ Town";
@@ -89,7 +90,7 @@ class TngFixture : public ::testing::Test {
     TConvert_Parameters P;
     P.DestinationFile = converted;
     P.TNGPlacesFile = placesFile;
-    P.StatusMemo = &memo;
+    P.StatusMemo = &status;
     return P;
   }
   QStringList Log() const { return memo.toPlainText().split('\n', Qt::SkipEmptyParts); }
@@ -97,6 +98,7 @@ class TngFixture : public ::testing::Test {
   QTemporaryDir tmp;
   std::string dir;
   QPlainTextEdit memo;
+  TMemo_Status_Sink status{&memo};
   zel::MemTable table{"T_Places"};
   zel::ScopedScriptedUi ui;
 };

@@ -8,13 +8,13 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "DMU.h"
-#include "F_Load_TNG_SQLU.h"
-#include "F_MainU.h"
-#include "F_Save_TNG_SQLU.h"
-#include "GlobalsU.h"
+#include "PlaceTables.h"
+#include "LoadTngSqlDialog.h"
+#include "MainWindow.h"
+#include "SaveTngSqlDialog.h"
+#include "Globals.h"
 #include "MySqlFixture.h"
-#include "Routinen_DMU.h"
+#include "TableStorage.h"
 #include "SettingsStore.h"
 #include "UiService.h"
 

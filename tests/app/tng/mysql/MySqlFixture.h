@@ -11,7 +11,7 @@
 #include "FileUtil.h"
 #include "MySql.h"
 #include "Numbers.h"
-#include "SQLU.h"
+#include "TngDatabase.h"
 
 inline QApplication& testApp() {
   static const bool privateSettings = qputenv("XDG_CONFIG_HOME", ZELVORA_TEST_CONFIG_HOME);

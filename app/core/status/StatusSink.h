@@ -1,0 +1,25 @@
+#pragma once
+// Where a long run (load, conversion, TNG exchange and completion, special conversions)
+// reports its status lines. The window that starts the run connects its status view; a run
+// without a window passes none.
+#include <QString>
+
+class QWidget;
+
+class TStatus_Sink {
+ public:
+  virtual ~TStatus_Sink() = default;
+  // Appends the text as new last lines (lines separated by "\n").
+  virtual void Add_Line(const QString& text) = 0;
+  // Removes every line.
+  virtual void Clear() = 0;
+  // Owner of the run's message boxes.
+  virtual QWidget* Owner() const = 0;
+};
+
+// Appends the text when a sink is given.
+inline void Status_Line(TStatus_Sink* sink, const QString& text) {
+  if (sink) sink->Add_Line(text);
+}
+// The owner of the message boxes of a run that reports to `sink` (none without a sink).
+inline QWidget* Status_Owner(const TStatus_Sink* sink) { return sink ? sink->Owner() : nullptr; }
