@@ -3,6 +3,7 @@
 #include "PlaceTables.h"
 #include "Globals.h"
 #include "GedcomPlaceLoader.h"
+#include "GedcomText.h"
 #include "TngPlacesFile.h"
 
 #include <FileUtil.h>
@@ -212,8 +213,8 @@ void TGEDCOM_Converter::Begin() {
   PlaceTexts.clear();
   pendingRecords_ = 0;
   Marker = " ZV_" + FormatName;
-  previousHasGEDC_ = false;
-  havePrevious_ = false;
+  inHead_ = false;
+  inGedc_ = false;
   row_ = 0;
 }
 
@@ -233,50 +234,100 @@ std::size_t TGEDCOM_Converter::Process(std::string_view data, bool last) {
     OutputLines.append(begin + span, upTo - span);
     span = upTo;
   };
-  // Next " PLAC " and "VERS" at or after the current line, found once per occurrence.
-  // Finds the first letter with memchr and compares the rest: much cheaper per call than
-  // memmem when the text occurs every few lines.
-  auto search = [&](std::size_t from, std::string_view what) -> std::size_t {
-    const std::size_t offset = what.front() == ' ' ? 1 : 0;  // " PLAC ": look for the "P"
-    const char first = what[offset];
-    std::size_t at = from + offset;
-    while (at + what.size() - offset <= size) {
-      const char* p = static_cast<const char*>(std::memchr(begin + at, first, size - at - (what.size() - offset) + 1));
+  // Next " PLAC " at or after the current line, found once per occurrence: the "P" with
+  // memchr, the rest compared.
+  auto searchPlace = [&](std::size_t from) -> std::size_t {
+    std::size_t at = from + 1;
+    while (at + Place_Tag.size() - 1 <= size) {
+      const char* p = static_cast<const char*>(std::memchr(begin + at, 'P', size - at - (Place_Tag.size() - 1) + 1));
       if (!p) break;
-      std::size_t hit = static_cast<std::size_t>(p - begin) - offset;
-      if (std::memcmp(begin + hit, what.data(), what.size()) == 0) return hit;
+      const std::size_t hit = static_cast<std::size_t>(p - begin) - 1;
+      if (std::memcmp(begin + hit, Place_Tag.data(), Place_Tag.size()) == 0) return hit;
       at = static_cast<std::size_t>(p - begin) + 1;
     }
     return size;
   };
-  std::size_t nextPlace = search(0, Place_Tag);
-  std::size_t nextVers = search(0, "VERS");
-  std::size_t nextGedc = search(0, "GEDC");
+  // The end of the line at `from` (its CR or LF) and the start of the next one; false when
+  // the data may not hold the whole line end yet.
+  auto lineAt = [&](std::size_t from, std::size_t& lineEnd, std::size_t& next, bool& crlf) {
+    const char* e = Find_Line_End(begin + from, begin + size);
+    lineEnd = static_cast<std::size_t>(e - begin);
+    crlf = false;
+    if (lineEnd == size) {
+      if (!last) return false;
+      next = size;
+    } else if (*e == '\r') {
+      if (lineEnd + 1 == size && !last) return false;
+      crlf = lineEnd + 1 < size && e[1] == '\n';
+      next = crlf ? lineEnd + 2 : lineEnd + 1;
+    } else {
+      next = lineEnd + 1;
+    }
+    return true;
+  };
+  std::size_t nextPlace = searchPlace(0);
   std::size_t pos = 0;
   while (pos < size) {
-    // Next line end: LF, CR or CR LF. A CR at the end of a block may be the first half of
-    // a CR LF: that line waits for the next block.
-    const char* lf = static_cast<const char*>(std::memchr(begin + pos, '\n', size - pos));
-    std::size_t lineEnd = lf ? static_cast<std::size_t>(lf - begin) : size;
-    const char* cr = static_cast<const char*>(std::memchr(begin + pos, '\r', lineEnd - pos));
-    std::size_t next;
-    bool crlf = false;
-    if (cr) {
-      std::size_t c = static_cast<std::size_t>(cr - begin);
-      if (c + 1 == size && !last) break;
-      crlf = c + 1 < size && begin[c + 1] == '\n';
-      next = crlf ? c + 2 : c + 1;
-      lineEnd = c;
-    } else {
-      if (!lf && !last) break;
-      next = lf ? lineEnd + 1 : size;
-    }
+    std::size_t lineEnd, next;
+    bool crlf;
+    if (!lineAt(pos, lineEnd, next, crlf)) break;
     const std::string_view line(begin + pos, lineEnd - pos);
 
-    if (nextPlace < pos) nextPlace = search(pos, Place_Tag);
-    if (nextVers < pos) nextVers = search(pos, "VERS");
+    if (nextPlace < pos) nextPlace = searchPlace(pos);
     const bool isPlace = nextPlace + Place_Tag.size() <= lineEnd;
-    const bool isMarked = havePrevious_ && previousHasGEDC_ && nextVers + 4 <= lineEnd;
+    long long level = -1;
+    bool ownMap = false;
+    if (isPlace) {
+      level = Line_Level(line);
+      if (level < 0)
+        throw std::runtime_error(zel::fromQString(
+            tr("Row %1: the place line does not begin with a level number: %2")
+                .arg(QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(row_))),
+                     zel::toQString(line))));
+      if (Format == Format_551 && Finder) {
+        // Whether the place has a MAP structure of its own: the lines below it, up to the
+        // next line of its level or above, must be in the data.
+        bool complete = false;
+        for (std::size_t at = next; !complete;) {
+          if (at >= size) {
+            complete = last;
+            break;
+          }
+          std::size_t end2, next2;
+          bool crlf2;
+          if (!lineAt(at, end2, next2, crlf2)) break;
+          const std::string_view below = zel::trimmed(std::string_view(begin + at, end2 - at));
+          if (!below.empty()) {
+            const TGEDCOM_Line_Parts parts = Split_GEDCOM_Line(below);
+            if (parts.level <= level) {
+              complete = true;
+              break;
+            }
+            if (parts.level == level + 1 && parts.tag == "MAP") ownMap = true;
+          }
+          at = next2;
+        }
+        if (!complete) break;  // the line waits for the next block
+      }
+    }
+
+    // The format marker: on the VERS line of the GEDC structure in the header record.
+    bool isMarked = false;
+    {
+      std::size_t k = pos;
+      while (k < lineEnd && static_cast<unsigned char>(begin[k]) <= ' ') ++k;
+      if (inHead_ || (k < lineEnd && begin[k] == '0')) {
+        const TGEDCOM_Line_Parts parts = Split_GEDCOM_Line(line);
+        if (parts.level == 0) {
+          inHead_ = Is_Tag(parts.tag, "HEAD");
+          inGedc_ = false;
+        } else if (inHead_ && parts.level == 1) {
+          inGedc_ = Is_Tag(parts.tag, "GEDC");
+        } else if (inHead_ && parts.level == 2 && inGedc_) {
+          isMarked = Is_Tag(parts.tag, "VERS");
+        }
+      }
+    }
 
     if (line == Trailer) {
       flush(pos);
@@ -294,21 +345,10 @@ std::size_t TGEDCOM_Converter::Process(std::string_view data, bool last) {
       OutputLines += CRLF;
       span = next;
     }
-    if (isPlace) {
-      long long level = Line_Level(line);
-      if (level < 0)
-        throw std::runtime_error(zel::fromQString(
-            tr("Row %1: the place line does not begin with a level number: %2")
-                .arg(QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(row_))),
-                     zel::toQString(line))));
-      if (Finder) {
-        flush(next > span ? next : span);  // the place line itself, then what follows it
-        Handle_Place(line.substr(nextPlace - pos + Place_Tag.size()), level);
-      }
+    if (isPlace && Finder) {
+      flush(next > span ? next : span);  // the place line itself, then what follows it
+      Handle_Place(Place_Text_Of(line.substr(nextPlace - pos + Place_Tag.size())), level, ownMap);
     }
-    if (nextGedc < pos) nextGedc = search(pos, "GEDC");
-    previousHasGEDC_ = nextGedc + 4 <= lineEnd;
-    havePrevious_ = true;
     ++row_;
     pos = next;
   }
@@ -334,7 +374,7 @@ void TGEDCOM_Converter::TText_Index::Clear() {
   texts_.clear();
 }
 
-void TGEDCOM_Converter::Handle_Place(std::string_view placeText, long long level) {
+void TGEDCOM_Converter::Handle_Place(std::string_view placeText, long long level, bool ownMap) {
   if (placeText.size() > 0xFFFFFFFFu) throw std::runtime_error("Place text too long");
   bool added = false;
   const std::uint32_t number = PlaceTextKeys.Find_Or_Add(placeText, added);
@@ -357,7 +397,10 @@ void TGEDCOM_Converter::Handle_Place(std::string_view placeText, long long level
   if (!text.lookedUp) {
     text.lookedUp = true;
     auto row = std::make_unique<TConvert_Place>();
-    if (Finder && Finder(std::string(placeText), *row)) {
+    // A text longer than the place field may stand cut in a table of an earlier load.
+    if (Finder && (Finder(std::string(placeText), *row) ||
+                   (placeText.size() > Place_Field_Size &&
+                    Finder(std::string(Cut_To_Field_Size(placeText, Place_Field_Size)), *row)))) {
       // Coordinates in the lettered form of the format, made once per place text.
       const bool prefix = Format != Format_EL;
       row->Latitude = Lettered_Latitude(row->Latitude, prefix);
@@ -379,7 +422,8 @@ void TGEDCOM_Converter::Handle_Place(std::string_view placeText, long long level
       Add_EL_Location(row.ID, row.Name, lat, lng, level);
       break;
     case Format_551:
-      Add_551_Map(lat, lng, level);
+      // One MAP per place: a place with a MAP of its own keeps it.
+      if (!ownMap) Add_551_Map(lat, lng, level);
       break;
     case Format_PLAC_DEFN:
     case Format_TNG:
@@ -453,6 +497,19 @@ std::string Destination_File_Name(const std::string& sourceFile, const std::stri
   return sourceFile + std::string(suffix) + std::string(extension);
 }
 
+std::string Conversion_Destination(const std::string& sourceFile, const std::string& destinationFile,
+                                   std::uint8_t format) {
+  if (!destinationFile.empty()) {
+    std::error_code ec;
+    const std::filesystem::path chosen(destinationFile);
+    const std::filesystem::path folder = chosen.has_parent_path() ? chosen.parent_path() : std::filesystem::path(".");
+    if (chosen.has_filename() && !std::filesystem::is_directory(chosen, ec) &&
+        std::filesystem::is_directory(folder, ec))
+      return destinationFile;
+  }
+  return Destination_File_Name(sourceFile, destinationFile, "_" + Convert_Format_Name(format));
+}
+
 bool Same_File(const std::string& a, const std::string& b) {
   std::error_code ec;
   return std::filesystem::equivalent(a, b, ec) && !ec;
@@ -480,8 +537,7 @@ int Convert_GEDCOM(const TConvert_Parameters& P, const TConvert_Sources& S) {
     zel::ui().message(owner, zel::MsgType::Error, tr("GEDCOM 5.5 file not exists!"));
     return Convert_Source_Missing;
   }
-  const std::string destination =
-      Destination_File_Name(P.SourceFile, P.DestinationFile, "_" + Convert_Format_Name(P.Format));
+  const std::string destination = Conversion_Destination(P.SourceFile, P.DestinationFile, P.Format);
   if (Same_File(destination, P.SourceFile)) {
     zel::ui().message(owner, zel::MsgType::Error,
                       tr("The destination file is the GEDCOM 5.5 file itself! Please choose another "

@@ -110,7 +110,7 @@ class TGEDCOM_Converter {
     std::deque<std::string> texts_;  // the keys, at fixed addresses
   };
 
-  void Handle_Place(std::string_view placeText, long long level);
+  void Handle_Place(std::string_view placeText, long long level, bool ownMap);
   void Append_Line(std::string& to, std::string_view line);
   void Append_Level_Line(std::string& to, long long level, std::string_view rest, std::string_view value = {});
   void Append_Pointer(long long level, std::string_view id);
@@ -138,8 +138,8 @@ class TGEDCOM_Converter {
   std::string RecordLines;
   std::size_t pendingRecords_ = 0;
   std::string Marker;
-  bool previousHasGEDC_ = false;
-  bool havePrevious_ = false;
+  bool inHead_ = false;  // in the header record
+  bool inGedc_ = false;  // in its GEDC structure
   std::size_t row_ = 0;
   // Places already handled, by their text in one letter case.
   TText_Index SeenKeys;
@@ -159,6 +159,11 @@ void Place_Case_Key(std::string_view placeText, std::string& key);
 // name does not end with the extension. Only the file name is changed, never a folder.
 std::string Destination_File_Name(const std::string& sourceFile, const std::string& destinationFile,
                                   std::string_view suffix, std::string_view extension = ".ged");
+// The destination of a conversion: the named destination when it is not empty and names a
+// file (existing or new) in an existing folder; otherwise the name that Destination_File_Name
+// derives from the source with "_" + the format name.
+std::string Conversion_Destination(const std::string& sourceFile, const std::string& destinationFile,
+                                   std::uint8_t format);
 // True when both names lead to the same existing file.
 bool Same_File(const std::string& a, const std::string& b);
 

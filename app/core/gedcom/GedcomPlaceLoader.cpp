@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <fcntl.h>
@@ -20,6 +21,8 @@
 
 #include "PlaceTables.h"
 #include "FileUtil.h"
+#include "GedcomText.h"
+#include "StatusSink.h"
 #include "FlatHash.h"
 #include "Globals.h"
 #include "MemTable.h"
@@ -34,14 +37,9 @@ std::size_t GEDCOM_Block_Size = std::size_t{1} << 20;
 
 namespace {
 
-constexpr std::size_t kPlaceFieldSize = 200;
 constexpr std::size_t kCoordinateFieldSize = 30;
 
 QString tr(const char* text) { return QCoreApplication::translate("Routinen_GEDCOMU", text); }
-
-std::string_view after(std::string_view s, std::size_t pos, std::size_t len) {
-  return pos == std::string_view::npos ? std::string_view{} : s.substr(pos + len);
-}
 
 // The level of a trimmed line: the whole number before its first blank (at `blank`).
 std::optional<std::int64_t> levelOf(std::string_view trimmed, std::size_t blank) {
@@ -85,26 +83,6 @@ struct PlaceIndex {
     return map.insertNew(texts.back(), hash, entry);
   }
 };
-
-// Position of the needle in s, or npos. The needle's first letter (its first character
-// that is no blank) is looked for with memchr: in GEDCOM lines it is rare.
-std::size_t findIn(std::string_view s, std::string_view needle) {
-  const std::size_t lead = needle.find_first_not_of(' ');
-  const char c = needle[lead];
-  const char* const begin = s.data();
-  const char* const end = begin + s.size();
-  for (const char* p = begin + lead; p < end;) {
-    const char* f = static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)));
-    if (!f) break;
-    const char* start = f - lead;
-    if (static_cast<std::size_t>(end - start) >= needle.size() &&
-        std::memcmp(start, needle.data(), needle.size()) == 0)
-      return static_cast<std::size_t>(start - begin);
-    p = f + 1;
-  }
-  return std::string_view::npos;
-}
-bool contains(std::string_view s, std::string_view needle) { return findIn(s, needle) != std::string_view::npos; }
 
 // Splits text into lines at CR LF, LF or CR, one line at a time.
 class LineScanner {
@@ -151,7 +129,7 @@ class LineEndCounter {
       const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
       const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(here, lf),
                                         _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr)));
-      count_ += static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(ends))));
+      count_ += Bits_Set16(static_cast<unsigned>(_mm_movemask_epi8(ends)));
     }
 #endif
     for (; p < last; ++p)
@@ -201,129 +179,29 @@ std::size_t countFileLines(const std::string& fileName) {
   return counter.lines();
 }
 
-// The lines of a file, read in blocks and split as they are needed: the load looks only a
-// few lines ahead, so neither the file nor its lines are ever held all at once. A line's
-// text stays valid until the reader is advanced past it.
-class FileLines {
- public:
-  FileLines(const std::string& fileName) : fileName_(fileName), fd_{openForReading(fileName)} {}
-
-  // Line i (not before the current line); throws past the last line.
-  std::string_view at(std::size_t i) {
-    while (base_ + lines_.size() <= i) {
-      Line line;
-      if (!scan(line)) throw std::runtime_error("Line " + std::to_string(i) + " is past the end of the file");
-      lines_.push_back(std::move(line));
-    }
-    return lines_[i - base_].text;
-  }
-  // Forgets the lines before i.
-  void advance(std::size_t i) {
-    while (base_ < i) {
-      if (lines_.empty()) {
-        Line line;
-        if (!scan(line)) break;
-        lines_.push_back(std::move(line));
-      }
-      lines_.pop_front();
-      ++base_;
-    }
-    base_ = std::max(base_, i);
-    const std::uint64_t needed = lines_.empty() ? posBlock_ : lines_.front().firstBlock;
-    while (firstSeq_ < needed && !blocks_.empty()) {
-      spare_ = std::move(blocks_.front().data);
-      blocks_.pop_front();
-      ++firstSeq_;
-    }
-  }
-
- private:
-  struct Line {
-    std::string_view text;
-    std::uint64_t firstBlock = 0;
-    std::unique_ptr<std::string> spill;  // a line that runs over a block's end
-  };
-  struct Block {
-    std::unique_ptr<char[]> data;
-    std::size_t size = 0;
-  };
-
-  Block& block(std::uint64_t seq) { return blocks_[static_cast<std::size_t>(seq - firstSeq_)]; }
-
-  bool load() {
-    Block b;
-    b.data = spare_ ? std::move(spare_) : std::unique_ptr<char[]>(new char[GEDCOM_Block_Size]);
-    b.size = readSome(fd_.fd, b.data.get(), GEDCOM_Block_Size, fileName_);
-    if (b.size == 0) {
-      spare_ = std::move(b.data);
-      return false;
-    }
-    blocks_.push_back(std::move(b));
-    return true;
-  }
-  // Makes the position point at an unread byte; false at the end of the file.
-  bool ensure() {
-    for (;;) {
-      if (posBlock_ < firstSeq_ + blocks_.size()) {
-        if (posOff_ < block(posBlock_).size) return true;
-        ++posBlock_;
-        posOff_ = 0;
-        continue;
-      }
-      if (!load()) return false;
-    }
-  }
-  bool scan(Line& out) {
-    if (!ensure()) return false;
-    out.firstBlock = posBlock_;
-    for (;;) {
-      Block& b = block(posBlock_);
-      const char* s = b.data.get() + posOff_;
-      const std::size_t n = b.size - posOff_;
-      const void* lf = std::memchr(s, '\n', n);
-      const std::size_t upTo = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - s) : n;
-      const void* cr = std::memchr(s, '\r', upTo);
-      const char* end = static_cast<const char*>(cr ? cr : lf);
-      const std::size_t len = end ? static_cast<std::size_t>(end - s) : n;
-      if (!end) {
-        // The line goes on in the next block.
-        if (!out.spill) out.spill = std::make_unique<std::string>();
-        out.spill->append(s, len);
-        posOff_ = b.size;
-        if (!ensure()) {
-          out.text = *out.spill;
-          return true;
-        }
-        continue;
-      }
-      if (out.spill) {
-        out.spill->append(s, len);
-        out.text = *out.spill;
-      } else {
-        out.text = std::string_view(s, len);
-      }
-      posOff_ += len + 1;
-      // An LF right after a CR ends the same line, also when it opens the next block.
-      if (*end == '\r' && ensure() && block(posBlock_).data[posOff_] == '\n') ++posOff_;
-      return true;
-    }
-  }
-
-  std::string fileName_;
-  FileHandle fd_;
-  std::deque<Block> blocks_;
-  std::uint64_t firstSeq_ = 0;  // number of blocks_.front()
-  std::uint64_t posBlock_ = 0;  // scan position: block number and offset
-  std::size_t posOff_ = 0;
-  std::unique_ptr<char[]> spare_;  // a block buffer to use again
-  std::deque<Line> lines_;
-  std::size_t base_ = 0;  // number of lines_.front()
-};
-
 struct VectorLines {
   const TGEDCOM_Lines& lines;
   std::string_view at(std::size_t i) const { return lineAt(lines, i); }
 };
+
+// Takes over the coordinate of a line below a PLAC line: the text after " LATI " (N dropped,
+// S turned into a minus sign) or after " LONG " (E dropped, W turned into a minus sign).
+void Take_Coordinates(std::string_view next, TPlace& place) {
+  std::size_t pos = next.find(" LATI ");
+  if (pos != std::string_view::npos) {
+    std::string_view v = next.substr(pos + 6);
+    if (!v.empty() && v[0] == 'N') v.remove_prefix(1);
+    place.Latitude.assign(v);
+    if (!v.empty() && v[0] == 'S') place.Latitude[0] = '-';
+  }
+  pos = next.find(" LONG ");
+  if (pos != std::string_view::npos) {
+    std::string_view v = next.substr(pos + 6);
+    if (!v.empty() && v[0] == 'E') v.remove_prefix(1);
+    place.Longitude.assign(v);
+    if (!v.empty() && v[0] == 'W') place.Longitude[0] = '-';
+  }
+}
 
 template <class Lines>
 void getPlace(Lines& lines, std::size_t index, TPlace& place) {
@@ -340,20 +218,7 @@ void getPlace(Lines& lines, std::size_t index, TPlace& place) {
   for (std::size_t i = index + 1;; ++i) {
     std::string_view next = zel::trimmed(lines.at(i));
     if (requireLevel(next) <= level) break;
-    std::size_t pos = next.find(" LATI ");
-    if (pos != std::string_view::npos) {
-      std::string_view v = next.substr(pos + 6);
-      if (!v.empty() && v[0] == 'N') v.remove_prefix(1);
-      place.Latitude.assign(v);
-      if (!v.empty() && v[0] == 'S') place.Latitude[0] = '-';
-    }
-    pos = next.find(" LONG ");
-    if (pos != std::string_view::npos) {
-      std::string_view v = next.substr(pos + 6);
-      if (!v.empty() && v[0] == 'E') v.remove_prefix(1);
-      place.Longitude.assign(v);
-      if (!v.empty() && v[0] == 'W') place.Longitude[0] = '-';
-    }
+    Take_Coordinates(next, place);
   }
 }
 
@@ -367,8 +232,14 @@ class TagPath {
   bool enter(std::int64_t level, std::string_view tag) {
     while (!entries_.empty() && entries_.back().level >= level) entries_.pop_back();
     const bool parentSkips = !entries_.empty() && entries_.back().level == level - 1 && entries_.back().skipsPlaces;
-    entries_.push_back({level, tag == "EVEN" || tag == "OCCU"});
+    entries_.push_back({level, Is_Tag(tag, "EVEN") || Is_Tag(tag, "OCCU")});
     return parentSkips;
+  }
+  // What enter would return, without recording the line.
+  bool parentSkips(std::int64_t level) const {
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
+      if (it->level < level) return it->level == level - 1 && it->skipsPlaces;
+    return false;
   }
 
  private:
@@ -415,10 +286,279 @@ void Get_Place_From_GEDCOM(const TGEDCOM_Lines& lines, std::size_t index, TPlace
   getPlace(v, index, place);
 }
 
+namespace {
+
+// Why the file cannot be GEDCOM text, judged by its first bytes; empty when it can.
+QString notGedcomReason(const std::string& fileName) {
+  FileHandle f{openForReading(fileName)};
+  std::string head(64 * 1024, '\0');
+  std::size_t n = 0;
+  while (n < head.size()) {
+    const std::size_t got = readSome(f.fd, head.data() + n, head.size() - n, fileName);
+    if (got == 0) break;
+    n += got;
+  }
+  head.resize(n);
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(head[i]); };
+  if (n >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF)))
+    return tr("it is UTF-16 text; GEDCOM files are read as 8-bit text (ANSI or UTF-8)");
+  std::size_t zeros = 0, evenZeros = 0, controls = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char c = byte(i);
+    if (c == 0) {
+      ++zeros;
+      if (i % 2 == 0) ++evenZeros;
+    } else if (c < ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1A) {
+      ++controls;
+    }
+  }
+  if (zeros > 0) {
+    // Text in UTF-16 has a zero in every other byte.
+    if (zeros * 4 >= n && (evenZeros * 10 >= zeros * 9 || evenZeros * 10 <= zeros))
+      return tr("it is UTF-16 text; GEDCOM files are read as 8-bit text (ANSI or UTF-8)");
+    return tr("it holds binary data, not text");
+  }
+  if (controls * 100 > n) return tr("it holds binary data, not text");
+  // The first line that is not blank must begin with a level number.
+  std::string_view text(head);
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  while (!text.empty()) {
+    const char* e = Find_Line_End(text.data(), text.data() + text.size());
+    const std::string_view line = zel::trimmed(text.substr(0, static_cast<std::size_t>(e - text.data())));
+    if (!line.empty()) {
+      if (Split_GEDCOM_Line(line).level >= 0) return {};
+      return tr("its first line is no GEDCOM line: %1").arg(zel::toQString(Cut_To_Field_Size(line, 80)));
+    }
+    text.remove_prefix(std::min(text.size(), static_cast<std::size_t>(e - text.data()) + 1));
+  }
+  return {};
+}
+
+// The load's pass over the lines of the file. The bytes come in blocks; a line is
+// processed once the lines it looks ahead at (the NAME line of an individual, the lines
+// below a place) are in the block too, otherwise the caller passes the rest again with the
+// next block.
+class Place_Reader {
+ public:
+  Place_Reader(const TLoad_Target& target, PlaceIndex& index, TLoad_Progress* progress)
+      : target_(target), table_(target.Places), index_(index), progress_(progress),
+        fPlace_(table_.field("GEDCOM_PLAC")), fLatitude_(table_.field("latitude")),
+        fLongitude_(table_.field("longitude")) {}
+
+  // Processes the complete lines of the data; returns the bytes used (all when `last`).
+  std::size_t process(std::string_view data, bool last) {
+    begin_ = data.data();
+    end_ = begin_ + data.size();
+    last_ = last;
+    const char* pos = begin_;
+    while (pos < end_) {
+      Line line;
+      if (!lineAt(pos, line)) break;
+      if (!processLine(line)) break;
+      pos = line.next;
+    }
+    return static_cast<std::size_t>(pos - begin_);
+  }
+
+  std::size_t rows() const { return row_; }
+  std::size_t individuals() const { return individuals_; }
+  std::size_t places() const { return places_; }
+  // The lines that could not be processed: row and trimmed text, the first ones only.
+  std::size_t failures() const { return failures_; }
+  const std::vector<std::pair<std::size_t, std::string>>& firstFailures() const { return firstFailures_; }
+
+ private:
+  struct Line {
+    std::string_view text;  // trimmed
+    const char* next;       // start of the next line
+  };
+  enum class Ahead { Ok, Need_More, Past_End };
+
+  // The line that starts at p; false when its end is not in the data yet.
+  bool lineAt(const char* p, Line& line) const {
+    const char* e = Find_Line_End(p, end_);
+    const char* next;
+    if (e == end_) {
+      if (!last_) return false;
+      next = e;
+    } else if (*e == '\r') {
+      if (e + 1 == end_ && !last_) return false;
+      next = e + 1 < end_ && e[1] == '\n' ? e + 2 : e + 1;
+    } else {
+      next = e + 1;
+    }
+    line.text = zel::trimmed(std::string_view(p, static_cast<std::size_t>(e - p)));
+    line.next = next;
+    return true;
+  }
+  // The next line after `from` that is not blank.
+  Ahead nextLine(const char* from, Line& line) const {
+    for (const char* p = from;;) {
+      if (p >= end_) return last_ ? Ahead::Past_End : Ahead::Need_More;
+      if (!lineAt(p, line)) return Ahead::Need_More;
+      if (!line.text.empty()) return Ahead::Ok;
+      p = line.next;
+    }
+  }
+
+  void fail(std::string_view text) {
+    ++failures_;
+    const QString row = QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(row_)));
+    if (firstFailures_.size() < 5) firstFailures_.emplace_back(row_, std::string(text));
+    if (TStatus_Sink* log = progress_ ? progress_->Status_Log() : nullptr)
+      log->Add_Line(tr("Error in row: ") + row + " - " + tr("Data: ") + zel::toQString(text));
+  }
+
+  // False when the line needs lines that are not in the data yet (nothing is changed then).
+  bool processLine(const Line& line) {
+    const std::string_view text = line.text;
+    if (text.empty()) {  // blank lines carry nothing
+      countRow();
+      return true;
+    }
+    TGEDCOM_Line_Parts parts = Split_GEDCOM_Line(text);
+    if (parts.level < 0) {
+      fail(text);
+      countRow();
+      return true;
+    }
+    std::string_view tag = parts.tag;
+    bool individual = false;
+    if (parts.level == 0 && !Is_Tag(tag, "HEAD") && !Is_Tag(tag, "TRLR")) {
+      // A record: the record type stands as the tag.
+      individual = !tag.empty() && tag.front() == '@' && tag.back() == '@';
+      const std::string_view v = parts.value;
+      tag = v.substr(0, v.find(' '));
+      individual = individual && Is_Tag(tag, "INDI");
+    }
+    const bool place = parts.level > 0 && Is_Tag(tag, "PLAC") && !parts.value.empty() && !path_.parentSkips(parts.level);
+
+    // Look ahead first, so that a line waiting for more data has changed nothing.
+    std::string_view name;
+    bool nameFound = false;
+    Ahead ahead = Ahead::Ok;
+    if (individual) {
+      Line next;
+      const char* from = line.next;
+      for (int k = 0; k < 2; ++k) {
+        ahead = nextLine(from, next);
+        if (ahead != Ahead::Ok) break;
+        const std::size_t at = next.text.find(" NAME ");
+        if (at != std::string_view::npos) {
+          name = next.text.substr(at + 6);
+          nameFound = true;
+          break;
+        }
+        from = next.next;
+      }
+    } else if (place) {
+      place_.Latitude.clear();
+      place_.Longitude.clear();
+      Line next;
+      for (const char* from = line.next;;) {
+        ahead = nextLine(from, next);
+        if (ahead != Ahead::Ok) break;
+        const long long level = Split_GEDCOM_Line(next.text).level;
+        if (level < 0) {
+          ahead = Ahead::Past_End;  // a line without level ends the scan with an error
+          break;
+        }
+        if (level <= parts.level) break;
+        Take_Coordinates(next.text, place_);
+        from = next.next;
+      }
+    }
+    if (ahead == Ahead::Need_More) return false;
+
+    path_.enter(parts.level, tag);
+    if (individual) {
+      ++individuals_;
+      if (progress_ && individuals_ % 100 == 0) progress_->Founded_Individuals(individuals_);
+      if (nameFound)
+        currentName_.assign(name);
+      else if (ahead != Ahead::Ok)
+        fail(text);
+    } else if (place) {
+      ++places_;
+      if (progress_ && places_ % 100 == 0) progress_->Founded_Places(places_);
+      if (ahead != Ahead::Ok)
+        fail(text);
+      else
+        addPlace(Place_Text_Of(parts.value));
+    }
+    countRow();
+    return true;
+  }
+
+  void countRow() {
+    if (progress_ && --untilShown_ == 0) {
+      progress_->Processed_Rows(row_);
+      untilShown_ = 100;
+    }
+    ++row_;
+  }
+
+  void addPlace(std::string_view placeText) {
+    const std::string_view latitude = Cut_To_Field_Size(place_.Latitude, kCoordinateFieldSize);
+    const std::string_view longitude = Cut_To_Field_Size(place_.Longitude, kCoordinateFieldSize);
+    const std::uint64_t hash = zel::hashText(placeText);
+    PlaceEntry* found = index_.map.find(placeText, hash);
+    if (!found && placeText.size() > Place_Field_Size) {
+      // A record of an earlier version that holds the text cut to the field.
+      const std::string_view cut = Cut_To_Field_Size(placeText, Place_Field_Size);
+      found = index_.map.find(cut);
+      if (found) placeText = cut;
+    }
+    if (!found) {
+      const std::size_t r = table_.appendRecord();
+      setText(table_, r, fPlace_, placeText);
+      setText(table_, r, fLatitude_, latitude);
+      setText(table_, r, fLongitude_, longitude);
+      found = &index_.insertNew(placeText, hash, PlaceEntry{r});
+    } else {
+      if (!latitude.empty()) setText(table_, found->row, fLatitude_, latitude);
+      if (!longitude.empty()) setText(table_, found->row, fLongitude_, longitude);
+    }
+    PlaceEntry& entry = *found;
+    if (!entry.havePairPlace) {
+      entry.pairPlace = target_.Pairs.Place_Number(placeText);
+      entry.havePairPlace = true;
+    }
+    target_.Pairs.Add(entry.pairPlace, currentName_);
+  }
+
+  const TLoad_Target& target_;
+  zel::MemTable& table_;
+  PlaceIndex& index_;
+  TLoad_Progress* progress_;
+  const int fPlace_, fLatitude_, fLongitude_;
+  const char* begin_ = nullptr;
+  const char* end_ = nullptr;
+  bool last_ = false;
+  std::size_t row_ = 0;
+  std::size_t untilShown_ = 1;  // row 0 is shown, then every hundredth
+  std::size_t individuals_ = 0, places_ = 0;
+  std::size_t failures_ = 0;
+  std::vector<std::pair<std::size_t, std::string>> firstFailures_;
+  std::string currentName_;
+  TagPath path_;
+  TPlace place_;
+};
+
+}  // namespace
+
 int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, TLoad_Progress* progress) {
   QWidget* owner = progress ? progress->Owner() : nullptr;
   if (!zel::fileExists(fileName)) {
     zel::ui().message(owner, zel::MsgType::Error, tr("File not exists! ABORTED!"));
+    return 1;
+  }
+  // A file that is no GEDCOM text gets one message and changes nothing.
+  const QString reason = notGedcomReason(fileName);
+  if (!reason.isEmpty()) {
+    zel::ui().message(owner, zel::MsgType::Error,
+                      tr("The file \"%1\" cannot be loaded: %2. Nothing was loaded.")
+                          .arg(zel::toQString(fileName), reason));
     return 1;
   }
 
@@ -428,8 +568,6 @@ int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, 
   table.emptyTable();
   if (zel::fileExists(target.Table_File)) zel::loadTableFromFile(table, target.Table_File, target.Format);
   const int fPlace = table.field("GEDCOM_PLAC");
-  const int fLatitude = table.field("latitude");
-  const int fLongitude = table.field("longitude");
 
   PlaceIndex index;
   index.map.reserve(table.recordCount() + 1024);
@@ -441,91 +579,45 @@ int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, 
 
   const std::size_t rows = countFileLines(fileName);
   if (progress) progress->Rows_Read(rows);
-  FileLines lines(fileName);
 
-  std::string currentName;
-  std::size_t individuals = 0, places = 0;
-  TagPath path;
-  TPlace place;
-  for (std::size_t i = 0; i < rows; ++i) {
-    lines.advance(i);
-    const std::string_view line = zel::trimmed(lines.at(i));
-    try {
-      if (progress && i % 100 == 0) progress->Processed_Rows(i);
-      // One look at every character: the first two blanks, and whether the letters that
-      // open "@ INDI" and "PLAC " occur at all.
-      std::size_t blank1 = std::string_view::npos, blank2 = std::string_view::npos;
-      bool hasAt = false, hasP = false;
-      for (std::size_t k = 0; k < line.size(); ++k) {
-        const char c = line[k];
-        if (c == ' ') {
-          if (blank1 == std::string_view::npos)
-            blank1 = k;
-          else if (blank2 == std::string_view::npos)
-            blank2 = k;
-        } else if (c == '@') {
-          hasAt = true;
-        } else if (c == 'P') {
-          hasP = true;
-        }
+  // The file in blocks through one buffer, which grows only for lines that look further
+  // ahead than a block holds.
+  Place_Reader reader(target, index, progress);
+  {
+    FileHandle f{openForReading(fileName)};
+    std::size_t capacity = std::max<std::size_t>(GEDCOM_Block_Size, 1);
+    std::unique_ptr<char[]> buffer(new char[capacity]);
+    std::size_t used = 0;
+    for (bool end = false; !end;) {
+      if (used == capacity) {
+        std::unique_ptr<char[]> bigger(new char[capacity * 2]);
+        std::memcpy(bigger.get(), buffer.get(), used);
+        buffer = std::move(bigger);
+        capacity *= 2;
       }
-      const std::int64_t level = requireLevel(line, blank1);
-      std::string_view rest = line.substr(blank1 + 1);
-      const std::size_t sp = blank2 == std::string_view::npos ? std::string_view::npos : blank2 - blank1 - 1;
-      std::string_view tag = zel::trimmed(rest.substr(0, sp));
-      std::string_view value = after(rest, sp, 1);
-      if (level == 0 && tag != "HEAD" && tag != "TRLR") tag = value.substr(0, value.find(' '));
-      const bool underEventOrOccupation = path.enter(level, tag);
-
-      if (hasAt && contains(line, "@ INDI")) {
-        ++individuals;
-        if (progress && individuals % 100 == 0) progress->Founded_Individuals(individuals);
-        std::string_view next = zel::trimmed(lines.at(i + 1));
-        std::size_t pos = findIn(next, " NAME ");
-        if (pos == std::string_view::npos) {
-          next = zel::trimmed(lines.at(i + 2));
-          pos = findIn(next, " NAME ");
-        }
-        if (pos != std::string_view::npos) currentName.assign(next.substr(pos + 6));
-      }
-
-      const std::size_t plac = hasP ? findIn(line, " PLAC ") : std::string_view::npos;
-      if (plac != std::string_view::npos && !underEventOrOccupation) {
-        ++places;
-        if (progress && places % 100 == 0) progress->Founded_Places(places);
-        getPlace(lines, i, place);
-        // Cut as the table stores it, so that the text finds its record again next time.
-        const std::string_view placeText = Cut_To_Field_Size(line.substr(plac + 6), kPlaceFieldSize);
-        const std::string_view latitude = Cut_To_Field_Size(place.Latitude, kCoordinateFieldSize);
-        const std::string_view longitude = Cut_To_Field_Size(place.Longitude, kCoordinateFieldSize);
-        const std::uint64_t hash = zel::hashText(placeText);
-        PlaceEntry* found = index.map.find(placeText, hash);
-        if (!found) {
-          const std::size_t r = table.appendRecord();
-          setText(table, r, fPlace, placeText);
-          setText(table, r, fLatitude, latitude);
-          setText(table, r, fLongitude, longitude);
-          found = &index.insertNew(placeText, hash, PlaceEntry{r});
-        } else {
-          if (!latitude.empty()) setText(table, found->row, fLatitude, latitude);
-          if (!longitude.empty()) setText(table, found->row, fLongitude, longitude);
-        }
-        PlaceEntry& entry = *found;
-        if (!entry.havePairPlace) {
-          entry.pairPlace = target.Pairs.Place_Number(placeText);
-          entry.havePairPlace = true;
-        }
-        target.Pairs.Add(entry.pairPlace, currentName);
-      }
-    } catch (const std::exception&) {
-      zel::ui().message(owner, zel::MsgType::Information,
-                        tr("Error in row: ") + QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(i))));
-      zel::ui().message(owner, zel::MsgType::Information, tr("Data: ") + zel::toQString(line));
+      const std::size_t n = readSome(f.fd, buffer.get() + used, std::min(capacity - used, GEDCOM_Block_Size), fileName);
+      end = n == 0;
+      used += n;
+      const std::size_t done = reader.process(std::string_view(buffer.get(), used), end);
+      std::memmove(buffer.get(), buffer.get() + done, used - done);
+      used -= done;
     }
   }
 
   zel::saveTableToFile(table, target.Table_File, target.Format);
-  if (progress) progress->Processing_Done(rows, individuals, places);
+  if (progress) progress->Processing_Done(rows, reader.individuals(), reader.places());
+  if (reader.failures() > 0) {
+    // One summary for all lines that could not be processed.
+    QString text = tr("%1 lines could not be processed and were skipped:")
+                       .arg(QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(reader.failures()))));
+    for (const auto& [row, data] : reader.firstFailures())
+      text += "\n" + tr("Error in row: ") + QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(row))) +
+              " - " + tr("Data: ") + zel::toQString(data);
+    if (reader.failures() > reader.firstFailures().size()) text += "\n...";
+    if (TStatus_Sink* log = progress ? progress->Status_Log() : nullptr)
+      log->Add_Line(text.section('\n', 0, 0));
+    zel::ui().message(owner, zel::MsgType::Information, text);
+  }
   return 0;
 }
 

@@ -8,6 +8,7 @@
 
 class QString;
 class QWidget;
+class TStatus_Sink;
 class TPlace_Person_List;
 struct TPlace;  // Records.h
 namespace zel {
@@ -41,6 +42,8 @@ class TLoad_Progress {
   virtual void Processed_Rows(std::size_t row) = 0;
   virtual void Founded_Individuals(std::size_t count) = 0;
   virtual void Founded_Places(std::size_t count) = 0;
+  // Where the lines that cannot be processed are listed, one log line each; none by default.
+  virtual TStatus_Sink* Status_Log() { return nullptr; }
   // All lines processed and the place table written.
   virtual void Processing_Done(std::size_t rows, std::size_t individuals, std::size_t places) = 0;
 };
@@ -55,9 +58,11 @@ struct TLoad_Target {
 };
 
 // Collects the places of the GEDCOM file. Returns 0 after a load, 1 when the file does not
-// exist (after an error message; the table and the list are then left as they were).
-// A line that cannot be processed is reported with its row number and text, and the load
-// goes on with the next line.
+// exist or is no GEDCOM text (UTF-16, binary data, a first line that is no GEDCOM line):
+// after one error message that says why; the table and the list are then left as they were.
+// Blank lines are skipped. A line that cannot be processed is listed in the progress's status
+// log with its row number and text, the load goes on with the next line, and one message at
+// the end sums these lines up. A place text is stored whole, without the blanks at its end.
 int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target,
                        TLoad_Progress* progress = nullptr);
 

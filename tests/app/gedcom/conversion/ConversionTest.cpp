@@ -4,6 +4,9 @@
 #include "PlaceTables.h"
 #include "Globals.h"
 #include "GedcomConverter.h"
+#include "GedcomPlaceLoader.h"
+#include "GedcomText.h"
+#include "Records.h"
 #include "TngPlacesFile.h"
 
 #include <FileUtil.h>
@@ -14,6 +17,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -172,7 +176,8 @@ TEST_F(Conversion, WritesToTheChosenOrDerivedDestinationAndNeverTheSource) {
   };
   const Case cases[] = {
       {dir + "family.ged", chosen, chosen},
-      {dir + "family.ged", dir + "missing.ged", dir + "family_EL.ged"},
+      {dir + "family.ged", dir + "new.ged", dir + "new.ged"},  // a new name in an existing folder
+      {dir + "family.ged", dir + "no folder/new.ged", dir + "family_EL.ged"},
       {dir + "Data.ged/Family.GED", "", dir + "Data.ged/Family_EL.ged"},
       {dir + "family.txt", "", dir + "family.txt_EL.ged"},
   };
@@ -186,7 +191,7 @@ TEST_F(Conversion, WritesToTheChosenOrDerivedDestinationAndNeverTheSource) {
     EXPECT_NE(out.find("2 VERS 5.5 ZV_EL\r\n"), std::string::npos);
     EXPECT_EQ(zel::readFile(c.source), zel::readFile(Data + "family.ged"));
   }
-  EXPECT_FALSE(fs::exists(dir + "missing.ged"));
+  EXPECT_FALSE(fs::exists(dir + "no folder"));
   EXPECT_FALSE(fs::exists(dir + "Data_EL.ged"));
 }
 
@@ -263,11 +268,18 @@ TEST(Converter, LineEndsAndMarkers) {
   // CR, LF, CR LF and a last line without an end all become CR LF; empty lines stay.
   EXPECT_EQ(Convert_Text(Format_551, "0 HEAD\r1 GEDC\n2 VERS 5.5\r\n\r\n0 TRLR"),
             "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n\r\n0 TRLR\r\n");
-  // An already marked file gets a second marker; the first line is never marked; any
-  // line with VERS after any line with GEDC is marked.
-  EXPECT_EQ(Convert_Text(Format_EL, "2 VERS 5.5 ZV_551\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n"),
-            "2 VERS 5.5 ZV_551\r\n1 GEDC\r\n2 VERS 5.5 ZV_551 ZV_EL\r\n");
-  EXPECT_EQ(Convert_Text(Format_TNG, "1 SOUR GEDCOMPROG\r\n2 VERS 3\r\n"), "1 SOUR GEDCOMPROG\r\n2 VERS 3 ZV_TNG\r\n");
+  // Only the VERS line of the GEDC structure in the header is marked, a second time when
+  // the file already carries a marker; version texts elsewhere stay as they are.
+  EXPECT_EQ(Convert_Text(Format_EL, "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n"),
+            "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551 ZV_EL\r\n");
+  const std::string header =
+      "0 HEAD\r\n1 SOUR GEDCOMPROG\r\n2 VERS 3\r\n2 NAME GEDC tools\r\n3 VERS 1\r\n1 GEDC\r\n"
+      "2 FORM LINEAGE-LINKED\r\n2 VERS 5.5\r\n3 NOTE VERS\r\n1 NOTE GEDC\r\n2 CONT VERSION 2\r\n"
+      "0 @N1@ NOTE\r\n1 GEDC\r\n2 VERS 9\r\n";
+  std::string marked = header;
+  marked.replace(marked.find("2 VERS 5.5") + 10, 0, " ZV_TNG");
+  EXPECT_EQ(Convert_Text(Format_TNG, header), marked);
+  EXPECT_EQ(Convert_Text(Format_TNG, "1 GEDC\r\n2 VERS 3\r\n"), "1 GEDC\r\n2 VERS 3\r\n");
   // Leading blanks before the level are allowed.
   EXPECT_EQ(Convert_Text(Format_551, "  2 PLAC Berlin\n"), "  2 PLAC Berlin\r\n3 MAP\r\n4 LATI N52.5167\r\n4 LONG E13.4\r\n");
 }
@@ -355,6 +367,161 @@ TEST(Converter, StartParametersTakeTheLastCheckedFormat) {
   EXPECT_EQ(P.Format, Format_PLAC_DEFN);
   EXPECT_EQ(P.PlaceSource, 1);
   EXPECT_EQ(P.TNGPlacesFile, "tng_places.bak");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> Output_Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t end = text.find("\r\n", pos);
+    EXPECT_NE(end, std::string::npos) << "a destination line without CR LF";
+    if (end == std::string::npos) break;
+    lines.push_back(text.substr(pos, end - pos));
+    pos = end + 2;
+  }
+  return lines;
+}
+
+bool Same_Ignoring_Case(const std::string& a, const std::string& b) {
+  return zel::toQString(a).compare(zel::toQString(b), Qt::CaseInsensitive) == 0;
+}
+
+// Every GEDCOM fixture of the tests, loaded into the own table (which then gets coordinates
+// for every place the file gives none) and converted into each format: every source line
+// is in the destination, in order and unchanged, except the VERS line of the header's GEDC
+// structure, which gets the marker; every place line of a place with coordinates gets them.
+TEST_F(Conversion, EveryFixtureKeepsItsLinesAndItsPlacesGetTheirCoordinates) {
+  std::vector<std::string> fixtures;
+  for (const auto& e : fs::recursive_directory_iterator(std::string(ZELVORA_TEST_DATA) + "/.."))
+    if (e.path().extension() == ".ged" && e.path().parent_path().filename() == "data")
+      fixtures.push_back(e.path().string());
+  std::sort(fixtures.begin(), fixtures.end());
+  ASSERT_NE(std::find(fixtures.begin(), fixtures.end(), Data + "mixed.ged"), fixtures.end());
+
+  const std::string tableFile = Data_Folder + "T_GEDCOM_Places.txt";
+  const std::string source = dir + "source.ged", destination = dir + "new folder/destination.ged";
+  zel::forceDirectories(dir + "new folder");
+  zel::MemTable& table = dm.T_GEDCOM_Places;
+  for (const std::string& fixture : fixtures) {
+    SCOPED_TRACE(fixture);
+    fs::remove(tableFile);
+    fs::copy_file(fixture, source, fs::copy_options::overwrite_existing);
+    TPlace_Person_List pairs;
+    ASSERT_EQ(Load_GEDCOM_Places(source, TLoad_Target{table, dm.CSV_T_GEDCOM_Places, tableFile, pairs}), 0);
+    struct Row {
+      std::string id, latitude, longitude;
+    };
+    std::map<std::string, Row> rows;
+    const int fId = table.field("ID"), fPlace = table.field("GEDCOM_PLAC"), fLat = table.field("latitude"),
+              fLng = table.field("longitude");
+    for (std::size_t r = 0; r < table.recordCount(); ++r) {
+      if (table.asString(r, fLat).empty()) table.set(r, fLat, zel::Value{r % 2 ? "-1." + std::to_string(r) : "4" + std::to_string(r)});
+      if (table.asString(r, fLng).empty()) table.set(r, fLng, zel::Value{r % 2 ? "2" + std::to_string(r) : "-3." + std::to_string(r)});
+      rows[table.asString(r, fPlace)] = {table.asString(r, fId), table.asString(r, fLat), table.asString(r, fLng)};
+    }
+    zel::saveTableToFile(table, tableFile, dm.CSV_T_GEDCOM_Places);
+    const std::vector<std::string> in = [&] {
+      std::vector<std::string> v;
+      for (std::string_view line : Split_GEDCOM_Lines(zel::readFile(source))) v.emplace_back(line);
+      return v;
+    }();
+
+    for (std::uint8_t format : {Format_EL, Format_551, Format_PLAC_DEFN, Format_TNG}) {
+      const std::string name = Convert_Format_Name(format);
+      SCOPED_TRACE(name);
+      TConvert_Parameters P = Params(format, 0);
+      P.SourceFile = source;
+      P.DestinationFile = destination;
+      ASSERT_EQ(Convert_GEDCOM(P, Sources()), Convert_Done);
+      const std::vector<std::string> out = Output_Lines(zel::readFile(destination));
+      fs::remove(destination);
+
+      std::size_t j = 0;
+      bool inHead = false, inGedc = false;
+      std::size_t marked = 0;
+      std::vector<std::string> records;                          // the lines before "0 TRLR"
+      std::vector<std::pair<std::string, std::string>> pointers;  // EL: place text, record ID
+      for (std::size_t i = 0; i < in.size(); ++i) {
+        const std::string& line = in[i];
+        if (line == "0 TRLR" && records.empty())
+          while (j < out.size() && out[j] != "0 TRLR") records.push_back(out[j++]);
+        const std::string t(zel::trimmed(line));
+        if (t.rfind("0 ", 0) == 0) inHead = t == "0 HEAD";
+        if (t.rfind("1 ", 0) == 0) inGedc = inHead && t == "1 GEDC";
+        const bool mark = inGedc && t.rfind("2 VERS", 0) == 0;
+        marked += mark;
+        ASSERT_LT(j, out.size()) << "missing: " << line;
+        ASSERT_EQ(out[j], mark ? line + " ZV_" + name : line) << "source line " << i;
+        ++j;
+
+        const std::size_t at = line.find(" PLAC ");
+        if (at == std::string::npos) continue;
+        const std::string text(Place_Text_Of(std::string_view(line).substr(at + 6)));
+        const auto row = rows.find(text);
+        if (row == rows.end()) continue;
+        const long long n = Split_GEDCOM_Line(t).level;
+        const std::string n1 = std::to_string(n + 1), n2 = std::to_string(n + 2);
+        if (format == Format_551) {
+          bool ownMap = false;
+          for (std::size_t k = i + 1; k < in.size(); ++k) {
+            const std::string_view below = zel::trimmed(in[k]);
+            if (below.empty()) continue;
+            if (Split_GEDCOM_Line(below).level <= n) break;
+            ownMap = ownMap || below == n1 + " MAP";
+          }
+          if (ownMap) {
+            EXPECT_TRUE(j >= out.size() || out[j] != n1 + " MAP") << "a second MAP for " << text;
+          } else {
+            ASSERT_LE(j + 3, out.size());
+            EXPECT_EQ(out[j], n1 + " MAP") << text;
+            EXPECT_EQ(out[j + 1], n2 + " LATI " + Lettered_Latitude(row->second.latitude, true)) << text;
+            EXPECT_EQ(out[j + 2], n2 + " LONG " + Lettered_Longitude(row->second.longitude, true)) << text;
+            j += 3;
+          }
+        } else if (format == Format_EL) {
+          const std::string pointer = n1 + " _LOC @P";
+          ASSERT_LT(j, out.size());
+          ASSERT_EQ(out[j].rfind(pointer, 0), 0u) << text << ": " << out[j];
+          pointers.emplace_back(text, out[j].substr(pointer.size(), out[j].size() - pointer.size() - 1));
+          ++j;
+        } else {
+          pointers.emplace_back(text, std::string());
+        }
+      }
+      EXPECT_EQ(j, out.size()) << "lines added at the end";
+      EXPECT_LE(marked, 1u);
+
+      // The records of the places with coordinates carry them.
+      const bool trailer = std::find(in.begin(), in.end(), "0 TRLR") != in.end();
+      for (const auto& [text, id] : pointers) {
+        if (!trailer) break;
+        bool found = false;
+        for (std::size_t k = 0; k < records.size() && !found; ++k) {
+          if (format == Format_EL) {
+            if (records[k] != "0 @P" + id + "@ _LOC") continue;
+            const auto owner = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.second.id == id; });
+            ASSERT_NE(owner, rows.end());
+            EXPECT_TRUE(Same_Ignoring_Case(owner->first, text)) << text;
+            ASSERT_LT(k + 2, records.size());
+            EXPECT_EQ(records[k + 2], "1 MAP " + Lettered_Latitude(owner->second.latitude, false) + " " +
+                                          Lettered_Longitude(owner->second.longitude, false));
+            found = true;
+          } else if (records[k].rfind("1 PLAC ", 0) == 0 && Same_Ignoring_Case(records[k].substr(7), text)) {
+            const Row& r = rows.at(records[k].substr(7));
+            ASSERT_LT(k + 3, records.size());
+            EXPECT_EQ(records[k + 1], "2 MAP");
+            EXPECT_EQ(records[k + 2], "3 LATI " + Lettered_Latitude(r.latitude, true));
+            EXPECT_EQ(records[k + 3], "3 LONG " + Lettered_Longitude(r.longitude, true));
+            found = true;
+          }
+        }
+        EXPECT_TRUE(found) << "no record for " << text;
+      }
+    }
+  }
 }
 
 }  // namespace

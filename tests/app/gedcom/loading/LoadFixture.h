@@ -14,6 +14,7 @@
 #include "Globals.h"
 #include "MemTable.h"
 #include "GedcomPlaceLoader.h"
+#include "StatusSink.h"
 #include "UiService.h"
 
 // The one application object of the test program (widgets need it).
@@ -31,9 +32,19 @@ struct AppHolder {
   AppHolder() { testApp(); }
 };
 
+// A status log that keeps its lines.
+struct TestLog : TStatus_Sink {
+  std::vector<std::string> lines;
+  void Add_Line(const QString& text) override { lines.push_back(text.toStdString()); }
+  void Clear() override { lines.clear(); }
+  QWidget* Owner() const override { return nullptr; }
+};
+
 struct TestProgress : TLoad_Progress {
   std::size_t rows = 0;
   std::vector<std::size_t> done;  // rows, individuals, places
+  TestLog log;
+  TStatus_Sink* Status_Log() override { return &log; }
   void Rows_Read(std::size_t n) override { rows = n; }
   void Processed_Rows(std::size_t) override {}
   void Founded_Individuals(std::size_t) override {}

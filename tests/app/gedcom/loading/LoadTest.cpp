@@ -39,16 +39,27 @@ class LoadTest : public LoadFixture {
     for (const auto& item : pairs.Items()) r.push_back(std::string(item.place) + "=" + std::string(item.person));
     return r;
   }
-  // Messages shown, as "row|data" per failed line.
-  std::vector<std::string> failedLines() {
+  // The failed lines of the status log, as "row|data", after checking that one summary
+  // box (and no other) was shown when there were any.
+  std::vector<std::string> failedLines(const TestProgress& p) {
     std::vector<std::string> r;
-    const auto& m = ui->messages;
-    for (std::size_t i = 0; i + 1 < m.size(); i += 2) {
-      EXPECT_TRUE(m[i].text.startsWith("Error in row: ")) << m[i].text.toStdString();
-      EXPECT_TRUE(m[i + 1].text.startsWith("Data: ")) << m[i + 1].text.toStdString();
-      r.push_back(m[i].text.mid(14).toStdString() + "|" + m[i + 1].text.mid(6).toStdString());
+    const std::string head = "Error in row: ", data = " - Data: ";
+    for (const std::string& line : p.log.lines) {
+      if (line.find(" lines could not be processed") != std::string::npos) continue;
+      EXPECT_EQ(line.rfind(head, 0), 0u) << line;
+      const std::size_t at = line.find(data);
+      EXPECT_NE(at, std::string::npos) << line;
+      if (at != std::string::npos) r.push_back(line.substr(head.size(), at - head.size()) + "|" + line.substr(at + data.size()));
     }
-    EXPECT_EQ(m.size() % 2, 0u);
+    if (r.empty()) {
+      EXPECT_TRUE(ui->messages.empty());
+    } else {
+      EXPECT_EQ(ui->messages.size(), 1u);
+      if (!ui->messages.empty()) {
+        EXPECT_TRUE(ui->messages[0].text.startsWith(QString::number(r.size()) + " lines could not be processed"))
+            << ui->messages[0].text.toStdString();
+      }
+    }
     return r;
   }
 };
@@ -146,9 +157,9 @@ TEST_F(LoadTest, FailedLinesAreReportedAndTheLoadGoesOn) {
       {"individual on the last line", "0 HEAD\n2 PLAC Before\n0 TRLR\n0 @I1@ INDI", {"3|0 @I1@ INDI"}, {"Before"}},
       {"individual before a last line without NAME", "0 HEAD\n0 @I1@ INDI\n1 SEX M\n", {"1|0 @I1@ INDI"}, {}},
       {"place on the last lines", "0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 PLAC Last\n3 MAP", {"3|2 PLAC Last"}, {}},
-      {"levels that are no numbers",
-       "0 HEAD\nx PLAC Bad\n\n1 BIRT\n2 PLAC Good\n0 TRLR",
-       {"1|x PLAC Bad", "2|"},
+      {"levels that are no numbers; blank lines are skipped",
+       "0 HEAD\nx PLAC Bad\n\n1 BIRT\n\n2 PLAC Good\n \t\n0 TRLR",
+       {"1|x PLAC Bad"},
        {"Good"}},
       {"place scan meeting a line without level",
        "1 BIRT\n2 PLAC Scan\n3 MAP\n  foo\n2 PLAC Next\n0 TRLR",
@@ -159,27 +170,96 @@ TEST_F(LoadTest, FailedLinesAreReportedAndTheLoadGoesOn) {
     SCOPED_TRACE(c.name);
     resetTable();
     ui->messages.clear();
-    ASSERT_EQ(load(writeGedcom(c.gedcom)), 0);
-    EXPECT_EQ(failedLines(), c.failed);
+    TestProgress p;
+    ASSERT_EQ(load(writeGedcom(c.gedcom), &p), 0);
+    EXPECT_EQ(failedLines(p), c.failed);
     std::vector<std::string> got;
     for (const auto& [text, coordinates] : places()) got.push_back(text);
     EXPECT_EQ(got, c.places);
   }
 }
 
-TEST_F(LoadTest, LongPlaceTextIsCutBeforeLookupSoReloadAddsNoDuplicate) {
+TEST_F(LoadTest, PlaceTextsAreStoredWholeWithoutTrailingBlanks) {
   const std::string longText(250, 'x');
-  const std::string gedcom = "0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 PLAC " + longText +
-                             "\n3 MAP\n4 LATI N" + std::string(40, '1') + "\n0 TRLR\n";
+  const std::string gedcom = "0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 PLAC " + longText + "\n3 MAP\n4 LATI N" +
+                             std::string(40, '1') + "\n1 DEAT\n2 PLAC Berlin \t\n1 BURI\n2 PLAC Berlin\n0 TRLR\n";
   const std::string file = writeGedcom(gedcom);
   ASSERT_EQ(load(file), 0);
   ASSERT_EQ(load(file), 0);
-  ASSERT_EQ(table.recordCount(), 1u);
-  const std::string stored = table.asString(0, table.field("GEDCOM_PLAC"));
-  EXPECT_EQ(stored, longText.substr(0, 200));
-  EXPECT_EQ(table.asString(0, table.field("latitude")), std::string(30, '1'));
-  // The individual is listed under the text the record holds.
-  EXPECT_EQ(pairs.PersonsOf(stored), (std::vector<std::string_view>{"A /B/"}));
+  EXPECT_EQ(places(), (std::map<std::string, Coordinates>{{longText, {std::string(30, '1'), ""}}, {"Berlin", {}}}));
+  EXPECT_EQ(pairs.PersonsOf(longText), (std::vector<std::string_view>{"A /B/"}));
+
+  // A table of an earlier version holds the long text cut to the field: its record is used.
+  resetTable();
+  const std::size_t r = table.appendRecord();
+  table.set(r, table.field("GEDCOM_PLAC"), zel::Value{longText.substr(0, 200)});
+  zel::saveTableToFile(table, tableFile(), format);
+  ASSERT_EQ(load(file), 0);
+  EXPECT_EQ(table.recordCount(), 2u);
+  EXPECT_EQ(places().count(longText.substr(0, 200)), 1u);
+  EXPECT_TRUE(ui->messages.empty());
+}
+
+TEST_F(LoadTest, IndentedLinesLoadWithoutMessages) {
+  const std::string gedcom =
+      "0 HEAD\n  1 GEDC\n    2 VERS 5.5\n0 @I1@ INDI\n  1 NAME Ann /Lee/\n  1 BIRT\n    2  PLAC Dorf\n"
+      "      3 MAP\n        4 LATI N1.5\n\t\t4 LONG W2\n0 TRLR\n";
+  TestProgress p;
+  ASSERT_EQ(load(writeGedcom(gedcom), &p), 0);
+  EXPECT_EQ(places(), (std::map<std::string, Coordinates>{{"Dorf", {"1.5", "-2"}}}));
+  EXPECT_EQ(pairs.PersonsOf("Dorf"), (std::vector<std::string_view>{"Ann /Lee/"}));
+  EXPECT_EQ(p.done, (std::vector<std::size_t>{11, 1, 1}));
+  EXPECT_TRUE(p.log.lines.empty());
+  EXPECT_TRUE(ui->messages.empty());
+}
+
+TEST_F(LoadTest, FileThatIsNoGedcomTextGetsOneMessageAndChangesNothing) {
+  ASSERT_EQ(load(fixture("first.ged")), 0);
+  const std::string tableBefore = zel::readFile(tableFile());
+  // A few thousand lines, so that a load line by line would be noticed.
+  std::string text = "0 HEAD\r\n";
+  for (int i = 0; i < 3000; ++i) text += "1 NOTE line " + std::to_string(i) + "\r\n";
+  auto utf16 = [&](bool bigEndian, bool bom) {
+    std::string r = bom ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+    for (char c : text) r += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    return r;
+  };
+  std::string binary;
+  for (int i = 0; i < 5000; ++i) binary += static_cast<char>((i * 7919) % 256);
+  struct Case {
+    const char* what;
+    std::string content;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"UTF-16 LE with BOM", utf16(false, true), "it is UTF-16 text"},
+      {"UTF-16 BE with BOM", utf16(true, true), "it is UTF-16 text"},
+      {"UTF-16 LE without BOM", utf16(false, false), "it is UTF-16 text"},
+      {"binary", binary, "it holds binary data"},
+      {"other text", "Dear Sir,\nplease find the family tree attached.\n", "its first line is no GEDCOM line: Dear Sir,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui->messages.clear();
+    pairs.Clear();
+    pairs.Add("Keep", "Me");
+    const std::string file = writeGedcom(c.content);
+    TestProgress p;
+    EXPECT_EQ(load(file, &p), 1);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
+    const std::string message = ui->messages[0].text.toStdString();
+    EXPECT_NE(message.find("\"" + file + "\""), std::string::npos) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_EQ(p.rows, 0u);
+    EXPECT_EQ(zel::readFile(tableFile()), tableBefore);
+    EXPECT_EQ(pairs.Count(), 1u);
+  }
+  // A UTF-8 byte order mark and blank lines before the header are no reason.
+  ui->messages.clear();
+  EXPECT_EQ(load(writeGedcom("\xEF\xBB\xBF\r\n\r\n0 HEAD\r\n1 BIRT\r\n2 PLAC Köln\r\n0 TRLR\r\n")), 0);
+  EXPECT_TRUE(ui->messages.empty());
+  EXPECT_EQ(places().count("Köln"), 1u);
 }
 
 TEST(CutToFieldSize, CutsBytesButNotInsideAUtf8Character) {

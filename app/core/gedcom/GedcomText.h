@@ -1,0 +1,81 @@
+#pragma once
+// Small routines on GEDCOM text that the place loader and the conversion share, so that
+// both read a place line the same way.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+// Size of the place field of the place tables. Tables of earlier versions hold longer place
+// texts cut to it, so a longer text is also looked for in that form.
+inline constexpr std::size_t Place_Field_Size = 200;
+
+// The place text of a PLAC line from the text after its tag and one blank: without the
+// blanks and control characters at its end (the loader reads trimmed lines, so a place line
+// that ends in a blank names the same place as one without it). Never cut: the place table
+// keeps long texts whole.
+inline std::string_view Place_Text_Of(std::string_view afterTag) {
+  while (!afterTag.empty() && static_cast<unsigned char>(afterTag.back()) <= ' ') afterTag.remove_suffix(1);
+  return afterTag;
+}
+
+// The first CR or LF at or after p, or end.
+inline const char* Find_Line_End(const char* p, const char* end) {
+#ifdef __SSE2__
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned m =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+    if (m != 0) return p + __builtin_ctz(m);
+  }
+#endif
+  for (; p < end; ++p)
+    if (*p == '\n' || *p == '\r') return p;
+  return end;
+}
+
+// Number of set bits of a 16-bit mask, without a popcount instruction.
+inline unsigned Bits_Set16(unsigned x) {
+  x = x - ((x >> 1) & 0x5555u);
+  x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+  x = (x + (x >> 4)) & 0x0F0Fu;
+  return (x + (x >> 8)) & 0x1Fu;
+}
+
+// A GEDCOM line split into level, tag and value. The level is the whole number before the
+// first blank (leading blanks ignored); the tag follows after any number of blanks and ends
+// at the next blank; the value is the rest after the tag and one blank.
+struct TGEDCOM_Line_Parts {
+  long long level = -1;  // -1: the line does not begin with a level number
+  std::string_view tag;
+  std::string_view value;
+};
+inline TGEDCOM_Line_Parts Split_GEDCOM_Line(std::string_view trimmed) {
+  TGEDCOM_Line_Parts r;
+  const char* p = trimmed.data();
+  const char* const end = p + trimmed.size();
+  while (p < end && static_cast<unsigned char>(*p) <= ' ') ++p;
+  const char* digits = p;
+  long long level = 0;
+  while (p < end && *p >= '0' && *p <= '9') {
+    if (p - digits >= 9) return r;
+    level = level * 10 + (*p - '0');
+    ++p;
+  }
+  if (p == digits || p == end || static_cast<unsigned char>(*p) > ' ') return r;
+  r.level = level;
+  while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  const char* tag = p;
+  while (p < end && *p != ' ' && *p != '\t') ++p;
+  r.tag = std::string_view(tag, static_cast<std::size_t>(p - tag));
+  if (p < end) r.value = std::string_view(p + 1, static_cast<std::size_t>(end - p - 1));
+  return r;
+}
+
+// Whether a tag is the four letters given (a cheap compare for the tags the code looks for).
+inline bool Is_Tag(std::string_view tag, const char (&four)[5]) {
+  return tag.size() == 4 && tag[0] == four[0] && tag[1] == four[1] && tag[2] == four[2] && tag[3] == four[3];
+}
