@@ -315,9 +315,10 @@ std::size_t TGEDCOM_Converter::Process(std::string_view data, bool last) {
     bool isMarked = false;
     {
       std::size_t k = pos;
+      if (row_ == 0 && line.substr(0, 3) == "\xEF\xBB\xBF") k += 3;  // UTF-8 byte order mark
       while (k < lineEnd && static_cast<unsigned char>(begin[k]) <= ' ') ++k;
       if (inHead_ || (k < lineEnd && begin[k] == '0')) {
-        const TGEDCOM_Line_Parts parts = Split_GEDCOM_Line(line);
+        const TGEDCOM_Line_Parts parts = Split_GEDCOM_Line(line.substr(k - pos));
         if (parts.level == 0) {
           inHead_ = Is_Tag(parts.tag, "HEAD");
           inGedc_ = false;

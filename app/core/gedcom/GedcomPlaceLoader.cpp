@@ -351,6 +351,12 @@ class Place_Reader {
     end_ = begin_ + data.size();
     last_ = last;
     const char* pos = begin_;
+    if (!bomChecked_) {
+      // A UTF-8 byte order mark before the first line.
+      if (data.size() < 3 && !last && std::string_view("\xEF\xBB\xBF").substr(0, data.size()) == data) return 0;
+      if (data.substr(0, 3) == "\xEF\xBB\xBF") pos += 3;
+      bomChecked_ = true;
+    }
     while (pos < end_) {
       Line line;
       if (!lineAt(pos, line)) break;
@@ -535,6 +541,7 @@ class Place_Reader {
   const char* begin_ = nullptr;
   const char* end_ = nullptr;
   bool last_ = false;
+  bool bomChecked_ = false;
   std::size_t row_ = 0;
   std::size_t untilShown_ = 1;  // row 0 is shown, then every hundredth
   std::size_t individuals_ = 0, places_ = 0;

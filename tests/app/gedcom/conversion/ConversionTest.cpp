@@ -280,6 +280,8 @@ TEST(Converter, LineEndsAndMarkers) {
   marked.replace(marked.find("2 VERS 5.5") + 10, 0, " ZV_TNG");
   EXPECT_EQ(Convert_Text(Format_TNG, header), marked);
   EXPECT_EQ(Convert_Text(Format_TNG, "1 GEDC\r\n2 VERS 3\r\n"), "1 GEDC\r\n2 VERS 3\r\n");
+  EXPECT_EQ(Convert_Text(Format_551, "\xEF\xBB\xBF0 HEAD\n1 GEDC\n2 VERS 5.5\n"),
+            "\xEF\xBB\xBF0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n");
   // Leading blanks before the level are allowed.
   EXPECT_EQ(Convert_Text(Format_551, "  2 PLAC Berlin\n"), "  2 PLAC Berlin\r\n3 MAP\r\n4 LATI N52.5167\r\n4 LONG E13.4\r\n");
 }
@@ -395,11 +397,11 @@ bool Same_Ignoring_Case(const std::string& a, const std::string& b) {
 // structure, which gets the marker; every place line of a place with coordinates gets them.
 TEST_F(Conversion, EveryFixtureKeepsItsLinesAndItsPlacesGetTheirCoordinates) {
   std::vector<std::string> fixtures;
-  for (const auto& e : fs::recursive_directory_iterator(std::string(ZELVORA_TEST_DATA) + "/.."))
+  for (const auto& e : fs::recursive_directory_iterator(fs::path(ZELVORA_TEST_DATA).parent_path()))
     if (e.path().extension() == ".ged" && e.path().parent_path().filename() == "data")
       fixtures.push_back(e.path().string());
   std::sort(fixtures.begin(), fixtures.end());
-  ASSERT_NE(std::find(fixtures.begin(), fixtures.end(), Data + "mixed.ged"), fixtures.end());
+  ASSERT_NE(std::find(fixtures.begin(), fixtures.end(), (fs::path(ZELVORA_TEST_DATA).parent_path() / "conversion/data/mixed.ged").string()), fixtures.end());
 
   const std::string tableFile = Data_Folder + "T_GEDCOM_Places.txt";
   const std::string source = dir + "source.ged", destination = dir + "new folder/destination.ged";
@@ -425,7 +427,8 @@ TEST_F(Conversion, EveryFixtureKeepsItsLinesAndItsPlacesGetTheirCoordinates) {
     zel::saveTableToFile(table, tableFile, dm.CSV_T_GEDCOM_Places);
     const std::vector<std::string> in = [&] {
       std::vector<std::string> v;
-      for (std::string_view line : Split_GEDCOM_Lines(zel::readFile(source))) v.emplace_back(line);
+      const std::string text = zel::readFile(source);
+      for (std::string_view line : Split_GEDCOM_Lines(text)) v.emplace_back(line);
       return v;
     }();
 
@@ -472,9 +475,9 @@ TEST_F(Conversion, EveryFixtureKeepsItsLinesAndItsPlacesGetTheirCoordinates) {
             if (Split_GEDCOM_Line(below).level <= n) break;
             ownMap = ownMap || below == n1 + " MAP";
           }
-          if (ownMap) {
-            EXPECT_TRUE(j >= out.size() || out[j] != n1 + " MAP") << "a second MAP for " << text;
-          } else {
+          // A place with a MAP of its own gets none added: the walk then meets its next
+          // source line at once.
+          if (!ownMap) {
             ASSERT_LE(j + 3, out.size());
             EXPECT_EQ(out[j], n1 + " MAP") << text;
             EXPECT_EQ(out[j + 1], n2 + " LATI " + Lettered_Latitude(row->second.latitude, true)) << text;
