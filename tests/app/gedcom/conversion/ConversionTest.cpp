@@ -280,8 +280,8 @@ TEST(Converter, LineEndsAndMarkers) {
   marked.replace(marked.find("2 VERS 5.5") + 10, 0, " ZV_TNG");
   EXPECT_EQ(Convert_Text(Format_TNG, header), marked);
   EXPECT_EQ(Convert_Text(Format_TNG, "1 GEDC\r\n2 VERS 3\r\n"), "1 GEDC\r\n2 VERS 3\r\n");
-  EXPECT_EQ(Convert_Text(Format_551, "\xEF\xBB\xBF0 HEAD\n1 GEDC\n2 VERS 5.5\n"),
-            "\xEF\xBB\xBF0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n");
+  EXPECT_EQ(Convert_Text(Format_551, "\xEF\xBB\xBF" "0 HEAD\n1 GEDC\n2 VERS 5.5\n"),
+            "\xEF\xBB\xBF" "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n");
   // Leading blanks before the level are allowed.
   EXPECT_EQ(Convert_Text(Format_551, "  2 PLAC Berlin\n"), "  2 PLAC Berlin\r\n3 MAP\r\n4 LATI N52.5167\r\n4 LONG E13.4\r\n");
 }
