@@ -1,5 +1,6 @@
 // Conversion of a GEDCOM file into the four destination formats, checked byte for byte
 // against hand-written expected files, plus the destination-name rule and the result codes.
+#include "StatusLogView.h"
 #include "StatusMemo.h"
 #include "PlaceTables.h"
 #include "Globals.h"
@@ -12,7 +13,6 @@
 #include <UiService.h>
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ QApplication& App() {
   return *app;
 }
 
-std::string Lines_Of(const QPlainTextEdit& memo) {
+std::string Lines_Of(const TStatus_Log_View& memo) {
   std::string s = zel::fromQString(memo.toPlainText());
   return s.empty() ? s : s + "\n";
 }
@@ -82,7 +82,7 @@ class Conversion : public ::testing::Test {
   std::string dir;
   TDM dm;
   zel::MemTable tng{"T_Places"};
-  QPlainTextEdit memo;
+  TStatus_Log_View memo;
   TMemo_Status_Sink status{&memo};
   zel::ScopedScriptedUi ui;
 };
