@@ -13,7 +13,7 @@
 // ---- TStatus_Lines ----
 
 void TStatus_Lines::Add(const char* data, std::size_t size) {
-  if (size > kBlock - used_) {
+  if (blocks_.empty() || size > kBlock - used_) {
     // A line never spans two blocks; one longer than a block gets a block of its own.
     blocks_.emplace_back(new char[std::max(size, kBlock)]);
     used_ = 0;

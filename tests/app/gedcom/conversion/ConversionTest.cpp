@@ -103,7 +103,8 @@ TEST_F(Conversion, GoldenFilesInAllFormats) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
     ui->messages.clear();
-    memo.setPlainText("left from the last run");
+    memo.clear();
+    memo.appendLines(QStringLiteral("left from the last run"));
     ASSERT_EQ(Convert_GEDCOM(Params(c.format, c.source), Sources()), Convert_Done);
     const std::string destination = dir + "family_" + Convert_Format_Name(c.format) + ".ged";
     EXPECT_EQ(zel::readFile(destination), zel::readFile(Data + c.expected + ".ged"));
@@ -218,7 +219,8 @@ TEST_F(Conversion, RefusedRunsWriteNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ui->messages.clear();
-    memo.setPlainText("earlier log");
+    memo.clear();
+    memo.appendLines(QStringLiteral("earlier log"));
     TConvert_Parameters P = Params(Format_EL, 0);
     c.change(P);
     EXPECT_EQ(Convert_GEDCOM(P, Sources()), c.result);

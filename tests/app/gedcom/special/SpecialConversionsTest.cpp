@@ -184,7 +184,8 @@ class SpecialRun : public ::testing::Test {
     ASSERT_TRUE(tmp.isValid());
     dir = zel::fromQString(tmp.path()) + "/";
     for (const char* f : {"progen.ged", "names.ged", "names.rtf"}) fs::copy_file(Data + f, dir + f);
-    memo.setPlainText("earlier run");
+    memo.clear();
+    memo.appendLines(QStringLiteral("earlier run"));
   }
 
   TConvert_Parameters Params(const std::string& source) {
