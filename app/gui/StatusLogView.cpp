@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <cstring>
@@ -26,9 +27,13 @@ void TStatus_Lines::Add(const char* data, std::size_t size) {
 }
 
 void TStatus_Lines::Append(QStringView text) {
-  const QByteArray utf8 = text.toUtf8();
-  const char* p = utf8.constData();
-  const char* end = p + utf8.size();
+  // Encoded into a buffer that is kept from call to call: a batch of many lines costs no new
+  // memory of its own.
+  QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+  const auto need = static_cast<std::size_t>(utf8.requiredSpace(text.size()));
+  if (scratch_.size() < need) scratch_.resize(need);
+  const char* p = scratch_.data();
+  const char* end = utf8.appendToBuffer(scratch_.data(), text);
   for (;;) {
     const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     const char* stop = nl ? nl : end;
@@ -41,6 +46,7 @@ void TStatus_Lines::Append(QStringView text) {
 void TStatus_Lines::Clear() {
   std::vector<std::unique_ptr<char[]>>().swap(blocks_);
   std::vector<Entry>().swap(index_);
+  std::string().swap(scratch_);
   used_ = kBlock;
 }
 

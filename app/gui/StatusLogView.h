@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 // The lines themselves, without a widget.
@@ -34,6 +35,7 @@ class TStatus_Lines {
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::size_t used_ = kBlock;  // bytes used in the last block (full: a new one is needed)
   std::vector<Entry> index_;
+  std::string scratch_;
 };
 
 class TStatus_Log_View : public QAbstractScrollArea {

@@ -15,6 +15,7 @@
 // removes it at the end, the generated file with it.
 #include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -118,6 +119,11 @@ int Convert(const std::string& file, const std::string& work, std::uint8_t forma
   const double seconds = Since(t);
   std::printf("seconds %.6f\n", seconds);
   std::printf("info %d lines in the log, %.1f MiB written\n", view->lineCount(), bench::File_Mib(destination));
+  // WINDOW_BENCH_HOLD=<seconds> keeps the window on screen afterwards, to look at it.
+  if (const int hold = qEnvironmentVariableIntValue("WINDOW_BENCH_HOLD"); hold > 0) {
+    QTimer::singleShot(hold * 1000, qApp, &QApplication::quit);
+    QApplication::exec();
+  }
   fs::remove(destination);
   DM = nullptr;
   return result == Convert_Done ? 0 : 1;
@@ -301,6 +307,9 @@ int main(int argc, char** argv) {
 
   std::printf("  %-34s %11s %13s\n", "", "time", "peak memory");
   std::printf("references (run directly)\n");
+  // The kernel counts the forking process's size into a child's ru_maxrss: `true` shows that floor.
+  const bench::Run_Result floor = bench::Run_Program({"true"});
+  Row("true (peak memory floor)", floor.seconds, floor.peak_mib, "");
   Row("wc -l", wc.seconds, wc.peak_mib, "");
   Row("cp to the work folder", cp.seconds, cp.peak_mib, "");
   Row("grep ' PLAC ' | sort -u (sh)", grep.seconds, grep.peak_mib, "");
