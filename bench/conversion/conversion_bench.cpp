@@ -89,6 +89,11 @@ int main(int argc, char** argv) {
   // The conversion reads its source; converting a copy keeps the given file untouched.
   const std::string input = work + "input.ged";
   fs::copy_file(source, input);
+  // The references run while this process is small: a child's ru_maxrss counts the size of
+  // the process it was forked from.
+  const bench::Run_Result wcRun = Run({"wc", "-l", input});
+  const bench::Run_Result cpRun = Run({"cp", input, work + "copy.ged"});
+  const double wc = wcRun.seconds, cp = cpRun.seconds;
 
   Data_Folder = work + "data/";
   TDM dm;
@@ -107,9 +112,6 @@ int main(int argc, char** argv) {
               dm.T_GEDCOM_Places.recordCount());
 
   zel::ScopedScriptedUi ui;
-  const bench::Run_Result wcRun = Run({"wc", "-l", input});
-  const bench::Run_Result cpRun = Run({"cp", input, work + "copy.ged"});
-  const double wc = wcRun.seconds, cp = cpRun.seconds;
   std::printf("%-12s %8.3f s  %7.1f MiB peak\n", "wc -l", wc, wcRun.peak_mib);
   std::printf("%-12s %8.3f s  %7.1f MiB peak\n", "cp", cp, cpRun.peak_mib);
   {
