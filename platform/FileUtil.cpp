@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,39 +39,118 @@ std::string readFile(const std::string& fileName) {
   return data;
 }
 
+void writeFileAtomic(const std::string& fileName, std::string_view data) {
+  AtomicFileWriter file;
+  file.open(fileName);
+  file.write(data);
+  file.commit();
+}
+
 void writeFileAtomic(const std::string& fileName, std::string_view data, unsigned mode) {
   AtomicFileWriter file;
   file.open(fileName, mode, true);
   file.write(data);
-  file.commit(true);
+  file.commit();
 }
 
 namespace {
 constexpr std::size_t kWriteBuffer = 1 << 16;
+constexpr const char* kTempInfix = ".tmp";
+constexpr std::size_t kTempDigits = 6;  // the random suffix is below 10^6
+
+// Whether `entry` is a temporary file name of the writer for `target`:
+// "." + target + ".tmp" + 1 to 6 digits, nothing else.
+bool isTempOf(const std::string& entry, const std::string& target) {
+  const std::string prefix = "." + target + kTempInfix;
+  if (entry.size() <= prefix.size() || entry.size() > prefix.size() + kTempDigits) return false;
+  if (entry.compare(0, prefix.size(), prefix) != 0) return false;
+  for (std::size_t i = prefix.size(); i < entry.size(); ++i)
+    if (entry[i] < '0' || entry[i] > '9') return false;
+  return true;
+}
+
+// Removes the temporary files that writers of `target` left behind when they were killed.
+// A live writer holds a lock on its file, so a file that cannot be locked is in use.
+void removeStaleTemps(const std::filesystem::path& dir, const std::string& target) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (!isTempOf(name, target)) continue;
+    const std::string path = (dir / name).string();
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat opened;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && opened.st_ino == st.st_ino &&
+        opened.st_dev == st.st_dev)
+      ::unlink(path.c_str());
+    ::close(fd);
+  }
+  ::closedir(d);
+}
+
+// Syncs the folder so that a rename in it survives a crash; file systems that cannot sync a
+// folder are taken as they are.
+void syncFolder(const std::filesystem::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+std::filesystem::path folderOf(const std::string& target) {
+  std::filesystem::path dir = std::filesystem::path(target).parent_path();
+  return dir.empty() ? std::filesystem::path(".") : dir;
+}
 }  // namespace
 
 void AtomicFileWriter::open(const std::string& target, unsigned mode, bool exactMode) {
   discard();
   fileName_ = target;
   const std::filesystem::path path(target);
-  std::filesystem::path dir = path.parent_path();
-  if (dir.empty()) dir = ".";
+  const std::filesystem::path dir = folderOf(target);
   if (path.filename().empty()) throw fileError("Cannot create " + kind_, target, EISDIR);
+  const std::string name = path.filename().string();
+  removeStaleTemps(dir, name);
+  // A replaced file keeps its permissions; until they are set the file is its owner's only.
+  int keepMode = -1;
+  struct stat st;
+  if (exactMode)
+    keepMode = static_cast<int>(mode & 07777);
+  else if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    keepMode = static_cast<int>(st.st_mode & 07777);
+  const unsigned createMode = keepMode >= 0 ? 0600 : mode;
   static std::mt19937_64 rng{std::random_device{}()};
   int fd = -1;
   int err = 0;
   std::string temp;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temp = (dir / ("." + path.filename().string() + ".tmp" + std::to_string(rng() % 1000000))).string();
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    temp = (dir / ("." + name + kTempInfix + std::to_string(rng() % 1000000))).string();
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
     err = errno;
     if (fd < 0 && err != EEXIST) break;
+    if (fd < 0) continue;
+    // The lock marks the file as being written. Should another writer's clean-up have removed
+    // it between creation and lock, a new one is made.
+    struct stat mine, named;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &mine) != 0 || ::stat(temp.c_str(), &named) != 0 ||
+        mine.st_ino != named.st_ino || mine.st_dev != named.st_dev) {
+      ::close(fd);
+      fd = -1;
+      err = EEXIST;
+    }
   }
   if (fd < 0) throw fileError("Cannot create " + kind_, target, err);
+  if (keepMode >= 0 && ::fchmod(fd, static_cast<mode_t>(keepMode)) != 0) {
+    const int e = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw fileError("Cannot create " + kind_, target, e);
+  }
   fd_ = fd;
   tempName_ = temp;
-  exactMode_ = mode;
-  chmod_ = exactMode;
 }
 
 void AtomicFileWriter::write(std::string_view data) {
@@ -102,24 +183,19 @@ void AtomicFileWriter::writeOut(std::string_view data) {
   }
 }
 
-void AtomicFileWriter::commit(bool sync) {
+void AtomicFileWriter::commit() {
   if (!isOpen()) throw std::runtime_error("Cannot write " + kind_ + " \"" + fileName_ + "\": it is not open");
   flushBuffer();
-  if (sync && ::fsync(fd_) != 0) fail("Cannot write", errno);
+  if (::fsync(fd_) != 0) fail("Cannot write", errno);
   std::string().swap(buffer_);
+  // The rename happens while the lock is held, so no clean-up takes the finished file.
+  if (::rename(tempName_.c_str(), fileName_.c_str()) != 0) fail("Cannot write", errno);
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) {
-    const int e = errno;
-    ::unlink(tempName_.c_str());
-    throw fileError("Cannot write " + kind_, fileName_, e);
-  }
-  if (chmod_) ::chmod(tempName_.c_str(), exactMode_);
-  if (::rename(tempName_.c_str(), fileName_.c_str()) != 0) {
-    const int e = errno;
-    ::unlink(tempName_.c_str());
-    throw fileError("Cannot write " + kind_, fileName_, e);
-  }
+  const int closed = ::close(fd);
+  const int e = errno;
+  syncFolder(folderOf(fileName_));
+  if (closed != 0) throw fileError("Cannot write " + kind_, fileName_, e);
 }
 
 void AtomicFileWriter::fail(const char* what, int err) {
@@ -129,8 +205,8 @@ void AtomicFileWriter::fail(const char* what, int err) {
 
 void AtomicFileWriter::discard() noexcept {
   if (fd_ >= 0) {
-    ::close(fd_);
     ::unlink(tempName_.c_str());
+    ::close(fd_);
     fd_ = -1;
   }
   std::string().swap(buffer_);
@@ -145,6 +221,21 @@ bool forceDirectories(const std::string& folder) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   return std::filesystem::is_directory(folder, ec);
+}
+
+bool forceDirectories(const std::string& folder, unsigned mode) {
+  std::error_code ec;
+  if (folder.empty() || std::filesystem::is_directory(folder, ec)) return !folder.empty();
+  const std::filesystem::path path = std::filesystem::path(folder).lexically_normal();
+  std::filesystem::path parent = path.parent_path();
+  if (!path.has_filename()) parent = parent.parent_path();  // "a/b/" names the folder "a/b"
+  if (!parent.empty() && parent != path && !forceDirectories(parent.string(), mode)) return false;
+  // mkdir applies the umask; a folder made here gets `mode` as it stands.
+  if (::mkdir(path.c_str(), 0700) == 0)
+    ::chmod(path.c_str(), mode);
+  else if (errno != EEXIST)
+    return false;
+  return std::filesystem::is_directory(path, ec);
 }
 
 }  // namespace zel

@@ -11,14 +11,21 @@ namespace zel {
 // Reads the whole file; throws std::runtime_error naming the file when it cannot be read.
 std::string readFile(const std::string& fileName);
 // Writes data atomically (temporary file + rename); throws std::runtime_error naming the
-// file on failure, leaving any earlier file untouched. `mode` applies to the new file.
-void writeFileAtomic(const std::string& fileName, std::string_view data, unsigned mode = 0644);
+// file on failure, leaving any earlier file untouched. A replaced file keeps its permissions,
+// a new one gets 0666 less the umask.
+void writeFileAtomic(const std::string& fileName, std::string_view data);
+// The same with the permissions `mode` as they stand, for a new and a replaced file alike.
+void writeFileAtomic(const std::string& fileName, std::string_view data, unsigned mode);
 bool fileExists(const std::string& fileName);
 
 // A file written piece by piece into a temporary file in the target's folder and renamed
 // into place by commit(). Until then the target keeps its earlier content; a failure, or
 // destroying the writer before commit(), removes the temporary file. Errors are
 // std::runtime_error texts "Cannot create|write <kind> \"<target>\": <reason>".
+//
+// The temporary file is named ".<target name>.tmp<digits>". Such files left behind by a
+// writer that was killed are removed by the next open() for the same target; one that a live
+// writer holds (it keeps a lock on it) is left alone.
 class AtomicFileWriter {
  public:
   explicit AtomicFileWriter(std::string kind = "file") : kind_(std::move(kind)) {}
@@ -29,13 +36,15 @@ class AtomicFileWriter {
   bool isOpen() const { return fd_ >= 0; }
   const std::string& fileName() const { return fileName_; }
 
-  // Creates the temporary file (an unfinished earlier one is discarded first) with the
-  // permissions `mode` less the umask; with `exactMode` the file gets `mode` as it stands.
-  void open(const std::string& target, unsigned mode = 0644, bool exactMode = false);
+  // Creates the temporary file (an unfinished earlier one is discarded first). The file gets
+  // the permissions of the target it replaces, or `mode` less the umask when there is none
+  // yet; with `exactMode` it gets `mode` as it stands in either case.
+  void open(const std::string& target, unsigned mode = 0666, bool exactMode = false);
   // Appends data through a buffer; a failure discards the file.
   void write(std::string_view data);
-  // Writes the rest, syncs the file to disk when `sync` is set, and renames it into place.
-  void commit(bool sync);
+  // Writes the rest, syncs the file to disk, renames it into place and syncs the folder, so
+  // that after a crash the target holds either the old or the whole new content.
+  void commit();
   // Drops the unfinished file.
   void discard() noexcept;
 
@@ -48,11 +57,12 @@ class AtomicFileWriter {
   std::string fileName_;
   std::string tempName_;
   std::string buffer_;
-  unsigned exactMode_ = 0;
-  bool chmod_ = false;
   int fd_ = -1;
 };
 // Creates the folder and any missing parents; returns false when it could not.
 bool forceDirectories(const std::string& folder);
+// The same, creating each missing folder with the permissions `mode` as they stand (0700 for
+// folders only their owner may read).
+bool forceDirectories(const std::string& folder, unsigned mode);
 
 }  // namespace zel

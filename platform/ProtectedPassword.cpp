@@ -46,7 +46,7 @@ void loadOrCreateKey(Key& key) {
   if (key.valid) return;
   std::string file = passwordKeyFile();
   if (fileExists(file)) throw std::runtime_error("The password key file \"" + file + "\" is damaged.");
-  forceDirectories(SettingsStore::configFolder());
+  forceDirectories(SettingsStore::configFolder(), 0700);
   crypto_secretbox_keygen(key.bytes);
   writeFileAtomic(file, std::string_view(reinterpret_cast<const char*>(key.bytes), sizeof key.bytes), 0600);
   key.valid = true;

@@ -243,7 +243,7 @@ void SettingsStore::commit() {
   // Merge over what is in the file now, so another store's changes survive.
   Keys current = load(file_);
   for (const Op& op : pending_) apply(current, op);
-  forceDirectories(configFolder());
+  forceDirectories(configFolder(), 0700);
   writeFileAtomic(file_, serialize(current), 0600);
   keys_ = std::move(current);
   pending_.clear();

@@ -1,6 +1,7 @@
 #include "ConvertPages.h"
 
 #include "MainWindow.h"
+#include "StatusLogView.h"
 #include "StatusMemo.h"
 #include "TngPlacesFile.h"
 #include "WidgetUtil.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -25,12 +25,7 @@ namespace {
 using zel::named;
 using Disabled_While = zel::DisabledWhile;
 
-QPlainTextEdit* Status_Memo(QWidget* parent, const char* name) {
-  auto* memo = named(new QPlainTextEdit(parent), name);
-  memo->setReadOnly(true);
-  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  return memo;
-}
+TStatus_Log_View* Status_Memo(QWidget* parent, const char* name) { return named(new TStatus_Log_View(parent), name); }
 
 
 }  // namespace
@@ -126,7 +121,7 @@ TConvert_Window_State TConvert_Pages::Window_State() const {
   return s;
 }
 
-int TConvert_Pages::Start_Convert(QPlainTextEdit* statusMemo) {
+int TConvert_Pages::Start_Convert(TStatus_Log_View* statusMemo) {
   const TConvert_Window_State state = Window_State();
   TMemo_Status_Sink status(statusMemo);
   TConvert_Parameters P = Convert_Parameters_From(state, statusMemo ? &status : nullptr);
@@ -136,7 +131,7 @@ int TConvert_Pages::Start_Convert(QPlainTextEdit* statusMemo) {
   return Convert_GEDCOM(P, S);
 }
 
-void TConvert_Pages::Run(QPushButton* button, QPlainTextEdit* memo) {
+void TConvert_Pages::Run(QPushButton* button, TStatus_Log_View* memo) {
   Disabled_While disabled(button);
   zel::BusyCursor busy;
   Start_Convert(memo);

@@ -2,6 +2,7 @@
 
 #include "MainWindow.h"
 #include "SpecialConversions.h"
+#include "StatusLogView.h"
 #include "WidgetUtil.h"
 
 #include <BusyCursor.h>
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -104,9 +104,7 @@ TF_SpecialConversions::TF_SpecialConversions(QWidget* parent, zel::FileNameEdit*
   layout->addWidget(ElGroupBoxSpecialConversionCallNameUnderlining);
 
   ElLabelSpecialConversionsStatus = named(new QLabel(this), "ElLabelSpecialConversionsStatus");
-  ElMemoSpecialConversionsStatus = named(new QPlainTextEdit(this), "ElMemoSpecialConversionsStatus");
-  ElMemoSpecialConversionsStatus->setReadOnly(true);
-  ElMemoSpecialConversionsStatus->setLineWrapMode(QPlainTextEdit::NoWrap);
+  ElMemoSpecialConversionsStatus = named(new TStatus_Log_View(this), "ElMemoSpecialConversionsStatus");
   Status_Sink = std::make_unique<TMemo_Status_Sink>(ElMemoSpecialConversionsStatus);
   ElMemoSpecialConversionsStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   ElLabelSpecialConversionsStatus->setBuddy(ElMemoSpecialConversionsStatus);

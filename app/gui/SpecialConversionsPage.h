@@ -13,7 +13,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class TStatus_Log_View;
 class QPushButton;
 class TF_Main;
 
@@ -60,7 +60,7 @@ class TF_SpecialConversions : public QWidget {
   QPushButton* ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining;
 
   QLabel* ElLabelSpecialConversionsStatus;
-  QPlainTextEdit* ElMemoSpecialConversionsStatus;
+  TStatus_Log_View* ElMemoSpecialConversionsStatus;
   // The memo as the sink of the conversions' status lines.
   std::unique_ptr<TMemo_Status_Sink> Status_Sink;
 

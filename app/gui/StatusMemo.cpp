@@ -1,12 +1,11 @@
 #include "StatusMemo.h"
 
-#include <QPlainTextEdit>
-
 #include "Repaint.h"
+#include "StatusLogView.h"
 
 void TMemo_Status_Sink::Add_Line(const QString& text) {
-  memo_->appendPlainText(text);
-  zel::processPendingPaint(true);
+  memo_->appendLines(text);
+  zel::processPendingPaint();
 }
 
 void TMemo_Status_Sink::Clear() { memo_->clear(); }

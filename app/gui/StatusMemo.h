@@ -1,17 +1,17 @@
 #pragma once
-// A status memo as the sink of a run's status lines: each line is appended as the memo's new
-// last line, and the window repaints.
+// A status log view as the sink of a run's status lines: each text is appended as the view's
+// new last lines, and the window repaints now and then (at most every ~50 ms).
 #include "StatusSink.h"
 
-class QPlainTextEdit;
+class TStatus_Log_View;
 
 class TMemo_Status_Sink final : public TStatus_Sink {
  public:
-  explicit TMemo_Status_Sink(QPlainTextEdit* memo) : memo_(memo) {}
+  explicit TMemo_Status_Sink(TStatus_Log_View* memo) : memo_(memo) {}
   void Add_Line(const QString& text) override;
   void Clear() override;
   QWidget* Owner() const override;
 
  private:
-  QPlainTextEdit* memo_;
+  TStatus_Log_View* memo_;
 };

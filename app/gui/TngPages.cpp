@@ -2,6 +2,7 @@
 
 #include "ConvertPages.h"
 #include "MainWindow.h"
+#include "StatusLogView.h"
 #include "WidgetUtil.h"
 
 #include <BusyCursor.h>
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -118,9 +118,7 @@ TTNG_Pages::TTNG_Pages(TF_Main* main) : QObject(main), Main(main) {
     row->addStretch(1);
     layout->addLayout(row);
     ElLabel_TNG_To_TNG_Status = named(new QLabel(page), "ElLabel_TNG_To_TNG_Status");
-    ElMemo_TNG_To_TNG_Status = named(new QPlainTextEdit(page), "ElMemo_TNG_To_TNG_Status");
-    ElMemo_TNG_To_TNG_Status->setReadOnly(true);
-    ElMemo_TNG_To_TNG_Status->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ElMemo_TNG_To_TNG_Status = named(new TStatus_Log_View(page), "ElMemo_TNG_To_TNG_Status");
     Status_Sink = std::make_unique<TMemo_Status_Sink>(ElMemo_TNG_To_TNG_Status);
     ElLabel_TNG_To_TNG_Status->setBuddy(ElMemo_TNG_To_TNG_Status);
     layout->addWidget(ElLabel_TNG_To_TNG_Status);

@@ -13,7 +13,7 @@
 
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class TStatus_Log_View;
 class QPushButton;
 class TF_Main;
 
@@ -95,7 +95,7 @@ class TTNG_Pages : public QObject {
   QPushButton* ElGraphicButton_TNG_To_TNG_SQL_Transfer_Data;
   QPushButton* ElGraphicButton_Complete;
   QLabel* ElLabel_TNG_To_TNG_Status;
-  QPlainTextEdit* ElMemo_TNG_To_TNG_Status;
+  TStatus_Log_View* ElMemo_TNG_To_TNG_Status;
   // The memo as the sink of the completion's status lines.
   std::unique_ptr<TMemo_Status_Sink> Status_Sink;
 

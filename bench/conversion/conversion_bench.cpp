@@ -4,7 +4,9 @@
 // table, and prints each time beside the time of `wc -l` and `cp` of the same file, measured
 // in the same run (each the best of three runs). Without a file, the generator beside this program writes one to the
 // temporary folder. The place table holds every place text of the file; every second one
-// has coordinates.
+// has coordinates. The references run directly (no shell); beside each time stands the peak
+// memory (ru_maxrss: of the reference, and of this process so far for the conversions).
+#include "../common/BenchRun.h"
 #include "PlaceTables.h"
 #include "Globals.h"
 #include "GedcomConverter.h"
@@ -23,6 +25,7 @@
 #include <string>
 #include <unistd.h>
 #include <unordered_set>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -39,13 +42,13 @@ double Seconds_Of(const std::function<void()>& fn) {
   return best;
 }
 
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
-
-void Run(const std::string& command) {
-  if (std::system(command.c_str()) != 0) {
-    std::fprintf(stderr, "failed: %s\n", command.c_str());
+bench::Run_Result Run(const std::vector<std::string>& argv) {
+  bench::Run_Result r = bench::Best_Of(3, argv);
+  if (!r.ok) {
+    std::fprintf(stderr, "failed: %s\n", argv[0].c_str());
     std::exit(1);
   }
+  return r;
 }
 
 // Every place text of the file, every second one with coordinates.
@@ -79,11 +82,18 @@ int main(int argc, char** argv) {
   } else {
     source = work + "bench.ged";
     std::string gen = (fs::path(argv[0]).parent_path() / "gedcom_gen").string();
-    Run(Quoted(gen) + " " + Quoted(source) + (argc > 2 ? std::string(" ") + argv[2] : std::string()));
+    std::vector<std::string> args{gen, source};
+    if (argc > 2) args.push_back(argv[2]);
+    if (!bench::Run_Program(args).ok) return 1;
   }
   // The conversion reads its source; converting a copy keeps the given file untouched.
   const std::string input = work + "input.ged";
   fs::copy_file(source, input);
+  // The references run while this process is small: a child's ru_maxrss counts the size of
+  // the process it was forked from.
+  const bench::Run_Result wcRun = Run({"wc", "-l", input});
+  const bench::Run_Result cpRun = Run({"cp", input, work + "copy.ged"});
+  const double wc = wcRun.seconds, cp = cpRun.seconds;
 
   Data_Folder = work + "data/";
   TDM dm;
@@ -102,10 +112,8 @@ int main(int argc, char** argv) {
               dm.T_GEDCOM_Places.recordCount());
 
   zel::ScopedScriptedUi ui;
-  const double wc = Seconds_Of([&] { Run("wc -l " + Quoted(input) + " > /dev/null"); });
-  const double cp = Seconds_Of([&] { Run("cp " + Quoted(input) + " " + Quoted(work + "copy.ged")); });
-  std::printf("%-12s %8.3f s\n", "wc -l", wc);
-  std::printf("%-12s %8.3f s\n", "cp", cp);
+  std::printf("%-12s %8.3f s  %7.1f MiB peak\n", "wc -l", wc, wcRun.peak_mib);
+  std::printf("%-12s %8.3f s  %7.1f MiB peak\n", "cp", cp, cpRun.peak_mib);
   {
     const double load = Seconds_Of([&] {
       zel::MemTable probe("probe");
@@ -119,7 +127,8 @@ int main(int argc, char** argv) {
     P.Format = Format_EL;
     P.PlaceSource = 2;
     const double t = Seconds_Of([&] { Convert_GEDCOM(P, TConvert_Sources{}); });
-    std::printf("%-12s %8.3f s  %5.1fx cp  (no place lookup)\n", "marker only", t, t / cp);
+    std::printf("%-12s %8.3f s  %7.1f MiB peak so far  %5.1fx cp  (no place lookup)\n", "marker only", t,
+                bench::Peak_Mib_Self(), t / cp);
     fs::remove(work + "input_EL.ged");
   }
   bool ok = true;
@@ -131,8 +140,9 @@ int main(int argc, char** argv) {
     int result = -1;
     const double t = Seconds_Of([&] { result = Convert_GEDCOM(P, TConvert_Sources{}); });
     const std::string out = work + "input_" + Format_Names[format] + ".ged";
-    std::printf("%-12s %8.3f s  %5.1fx cp  %5.1fx wc -l  (%.1f MB)\n", ("to " + Format_Names[format]).c_str(), t,
-                t / cp, t / wc, fs::file_size(out) / 1e6);
+    std::printf("%-12s %8.3f s  %7.1f MiB peak so far  %5.1fx cp  %5.1fx wc -l  (%.1f MB)\n",
+                ("to " + Format_Names[format]).c_str(), t, bench::Peak_Mib_Self(), t / cp, t / wc,
+                fs::file_size(out) / 1e6);
     ok = ok && result == Convert_Done;
     fs::remove(out);
   }

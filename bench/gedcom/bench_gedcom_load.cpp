@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "../common/BenchRun.h"
 #include "PlaceTables.h"
 #include "Globals.h"
 #include "GedcomPlaceLoader.h"
@@ -42,19 +43,15 @@ long peakRss() {
   return u.ru_maxrss * 1024L;
 }
 
-// Best of three runs of wc -l, with its output.
-double timeWc(const std::string& file, std::string& output) {
-  const std::string cmd = "wc -l '" + file + "'";
+// Best of three runs of wc -l (run directly, no shell), with its output and peak memory.
+double timeWc(const std::string& file, std::string& output, double& peakMib) {
   double best = 1e9;
   for (int i = 0; i < 3; ++i) {
-    auto t = Clock::now();
-    std::FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[512];
-    output.clear();
-    while (std::fgets(buf, sizeof buf, p)) output += buf;
-    pclose(p);
-    best = std::min(best, seconds(t));
+    const bench::Run_Result r = bench::Run_Program({"wc", "-l", file}, true);
+    if (!r.ok) return -1;
+    output = r.output;
+    if (r.seconds < best) peakMib = r.peak_mib;
+    best = std::min(best, r.seconds);
   }
   while (!output.empty() && output.back() == '\n') output.pop_back();
   return best;
@@ -79,7 +76,8 @@ int main(int argc, char** argv) {
   const long fileSize = static_cast<long>(st.st_size);
 
   std::string wcOut;
-  const double wc = timeWc(file, wcOut);  // also brings the file into the page cache
+  double wcPeak = 0;
+  const double wc = timeWc(file, wcOut, wcPeak);  // also brings the file into the page cache
 
   QTemporaryDir dir;
   Data_Folder = dir.path().toStdString() + "/";
@@ -105,7 +103,7 @@ int main(int argc, char** argv) {
   const double reload = seconds(t);
 
   std::printf("file            %s: %.1f MiB, %s\n", file.c_str(), mib(fileSize), wcOut.c_str());
-  std::printf("wc -l           %8.3f s\n", wc);
+  std::printf("wc -l           %8.3f s  %7.1f MiB peak\n", wc, wcPeak);
   std::printf("load            %8.3f s  (%.1fx wc -l; target 10x)\n", load, load / wc);
   std::printf("load again      %8.3f s  (%.1fx wc -l)\n", reload, reload / wc);
   std::printf("load peak       %8.1f MiB above start  (%.2fx file size; target 4x)\n", mib(peak),
@@ -126,8 +124,8 @@ int main(int argc, char** argv) {
     int children = 0;
     for (QTreeWidget* tree : {&unready, &ready})
       for (int i = 0; i < tree->topLevelItemCount(); ++i) children += tree->topLevelItem(i)->childCount();
-    std::printf("trees %-10s %8.3f s  (%.0f places/s; target 30,000), %d places, %d individuals\n",
-                hide ? "(hidden)" : "(shown)", fill, static_cast<double>(places) / fill,
+    std::printf("trees %-10s %8.3f s  %7.1f MiB peak so far  (%.0f places/s; target 100,000), %d places, %d individuals\n",
+                hide ? "(hidden)" : "(shown)", fill, bench::Peak_Mib_Self(), static_cast<double>(places) / fill,
                 unready.topLevelItemCount() + ready.topLevelItemCount(), children);
   }
   // Clearing the trees is part of the next fill; time it on its own too.

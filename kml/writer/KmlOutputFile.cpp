@@ -20,7 +20,7 @@ void TKMLOutputFile::writeLine(std::string_view line) {
 
 void TKMLOutputFile::commit() {
   if (!isOpen()) throw notOpenError();
-  file_.commit(true);
+  file_.commit();
 }
 
 void TKMLOutputFile::discard() noexcept { file_.discard(); }

@@ -36,6 +36,9 @@ TEST_F(SettingsStoreTest, TypedValuesPersistWithNamesComparedIgnoringCase) {
   struct stat st{};
   ASSERT_EQ(::stat(SettingsStore::fileFor("Zelvora").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // The folder it made holds passwords' key too: its owner's only.
+  ASSERT_EQ(::stat(SettingsStore::configFolder().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 TEST_F(SettingsStoreTest, TwoStoresOfOneDeliverableKeepEachOthersValues) {

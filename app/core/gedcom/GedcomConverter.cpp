@@ -48,7 +48,7 @@ void Convert_File(TGEDCOM_Converter& converter, const std::string& sourceFile, c
     ~Closer() { ::close(fd); }
   } closer{fd};
 
-  // An earlier file of that name stays as it was until the run has succeeded; no sync, for speed.
+  // An earlier file of that name stays as it was until the run has succeeded.
   zel::AtomicFileWriter out;
   out.open(destination);
   std::string& output = converter.Output();
@@ -79,7 +79,7 @@ void Convert_File(TGEDCOM_Converter& converter, const std::string& sourceFile, c
       output.clear();
     }
   }
-  out.commit(false);
+  out.commit();
 }
 
 // The level with which a place line begins (leading blanks ignored), or -1.

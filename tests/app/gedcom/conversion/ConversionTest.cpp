@@ -1,5 +1,6 @@
 // Conversion of a GEDCOM file into the four destination formats, checked byte for byte
 // against hand-written expected files, plus the destination-name rule and the result codes.
+#include "StatusLogView.h"
 #include "StatusMemo.h"
 #include "PlaceTables.h"
 #include "Globals.h"
@@ -15,7 +16,6 @@
 #include <UiService.h>
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <filesystem>
@@ -38,7 +38,7 @@ QApplication& App() {
   return *app;
 }
 
-std::string Lines_Of(const QPlainTextEdit& memo) {
+std::string Lines_Of(const TStatus_Log_View& memo) {
   std::string s = zel::fromQString(memo.toPlainText());
   return s.empty() ? s : s + "\n";
 }
@@ -86,7 +86,7 @@ class Conversion : public ::testing::Test {
   std::string dir;
   TDM dm;
   zel::MemTable tng{"T_Places"};
-  QPlainTextEdit memo;
+  TStatus_Log_View memo;
   TMemo_Status_Sink status{&memo};
   zel::ScopedScriptedUi ui;
 };
@@ -107,7 +107,8 @@ TEST_F(Conversion, GoldenFilesInAllFormats) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
     ui->messages.clear();
-    memo.setPlainText("left from the last run");
+    memo.clear();
+    memo.appendLines(QStringLiteral("left from the last run"));
     ASSERT_EQ(Convert_GEDCOM(Params(c.format, c.source), Sources()), Convert_Done);
     const std::string destination = dir + "family_" + Convert_Format_Name(c.format) + ".ged";
     EXPECT_EQ(zel::readFile(destination), zel::readFile(Data + c.expected + ".ged"));
@@ -223,7 +224,8 @@ TEST_F(Conversion, RefusedRunsWriteNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ui->messages.clear();
-    memo.setPlainText("earlier log");
+    memo.clear();
+    memo.appendLines(QStringLiteral("earlier log"));
     TConvert_Parameters P = Params(Format_EL, 0);
     c.change(P);
     EXPECT_EQ(Convert_GEDCOM(P, Sources()), c.result);

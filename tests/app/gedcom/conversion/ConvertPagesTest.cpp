@@ -11,7 +11,7 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include "StatusLogView.h"
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>

@@ -1,6 +1,7 @@
 // The special conversions: ORDI to MARR, call-name marking in name lines and the RTF
 // underlining step; each run checked byte for byte against a small expected file, plus the
 // destination names, the refusals and the page's controls.
+#include "StatusLogView.h"
 #include "StatusMemo.h"
 #include "MainWindow.h"
 #include "SpecialConversionsPage.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <filesystem>
@@ -40,7 +40,7 @@ std::map<std::string, std::string> Folder_Contents(const std::string& dir) {
   return m;
 }
 
-QStringList Lines_Of(const QPlainTextEdit& memo) {
+QStringList Lines_Of(const TStatus_Log_View& memo) {
   return memo.toPlainText().isEmpty() ? QStringList() : memo.toPlainText().split('\n');
 }
 
@@ -184,7 +184,8 @@ class SpecialRun : public ::testing::Test {
     ASSERT_TRUE(tmp.isValid());
     dir = zel::fromQString(tmp.path()) + "/";
     for (const char* f : {"progen.ged", "names.ged", "names.rtf"}) fs::copy_file(Data + f, dir + f);
-    memo.setPlainText("earlier run");
+    memo.clear();
+    memo.appendLines(QStringLiteral("earlier run"));
   }
 
   TConvert_Parameters Params(const std::string& source) {
@@ -199,7 +200,7 @@ class SpecialRun : public ::testing::Test {
 
   QTemporaryDir tmp;
   std::string dir;
-  QPlainTextEdit memo;
+  TStatus_Log_View memo;
   TMemo_Status_Sink status{&memo};
   zel::ScopedScriptedUi ui;
 };

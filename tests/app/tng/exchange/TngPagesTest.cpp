@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QPlainTextEdit>
+#include "StatusLogView.h"
 
 namespace {
 

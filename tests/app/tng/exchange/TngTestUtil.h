@@ -9,10 +9,10 @@
 #include <TextCodec.h>
 #include <UiService.h>
 
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <string>
 
+#include "StatusLogView.h"
 #include "StatusMemo.h"
 #include "Globals.h"
 #include "GedcomConverter.h"
@@ -97,7 +97,7 @@ class TngFixture : public ::testing::Test {
 
   QTemporaryDir tmp;
   std::string dir;
-  QPlainTextEdit memo;
+  TStatus_Log_View memo;
   TMemo_Status_Sink status{&memo};
   zel::MemTable table{"T_Places"};
   zel::ScopedScriptedUi ui;

@@ -1,0 +1,247 @@
+#include "StatusLogView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <cstring>
+
+// ---- TStatus_Lines ----
+
+void TStatus_Lines::Add(const char* data, std::size_t size) {
+  if (blocks_.empty() || size > kBlock - used_) {
+    // A line never spans two blocks; one longer than a block gets a block of its own.
+    blocks_.emplace_back(new char[std::max(size, kBlock)]);
+    used_ = 0;
+  }
+  if (size) std::memcpy(blocks_.back().get() + used_, data, size);
+  index_.push_back({static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(used_),
+                    static_cast<std::uint32_t>(size)});
+  // After a block of its own no further line fits in.
+  used_ = size > kBlock ? kBlock : used_ + size;
+}
+
+void TStatus_Lines::Append(QStringView text) {
+  // Encoded into a buffer that is kept from call to call: a batch of many lines costs no new
+  // memory of its own.
+  QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+  const auto need = static_cast<std::size_t>(utf8.requiredSpace(text.size()));
+  if (scratch_.size() < need) scratch_.resize(need);
+  const char* p = scratch_.data();
+  const char* end = utf8.appendToBuffer(scratch_.data(), text);
+  for (;;) {
+    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const char* stop = nl ? nl : end;
+    Add(p, static_cast<std::size_t>(stop - p));
+    if (!nl) break;
+    p = nl + 1;
+  }
+}
+
+void TStatus_Lines::Clear() {
+  std::vector<std::unique_ptr<char[]>>().swap(blocks_);
+  std::vector<Entry>().swap(index_);
+  std::string().swap(scratch_);
+  used_ = kBlock;
+}
+
+QString TStatus_Lines::Line(std::size_t i) const {
+  if (i >= index_.size()) return {};
+  const Entry& e = index_[i];
+  return QString::fromUtf8(blocks_[e.block].get() + e.offset, static_cast<qsizetype>(e.length));
+}
+
+QString TStatus_Lines::Text(std::size_t first, std::size_t last) const {
+  if (index_.empty() || first > last || first >= index_.size()) return {};
+  last = std::min(last, index_.size() - 1);
+  QByteArray utf8;
+  std::size_t size = 0;
+  for (std::size_t i = first; i <= last; ++i) size += index_[i].length + 1;
+  utf8.reserve(static_cast<qsizetype>(size));
+  for (std::size_t i = first; i <= last; ++i) {
+    if (i > first) utf8 += '\n';
+    const Entry& e = index_[i];
+    utf8.append(blocks_[e.block].get() + e.offset, static_cast<qsizetype>(e.length));
+  }
+  return QString::fromUtf8(utf8);
+}
+
+// ---- TStatus_Log_View ----
+
+namespace {
+constexpr int kMargin = 4;
+}
+
+TStatus_Log_View::TStatus_Log_View(QWidget* parent) : QAbstractScrollArea(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setBackgroundRole(QPalette::Base);
+  viewport()->setAutoFillBackground(true);
+  viewport()->setCursor(Qt::IBeamCursor);
+  verticalScrollBar()->setSingleStep(1);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    if (!syncing_) follow_ = value >= verticalScrollBar()->maximum();
+  });
+}
+
+int TStatus_Log_View::lineHeight() const { return std::max(1, fontMetrics().lineSpacing()); }
+
+int TStatus_Log_View::visibleRows() const { return std::max(1, viewport()->height() / lineHeight()); }
+
+int TStatus_Log_View::rowAt(int y) const { return verticalScrollBar()->value() + std::max(0, y) / lineHeight(); }
+
+void TStatus_Log_View::syncScrollBars() {
+  syncing_ = true;
+  QScrollBar* v = verticalScrollBar();
+  const int rows = visibleRows();
+  v->setPageStep(rows);
+  v->setRange(0, std::max(0, lineCount() - rows));
+  if (follow_) v->setValue(v->maximum());
+  syncing_ = false;
+  measureVisible();
+}
+
+// The horizontal range grows with the widest line shown so far: only visible lines are
+// measured.
+void TStatus_Log_View::measureVisible() {
+  const QFontMetrics fm = fontMetrics();
+  const int first = verticalScrollBar()->value();
+  const int last = std::min(lineCount(), first + visibleRows() + 1);
+  int widest = widest_;
+  for (int i = first; i < last; ++i) widest = std::max(widest, fm.horizontalAdvance(line(i)) + 2 * kMargin);
+  if (widest != widest_ || horizontalScrollBar()->pageStep() != viewport()->width()) {
+    widest_ = widest;
+    QScrollBar* h = horizontalScrollBar();
+    h->setPageStep(viewport()->width());
+    h->setSingleStep(std::max(1, fm.averageCharWidth() * 4));
+    h->setRange(0, std::max(0, widest_ - viewport()->width()));
+  }
+}
+
+void TStatus_Log_View::appendLines(QStringView text) {
+  lines_.Append(text);
+  syncScrollBars();
+  viewport()->update();
+}
+
+void TStatus_Log_View::clear() {
+  lines_.Clear();
+  anchor_ = current_ = -1;
+  widest_ = 0;
+  follow_ = true;
+  syncScrollBars();
+  horizontalScrollBar()->setValue(0);
+  viewport()->update();
+}
+
+QString TStatus_Log_View::toPlainText() const { return lines_.Text(0, lines_.Count() ? lines_.Count() - 1 : 0); }
+
+int TStatus_Log_View::selectionFirst() const { return anchor_ < 0 ? -1 : std::min(anchor_, current_); }
+
+int TStatus_Log_View::selectionLast() const { return anchor_ < 0 ? -1 : std::max(anchor_, current_); }
+
+void TStatus_Log_View::selectLines(int first, int last) {
+  if (lineCount() == 0 || first < 0 || last < first) {
+    anchor_ = current_ = -1;
+  } else {
+    anchor_ = std::min(first, lineCount() - 1);
+    current_ = std::min(last, lineCount() - 1);
+  }
+  viewport()->update();
+}
+
+void TStatus_Log_View::selectAll() { selectLines(0, lineCount() - 1); }
+
+QString TStatus_Log_View::selectedText() const {
+  if (anchor_ < 0) return {};
+  return lines_.Text(static_cast<std::size_t>(selectionFirst()), static_cast<std::size_t>(selectionLast()));
+}
+
+void TStatus_Log_View::copy() {
+  if (anchor_ >= 0) QApplication::clipboard()->setText(selectedText());
+}
+
+void TStatus_Log_View::paintEvent(QPaintEvent*) {
+  QPainter painter(viewport());
+  const QPalette& pal = palette();
+  const QFontMetrics fm = fontMetrics();
+  const int lh = lineHeight();
+  const int first = verticalScrollBar()->value();
+  const int last = std::min(lineCount(), first + visibleRows() + 1);
+  const int x = kMargin - horizontalScrollBar()->value();
+  const int selFirst = selectionFirst(), selLast = selectionLast();
+  const int width = viewport()->width();
+  for (int i = first; i < last; ++i) {
+    const int y = (i - first) * lh;
+    const bool selected = i >= selFirst && i <= selLast && selFirst >= 0;
+    if (selected) painter.fillRect(QRect(0, y, width, lh), pal.brush(QPalette::Highlight));
+    painter.setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter.drawText(QPoint(x, y + fm.ascent()), line(i));
+  }
+}
+
+void TStatus_Log_View::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  syncScrollBars();
+}
+
+void TStatus_Log_View::scrollContentsBy(int, int) {
+  measureVisible();
+  viewport()->update();
+}
+
+void TStatus_Log_View::moveCurrent(int row, bool extend) {
+  if (lineCount() == 0) return;
+  row = std::clamp(row, 0, lineCount() - 1);
+  current_ = row;
+  if (!extend || anchor_ < 0) anchor_ = row;
+  QScrollBar* v = verticalScrollBar();
+  if (row < v->value())
+    v->setValue(row);
+  else if (row >= v->value() + visibleRows())
+    v->setValue(row - visibleRows() + 1);
+  viewport()->update();
+}
+
+void TStatus_Log_View::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
+  const int row = rowAt(event->position().toPoint().y());
+  if (row >= lineCount()) {
+    selectLines(-1, -1);
+    return;
+  }
+  moveCurrent(row, event->modifiers() & Qt::ShiftModifier);
+}
+
+void TStatus_Log_View::mouseMoveEvent(QMouseEvent* event) {
+  if (!(event->buttons() & Qt::LeftButton) || anchor_ < 0) return QAbstractScrollArea::mouseMoveEvent(event);
+  const int y = event->position().toPoint().y();
+  // Dragging above or below the view scrolls it line by line.
+  const int row = y < 0 ? verticalScrollBar()->value() - 1 : rowAt(y);
+  moveCurrent(row, true);
+}
+
+void TStatus_Log_View::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) return copy();
+  if (event->matches(QKeySequence::SelectAll)) return selectAll();
+  const bool extend = event->modifiers() & Qt::ShiftModifier;
+  const int at = current_ < 0 ? verticalScrollBar()->value() : current_;
+  switch (event->key()) {
+    case Qt::Key_Up: return moveCurrent(at - 1, extend);
+    case Qt::Key_Down: return moveCurrent(at + 1, extend);
+    case Qt::Key_PageUp: return moveCurrent(at - visibleRows(), extend);
+    case Qt::Key_PageDown: return moveCurrent(at + visibleRows(), extend);
+    case Qt::Key_Home:
+      if (event->modifiers() & Qt::ControlModifier) return moveCurrent(0, extend);
+      break;
+    case Qt::Key_End:
+      if (event->modifiers() & Qt::ControlModifier) return moveCurrent(lineCount() - 1, extend);
+      break;
+    default: break;
+  }
+  QAbstractScrollArea::keyPressEvent(event);
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The status log of long runs: a read-only list of text lines that stays cheap with millions
+// of lines. The lines are kept as UTF-8 in large blocks with a small index entry per line,
+// and only the visible lines are ever laid out or painted, so appending the millionth line
+// costs what appending the first did. The user scrolls, selects whole lines (click, drag,
+// Shift+click, Shift+arrows, Ctrl+A) and copies them (Ctrl+C); while the view shows the last
+// line, it follows the end as lines are appended.
+#include <QAbstractScrollArea>
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The lines themselves, without a widget.
+class TStatus_Lines {
+ public:
+  // Appends the text as new last lines: one line per "\n"-separated part.
+  void Append(QStringView text);
+  void Clear();
+  std::size_t Count() const { return index_.size(); }
+  QString Line(std::size_t i) const;
+  // The lines first..last (inclusive), separated by "\n".
+  QString Text(std::size_t first, std::size_t last) const;
+
+ private:
+  struct Entry {
+    std::uint32_t block, offset, length;
+  };
+  void Add(const char* data, std::size_t size);
+
+  static constexpr std::size_t kBlock = 1 << 20;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t used_ = kBlock;  // bytes used in the last block (full: a new one is needed)
+  std::vector<Entry> index_;
+  std::string scratch_;
+};
+
+class TStatus_Log_View : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  explicit TStatus_Log_View(QWidget* parent = nullptr);
+
+  // Appends the text ("\n" separates lines) as new last lines.
+  void appendLines(QStringView text);
+  void clear();
+  int lineCount() const { return static_cast<int>(lines_.Count()); }
+  QString line(int i) const { return lines_.Line(static_cast<std::size_t>(i)); }
+  // Every line, separated by "\n" (as a plain text memo would give it).
+  QString toPlainText() const;
+  bool isReadOnly() const { return true; }
+
+  // The selected lines first..last (inclusive); -1 when none is selected.
+  int selectionFirst() const;
+  int selectionLast() const;
+  void selectLines(int first, int last);
+  void selectAll();
+  // The selected lines separated by "\n".
+  QString selectedText() const;
+  // Puts the selected lines on the clipboard.
+  void copy();
+  // Whether the view keeps showing the last line as lines are appended.
+  bool followsEnd() const { return follow_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  int lineHeight() const;
+  int visibleRows() const;
+  int rowAt(int y) const;
+  void syncScrollBars();
+  void measureVisible();
+  void moveCurrent(int row, bool extend);
+
+  TStatus_Lines lines_;
+  int anchor_ = -1, current_ = -1;
+  int widest_ = 0;
+  bool follow_ = true;
+  bool syncing_ = false;
+};

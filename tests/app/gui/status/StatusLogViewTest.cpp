@@ -1,0 +1,111 @@
+// The status log view: the lines come back as they were appended (any length, any script),
+// whole lines are selected and copied, and the view follows the end only while it shows it.
+#include "StatusLogView.h"
+#include "StatusMemo.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+void Click(TStatus_Log_View& view, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  const int y = (row - view.verticalScrollBar()->value()) * view.fontMetrics().lineSpacing() + 2;
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, y), view.viewport()->mapToGlobal(QPointF(10, y)),
+                    Qt::LeftButton, Qt::LeftButton, modifiers);
+  QApplication::sendEvent(view.viewport(), &press);
+}
+
+void Key(TStatus_Log_View& view, int key, Qt::KeyboardModifiers modifiers) {
+  QKeyEvent e(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(&view, &e);
+}
+
+}  // namespace
+
+TEST(StatusLogView, LinesComeBackAsAppended) {
+  const QString longLine(1 << 19, QChar(0x00E4));  // 1 MiB as UTF-8: longer than a storage block
+  struct Case {
+    const char* name;
+    QStringList appends;
+  } cases[] = {
+      {"one line per call", {"Places loading ...", "Places loaded"}},
+      {"several lines in one call", {"a\nb\nc"}},
+      {"empty lines stay", {"", "x\n\ny", ""}},
+      {"other scripts", {"Käthe Zoë → Sören", "日本語"}},
+      {"a line larger than a block", {"before", longLine, "after"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TStatus_Log_View view;
+    TMemo_Status_Sink sink(&view);
+    QStringList expected;
+    for (const QString& text : c.appends) {
+      sink.Add_Line(text);
+      expected += text.split('\n');
+    }
+    ASSERT_EQ(view.lineCount(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) EXPECT_EQ(view.line(i), expected[i]) << i;
+    EXPECT_EQ(view.toPlainText(), expected.join('\n'));
+    sink.Clear();
+    EXPECT_EQ(view.lineCount(), 0);
+    EXPECT_TRUE(view.toPlainText().isEmpty());
+  }
+  // Many lines fill several blocks; every one is found again.
+  TStatus_Log_View view;
+  QString batch;
+  for (int i = 0; i < 200000; ++i) batch += QStringLiteral("> Place number %1, Kreis Süd\n").arg(i);
+  batch.chop(1);
+  view.appendLines(batch);
+  ASSERT_EQ(view.lineCount(), 200000);
+  for (int i : {0, 1, 29999, 30000, 123456, 199999})
+    EXPECT_EQ(view.line(i), QStringLiteral("> Place number %1, Kreis Süd").arg(i));
+}
+
+TEST(StatusLogView, SelectsAndCopiesWholeLines) {
+  TStatus_Log_View view;
+  view.resize(300, 10 * view.fontMetrics().lineSpacing() + 20);
+  view.show();
+  for (int i = 0; i < 50; ++i) view.appendLines(QStringLiteral("line %1").arg(i));
+  view.verticalScrollBar()->setValue(20);
+
+  Click(view, 22);
+  Click(view, 25, Qt::ShiftModifier);
+  EXPECT_EQ(view.selectionFirst(), 22);
+  EXPECT_EQ(view.selectionLast(), 25);
+  Key(view, Qt::Key_Up, Qt::ShiftModifier);
+  Key(view, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), "line 22\nline 23\nline 24");
+
+  Click(view, 21);  // a plain click starts a new selection
+  Key(view, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), "line 21");
+
+  Key(view, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(view.selectedText().split('\n').size(), 50);
+  view.clear();
+  EXPECT_EQ(view.selectionFirst(), -1);
+}
+
+TEST(StatusLogView, FollowsTheEndOnlyWhileShowingIt) {
+  TStatus_Log_View view;
+  view.resize(300, 10 * view.fontMetrics().lineSpacing() + 20);
+  view.show();
+  QScrollBar* bar = view.verticalScrollBar();
+  for (int i = 0; i < 100; ++i) view.appendLines(QStringLiteral("line %1").arg(i));
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_GT(bar->maximum(), 80);
+
+  bar->setValue(10);  // the user scrolls up: new lines leave the view where it is
+  view.appendLines(QStringLiteral("more\nmore"));
+  EXPECT_EQ(bar->value(), 10);
+  EXPECT_FALSE(view.followsEnd());
+
+  bar->setValue(bar->maximum());  // back at the end: it follows again
+  view.appendLines(QStringLiteral("last"));
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_EQ(bar->maximum() + bar->pageStep(), view.lineCount());
+}
