@@ -34,7 +34,7 @@ std::string repeatedNames(std::size_t size) {
 
 // An ordinary search answer with `count` objects.
 std::string ordinary(int count) {
-  std::string s = "Array\n(\n";
+  std::string s = "stdClass Object\n(\n    [object] => Array\n        (\n";
   for (int i = 0; i < count; ++i) {
     s += "    [" + std::to_string(i) + "] => stdClass Object\n        (\n";
     s += "            [id] => OBJECT_" + std::to_string(i) + "\n";
@@ -47,7 +47,7 @@ std::string ordinary(int count) {
     s += "            [type] => stdClass Object\n                (\n                    [value] => 150\n"
          "                )\n\n        )\n\n";
   }
-  return s + ")\n";
+  return s + "        )\n\n)\n";
 }
 
 void run(const char* what, const std::string& answer, const std::function<std::string(const std::string&)>& convert) {
@@ -59,9 +59,10 @@ void run(const char* what, const std::string& answer, const std::function<std::s
     try {
       result = std::to_string(convert(answer).size()) + " bytes";
     } catch (const std::exception& e) {
-      result = std::string("refused: ") + std::string(e.what()).substr(0, 60) + "...";
+      result = std::string(e.what()).find("larger than") != std::string::npos ? "refused (document too large)"
+                                                                              : std::string("error: ") + e.what();
     }
-    std::printf("  %-38s", result.c_str());
+    std::printf("  %-30s", result.c_str());
     std::fflush(stdout);
     _exit(0);
   }
@@ -80,7 +81,7 @@ int main() {
   auto raw = [](const std::string& a) { return Create_XML_from_List(a); };
   auto objects = [](const std::string& a) { return Ostrilen::Get_Objects_from_XML(Create_XML_from_List(a), false); };
   auto lines = [](const std::string& a) { return Get_Objects(a); };
-  std::printf("  %-38s %12s %12s   %s\n", "result", "time", "memory", "answer");
+  std::printf("  %-30s %12s %15s   %s\n", "result", "time", "peak memory", "answer");
   run("ordinary answer, 2000 objects: raw document", ordinary(2000), raw);
   run("ordinary answer, 2000 objects: objects", ordinary(2000), objects);
   run("ordinary answer, 2000 objects: line reader", ordinary(2000), lines);
