@@ -125,6 +125,15 @@ CURLcode perform(CURL* curl, char* errorBuffer, const Settings& s, const std::st
   curl_easy_setopt(curl, CURLOPT_USERNAME, s.user.c_str());
   curl_easy_setopt(curl, CURLOPT_PASSWORD, s.password.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+  // Explicit TLS (AUTH TLS) whenever the server offers it, for the login and the data; a
+  // server without TLS is still served in plain FTP. A server that offers TLS must show a
+  // certificate that verifies: against the trusted certificate file when one is set, else
+  // against the system's authorities.
+  curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+  curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!s.trustedCertificateFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, s.trustedCertificateFile.c_str());
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, s.connectTimeoutMs);
@@ -264,14 +273,25 @@ void Client::upload(const std::string& name, std::string_view data) {
     throw FtpError("FTP: the file \"" + name + "\" cannot be uploaded: " + why, rc);
   }
   rc = commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"RNFR " + temp, "RNTO " + name});
+  if (rc == CURLE_OK) return;
+  const std::string why = reason(rc, d_->errorBuffer);
+  auto renameFailed = [&](const std::string& because) {
+    return FtpError("FTP: the uploaded file \"" + temp + "\" cannot be renamed to \"" + name + "\": " + because, rc);
+  };
+  // The server may keep an existing file from being renamed over. The site's file is then
+  // moved aside first and only deleted once the new one stands in its place; it is never
+  // deleted before. When that cannot be done either, both files stay as they are.
+  const std::string aside = name + ".replaced-" + std::to_string(random() % 1000000000ULL);
+  if (commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"RNFR " + name, "RNTO " + aside}) != CURLE_OK)
+    throw renameFailed(why);
+  rc = commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"RNFR " + temp, "RNTO " + name});
   if (rc != CURLE_OK) {
-    // The server keeps an existing file from being renamed over: delete it, then rename.
-    rc = commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"*DELE " + name, "RNFR " + temp, "RNTO " + name});
+    const std::string whyAgain = reason(rc, d_->errorBuffer);
+    if (commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"RNFR " + aside, "RNTO " + name}) != CURLE_OK)
+      throw renameFailed(whyAgain + "; the server's file was kept as \"" + aside + "\"");
+    throw renameFailed(whyAgain);
   }
-  if (rc != CURLE_OK) {
-    const std::string why = reason(rc, d_->errorBuffer);
-    throw FtpError("FTP: the uploaded file \"" + temp + "\" cannot be renamed to \"" + name + "\": " + why, rc);
-  }
+  commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"*DELE " + aside});
 }
 
 void Client::remove(const std::string& name) {

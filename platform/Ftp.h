@@ -5,6 +5,9 @@
 // - The password is handed to libcurl only; it never appears in an address, an error text
 //   or a log line.
 // - Passive data connections by default; connect and total time-outs; downloads bounded.
+// - Explicit TLS (AUTH TLS) whenever the server offers it, so that the login and the files
+//   do not cross the network in clear; a server without TLS is used in plain FTP. The
+//   certificate of a server that offers TLS is always verified (see trustedCertificateFile).
 // - Remote names are taken as plain names: a folder path is split at "/" and each part
 //   encoded, so no text from a setting can reach the server as a command of its own.
 #include <cstddef>
@@ -34,6 +37,9 @@ struct Settings {
   std::string user;
   std::string password;
   bool passive = true;
+  // A PEM file of certificates to trust in place of the system's authorities, e.g. the
+  // self-signed certificate of the site's server. Empty: the system's authorities.
+  std::string trustedCertificateFile;
   long connectTimeoutMs = 15000;
   long totalTimeoutMs = 300000;
   std::size_t maxDownloadSize = 256u << 20;
@@ -61,8 +67,10 @@ class Client {
   std::string download(const std::string& name);
   // Puts `data` on the server as `name`: written to a temporary name first and renamed
   // over `name` once it is complete, so a failed upload leaves the server's file as it was.
-  // A server that does not rename over an existing file gets `name` deleted just before
-  // the rename. Throws FtpError.
+  // On a server that does not rename over an existing file, `name` is renamed aside, the
+  // new file renamed into its place, and only then the old one deleted. `name` is never
+  // deleted before its replacement stands: when the rename cannot be done, the server's
+  // file stays and the FtpError names the uploaded temporary file.
   void upload(const std::string& name, std::string_view data);
   // Deletes a file. Throws FtpError.
   void remove(const std::string& name);

@@ -22,6 +22,9 @@ struct MySqlClient::Impl {
 
 namespace {
 
+// The authentication methods the client takes part in.
+constexpr const char* kHashingAuthMethods = "mysql_native_password,client_ed25519,caching_sha2_password";
+
 // Closes a prepared statement when the query ends, also on an early return.
 struct Statement {
   MYSQL_STMT* stmt;
@@ -68,6 +71,22 @@ bool MySqlClient::connect(const MySqlConfig& config) {
   // Always over the network, also for "localhost" (which would otherwise mean a local socket).
   unsigned protocol = MYSQL_PROTOCOL_TCP;
   mysql_optionsv(db, MYSQL_OPT_PROTOCOL, &protocol);
+  // Only the methods that prove the password without sending it: a server (or anyone in the
+  // path) that asks for the clear-text or dialog method gets a refusal, not the password.
+  // caching_sha2_password hands the password over only under TLS or encrypted with the
+  // server's key, never in clear text.
+  if (mysql_optionsv(db, MARIADB_OPT_RESTRICTED_AUTH, kHashingAuthMethods) != 0) {
+    setError(CR_UNKNOWN_ERROR, "The MySQL client cannot restrict its authentication methods.");
+    d_->reset();
+    return false;
+  }
+  // TLS whenever the server offers it; a server without TLS is still reached over plain
+  // TCP. Site servers mostly carry self-signed certificates, so the certificate is not
+  // checked: TLS here keeps the queries from being read on the way, and the password is
+  // protected by the methods above in any case.
+  my_bool verify = 0;
+  mysql_optionsv(db, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
+  mysql_ssl_set(db, nullptr, nullptr, nullptr, nullptr, nullptr);
   if (!mysql_real_connect(db, config.host.empty() ? nullptr : config.host.c_str(), config.user.c_str(),
                           config.password.c_str(), config.database.empty() ? nullptr : config.database.c_str(),
                           config.port, nullptr, 0)) {

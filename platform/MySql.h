@@ -4,6 +4,8 @@
 // column names that are not fixed in the code go through quoteIdentifier().
 //
 // The password is handed to the connector only; it is never logged or kept in an error text.
+// The connector may only use the authentication methods that prove the password by a hash
+// or signature (never the clear-text method), and uses TLS whenever the server offers it.
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -131,10 +131,16 @@ std::string xmlCharacters(std::string_view text) {
   std::string u = toUtf8(text);
   std::string out;
   out.reserve(u.size());
-  for (char c : u) {
-    unsigned char b = static_cast<unsigned char>(c);
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(u[i]);
     if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') continue;
-    out += c;
+    // U+FFFE and U+FFFF (EF BF BE, EF BF BF) are no XML characters either.
+    if (b == 0xEF && i + 2 < u.size() && static_cast<unsigned char>(u[i + 1]) == 0xBF &&
+        (static_cast<unsigned char>(u[i + 2]) & 0xFE) == 0xBE) {
+      i += 2;
+      continue;
+    }
+    out += u[i];
   }
   return out;
 }

@@ -24,7 +24,8 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b);
 std::string lowerAscii(std::string_view s);
 std::string upperAscii(std::string_view s);
 // Text for an XML document: UTF-8 (see toUtf8), without the control characters XML 1.0
-// does not allow (all below 0x20 but tab, line feed and carriage return).
+// does not allow (all below 0x20 but tab, line feed and carriage return, and the
+// non-characters U+FFFE and U+FFFF).
 std::string xmlCharacters(std::string_view text);
 // The same, with "&", "<", ">" and '"' escaped, for element text and attribute values.
 std::string xmlEscape(std::string_view text);

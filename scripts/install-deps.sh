@@ -8,7 +8,7 @@ PKGS=(
   libqt6svg6 qt6-qpa-plugins libgl-dev libxkbcommon-dev
   libcurl4-openssl-dev libmariadb-dev libpugixml-dev libsodium-dev zlib1g-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev
-  mariadb-server mariadb-client vsftpd python3-pyftpdlib
+  mariadb-server mariadb-client vsftpd python3-pyftpdlib python3-openssl openssl
   xvfb xauth imagemagick fonts-dejavu-core locales
 )
 missing=()

@@ -48,6 +48,78 @@ std::string xmlText(std::string_view s) {
   return r;
 }
 
+// The bytes a converted document may take, in proportion to the answer it comes from.
+class OutputBudget {
+ public:
+  explicit OutputBudget(std::size_t answerSize)
+      : limit_(answerSize * kMaxOutputFactor + kMaxOutputAllowance) {}
+  void add(std::size_t bytes) {
+    used_ += bytes;
+    if (used_ > limit_)
+      throw std::runtime_error("The answer of the GOV service would give a document larger than " +
+                               zel::formatCount(static_cast<std::int64_t>(limit_)) + " bytes (" +
+                               std::to_string(kMaxOutputFactor) + " times the answer's size and " +
+                               zel::formatCount(static_cast<std::int64_t>(kMaxOutputAllowance)) +
+                               " bytes); it is not converted.");
+  }
+
+ private:
+  std::size_t limit_;
+  std::size_t used_ = 0;
+};
+
+// The lines of an answer (ended by CR, LF or CR LF) one after the other, as views into it.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text) : text_(text) {}
+  bool next(std::string_view& line) {
+    if (pos_ >= text_.size()) return false;
+    std::size_t i = pos_;
+    while (i < text_.size() && text_[i] != '\r' && text_[i] != '\n') ++i;
+    line = text_.substr(pos_, i - pos_);
+    if (i < text_.size() && text_[i] == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n') ++i;
+    pos_ = i + 1;
+    return true;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+// Names joined with ", ": German names in front (the last one first), the others behind in
+// their order. Kept as parts, so that a long list is not copied for each name.
+class NameJoin {
+ public:
+  explicit NameJoin(OutputBudget* budget = nullptr) : budget_(budget) {}
+  void add(std::string text, bool inFront) {
+    if (budget_) budget_->add(text.size() + 2);
+    if (!filled_) {  // while the joined text is empty, a name replaces it
+      front_.clear();
+      back_.clear();
+    }
+    filled_ = filled_ || !text.empty();
+    (inFront ? front_ : back_).push_back(std::move(text));
+  }
+  std::string text() const {
+    std::string r;
+    bool first = true;
+    auto join = [&](const std::string& t) {
+      if (!first) r += ", ";
+      first = false;
+      r += t;
+    };
+    for (auto it = front_.rbegin(); it != front_.rend(); ++it) join(*it);
+    for (const auto& t : back_) join(t);
+    return r;
+  }
+
+ private:
+  OutputBudget* budget_;
+  bool filled_ = false;
+  std::vector<std::string> front_, back_;
+};
+
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -143,21 +215,16 @@ void convertObjectElement(pugi::xml_node target, pugi::xml_node obj, bool includ
     if (pugi::xml_node value = childCI(name, "value")) addElement(out, "name", textOf(value));
   } else if (pugi::xml_node names = childCI(obj, "name-array")) {
     pugi::xml_node nameEl = out.append_child("name");
-    std::string joined;
+    NameJoin joined;
     for (pugi::xml_node entry = firstElement(names); entry; entry = entry.next_sibling()) {
       if (entry.type() != pugi::node_element) continue;
       pugi::xml_node value = childCI(entry, "value");
       if (!value) continue;
       std::string lang = textOf(childCI(entry, "lang"));
       std::string t = (lang.empty() || lang == "deu") ? textOf(value) : lang + ": " + textOf(value);
-      if (joined.empty())
-        joined = t;
-      else if (lang == "deu")
-        joined = t + ", " + joined;
-      else
-        joined += ", " + t;
+      joined.add(std::move(t), lang == "deu");
     }
-    setText(nameEl, joined);
+    setText(nameEl, joined.text());
   }
 
   if (position) {
@@ -179,7 +246,8 @@ void convertObjectElement(pugi::xml_node target, pugi::xml_node obj, bool includ
       std::string range;
       if (!b.empty() || !e.empty()) range = "[" + b + "-" + e + "]";
       std::string t = range.empty() ? textOf(value) : textOf(value) + " " + range;
-      joined = joined.empty() ? t : joined + "," + t;
+      if (!joined.empty()) joined += ',';
+      joined += t;
     }
     setText(typeEl, joined);
   }
@@ -234,7 +302,8 @@ std::vector<std::string> splitLines(std::string_view text) {
 
 std::string Create_XML_from_List(std::string_view Source) {
   checkSize(Source);
-  std::vector<std::string> lines = splitLines(Source);
+  OutputBudget budget(Source.size());
+  LineReader lines(Source);
   pugi::xml_document doc;
   addDeclaration(doc);
 
@@ -252,24 +321,34 @@ std::string Create_XML_from_List(std::string_view Source) {
     return std::runtime_error("The answer of the GOV service closes more levels than it opens (line " +
                               std::to_string(lineNo) + ").");
   };
-  auto append = [&](const std::string& name, std::size_t lineNo) {
+  // An element costs its indent, its name twice, its text and the marks around them.
+  auto append = [&](const std::string& name, std::string_view text, std::size_t lineNo) {
     if (levels.back().node.type() == pugi::node_document) throw tooManyClosed(lineNo);
+    budget.add(2 * levels.size() + 2 * name.size() + text.size() + 8);
     return levels.back().node.append_child(name.c_str());
   };
 
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    std::string line = trimControl(lines[i]);
-    std::string next = i + 1 < lines.size() ? trimControl(lines[i + 1]) : std::string();
+  // The first line (the answer's own type) gives nothing; each line is read with the one
+  // after it.
+  std::string_view current, following;
+  lines.next(current);
+  bool hasLine = lines.next(current);
+  for (std::size_t i = 1; hasLine; ++i) {
+    const bool hasNext = lines.next(following);
+    const std::string_view line = zel::trimmed(current);
+    const std::string_view next = hasNext ? zel::trimmed(following) : std::string_view();
+    current = following;
+    hasLine = hasNext;
     std::size_t arrow = line.find(cGOV_Arrow);
     std::string key;
     if (arrow != std::string::npos)
-      for (char c : std::string_view(line).substr(0, arrow))
+      for (char c : line.substr(0, arrow))
         if (c != '[' && c != ']') key += c;
     if (!key.empty() && isAsciiDigit(key[0])) key = removeArray(levels.back().name + key);
     key = xmlName(key);
-    std::string value = arrow != std::string::npos ? line.substr(arrow + 4)
-                        : line.size() > 3        ? line.substr(3)
-                                                 : std::string();
+    std::string_view value = arrow != std::string::npos ? line.substr(arrow + 4)
+                             : line.size() > 3        ? line.substr(3)
+                                                      : std::string_view();
     if (next == "(") {
       if (static_cast<int>(levels.size()) > kMaxNesting)
         throw std::runtime_error("The answer of the GOV service is nested too deeply (line " +
@@ -278,10 +357,10 @@ std::string Create_XML_from_List(std::string_view Source) {
         levels.push_back({levels.back().node, ""});
       } else {
         std::string name = value == cGOV_Array ? key + "-Array" : key;
-        levels.push_back({append(name, i + 1), name});
+        levels.push_back({append(name, {}, i + 1), name});
       }
     } else if (!key.empty()) {
-      setText(append(key, i + 1), value);
+      setText(append(key, value, i + 1), value);
     }
     if (next == ")") {
       if (levels.size() <= 1) throw tooManyClosed(i + 2);
@@ -317,23 +396,30 @@ std::string Get_Objects_from_XML(std::string_view Source, bool IncludeWithoutPos
 
 std::string Get_Objects(std::string_view Source) {
   checkSize(Source);
-  std::vector<std::string> lines = splitLines(Source);
+  OutputBudget budget(Source.size());
+  LineReader lines(Source);
   pugi::xml_document doc;
   addDeclaration(doc);
   pugi::xml_node target = doc.append_child("GOV-Objects");
 
   TGOV_Object rec;
+  NameJoin names(&budget);
+  auto addObject = [&] {
+    rec.name.text = names.text();
+    budget.add(rec.id.size() + 160);
+    addGovObjectElement(target, rec);
+    rec = TGOV_Object{};
+    names = NameJoin(&budget);
+  };
   std::string objectKey, arrayKey, nameValue, language;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string line = trimControl(lines[i]);
+  std::string_view view;
+  for (std::size_t i = 0; lines.next(view); ++i) {
+    const std::string line(zel::trimmed(view));
     std::size_t p;
     if ((p = line.find(cGOV_stdClass_Object)) != std::string::npos) objectKey = keyBefore(line, p);
     if ((p = line.find(cGOV_Array)) != std::string::npos) arrayKey = keyBefore(line, p);
     if (line.find(cGOV_Id) != std::string::npos) {
-      if (!rec.id.empty()) {
-        addGovObjectElement(target, rec);
-        rec = TGOV_Object{};
-      }
+      if (!rec.id.empty()) addObject();
       rec.id = textAfter(line, cGOV_Id);
     }
     bool inPosition = objectKey == cGOV_Position;
@@ -361,17 +447,10 @@ std::string Get_Objects(std::string_view Source) {
     }
     if (line.find(cGOV_Lang) != std::string::npos && inName) {
       language = textAfter(line, cGOV_Lang);
-      std::string t = language == "deu" ? nameValue : language + ":" + nameValue;
-      std::string& names = rec.name.text;
-      if (names.empty())
-        names = t;
-      else if (language == "deu")
-        names = t + ", " + names;
-      else
-        names += ", " + t;
+      names.add(language == "deu" ? nameValue : language + ":" + nameValue, language == "deu");
     }
   }
-  if (!rec.id.empty()) addGovObjectElement(target, rec);
+  if (!rec.id.empty()) addObject();
   return saveDocument(doc);
 }
 

@@ -14,6 +14,11 @@ namespace Ostrilen {
 inline constexpr std::size_t kMaxAnswerSize = 64u << 20;
 // Upper bound for the nesting depth of a text answer.
 inline constexpr int kMaxNesting = 100;
+// Upper bound for a document converted from an answer: kMaxOutputFactor times the answer's
+// size plus kMaxOutputAllowance bytes. Ordinary answers give documents about as large as
+// themselves; one whose long keys or names would be repeated over and over is refused.
+inline constexpr std::size_t kMaxOutputFactor = 8;
+inline constexpr std::size_t kMaxOutputAllowance = 1u << 20;
 
 struct TGOV_Name {
   std::string text;   // the joined names

@@ -5,6 +5,7 @@
 
 #include <FileUtil.h>
 #include <Repaint.h>
+#include <SettingsStore.h>
 
 #include <QCoreApplication>
 
@@ -38,6 +39,8 @@ zel::ftp::Settings TNG_FTP_Settings(const TTNG_FTP_Access& access) {
   s.user = access.User;
   s.password = access.Password;
   s.passive = true;
+  zel::SettingsStore store("Zelvora");
+  s.trustedCertificateFile = store.readText(TNG_FTP_Settings_Key, TNG_FTP_Trusted_Certificate_Value).value_or(std::string());
   return s;
 }
 

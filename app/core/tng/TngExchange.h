@@ -35,7 +35,14 @@ struct TTNG_FTP_Session {
   }
 };
 
-// Settings of the FTP client for the access data (passive data connections).
+// Where the settings store keeps a certificate file that the FTP exchange trusts (a PEM
+// file, e.g. the self-signed certificate of the site's server).
+inline constexpr const char* TNG_FTP_Settings_Key = "TNG";
+inline constexpr const char* TNG_FTP_Trusted_Certificate_Value = "FTPTrustedCertificateFile";
+
+// Settings of the FTP client for the access data: passive data connections, TLS whenever
+// the server offers it, the server's certificate verified against the trusted certificate
+// file of the settings store or, when none is set, the system's authorities.
 zel::ftp::Settings TNG_FTP_Settings(const TTNG_FTP_Access& access);
 
 // The local TNG places file to use: the named file, or Data_Folder + "tng_places.bak" when

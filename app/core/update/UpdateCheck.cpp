@@ -59,6 +59,15 @@ std::string resolveAddress(const std::string& base, const std::string& address) 
   return url.toString(QUrl::FullyEncoded).toStdString();
 }
 
+// Scheme, host and port of an address ("https://example.org:443"); "" for no address.
+std::string originOf(const std::string& address) {
+  const QUrl url(zel::toQString(address));
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https")) return {};
+  const int port = url.port(scheme == "https" ? 443 : 80);
+  return (scheme + "://" + url.host(QUrl::FullyEncoded).toLower() + ":" + QString::number(port)).toStdString();
+}
+
 std::string installedDefault(const std::string& name) {
   initUpdateResources();
   return zel::installedDefault(QStringLiteral(":/Zelvora/Zelvora_defaults.conf"), name).value_or(std::string());
@@ -248,8 +257,12 @@ TWebUpdate::Result TWebUpdate::fail(const std::string& reason) {
 
 std::string TWebUpdate::fetch(const std::string& url, long timeoutMs, bool download) {
   zel::http::Client client;
-  client.username = userName;
-  client.password = password;
+  // The login belongs to the update page: it goes with a request only to that page's own
+  // scheme, host and port, never to a redirection, a download or a signature elsewhere.
+  if (!loginOrigin_.empty() && originOf(url) == loginOrigin_) {
+    client.username = userName;
+    client.password = password;
+  }
   client.connectTimeoutMs = connectTimeoutMs;
   client.totalTimeoutMs = timeoutMs;
   client.maxResponseSize = download ? maxDownloadSize : std::size_t{4} << 20;
@@ -272,6 +285,7 @@ TWebUpdate::Result TWebUpdate::check() {
 
   // 1. The page, following at most a few redirections.
   std::string page = resolveAddress({}, pageUrl);
+  loginOrigin_ = originOf(page);
   for (int hops = 0;; ++hops) {
     std::string html;
     try {

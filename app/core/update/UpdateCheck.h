@@ -83,6 +83,7 @@ class TWebUpdate {
 
   std::string pageUrl;
   std::string productVersion;
+  // The login of the update page: sent only to the scheme, host and port of `pageUrl`.
   std::string userName;
   std::string password;
   std::string publicKey;
@@ -122,6 +123,7 @@ class TWebUpdate {
   std::string fetch(const std::string& url, long timeoutMs, bool download);
 
   std::atomic<bool> abort_{false};
+  std::string loginOrigin_;  // scheme, host and port of the page that the login is for
   std::string downloadedFile_;
   TUpdate_Info info_;
 };

@@ -287,3 +287,39 @@ TEST_F(UpdateCheck, FollowsAMovedPage) {
   channel.pageUrl = loop.base() + "p.htm";
   EXPECT_EQ(channel.check(), Result::Failed);
 }
+
+TEST_F(UpdateCheck, TheLoginGoesOnlyToTheUpdatePagesOwnHost) {
+  // Two hosts on 127.0.0.1 (two ports): only the page's own may see the login, whichever way
+  // its page leads to the other one.
+  channel.userName = "updater";
+  channel.password = "secret";
+  const std::string sig = publisher.sign(data);
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "the page moved to the other host" : "the download on the other host");
+    zeltest::LocalServer own, other;
+    auto html = [](std::string text) {
+      return [text = std::move(text)](const httplib::Request&, httplib::Response& res) {
+        res.set_content(text, "text/html");
+      };
+    };
+    // The pages name the other host, whose port is known once both listen.
+    own.get("/page.htm", [&](const httplib::Request& req, httplib::Response& res) {
+      html(moved ? page("1.0", "x", "<meta name=\"mxRedirection\" content=\"" + other.base() + "moved.htm\">")
+                 : page("1.4", other.base() + "S.bin"))(req, res);
+    });
+    other.get("/moved.htm", [&](const httplib::Request& req, httplib::Response& res) {
+      html(page("1.4", own.base() + "S.bin"))(req, res);
+    });
+    for (zeltest::LocalServer* s : {&own, &other}) {
+      serveFile(*s, "/S.bin", data);
+      serveFile(*s, "/S.bin.sig", sig);
+      s->start();
+    }
+    channel.pageUrl = own.base() + "page.htm";
+    ASSERT_EQ(channel.check(), Result::Downloaded) << lastError();
+    ASSERT_EQ(own.seen().size(), moved ? 3u : 1u);
+    for (const auto& r : own.seen()) EXPECT_EQ(r.header("Authorization"), "Basic dXBkYXRlcjpzZWNyZXQ=") << r.target;
+    ASSERT_EQ(other.seen().size(), moved ? 1u : 2u);
+    for (const auto& r : other.seen()) EXPECT_EQ(r.header("Authorization"), "") << r.target;
+  }
+}

@@ -91,6 +91,7 @@ TEST(KmlFormat, TextIsConvertedAndEscaped) {
       {"M\xfcnchen \x80", "M\xc3\xbc" "nchen \xe2\x82\xac", "M\xc3\xbc" "nchen \xe2\x82\xac"},  // Windows-1252
       {"K\xc3\xb6ln", "K\xc3\xb6ln", "K\xc3\xb6ln"},                                          // UTF-8 kept
       {"a\x01" "b\tc\x1f", "ab\tc", "ab\tc"},  // controls XML cannot carry are dropped
+      {"K\xef\xbf\xbe" "\xef\xbf\xbfln", "Kln", "Kln"},  // so are U+FFFE and U+FFFF
       {"x]]>y]]>", "x]]&gt;y]]&gt;", "x]]]]><![CDATA[>y]]]]><![CDATA[>"},
       {"", "", ""},
   };

@@ -146,6 +146,58 @@ TEST(GovConvert, RawDocumentLines) {
   EXPECT_EQ(readStrict(Create_XML_from_List(hostile)), QString());
   EXPECT_EQ(readStrict(out, &texts), QString()) << out;
   EXPECT_TRUE(texts.contains(QString::fromUtf8("GOV-Objects/id/name=Höhe!"))) << texts.join("\n").toStdString();
+  // U+FFFE and U+FFFF are no XML characters either: dropped by both converters.
+  const std::string nonCharacters =
+      answer(place({{"name", named(std::string("H\xC3\xB6he\xEF\xBF\xBE!\xEF\xBF\xBF"), "deu")}}));
+  texts.clear();
+  out = objects(nonCharacters);
+  EXPECT_EQ(readStrict(Create_XML_from_List(nonCharacters)), QString());
+  EXPECT_EQ(readStrict(out, &texts), QString()) << out;
+  EXPECT_TRUE(texts.contains(QString::fromUtf8("GOV-Objects/id/name=Höhe!"))) << texts.join("\n").toStdString();
+  std::string byLines = Get_Objects(nonCharacters);
+  EXPECT_EQ(readStrict(byLines), QString()) << byLines;
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(byLines.c_str()));
+  EXPECT_STREQ(doc.child("GOV-Objects").child("id").child_value("name"), "H\xC3\xB6he!");
+}
+
+// Answers made to blow up: long keys repeated at every nested level, a long name repeated
+// for every language line. The document stays in proportion to the answer, or the answer
+// is refused with a clear error before the document grows.
+TEST(GovConvert, HostileAnswersGiveNoDisproportionateDocument) {
+  auto bounded = [](std::size_t in, std::size_t out) {
+    return out <= in * Ostrilen::kMaxOutputFactor + Ostrilen::kMaxOutputAllowance;
+  };
+  auto refused = [](const char* what, const std::string& dump, auto convert) {
+    SCOPED_TRACE(what);
+    try {
+      const std::string out = convert(dump);
+      ADD_FAILURE() << dump.size() << " bytes converted to " << out.size() << " bytes; expected the error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("would give a document larger than"), std::string::npos) << e.what();
+    }
+  };
+  // Nested levels of numbered members: each name repeats the one of the level around it.
+  const std::string key(4000, 'k');
+  std::string nested = "Array\n(\n[" + key + "] => Array\n(\n";
+  for (int level = 0; level < 90; ++level) nested += "[0] => Array\n(\n";
+  for (int i = 0; i < 20000; ++i) nested += "[1] => x\n";
+  refused("nested keys", nested, [](const std::string& d) { return Create_XML_from_List(d); });
+
+  // One long name, joined again for every language line.
+  std::string names = "Array\n(\n[id] => A\n[name] => Array\n(\n[value] => " + std::string(60000, 'n') + "\n";
+  for (int i = 0; i < 5000; ++i) names += "[lang] => eng\n";
+  refused("repeated names", names, [](const std::string& d) { return Get_Objects(d); });
+
+  // Many short names and line breaks alone are fine: the documents stay small.
+  std::string many = "Array\n(\n[id] => A\n[name] => Array\n(\n";
+  for (int i = 0; i < 50000; ++i) many += "[value] => n\n[lang] => deu\n";
+  many += ")\n[position] => stdClass Object\n(\n[lon] => 1\n[lat] => 2\n)\n)\n";
+  many += std::string(8u << 20, '\n');
+  const std::string out = Get_Objects(many);
+  EXPECT_TRUE(bounded(many.size(), out.size()));
+  EXPECT_NE(out.find("n, n, n"), std::string::npos);
+  EXPECT_SAME_XML(Create_XML_from_List(std::string(8u << 20, '\n')), "<objects/>");
 }
 
 TEST(GovConvert, BrokenInputEndsInAClearError) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts or stops the tests' FTP server (ftp_server.py) in the background.
-#   ftp_server.sh start <state-folder>   writes <state>/port and <state>/pid
+#   ftp_server.sh start <state-folder> [tls]   writes <state>/port and <state>/pid
 #   ftp_server.sh stop <state-folder>    stops the server and removes its files
 set -euo pipefail
 cmd=${1:?start or stop}
@@ -17,7 +17,7 @@ stop_server() {
     done
     kill -9 "$pid" 2>/dev/null || true
   fi
-  rm -rf "$state/pid" "$state/port" "$state/home"
+  rm -rf "$state/pid" "$state/port" "$state/home" "$state/cert.pem" "$state/key.pem"
 }
 
 stop_server
@@ -29,7 +29,7 @@ for c in /usr/bin/python3 "$(command -v python3 || true)"; do
   if [ -n "$c" ] && [ -x "$c" ] && "$c" -c 'import pyftpdlib' 2>/dev/null; then py=$c; break; fi
 done
 [ -n "$py" ] || { echo "pyftpdlib missing (package python3-pyftpdlib)" >&2; exit 1; }
-"$py" "$(dirname "$0")/ftp_server.py" "$state" </dev/null >"$state/server.out" 2>&1 &
+"$py" "$(dirname "$0")/ftp_server.py" "$state" ${3:-} </dev/null >"$state/server.out" 2>&1 &
 echo $! > "$state/pid"
 for _ in $(seq 1 100); do
   [ -f "$state/port" ] && break
