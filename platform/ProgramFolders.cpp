@@ -12,6 +12,19 @@ std::string withSlash(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
 }
+
+// The user may write into the folder, or create it: the nearest folder that exists on its
+// path is writable.
+bool mayWrite(const std::string& folder) {
+  std::filesystem::path p = std::filesystem::path(folder).lexically_normal();
+  std::error_code ec;
+  while (!p.empty() && !std::filesystem::exists(p, ec)) {
+    const std::filesystem::path parent = p.parent_path();
+    if (parent == p) break;
+    p = parent;
+  }
+  return !p.empty() && ::access(p.c_str(), W_OK) == 0;
+}
 }  // namespace
 
 std::string programFolder() {
@@ -44,7 +57,7 @@ std::string userDataFolder() {
 }
 
 std::string writableFolderRoot(const std::string& programFolder) {
-  if (installedShareFolder(programFolder).empty() && ::access(programFolder.c_str(), W_OK) == 0)
+  if (installedShareFolder(programFolder).empty() && mayWrite(programFolder))
     return withSlash(programFolder);
   return userDataFolder();
 }

@@ -72,6 +72,7 @@ TEST_F(InstalledFolders, TheLayoutDecidesWhereFilesAreReadAndWritten) {
        (root_.path() / "prefix/share/zelvora/").string(), userData()},
       {bareBin, "", bareBin.string() + "/", bareBin.string() + "/"},
       {unpacked, "", unpacked.string() + "/", unpacked.string() + "/"},
+      {unpacked / "not yet", "", (unpacked / "not yet/").string(), (unpacked / "not yet/").string()},  // created later
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program.string());
