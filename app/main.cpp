@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 #include <memory>
 
 #include "PlaceTables.h"
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
   const std::string language = Set_Start_Language(QApplication::arguments());
   QApplication::setApplicationName(QStringLiteral("Zelvora"));
   QApplication::setApplicationDisplayName(QStringLiteral("Zelvora"));
+  // The main window and every dialog show the program's icon; the desktop entry names it.
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/Zelvora/zelvora.svg")));
+  QApplication::setDesktopFileName(QStringLiteral("zelvora"));
 
   // The libraries' own start-up, now that the application object exists.
   struct LibraryExit {

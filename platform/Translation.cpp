@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+
+#include "ProgramFolders.h"
 
 namespace zel {
 
@@ -16,7 +19,8 @@ bool isLower(char c) { return c >= 'a' && c <= 'z'; }
 bool isLetter(char c) { return isLower(c) || (c >= 'A' && c <= 'Z'); }
 }  // namespace
 
-Translation::Translation(std::string deliverable) : deliverable_(std::move(deliverable)) {}
+Translation::Translation(std::string deliverable, bool withQtCatalogue)
+    : deliverable_(std::move(deliverable)), withQtCatalogue_(withQtCatalogue) {}
 
 Translation::~Translation() { unload(); }
 
@@ -32,7 +36,9 @@ std::string Translation::systemLanguage() { return QLocale::system().name().toSt
 
 QString Translation::translationsFolder() {
   if (!folderOverride().isEmpty()) return folderOverride();
-  return QCoreApplication::applicationDirPath() + "/translations/";
+  const QString beside = QCoreApplication::applicationDirPath() + "/translations/";
+  if (QDir(beside).exists()) return beside;
+  return QString::fromStdString(readOnlyFolder(programFolder())) + "translations/";
 }
 
 void Translation::setTranslationsFolder(const QString& folder) {
@@ -64,7 +70,15 @@ int Translation::setLanguage(const std::string& code) {
     }
     if (!translators_.empty()) break;
   }
-  return static_cast<int>(translators_.size());
+  const int own = static_cast<int>(translators_.size());
+  if (withQtCatalogue_) {
+    // QTranslator tries "qtbase_de_DE" and then "qtbase_de" itself.
+    auto t = std::make_unique<QTranslator>();
+    if (t->load(QStringLiteral("qtbase_") + QString::fromStdString(code), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(t.get()))
+      translators_.push_back(std::move(t));
+  }
+  return own;
 }
 
 }  // namespace zel

@@ -16,7 +16,9 @@ namespace zel {
 
 class Translation {
  public:
-  explicit Translation(std::string deliverable);
+  // With `withQtCatalogue` the language also loads Qt's own catalogue ("qtbase_<code>.qm"
+  // from Qt's translations folder), so standard buttons and dialogs follow it.
+  explicit Translation(std::string deliverable, bool withQtCatalogue = false);
   ~Translation();
   Translation(const Translation&) = delete;
   Translation& operator=(const Translation&) = delete;
@@ -26,14 +28,16 @@ class Translation {
   static bool isValidLanguageCode(std::string_view code);
   // The user's system language as a code ("de_DE" for a German desktop).
   static std::string systemLanguage();
-  // Folder of the catalogues, ending with "/": "translations/" beside the program.
+  // Folder of the catalogues, ending with "/": "translations/" beside the program, or in
+  // the share folder of an installed program.
   static QString translationsFolder();
   // Tests may point the catalogues elsewhere; empty restores the default.
   static void setTranslationsFolder(const QString& folder);
 
   // Makes `code` the language of this deliverable: removes the catalogues loaded before and
   // loads every catalogue of the code (for "de_DE" the region's, else those of "de").
-  // An unknown or malformed code leaves the English texts. Returns the number loaded.
+  // An unknown or malformed code leaves the English texts. Returns the number of own
+  // catalogues loaded (Qt's catalogue is not counted).
   int setLanguage(const std::string& code);
   // The code last set ("" before the first call).
   const std::string& language() const { return language_; }
@@ -42,6 +46,7 @@ class Translation {
  private:
   void unload();
   std::string deliverable_;
+  bool withQtCatalogue_ = false;
   std::string language_;
   std::vector<std::unique_ptr<QTranslator>> translators_;
 };

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "ProgramFolders.h"
+
 namespace {
 std::vector<std::unique_ptr<QTranslator>> Translators;
 
@@ -29,6 +31,9 @@ QStringList QuenloTranslationFolders() {
     QString f = base + "/translations/";
     if (!folders.contains(f)) folders << f;
   }
+  // An installed program keeps the catalogues in its share folder.
+  const QString installed = QString::fromStdString(zel::readOnlyFolder()) + "translations/";
+  if (!folders.contains(installed)) folders << installed;
   return folders;
 }
 

@@ -7,6 +7,7 @@
 
 #include "Exports.h"
 #include "FileUtil.h"
+#include "ProgramFolders.h"
 #include "TextCodec.h"
 
 std::array<TIni, 2> StyleStores;
@@ -78,7 +79,21 @@ bool IsSystemStyleName(std::string_view name) { return !name.empty() && name.fro
 std::string StyleFileName(const std::string& styleFileBase, int index) {
   if (index != UserStyleStore && index != SystemStyleStore)
     throw std::invalid_argument("Style file index " + std::to_string(index) + " is neither 0 (user) nor 1 (system).");
-  return styleFileBase + std::string(StyleFileSuffixes[static_cast<std::size_t>(index)]);
+  std::string file = styleFileBase + std::string(StyleFileSuffixes[static_cast<std::size_t>(index)]);
+  if (index == SystemStyleStore && !zel::fileExists(file)) {
+    // The system file is installed with the program; an installed program writes its data
+    // folder elsewhere and reads the system file from its share folder.
+    const std::string installed = InstalledSystemStyleFile(file);
+    if (!installed.empty() && zel::fileExists(installed)) return installed;
+  }
+  return file;
+}
+
+std::string InstalledSystemStyleFile(const std::string& fileName) {
+  const std::string share = zel::installedShareFolder(zel::programFolder());
+  if (share.empty()) return {};
+  const std::size_t slash = fileName.find_last_of('/');
+  return share + "data/" + (slash == std::string::npos ? fileName : fileName.substr(slash + 1));
 }
 
 void OpenStyleStore(TIni& store, const std::string& fileName) {

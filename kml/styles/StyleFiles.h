@@ -51,9 +51,14 @@ extern std::array<TIni, 2> StyleStores;
 
 // True when the name starts with "_" (a style of the system file); false for "".
 bool IsSystemStyleName(std::string_view name);
-// File of a store: StyleFileBase + StyleFileSuffixes[index]. Throws std::invalid_argument
-// for an index other than 0 or 1.
+// File of a store: StyleFileBase + StyleFileSuffixes[index]; for the system file, when that
+// file is missing and the program's installed one exists, the installed one. Throws
+// std::invalid_argument for an index other than 0 or 1.
 std::string StyleFileName(const std::string& styleFileBase, int index);
+// The installed system file of the same name: "data/" + its name in the share folder of an
+// installed program; "" for a program that is not installed (its system file stands in
+// its own data folder).
+std::string InstalledSystemStyleFile(const std::string& fileName);
 
 // Creates the file empty when it is missing (throws std::runtime_error when it cannot),
 // then gives the store a new INI access object and empty lists.

@@ -6,6 +6,7 @@
 #include "FileUtil.h"
 #include "InstalledDefaults.h"
 #include "Numbers.h"
+#include "ProgramFolders.h"
 #include "SettingsStore.h"
 #include "TextCodec.h"
 #include "UiService.h"
@@ -67,7 +68,8 @@ bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || 
 
 void Set_DataFolder(const std::string& programFolder) {
   const std::string base = programFolder.empty() ? runningProgramFolder() : withSlash(programFolder);
-  dataFolderText() = base + cTarnavel_DataFolderName;
+  // Beside the program when the user may write there, else below the user's data folder.
+  dataFolderText() = zel::writableFolderRoot(base) + cTarnavel_DataFolderName;
   zel::forceDirectories(dataFolderText());
 }
 

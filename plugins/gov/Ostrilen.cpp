@@ -15,6 +15,7 @@
 #include "GovAnswerConverter.h"
 #include "GovLimits.h"
 #include "InstalledDefaults.h"
+#include "ProgramFolders.h"
 #include "ProtectedPassword.h"
 #include "GovTableStorage.h"
 #include "SettingsStore.h"
@@ -35,7 +36,7 @@ void loadTranslations(const std::string& language) {
   Translators.clear();
   QString lang = language.empty() ? QLocale::system().name().section('_', 0, 0) : zel::toQString(language).toLower();
   if (lang.isEmpty() || lang == "en" || lang == "c") return;  // English is the source language
-  QDir dir(zel::toQString(ProgramFolder + "translations"));
+  QDir dir(zel::toQString(zel::readOnlyFolder(ProgramFolder) + "translations"));
   for (const QString& f : dir.entryList({"Ostrilen_*_" + lang + ".qm"}, QDir::Files, QDir::Name)) {
     auto t = std::make_unique<QTranslator>();
     if (t->load(dir.filePath(f))) Translators.push_back(std::move(t));
@@ -78,7 +79,7 @@ std::string ServicePassword() {
 void PluginStartup(const std::string& programFolder, const std::string& language) {
   ProgramFolder = programFolder.empty() ? zel::fromQString(QCoreApplication::applicationDirPath()) : programFolder;
   if (ProgramFolder.empty() || ProgramFolder.back() != '/') ProgramFolder += '/';
-  DataFolder = ProgramFolder + cGOV_DataFolderName;
+  DataFolder = zel::writableFolderRoot(ProgramFolder) + cGOV_DataFolderName;
   if (!zel::forceDirectories(DataFolder))
     throw std::runtime_error("The data folder \"" + DataFolder + "\" could not be created.");
   loadTranslations(language);

@@ -17,7 +17,8 @@ class QWidget;
 
 namespace Ostrilen {
 
-// Folder of the host program (ends with "/"), and the plug-in's data folder below it.
+// Folder of the host program (ends with "/"), and the plug-in's data folder: below it, or
+// below the user's data folder for an installed program or a folder the user may not write.
 extern std::string ProgramFolder;
 extern std::string DataFolder;
 // Base address of the GOV web services; the request scripts are appended to it.

@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
-// Folder texts, each ending with "/".
+// Folder texts, each ending with "/". Program_Folder is the program file's folder; the
+// folders the program writes (data, kml, xml, gm) lie beside it or, for an installed program,
+// below the user's data folder; Flags_Folder and Images_Folder hold installed pictures.
 extern std::string Program_Folder;
 extern std::string Data_Folder;
 extern std::string KML_Folder;

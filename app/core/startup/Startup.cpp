@@ -1,11 +1,14 @@
 #include "Startup.h"
 #include "MapArchives.h"
+#include "GoogleEarthExport.h"
+#include "MapMarkerFile.h"
 
 #include <QCoreApplication>
 #include <QString>
 
 #include "PlaceTables.h"
 #include "FileUtil.h"
+#include "ProgramFolders.h"
 #include "Globals.h"
 #include "TableStorage.h"
 #include "TextCodec.h"
@@ -50,6 +53,18 @@ std::string replaceBytesIgnoreCase(std::string_view text, std::string_view patte
   return out;
 }
 
+// Copies `from` to `to` when `to` is missing or differs; a failure leaves `to` as it was.
+void copyWhenDifferent(const std::string& from, const std::string& to) {
+  if (from == to || !zel::fileExists(from)) return;
+  try {
+    std::string data = zel::readFile(from);
+    if (zel::fileExists(to) && zel::readFile(to) == data) return;
+    zel::writeFileAtomic(to, data);
+  } catch (const std::exception&) {
+    // The page or the styles are missing then; the program runs on.
+  }
+}
+
 }  // namespace
 
 std::string Replace_All(std::string_view text, std::string_view pattern, std::string_view replacement) {
@@ -66,7 +81,7 @@ std::string Replace_All(std::string_view text, std::string_view pattern, std::st
 }
 
 zel::Translation& Program_Translation() {
-  static zel::Translation translation("Zelvora");
+  static zel::Translation translation("Zelvora", true);
   return translation;
 }
 
@@ -78,21 +93,27 @@ std::string Set_Start_Language(const QStringList& arguments) {
 }
 
 void Init_Application() {
-  Init_Application(QCoreApplication::applicationDirPath().toStdString());
+  Init_Application(zel::fromQString(QCoreApplication::applicationDirPath()));
 }
 
 void Init_Application(const std::string& programFolder) {
   Program_Folder = withSlash(programFolder);
-  Data_Folder = Program_Folder + "data/";
-  KML_Folder = Program_Folder + "kml/";
-  Flags_Folder = Program_Folder + "images/flags/";
-  Images_Folder = Program_Folder + "images/";
-  XML_Folder = Program_Folder + "xml/";
-  GM_Folder = Program_Folder + "gm/";
+  // The folders the program writes stay beside it when the user may write there; an
+  // installed program keeps them below the user's data folder. What is installed read-only
+  // (flags, map page, system styles) comes from the installation's share folder.
+  const std::string writable = zel::writableFolderRoot(Program_Folder);
+  const std::string readOnly = zel::readOnlyFolder(Program_Folder);
+  Data_Folder = writable + "data/";
+  KML_Folder = writable + "kml/";
+  Flags_Folder = readOnly + "images/flags/";
+  Images_Folder = readOnly + "images/";
+  XML_Folder = writable + "xml/";
+  GM_Folder = writable + "gm/";
   // A folder that cannot be created is not reported here: the first file operation in it
-  // fails later with its own message.
+  // fails later with its own message. The installed folders exist already.
   for (const std::string* f : {&Data_Folder, &KML_Folder, &Flags_Folder, &Images_Folder, &XML_Folder, &GM_Folder})
-    zel::forceDirectories(*f);
+    if (f->compare(0, writable.size(), writable) == 0) zel::forceDirectories(*f);
+  Install_User_Files(readOnly);
 
   // Upgrades the place-table files and opens both place tables. The data module is created
   // with the main window; a caller without one (a test) gets it here.
@@ -105,6 +126,25 @@ void Init_Application(const std::string& programFolder) {
   Load_Maps_Archives();
 
   if (!Map_List) Map_List = new TMap_List;
+}
+
+void Install_User_Files(const std::string& readOnlyFolder) {
+  // The map page reads the marker file beside itself, so it must stand in the gm folder the
+  // program writes; a newer installed page replaces an older copy.
+  copyWhenDifferent(readOnlyFolder + "gm/" + GM_Page_File_Name, GM_Folder + GM_Page_File_Name);
+  // A first user style file, so that the first Google Earth export has numbered icons. Never
+  // replaces the user's own file.
+  const std::string userStyles = Data_Folder + GE_Style_File_Base + "_User.ini";
+  const std::string initial = readOnlyFolder + "data/" + GE_Style_File_Base + "_Initial.ini";
+  if (!zel::fileExists(userStyles) && zel::fileExists(initial)) {
+    try {
+      std::string text = zel::readFile(initial);
+      const std::string icons = "file://" + readOnlyFolder + "kml-icons";
+      text = Replace_All(text, "@ICON_FOLDER@", icons);
+      zel::writeFileAtomic(userStyles, text);
+    } catch (const std::exception&) {
+    }
+  }
 }
 
 void Done_Application() {
