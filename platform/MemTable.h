@@ -164,7 +164,7 @@ struct CsvFormat {
   std::size_t maxLineLength = 1u << 20;
   std::size_t maxFileSize = 1u << 30;
   std::size_t maxFields = 1024;
-  std::size_t maxValuesBeyondSize = 1u << 20;
+  std::size_t maxValuesBeyondSize = 1u << 16;
 };
 
 // Writes the table (all records, also filtered ones) in the format.

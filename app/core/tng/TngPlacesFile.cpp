@@ -108,7 +108,7 @@ void Read_TNG_Places(zel::MemTable& table, std::string_view data) {
   const int restField = table.fieldIndex(T_Places_Further_Columns);
   // A record costs the same memory whatever the length of its line: lines far shorter than
   // any the site writes would make a small file take memory out of all proportion.
-  const std::size_t maxRecords = 65536 + data.size() / 16;
+  const std::size_t maxRecords = 4096 + data.size() / 16;
   std::vector<std::vector<zel::Value>> records;
   std::size_t pos = 0;
   const std::size_t n = data.size();
