@@ -29,11 +29,11 @@ bool isAscii(std::string_view s) {
   return true;
 }
 
-// Names compare without regard to letter case, for letters beyond ASCII too.
-bool sameName(std::string_view a, std::string_view b) {
-  if (equalsIgnoreCase(a, b)) return true;
-  if (isAscii(a) && isAscii(b)) return false;
-  return QString::compare(toQString(a), toQString(b), Qt::CaseInsensitive) == 0;
+// Names compare without regard to letter case, for letters beyond ASCII too: two names are
+// the same when their folded forms are equal, so names can be looked up by hash.
+std::string foldName(std::string_view name) {
+  if (isAscii(name)) return lowerAscii(name);
+  return fromQString(toQString(name).toCaseFolded());
 }
 
 std::vector<std::string> splitLines(std::string_view data) {
@@ -107,6 +107,7 @@ void IniFile::refresh() const {
 
 void IniFile::parse() const {
   sections_.clear();
+  sectionIndex_.clear();
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     std::string_view t = lines_[i];
     if (i == 0 && t.substr(0, 3) == "\xEF\xBB\xBF") t.remove_prefix(3);  // UTF-8 byte order mark
@@ -115,7 +116,10 @@ void IniFile::parse() const {
       if (!sections_.empty()) sections_.back().end = i;
       std::size_t close = t.find(']');
       std::string_view name = close == std::string_view::npos ? t.substr(1) : t.substr(1, close - 1);
-      sections_.push_back({i, lines_.size(), std::string(trim(name)), {}});
+      sections_.push_back({i, lines_.size(), std::string(trim(name)), {}, {}, {}});
+      Section& added = sections_.back();
+      added.folded = foldName(added.name);
+      sectionIndex_.emplace(added.folded, sections_.size() - 1);
       continue;
     }
     if (sections_.empty()) continue;
@@ -126,7 +130,9 @@ void IniFile::parse() const {
     std::string_view value = trim(t.substr(eq + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
       value = value.substr(1, value.size() - 2);
-    sections_.back().entries.push_back({i, std::string(key), std::string(value)});
+    Section& section = sections_.back();
+    section.entries.push_back({i, std::string(key), std::string(value)});
+    section.keys.emplace(foldName(key), section.entries.size() - 1);
   }
 }
 
@@ -144,19 +150,15 @@ void IniFile::save(std::vector<std::string> lines) {
 }
 
 const IniFile::Section* IniFile::findSection(std::string_view name) const {
-  name = trim(name);
-  for (const Section& s : sections_)
-    if (sameName(s.name, name)) return &s;
-  return nullptr;
+  auto it = sectionIndex_.find(foldName(trim(name)));
+  return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
 const IniFile::Entry* IniFile::findEntry(std::string_view section, std::string_view key) const {
   const Section* s = findSection(section);
   if (!s) return nullptr;
-  key = trim(key);
-  for (const Entry& e : s->entries)
-    if (sameName(e.key, key)) return &e;
-  return nullptr;
+  auto it = s->keys.find(foldName(trim(key)));
+  return it == s->keys.end() ? nullptr : &s->entries[it->second];
 }
 
 std::string IniFile::readString(std::string_view section, std::string_view key, std::string_view def) const {
@@ -281,8 +283,9 @@ void IniFile::eraseSection(std::string_view section) {
   refresh();
   std::vector<bool> drop(lines_.size(), false);
   bool any = false;
+  const std::string name = foldName(trim(section));
   for (const Section& s : sections_) {
-    if (!sameName(s.name, trim(section))) continue;
+    if (s.folded != name) continue;
     for (std::size_t i = s.header; i < s.end; ++i) drop[i] = true;
     any = true;
   }
@@ -297,10 +300,11 @@ void IniFile::deleteKey(std::string_view section, std::string_view key) {
   refresh();
   std::vector<bool> drop(lines_.size(), false);
   bool any = false;
+  const std::string name = foldName(trim(section)), folded = foldName(trim(key));
   for (const Section& s : sections_) {
-    if (!sameName(s.name, trim(section))) continue;
+    if (s.folded != name) continue;
     for (const Entry& e : s.entries)
-      if (sameName(e.key, trim(key))) drop[e.line] = any = true;
+      if (foldName(e.key) == folded) drop[e.line] = any = true;
   }
   if (!any) return;
   std::vector<std::string> lines;
@@ -323,11 +327,8 @@ bool IniFile::valueExists(std::string_view section, std::string_view key) const 
 std::vector<std::string> IniFile::readSections() const {
   refresh();
   std::vector<std::string> out;
-  for (const Section& s : sections_) {
-    bool seen = false;
-    for (const std::string& o : out) seen = seen || sameName(o, s.name);
-    if (!seen) out.push_back(s.name);
-  }
+  for (std::size_t i = 0; i < sections_.size(); ++i)
+    if (sectionIndex_.at(sections_[i].folded) == i) out.push_back(sections_[i].name);  // the first of each name
   return out;
 }
 
@@ -343,7 +344,7 @@ std::vector<std::string> IniFile::readSectionValues(std::string_view section) co
   refresh();
   std::vector<std::string> out;
   if (const Section* s = findSection(section))
-    for (const Entry& e : s->entries) out.push_back(e.key + "=" + findEntry(section, e.key)->value);
+    for (const Entry& e : s->entries) out.push_back(e.key + "=" + s->entries[s->keys.at(foldName(e.key))].value);
   return out;
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <unordered_map>
 #include <vector>
 
 namespace zel {
@@ -88,6 +89,8 @@ class IniFile {
     std::size_t end;     // one past the section's last line
     std::string name;
     std::vector<Entry> entries;
+    std::string folded;                                   // name in the form names compare in
+    std::unordered_map<std::string, std::size_t> keys;  // folded key -> its first entry
   };
 
   static Stamp stampOf(const std::string& fileName);
@@ -102,6 +105,7 @@ class IniFile {
   mutable bool loaded_ = false;
   mutable std::vector<std::string> lines_;  // without line ends
   mutable std::vector<Section> sections_;
+  mutable std::unordered_map<std::string, std::size_t> sectionIndex_;  // folded name -> first section
 };
 
 }  // namespace zel

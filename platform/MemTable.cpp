@@ -6,8 +6,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <numeric>
+#include <unordered_set>
 
 #include "FileUtil.h"
 #include "Numbers.h"
@@ -347,6 +352,16 @@ int compareValues(const Value& a, const Value& b) {
   }
 }
 
+// The first field whose name (letter case ignored) an earlier field has already; hashed,
+// so files declaring many fields are checked in linear time.
+const FieldDef* firstDuplicateName(const std::vector<FieldDef>& defs) {
+  std::unordered_set<std::string> seen;
+  seen.reserve(defs.size());
+  for (const FieldDef& d : defs)
+    if (!seen.insert(lowerAscii(d.name)).second) return &d;
+  return nullptr;
+}
+
 void checkFieldDef(const FieldDef& def) {
   if (def.name.empty()) throw TableError("Field name missing");
   int t = static_cast<int>(def.type);
@@ -358,12 +373,8 @@ void checkFieldDef(const FieldDef& def) {
 MemTable::MemTable(std::string name) : name_(std::move(name)) {}
 
 void MemTable::setFieldDefs(std::vector<FieldDef> defs) {
-  for (std::size_t i = 0; i < defs.size(); ++i) {
-    checkFieldDef(defs[i]);
-    for (std::size_t j = 0; j < i; ++j)
-      if (equalsIgnoreCase(defs[i].name, defs[j].name))
-        throw TableError("Duplicate field name '" + defs[i].name + "'");
-  }
+  for (const FieldDef& d : defs) checkFieldDef(d);
+  if (const FieldDef* dup = firstDuplicateName(defs)) throw TableError("Duplicate field name '" + dup->name + "'");
   fields_ = std::move(defs);
   rows_.clear();
   if (fields_.empty()) active_ = false;
@@ -921,7 +932,12 @@ struct Cell {
 
 class LineParser {
  public:
-  LineParser(char quote, char delimiter) : quote_(quote), delim_(delimiter) {}
+  // `recordDelimiter`: the character the writer puts after the last value; where it differs
+  // from the field delimiter, standing alone at the end of the line it closes a null last
+  // value instead of being a value of its own.
+  LineParser(char quote, char delimiter, char recordDelimiter)
+      : quote_(quote), delim_(delimiter), recordEnd_(recordDelimiter),
+        closesNull_(recordDelimiter != delimiter && recordDelimiter != '\0') {}
 
   const std::vector<Cell>& parse(std::string_view line) {
     cells_.clear();
@@ -960,6 +976,9 @@ class LineParser {
       } else if (*p == delim_) {
         c.null = true;
         ++p;
+      } else if (closesNull_ && p + 1 == e && *p == recordEnd_) {
+        c.null = true;
+        p = e;
       } else {
         const void* f = std::memchr(p, delim_, static_cast<std::size_t>(e - p));
         const char* fe = f ? static_cast<const char*>(f) : e;
@@ -981,7 +1000,8 @@ class LineParser {
     c.owned = static_cast<int>(usedPool_);
     return &pool_[usedPool_++];
   }
-  char quote_, delim_;
+  char quote_, delim_, recordEnd_;
+  bool closesNull_;
   std::vector<Cell> cells_;
   std::vector<std::string> pool_;
   std::size_t usedPool_ = 0;
@@ -1124,11 +1144,12 @@ void readTable(MemTable& table, std::string_view data, const CsvFormat& fmt, Rea
     rows.reserve(lf + 1);
   }
   std::vector<int> columns;  // column -> field index or -1
+  std::size_t valueCount = 0;
 
   enum class State { Definitions, TableDef, IndexDef, Header, Records } state = State::Definitions;
   bool structureDone = false;
   LineSplitter lines(data);
-  LineParser parser(fmt.quote, fmt.fieldDelimiter);
+  LineParser parser(fmt.quote, fmt.fieldDelimiter, fmt.recordDelimiter);
   std::string_view line;
 
   auto lineTooLong = [&] {
@@ -1162,10 +1183,8 @@ void readTable(MemTable& table, std::string_view data, const CsvFormat& fmt, Rea
       } else {
         if (first == "@@TABLEDEF END@@") {
           if (fmt.readDefinitions) {
-            for (std::size_t i = 0; i < newDefs.size(); ++i)
-              for (std::size_t j = 0; j < i; ++j)
-                if (equalsIgnoreCase(newDefs[i].name, newDefs[j].name))
-                  throw TableError("Duplicate field name (" + newDefs[i].name + ") in CSV file.");
+            if (const FieldDef* dup = firstDuplicateName(newDefs))
+              throw TableError("Duplicate field name (" + dup->name + ") in CSV file.");
             fields = newDefs;
             replaceStructure = true;
             rows.clear();
@@ -1181,21 +1200,31 @@ void readTable(MemTable& table, std::string_view data, const CsvFormat& fmt, Rea
           state = State::TableDef;
           continue;
         }
-        if (state == State::TableDef && fmt.readDefinitions) newDefs.push_back(parseFieldDefinition(first));
+        if (state == State::TableDef && fmt.readDefinitions) {
+          if (newDefs.size() >= fmt.maxFields)
+            throw TableError("The table file declares more than " + std::to_string(fmt.maxFields) + " fields.");
+          newDefs.push_back(parseFieldDefinition(first));
+        }
         continue;  // index definitions are not kept: no table of the system declares one
       }
     }
     if (state == State::Header) {
+      // Display names (letter case ignored) to the first field that has each.
+      std::unordered_map<std::string, int> byName;
+      byName.reserve(fields.size());
+      for (std::size_t i = 0; i < fields.size(); ++i)
+        byName.emplace(lowerAscii(fields[i].displayName()), static_cast<int>(i));
       columns.clear();
+      columns.reserve(cells.size());
+      std::string key;
       for (const Cell& c : cells) {
         int fi = -1;
         if (!c.null) {
           std::string_view name = parser.text(c);
-          for (std::size_t i = 0; i < fields.size(); ++i)
-            if (equalsIgnoreCase(fields[i].displayName(), name)) {
-              fi = static_cast<int>(i);
-              break;
-            }
+          key.assign(name);
+          for (char& ch : key)
+            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+          if (auto it = byName.find(key); it != byName.end()) fi = it->second;
         }
         columns.push_back(fi);
       }
@@ -1206,6 +1235,12 @@ void readTable(MemTable& table, std::string_view data, const CsvFormat& fmt, Rea
     if (!fmt.readHeader && columns.empty()) {
       for (std::size_t i = 0; i < fields.size(); ++i) columns.push_back(static_cast<int>(i));
     }
+    // Every record holds a value per field, however short its line: a file whose lines are
+    // far shorter than its field count would need memory out of all proportion to its size.
+    valueCount += fields.size();
+    if (valueCount > data.size() + fmt.maxValuesBeyondSize)
+      throw TableError("The records of the table file are too short for its " + std::to_string(fields.size()) +
+                       " fields (line " + std::to_string(lines.lineNumber()) + ").");
     std::vector<Value> row(fields.size());
     const std::size_t n = std::min(cells.size(), columns.size());
     for (std::size_t ci = 0; ci < n; ++ci) {
@@ -1247,12 +1282,57 @@ void saveTableToFile(const MemTable& table, const std::string& fileName, const C
   writeFileAtomic(fileName, writeTable(table, fmt));
 }
 
-void loadTableFromFile(MemTable& table, const std::string& fileName, const CsvFormat& fmt, ReadMode mode) {
-  std::error_code ec;
-  auto size = std::filesystem::file_size(fileName, ec);
-  if (!ec && size > fmt.maxFileSize)
+namespace {
+
+std::runtime_error tableFileError(const char* what, const std::string& fileName, int err) {
+  return std::runtime_error(std::string(what) + " \"" + fileName + "\": " + std::strerror(err));
+}
+
+// The whole file in one buffer of its size, read in one pass; a file over the format's size
+// bound is refused before anything is read.
+std::string readTableFile(const std::string& fileName, const CsvFormat& fmt) {
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw tableFileError("Cannot open file", fileName, errno);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) throw tableFileError("Cannot read file", fileName, errno);
+  const auto size = static_cast<std::uint64_t>(st.st_size > 0 ? st.st_size : 0);
+  if (size > fmt.maxFileSize)
     throw TableError("Table file \"" + fileName + "\" is too large (" + std::to_string(size) + " bytes).");
-  std::string data = readFile(fileName);
+  std::string data;
+  data.resize(static_cast<std::size_t>(size));
+  std::size_t used = 0;
+  char more[1 << 12];
+  for (;;) {
+    // Into the buffer while it has room; then in pieces, for a file that grows while read.
+    const bool room = used < data.size();
+    const ssize_t n = room ? ::read(fd, data.data() + used, data.size() - used) : ::read(fd, more, sizeof more);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw tableFileError("Cannot read file", fileName, errno);
+    }
+    if (n == 0) break;
+    if (room) {
+      used += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (data.size() + static_cast<std::size_t>(n) > fmt.maxFileSize)
+      throw TableError("Table file \"" + fileName + "\" is too large (more than " +
+                       std::to_string(fmt.maxFileSize) + " bytes).");
+    data.append(more, static_cast<std::size_t>(n));
+    used = data.size();
+  }
+  data.resize(used);
+  return data;
+}
+
+}  // namespace
+
+void loadTableFromFile(MemTable& table, const std::string& fileName, const CsvFormat& fmt, ReadMode mode) {
+  const std::string data = readTableFile(fileName, fmt);
   readTable(table, data, fmt, mode);
 }
 

@@ -158,9 +158,13 @@ struct CsvFormat {
   bool writeIndexDefinitions = true;  // the (empty) index part inside the definitions
   bool readDefinitions = true;        // false: definition lines are skipped
   bool localFormat = false;           // numbers and dates in the user's notation
-  // Bounds that keep hostile files from exhausting memory.
+  // Bounds that keep hostile files from exhausting memory: the line length, the file size,
+  // the number of fields a file may declare, and the number of values its records may
+  // allocate beyond one per byte of the file (lines much shorter than the field count).
   std::size_t maxLineLength = 1u << 20;
   std::size_t maxFileSize = 1u << 30;
+  std::size_t maxFields = 1024;
+  std::size_t maxValuesBeyondSize = 1u << 16;
 };
 
 // Writes the table (all records, also filtered ones) in the format.

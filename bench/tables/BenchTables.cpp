@@ -1,12 +1,12 @@
-// Saves and loads a place table of 100,000 records and prints each time beside the time
-// of `wc -l` on the same file, measured in the same run.
+// Loads and saves a table file and prints each time, with the peak memory of the process
+// that did it, beside the time of `wc -l` on the same file, measured in the same run.
+// Every measured step runs in a fresh process (this program started again), so that its
+// peak memory (ru_maxrss) is its own; `wc -l` is started by fork/exec, no shell between.
 //
-//   bench_tables [records] [work folder]
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+//   bench_tables [records]      a generated place table of that many records (100,000)
+//   bench_tables <table file>   the given file (read with the standard settings)
+//
+// Each run works in a fresh temporary folder, removed at the end.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,12 +14,12 @@
 #include <random>
 #include <string>
 
-#include "PlaceTables.h"
 #include "FileUtil.h"
 #include "Globals.h"
+#include "MemTable.h"
+#include "PlaceTables.h"
+#include "ProcessMeasure.h"
 #include "TableStorage.h"
-
-extern char** environ;
 
 namespace {
 
@@ -27,27 +27,6 @@ using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-// Runs `wc -l file` with its output discarded; returns the wall time in milliseconds.
-double timeWc(const std::string& file) {
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  char arg0[] = "wc", arg1[] = "-l";
-  std::string f = file;
-  char* argv[] = {arg0, arg1, f.data(), nullptr};
-  auto t0 = Clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "wc", &fa, nullptr, argv, environ) != 0) {
-    std::perror("wc");
-    std::exit(1);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  double ms = msSince(t0);
-  posix_spawn_file_actions_destroy(&fa);
-  return ms;
 }
 
 // A deterministic place table: texts like GEDCOM place hierarchies, two thirds with
@@ -80,50 +59,106 @@ void fill(zel::MemTable& t, int records) {
   }
 }
 
+// The measured steps, each in its own process; they print their times on standard output.
+int child(int argc, char** argv) {
+  const std::string mode = argv[2];
+  if (mode == "idle") return 0;
+  zel::MemTable t("T");
+  auto t0 = Clock::now();
+  zel::loadTableFromFile(t, argv[3], zel::CsvFormat{});
+  const double load = msSince(t0);
+  if (mode == "load") {
+    std::printf("%.3f %zu\n", load, t.recordCount());
+    return 0;
+  }
+  if (mode == "save" && argc > 4) {
+    t0 = Clock::now();
+    zel::saveTableToFile(t, argv[4], zel::CsvFormat{});
+    const double save = msSince(t0);
+    t0 = Clock::now();
+    std::string data = zel::writeTable(t, zel::CsvFormat{});
+    const double format = msSince(t0);
+    std::printf("%.3f %.3f %zu\n", save, format, data.size());
+    return 0;
+  }
+  return 2;
+}
+
+bool allDigits(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int records = argc > 1 ? std::atoi(argv[1]) : 100000;
-  std::filesystem::path dir = argc > 2 ? std::filesystem::path(argv[2])
-                                       : std::filesystem::temp_directory_path() /
-                                             ("zel_bench_tables_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  Data_Folder = dir.string() + "/";
-  DM = new TDM;
-  Update_Table_Structures();
-  zel::MemTable& t = DM->T_GEDCOM_Places;
-  fill(t, records);
-  const std::string file = Data_Folder + "T_GEDCOM_Places.txt";
-  Save_Table(t, "");  // the first save sorts the freshly filled table
-
-  // Rounds of wc -l, save and load, interleaved so that all three see the same machine
-  // state; the best time of each counts.
-  const int rounds = 7;
-  double wc = 1e300, save = 1e300, load = 1e300, format = 1e300, write = 1e300;
-  for (int i = 0; i < rounds; ++i) {
-    wc = std::min(wc, timeWc(file));
-    auto t0 = Clock::now();
-    Save_Table(t, "");
-    save = std::min(save, msSince(t0));
-    t0 = Clock::now();
-    Load_Table_From_File(t, "");
-    load = std::min(load, msSince(t0));
-    // Where the save time goes: formatting in memory, writing the file (with fsync).
-    t0 = Clock::now();
-    std::string data = zel::writeTable(t, DM->kbmCSVStreamFormat);
-    format = std::min(format, msSince(t0));
-    t0 = Clock::now();
-    zel::writeFileAtomic(file, data);
-    write = std::min(write, msSince(t0));
+  if (argc > 2 && std::string(argv[1]) == "--child") return child(argc, argv);
+  bench::Launcher::instance().start();
+  const std::string arg = argc > 1 ? argv[1] : "100000";
+  const std::string dir = bench::freshFolder("zel_bench_tables_");
+  std::string file;
+  if (allDigits(arg)) {
+    Data_Folder = dir + "/";
+    DM = new TDM;
+    Update_Table_Structures();
+    zel::MemTable& t = DM->T_GEDCOM_Places;
+    fill(t, std::atoi(arg.c_str()));
+    Save_Table(t, "");  // sorts the freshly filled table
+    delete DM;
+    DM = nullptr;
+    file = Data_Folder + "T_GEDCOM_Places.txt";
+  } else {
+    file = arg;
+    if (!zel::fileExists(file)) {
+      std::fprintf(stderr, "no such file: %s\n", file.c_str());
+      return 1;
+    }
   }
+  const std::string self = bench::selfExe();
+  const std::string out = dir + "/saved.txt";
 
-  std::printf("place table: %zu records, %ju bytes\n", t.recordCount(),
+  // Rounds of wc -l, load and save, interleaved so that all see the same machine state;
+  // the best time of each counts, and the highest peak memory.
+  const int rounds = 5;
+  double wc = 1e300, load = 1e300, save = 1e300, format = 1e300;
+  long wcKb = 0, loadKb = 0, saveKb = 0;
+  std::size_t records = 0;
+  for (int i = 0; i < rounds; ++i) {
+    bench::Run w = bench::Launcher::instance().run({"wc", "-l", file}, false);
+    wc = std::min(wc, w.ms);
+    wcKb = std::max(wcKb, w.peakKb);
+    bench::Run l = bench::Launcher::instance().run({self, "--child", "load", file}, true);
+    double ms = 0;
+    if (l.exitCode != 0 || std::sscanf(l.output.c_str(), "%lf %zu", &ms, &records) != 2) {
+      std::fprintf(stderr, "load failed: %s\n", l.output.c_str());
+      return 1;
+    }
+    load = std::min(load, ms);
+    loadKb = std::max(loadKb, l.peakKb);
+    bench::Run s = bench::Launcher::instance().run({self, "--child", "save", file, out}, true);
+    double f = 0;
+    std::size_t bytes = 0;
+    if (s.exitCode != 0 || std::sscanf(s.output.c_str(), "%lf %lf %zu", &ms, &f, &bytes) != 3) {
+      std::fprintf(stderr, "save failed: %s\n", s.output.c_str());
+      return 1;
+    }
+    save = std::min(save, ms);
+    format = std::min(format, f);
+    saveKb = std::max(saveKb, s.peakKb);
+  }
+  const bench::Run idle = bench::Launcher::instance().run({self, "--child", "idle"}, true);
+
+  std::printf("table file: %zu records, %ju bytes\n", records,
               static_cast<std::uintmax_t>(std::filesystem::file_size(file)));
-  std::printf("wc -l         %8.2f ms\n", wc);
-  std::printf("Save_Table    %8.2f ms  (%.1fx wc -l)\n", save, save / wc);
-  std::printf("  of which format %8.2f ms, write with fsync %8.2f ms\n", format, write);
-  std::printf("Load_Table    %8.2f ms  (%.1fx wc -l)\n", load, load / wc);
-  delete DM;
-  if (argc <= 2) std::filesystem::remove_all(dir);
+  std::printf("%-12s %10s %9s %14s\n", "", "time", "", "peak memory");
+  std::printf("%-12s %8.2f ms %9s %10.1f MB\n", "wc -l", wc, "", bench::mb(wcKb));
+  std::printf("%-12s %8.2f ms %7.1fx %10.1f MB  (process that loads)\n", "load", load, load / wc,
+              bench::mb(loadKb));
+  std::printf("%-12s %8.2f ms %7.1fx %10.1f MB  (process that loads, then saves)\n", "save", save, save / wc,
+              bench::mb(saveKb));
+  std::printf("  of which formatting in memory %.2f ms; the rest is writing the file (with fsync)\n", format);
+  std::printf("%-12s %22s %10.1f MB  (the program started, nothing read)\n", "idle", "", bench::mb(idle.peakKb));
+  std::printf("(a measured process shows at least the %.1f MB of the launcher that starts it)\n",
+              bench::mb(bench::Launcher::instance().floorKb()));
+  std::filesystem::remove_all(dir);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include "TngPlacesFile.h"
 
 #include <FileUtil.h>
+#include <Numbers.h>
 #include <TextCodec.h>
 #include <UiService.h>
 
@@ -151,11 +152,18 @@ std::size_t Complete_Place_Row(zel::MemTable& table, const TTNG_Place_Update& u,
     if (table.isNullAt(row, place) || table.asString(row, place) != u.Place) continue;
     if (!treeID.empty() && table.asString(row, tree) != treeID) continue;
     auto text = [](const std::string& v) { return v.empty() ? zel::Value{} : zel::Value{v}; };
+    // Zoom and place level go to the site's whole-number columns: kept as written, but only
+    // when they are whole numbers.
+    auto number = [](const std::string& v, const char* field) {
+      if (!v.empty() && !zel::parseInt(v))
+        throw zel::TableError("'" + v + "' is not a valid integer value for field '" + field + "'");
+      return v.empty() ? zel::Value{} : zel::Value{v};
+    };
     table.set(row, table.field("LNG"), text(u.Longitude));
     table.set(row, table.field("LAT"), text(u.Latitude));
     if (tngFormat) {
-      table.set(row, table.field("Zoom"), text(u.Zoom));
-      table.set(row, table.field("Ortsebene"), text(u.Placelevel));
+      table.set(row, table.field("Zoom"), number(u.Zoom, "Zoom"));
+      table.set(row, table.field("Ortsebene"), number(u.Placelevel, "Ortsebene"));
       table.set(row, table.field("Notiz"), text(u.Notes));
     }
     ++changed;
@@ -255,6 +263,16 @@ int Complete_TNG_Places(const TConvert_Parameters& P, const TComplete_Sources& S
   log(tr("File validated"));
 
   zel::MemTable& table = S.Table ? *S.Table : T_Places;
+  // Without places there is nothing to complete, and an empty completed file must never
+  // take the place of the site's backup.
+  auto noPlaces = [&](const std::string& placesFile) {
+    if (zel::fileExists(placesFile) && table.recordCount() > 0) return false;
+    const QString text = tr("The TNG places file is missing or empty: nothing was completed.\n\n(%1)")
+                             .arg(zel::toQString(placesFile));
+    log(tr("The TNG places file is missing or empty: nothing was completed."));
+    zel::ui().message(owner, zel::MsgType::Error, text);
+    return true;
+  };
   QString warning;
   switch (S.Mode) {
     case TTNG_Complete_Mode::FTP: {
@@ -267,6 +285,7 @@ int Complete_TNG_Places(const TConvert_Parameters& P, const TComplete_Sources& S
       Download_TNG_Places_File(session, S.FTP, placesFile, false, memo);
       const bool connected = session.Connected();
       Load_T_Places(table, placesFile, memo);
+      if (noPlaces(placesFile)) return Complete_Places_File_Missing;
       log(tr("Start completing"));
       if (format != Format_None) {
         Complete_Table(table, Read_Completion_Records(lines, format), format, S.Tree_ID, memo);
@@ -282,8 +301,11 @@ int Complete_TNG_Places(const TConvert_Parameters& P, const TComplete_Sources& S
       Complete_By_SQL(Read_Completion_Records(lines, format), format, S, memo);
       break;
     case TTNG_Complete_Mode::Local_File:
-      if (format != Format_None && zel::fileExists(P.TNGPlacesFile)) {
-        Load_T_Places(table, P.TNGPlacesFile, memo);
+      if (format != Format_None) {
+        Prepare_T_Places(table);
+        table.emptyTable();
+        if (zel::fileExists(P.TNGPlacesFile)) Load_T_Places(table, P.TNGPlacesFile, memo);
+        if (noPlaces(P.TNGPlacesFile)) return Complete_Places_File_Missing;
         log(tr("Start completing"));
         Complete_Table(table, Read_Completion_Records(lines, format), format, S.Tree_ID, memo);
         const std::string completed = Completed_Places_File_Name(P.TNGPlacesFile);

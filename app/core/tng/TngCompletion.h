@@ -21,7 +21,12 @@ struct TTNG_Place_Update {
 };
 
 // Result codes of Complete_TNG_Places.
-enum TComplete_Result : int { Complete_Done = 0, Complete_Destination_Missing = 1, Complete_Not_Zelvora_File = 2 };
+enum TComplete_Result : int {
+  Complete_Done = 0,
+  Complete_Destination_Missing = 1,
+  Complete_Not_Zelvora_File = 2,
+  Complete_Places_File_Missing = 3  // the TNG places file (local or downloaded) is missing or has no records
+};
 
 // The format the header marks: the line after the first line "1 GEDC" (letter case
 // ignored). Gives false when that line holds "2 VERS" without "ZV_" (not a file of this
@@ -55,5 +60,7 @@ struct TComplete_Sources {
 // the mode: "FTP" downloads the backup into P.TNGPlacesFile, changes the rows and uploads
 // the completed file; "SQL" sends one update per place; "Places - local file" completes
 // the local places file and writes the completed places file next to it. Logs to
-// P.StatusMemo. Errors of files, tables and the FTP server propagate as exceptions.
+// P.StatusMemo. A missing or empty places file (local file or FTP) ends the run with an
+// error message and Complete_Places_File_Missing; nothing is uploaded then.
+// Errors of files, tables and the FTP server propagate as exceptions.
 int Complete_TNG_Places(const TConvert_Parameters& P, const TComplete_Sources& S);

@@ -2,6 +2,7 @@
 
 #include "Globals.h"
 #include "GedcomConverter.h"
+#include "TngPlacesFile.h"
 
 #include <FileUtil.h>
 #include <Repaint.h>
@@ -87,11 +88,13 @@ void Download_TNG_Places_File(TTNG_FTP_Session& session, const TTNG_FTP_Access& 
 std::string TNG_Places_Text(const zel::MemTable& table) {
   std::string out;
   const int fields = std::min(table.fieldCount(), 8);
+  const int further = table.fieldIndex(T_Places_Further_Columns);  // kept as they stand
   for (std::size_t row = 0; row < table.recordCount(); ++row) {
     for (int f = 0; f < fields; ++f) {
       if (f > 0) out += ',';
       if (!table.isNullAt(row, f)) appendValue(out, table.asString(row, f));
     }
+    if (further >= 0 && !table.isNullAt(row, further)) out += ',' + table.asString(row, further);
     out += "\r\r\n";
   }
   return out;

@@ -7,7 +7,8 @@
 #include <TextCodec.h>
 
 #include <QCoreApplication>
-#include <array>
+#include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
@@ -18,9 +19,11 @@ namespace {
 QString tr(const char* text) { return QCoreApplication::translate("Routinen_TNG_PlacesU", text); }
 
 constexpr int Column_Count = 8;
+constexpr int ID_Column = 0, Zoom_Column = 5, Level_Column = 6;
 
 // The widths the site's table gives are not imposed: values are kept whole, so that they
-// can go back to the site as they came.
+// can go back to the site as they came. Zoom and place level hold whole numbers but are
+// kept as the site wrote them ("05" stays "05").
 std::vector<zel::FieldDef> T_Places_Fields() {
   auto text = [](const char* name, int size) {
     zel::FieldDef d;
@@ -29,22 +32,21 @@ std::vector<zel::FieldDef> T_Places_Fields() {
     d.size = size;
     return d;
   };
-  auto whole = [](const char* name) {
-    zel::FieldDef d;
-    d.name = name;
-    d.type = zel::FieldType::Integer;
-    return d;
-  };
-  return {whole("ID"),  text("Stammbaum", 20), text("Ort", 100),       text("LNG", 100),
-          text("LAT", 100), whole("Zoom"),       whole("Ortsebene"), text("Notiz", 20)};
+  zel::FieldDef id;
+  id.name = "ID";
+  id.type = zel::FieldType::Integer;
+  return {id,          text("Stammbaum", 20), text("Ort", 100),       text("LNG", 100),
+          text("LAT", 100), text("Zoom", 0),    text("Ortsebene", 0), text("Notiz", 20),
+          text(T_Places_Further_Columns, 0)};
 }
 
-using Row = std::array<zel::Value, Column_Count>;
-
-// Splits one line into its values by position.
-void Parse_Line(std::string_view line, Row& row) {
+// Splits one line into its first eight values by position; `rest` becomes the text after
+// the comma that ends the eighth value, when there is one.
+void Parse_Line(std::string_view line, std::vector<zel::Value>& row, int columns, std::string_view& rest,
+                bool& hasRest) {
   const std::size_t n = line.size();
   std::size_t pos = 0;
+  hasRest = false;
   for (int col = 0; col < Column_Count; ++col) {
     if (pos < n && line[pos] == '"') {
       std::string value;
@@ -65,17 +67,26 @@ void Parse_Line(std::string_view line, Row& row) {
         i = q + 1;
         break;
       }
-      row[col] = std::move(value);
+      if (col < columns) row[static_cast<std::size_t>(col)] = std::move(value);
       pos = line.find(',', i);
     } else {
       std::size_t e = line.find(',', pos);
       std::string_view value = line.substr(pos, e == std::string_view::npos ? n - pos : e - pos);
-      if (!value.empty()) row[col] = std::string(value);
+      if (!value.empty() && col < columns) row[static_cast<std::size_t>(col)] = std::string(value);
       pos = e;
     }
-    if (pos == std::string_view::npos) break;
+    if (pos == std::string_view::npos) return;
     ++pos;  // the comma
   }
+  rest = line.substr(pos);
+  hasRest = true;
+}
+
+[[noreturn]] void Not_A_Number(std::size_t record, const std::string& text, const std::string& field) {
+  throw std::runtime_error(
+      zel::fromQString(tr("TNG places file, record %1: \"%2\" in the column %3 is not a whole number.")
+                           .arg(static_cast<qulonglong>(record))
+                           .arg(zel::toQString(text), QString::fromStdString(field))));
 }
 
 }  // namespace
@@ -86,42 +97,51 @@ void Prepare_T_Places(zel::MemTable& table) {
 }
 
 void Read_TNG_Places(zel::MemTable& table, std::string_view data) {
+  if (data.size() > Max_TNG_Places_File_Size)
+    throw std::runtime_error(zel::fromQString(tr("The TNG places file is too large (%1 bytes, at most %2 allowed).")
+                                                  .arg(static_cast<qulonglong>(data.size()))
+                                                  .arg(static_cast<qulonglong>(Max_TNG_Places_File_Size))));
   Prepare_T_Places(table);
   const auto& defs = table.fieldDefs();
-  std::vector<Row> rows;
+  const int fields = table.fieldCount();
+  const int columns = std::min(fields, Column_Count);
+  const int restField = table.fieldIndex(T_Places_Further_Columns);
+  // A record costs the same memory whatever the length of its line: lines far shorter than
+  // any the site writes would make a small file take memory out of all proportion.
+  const std::size_t maxRecords = 4096 + data.size() / 16;
+  std::vector<std::vector<zel::Value>> records;
   std::size_t pos = 0;
   const std::size_t n = data.size();
+  std::string_view rest;
+  bool hasRest = false;
   while (pos < n) {
     while (pos < n && (data[pos] == '\r' || data[pos] == '\n')) ++pos;
     if (pos >= n) break;
     std::size_t e = data.find_first_of("\r\n", pos);
     if (e == std::string_view::npos) e = n;
-    Row row;
-    Parse_Line(data.substr(pos, e - pos), row);
-    for (int col = 0; col < Column_Count && col < static_cast<int>(defs.size()); ++col) {
-      auto* text = std::get_if<std::string>(&row[col]);
-      if (!text || !zel::isIntegerType(defs[col].type)) continue;
+    if (records.size() >= maxRecords)
+      throw std::runtime_error(zel::fromQString(
+          tr("TNG places file, record %1: the file holds more records than its size of %2 bytes allows.")
+              .arg(static_cast<qulonglong>(records.size() + 1))
+              .arg(static_cast<qulonglong>(n))));
+    std::vector<zel::Value> row(static_cast<std::size_t>(fields));
+    Parse_Line(data.substr(pos, e - pos), row, columns, rest, hasRest);
+    if (hasRest && restField >= 0) row[static_cast<std::size_t>(restField)] = std::string(rest);
+    for (int col : {ID_Column, Zoom_Column, Level_Column}) {
+      if (col >= columns) continue;
+      auto& value = row[static_cast<std::size_t>(col)];
+      auto* text = std::get_if<std::string>(&value);
+      if (!text) continue;
       if (text->empty()) {
-        row[col] = zel::Value{};
+        value = zel::Value{};
         continue;
       }
       auto number = zel::parseInt(*text);
-      if (!number)
-        throw std::runtime_error(zel::fromQString(
-            tr("TNG places file, record %1: \"%2\" in the column %3 is not a whole number.")
-                .arg(static_cast<qulonglong>(rows.size() + 1))
-                .arg(zel::toQString(*text), QString::fromStdString(defs[col].name))));
-      row[col] = *number;
+      if (!number) Not_A_Number(records.size() + 1, *text, defs[static_cast<std::size_t>(col)].name);
+      if (zel::isIntegerType(defs[static_cast<std::size_t>(col)].type)) value = *number;
     }
-    rows.push_back(std::move(row));
+    records.push_back(std::move(row));
     pos = e;
-  }
-  std::vector<std::vector<zel::Value>> records;
-  records.reserve(rows.size());
-  for (auto& row : rows) {
-    std::vector<zel::Value> values(static_cast<std::size_t>(table.fieldCount()));
-    for (int col = 0; col < Column_Count && col < table.fieldCount(); ++col) values[col] = std::move(row[col]);
-    records.push_back(std::move(values));
   }
   table.emptyTable();
   table.appendRows(std::move(records));
@@ -131,6 +151,15 @@ void Load_T_Places(zel::MemTable& table, const std::string& fileName, TStatus_Si
   Status_Line(statusMemo, tr("Places loading ..."));
   Prepare_T_Places(table);
   table.emptyTable();
-  if (zel::fileExists(fileName)) Read_TNG_Places(table, zel::readFile(fileName));
+  if (zel::fileExists(fileName)) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(fileName, ec);
+    if (!ec && size > Max_TNG_Places_File_Size)
+      throw std::runtime_error(zel::fromQString(tr("The TNG places file \"%1\" is too large (%2 bytes, at most %3 allowed).")
+                                                    .arg(zel::toQString(fileName))
+                                                    .arg(static_cast<qulonglong>(size))
+                                                    .arg(static_cast<qulonglong>(Max_TNG_Places_File_Size))));
+    Read_TNG_Places(table, zel::readFile(fileName));
+  }
   Status_Line(statusMemo, tr("Places loaded"));
 }

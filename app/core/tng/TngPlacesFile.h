@@ -3,24 +3,35 @@
 // file (the site's place backup or the same layout from an SQL query).
 #include <MemTable.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 class TStatus_Sink;
 
 // The TNG site's places: "ID", "Stammbaum" (tree), "Ort" (place), "LNG", "LAT", "Zoom",
-// "Ortsebene" (place level), "Notiz" (notes); rows in file order.
+// "Ortsebene" (place level), "Notiz" (notes), and the columns a newer site has after
+// these, kept as one text as they stand in the file; rows in file order. Zoom and place
+// level are whole numbers kept as text, as the site wrote them.
 extern zel::MemTable T_Places;
 
-// Gives a table the eight fields of T_Places (when it has none) and opens it.
+// Name of the field that keeps the columns after the eighth.
+inline constexpr const char* T_Places_Further_Columns = "Weitere_Spalten";
+
+// Largest TNG places file read; a larger one is refused with an error.
+inline constexpr std::size_t Max_TNG_Places_File_Size = std::size_t{256} << 20;
+
+// Gives a table the fields of T_Places (when it has none) and opens it.
 void Prepare_T_Places(zel::MemTable& table);
 
 // Reads a TNG places file: no header line, one record per line (any run of CR and LF ends
 // a line), values by position in the order of the fields, each in double quotes with
-// doubled quotes inside, or unquoted up to the next comma; an empty value is null. Columns
-// after the eighth are ignored, missing ones stay null. Values are taken as they stand.
-// Replaces the table's rows; on an error (a whole-number column that holds no number)
-// throws std::runtime_error naming the line, and the table keeps its rows.
+// doubled quotes inside, or unquoted up to the next comma; an empty value is null. The
+// text after the comma that ends the eighth value is kept whole (when the table has the
+// field for it); missing columns stay null. Values are taken as they stand.
+// Replaces the table's rows; on an error (a whole-number column that holds no number, a
+// file over the size bound, or far more lines than a file of its size can hold) throws
+// std::runtime_error naming the record, and the table keeps its rows.
 void Read_TNG_Places(zel::MemTable& table, std::string_view data);
 
 // Replaces the content of the table by the file's records; a missing file leaves it empty.

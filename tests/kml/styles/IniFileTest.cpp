@@ -77,6 +77,32 @@ TEST_F(IniFileTest, ReadsTheProfileFormat) {
   EXPECT_EQ(ini.readSectionValues("Alpha").back(), "DUP=first");
 }
 
+TEST_F(IniFileTest, ManySectionsAndKeysAreLookedUpByName) {
+  // 50,000 sections of two entries, then one section of 50,000 entries with every name
+  // given twice in different letter case, and a name in Windows-1252.
+  std::string text;
+  for (int i = 0; i < 50000; ++i) text += "[S" + std::to_string(i) + "]\r\na=" + std::to_string(i) + "\r\nb=x\r\n";
+  text += "[Big]\r\n";
+  for (int i = 0; i < 50000; ++i) text += "K" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 50000; ++i) text += "k" + std::to_string(i) + "=late\r\n";
+  text += "[\xC4rger]\r\n\xC4=1252\r\n[s7]\r\na=never read\r\n";
+  zel::writeFileAtomic(file, text);
+  zel::IniFile ini(file);
+  EXPECT_EQ(ini.readString("s49999", "A", "-"), "49999");
+  EXPECT_EQ(ini.readString("S7", "a", "-"), "7");  // the first section of the name
+  EXPECT_EQ(ini.readString("BIG", "k49999", "-"), "49999");
+  EXPECT_EQ(ini.readString("\xC3\xA4RGER", "\xC3\xA4", "-"), "1252");
+  const auto sections = ini.readSections();
+  ASSERT_EQ(sections.size(), 50002u);
+  EXPECT_EQ(sections[50000], "Big");
+  const auto values = ini.readSectionValues("big");
+  ASSERT_EQ(values.size(), 100000u);
+  EXPECT_EQ(values[99999], "k49999=49999");  // a repeated key reads its first value
+  ini.deleteKey("Big", "K0");
+  EXPECT_EQ(ini.readSection("Big").size(), 99998u);
+  EXPECT_FALSE(ini.valueExists("Big", "k0"));
+}
+
 TEST_F(IniFileTest, WritesInPlaceKeepingOtherLines) {
   zel::IniFile ini(file);
   EXPECT_EQ(ini.readString("A", "k", "d"), "d");

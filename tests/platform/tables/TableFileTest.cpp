@@ -332,3 +332,89 @@ TEST(TableFile, SaveReplacesTheFileAtomicallyAndLoadReadsIt) {
   EXPECT_THROW(saveTableToFile(t, (dir / "missing" / "t.txt").string(), CsvFormat{}), std::runtime_error);
   EXPECT_THROW(loadTableFromFile(back, (dir / "none.txt").string(), CsvFormat{}), std::runtime_error);
 }
+
+TEST(TableFile, NullLastValueReadsBackAsNullInEveryFormat) {
+  struct Case {
+    const char* name;
+    char fieldDelimiter, recordDelimiter;
+  } cases[] = {
+      {"standard", ',', ','},
+      {"semicolon fields, comma records", ';', ','},
+      {"tab fields, comma records", '\t', ','},
+      {"no record delimiter", ';', '\0'},
+  };
+  for (const Case& c : cases) {
+    CsvFormat fmt;
+    fmt.fieldDelimiter = c.fieldDelimiter;
+    fmt.recordDelimiter = c.recordDelimiter;
+    for (FieldType last : {FieldType::String, FieldType::Boolean, FieldType::Integer}) {
+      MemTable t("T");
+      t.setFieldDefs({def("Name", FieldType::String, 20), def("Last", last)});
+      t.open();
+      t.set(t.appendRecord(), 0, std::string("a"));  // last value null
+      t.appendRecord();                              // both null
+      MemTable back("B");
+      readTable(back, writeTable(t, fmt), fmt);
+      EXPECT_EQ(dump(back), (std::vector<std::string>{"a|~", "~|~"})) << c.name << ", " << fieldTypeName(last);
+    }
+    // A table of one field whose only value is null (without a record delimiter its line
+    // would be empty, and empty lines are no records).
+    if (c.recordDelimiter == '\0') continue;
+    MemTable one("O");
+    one.setFieldDefs({def("Flag", FieldType::Boolean)});
+    one.open();
+    one.appendRecord();
+    MemTable back("B");
+    readTable(back, writeTable(one, fmt), fmt);
+    EXPECT_EQ(dump(back), (std::vector<std::string>{"~"})) << c.name;
+  }
+}
+
+// Definitions of `count` text fields F0 ... and the header naming them.
+static std::string manyFields(std::size_t count, const std::string& extraDefinition = {}) {
+  std::string defs = "\"@@TABLEDEF START@@\"\r\n", header;
+  for (std::size_t i = 0; i < count; ++i) {
+    defs += "\"F" + std::to_string(i) + "=String,10\"\r\n";
+    header += "\"F" + std::to_string(i) + "\",";
+  }
+  return defs + extraDefinition + "\"@@TABLEDEF END@@\"\r\n" + header + "\r\n";
+}
+
+TEST(TableFile, FieldCountAndValuesPerByteAreBounded) {
+  MemTable t("T");
+  makeTable(t);
+  t.set(t.appendRecord(), 1, std::string("kept"));
+  const std::vector<std::string> before = dump(t);
+
+  CsvFormat fmt;
+  EXPECT_EQ(errorOf(t, manyFields(fmt.maxFields + 1), fmt), "The table file declares more than 1024 fields.");
+  // The duplicate check sees names that differ in letter case only, also among many.
+  EXPECT_EQ(errorOf(t, manyFields(1000, "\"f17=Integer,0\"\r\n"), fmt), "Duplicate field name (f17) in CSV file.");
+
+  // Lines far shorter than the field count: refused once the values outgrow the file.
+  CsvFormat tight;
+  tight.maxValuesBeyondSize = 5000;
+  std::string shortLines = manyFields(1000);
+  for (int i = 0; i < 100; ++i) shortLines += "\"x\",\r\n";
+  EXPECT_NE(errorOf(t, shortLines, tight).find("The records of the table file are too short for its 1000 fields"),
+            std::string::npos);
+  EXPECT_EQ(dump(t), before);
+  EXPECT_EQ(t.fieldCount(), 6);
+
+  // Within the bounds the many fields read, each column to the field of its name.
+  MemTable wide("W");
+  readTable(wide, manyFields(1024) + "\"a\",,\"c\",\r\n", fmt);
+  ASSERT_EQ(wide.fieldCount(), 1024);
+  ASSERT_EQ(wide.recordCount(), 1u);
+  EXPECT_EQ(wide.asString(0, 2), "c");
+  EXPECT_TRUE(wide.isNullAt(0, 1));
+  EXPECT_TRUE(wide.isNullAt(0, 1023));
+
+  // A long header matches names without regard to letter case; unknown names are skipped.
+  std::string header;
+  for (int i = 0; i < 20000; ++i) header += "\"unknown" + std::to_string(i) + "\",";
+  MemTable h("H");
+  makeTable(h);
+  readTable(h, header + "\"nAME\",\r\n" + std::string(20000, ',') + "\"n\",\r\n", fmt);
+  EXPECT_EQ(dump(h), (std::vector<std::string>{"1|n|~|~|~|~"}));
+}

@@ -86,7 +86,7 @@ TEST(TNGPlacesFile, CompletedFileKeepsEveryValueAsTheSiteWroteIt) {
   Read_TNG_Places(table, "\"7\",\"t1\",\"" + std::string("O'Brien \\ \"\"x\"\"") +
                              "\",\"-8.25\",,\"\",\"2\",\"50% of it\",\"ninth column\"\r\n\n\"8\",,\"A\"\r\n");
   EXPECT_EQ(TNG_Places_Text(table),
-            "\"7\",\"t1\",\"O'Brien \\ \"\"x\"\"\",\"-8.25\",,,\"2\",\"50% of it\"\r\r\n"
+            "\"7\",\"t1\",\"O'Brien \\ \"\"x\"\"\",\"-8.25\",,,\"2\",\"50% of it\",\"ninth column\"\r\r\n"
             "\"8\",,\"A\",,,,,\r\r\n");
 }
 

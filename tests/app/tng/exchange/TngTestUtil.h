@@ -43,9 +43,10 @@ inline const std::string Site_Places =
     "\"4\",\"tree1\",\"Kapstadt\",,,\"5\",,\"old\"\r\n"
     "\"5\",\"tree1\",\"Ohne\",,,,,\r\n";
 
-// ... and after the completion of tree1 from a file in the TNG format.
+// ... and after the completion of tree1 from a file in the TNG format (the ninth column
+// kept as it stands).
 inline const std::string Site_Completed_Tree1 =
-    "\"1\",\"tree1\",\"Berlin\",\"13.4\",\"52.5167\",\"10\",\"3\",\"capital\"\r\r\n"
+    "\"1\",\"tree1\",\"Berlin\",\"13.4\",\"52.5167\",\"10\",\"3\",\"capital\",\"extra\"\r\r\n"
     "\"2\",\"tree2\",\"Berlin\",,,,,\r\r\n"
     "\"3\",\"tree1\",\"O'Brien \"\"Hill\"\" \\ Town\",\"-8.25\",\"51.9\",,,\"a \"\"quoted\"\" note\"\r\r\n"
     "\"4\",\"tree1\",\"Kapstadt\",\"18.42\",\"-33.92\",\"12\",,\r\r\n"
