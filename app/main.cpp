@@ -14,8 +14,9 @@ int main(int argc, char** argv) {
   // Texts are translated where they are set, so the browser and the tables are never
   // touched by a language switch.
   const std::string language = Set_Start_Language(QApplication::arguments());
+  // No display name: the window manager shows the main window's caption exactly as it is set
+  // ("Zelvora - V<version>"), without Qt appending the program's name to it.
   QApplication::setApplicationName(QStringLiteral("Zelvora"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Zelvora"));
 
   // The libraries' own start-up, now that the application object exists.
   struct LibraryExit {

@@ -99,7 +99,6 @@ void TF_Main::createMenu() {
     a->setCheckable(true);
     ElMainMenu_MI_Language_Group->addAction(a);
   }
-  ElMainMenu_MI_Language_MI_German->setChecked(true);
 
   ElMainMenu_MI_Help = named(ElMainMenu->addMenu(QString()), "ElMainMenu_MI_Help");
   ElMainMenu_MI_Help_MI_Manual = named(ElMainMenu_MI_Help->addAction(QString()), "ElMainMenu_MI_Help_MI_Manual");
@@ -332,6 +331,17 @@ void TF_Main::FormCreate() {
   setMinimumSize(800, 600);
   resize(800, 600);
   Retranslate();
+  Mark_Language();
+}
+
+bool TF_Main::German_In_Use() {
+  // Any German code ("de", "de_DE", "de_AT"); every other code shows the English texts.
+  const std::string& code = Program_Translation().language();
+  return code == "de" || code.rfind("de_", 0) == 0;
+}
+
+void TF_Main::Mark_Language() {
+  (German_In_Use() ? ElMainMenu_MI_Language_MI_German : ElMainMenu_MI_Language_MI_English)->setChecked(true);
 }
 
 void TF_Main::Retranslate() {
@@ -391,10 +401,9 @@ void TF_Main::Retranslate() {
 }
 
 void TF_Main::Translate_Tree_Headers() {
-  QTreeWidgetItem* unready = ElXTree_Place_Search_Unready->headerItem();
-  unready->setText(0, tr("Places without coordinates"));
+  // The counts of the last fill stay.
+  Translate_Place_Tree_Headers(ElXTree_Place_Search_Ready, ElXTree_Place_Search_Unready);
   QTreeWidgetItem* ready = ElXTree_Place_Search_Ready->headerItem();
-  ready->setText(0, tr("Places with coordinates"));
   ready->setText(1, tr("Latitude"));
   ready->setText(2, tr("Longitude"));
   QTreeWidgetItem* results = ElXTree_Place_Search_Searchresults->headerItem();
@@ -416,6 +425,7 @@ void TF_Main::Switch_Language(const std::string& code) {
   // PLUG-IN POINT (TNG places): close T_Places here.
   Program_Translation().setLanguage(code);
   Retranslate();
+  Mark_Language();
   // PLUG-IN POINT (TNG places): reopen T_Places here.
   Translate_Tree_Headers();
 }
@@ -550,15 +560,9 @@ void TF_Main::FormClose() {
 
 void TF_Main::ElMainMenu_MI_File_MI_ExitClick() { close(); }
 
-void TF_Main::ElMainMenu_MI_Language_MI_GermanClick() {
-  Switch_Language("de");
-  ElMainMenu_MI_Language_MI_German->setChecked(true);
-}
+void TF_Main::ElMainMenu_MI_Language_MI_GermanClick() { Switch_Language("de"); }
 
-void TF_Main::ElMainMenu_MI_Language_MI_EnglishClick() {
-  Switch_Language("en");
-  ElMainMenu_MI_Language_MI_English->setChecked(true);
-}
+void TF_Main::ElMainMenu_MI_Language_MI_EnglishClick() { Switch_Language("en"); }
 
 void TF_Main::ElGraphicButton_Place_Search_LoadClick() {
   Show_Load_Dialog(this, ElFileNameEdit_55_File->text(), ElXTree_Place_Search_Searchresults,

@@ -122,7 +122,13 @@ void Open_Table(MemTable& Table, const std::string& File_Name) {
 }
 
 void Load_Table_From_File(MemTable& Table, const std::string& File_Name) {
-  zel::loadTableFromFile(Table, Resolve_File(Table, File_Name), Stream_Format(), zel::ReadMode::Replace);
+  const std::string file = Resolve_File(Table, File_Name);
+  try {
+    zel::loadTableFromFile(Table, file, Stream_Format(), zel::ReadMode::Replace);
+  } catch (const std::exception& e) {
+    // A damaged file: the user must learn which one to repair or remove.
+    throw std::runtime_error("The table file \"" + file + "\" cannot be read: " + e.what());
+  }
   if (Table.fieldCount() > 0) Table.open();
 }
 

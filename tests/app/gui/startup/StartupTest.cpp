@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 
@@ -180,6 +181,22 @@ TEST_F(StartupTest, StartCreatesTheDataFoldersBelowTheProgramFolder) {
   EXPECT_EQ(Place_Person_List, nullptr);
   EXPECT_EQ(Map_List, nullptr);
   EXPECT_EQ(DM, nullptr);
+}
+
+TEST_F(StartupTest, ADamagedTableFileIsNamedInTheStartupError) {
+  zeltest::TempDir program{"zel-startup-"};
+  fs::create_directories(program.path() / "data");
+  const std::string file = (program.path() / "data" / "T_GEDCOM_Places.txt").string();
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "\x01\x02 not a table\n\"unclosed";
+  }
+  try {
+    Init_Application(program.path().string());
+    FAIL() << "a damaged table file was read";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(StartupTest, LanguageSwitchChangesTreeHeadersAndKeepsTheItems) {
