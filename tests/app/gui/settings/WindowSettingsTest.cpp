@@ -272,6 +272,29 @@ TEST_F(WindowSettings, ALayoutPresetNeedsTheRightButtonWithExactlyShiftAndCtrl) 
   EXPECT_EQ(r->columnWidth(Col_Searchresult), 180);
 }
 
+TEST_F(WindowSettings, ColumnsHiddenByTheNarrowPresetStayHiddenAfterARestart) {
+  const Qt::KeyboardModifiers shiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
+  {
+    auto w = start();
+    press(w->ElL_Inputfile, Qt::RightButton, shiftCtrl);  // narrow
+    w->close();
+  }
+  {
+    auto w = start();
+    QTreeWidget* r = w->ElXTree_Place_Search_Searchresults;
+    EXPECT_TRUE(r->isColumnHidden(Col_Latitude));
+    EXPECT_TRUE(r->isColumnHidden(Col_Longitude));
+    EXPECT_FALSE(r->isColumnHidden(Col_Region));
+    EXPECT_EQ(r->columnWidth(Col_Searchresult), 180);
+    press(w->ElL_Destination_file, Qt::RightButton, shiftCtrl);  // wide
+    w->close();
+  }
+  auto w = start();
+  QTreeWidget* r = w->ElXTree_Place_Search_Searchresults;
+  EXPECT_FALSE(r->isColumnHidden(Col_Latitude));
+  EXPECT_EQ(r->columnWidth(Col_Latitude), 50);
+}
+
 TEST_F(WindowSettings, DialogsKeepTheirOwnValues) {
   QTreeWidget ready, unready;
   {
