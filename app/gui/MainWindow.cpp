@@ -128,9 +128,15 @@ void TF_Main::createSearchPage() {
   QWidget* page = ElPC_Place_Search_TS_Search;
   auto* pageLayout = static_cast<QVBoxLayout*>(page->layout());
 
+  // The bar above the trees, in two rows so that no caption is cut at the smallest window
+  // size: loading and the single search; the plug-ins' options and the view switches.
   ElPanel_Place_Search_Search_Top = named(new QWidget(page), "ElPanel_Place_Search_Search_Top");
-  auto* top = new QHBoxLayout(ElPanel_Place_Search_Search_Top);
-  top->setContentsMargins(0, 0, 0, 0);
+  auto* rows = new QVBoxLayout(ElPanel_Place_Search_Search_Top);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(4);
+  auto* top = new QHBoxLayout;
+  rows->addLayout(top);
+  rows->addLayout(new QHBoxLayout);
   ElGraphicButton_Place_Search_Load =
       named(new QToolButton(ElPanel_Place_Search_Search_Top), "ElGraphicButton_Place_Search_Load");
   ElGraphicButton_Place_Search_Load->setPopupMode(QToolButton::MenuButtonPopup);
@@ -176,10 +182,14 @@ void TF_Main::createSearchPage() {
   labelledTree(ElSplitter_Place_Search_Treeviews, ElLabel_Place_Search_Ready, "ElLabel_Place_Search_Ready",
                ElXTree_Place_Search_Ready, "ElXTree_Place_Search_Ready", 3);
   ElXTree_Place_Search_Unready->header()->setStretchLastSection(true);
-  ElXTree_Place_Search_Ready->setColumnWidth(0, 130);
-  ElXTree_Place_Search_Ready->setColumnWidth(1, 60);
-  ElXTree_Place_Search_Ready->setColumnWidth(2, 60);
-  ElSplitter_Place_Search_Treeviews->setSizes({145, 300});
+  // Room for a typical place name beside both coordinates; the places still to search get
+  // as much height as those done.
+  ElXTree_Place_Search_Ready->setColumnWidth(0, 140);
+  ElXTree_Place_Search_Ready->setColumnWidth(1, 66);
+  ElXTree_Place_Search_Ready->setColumnWidth(2, 66);
+  ElSplitter_Place_Search_Treeviews->setStretchFactor(0, 1);
+  ElSplitter_Place_Search_Treeviews->setStretchFactor(1, 1);
+  ElSplitter_Place_Search_Treeviews->setSizes({220, 220});
   Place_Tree_Menus = Setup_Place_Trees(this, ElXTree_Place_Search_Unready, ElXTree_Place_Search_Ready);
   connect(Place_Tree_Menus.MI_Show_individuals, &QAction::triggered, this,
           zel::guardedSlot(this, [this] { ElPM_ElXTree_Place_Search_Unready_MI_Show_individualsClick(); }));
@@ -214,10 +224,11 @@ void TF_Main::createSearchPage() {
   ElPC_Place_Search_Browsers_TS_Google_Maps =
       addPage(ElPC_Place_Search_Browsers, "ElPC_Place_Search_Browsers_TS_Google_Maps");
 
+  // A wider window widens the results and the browser alike.
   ElSplitter_Place_Search_Search->setStretchFactor(0, 0);
-  ElSplitter_Place_Search_Search->setStretchFactor(1, 0);
+  ElSplitter_Place_Search_Search->setStretchFactor(1, 1);
   ElSplitter_Place_Search_Search->setStretchFactor(2, 1);
-  ElSplitter_Place_Search_Search->setSizes({205, 300, 260});
+  ElSplitter_Place_Search_Search->setSizes({285, 235, 250});
   createSearchControls();
 }
 

@@ -85,9 +85,11 @@ void selectAndExpand(QTreeWidget* tree, QTreeWidgetItem* item) {
 }  // namespace
 
 void TF_Main::createSearchControls() {
-  // Single search and the two plug-ins' options, in the top bar after the load button.
-  auto* top = static_cast<QHBoxLayout*>(ElPanel_Place_Search_Search_Top->layout());
+  // Single search in the top bar after the load button; the two plug-ins' options and the
+  // view switches in the bar's second row.
   QWidget* bar = ElPanel_Place_Search_Search_Top;
+  auto* top = static_cast<QHBoxLayout*>(bar->layout()->itemAt(0)->layout());
+  auto* second = static_cast<QHBoxLayout*>(bar->layout()->itemAt(1)->layout());
   ElLabel_Place_Search_Single_Search = named(new QLabel(bar), "ElLabel_Place_Search_Single_Search");
   ElButtonEdit_Place_Search_Single_Search = named(new QLineEdit(bar), "ElButtonEdit_Place_Search_Single_Search");
   ElButtonEdit_Place_Search_Single_Search->setMinimumWidth(140);
@@ -104,16 +106,15 @@ void TF_Main::createSearchControls() {
   top->insertWidget(at++, ElLabel_Place_Search_Single_Search);
   top->insertWidget(at++, ElButtonEdit_Place_Search_Single_Search, 1);
   top->insertWidget(at++, ElButtonEdit_Place_Search_Single_Search_Button);
-  top->insertSpacing(at++, 12);
-  top->insertWidget(at++, ElGraphicButton_Place_Search_Search_Tarnavel_Options);
-  top->insertWidget(at++, ElGraphicButton_Place_Search_Search_GOV_Options);
+  second->addWidget(ElGraphicButton_Place_Search_Search_Tarnavel_Options);
+  second->addWidget(ElGraphicButton_Place_Search_Search_GOV_Options);
+  second->addStretch(1);
   // The two view switches stay down when pressed and come up at the next press.
   ElGraphicButton_Place_Search_Google_Maps = named(new QToolButton(bar), "ElGraphicButton_Place_Search_Google_Maps");
   ElGraphicButton_Place_Search_Google_Earth = named(new QToolButton(bar), "ElGraphicButton_Place_Search_Google_Earth");
-  top->insertSpacing(at++, 12);
   for (QToolButton* b : {ElGraphicButton_Place_Search_Google_Maps, ElGraphicButton_Place_Search_Google_Earth}) {
     b->setCheckable(true);
-    top->insertWidget(at++, b);
+    second->addWidget(b);
   }
 
   connect(ElButtonEdit_Place_Search_Single_Search_Button, &QPushButton::clicked, this,

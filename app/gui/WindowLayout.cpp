@@ -81,5 +81,7 @@ void Apply_Layout_Preset(TF_Main& main, bool wide) {
     results->setColumnWidth(Col_Latitude, 50);
     results->setColumnWidth(Col_Longitude, 50);
   }
+  // The preset's window is 1000 wide: the trees give up room so the results get theirs.
+  zel::Set_Extent(main.ElPanel_Place_Search_Search_Treeviews, 205, true);
   zel::Set_Extent(results, wide ? 600 : 400, true);
 }

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -65,10 +66,7 @@ void answer(const httplib::Request& req, httplib::Response& res) {
     const std::string q = param(req.body, "q=");
     if (q == "Berlin" || q == "GovDown")
       res.set_content(fixture("tarnavel_berlin.xml"), "text/xml");
-    else if (q == "TarnavelDown") {
-      res.status = 500;
-      res.set_content("<?xml version=\"1.0\"?><error><message>internal</message></error>", "text/xml");
-    } else if (q == "Limit")  // an error inside a success answer
+    else if (q == "Limit")  // an error inside a success answer
       res.set_content("<geonames><status message=\"the daily limit of credits has been exceeded\" value=\"18\"/>"
                       "</geonames>", "text/xml");
     else if (q == "Broken")
@@ -79,7 +77,7 @@ void answer(const httplib::Request& req, httplib::Response& res) {
       res.set_content("<geonames><totalResultsCount>0</totalResultsCount></geonames>", "text/xml");
   } else if (t.find("gov/searchByName.php") != std::string::npos) {
     const std::string ort = param(t, "Ort=");
-    if (ort == "Berlin" || ort == "TarnavelDown")
+    if (ort == "Berlin")
       res.set_content(fixture("gov_berlin.txt"), "text/plain");
     else if (ort == "GovDown") {
       res.status = 500;
@@ -332,13 +330,14 @@ TEST_F(SearchWindow, AFailingServiceIsReportedOnceAndTheOtherStillAnswers) {
     const char* value;
     int failing;             // the top-level node of the failing service
     const char* node;        // its attempt node
-    const char* message;     // the one message
+    const char* message;     // the one message (none: the plug-in showed it)
     const char* otherNode;   // the first attempt of the other service
   } cases[] = {
       {"GovDown", 1, "GovDown [error]",
        "The search in GOV - genealogical gazetteer failed:\n500 Internal Server Error", "GovDown [17]"},
-      {"TarnavelDown", 0, "TarnavelDown [error]",
-       "The Tarnavel web service answered with an error: 500 Internal Server Error", "TarnavelDown [2]"},
+      // The plug-in shows an error reply itself (in its own message box) and answers
+      // nothing: no message here, and no retry.
+      {"Empty", 0, "Empty [error]", nullptr, "Empty [0]"},
       {"Limit", 0, "Limit [error: the daily limit of credits has been exceeded (18)]",
        "The search in www.geonames.org failed:\nthe daily limit of credits has been exceeded (18)", "Limit [0]"},
   };
@@ -350,9 +349,13 @@ TEST_F(SearchWindow, AFailingServiceIsReportedOnceAndTheOtherStillAnswers) {
     w_->ElButtonEdit_Place_Search_Single_Search->setText(c.value);
     w_->ElButtonEdit_Place_Search_Single_Search_Button->click();
 
-    ASSERT_EQ(ui_->messages.size(), 1u);
-    EXPECT_EQ(ui_->messages[0].type, zel::MsgType::Error);
-    EXPECT_EQ(ui_->messages[0].text.toStdString(), c.message);
+    if (c.message) {
+      ASSERT_EQ(ui_->messages.size(), 1u);
+      EXPECT_EQ(ui_->messages[0].type, zel::MsgType::Error);
+      EXPECT_EQ(ui_->messages[0].text.toStdString(), c.message);
+    } else {
+      EXPECT_TRUE(ui_->messages.empty());
+    }
     ASSERT_EQ(results()->topLevelItemCount(), 2);
     QTreeWidgetItem* failing = results()->topLevelItem(c.failing);
     ASSERT_EQ(failing->childCount(), 1) << "no retry after a failure";
@@ -426,10 +429,11 @@ TEST_F(SearchWindow, TheProxyRecordGoesToBothPlugins) {
   for (const auto& r : seen) EXPECT_EQ(r.header("Proxy-Authorization"), "Basic cHU6cHA=") << r.target;  // pu:pp
   EXPECT_TRUE(server_.seen().empty());
 
-  // A port that is no number stops the request before anything is sent.
+  // A port that is no number stops each service's request before anything is sent; each
+  // service reports it once.
   w_->ElEdit_Place_Search_Options_Proxy_Port->setText("80a");
   searchBerlin();
-  EXPECT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(ui_->messages.size(), 2u);
   EXPECT_EQ(proxy.seen().size(), seen.size());
 }
 

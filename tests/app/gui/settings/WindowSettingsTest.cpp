@@ -119,7 +119,7 @@ std::vector<Stored> storedProperties() {
       row("single search", text(&TF_Main::ElButtonEdit_Place_Search_Single_Search), "", "Berlin"),
       row("Google Maps", flag(&TF_Main::ElGraphicButton_Place_Search_Google_Maps), "0", "1"),
       row("Google Earth", flag(&TF_Main::ElGraphicButton_Place_Search_Google_Earth), "0", "1"),
-      row("tree panel width", extent(&TF_Main::ElPanel_Place_Search_Search_Treeviews, true), "205", "240"),
+      row("tree panel width", extent(&TF_Main::ElPanel_Place_Search_Search_Treeviews, true), "285", "240"),
       row("unready height", extent(&TF_Main::ElXTree_Place_Search_Unready, false), "?", "170"),
       row("results width", extent(&TF_Main::ElXTree_Place_Search_Searchresults, true), "?", "330"),
       row("Tarnavel", flag(&TF_Main::ElCheckBox_Place_Search_Options_Databases_Tarnavel), "1", "0"),

@@ -189,7 +189,13 @@ TEST_F(StartupTest, ADamagedTableFileIsNamedInTheStartupError) {
   const std::string file = (program.path() / "data" / "T_GEDCOM_Places.txt").string();
   {
     std::ofstream out(file, std::ios::binary);
-    out << "\x01\x02 not a table\n\"unclosed";
+    // A place id that is no number, as a hand edit may leave it.
+    out << "\"@@FILE VERSION@@\",\"251\"\r\n\"@@TABLEDEF START@@\"\r\n"
+           "\"ID=AutoInc,0,\"\"ID\"\",\"\"\"\",10,Data,\"\"\"\"\"\r\n"
+           "\"GEDCOM_PLAC=String,200,\"\"GEDCOM_PLAC\"\",\"\"\"\",200,Data,\"\"\"\"\"\r\n"
+           "\"geonameid=Integer,0,\"\"geonameid\"\",\"\"\"\",10,Data,\"\"\"\"\"\r\n"
+           "\"@@INDEXDEF START@@\"\r\n\"@@INDEXDEF END@@\"\r\n\"@@TABLEDEF END@@\"\r\n"
+           "\"ID\",\"GEDCOM_PLAC\",\"geonameid\",\r\n\"1\",\"Berlin\",\"abc\",\r\n";
   }
   try {
     Init_Application(program.path().string());
