@@ -11,9 +11,9 @@ build="${ZELVORA_BUILD_DIR:-build}"
 what="${1:-}"
 mode="${2:-}"
 case "$what" in
-  update) var=ZELVORA_SHOW_UPDATE bin=tests/app/update/update_tests filter='UpdateLook.*' mode="${mode:-about}" ;;
-  maps) var=ZELVORA_SHOW_MAPS bin=tests/app/maps/views/maps_tests filter='MapsLook.*' mode="${mode:-1}" ;;
-  tarnavel) var=ZELVORA_SHOW_DIALOG bin=tests/plugins/geonames/tarnavel_dialog_tests filter='TarnavelDialogLook.*' mode="${mode:-1}" ;;
+  update) var=ZELVORA_SHOW_UPDATE bin=bin/update_tests filter='UpdateLook.*' mode="${mode:-about}" ;;
+  maps) var=ZELVORA_SHOW_MAPS bin=bin/maps_tests filter='MapsLook.*' mode="${mode:-1}" ;;
+  tarnavel) var=ZELVORA_SHOW_DIALOG bin=bin/tarnavel_dialog_tests filter='TarnavelDialogLook.*' mode="${mode:-1}" ;;
   *)
     sed -n '4,6p' "$0" >&2
     exit 2
