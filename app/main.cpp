@@ -15,8 +15,9 @@ int main(int argc, char** argv) {
   // Texts are translated where they are set, so the browser and the tables are never
   // touched by a language switch.
   const std::string language = Set_Start_Language(QApplication::arguments());
+  // No display name: the window manager shows the main window's caption exactly as it is set
+  // ("Zelvora - V<version>"), without Qt appending the program's name to it.
   QApplication::setApplicationName(QStringLiteral("Zelvora"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Zelvora"));
   // The main window and every dialog show the program's icon; the desktop entry names it.
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/Zelvora/zelvora.svg")));
   QApplication::setDesktopFileName(QStringLiteral("zelvora"));

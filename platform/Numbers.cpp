@@ -81,16 +81,19 @@ std::optional<std::int64_t> parseInt(std::string_view s) {
 }
 
 std::string formatCount(std::int64_t v) {
-  std::string digits = std::to_string(v < 0 ? -v : v);
-  std::string out;
-  int c = 0;
-  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-    if (c && c % 3 == 0) out += ',';
-    out += *it;
-    ++c;
+  // The separator as the user's locale writes it ("." in German, "," in English; it may be
+  // more than one byte); a locale without one (C) keeps ",".
+  const std::lconv* lc = std::localeconv();
+  const std::string sep = lc && lc->thousands_sep && lc->thousands_sep[0] ? lc->thousands_sep : ",";
+  const std::string digits = std::to_string(v);
+  const std::size_t first = v < 0 ? 1 : 0;
+  std::string out = digits.substr(0, first);
+  const std::size_t n = digits.size() - first;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i && (n - i) % 3 == 0) out += sep;
+    out += digits[first + i];
   }
-  if (v < 0) out += '-';
-  return std::string(out.rbegin(), out.rend());
+  return out;
 }
 
 char localeDecimalSeparator() {

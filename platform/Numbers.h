@@ -15,7 +15,9 @@ std::string formatInt(std::int64_t v);
 // Whole text must be a number (surrounding blanks allowed); "." separator only.
 std::optional<double> parseFloat(std::string_view s);
 std::optional<std::int64_t> parseInt(std::string_view s);
-// "###,###,##0": thousands grouped with ",".
+// "###,###,##0" for counters shown to the user: thousands grouped with the locale's
+// separator ("1.234" in German, "1,234" in English; "," where the locale has none).
+// Never for numbers in files.
 std::string formatCount(std::int64_t v);
 // The user's decimal separator (from the locale), for the few places that follow it.
 char localeDecimalSeparator();

@@ -117,7 +117,7 @@ QString ScriptedUi::folderName(QWidget* w, const QString& c, const QString& d) {
 
 bool ScriptedUi::shellOpen(const QString& target) {
   opened << target;
-  return true;
+  return openSucceeds;
 }
 
 QDateTime ScriptedUi::now() { return clock ? *clock : QDateTime::currentDateTime(); }

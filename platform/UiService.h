@@ -34,7 +34,8 @@ class UiService {
   virtual QString saveFileName(QWidget* owner, const QString& caption, const QString& dir,
                                const QString& filter) = 0;
   virtual QString folderName(QWidget* owner, const QString& caption, const QString& dir) = 0;
-  // Opens a document, file or address with the desktop's handler.
+  // Opens a document, file or address with the desktop's handler; false when no handler
+  // could be started for it.
   virtual bool shellOpen(const QString& target) = 0;
   virtual QDateTime now() = 0;
 };
@@ -58,6 +59,7 @@ class ScriptedUi : public UiService {
   std::deque<QString> fileNames;
   std::vector<Shown> messages;
   QStringList opened;
+  bool openSucceeds = true;  // the answer of shellOpen: false plays a desktop without a handler
   std::optional<QDateTime> clock;
 
   MsgAnswer message(QWidget*, MsgType type, const QString& text, MsgButtons buttons,

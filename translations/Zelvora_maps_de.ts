@@ -18,5 +18,15 @@
         <source>The folder %1 cannot be created.</source>
         <translation>Der Ordner %1 kann nicht angelegt werden.</translation>
     </message>
+    <message>
+        <source>No program opened the Google Earth file:
+%1
+
+Please install a program for KML files (e.g. Google Earth) or open the file yourself.</source>
+        <translation>Kein Programm hat die Google-Earth-Datei geöffnet:
+%1
+
+Bitte ein Programm für KML-Dateien (z.B. Google Earth) installieren oder die Datei selbst öffnen.</translation>
+    </message>
 </context>
 </TS>

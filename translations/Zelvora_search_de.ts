@@ -113,6 +113,16 @@
         <translation>Objekttyp</translation>
     </message>
     <message>
+        <source>The search in %1 failed:
+%2</source>
+        <translation>Die Suche in %1 ist fehlgeschlagen:
+%2</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
         <source>Please insert a search value before!</source>
         <translation>Bitte zuerst einen Suchwert eingeben!</translation>
     </message>

@@ -40,24 +40,24 @@ Möchten Sie jetzt aktualisieren?</translation>
         <translation>Download abgebrochen!</translation>
     </message>
     <message>
-        <source>New program version downloaded.
+        <source>New program version downloaded:
+%1
 
-Now Zelvora will be closed and new program version will be installed.
-Start new if ready!</source>
-        <translation>Neue Programmversion heruntergeladen.
+It is opened now. Please close Zelvora before you install it, and start it again when ready.</source>
+        <translation>Neue Programmversion heruntergeladen:
+%1
 
-Jetzt wird Zelvora beendet und die neue Programmversion installiert.
-Bitte neu starten, wenn fertig!</translation>
+Sie wird jetzt geöffnet. Bitte Zelvora vor der Installation beenden und danach neu starten.</translation>
     </message>
     <message>
-        <source>Update downloaded.
+        <source>Update downloaded:
+%1
 
-Now Zelvora will be closed and update will be installed.
-Start new if ready!</source>
-        <translation>Update heruntergeladen.
+It is opened now. Please close Zelvora before you install it, and start it again when ready.</source>
+        <translation>Update heruntergeladen:
+%1
 
-Jetzt wird Zelvora beendet und das Update installiert.
-Bitte neu starten, wenn fertig!</translation>
+Es wird jetzt geöffnet. Bitte Zelvora vor der Installation beenden und danach neu starten.</translation>
     </message>
     <message>
         <source>New program version can not be downloaded!</source>

@@ -118,8 +118,7 @@ QLabel* makeLabel(QWidget* parent, const char* name) {
 
 TF_About::TF_About(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      languageArgument(QCoreApplication::arguments().size() > 1) {
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
   setObjectName("F_About");
   FormCreate();
 }
@@ -222,10 +221,10 @@ void TF_About::showEvent(QShowEvent* event) {
 
 void TF_About::FormShow() {
   ElLabel_Version->setText(tr("Version: V") + TF_Main::File_Version());
-  if (languageArgument) {
-    ElLabel_Donate_german->setVisible(false);
-    ElLabel_Donate_english->setVisible(true);
-  }
+  // The donation text of the interface language.
+  const bool german = TF_Main::German_In_Use();
+  ElLabel_Donate_german->setVisible(german);
+  ElLabel_Donate_english->setVisible(!german);
 }
 
 bool TF_About::eventFilter(QObject* watched, QEvent* event) {

@@ -11,10 +11,6 @@ class TF_About : public QDialog {
  public:
   explicit TF_About(QWidget* parent = nullptr);
 
-  // True when the program was started with a language argument: the English donation text
-  // is shown instead of the German one. Taken from the command line when created.
-  bool languageArgument;
-
   QLabel* ElLabel_Title;
   QLabel* ElLabel_Version;
   QLabel* Image1;

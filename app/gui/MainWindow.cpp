@@ -99,7 +99,6 @@ void TF_Main::createMenu() {
     a->setCheckable(true);
     ElMainMenu_MI_Language_Group->addAction(a);
   }
-  ElMainMenu_MI_Language_MI_German->setChecked(true);
 
   ElMainMenu_MI_Help = named(ElMainMenu->addMenu(QString()), "ElMainMenu_MI_Help");
   ElMainMenu_MI_Help_MI_Manual = named(ElMainMenu_MI_Help->addAction(QString()), "ElMainMenu_MI_Help_MI_Manual");
@@ -129,9 +128,15 @@ void TF_Main::createSearchPage() {
   QWidget* page = ElPC_Place_Search_TS_Search;
   auto* pageLayout = static_cast<QVBoxLayout*>(page->layout());
 
+  // The bar above the trees, in two rows so that no caption is cut at the smallest window
+  // size: loading and the single search; the plug-ins' options and the view switches.
   ElPanel_Place_Search_Search_Top = named(new QWidget(page), "ElPanel_Place_Search_Search_Top");
-  auto* top = new QHBoxLayout(ElPanel_Place_Search_Search_Top);
-  top->setContentsMargins(0, 0, 0, 0);
+  auto* rows = new QVBoxLayout(ElPanel_Place_Search_Search_Top);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(4);
+  auto* top = new QHBoxLayout;
+  rows->addLayout(top);
+  rows->addLayout(new QHBoxLayout);
   ElGraphicButton_Place_Search_Load =
       named(new QToolButton(ElPanel_Place_Search_Search_Top), "ElGraphicButton_Place_Search_Load");
   ElGraphicButton_Place_Search_Load->setPopupMode(QToolButton::MenuButtonPopup);
@@ -177,10 +182,14 @@ void TF_Main::createSearchPage() {
   labelledTree(ElSplitter_Place_Search_Treeviews, ElLabel_Place_Search_Ready, "ElLabel_Place_Search_Ready",
                ElXTree_Place_Search_Ready, "ElXTree_Place_Search_Ready", 3);
   ElXTree_Place_Search_Unready->header()->setStretchLastSection(true);
-  ElXTree_Place_Search_Ready->setColumnWidth(0, 130);
-  ElXTree_Place_Search_Ready->setColumnWidth(1, 60);
-  ElXTree_Place_Search_Ready->setColumnWidth(2, 60);
-  ElSplitter_Place_Search_Treeviews->setSizes({145, 300});
+  // Room for a typical place name beside both coordinates; the places still to search get
+  // as much height as those done.
+  ElXTree_Place_Search_Ready->setColumnWidth(0, 140);
+  ElXTree_Place_Search_Ready->setColumnWidth(1, 66);
+  ElXTree_Place_Search_Ready->setColumnWidth(2, 66);
+  ElSplitter_Place_Search_Treeviews->setStretchFactor(0, 1);
+  ElSplitter_Place_Search_Treeviews->setStretchFactor(1, 1);
+  ElSplitter_Place_Search_Treeviews->setSizes({220, 220});
   Place_Tree_Menus = Setup_Place_Trees(this, ElXTree_Place_Search_Unready, ElXTree_Place_Search_Ready);
   connect(Place_Tree_Menus.MI_Show_individuals, &QAction::triggered, this,
           zel::guardedSlot(this, [this] { ElPM_ElXTree_Place_Search_Unready_MI_Show_individualsClick(); }));
@@ -215,10 +224,11 @@ void TF_Main::createSearchPage() {
   ElPC_Place_Search_Browsers_TS_Google_Maps =
       addPage(ElPC_Place_Search_Browsers, "ElPC_Place_Search_Browsers_TS_Google_Maps");
 
+  // A wider window widens the results and the browser alike.
   ElSplitter_Place_Search_Search->setStretchFactor(0, 0);
-  ElSplitter_Place_Search_Search->setStretchFactor(1, 0);
+  ElSplitter_Place_Search_Search->setStretchFactor(1, 1);
   ElSplitter_Place_Search_Search->setStretchFactor(2, 1);
-  ElSplitter_Place_Search_Search->setSizes({205, 300, 260});
+  ElSplitter_Place_Search_Search->setSizes({285, 235, 250});
   createSearchControls();
 }
 
@@ -332,6 +342,17 @@ void TF_Main::FormCreate() {
   setMinimumSize(800, 600);
   resize(800, 600);
   Retranslate();
+  Mark_Language();
+}
+
+bool TF_Main::German_In_Use() {
+  // Any German code ("de", "de_DE", "de_AT"); every other code shows the English texts.
+  const std::string& code = Program_Translation().language();
+  return code == "de" || code.rfind("de_", 0) == 0;
+}
+
+void TF_Main::Mark_Language() {
+  (German_In_Use() ? ElMainMenu_MI_Language_MI_German : ElMainMenu_MI_Language_MI_English)->setChecked(true);
 }
 
 void TF_Main::Retranslate() {
@@ -391,10 +412,9 @@ void TF_Main::Retranslate() {
 }
 
 void TF_Main::Translate_Tree_Headers() {
-  QTreeWidgetItem* unready = ElXTree_Place_Search_Unready->headerItem();
-  unready->setText(0, tr("Places without coordinates"));
+  // The counts of the last fill stay.
+  Translate_Place_Tree_Headers(ElXTree_Place_Search_Ready, ElXTree_Place_Search_Unready);
   QTreeWidgetItem* ready = ElXTree_Place_Search_Ready->headerItem();
-  ready->setText(0, tr("Places with coordinates"));
   ready->setText(1, tr("Latitude"));
   ready->setText(2, tr("Longitude"));
   QTreeWidgetItem* results = ElXTree_Place_Search_Searchresults->headerItem();
@@ -416,6 +436,7 @@ void TF_Main::Switch_Language(const std::string& code) {
   // PLUG-IN POINT (TNG places): close T_Places here.
   Program_Translation().setLanguage(code);
   Retranslate();
+  Mark_Language();
   // PLUG-IN POINT (TNG places): reopen T_Places here.
   Translate_Tree_Headers();
 }
@@ -550,15 +571,9 @@ void TF_Main::FormClose() {
 
 void TF_Main::ElMainMenu_MI_File_MI_ExitClick() { close(); }
 
-void TF_Main::ElMainMenu_MI_Language_MI_GermanClick() {
-  Switch_Language("de");
-  ElMainMenu_MI_Language_MI_German->setChecked(true);
-}
+void TF_Main::ElMainMenu_MI_Language_MI_GermanClick() { Switch_Language("de"); }
 
-void TF_Main::ElMainMenu_MI_Language_MI_EnglishClick() {
-  Switch_Language("en");
-  ElMainMenu_MI_Language_MI_English->setChecked(true);
-}
+void TF_Main::ElMainMenu_MI_Language_MI_EnglishClick() { Switch_Language("en"); }
 
 void TF_Main::ElGraphicButton_Place_Search_LoadClick() {
   Show_Load_Dialog(this, ElFileNameEdit_55_File->text(), ElXTree_Place_Search_Searchresults,

@@ -59,6 +59,10 @@ class TF_Main : public QMainWindow {
   void Translate_Tree_Headers();
   // Makes `code` the language of the program and retranslates the window.
   void Switch_Language(const std::string& code);
+  // Checks the Language menu's item of the language in use.
+  void Mark_Language();
+  // True while the program's texts are German.
+  static bool German_In_Use();
   // Sets every text of the window in the current language; then emits Retranslated.
   void Retranslate();
 
@@ -185,6 +189,8 @@ class TF_Main : public QMainWindow {
   // Searches the place of an item of the tree of places without coordinates (Edit: the
   // value may be edited first), or the single-search text (Single).
   void Search_Place(QTreeWidgetItem* Item, bool Edit, bool Single);
+  // The requests of Search_Place and the results tree, without the map views.
+  void Search_Place_Requests(QTreeWidgetItem* Item, bool Edit, bool Single);
   // The options as the page "Options" shows them now.
   TSearch_Options Search_Options() const;
   TProxy_Properties Get_Proxy_Properties_GeoNames() const;

@@ -213,8 +213,9 @@ void TF_Main::mxWebUpdateSetupAfterDownload() {
     zel::ui().message(this, zel::MsgType::Information, tr("Download canceled!"));
   else
     zel::ui().message(this, zel::MsgType::Information,
-                      tr("New program version downloaded.\n\nNow Zelvora will be closed and new program version will "
-                         "be installed.\nStart new if ready!"));
+                      tr("New program version downloaded:\n%1\n\nIt is opened now. Please close Zelvora before "
+                         "you install it, and start it again when ready.")
+                          .arg(zel::toQString(mxWebUpdateSetup->downloadedFile())));
 }
 
 void TF_Main::mxWebUpdateUpdateAfterDownload() {
@@ -223,8 +224,9 @@ void TF_Main::mxWebUpdateUpdateAfterDownload() {
     zel::ui().message(this, zel::MsgType::Information, tr("Download canceled!"));
   else
     zel::ui().message(this, zel::MsgType::Information,
-                      tr("Update downloaded.\n\nNow Zelvora will be closed and update will be installed.\nStart new "
-                         "if ready!"));
+                      tr("Update downloaded:\n%1\n\nIt is opened now. Please close Zelvora before you install it, "
+                         "and start it again when ready.")
+                          .arg(zel::toQString(mxWebUpdateUpdate->downloadedFile())));
 }
 
 void TF_Main::mxWebUpdateSetupDownloadError(const std::string& reason) {

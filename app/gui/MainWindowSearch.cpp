@@ -31,6 +31,7 @@
 #include "Guard.h"
 #include "ProtectedPassword.h"
 #include "GoogleEarthExport.h"
+#include "Http.h"
 #include "MapMarkerFile.h"
 #include "PlaceTrees.h"
 #include "PlaceSearch.h"
@@ -84,9 +85,11 @@ void selectAndExpand(QTreeWidget* tree, QTreeWidgetItem* item) {
 }  // namespace
 
 void TF_Main::createSearchControls() {
-  // Single search and the two plug-ins' options, in the top bar after the load button.
-  auto* top = static_cast<QHBoxLayout*>(ElPanel_Place_Search_Search_Top->layout());
+  // Single search in the top bar after the load button; the two plug-ins' options and the
+  // view switches in the bar's second row.
   QWidget* bar = ElPanel_Place_Search_Search_Top;
+  auto* top = static_cast<QHBoxLayout*>(bar->layout()->itemAt(0)->layout());
+  auto* second = static_cast<QHBoxLayout*>(bar->layout()->itemAt(1)->layout());
   ElLabel_Place_Search_Single_Search = named(new QLabel(bar), "ElLabel_Place_Search_Single_Search");
   ElButtonEdit_Place_Search_Single_Search = named(new QLineEdit(bar), "ElButtonEdit_Place_Search_Single_Search");
   ElButtonEdit_Place_Search_Single_Search->setMinimumWidth(140);
@@ -103,16 +106,15 @@ void TF_Main::createSearchControls() {
   top->insertWidget(at++, ElLabel_Place_Search_Single_Search);
   top->insertWidget(at++, ElButtonEdit_Place_Search_Single_Search, 1);
   top->insertWidget(at++, ElButtonEdit_Place_Search_Single_Search_Button);
-  top->insertSpacing(at++, 12);
-  top->insertWidget(at++, ElGraphicButton_Place_Search_Search_Tarnavel_Options);
-  top->insertWidget(at++, ElGraphicButton_Place_Search_Search_GOV_Options);
+  second->addWidget(ElGraphicButton_Place_Search_Search_Tarnavel_Options);
+  second->addWidget(ElGraphicButton_Place_Search_Search_GOV_Options);
+  second->addStretch(1);
   // The two view switches stay down when pressed and come up at the next press.
   ElGraphicButton_Place_Search_Google_Maps = named(new QToolButton(bar), "ElGraphicButton_Place_Search_Google_Maps");
   ElGraphicButton_Place_Search_Google_Earth = named(new QToolButton(bar), "ElGraphicButton_Place_Search_Google_Earth");
-  top->insertSpacing(at++, 12);
   for (QToolButton* b : {ElGraphicButton_Place_Search_Google_Maps, ElGraphicButton_Place_Search_Google_Earth}) {
     b->setCheckable(true);
-    top->insertWidget(at++, b);
+    second->addWidget(b);
   }
 
   connect(ElButtonEdit_Place_Search_Single_Search_Button, &QPushButton::clicked, this,
@@ -352,96 +354,138 @@ TProxy_Properties TF_Main::Get_Proxy_Properties_GOV() const { return Get_Proxy_P
 // --- The search.
 
 void TF_Main::Search_Place(QTreeWidgetItem* Item, bool Edit, bool Single) {
-  const bool isPlace = Item && !Item->parent() && Item->treeWidget() == ElXTree_Place_Search_Unready;
-  if (Single || isPlace) {
-    QTreeWidget* tree = ElXTree_Place_Search_Searchresults;
-    TreeUpdate update(tree);
-    tree->clear();
-    [&] {
-      QString value;
-      std::int64_t tag = -1;
-      if (Single) {
-        value = ElButtonEdit_Place_Search_Single_Search->text();
-      } else {
-        const QByteArray place = Item->data(0, Place_Text_Role).toByteArray();
-        value = zel::toQString(std::string_view(place.constData(), static_cast<std::size_t>(place.size())));
-        tag = Item->data(0, Place_ID_Role).toLongLong();
-        if (Edit) {
-          // Cancel keeps the proposed value; an empty answer ends the search.
-          value = zel::ui().inputBox(this, tr("Edit Search Value"), tr("New Search Value:"), value).value_or(value);
-          if (value.isEmpty()) return;
-        }
-      }
-      const TSearch_Options options = Search_Options();
-      value = Trim_Search_Value(value, false, options);
-      std::int32_t counter = 0;
-      if (Map_List) Map_List->clear();
-
-      if (options.Databases_Tarnavel) {
-        QTreeWidgetItem* db = Add_Database_Node(tree, TSearch_Database::Tarnavel,
-                                                QString::fromLatin1(GeoNames_Node_Caption), tr("CC-First adm. devision"));
-        QTreeWidgetItem* first = Add_Attempt_Node(db, value, tag, false);
-        {
-          zel::BusyCursor busy;
-          std::string utf = zel::fromQString(value);
-          first->setText(Col_Searchresult, zel::toQString(utf));
-          TGeoNames_Answer answer = Search_GeoNames(this, utf, Get_Proxy_Properties_GeoNames());
-          if (answer.Found()) {
-            first->setText(Col_Searchresult, withCount(first->text(Col_Searchresult), answer.total));
-            Add_GeoNames_Results(first, counter, answer);
-          } else {
-            first->setText(Col_Searchresult, withCount(first->text(Col_Searchresult), "0"));
-            utf = zel::fromQString(Trim_Search_Value(value, true, options));
-            QTreeWidgetItem* retry = Add_Attempt_Node(db, zel::toQString(utf), tag, true);
-            answer = Search_GeoNames(this, utf, Get_Proxy_Properties_GeoNames());
-            if (answer.Found()) {
-              retry->setText(Col_Searchresult, withCount(retry->text(Col_Searchresult), answer.total));
-              Add_GeoNames_Results(retry, counter, answer);
-              retry->setExpanded(true);
-            } else {
-              retry->setText(Col_Searchresult, withCount(retry->text(Col_Searchresult), "0"));
-            }
-          }
-        }
-        selectAndExpand(tree, first);
-        selectAndExpand(tree, db);
-      }
-
-      if (options.Databases_GOV) {
-        QTreeWidgetItem* db =
-            Add_Database_Node(tree, TSearch_Database::GOV, tr(GOV_Node_Caption_Source), tr("type of object"));
-        QTreeWidgetItem* first = Add_Attempt_Node(db, value, tag, false);
-        {
-          zel::BusyCursor busy;
-          std::string utf = zel::fromQString(value);
-          first->setText(Col_Searchresult, zel::toQString(utf));
-          std::vector<TGOV_Result> objects = Search_GOV(this, utf, Get_Proxy_Properties_GOV());
-          if (!objects.empty()) {
-            first->setText(Col_Searchresult, withCount(first->text(Col_Searchresult), std::to_string(objects.size())));
-            Add_GOV_Results(first, counter, objects, this, Get_Proxy_Properties_GOV());
-          } else {
-            first->setText(Col_Searchresult, withCount(first->text(Col_Searchresult), "0"));
-            utf = zel::fromQString(Trim_Search_Value(value, true, options));
-            QTreeWidgetItem* retry = Add_Attempt_Node(db, zel::toQString(utf), tag, true);
-            objects = Search_GOV(this, utf, Get_Proxy_Properties_GOV());
-            if (!objects.empty()) {
-              retry->setText(Col_Searchresult, withCount(retry->text(Col_Searchresult), std::to_string(objects.size())));
-              Add_GOV_Results(retry, counter, objects, this, Get_Proxy_Properties_GOV());
-              retry->setExpanded(true);
-            } else {
-              retry->setText(Col_Searchresult, withCount(retry->text(Col_Searchresult), "0"));
-            }
-          }
-        }
-        selectAndExpand(tree, first);
-        selectAndExpand(tree, db);
-      }
-
-      if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
-    }();
+  // The map views follow the results tree also when the search stops with an error, so that
+  // no markers of an earlier search stay on the map.
+  auto refreshViews = [this] {
+    Refresh_Google_Maps_View();
+    Refresh_Google_Earth_View();
+  };
+  try {
+    Search_Place_Requests(Item, Edit, Single);
+  } catch (...) {
+    try {
+      refreshViews();
+    } catch (const std::exception&) {
+      // The error of the search is the one to show.
+    }
+    throw;
   }
-  Refresh_Google_Maps_View();
-  Refresh_Google_Earth_View();
+  refreshViews();
+}
+
+namespace {
+
+enum class TAttempt { Found, Nothing, Failed };
+
+// Marks an attempt node whose request failed with the reason in place of a count.
+void markFailed(QTreeWidgetItem* node, const QString& reason) {
+  node->setText(Col_Searchresult, withCount(node->text(Col_Searchresult), zel::fromQString(reason)));
+}
+
+}  // namespace
+
+void TF_Main::Search_Place_Requests(QTreeWidgetItem* Item, bool Edit, bool Single) {
+  const bool isPlace = Item && !Item->parent() && Item->treeWidget() == ElXTree_Place_Search_Unready;
+  if (!Single && !isPlace) return;
+  QTreeWidget* tree = ElXTree_Place_Search_Searchresults;
+  TreeUpdate update(tree);
+  tree->clear();
+  QString value;
+  std::int64_t tag = -1;
+  if (Single) {
+    value = ElButtonEdit_Place_Search_Single_Search->text();
+  } else {
+    const QByteArray place = Item->data(0, Place_Text_Role).toByteArray();
+    value = zel::toQString(std::string_view(place.constData(), static_cast<std::size_t>(place.size())));
+    tag = Item->data(0, Place_ID_Role).toLongLong();
+    if (Edit) {
+      // Cancel keeps the proposed value; an empty answer ends the search.
+      value = zel::ui().inputBox(this, tr("Edit Search Value"), tr("New Search Value:"), value).value_or(value);
+      if (value.isEmpty()) return;
+    }
+  }
+  const TSearch_Options options = Search_Options();
+  value = Trim_Search_Value(value, false, options);
+  std::int32_t counter = 0;
+  if (Map_List) Map_List->clear();
+
+  // A service that fails is reported once per search, with the status and reason of its
+  // reply, and is not asked again; the other service is still asked.
+  auto reportFailure = [this](const QString& service, const QString& reason) {
+    zel::ui().message(this, zel::MsgType::Error, tr("The search in %1 failed:\n%2").arg(service, reason));
+  };
+
+  // Runs the first attempt and, when it finds nothing, the retry with the cut value.
+  auto search = [&](QTreeWidgetItem* db, const std::function<TAttempt(QTreeWidgetItem*, const std::string&)>& attempt) {
+    QTreeWidgetItem* first = Add_Attempt_Node(db, value, tag, false);
+    {
+      zel::BusyCursor busy;
+      const std::string utf = zel::fromQString(value);
+      first->setText(Col_Searchresult, zel::toQString(utf));
+      if (attempt(first, utf) == TAttempt::Nothing) {
+        const std::string cut = zel::fromQString(Trim_Search_Value(value, true, options));
+        QTreeWidgetItem* retry = Add_Attempt_Node(db, zel::toQString(cut), tag, true);
+        if (attempt(retry, cut) == TAttempt::Found) retry->setExpanded(true);
+      }
+    }
+    selectAndExpand(tree, first);
+    selectAndExpand(tree, db);
+  };
+
+  if (options.Databases_Tarnavel) {
+    const QString host = QString::fromLatin1(GeoNames_Node_Caption);
+    QTreeWidgetItem* db = Add_Database_Node(tree, TSearch_Database::Tarnavel, host, tr("CC-First adm. devision"));
+    search(db, [&](QTreeWidgetItem* node, const std::string& utf) {
+      TGeoNames_Answer answer;
+      try {
+        answer = Search_GeoNames(this, utf, Get_Proxy_Properties_GeoNames());
+      } catch (const zel::http::HttpError& e) {
+        markFailed(node, tr("error"));
+        reportFailure(host, zel::toQString(e.what()));
+        return TAttempt::Failed;
+      }
+      if (answer.failed) {  // the plug-in has shown its error reply
+        markFailed(node, tr("error"));
+        return TAttempt::Failed;
+      }
+      if (!answer.error.empty()) {
+        markFailed(node, tr("error") + ": " + zel::toQString(answer.error));
+        reportFailure(host, zel::toQString(answer.error));
+        return TAttempt::Failed;
+      }
+      if (!answer.Found()) {
+        node->setText(Col_Searchresult, withCount(node->text(Col_Searchresult), "0"));
+        return TAttempt::Nothing;
+      }
+      node->setText(Col_Searchresult, withCount(node->text(Col_Searchresult), answer.total));
+      Add_GeoNames_Results(node, counter, answer);
+      return TAttempt::Found;
+    });
+  }
+
+  if (options.Databases_GOV) {
+    const QString caption = tr(GOV_Node_Caption_Source);
+    QTreeWidgetItem* db = Add_Database_Node(tree, TSearch_Database::GOV, caption, tr("type of object"));
+    search(db, [&](QTreeWidgetItem* node, const std::string& utf) {
+      std::vector<TGOV_Result> objects;
+      try {
+        objects = Search_GOV(this, utf, Get_Proxy_Properties_GOV());
+      } catch (const zel::http::HttpError& e) {
+        markFailed(node, tr("error"));
+        reportFailure(tr("GOV - genealogical gazetteer"), zel::toQString(e.what()));
+        return TAttempt::Failed;
+      }
+      if (objects.empty()) {
+        node->setText(Col_Searchresult, withCount(node->text(Col_Searchresult), "0"));
+        return TAttempt::Nothing;
+      }
+      node->setText(Col_Searchresult, withCount(node->text(Col_Searchresult), std::to_string(objects.size())));
+      Add_GOV_Results(node, counter, objects, this, Get_Proxy_Properties_GOV());
+      return TAttempt::Found;
+    });
+  }
+
+  if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
 }
 
 void TF_Main::ElXTree_Place_Search_UnreadyDblClick() {

@@ -68,7 +68,21 @@ class CountDisplay {
   std::chrono::steady_clock::time_point last_{};
 };
 
+// The number of places a tree was last filled with, kept for its header.
+const char* const kPlaceCount = "placeCount";
+
+QString headerText(const QTreeWidget* tree, const QString& caption) {
+  const QVariant count = tree->property(kPlaceCount);
+  if (!count.isValid()) return caption;
+  return caption + " [" + QString::fromStdString(zel::formatCount(count.toLongLong())) + "]";
+}
+
 }  // namespace
+
+void Translate_Place_Tree_Headers(QTreeWidget* ready, QTreeWidget* unready) {
+  unready->headerItem()->setText(0, headerText(unready, tr("Places without coordinates")));
+  ready->headerItem()->setText(0, headerText(ready, tr("Places with coordinates")));
+}
 
 std::string Format_Individual_Name(std::string_view name) {
   std::string r;
@@ -128,8 +142,9 @@ void Fill_Place_Trees(zel::MemTable& places, const TPlace_Person_List* pairs, QT
   counts.update(unreadyCounter, readyCounter, true);
   unready->addTopLevelItems(unreadyItems);
   ready->addTopLevelItems(readyItems);
-  unready->headerItem()->setText(0, tr("Places without coordinates") + " [" + QString::number(unreadyCounter) + "]");
-  ready->headerItem()->setText(0, tr("Places with coordinates") + " [" + QString::number(readyCounter) + "]");
+  unready->setProperty(kPlaceCount, static_cast<qlonglong>(unreadyCounter));
+  ready->setProperty(kPlaceCount, static_cast<qlonglong>(readyCounter));
+  Translate_Place_Tree_Headers(ready, unready);
   unready->setUpdatesEnabled(true);
   ready->setUpdatesEnabled(true);
 }

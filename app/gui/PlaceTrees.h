@@ -36,6 +36,10 @@ void Fill_Place_Trees(QTreeWidget* ready, QTreeWidget* unready, bool progress, Q
 void Fill_Place_Trees(zel::MemTable& places, const TPlace_Person_List* pairs, QTreeWidget* ready,
                       QTreeWidget* unready, bool progress, QLineEdit* unreadyCount, QLineEdit* readyCount);
 
+// The first header column of both trees in the current language, with the number of
+// places the tree was last filled with (none before the first fill).
+void Translate_Place_Tree_Headers(QTreeWidget* ready, QTreeWidget* unready);
+
 // Adds the individuals of the place item below it (nothing when it has children already,
 // or is no top-level item) and expands it.
 void Show_Occurring_Individuals(QTreeWidgetItem* placeItem, const TPlace_Person_List& pairs);

@@ -129,10 +129,17 @@ class TResult_Item : public QTreeWidgetItem {
   }
 };
 
+// A detail line ("name: value") is read across the whole width of the tree, not cut at the
+// first column.
+void spanDetailLine(QTreeWidgetItem* line) {
+  line->setFirstColumnSpanned(true);
+}
+
 void addDetails(QTreeWidgetItem* row, const std::vector<TSearch_Detail>& details) {
   for (const TSearch_Detail& d : details) {
     auto* line = new QTreeWidgetItem(row);
     line->setText(Col_Searchresult, zel::toQString(d.name + ": " + d.value));
+    spanDetailLine(line);
   }
 }
 
@@ -271,6 +278,7 @@ void Add_GOV_Results(QTreeWidgetItem* attempt, std::int32_t& counter, const std:
         std::string value = d.value;
         if (d.name == "type" && !value.empty()) value = Ostrilen::getTypeDescriptionStr(appHandle, value, "deu", proxy);
         line->setText(Col_Searchresult, zel::toQString(d.name + ": " + value));
+        spanDetailLine(line);
       }
       const double latitude = Service_Number(o.lat, "latitude");
       const double longitude = Service_Number(o.lon, "longitude");

@@ -49,8 +49,15 @@ bool Load_Column_Widths(QTreeWidget* tree) {
   }
   for (int i = 0; i < tree->header()->count(); ++i) {
     auto it = widths.find(i);
-    // A hidden section was written with no width; it keeps its designed one.
-    if (it != widths.end() && it->second > 0 && it->second <= 100000) tree->setColumnWidth(i, int(it->second));
+    if (it == widths.end()) continue;
+    // A hidden section was written with no width: it stays hidden and keeps its designed
+    // width for the time it is shown again (the wide layout preset).
+    if (it->second == 0) {
+      tree->setColumnHidden(i, true);
+    } else if (it->second > 0 && it->second <= 100000) {
+      tree->setColumnHidden(i, false);
+      tree->setColumnWidth(i, int(it->second));
+    }
   }
   return true;
 }
@@ -74,5 +81,7 @@ void Apply_Layout_Preset(TF_Main& main, bool wide) {
     results->setColumnWidth(Col_Latitude, 50);
     results->setColumnWidth(Col_Longitude, 50);
   }
+  // The preset's window is 1000 wide: the trees give up room so the results get theirs.
+  zel::Set_Extent(main.ElPanel_Place_Search_Search_Treeviews, 205, true);
   zel::Set_Extent(results, wide ? 600 : 400, true);
 }

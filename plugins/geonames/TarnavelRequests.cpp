@@ -143,6 +143,19 @@ std::string Trimmed_SearchValue(const zel::SettingsStore& store, const std::stri
   if (!trim || (*trim == 0 && !forceTrim)) return searchValue;
   std::optional<std::string> chars = store.readText(controlKey("ElEdit_Other_Trim_Chars"), "Text");
   if (!chars || chars->empty()) return searchValue;
+  // Cut by characters, not bytes: a cut character beyond ASCII ("ä") must neither match a
+  // byte of another letter ("ö") nor leave half of one.
+  if (zel::isValidUtf8(searchValue) && zel::isValidUtf8(*chars)) {
+    const QString value = zel::toQString(searchValue);
+    const QString cutChars = zel::toQString(*chars);
+    for (qsizetype i = 0; i < value.size(); ++i) {
+      const bool pair = value[i].isHighSurrogate() && i + 1 < value.size();
+      const QString ch = value.mid(i, pair ? 2 : 1);
+      if (cutChars.contains(ch)) return zel::fromQString(value.left(i));
+      if (pair) ++i;
+    }
+    return searchValue;
+  }
   std::size_t cut = searchValue.find_first_of(*chars);
   return cut == std::string::npos ? searchValue : searchValue.substr(0, cut);
 }
@@ -178,8 +191,9 @@ std::string Service_Request(const std::string& script, const std::string& line, 
   try {
     return client.post(url, body).body;
   } catch (const zel::http::HttpStatusError& e) {
-    const std::string& text = e.body().empty() ? std::string(e.what()) : e.body();
-    zel::ui().message(Application_Handle, zel::MsgType::Error, zel::toQString(text));
+    // The status and its reason; the reply's body is markup meant for no reader.
+    zel::ui().message(Application_Handle, zel::MsgType::Error,
+                      zel::toQString("The Tarnavel web service answered with an error: " + std::string(e.what())));
     return {};
   }
 }

@@ -121,7 +121,9 @@ void TF_Parameters::storeSettings() {
 
 void TF_Parameters::restoreSettings() {
   zel::SettingsStore store(kDeliverable);
-  if (auto url = store.readText(kUrlKey, "Text")) ElEdit_URL_Ostrilen->setText(zel::toQString(*url));
+  // An address stored empty keeps the default: the requests need one.
+  if (auto url = store.readText(kUrlKey, "Text"); url && !zel::trimmed(*url).empty())
+    ElEdit_URL_Ostrilen->setText(zel::toQString(*url));
 }
 
 void TF_Parameters::storeCredentials() {

@@ -20,6 +20,7 @@
 #include "GovTableStorage.h"
 #include "SettingsStore.h"
 #include "TextCodec.h"
+#include "Translation.h"
 
 namespace Ostrilen {
 
@@ -34,12 +35,21 @@ std::vector<std::unique_ptr<QTranslator>> Translators;
 
 void loadTranslations(const std::string& language) {
   Translators.clear();
-  QString lang = language.empty() ? QLocale::system().name().section('_', 0, 0) : zel::toQString(language).toLower();
-  if (lang.isEmpty() || lang == "en" || lang == "c") return;  // English is the source language
+  // A region's code ("de_DE", as the system locale gives it) falls back to its language's
+  // catalogues ("de"), as the program's own translation does.
+  QString lang = (language.empty() ? QLocale::system().name() : zel::toQString(language)).toLower();
+  // Only a well-formed code selects catalogues: it cannot widen the file pattern.
+  if (!zel::Translation::isValidLanguageCode(zel::fromQString(lang))) return;
+  QStringList candidates{lang};
+  if (lang.contains('_')) candidates << lang.section('_', 0, 0);
   QDir dir(zel::toQString(zel::readOnlyFolder(ProgramFolder) + "translations"));
-  for (const QString& f : dir.entryList({"Ostrilen_*_" + lang + ".qm"}, QDir::Files, QDir::Name)) {
-    auto t = std::make_unique<QTranslator>();
-    if (t->load(dir.filePath(f))) Translators.push_back(std::move(t));
+  for (const QString& code : candidates) {
+    if (code.isEmpty() || code == "en" || code == "c") return;  // English is the source language
+    for (const QString& f : dir.entryList({"Ostrilen_*_" + code + ".qm"}, QDir::Files, QDir::Name)) {
+      auto t = std::make_unique<QTranslator>();
+      if (t->load(dir.filePath(f))) Translators.push_back(std::move(t));
+    }
+    if (!Translators.empty()) return;
   }
 }
 }  // namespace
@@ -62,8 +72,10 @@ std::string DefaultServiceBaseUrl() {
 
 void LoadServiceUrl() {
   zel::SettingsStore store(kDeliverable);
-  if (!store.keyExists(kFormKey)) return;
-  if (auto url = store.readText(kUrlKey, "Text")) ServiceBaseUrl = *url;
+  if (store.keyExists(kFormKey))
+    if (auto url = store.readText(kUrlKey, "Text")) ServiceBaseUrl = *url;
+  // The requests append their script names: the address always ends with "/".
+  if (ServiceBaseUrl.empty() || ServiceBaseUrl.back() != '/') ServiceBaseUrl += '/';
 }
 
 std::string ServiceUserName() {
@@ -85,8 +97,6 @@ void PluginStartup(const std::string& programFolder, const std::string& language
   loadTranslations(language);
 
   Define_Parameters(Application_Handle, false);
-  LoadServiceUrl();
-  if (ServiceBaseUrl.empty() || ServiceBaseUrl.back() != '/') ServiceBaseUrl += '/';
 
   delete DM;
   DM = new TDM;
@@ -123,6 +133,8 @@ void Define_Parameters(QWidget* AppHandle, bool ShowDialog) {
     if (ShowDialog) {
       window.exec();
     } else {
+      // The address the user entered in the window stays; only a missing one gets the default.
+      window.restoreSettings();
       window.storeSettings();
       IconList = window.ElImageList_Icons;
     }

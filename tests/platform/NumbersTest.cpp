@@ -16,7 +16,18 @@ TEST(Numbers, FormatAndParseIgnoreTheLocale) {
   EXPECT_FALSE(zel::parseFloat("52,5").has_value());
   EXPECT_FALSE(zel::parseFloat("").has_value());
   EXPECT_EQ(zel::parseInt("-12"), -12);
-  EXPECT_EQ(zel::formatCount(1234567), "1,234,567");
-  EXPECT_EQ(zel::formatCount(0), "0");
+  std::setlocale(LC_ALL, "C");
+}
+
+TEST(Numbers, CountsAreGroupedWithTheLocalesSeparator) {
+  // A German reader takes "1,234" for a decimal number.
+  struct Case { const char* locale; std::int64_t v; const char* text; } cases[] = {
+      {"de_DE.UTF-8", 1234567, "1.234.567"}, {"de_DE.UTF-8", 1234, "1.234"}, {"de_DE.UTF-8", 999, "999"},
+      {"de_DE.UTF-8", -1234, "-1.234"},      {"en_US.UTF-8", 1234567, "1,234,567"}, {"en_US.UTF-8", 0, "0"},
+      {"en_US.UTF-8", -123456, "-123,456"},  {"C", 1234, "1,234"}};
+  for (const auto& c : cases) {
+    ASSERT_NE(std::setlocale(LC_ALL, c.locale), nullptr) << "locale " << c.locale << " missing";
+    EXPECT_EQ(zel::formatCount(c.v), c.text) << c.locale << " " << c.v;
+  }
   std::setlocale(LC_ALL, "C");
 }

@@ -62,7 +62,12 @@ void Update_Table_Structures() {
 void Add_Field_If_Missing(MemTable& Table, const std::string& Field_Name, FieldType Field_Type,
                           const zel::Value& Default_Value) {
   const std::string file = Default_Table_File(Table);
-  Open_Table(Table, file);
+  try {
+    Open_Table(Table, file);
+  } catch (const std::exception& e) {
+    // A damaged file at start-up: the user must learn which one to repair or remove.
+    throw std::runtime_error("The table file \"" + file + "\" cannot be read: " + e.what());
+  }
   if (Table.fieldIndex(Field_Name) >= 0) return;
 
   MemTable& upd = DM->MemTable_Update;

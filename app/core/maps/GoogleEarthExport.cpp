@@ -126,6 +126,11 @@ std::string Export_Google_Earth(const std::string& BaseName, const std::vector<T
   Folder_end(folder);
   kml_end();
   Datei_schliessen();
-  if (OpenAfter) zel::ui().shellOpen(QString::fromStdString(fileName));
+  if (OpenAfter && !zel::ui().shellOpen(QString::fromStdString(fileName)))
+    zel::ui().message(nullptr, zel::MsgType::Warning,
+                      QCoreApplication::translate("Routinen_GoogleEarthU",
+                                                  "No program opened the Google Earth file:\n%1\n\nPlease install a "
+                                                  "program for KML files (e.g. Google Earth) or open the file yourself.")
+                          .arg(QString::fromStdString(fileName)));
   return fileName;
 }

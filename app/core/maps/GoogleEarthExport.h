@@ -24,6 +24,7 @@ double GE_Adjust(double v);
 void Add_Map_Overlay(std::int32_t ArchivID);
 
 // Writes KML_Folder + BaseName + ".kml" from the search results and, when OpenAfter,
-// hands it to the desktop. Returns the file name. Throws on a coordinate that is no
+// hands it to the desktop; when no program takes it, a message names the file. Returns the
+// file name. Throws on a coordinate that is no
 // number or a file that cannot be written; the earlier file then stays as it was.
 std::string Export_Google_Earth(const std::string& BaseName, const std::vector<TResult_Point>& Results, bool OpenAfter);

@@ -116,11 +116,23 @@ TProxy_Properties Get_Proxy_Properties(const TSearch_Options& o) {
 
 TGeoNames_Answer Read_GeoNames_Answer(std::string_view xml) {
   TGeoNames_Answer a;
-  if (trimAscii(xml).empty()) return a;
+  if (trimAscii(xml).empty()) {
+    a.failed = true;
+    return a;
+  }
   pugi::xml_document doc = parseAnswer(xml, "the Tarnavel web service");
   bool first = true;
   for (pugi::xml_node c = doc.document_element().first_child(); c; c = c.next_sibling()) {
     if (c.type() != pugi::node_element) continue;
+    if (first && zel::equalsIgnoreCase(c.name(), "status")) {
+      // <status message="..." value="18"/>: the service refused the request.
+      std::string message = trimAscii(c.attribute("message").value());
+      if (message.empty()) message = trimAscii(elementText(c));
+      const std::string code = trimAscii(c.attribute("value").value());
+      if (message.empty()) message = "error";
+      a.error = code.empty() ? message : message + " (" + code + ")";
+      return a;
+    }
     if (first) {
       a.total = trimAscii(elementText(c));
       first = false;

@@ -63,12 +63,17 @@ struct TGeoNames_Result {
 struct TGeoNames_Answer {
   std::string total;  // trimmed; empty when missing
   std::vector<TGeoNames_Result> results;
+  // The answer was empty: the plug-in met an error reply and has shown it already.
+  bool failed = false;
+  // An error the service reports inside a success answer (its "status" element's message).
+  std::string error;
   // Found when the total is neither "0" nor empty.
   bool Found() const { return !total.empty() && total != "0"; }
 };
 
 // Reads an answer. An empty answer (the plug-in shows a service error itself and returns
-// nothing) reads as nothing found; a text that is no XML document throws.
+// nothing) reads as nothing found and failed; an answer whose first element is a "status"
+// carries the service's error; a text that is no XML document throws.
 TGeoNames_Answer Read_GeoNames_Answer(std::string_view xml);
 
 // An object of the "GOV-Objects" document (UTF-8 texts; a missing element reads as empty).

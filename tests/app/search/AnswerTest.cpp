@@ -57,6 +57,25 @@ TEST(GeoNamesAnswer, NothingFound) {
   EXPECT_THROW(Read_GeoNames_Answer("<html><body>Bad gateway"), std::runtime_error);
 }
 
+TEST(GeoNamesAnswer, ErrorsAreToldApartFromNothingFound) {
+  struct Case {
+    const char* xml;
+    bool failed;
+    const char* error;
+  } cases[] = {
+      {"", true, ""},  // the plug-in met an error reply and has shown it
+      {"<geonames><totalResultsCount>0</totalResultsCount></geonames>", false, ""},
+      {"<geonames><status message=\"user does not exist.\" value=\"10\"/></geonames>", false,
+       "user does not exist. (10)"},
+      {"<geonames><status>invalid query</status></geonames>", false, "invalid query"},
+  };
+  for (const Case& c : cases) {
+    TGeoNames_Answer a = Read_GeoNames_Answer(c.xml);
+    EXPECT_EQ(a.failed, c.failed) << c.xml;
+    EXPECT_EQ(a.error, c.error) << c.xml;
+  }
+}
+
 TEST(GovObjects, EveryChildOfTheRootIsAnObject) {
   const char* xml =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<GOV-Objects>\r\n"

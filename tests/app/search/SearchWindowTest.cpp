@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -25,6 +26,7 @@
 #include "FileUtil.h"
 #include "Globals.h"
 #include "LocalServer.h"
+#include "MapMarkerFile.h"
 #include "MemTable.h"
 #include "ProtectedPassword.h"
 #include "Startup.h"
@@ -62,15 +64,25 @@ void answer(const httplib::Request& req, httplib::Response& res) {
   const std::string& t = req.target;
   if (t.find("tarnavel/search") != std::string::npos) {
     const std::string q = param(req.body, "q=");
-    if (q == "Berlin")
+    if (q == "Berlin" || q == "GovDown")
       res.set_content(fixture("tarnavel_berlin.xml"), "text/xml");
+    else if (q == "Limit")  // an error inside a success answer
+      res.set_content("<geonames><status message=\"the daily limit of credits has been exceeded\" value=\"18\"/>"
+                      "</geonames>", "text/xml");
+    else if (q == "Broken")
+      res.set_content("<html><body>Bad gateway", "text/html");
     else if (q == "Empty")
       res.set_content("", "text/xml");  // as the plug-in gives an error reply on
     else
       res.set_content("<geonames><totalResultsCount>0</totalResultsCount></geonames>", "text/xml");
   } else if (t.find("gov/searchByName.php") != std::string::npos) {
-    if (param(t, "Ort=") == "Berlin")
+    const std::string ort = param(t, "Ort=");
+    if (ort == "Berlin")
       res.set_content(fixture("gov_berlin.txt"), "text/plain");
+    else if (ort == "GovDown") {
+      res.status = 500;
+      res.set_content("<?xml version=\"1.0\"?><fault><reason>database down</reason></fault>", "text/xml");
+    }
     else
       res.set_content("stdClass Object\n(\n    [object] => Array\n        (\n        )\n\n)\n", "text/plain");
   } else if (t.find("gov/getTypeDescription.php") != std::string::npos) {
@@ -147,6 +159,7 @@ class SearchWindow : public ::testing::Test {
     t.commit();
     zel::SettingsStore g("Ostrilen");
     g.writeText("", "DefaultServiceBaseUrl", base + "gov/");
+    g.writeText("F_Parameters/ElEdit_URL_Ostrilen", "Text", base + "gov/");  // as entered in its window
     g.commit();
     Ostrilen::Define_Parameters(nullptr, false);  // the base address is read again
   }
@@ -305,23 +318,78 @@ TEST_F(SearchWindow, SearchValuesFromTheSingleSearchAndTheEditBox) {
   EXPECT_EQ(results()->topLevelItemCount(), 0);
 }
 
-TEST_F(SearchWindow, ServiceErrorsAndRowsThatFail) {
-  w_->ElCheckBox_Place_Search_Options_Databases_GOV->setChecked(false);
-  // An empty answer (the plug-in's answer to an error reply) counts as nothing found.
-  w_->ElButtonEdit_Place_Search_Single_Search->setText("Empty");
-  w_->ElButtonEdit_Place_Search_Single_SearchButtonClick();
-  EXPECT_TRUE(ui_->messages.empty());
-  ASSERT_EQ(results()->topLevelItem(0)->childCount(), 2);
-  EXPECT_EQ(results()->topLevelItem(0)->child(1)->text(0), "Empty [0]");
+// Counts the requests the stand-in got for a service's script.
+std::size_t requestsTo(const zeltest::LocalServer& server, const std::string& script) {
+  std::size_t n = 0;
+  for (const auto& r : server.seen()) n += r.target.find(script) != std::string::npos;
+  return n;
+}
 
-  // A request that cannot be made stops the search with an error; the nodes so far stay.
-  setServiceBase("http://127.0.0.1:9/");
-  ui_->messages.clear();
-  w_->ElCheckBox_Place_Search_Options_Databases_GOV->setChecked(true);
+TEST_F(SearchWindow, AFailingServiceIsReportedOnceAndTheOtherStillAnswers) {
+  struct Case {
+    const char* value;
+    int failing;             // the top-level node of the failing service
+    const char* node;        // its attempt node
+    const char* message;     // the one message (none: the plug-in showed it)
+    const char* otherNode;   // the first attempt of the other service
+  } cases[] = {
+      {"GovDown", 1, "GovDown [error]",
+       "The search in GOV - genealogical gazetteer failed:\n500 Internal Server Error", "GovDown [17]"},
+      // The plug-in shows an error reply itself (in its own message box) and answers
+      // nothing: no message here, and no retry.
+      {"Empty", 0, "Empty [error]", nullptr, "Empty [0]"},
+      {"Limit", 0, "Limit [error: the daily limit of credits has been exceeded (18)]",
+       "The search in www.geonames.org failed:\nthe daily limit of credits has been exceeded (18)", "Limit [0]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    ui_->messages.clear();
+    const std::size_t tarnavelBefore = requestsTo(server_, "tarnavel/search");
+    const std::size_t govBefore = requestsTo(server_, "gov/searchByName");
+    w_->ElButtonEdit_Place_Search_Single_Search->setText(c.value);
+    w_->ElButtonEdit_Place_Search_Single_Search_Button->click();
+
+    if (c.message) {
+      ASSERT_EQ(ui_->messages.size(), 1u);
+      EXPECT_EQ(ui_->messages[0].type, zel::MsgType::Error);
+      EXPECT_EQ(ui_->messages[0].text.toStdString(), c.message);
+    } else {
+      EXPECT_TRUE(ui_->messages.empty());
+    }
+    ASSERT_EQ(results()->topLevelItemCount(), 2);
+    QTreeWidgetItem* failing = results()->topLevelItem(c.failing);
+    ASSERT_EQ(failing->childCount(), 1) << "no retry after a failure";
+    EXPECT_EQ(failing->child(0)->text(Col_Searchresult).toStdString(), c.node);
+    EXPECT_EQ(results()->topLevelItem(1 - c.failing)->child(0)->text(Col_Searchresult).toStdString(), c.otherNode);
+    EXPECT_EQ(requestsTo(server_, c.failing ? "gov/searchByName" : "tarnavel/search") -
+                  (c.failing ? govBefore : tarnavelBefore),
+              1u);
+  }
+}
+
+TEST_F(SearchWindow, ANewSearchClearsTheMarkersOfTheMapView) {
+  const std::string markers = GM_Folder + GM_Markers_File_Name;
+  w_->ElGraphicButton_Place_Search_Google_Maps->setChecked(true);
+  searchBerlin();
+  ASSERT_NE(zel::readFile(markers).find("52.52437"), std::string::npos);
+  // A search that stops with an error still leaves no marker of the search before.
+  w_->ElButtonEdit_Place_Search_Single_Search->setText("Broken");
   w_->ElButtonEdit_Place_Search_Single_Search_Button->click();
   ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(zel::readFile(markers).find("52.52437"), std::string::npos);
+}
+
+TEST_F(SearchWindow, ServiceErrorsAndRowsThatFail) {
+  // Services that cannot be reached: each is reported once, the search goes on; the nodes
+  // stay.
+  setServiceBase("http://127.0.0.1:9/");
+  w_->ElButtonEdit_Place_Search_Single_Search->setText("Empty");
+  w_->ElButtonEdit_Place_Search_Single_Search_Button->click();
+  ASSERT_EQ(ui_->messages.size(), 2u);
   EXPECT_EQ(ui_->messages[0].type, zel::MsgType::Error);
-  EXPECT_EQ(results()->topLevelItemCount(), 1);
+  EXPECT_TRUE(ui_->messages[0].text.startsWith("The search in www.geonames.org failed:"));
+  EXPECT_TRUE(ui_->messages[1].text.startsWith("The search in GOV - genealogical gazetteer failed:"));
+  EXPECT_EQ(results()->topLevelItemCount(), 2);
   EXPECT_TRUE(results()->updatesEnabled());
 
   // A row with an unreadable coordinate: a message names its feature class; the row stays
@@ -361,10 +429,11 @@ TEST_F(SearchWindow, TheProxyRecordGoesToBothPlugins) {
   for (const auto& r : seen) EXPECT_EQ(r.header("Proxy-Authorization"), "Basic cHU6cHA=") << r.target;  // pu:pp
   EXPECT_TRUE(server_.seen().empty());
 
-  // A port that is no number stops the request before anything is sent.
+  // A port that is no number stops each service's request before anything is sent; each
+  // service reports it once.
   w_->ElEdit_Place_Search_Options_Proxy_Port->setText("80a");
   searchBerlin();
-  EXPECT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(ui_->messages.size(), 2u);
   EXPECT_EQ(proxy.seen().size(), seen.size());
 }
 
@@ -498,3 +567,31 @@ TEST_F(SearchWindow, OptionsAreStoredWithTheProxyPasswordProtected) {
 }
 
 }  // namespace
+
+TEST_F(SearchWindow, PlaceCountsInTheTreeHeadersStayAfterALanguageSwitch) {
+  QTreeWidgetItem* unready = w_->ElXTree_Place_Search_Unready->headerItem();
+  QTreeWidgetItem* ready = w_->ElXTree_Place_Search_Ready->headerItem();
+  EXPECT_EQ(unready->text(0), "Places without coordinates [2]");
+  EXPECT_EQ(ready->text(0), "Places with coordinates [1]");
+  w_->ElMainMenu_MI_Language_MI_German->trigger();
+  EXPECT_EQ(unready->text(0), "Orte ohne Koordinaten [2]");
+  EXPECT_EQ(ready->text(0), "Orte mit Koordinaten [1]");
+  w_->ElMainMenu_MI_Language_MI_English->trigger();
+  EXPECT_EQ(unready->text(0), "Places without coordinates [2]");
+}
+
+TEST_F(SearchWindow, AGoogleEarthFileThatNoProgramOpensIsNamedInAMessage) {
+  w_->ElGraphicButton_Place_Search_Google_Earth->setChecked(true);
+  ui_->openSucceeds = false;  // a desktop without a program for KML files
+  searchBerlin();
+  const QString file = QString::fromStdString(KML_Folder) + "ZVQ5.kml";
+  ASSERT_EQ(ui_->opened, QStringList{file});
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_TRUE(ui_->messages[0].text.contains(file)) << ui_->messages[0].text.toStdString();
+  EXPECT_TRUE(ui_->messages[0].text.startsWith("No program opened the Google Earth file"));
+
+  ui_->openSucceeds = true;
+  ui_->messages.clear();
+  searchBerlin();
+  EXPECT_TRUE(ui_->messages.empty());
+}

@@ -155,8 +155,11 @@ TEST_F(UpdateWindow, OfferedSetupIsDownloadedVerifiedAndOpened) {
   ui->answers = {zel::MsgAnswer::Yes};
   window->ElMainMenu_MI_Help_MI_Check_Update->trigger();
   ASSERT_EQ(ui->messages.size(), 2u);
-  EXPECT_TRUE(ui->messages[1].text.startsWith("New program version downloaded.\n\nNow Zelvora will be closed"));
   const QString file = QString::fromStdString((dir.path() / "dl/Setup.bin").string());
+  // The program goes on running: the message names the file and promises no closing.
+  EXPECT_TRUE(ui->messages[1].text.startsWith("New program version downloaded:\n" + file + "\n"))
+      << ui->messages[1].text.toStdString();
+  EXPECT_FALSE(ui->messages[1].text.contains("will be closed"));
   EXPECT_EQ(ui->opened, QStringList{file});
   EXPECT_EQ(zel::readFile(file.toStdString()), data);
   EXPECT_FALSE(window->JvProgressDialogUpdate->isVisible());
@@ -238,19 +241,42 @@ TEST_F(UpdateWindow, ManualIsOpenedFromTheProgramFolderOrReportedMissing) {
   EXPECT_EQ(ui->opened, QStringList{"https://manual.invalid/zelvora/"});
 }
 
-TEST_F(UpdateWindow, AboutShowsTheVersionAndTheDonationTextOfTheStartLanguage) {
-  setting("AboutCharityLink", "https://charity.invalid/give");
-  for (bool argument : {false, true}) {
+TEST_F(UpdateWindow, LanguageMenuAndDonationTextFollowTheLanguageInUse) {
+  // The start language, from the argument or the system locale; then a switch in the menu.
+  struct Case {
+    const char* start;
+    bool german;
+  } cases[] = {{"de", true}, {"de_DE", true}, {"en", false}, {"en_US", false}, {"fr", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    Program_Translation().setLanguage(c.start);
+    window = std::make_unique<TF_Main>();
+    EXPECT_EQ(window->ElMainMenu_MI_Language_MI_German->isChecked(), c.german);
+    EXPECT_EQ(window->ElMainMenu_MI_Language_MI_English->isChecked(), !c.german);
+    {
+      TF_About about;
+      about.show();
+      EXPECT_EQ(about.ElLabel_Donate_german->isVisible(), c.german);
+      EXPECT_EQ(about.ElLabel_Donate_english->isVisible(), !c.german);
+    }
+    (c.german ? window->ElMainMenu_MI_Language_MI_English : window->ElMainMenu_MI_Language_MI_German)->trigger();
+    EXPECT_EQ(window->ElMainMenu_MI_Language_MI_German->isChecked(), !c.german);
+    EXPECT_EQ(window->ElMainMenu_MI_Language_MI_English->isChecked(), c.german);
     TF_About about;
-    about.languageArgument = argument;
     about.show();
-    EXPECT_EQ(about.size(), QSize(437, 495));
-    EXPECT_EQ(about.ElLabel_Version->text(), "Version: V" + TF_Main::File_Version());
-    EXPECT_EQ(about.ElLabel_Donate_german->isVisible(), !argument);
-    EXPECT_EQ(about.ElLabel_Donate_english->isVisible(), argument);
-    EXPECT_FALSE(about.ElURLLabel_Link->isVisible());
+    EXPECT_EQ(about.ElLabel_Donate_german->isVisible(), !c.german);
+    EXPECT_EQ(about.ElLabel_Donate_english->isVisible(), c.german);
   }
+  Program_Translation().setLanguage("en");
+}
+
+TEST_F(UpdateWindow, AboutShowsTheVersionAndOpensTheCharityLink) {
+  setting("AboutCharityLink", "https://charity.invalid/give");
   TF_About about;
+  about.show();
+  EXPECT_EQ(about.size(), QSize(437, 495));
+  EXPECT_EQ(about.ElLabel_Version->text(), "Version: V" + TF_Main::File_Version());
+  EXPECT_FALSE(about.ElURLLabel_Link->isVisible());
   about.show();
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, {});
   QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton, {});
@@ -284,12 +310,16 @@ TEST_F(UpdateWindow, GermanTextsComeFromTheCatalogue) {
   EXPECT_EQ(ui->messages[0].text, QString::fromUtf8("Handbuch nicht im Programmordner gefunden!"));
 }
 
-// Not a check: shows the windows for a look at them on a real display (QT_QPA_PLATFORM=xcb):
-// ZELVORA_SHOW_UPDATE=about for the About window, =offer for the offer of a new version,
-// =progress for the download progress. Closes by itself after ZELVORA_SHOW_SECONDS (10).
-TEST(UpdateLook, ShowForALook) {
-  const char* mode = std::getenv("ZELVORA_SHOW_UPDATE");
-  if (!mode) GTEST_SKIP() << "set ZELVORA_SHOW_UPDATE to look at the windows";
+// Not a check and not part of the suite: shows the windows for a look at them on a display
+// (scripts/look.sh update about|offer|progress): =about for the About window, =offer for the
+// offer of a new version, =progress for the download progress. Closes by itself after
+// ZELVORA_SHOW_SECONDS (10).
+class UpdateLook : public ::testing::Test {
+  void TestBody() override;
+};
+
+void UpdateLook::TestBody() {
+  const std::string mode = std::getenv("ZELVORA_SHOW_UPDATE");
   TempDir dir;
   setenv("XDG_CONFIG_HOME", (dir.path() / "xdg").c_str(), 1);
   const int seconds = std::getenv("ZELVORA_SHOW_SECONDS") ? std::atoi(std::getenv("ZELVORA_SHOW_SECONDS")) : 10;
@@ -303,9 +333,8 @@ TEST(UpdateLook, ShowForALook) {
     store.writeText("Installation", "AboutEmail", "info@zelvora.invalid");
     store.writeText("Installation", "AboutCharityLink", "https://charity.invalid/");
   }
-  if (std::string(mode) == "about") {
+  if (mode == "about") {
     TF_About about;
-    about.languageArgument = false;
     about.exec();
     return;
   }
@@ -319,8 +348,14 @@ TEST(UpdateLook, ShowForALook) {
     store.writeText("Installation", "UpdateSetupPage", server.base() + "p.htm");
   }
   std::optional<zel::ScopedScriptedUi> scripted;
-  if (std::string(mode) == "progress") scripted.emplace();
+  if (mode == "progress") scripted.emplace();
   TF_Main window;
   window.show();
   window.ElMainMenu_MI_Help_MI_Check_Update->trigger();
 }
+
+// Registered only when ZELVORA_SHOW_UPDATE is set, so that the suite never lists it.
+const bool kUpdateLookRegistered =
+    std::getenv("ZELVORA_SHOW_UPDATE") != nullptr &&
+    ::testing::RegisterTest("UpdateLook", "ShowForALook", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> UpdateLook* { return new UpdateLook; }) != nullptr;

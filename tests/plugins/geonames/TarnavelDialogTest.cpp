@@ -487,11 +487,15 @@ TEST(TarnavelSystemProxy, FollowsTheProxyVariables) {
   for (const char* n : kProxyVariables) unsetenv(n);
 }
 
-// Not a check: shows the window with filled lists until it is closed, for a look at it on
-// a real display (QT_QPA_PLATFORM=xcb, ZELVORA_SHOW_DIALOG=1 for filled lists and chosen
-// restrictions, =defaults for the first showing, =download to fetch the country file).
-TEST_F(TarnavelDialogTest, ShowForALook) {
-  if (!std::getenv("ZELVORA_SHOW_DIALOG")) GTEST_SKIP() << "set ZELVORA_SHOW_DIALOG to look at the window";
+// Not a check and not part of the suite: shows the window with filled lists until it is
+// closed, for a look at it on a display (scripts/look.sh tarnavel 1|defaults|download:
+// 1 for filled lists and chosen restrictions, defaults for the first showing, download to
+// fetch the country file).
+class TarnavelDialogLook : public TarnavelDialogTest {
+  void TestBody() override;
+};
+
+void TarnavelDialogLook::TestBody() {
   if (std::string(std::getenv("ZELVORA_SHOW_DIALOG")) == "defaults") {
     Tarnavel::Define_Parameters(nullptr, true);
     return;
@@ -520,3 +524,9 @@ TEST_F(TarnavelDialogTest, ShowForALook) {
     });
   Tarnavel::Define_Parameters(nullptr, true);
 }
+
+// Registered only when ZELVORA_SHOW_DIALOG is set, so that the suite never lists it.
+const bool kTarnavelDialogLookRegistered =
+    std::getenv("ZELVORA_SHOW_DIALOG") != nullptr &&
+    ::testing::RegisterTest("TarnavelDialogLook", "ShowForALook", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> TarnavelDialogLook* { return new TarnavelDialogLook; }) != nullptr;

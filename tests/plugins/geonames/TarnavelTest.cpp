@@ -208,6 +208,17 @@ TEST_F(TarnavelTest, TrimmedSearchValue) {
       {"no trim characters", {{"ElCheckBox_Other_Trim", "Checked", 1}, {"ElEdit_Other_Trim_Chars", "Text", 0, ""}},
        "Berlin (Ost)", true, "Berlin (Ost)"},
       {"nothing stored", {}, "Berlin (Ost)", true, "Berlin (Ost)"},
+      // Characters, not bytes: "ä" shares its first byte with "ö", and a cut
+      // character beyond ASCII leaves no half letter.
+      {"umlaut cuts no other umlaut",
+       {{"ElCheckBox_Other_Trim", "Checked", 1}, {"ElEdit_Other_Trim_Chars", "Text", 0, "\xC3\xA4"}},
+       "H\xC3\xB6rde", false, "H\xC3\xB6rde"},
+      {"umlaut cut whole",
+       {{"ElCheckBox_Other_Trim", "Checked", 1}, {"ElEdit_Other_Trim_Chars", "Text", 0, "\xC3\xB6"}},
+       "K\xC3\xB6ln-H\xC3\xB6rde", false, "K"},
+      {"beyond the basic plane",
+       {{"ElCheckBox_Other_Trim", "Checked", 1}, {"ElEdit_Other_Trim_Chars", "Text", 0, "\xF0\x9F\x8F\xA0"}},
+       "Ulm\xF0\x9F\x8F\xA0x", false, "Ulm"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -295,9 +306,9 @@ TEST_F(TarnavelTest, ErrorRepliesAreShownAsTextAndGiveAnEmptyAnswer) {
   struct Case {
     const char* query;
     const char* shown;
-  } cases[] = {{"q=bad", "<b>invalid</b> query & more"},
-               {"q=moved", "<p>moved</p>"},
-               {"q=empty", "503 Service Unavailable"}};
+  } cases[] = {{"q=bad", "The Tarnavel web service answered with an error: 400 Bad Request"},
+               {"q=moved", "The Tarnavel web service answered with an error: 302 Found"},
+               {"q=empty", "The Tarnavel web service answered with an error: 503 Service Unavailable"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
     zel::ScopedScriptedUi ui;

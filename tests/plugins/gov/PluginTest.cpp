@@ -201,22 +201,26 @@ TEST_F(GovPlugin, ObjectTypeIcons) {
     for (std::size_t b = a + 1; b < 10; ++b) EXPECT_NE(Ostrilen::IconList[a], Ostrilen::IconList[b]) << a << b;
 }
 
-TEST_F(GovPlugin, AddressHoldsUntilTheNextLoad) {
+TEST_F(GovPlugin, AddressEnteredInTheWindowHoldsAcrossRestarts) {
   Ostrilen::PluginStartup(program_);
   withDialog([](Ostrilen::TF_Parameters& w) {
     EXPECT_EQ(w.ElEdit_URL_Ostrilen->text(), "http://gazetteer.test/gov/intern/");
     w.ElEdit_URL_Ostrilen->setText("http://mirror.test/gov");
   });
   EXPECT_EQ(storedUrl(), "http://mirror.test/gov");
-  EXPECT_EQ(Ostrilen::ServiceBaseUrl, "http://mirror.test/gov") << "only start-up appends the /";
+  EXPECT_EQ(Ostrilen::ServiceBaseUrl, "http://mirror.test/gov/") << "the missing / is added";
   withDialog([](Ostrilen::TF_Parameters& w) { EXPECT_EQ(w.ElEdit_URL_Ostrilen->text(), "http://mirror.test/gov"); });
 
-  // Without showing the window, its defaults replace what the user stored.
+  // Neither the next start nor the window's silent run puts the default back.
+  Ostrilen::PluginShutdown();
+  Ostrilen::PluginStartup(program_);
+  EXPECT_EQ(storedUrl(), "http://mirror.test/gov");
+  EXPECT_EQ(Ostrilen::ServiceBaseUrl, "http://mirror.test/gov/");
   Ostrilen::Define_Parameters(nullptr, false);
-  EXPECT_EQ(storedUrl(), "http://gazetteer.test/gov/intern/");
-  EXPECT_EQ(Ostrilen::ServiceBaseUrl, "http://gazetteer.test/gov/intern/");
+  EXPECT_EQ(Ostrilen::ServiceBaseUrl, "http://mirror.test/gov/");
 
-  withDialog([](Ostrilen::TF_Parameters& w) { w.ElEdit_URL_Ostrilen->setText("http://mirror.test/gov/"); });
+  // An address cleared in the window falls back to the default.
+  withDialog([](Ostrilen::TF_Parameters& w) { w.ElEdit_URL_Ostrilen->clear(); });
   Ostrilen::PluginShutdown();
   Ostrilen::PluginStartup(program_);
   EXPECT_EQ(Ostrilen::ServiceBaseUrl, "http://gazetteer.test/gov/intern/");
@@ -299,3 +303,20 @@ TEST_F(GovPlugin, SettingsWindowAssignsIcons) {
 }
 
 }  // namespace
+
+TEST_F(GovPlugin, LanguageCodeOfTheSystemLocaleFindsTheLanguageCatalogue) {
+  zel::forceDirectories(program_ + "translations");
+  ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/translations/Ostrilen_parameters_de.qm",
+                          QString::fromStdString(program_ + "translations/Ostrilen_parameters_de.qm")));
+  // A region's code as the system locale gives it falls back to the language's catalogue.
+  const std::pair<const char*, const char*> cases[] = {
+      {"de_DE", "Parameter"}, {"de_de", "Parameter"}, {"de", "Parameter"},
+      {"en_US", "Parameters"}, {"de*", "Parameters"}, {"fr_FR", "Parameters"}};
+  for (auto [code, title] : cases) {
+    SCOPED_TRACE(code);
+    Ostrilen::PluginStartup(program_, code);
+    Ostrilen::TF_Parameters w(nullptr);
+    EXPECT_EQ(w.windowTitle(), title);
+    Ostrilen::PluginShutdown();
+  }
+}

@@ -20,6 +20,7 @@
 #include "LoadDialog.h"
 #include "FileUtil.h"
 #include "Globals.h"
+#include "Numbers.h"
 #include "PlaceTrees.h"
 #include "Translation.h"
 #include "UiService.h"
@@ -66,6 +67,9 @@ class DialogTest : public ::testing::Test {
   QTreeWidget unready, ready;
 };
 
+// 1234 as counters show it: grouped with the locale's separator ("1,234", "1.234").
+QString grouped1234() { return QString::fromStdString(zel::formatCount(1234)); }
+
 TEST_F(DialogTest, RunShowsCountersStepsAndFillsTrees) {
   TF_Load d(nullptr, gedcom1234(), &ready, &unready);
   d.show();
@@ -75,8 +79,8 @@ TEST_F(DialogTest, RunShowsCountersStepsAndFillsTrees) {
   d.ElPopupButton_StartClick();
 
   EXPECT_TRUE(ui->messages.empty());
-  EXPECT_EQ(d.ElEdit_rows->text(), "1,234");
-  EXPECT_EQ(d.ElEdit_processed_rows->text(), "1,234");
+  EXPECT_EQ(d.ElEdit_rows->text(), grouped1234());
+  EXPECT_EQ(d.ElEdit_processed_rows->text(), grouped1234());
   EXPECT_EQ(d.ElEdit_founded_individuals->text(), "5");
   EXPECT_EQ(d.ElEdit_founded_places->text(), "8");
   EXPECT_EQ(d.ElEdit_places_without_coordinates->text(), "7");
@@ -141,7 +145,7 @@ TEST_F(DialogTest, RepaintDuringARunCannotStartAnotherOrCloseTheDialog) {
   EXPECT_TRUE(checked);
   EXPECT_TRUE(d.isVisible());
   EXPECT_FALSE(d.Running());
-  EXPECT_EQ(d.ElEdit_processed_rows->text(), "1,234");
+  EXPECT_EQ(d.ElEdit_processed_rows->text(), grouped1234());
   EXPECT_TRUE(d.ElButton_Close->isEnabled());
   d.reject();
   EXPECT_FALSE(d.isVisible());

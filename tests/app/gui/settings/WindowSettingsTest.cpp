@@ -119,7 +119,7 @@ std::vector<Stored> storedProperties() {
       row("single search", text(&TF_Main::ElButtonEdit_Place_Search_Single_Search), "", "Berlin"),
       row("Google Maps", flag(&TF_Main::ElGraphicButton_Place_Search_Google_Maps), "0", "1"),
       row("Google Earth", flag(&TF_Main::ElGraphicButton_Place_Search_Google_Earth), "0", "1"),
-      row("tree panel width", extent(&TF_Main::ElPanel_Place_Search_Search_Treeviews, true), "205", "240"),
+      row("tree panel width", extent(&TF_Main::ElPanel_Place_Search_Search_Treeviews, true), "285", "240"),
       row("unready height", extent(&TF_Main::ElXTree_Place_Search_Unready, false), "?", "170"),
       row("results width", extent(&TF_Main::ElXTree_Place_Search_Searchresults, true), "?", "330"),
       row("Tarnavel", flag(&TF_Main::ElCheckBox_Place_Search_Options_Databases_Tarnavel), "1", "0"),
@@ -270,6 +270,29 @@ TEST_F(WindowSettings, ALayoutPresetNeedsTheRightButtonWithExactlyShiftAndCtrl) 
   // The label of the page "Special conversions" carries the narrow preset too.
   press(w->findChild<TF_SpecialConversions*>()->ElLabelCallNameUnderliningRTF, Qt::RightButton, shiftCtrl);
   EXPECT_EQ(r->columnWidth(Col_Searchresult), 180);
+}
+
+TEST_F(WindowSettings, ColumnsHiddenByTheNarrowPresetStayHiddenAfterARestart) {
+  const Qt::KeyboardModifiers shiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
+  {
+    auto w = start();
+    press(w->ElL_Inputfile, Qt::RightButton, shiftCtrl);  // narrow
+    w->close();
+  }
+  {
+    auto w = start();
+    QTreeWidget* r = w->ElXTree_Place_Search_Searchresults;
+    EXPECT_TRUE(r->isColumnHidden(Col_Latitude));
+    EXPECT_TRUE(r->isColumnHidden(Col_Longitude));
+    EXPECT_FALSE(r->isColumnHidden(Col_Region));
+    EXPECT_EQ(r->columnWidth(Col_Searchresult), 180);
+    press(w->ElL_Destination_file, Qt::RightButton, shiftCtrl);  // wide
+    w->close();
+  }
+  auto w = start();
+  QTreeWidget* r = w->ElXTree_Place_Search_Searchresults;
+  EXPECT_FALSE(r->isColumnHidden(Col_Latitude));
+  EXPECT_EQ(r->columnWidth(Col_Latitude), 50);
 }
 
 TEST_F(WindowSettings, DialogsKeepTheirOwnValues) {

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 
@@ -180,6 +181,28 @@ TEST_F(StartupTest, StartCreatesTheDataFoldersBelowTheProgramFolder) {
   EXPECT_EQ(Place_Person_List, nullptr);
   EXPECT_EQ(Map_List, nullptr);
   EXPECT_EQ(DM, nullptr);
+}
+
+TEST_F(StartupTest, ADamagedTableFileIsNamedInTheStartupError) {
+  zeltest::TempDir program{"zel-startup-"};
+  fs::create_directories(program.path() / "data");
+  const std::string file = (program.path() / "data" / "T_GEDCOM_Places.txt").string();
+  {
+    std::ofstream out(file, std::ios::binary);
+    // A place id that is no number, as a hand edit may leave it.
+    out << "\"@@FILE VERSION@@\",\"251\"\r\n\"@@TABLEDEF START@@\"\r\n"
+           "\"ID=AutoInc,0,\"\"ID\"\",\"\"\"\",10,Data,\"\"\"\"\"\r\n"
+           "\"GEDCOM_PLAC=String,200,\"\"GEDCOM_PLAC\"\",\"\"\"\",200,Data,\"\"\"\"\"\r\n"
+           "\"geonameid=Integer,0,\"\"geonameid\"\",\"\"\"\",10,Data,\"\"\"\"\"\r\n"
+           "\"@@INDEXDEF START@@\"\r\n\"@@INDEXDEF END@@\"\r\n\"@@TABLEDEF END@@\"\r\n"
+           "\"ID\",\"GEDCOM_PLAC\",\"geonameid\",\r\n\"1\",\"Berlin\",\"abc\",\r\n";
+  }
+  try {
+    Init_Application(program.path().string());
+    FAIL() << "a damaged table file was read";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(StartupTest, LanguageSwitchChangesTreeHeadersAndKeepsTheItems) {

@@ -298,11 +298,15 @@ TEST_F(MapsWindow, EverySearchRefreshesBothViews) {
   EXPECT_STREQ(doc.select_node("//Document/name").node().text().get(), "Orte");
 }
 
-// Shows the Search page with the map view for a look (ZELVORA_SHOW_MAPS=1, under a display).
+// Not a check and not part of the suite: shows the Search page with the map view for a look
+// on a display (scripts/look.sh maps).
 // The page is the installed one with the map service's address pointing nowhere, so it
 // lists the markers without reaching out.
-TEST_F(MapsWindow, ShowForALook) {
-  if (!std::getenv("ZELVORA_SHOW_MAPS")) GTEST_SKIP() << "set ZELVORA_SHOW_MAPS to look at the map view";
+class MapsLook : public MapsWindow {
+  void TestBody() override;
+};
+
+void MapsLook::TestBody() {
   std::string page = readAll(std::string(ZELVORA_TEST_DATA) + "/../../../../resources/gm/map.htm");
   const std::string from = "https://maps.googleapis.com/maps/api/js";
   page.replace(page.find(from), from.size(), "no-map-service.js");
@@ -321,5 +325,11 @@ TEST_F(MapsWindow, ShowForALook) {
   w_.reset();
   zel::Browser::setEngineEnabled(false);
 }
+
+// Registered only when ZELVORA_SHOW_MAPS is set, so that the suite never lists it.
+const bool kMapsLookRegistered =
+    std::getenv("ZELVORA_SHOW_MAPS") != nullptr &&
+    ::testing::RegisterTest("MapsLook", "ShowForALook", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> MapsLook* { return new MapsLook; }) != nullptr;
 
 }  // namespace

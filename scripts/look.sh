@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Opens the viewing aids: windows filled with sample data for a look at them on a display.
+# They are no tests and the test suite does not list them.
+#   scripts/look.sh update [about|offer|progress]   the About window, the update offer, the download progress
+#   scripts/look.sh maps                            the Search page with the map view
+#   scripts/look.sh tarnavel [1|defaults|download]  the Tarnavel settings window
+# Without a display they run under Xvfb. ZELVORA_SHOW_SECONDS (10) closes the timed ones.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${ZELVORA_BUILD_DIR:-build}"
+what="${1:-}"
+mode="${2:-}"
+case "$what" in
+  update) var=ZELVORA_SHOW_UPDATE bin=bin/update_tests filter='UpdateLook.*' mode="${mode:-about}" ;;
+  maps) var=ZELVORA_SHOW_MAPS bin=bin/maps_tests filter='MapsLook.*' mode="${mode:-1}" ;;
+  tarnavel) var=ZELVORA_SHOW_DIALOG bin=bin/tarnavel_dialog_tests filter='TarnavelDialogLook.*' mode="${mode:-1}" ;;
+  *)
+    sed -n '4,6p' "$0" >&2
+    exit 2
+    ;;
+esac
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-xcb}"
+run=(env "$var=$mode" "$build/$bin" "--gtest_filter=$filter")
+if [ -z "${DISPLAY:-}" ] && [ "$QT_QPA_PLATFORM" = xcb ]; then
+  exec xvfb-run -a -s "-screen 0 1280x800x24" "${run[@]}"
+fi
+exec "${run[@]}"
