@@ -17,6 +17,6 @@ function(zelvora_add_test name)
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${T_LABELS}" ${_env}
+    PROPERTIES ${_env} LABELS "${T_LABELS}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
