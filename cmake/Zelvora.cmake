@@ -11,8 +11,12 @@ function(zelvora_add_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
   target_compile_definitions(${name} PRIVATE ZELVORA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}"
     ZELVORA_TEST_XDG="${CMAKE_CURRENT_BINARY_DIR}/xdg-${name}")
+  set(_env)
+  if(ZELVORA_TEST_ENVIRONMENT)
+    set(_env ENVIRONMENT "${ZELVORA_TEST_ENVIRONMENT}")
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${T_LABELS}"
+    PROPERTIES ${_env} LABELS "${T_LABELS}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

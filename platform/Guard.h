@@ -25,18 +25,26 @@ bool guarded(QWidget* owner, Fn&& fn) noexcept {
   }
 }
 
+namespace detail {
+// Calls the handler with the signal's arguments when it takes them, else without any. A
+// function of its own, so that the choice is made on plain template parameters (Clang does
+// not discard the branch when it is decided inside the generic lambda below).
+template <class Fn, class... Args>
+void callSlot(Fn& fn, Args&&... args) {
+  if constexpr (std::is_invocable_v<Fn&, Args&&...>)
+    fn(std::forward<Args>(args)...);
+  else
+    fn();
+}
+}  // namespace detail
+
 // Wraps a handler for connect(): connect(button, &QPushButton::clicked, this,
 // zel::guardedSlot(this, [this] { ... })). The signal's arguments are passed on when the
 // handler takes them and dropped when it takes none.
 template <class Fn>
 auto guardedSlot(QWidget* owner, Fn fn) {
   return [owner, fn = std::move(fn)](auto&&... args) mutable -> void {
-    guarded(owner, [&] {
-      if constexpr (std::is_invocable_v<Fn&, decltype(args)...>)
-        fn(std::forward<decltype(args)>(args)...);
-      else
-        fn();
-    });
+    guarded(owner, [&] { detail::callSlot(fn, std::forward<decltype(args)>(args)...); });
   };
 }
 

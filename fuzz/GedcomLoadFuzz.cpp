@@ -1,0 +1,80 @@
+// Loading the places of a GEDCOM file: any bytes load without a crash, and reading the file
+// in small blocks gives the same places, pairs and messages as reading it in large ones.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "GedcomPlaceLoader.h"
+#include "Globals.h"
+#include "MemTable.h"
+#include "UiService.h"
+
+namespace {
+
+std::vector<zel::FieldDef> placeFields() {
+  auto f = [](const char* name, zel::FieldType type, int size) {
+    zel::FieldDef d;
+    d.name = name;
+    d.type = type;
+    d.size = size;
+    return d;
+  };
+  using zel::FieldType;
+  return {f("ID", FieldType::AutoInc, 0),        f("GEDCOM_PLAC", FieldType::String, 200),
+          f("geonameid", FieldType::Integer, 0), f("latitude", FieldType::String, 30),
+          f("longitude", FieldType::String, 30), f("GOVid", FieldType::String, 200),
+          f("TNG_ID", FieldType::Integer, 0),    f("TNG_gedcom", FieldType::String, 200)};
+}
+
+struct Result {
+  int code = -1;
+  std::string table;
+  std::string tableFile;
+  std::vector<std::string> pairs;
+  std::vector<std::string> messages;
+  bool operator==(const Result&) const = default;
+};
+
+Result load(const std::string& gedcom, std::size_t blockSize) {
+  const std::size_t previous = GEDCOM_Block_Size;
+  GEDCOM_Block_Size = blockSize;
+  zel::ScopedScriptedUi ui;
+  zel::MemTable table("T_GEDCOM_Places");
+  table.setFieldDefs(placeFields());
+  table.setSortFields({"GEDCOM_PLAC"});
+  table.open();
+  const zel::CsvFormat format;
+  TPlace_Person_List pairs;
+  const std::string tableFile = fuzz::scratchFolder() + "T_GEDCOM_Places.txt";
+  std::remove(tableFile.c_str());
+  Result r;
+  r.code = Load_GEDCOM_Places(gedcom, TLoad_Target{table, format, tableFile, pairs});
+  GEDCOM_Block_Size = previous;
+  r.table = zel::writeTable(table, format);
+  if (std::FILE* f = std::fopen(tableFile.c_str(), "rb")) {
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) r.tableFile.append(buf, n);
+    std::fclose(f);
+  }
+  for (const auto& item : pairs.Items()) r.pairs.push_back(std::string(item.place) + '\n' + std::string(item.person));
+  for (const auto& m : ui->messages) r.messages.push_back(m.text.toStdString());
+  return r;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string gedcom = fuzz::writeScratchFile(
+      "input.ged", std::string_view(reinterpret_cast<const char*>(data), size));
+  const Result large = load(gedcom, GEDCOM_Block_Size);
+  // A block size taken from the input, so that the fuzzer moves the block ends around.
+  const std::size_t small = 1 + (size ? data[size - 1] % 13 : 0);
+  const Result smallBlocks = load(gedcom, small);
+  FUZZ_CHECK(large.code == 0);
+  FUZZ_CHECK(smallBlocks == large);
+  return 0;
+}
