@@ -23,8 +23,8 @@ std::string objects(const std::string& dump, bool includeWithoutPosition = false
 Php named(const std::string& value, const std::string& lang) {
   return lang.empty() ? Obj({{"value", T(value)}}) : Obj({{"value", T(value)}, {"lang", T(lang)}});
 }
-Php place(std::vector<std::pair<std::string, Php>> extra) {
-  std::vector<std::pair<std::string, Php>> m{{"id", T("X1")},
+Php place(std::vector<PhpMember> extra) {
+  std::vector<PhpMember> m{{"id", T("X1")},
                                              {"position", Obj({{"lon", T("10.5")}, {"lat", T("50.25")}})}};
   for (auto& e : extra) m.push_back(std::move(e));
   return Obj(std::move(m));

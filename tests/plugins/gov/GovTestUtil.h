@@ -50,13 +50,20 @@ inline QString readStrict(const std::string& xml, QStringList* texts = nullptr) 
 }
 
 // A value of the service's text dumps: a text, or an object or array with members.
+struct PhpMember;
 struct Php {
   std::string text;
   const char* kind = nullptr;  // "stdClass Object" or "Array"; null for a text
-  std::vector<std::pair<std::string, Php>> members;
+  std::vector<PhpMember> members;
+};
+// A named member of an object or array.
+struct PhpMember {
+  PhpMember(std::string name, Php value) : first(std::move(name)), second(std::move(value)) {}
+  std::string first;
+  Php second;
 };
 inline Php T(std::string s) { return Php{std::move(s), nullptr, {}}; }
-inline Php Obj(std::vector<std::pair<std::string, Php>> m) { return Php{{}, "stdClass Object", std::move(m)}; }
+inline Php Obj(std::vector<PhpMember> m) { return Php{{}, "stdClass Object", std::move(m)}; }
 inline Php Arr(std::vector<Php> items) {
   Php p{{}, "Array", {}};
   for (std::size_t i = 0; i < items.size(); ++i) p.members.emplace_back(std::to_string(i), std::move(items[i]));

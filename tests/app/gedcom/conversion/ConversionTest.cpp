@@ -501,7 +501,9 @@ TEST_F(Conversion, EveryFixtureKeepsItsLinesAndItsPlacesGetTheirCoordinates) {
 
       // The records of the places with coordinates carry them.
       const bool trailer = std::find(in.begin(), in.end(), "0 TRLR") != in.end();
-      for (const auto& [text, id] : pointers) {
+      for (const auto& pointer : pointers) {
+        const auto& text = pointer.first;
+        const auto& id = pointer.second;
         if (!trailer) break;
         bool found = false;
         for (std::size_t k = 0; k < records.size() && !found; ++k) {

@@ -108,8 +108,8 @@ class StandIn {
     // The client's first packet, whole.
     bool open = true;
     while (open && (received_.size() < 4 ||
-                    received_.size() < 4 + (static_cast<unsigned char>(received_[0]) |
-                                            static_cast<unsigned char>(received_[1]) << 8)))
+                    received_.size() < 4u + (static_cast<std::size_t>(static_cast<unsigned char>(received_[0])) |
+                                             static_cast<std::size_t>(static_cast<unsigned char>(received_[1])) << 8)))
       open = readSome(fd, 3000) && !received_.empty();
     first_ = received_.size();
     if (open && !switchTo_.empty()) {
