@@ -19,6 +19,7 @@ struct Run_Result {
   double seconds = 0;
   double peak_mib = 0;
   bool ok = false;
+  int exit_code = -1;  // -1 when it did not exit by itself
   std::string output;  // its standard output when captured
 };
 
@@ -59,7 +60,8 @@ inline Run_Result Run_Program(const std::vector<std::string>& argv, bool capture
   ::wait4(pid, &status, 0, &usage);
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   r.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.ok = r.exit_code == 0;
   return r;
 }
 

@@ -17,7 +17,7 @@
 #include "IniFile.h"
 #include "MapArchives.h"
 #include "MemTable.h"
-#include "ProcessMeasure.h"
+#include "../common/ProcessMeasure.h"
 #include "TngPlacesFile.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "Globals.h"
 #include "MemTable.h"
 #include "PlaceTables.h"
-#include "ProcessMeasure.h"
+#include "../common/ProcessMeasure.h"
 #include "TableStorage.h"
 
 namespace {

@@ -13,7 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "BenchRun.h"
 
 namespace bench {
 
@@ -26,42 +29,12 @@ struct Run {
 
 // `argv[0]` is looked up in PATH. With `capture` false the output goes to /dev/null.
 inline Run runProcess(const std::vector<std::string>& argv, bool capture) {
-  int fds[2] = {-1, -1};
-  if (capture && ::pipe(fds) != 0) {
-    std::perror("pipe");
-    std::exit(1);
-  }
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  const auto t0 = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid < 0) {
-    std::perror("fork");
-    std::exit(1);
-  }
-  if (pid == 0) {
-    int out = capture ? fds[1] : ::open("/dev/null", O_WRONLY);
-    ::dup2(out, 1);
-    if (capture) ::close(fds[0]);
-    ::execvp(args[0], args.data());
-    std::perror(args[0]);
-    ::_exit(127);
-  }
+  Run_Result measured = Run_Program(argv, capture);
   Run r;
-  if (capture) {
-    ::close(fds[1]);
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0) r.output.append(buf, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-  }
-  int status = 0;
-  struct rusage ru {};
-  ::wait4(pid, &status, 0, &ru);
-  r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  r.peakKb = ru.ru_maxrss;
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.ms = measured.seconds * 1000.0;
+  r.peakKb = static_cast<long>(measured.peak_mib * 1024.0);
+  r.exitCode = measured.exit_code;
+  r.output = std::move(measured.output);
   return r;
 }
 
