@@ -50,12 +50,6 @@ void addIndividuals(QTreeWidgetItem* item, std::string_view place, const TPlace_
   item->addChildren(children);
 }
 
-bool hasIndividuals(std::string_view place, const TPlace_Person_List& pairs) {
-  for (std::string_view person : pairs.PersonsOf(place))
-    if (!person.empty()) return true;
-  return false;
-}
-
 std::string_view placeText(const QByteArray& place) {
   return std::string_view(place.constData(), static_cast<std::size_t>(place.size()));
 }
@@ -151,7 +145,10 @@ void fillTrees(zel::MemTable& places, const TPlace_Person_List* pairs, const TPl
   std::int64_t readyCounter = 0, unreadyCounter = 0;
   QList<QTreeWidgetItem*> readyItems, unreadyItems;
   CountDisplay counts(progress, unreadyCount, readyCount);
-  const bool individuals = pairs && !Hide_Individuals;
+  // Every place offers its individuals: asking the list place by place would make it sort
+  // all its pairs and search them for each place, which costs more than the rest of the
+  // fill. A place without named individuals loses its indicator when first expanded.
+  const bool individuals = pairs && !Hide_Individuals && pairs->Count() > 0;
   try {
     if (places.sortFields().empty()) places.setSortFields({"GEDCOM_PLAC"});
     places.sort();
@@ -175,7 +172,7 @@ void fillTrees(zel::MemTable& places, const TPlace_Person_List* pairs, const TPl
         unreadyItems.append(item);
       }
       counts.update(unreadyCounter, readyCounter);
-      if (individuals && hasIndividuals(place, *pairs)) item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+      if (individuals) item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
       item->setData(0, Place_ID_Role, static_cast<qlonglong>(places.asInt(row, fId)));
       item->setData(0, Place_Text_Role, QByteArray(place.data(), static_cast<qsizetype>(place.size())));
     }

@@ -28,9 +28,9 @@ std::string Format_Individual_Name(std::string_view name);
 
 // Rebuilds both trees from the place table (the records it shows, sorted by place text).
 // With `progress` the counts are written to the two edits while filling and the window is
-// let repaint. Unless Hide_Individuals is set, each place with individuals gets an expand
-// indicator, and its individuals become its children when it is first expanded or when
-// Ensure_Place_Children is called for it. Works on DM->T_GEDCOM_Places and
+// let repaint. Unless Hide_Individuals is set (or the list is empty), each place gets an
+// expand indicator, and its individuals become its children when it is first expanded or
+// when Ensure_Place_Children is called for it; a place without any loses the indicator then. Works on DM->T_GEDCOM_Places and
 // Place_Person_List (read again at the expansion).
 void Fill_Place_Trees(QTreeWidget* ready, QTreeWidget* unready, bool progress, QLineEdit* unreadyCount,
                       QLineEdit* readyCount);

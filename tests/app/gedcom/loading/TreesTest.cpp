@@ -95,15 +95,25 @@ TEST_F(TreesTest, PlacesSplitByCoordinatesWithCountsAndIndividuals) {
 
 TEST_F(TreesTest, IndividualsAreCreatedWhenThePlaceIsExpanded) {
   fill();
+  // Every place offers individuals until it is expanded; one without named individuals then
+  // drops the indicator.
   const struct {
     const char* place;
-    bool indicator;
-  } cases[] = {{"Berlin", true}, {"A=B", true}, {"Deathtown", true}, {"Headtown", false}, {"berlin", false}};
+    int individuals;
+  } cases[] = {{"Berlin", 2}, {"Deathtown", 1}, {"Headtown", 0}, {"berlin", 0}};
   for (const auto& c : cases) {
     QTreeWidgetItem* item = find(unready, c.place);
     ASSERT_TRUE(item) << c.place;
     EXPECT_EQ(item->childCount(), 0) << c.place;
-    EXPECT_EQ(item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator, c.indicator) << c.place;
+    EXPECT_EQ(item->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator) << c.place;
+  }
+  for (const auto& c : cases) {
+    QTreeWidgetItem* item = find(unready, c.place);
+    item->setExpanded(true);
+    EXPECT_EQ(item->childCount(), c.individuals) << c.place;
+    EXPECT_NE(item->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator) << c.place;
+    EXPECT_EQ(unready.model()->hasChildren(unready.indexFromItem(item)), c.individuals > 0) << c.place;
+    item->setExpanded(false);
   }
 
   // The user's expansion creates the children, once; the item keeps them when collapsed.
