@@ -40,11 +40,43 @@ class NameTexts {
 };
 
 void addIndividuals(QTreeWidgetItem* item, std::string_view place, const TPlace_Person_List& pairs, NameTexts& names) {
+  QList<QTreeWidgetItem*> children;
   for (std::string_view person : pairs.PersonsOf(place)) {
     if (person.empty()) continue;
-    auto* child = new QTreeWidgetItem(item);
+    auto* child = new QTreeWidgetItem;
     child->setText(0, names.of(person));
+    children.append(child);
   }
+  item->addChildren(children);
+}
+
+std::string_view placeText(const QByteArray& place) {
+  return std::string_view(place.constData(), static_cast<std::size_t>(place.size()));
+}
+
+// The list a tree's place items take their individuals from: the one given to the last
+// fill, or (none given) the program's list.
+const char* const kPairs = "placePersonList";
+const char* const kExpandHooked = "placeChildrenOnExpand";
+
+const TPlace_Person_List* pairsOf(const QTreeWidget* tree) {
+  if (!tree) return nullptr;
+  const auto given = tree->property(kPairs).value<quintptr>();
+  return given ? reinterpret_cast<const TPlace_Person_List*>(given) : Place_Person_List;
+}
+
+// A place item whose individuals are still to be created: it shows the expand indicator
+// without having children.
+bool childrenPending(const QTreeWidgetItem* item) {
+  return item && !item->parent() && item->childCount() == 0 &&
+         item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
+}
+
+void prepareTree(QTreeWidget* tree, const TPlace_Person_List* given) {
+  tree->setProperty(kPairs, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(given)));
+  if (tree->property(kExpandHooked).toBool()) return;
+  tree->setProperty(kExpandHooked, true);
+  QObject::connect(tree, &QTreeWidget::itemExpanded, tree, [](QTreeWidgetItem* item) { Ensure_Place_Children(item); });
 }
 
 // Counts shown while filling: written and repainted at most every 50 ms, and at the end.
@@ -99,8 +131,13 @@ std::string Format_Individual_Name(std::string_view name) {
   return r;
 }
 
-void Fill_Place_Trees(zel::MemTable& places, const TPlace_Person_List* pairs, QTreeWidget* ready,
-                      QTreeWidget* unready, bool progress, QLineEdit* unreadyCount, QLineEdit* readyCount) {
+namespace {
+
+void fillTrees(zel::MemTable& places, const TPlace_Person_List* pairs, const TPlace_Person_List* given,
+               QTreeWidget* ready, QTreeWidget* unready, bool progress, QLineEdit* unreadyCount,
+               QLineEdit* readyCount) {
+  prepareTree(ready, given);
+  prepareTree(unready, given);
   ready->setUpdatesEnabled(false);
   unready->setUpdatesEnabled(false);
   ready->clear();
@@ -108,7 +145,10 @@ void Fill_Place_Trees(zel::MemTable& places, const TPlace_Person_List* pairs, QT
   std::int64_t readyCounter = 0, unreadyCounter = 0;
   QList<QTreeWidgetItem*> readyItems, unreadyItems;
   CountDisplay counts(progress, unreadyCount, readyCount);
-  NameTexts names;
+  // Every place offers its individuals: asking the list place by place would make it sort
+  // all its pairs and search them for each place, which costs more than the rest of the
+  // fill. A place without named individuals loses its indicator when first expanded.
+  const bool individuals = pairs && !Hide_Individuals && pairs->Count() > 0;
   try {
     if (places.sortFields().empty()) places.setSortFields({"GEDCOM_PLAC"});
     places.sort();
@@ -132,7 +172,7 @@ void Fill_Place_Trees(zel::MemTable& places, const TPlace_Person_List* pairs, QT
         unreadyItems.append(item);
       }
       counts.update(unreadyCounter, readyCounter);
-      if (pairs && !Hide_Individuals) addIndividuals(item, place, *pairs, names);
+      if (individuals) item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
       item->setData(0, Place_ID_Role, static_cast<qlonglong>(places.asInt(row, fId)));
       item->setData(0, Place_Text_Role, QByteArray(place.data(), static_cast<qsizetype>(place.size())));
     }
@@ -149,16 +189,37 @@ void Fill_Place_Trees(zel::MemTable& places, const TPlace_Person_List* pairs, QT
   ready->setUpdatesEnabled(true);
 }
 
+void createChildren(QTreeWidgetItem* placeItem, const TPlace_Person_List& pairs) {
+  placeItem->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+  NameTexts names;
+  addIndividuals(placeItem, placeText(placeItem->data(0, Place_Text_Role).toByteArray()), pairs, names);
+}
+
+}  // namespace
+
+void Fill_Place_Trees(zel::MemTable& places, const TPlace_Person_List* pairs, QTreeWidget* ready,
+                      QTreeWidget* unready, bool progress, QLineEdit* unreadyCount, QLineEdit* readyCount) {
+  fillTrees(places, pairs, pairs, ready, unready, progress, unreadyCount, readyCount);
+}
+
 void Fill_Place_Trees(QTreeWidget* ready, QTreeWidget* unready, bool progress, QLineEdit* unreadyCount,
                       QLineEdit* readyCount) {
-  Fill_Place_Trees(DM->T_GEDCOM_Places, Place_Person_List, ready, unready, progress, unreadyCount, readyCount);
+  fillTrees(DM->T_GEDCOM_Places, Place_Person_List, nullptr, ready, unready, progress, unreadyCount, readyCount);
+}
+
+void Ensure_Place_Children(QTreeWidgetItem* placeItem) {
+  if (!childrenPending(placeItem)) return;
+  const TPlace_Person_List* pairs = pairsOf(placeItem->treeWidget());
+  if (!pairs) {
+    placeItem->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    return;
+  }
+  createChildren(placeItem, *pairs);
 }
 
 void Show_Occurring_Individuals(QTreeWidgetItem* placeItem, const TPlace_Person_List& pairs) {
   if (!placeItem || placeItem->parent() || placeItem->childCount() > 0) return;
-  const QByteArray place = placeItem->data(0, Place_Text_Role).toByteArray();
-  NameTexts names;
-  addIndividuals(placeItem, std::string_view(place.constData(), static_cast<std::size_t>(place.size())), pairs, names);
+  createChildren(placeItem, pairs);
   placeItem->setExpanded(true);
 }
 

@@ -28,17 +28,25 @@ std::string Format_Individual_Name(std::string_view name);
 
 // Rebuilds both trees from the place table (the records it shows, sorted by place text).
 // With `progress` the counts are written to the two edits while filling and the window is
-// let repaint. Individuals are added below each place unless Hide_Individuals is set.
-// Works on DM->T_GEDCOM_Places and Place_Person_List.
+// let repaint. Unless Hide_Individuals is set (or the list is empty), each place gets an
+// expand indicator, and its individuals become its children when it is first expanded or
+// when Ensure_Place_Children is called for it; a place without any loses the indicator then. Works on DM->T_GEDCOM_Places and
+// Place_Person_List (read again at the expansion).
 void Fill_Place_Trees(QTreeWidget* ready, QTreeWidget* unready, bool progress, QLineEdit* unreadyCount,
                       QLineEdit* readyCount);
-// The same on a given table and list (null: no individuals).
+// The same on a given table and list (null: no individuals). The list must outlive the
+// trees' items, or the next fill.
 void Fill_Place_Trees(zel::MemTable& places, const TPlace_Person_List* pairs, QTreeWidget* ready,
                       QTreeWidget* unready, bool progress, QLineEdit* unreadyCount, QLineEdit* readyCount);
 
 // The first header column of both trees in the current language, with the number of
 // places the tree was last filled with (none before the first fill).
 void Translate_Place_Tree_Headers(QTreeWidget* ready, QTreeWidget* unready);
+
+// Creates the individual children of a place item that the fill left to its expansion.
+// Every code that reads the children of a place item calls this first; nothing happens for
+// other items or for places whose children exist already.
+void Ensure_Place_Children(QTreeWidgetItem* placeItem);
 
 // Adds the individuals of the place item below it (nothing when it has children already,
 // or is no top-level item) and expands it.

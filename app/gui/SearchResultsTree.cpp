@@ -361,6 +361,7 @@ std::vector<TResult_Point> Result_Points(const QTreeWidget* Tree, TGM_Tree kind)
       point.Number = item->data(Col_Searchresult, Result_Tag_Role).toLongLong();
       point.Label = Cell_Text(item, Col_Searchresult) + " (" + Cell_Text(item, Col_Number) + ")";
     } else {
+      if (item->parent()) continue;  // an individual below a place
       point.Latitude = Cell_Text(item, 1);
       point.Longitude = Cell_Text(item, 2);
       point.Label = Cell_Text(item, 0);

@@ -121,12 +121,15 @@ int main(int argc, char** argv) {
     t = Clock::now();
     Fill_Place_Trees(&ready, &unready, false, nullptr, nullptr);
     const double fill = seconds(t);
-    int children = 0;
+    // The individuals become children when their place is expanded: count the places that
+    // offer them.
+    int withIndividuals = 0;
     for (QTreeWidget* tree : {&unready, &ready})
-      for (int i = 0; i < tree->topLevelItemCount(); ++i) children += tree->topLevelItem(i)->childCount();
-    std::printf("trees %-10s %8.3f s  %7.1f MiB peak so far  (%.0f places/s; target 100,000), %d places, %d individuals\n",
+      for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        withIndividuals += tree->topLevelItem(i)->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
+    std::printf("trees %-10s %8.3f s  %7.1f MiB peak so far  (%.0f places/s; target 100,000), %d places, %d with individuals\n",
                 hide ? "(hidden)" : "(shown)", fill, bench::Peak_Mib_Self(), static_cast<double>(places) / fill,
-                unready.topLevelItemCount() + ready.topLevelItemCount(), children);
+                unready.topLevelItemCount() + ready.topLevelItemCount(), withIndividuals);
   }
   // Clearing the trees is part of the next fill; time it on its own too.
   t = Clock::now();

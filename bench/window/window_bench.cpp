@@ -164,10 +164,13 @@ int Load(const std::string& file, const std::string& work, bool trees) {
                      dialog.ElEdit_places_with_coordinates);
     QApplication::processEvents();
     seconds = Since(t);
-    int individuals = 0;
+    // The individuals become children when their place is expanded: count the places that
+    // offer them.
+    int withIndividuals = 0;
     for (QTreeWidget* tree : {ready, unready})
-      for (int i = 0; i < tree->topLevelItemCount(); ++i) individuals += tree->topLevelItem(i)->childCount();
-    std::printf("info %zu places, %d individuals below them\n", places, individuals);
+      for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        withIndividuals += tree->topLevelItem(i)->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
+    std::printf("info %zu places, %d of them with individuals to expand\n", places, withIndividuals);
   } else {
     std::printf("info %zu places, %zu pairs of place and individual\n", places, pairs.Count());
   }

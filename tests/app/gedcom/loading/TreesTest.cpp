@@ -7,6 +7,7 @@
 
 #include "LoadFixture.h"
 #include "PlaceTrees.h"
+#include "SearchResultsTree.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ class TreesTest : public LoadFixture {
     return nullptr;
   }
   static QStringList children(QTreeWidgetItem* item) {
+    Ensure_Place_Children(item);
     QStringList r;
     for (int i = 0; i < item->childCount(); ++i) r << item->child(i)->text(0);
     return r;
@@ -88,14 +90,68 @@ TEST_F(TreesTest, PlacesSplitByCoordinatesWithCountsAndIndividuals) {
   // A second fill replaces the items.
   fill();
   EXPECT_EQ(unready.topLevelItemCount(), 6);
-  EXPECT_EQ(find(unready, "Berlin")->childCount(), 2);
+  EXPECT_EQ(children(find(unready, "Berlin")).size(), 2);
+}
+
+TEST_F(TreesTest, IndividualsAreCreatedWhenThePlaceIsExpanded) {
+  fill();
+  // Every place offers individuals until it is expanded; one without named individuals then
+  // drops the indicator.
+  const struct {
+    const char* place;
+    int individuals;
+  } cases[] = {{"Berlin", 2}, {"Deathtown", 1}, {"Headtown", 0}, {"berlin", 0}};
+  for (const auto& c : cases) {
+    QTreeWidgetItem* item = find(unready, c.place);
+    ASSERT_TRUE(item) << c.place;
+    EXPECT_EQ(item->childCount(), 0) << c.place;
+    EXPECT_EQ(item->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator) << c.place;
+  }
+  for (const auto& c : cases) {
+    QTreeWidgetItem* item = find(unready, c.place);
+    item->setExpanded(true);
+    EXPECT_EQ(item->childCount(), c.individuals) << c.place;
+    EXPECT_NE(item->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator) << c.place;
+    EXPECT_EQ(unready.model()->hasChildren(unready.indexFromItem(item)), c.individuals > 0) << c.place;
+    item->setExpanded(false);
+  }
+
+  // The user's expansion creates the children, once; the item keeps them when collapsed.
+  QTreeWidgetItem* berlin = find(unready, "Berlin");
+  berlin->setExpanded(true);
+  ASSERT_EQ(berlin->childCount(), 2);
+  EXPECT_EQ(berlin->child(1)->text(0), "John SMITH");
+  berlin->setExpanded(false);
+  berlin->setExpanded(true);
+  Ensure_Place_Children(berlin);
+  Ensure_Place_Children(berlin->child(0));  // not a place
+  EXPECT_EQ(berlin->childCount(), 2);
+  EXPECT_EQ(berlin->child(0)->childCount(), 0);
+
+  // The menu's "Show occurring individuals" on a place not yet expanded.
+  QTreeWidgetItem* ab = find(unready, "A=B");
+  Show_Occurring_Individuals(ab, pairs);
+  EXPECT_TRUE(ab->isExpanded());
+  EXPECT_EQ(children(ab), QStringList{"Late NAME"});
+
+  // The markers of the tree with coordinates are its places, not the individuals below.
+  ready.topLevelItem(0)->setExpanded(true);
+  ASSERT_EQ(ready.topLevelItem(0)->childCount(), 1);
+  std::vector<TResult_Point> points = Result_Points(&ready, TGM_Tree::Ready);
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_EQ(points[0].Label, "Fifthtown");
+  EXPECT_EQ(points[0].Latitude, "48.2");
 }
 
 TEST_F(TreesTest, HiddenIndividualsAreShownOnDemandOnce) {
   Hide_Individuals = true;
   fill();
   for (QTreeWidget* tree : {&unready, &ready})
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) EXPECT_EQ(tree->topLevelItem(i)->childCount(), 0);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+      tree->topLevelItem(i)->setExpanded(true);
+      EXPECT_EQ(tree->topLevelItem(i)->childCount(), 0);
+      EXPECT_NE(tree->topLevelItem(i)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    }
 
   QTreeWidgetItem* berlin = find(unready, "Berlin");
   Show_Occurring_Individuals(berlin, pairs);
