@@ -32,8 +32,13 @@ void TStatus_Lines::Append(QStringView text) {
   QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
   const auto need = static_cast<std::size_t>(utf8.requiredSpace(text.size()));
   if (scratch_.size() < need) scratch_.resize(need);
-  const char* p = scratch_.data();
   const char* end = utf8.appendToBuffer(scratch_.data(), text);
+  Append_Utf8(std::string_view(scratch_.data(), static_cast<std::size_t>(end - scratch_.data())));
+}
+
+void TStatus_Lines::Append_Utf8(std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
   for (;;) {
     const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     const char* stop = nl ? nl : end;
@@ -124,6 +129,12 @@ void TStatus_Log_View::measureVisible() {
 
 void TStatus_Log_View::appendLines(QStringView text) {
   lines_.Append(text);
+  syncScrollBars();
+  viewport()->update();
+}
+
+void TStatus_Log_View::appendLinesUtf8(std::string_view text) {
+  lines_.Append_Utf8(text);
   syncScrollBars();
   viewport()->update();
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The lines themselves, without a widget.
@@ -19,6 +20,8 @@ class TStatus_Lines {
  public:
   // Appends the text as new last lines: one line per "\n"-separated part.
   void Append(QStringView text);
+  // The same for text that is valid UTF-8, taken as it is.
+  void Append_Utf8(std::string_view text);
   void Clear();
   std::size_t Count() const { return index_.size(); }
   QString Line(std::size_t i) const;
@@ -46,6 +49,8 @@ class TStatus_Log_View : public QAbstractScrollArea {
 
   // Appends the text ("\n" separates lines) as new last lines.
   void appendLines(QStringView text);
+  // The same for text that is valid UTF-8 (no conversion on the way).
+  void appendLinesUtf8(std::string_view text);
   void clear();
   int lineCount() const { return static_cast<int>(lines_.Count()); }
   QString line(int i) const { return lines_.Line(static_cast<std::size_t>(i)); }
