@@ -23,7 +23,7 @@ class TStatus_Lines {
   // The same for text that is valid UTF-8, taken as it is.
   void Append_Utf8(std::string_view text);
   void Clear();
-  std::size_t Count() const { return index_.size(); }
+  std::size_t Count() const { return count_; }
   QString Line(std::size_t i) const;
   // The lines first..last (inclusive), separated by "\n".
   QString Text(std::size_t first, std::size_t last) const;
@@ -33,11 +33,24 @@ class TStatus_Lines {
     std::uint32_t block, offset, length;
   };
   void Add(const char* data, std::size_t size);
+  const Entry& At(std::size_t i) const { return entries_[i / kEntries][i % kEntries]; }
 
-  static constexpr std::size_t kBlock = 1 << 20;
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  // Memory in large aligned pieces that the system may back with huge pages: millions of
+  // lines then cost a few page faults instead of one per 4 KiB.
+  struct Free {
+    void operator()(void* p) const noexcept;
+  };
+  template <class T>
+  using Piece = std::unique_ptr<T[], Free>;
+  template <class T>
+  static Piece<T> New_Piece(std::size_t count);
+
+  static constexpr std::size_t kBlock = 2 << 20;
+  static constexpr std::size_t kEntries = 1 << 17;  // entries per piece of the index
+  std::vector<Piece<char>> blocks_;
   std::size_t used_ = kBlock;  // bytes used in the last block (full: a new one is needed)
-  std::vector<Entry> index_;
+  std::vector<Piece<Entry>> entries_;
+  std::size_t count_ = 0;
   std::string scratch_;
 };
 
