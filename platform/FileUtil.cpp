@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace zel {
@@ -165,6 +166,46 @@ void AtomicFileWriter::write(std::string_view data) {
     return;
   }
   writeOut(data);
+}
+
+void AtomicFileWriter::writePieces(const std::string_view* pieces, std::size_t count) {
+  if (!isOpen()) throw std::runtime_error("Cannot write " + kind_ + " \"" + fileName_ + "\": it is not open");
+  if (!buffer_.empty()) flushBuffer();
+  constexpr std::size_t kMaxPieces = 1024;  // IOV_MAX on Linux
+  iovec iov[kMaxPieces];
+  std::size_t i = 0;
+  while (i < count) {
+    std::size_t n = 0, bytes = 0;
+    for (std::size_t j = i; j < count && n < kMaxPieces; ++j) {
+      if (pieces[j].empty()) continue;
+      iov[n].iov_base = const_cast<char*>(pieces[j].data());
+      iov[n].iov_len = pieces[j].size();
+      bytes += pieces[j].size();
+      ++n;
+      i = j + 1;
+    }
+    if (n == 0) break;
+    iovec* at = iov;
+    while (bytes > 0) {
+      const ssize_t w = ::writev(fd_, at, static_cast<int>(n));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        fail("Cannot write", errno);
+      }
+      std::size_t done = static_cast<std::size_t>(w);
+      bytes -= done;
+      // Skips what was written: whole pieces, then the start of a partly written one.
+      while (n > 0 && done >= at->iov_len) {
+        done -= at->iov_len;
+        ++at;
+        --n;
+      }
+      if (n > 0) {
+        at->iov_base = static_cast<char*>(at->iov_base) + done;
+        at->iov_len -= done;
+      }
+    }
+  }
 }
 
 void AtomicFileWriter::flushBuffer() {

@@ -42,6 +42,9 @@ class AtomicFileWriter {
   void open(const std::string& target, unsigned mode = 0666, bool exactMode = false);
   // Appends data through a buffer; a failure discards the file.
   void write(std::string_view data);
+  // Appends the pieces in their order, handed to the system as they are (no copy into the
+  // buffer); for large outputs gathered from many places.
+  void writePieces(const std::string_view* pieces, std::size_t count);
   // Writes the rest, syncs the file to disk, renames it into place and syncs the folder, so
   // that after a crash the target holds either the old or the whole new content.
   void commit();

@@ -9,19 +9,38 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <sys/mman.h>
 
 // ---- TStatus_Lines ----
+
+void TStatus_Lines::Free::operator()(void* p) const noexcept { std::free(p); }
+
+template <class T>
+TStatus_Lines::Piece<T> TStatus_Lines::New_Piece(std::size_t count) {
+  constexpr std::size_t kHuge = 2 << 20;
+  const std::size_t bytes = (count * sizeof(T) + kHuge - 1) / kHuge * kHuge;
+  void* p = std::aligned_alloc(kHuge, bytes);
+  if (!p) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  ::madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+  return Piece<T>(static_cast<T*>(p));
+}
 
 void TStatus_Lines::Add(const char* data, std::size_t size) {
   if (blocks_.empty() || size > kBlock - used_) {
     // A line never spans two blocks; one longer than a block gets a block of its own.
-    blocks_.emplace_back(new char[std::max(size, kBlock)]);
+    blocks_.push_back(New_Piece<char>(std::max(size, kBlock)));
     used_ = 0;
   }
   if (size) std::memcpy(blocks_.back().get() + used_, data, size);
-  index_.push_back({static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(used_),
-                    static_cast<std::uint32_t>(size)});
+  if (count_ % kEntries == 0) entries_.push_back(New_Piece<Entry>(kEntries));
+  entries_.back()[count_ % kEntries] = {static_cast<std::uint32_t>(blocks_.size() - 1),
+                                        static_cast<std::uint32_t>(used_), static_cast<std::uint32_t>(size)};
+  ++count_;
   // After a block of its own no further line fits in.
   used_ = size > kBlock ? kBlock : used_ + size;
 }
@@ -32,8 +51,13 @@ void TStatus_Lines::Append(QStringView text) {
   QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
   const auto need = static_cast<std::size_t>(utf8.requiredSpace(text.size()));
   if (scratch_.size() < need) scratch_.resize(need);
-  const char* p = scratch_.data();
   const char* end = utf8.appendToBuffer(scratch_.data(), text);
+  Append_Utf8(std::string_view(scratch_.data(), static_cast<std::size_t>(end - scratch_.data())));
+}
+
+void TStatus_Lines::Append_Utf8(std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
   for (;;) {
     const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     const char* stop = nl ? nl : end;
@@ -44,28 +68,29 @@ void TStatus_Lines::Append(QStringView text) {
 }
 
 void TStatus_Lines::Clear() {
-  std::vector<std::unique_ptr<char[]>>().swap(blocks_);
-  std::vector<Entry>().swap(index_);
+  std::vector<Piece<char>>().swap(blocks_);
+  std::vector<Piece<Entry>>().swap(entries_);
+  count_ = 0;
   std::string().swap(scratch_);
   used_ = kBlock;
 }
 
 QString TStatus_Lines::Line(std::size_t i) const {
-  if (i >= index_.size()) return {};
-  const Entry& e = index_[i];
+  if (i >= count_) return {};
+  const Entry& e = At(i);
   return QString::fromUtf8(blocks_[e.block].get() + e.offset, static_cast<qsizetype>(e.length));
 }
 
 QString TStatus_Lines::Text(std::size_t first, std::size_t last) const {
-  if (index_.empty() || first > last || first >= index_.size()) return {};
-  last = std::min(last, index_.size() - 1);
+  if (count_ == 0 || first > last || first >= count_) return {};
+  last = std::min(last, count_ - 1);
   QByteArray utf8;
   std::size_t size = 0;
-  for (std::size_t i = first; i <= last; ++i) size += index_[i].length + 1;
+  for (std::size_t i = first; i <= last; ++i) size += At(i).length + 1;
   utf8.reserve(static_cast<qsizetype>(size));
   for (std::size_t i = first; i <= last; ++i) {
     if (i > first) utf8 += '\n';
-    const Entry& e = index_[i];
+    const Entry& e = At(i);
     utf8.append(blocks_[e.block].get() + e.offset, static_cast<qsizetype>(e.length));
   }
   return QString::fromUtf8(utf8);
@@ -124,6 +149,12 @@ void TStatus_Log_View::measureVisible() {
 
 void TStatus_Log_View::appendLines(QStringView text) {
   lines_.Append(text);
+  syncScrollBars();
+  viewport()->update();
+}
+
+void TStatus_Log_View::appendLinesUtf8(std::string_view text) {
+  lines_.Append_Utf8(text);
   syncScrollBars();
   viewport()->update();
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The lines themselves, without a widget.
@@ -19,8 +20,10 @@ class TStatus_Lines {
  public:
   // Appends the text as new last lines: one line per "\n"-separated part.
   void Append(QStringView text);
+  // The same for text that is valid UTF-8, taken as it is.
+  void Append_Utf8(std::string_view text);
   void Clear();
-  std::size_t Count() const { return index_.size(); }
+  std::size_t Count() const { return count_; }
   QString Line(std::size_t i) const;
   // The lines first..last (inclusive), separated by "\n".
   QString Text(std::size_t first, std::size_t last) const;
@@ -30,11 +33,24 @@ class TStatus_Lines {
     std::uint32_t block, offset, length;
   };
   void Add(const char* data, std::size_t size);
+  const Entry& At(std::size_t i) const { return entries_[i / kEntries][i % kEntries]; }
 
-  static constexpr std::size_t kBlock = 1 << 20;
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  // Memory in large aligned pieces that the system may back with huge pages: millions of
+  // lines then cost a few page faults instead of one per 4 KiB.
+  struct Free {
+    void operator()(void* p) const noexcept;
+  };
+  template <class T>
+  using Piece = std::unique_ptr<T[], Free>;
+  template <class T>
+  static Piece<T> New_Piece(std::size_t count);
+
+  static constexpr std::size_t kBlock = 2 << 20;
+  static constexpr std::size_t kEntries = 1 << 17;  // entries per piece of the index
+  std::vector<Piece<char>> blocks_;
   std::size_t used_ = kBlock;  // bytes used in the last block (full: a new one is needed)
-  std::vector<Entry> index_;
+  std::vector<Piece<Entry>> entries_;
+  std::size_t count_ = 0;
   std::string scratch_;
 };
 
@@ -46,6 +62,8 @@ class TStatus_Log_View : public QAbstractScrollArea {
 
   // Appends the text ("\n" separates lines) as new last lines.
   void appendLines(QStringView text);
+  // The same for text that is valid UTF-8 (no conversion on the way).
+  void appendLinesUtf8(std::string_view text);
   void clear();
   int lineCount() const { return static_cast<int>(lines_.Count()); }
   QString line(int i) const { return lines_.Line(static_cast<std::size_t>(i)); }

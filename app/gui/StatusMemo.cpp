@@ -8,6 +8,11 @@ void TMemo_Status_Sink::Add_Line(const QString& text) {
   zel::processPendingPaint();
 }
 
+void TMemo_Status_Sink::Add_Lines_Utf8(std::string_view text) {
+  memo_->appendLinesUtf8(text);
+  zel::processPendingPaint();
+}
+
 void TMemo_Status_Sink::Clear() { memo_->clear(); }
 
 QWidget* TMemo_Status_Sink::Owner() const { return memo_->window(); }

@@ -9,6 +9,7 @@ class TMemo_Status_Sink final : public TStatus_Sink {
  public:
   explicit TMemo_Status_Sink(TStatus_Log_View* memo) : memo_(memo) {}
   void Add_Line(const QString& text) override;
+  void Add_Lines_Utf8(std::string_view text) override;
   void Clear() override;
   QWidget* Owner() const override;
 

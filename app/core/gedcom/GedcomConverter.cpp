@@ -40,7 +40,6 @@ std::runtime_error File_Error(const char* what, const std::string& fileName, int
 // destination through one output buffer.
 void Convert_File(TGEDCOM_Converter& converter, const std::string& sourceFile, const std::string& destination) {
   constexpr std::size_t Block = 4u << 20;
-  constexpr std::size_t Flush_At = 4u << 20;
   int fd = ::open(sourceFile.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw File_Error("Cannot open file", sourceFile, errno);
   struct Closer {
@@ -51,9 +50,12 @@ void Convert_File(TGEDCOM_Converter& converter, const std::string& sourceFile, c
   // An earlier file of that name stays as it was until the run has succeeded.
   zel::AtomicFileWriter out;
   out.open(destination);
-  std::string& output = converter.Output();
+  // Unchanged bytes go from the read buffer straight to the destination; only the lines the
+  // conversion makes are gathered in the converter's output.
+  converter.Set_Direct_Output(true);
   converter.Begin();
-  output.reserve(Flush_At + Block + Block / 2);
+  converter.Output().reserve(Block / 2);
+  std::vector<std::string_view> pieces;
   std::unique_ptr<char[]> buffer(new char[Block]);
   std::size_t capacity = Block, used = 0;
   bool end = false;
@@ -72,12 +74,14 @@ void Convert_File(TGEDCOM_Converter& converter, const std::string& sourceFile, c
     end = n == 0;
     used += static_cast<std::size_t>(n);
     std::size_t done = converter.Process(std::string_view(buffer.get(), used), end);
+    const std::string& made = converter.Output();
+    pieces.clear();
+    for (const TGEDCOM_Converter::TPiece& piece : converter.Pieces())
+      pieces.emplace_back(piece.source ? piece.source : made.data() + piece.offset, piece.size);
+    out.writePieces(pieces.data(), pieces.size());
+    converter.Clear_Pieces();
     std::memmove(buffer.get(), buffer.get() + done, used - done);
     used -= done;
-    if (output.size() >= Flush_At || end) {
-      out.write(output);
-      output.clear();
-    }
   }
   out.commit();
 }
@@ -96,6 +100,19 @@ long long Line_Level(std::string_view line) {
   if (i == start) return -1;
   if (i < line.size() && static_cast<unsigned char>(line[i]) > ' ') return -1;  // "2x PLAC" is no level
   return level;
+}
+
+// Whether the text is plain ASCII (then also valid UTF-8).
+bool Is_Ascii(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    if (w & 0x8080808080808080ull) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  return true;
 }
 
 void Repaint() {
@@ -212,6 +229,8 @@ void TGEDCOM_Converter::Begin() {
   PlaceTextKeys.Clear();
   PlaceTexts.clear();
   pendingRecords_ = 0;
+  pieces_.clear();
+  generatedFrom_ = 0;
   Marker = " ZV_" + FormatName;
   inHead_ = false;
   inGedc_ = false;
@@ -231,7 +250,17 @@ std::size_t TGEDCOM_Converter::Process(std::string_view data, bool last) {
   // current run of such lines starts.
   std::size_t span = 0;
   auto flush = [&](std::size_t upTo) {
-    OutputLines.append(begin + span, upTo - span);
+    if (direct_) {
+      if (upTo > span) {
+        Close_Generated();
+        if (!pieces_.empty() && pieces_.back().source && pieces_.back().source + pieces_.back().size == begin + span)
+          pieces_.back().size += upTo - span;
+        else
+          pieces_.push_back({begin + span, 0, upTo - span});
+      }
+    } else {
+      OutputLines.append(begin + span, upTo - span);
+    }
     span = upTo;
   };
   // Next " PLAC " at or after the current line, found once per occurrence: the "P" with
@@ -354,25 +383,56 @@ std::size_t TGEDCOM_Converter::Process(std::string_view data, bool last) {
     pos = next;
   }
   flush(pos);
+  if (direct_) Close_Generated();
   return pos;
+}
+
+void TGEDCOM_Converter::Close_Generated() {
+  if (OutputLines.size() > generatedFrom_) {
+    pieces_.push_back({nullptr, generatedFrom_, OutputLines.size() - generatedFrom_});
+    generatedFrom_ = OutputLines.size();
+  }
 }
 
 std::uint32_t TGEDCOM_Converter::TText_Index::Find_Or_Add(std::string_view text, bool& added) {
   const std::uint64_t hash = zel::hashText(text);
-  if (const std::uint32_t* number = numbers_.find(text, hash)) {
-    added = false;
-    return *number;
+  if (!slots_.empty()) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+      const TSlot& s = slots_[i];
+      if (s.hash == 0) break;
+      if (s.hash == hash && s.size == text.size() && std::memcmp(texts_.data() + s.offset, text.data(), text.size()) == 0) {
+        added = false;
+        return s.number;
+      }
+    }
   }
   added = true;
-  const auto number = static_cast<std::uint32_t>(texts_.size());
-  texts_.emplace_back(text);
-  numbers_.insertNew(texts_.back(), hash, number);
-  return number;
+  if ((static_cast<std::size_t>(count_) + 1) * 2 > slots_.size()) Grow();
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = static_cast<std::size_t>(hash) & mask;
+  while (slots_[i].hash != 0) i = (i + 1) & mask;
+  slots_[i] = TSlot{hash, texts_.size(), static_cast<std::uint32_t>(text.size()), count_};
+  texts_.append(text);
+  return count_++;
+}
+
+void TGEDCOM_Converter::TText_Index::Grow() {
+  std::vector<TSlot> old(slots_.empty() ? 1024 : slots_.size() * 2);
+  old.swap(slots_);
+  const std::size_t mask = slots_.size() - 1;
+  for (const TSlot& s : old) {
+    if (s.hash == 0) continue;
+    std::size_t i = static_cast<std::size_t>(s.hash) & mask;
+    while (slots_[i].hash != 0) i = (i + 1) & mask;
+    slots_[i] = s;
+  }
 }
 
 void TGEDCOM_Converter::TText_Index::Clear() {
-  numbers_.clear();
-  texts_.clear();
+  std::vector<TSlot>().swap(slots_);
+  std::string().swap(texts_);
+  count_ = 0;
 }
 
 void TGEDCOM_Converter::Handle_Place(std::string_view placeText, long long level, bool ownMap) {
@@ -411,7 +471,10 @@ void TGEDCOM_Converter::Handle_Place(std::string_view placeText, long long level
   }
   if (!text.row) return;
   const TConvert_Place& row = *text.row;
-  if (Log) Log("> " + zel::toQString(placeText));
+  if (PlaceLog)
+    PlaceLog(placeText);
+  else if (Log)
+    Log("> " + zel::toQString(placeText));
   if (seen) {
     seen->seen = true;
     seen->id = row.ID;
@@ -590,23 +653,27 @@ int Convert_GEDCOM(const TConvert_Parameters& P, const TConvert_Sources& S) {
   // when the whole run has succeeded.
   // The place lines of the log go to the memo in batches, at most every 50 ms, so that a
   // large file with many places does not repaint the memo for every one of them.
-  QString batch;
+  // The lines are gathered as UTF-8 and handed over as such.
+  std::string batch;
   QElapsedTimer sinceFlush;
   sinceFlush.start();
   auto flushBatch = [&] {
-    if (batch.isEmpty()) return;
-    Status_Line(memo, batch);
+    if (batch.empty()) return;
+    if (memo) memo->Add_Lines_Utf8(batch);
     batch.clear();
     sinceFlush.restart();
   };
-  TConvert_Log placeLog;
+  TGEDCOM_Converter converter(P.Format, finder, TConvert_Log());
   if (memo)
-    placeLog = [&](const QString& line) {
-      if (!batch.isEmpty()) batch += QLatin1Char('\n');
-      batch += line;
+    converter.Set_Place_Log([&](std::string_view placeText) {
+      if (!batch.empty()) batch += '\n';
+      batch += "> ";
+      if (Is_Ascii(placeText) || zel::isValidUtf8(placeText))
+        batch += placeText;
+      else
+        batch += zel::toUtf8(placeText);
       if (sinceFlush.elapsed() >= 50) flushBatch();
-    };
-  TGEDCOM_Converter converter(P.Format, finder, placeLog);
+    });
   try {
     Convert_File(converter, P.SourceFile, destination);
   } catch (...) {

@@ -7,7 +7,6 @@
 
 #include <QString>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,6 +59,8 @@ struct TConvert_Place {
 // Looks up a place text exactly (letter case counts); true and the row when found.
 using TPlace_Finder = std::function<bool(const std::string& placeText, TConvert_Place& row)>;
 using TConvert_Log = std::function<void(const QString& line)>;
+// Receives the place text of a log line "> <place text>" as the bytes read.
+using TConvert_Place_Log = std::function<void(std::string_view placeText)>;
 
 // Finders over the two place tables: the own table by "GEDCOM_PLAC", the TNG table by
 // "Ort"; the first matching row in table order wins.
@@ -82,6 +83,27 @@ class TGEDCOM_Converter {
   // destination bytes gather in Output(), which the caller may empty between calls.
   void Begin();
   std::size_t Process(std::string_view data, bool last);
+
+  // Instead of the log given to the constructor, the place lines of the log go as bytes to
+  // `log` (no text conversion per line).
+  void Set_Place_Log(TConvert_Place_Log log) { PlaceLog = std::move(log); }
+
+  // Direct output: bytes that Process passes on unchanged are not copied into Output();
+  // Pieces() then lists the destination in order, as views into the data given to Process
+  // (valid until the caller reuses it) and into Output(). The caller writes them after each
+  // Process call and then calls Clear_Pieces(), which empties Output() too.
+  struct TPiece {
+    const char* source;  // null: bytes of Output() from `offset`
+    std::size_t offset;
+    std::size_t size;
+  };
+  void Set_Direct_Output(bool on) { direct_ = on; }
+  const std::vector<TPiece>& Pieces() const { return pieces_; }
+  void Clear_Pieces() {
+    pieces_.clear();
+    OutputLines.clear();
+    generatedFrom_ = 0;
+  }
 
   const std::string& Output() const { return OutputLines; }
   std::string& Output() { return OutputLines; }
@@ -106,8 +128,18 @@ class TGEDCOM_Converter {
     void Clear();
 
    private:
-    zel::FlatTextMap<std::uint32_t> numbers_;
-    std::deque<std::string> texts_;  // the keys, at fixed addresses
+    // One slot per text: its hash, and where it stands in the one block that holds all the
+    // texts, so that a lookup touches the slot and the text and nothing else.
+    struct TSlot {
+      std::uint64_t hash = 0;  // 0: free
+      std::uint64_t offset = 0;
+      std::uint32_t size = 0;
+      std::uint32_t number = 0;
+    };
+    void Grow();
+    std::vector<TSlot> slots_;
+    std::string texts_;  // the texts one after another
+    std::uint32_t count_ = 0;
   };
 
   void Handle_Place(std::string_view placeText, long long level, bool ownMap);
@@ -134,6 +166,11 @@ class TGEDCOM_Converter {
   std::string FormatName;
   TPlace_Finder Finder;
   TConvert_Log Log;
+  TConvert_Place_Log PlaceLog;
+  bool direct_ = false;
+  std::vector<TPiece> pieces_;
+  std::size_t generatedFrom_ = 0;  // start of the bytes of Output() not yet in pieces_
+  void Close_Generated();
   std::string OutputLines;
   std::string RecordLines;
   std::size_t pendingRecords_ = 0;

@@ -4,6 +4,8 @@
 // without a window passes none.
 #include <QString>
 
+#include <string_view>
+
 class QWidget;
 
 class TStatus_Sink {
@@ -11,6 +13,11 @@ class TStatus_Sink {
   virtual ~TStatus_Sink() = default;
   // Appends the text as new last lines (lines separated by "\n").
   virtual void Add_Line(const QString& text) = 0;
+  // The same for text that is already valid UTF-8: sinks that keep their lines as UTF-8
+  // take the bytes as they are, without a round trip through QString.
+  virtual void Add_Lines_Utf8(std::string_view text) {
+    Add_Line(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  }
   // Removes every line.
   virtual void Clear() = 0;
   // Owner of the run's message boxes.

@@ -347,6 +347,22 @@ TEST_F(Conversion, MissingTrailerIsReportedNotClaimedComplete) {
   EXPECT_FALSE(ui->messages[0].text.contains("Successfully"));
 }
 
+// The place lines of the log show UTF-8 place texts as they are and other bytes as
+// Windows-1252, just as the text of the file is shown elsewhere.
+TEST_F(Conversion, LogShowsPlaceTextsInEitherEncoding) {
+  {
+    std::string table = zel::readFile(Data_Folder + "T_GEDCOM_Places.txt");
+    table += "\"90\",\"M\xFCnchen\",\"1\",\"48.14\",\"11.58\",,,,\r\n";
+    zel::writeFileAtomic(Data_Folder + "T_GEDCOM_Places.txt", table);
+  }
+  zel::writeFileAtomic(dir + "enc.ged", "0 HEAD\r\n1 BIRT\r\n2 PLAC M\xFCnchen\r\n2 PLAC K\xC3\xB6ln\r\n0 TRLR\r\n");
+  TConvert_Parameters P = Params(Format_551, 0);
+  P.SourceFile = dir + "enc.ged";
+  ASSERT_EQ(Convert_GEDCOM(P, Sources()), Convert_Done);
+  const std::string log = Lines_Of(memo);
+  EXPECT_NE(log.find("Start converting\n> M\xC3\xBCnchen\n> K\xC3\xB6ln\nEnd converting\n"), std::string::npos) << log;
+}
+
 TEST(Converter, LetteredCoordinates) {
   EXPECT_EQ(Lettered_Latitude("0", false), "0N");
   EXPECT_EQ(Lettered_Latitude("0", true), "N0");

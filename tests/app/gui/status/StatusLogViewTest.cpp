@@ -10,6 +10,9 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 namespace {
 
 void Click(TStatus_Log_View& view, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -38,22 +41,29 @@ TEST(StatusLogView, LinesComeBackAsAppended) {
       {"other scripts", {"Käthe Zoë → Sören", "日本語"}},
       {"a line larger than a block", {"before", longLine, "after"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TStatus_Log_View view;
-    TMemo_Status_Sink sink(&view);
-    QStringList expected;
-    for (const QString& text : c.appends) {
-      sink.Add_Line(text);
-      expected += text.split('\n');
+  // Each case as QString and as UTF-8 bytes: both paths keep the same lines.
+  for (const Case& c : cases)
+    for (const bool utf8 : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (utf8 ? " (UTF-8)" : ""));
+      TStatus_Log_View view;
+      TMemo_Status_Sink sink(&view);
+      QStringList expected;
+      for (const QString& text : c.appends) {
+        if (utf8) {
+          const QByteArray bytes = text.toUtf8();
+          sink.Add_Lines_Utf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        } else {
+          sink.Add_Line(text);
+        }
+        expected += text.split('\n');
+      }
+      ASSERT_EQ(view.lineCount(), expected.size());
+      for (int i = 0; i < expected.size(); ++i) EXPECT_EQ(view.line(i), expected[i]) << i;
+      EXPECT_EQ(view.toPlainText(), expected.join('\n'));
+      sink.Clear();
+      EXPECT_EQ(view.lineCount(), 0);
+      EXPECT_TRUE(view.toPlainText().isEmpty());
     }
-    ASSERT_EQ(view.lineCount(), expected.size());
-    for (int i = 0; i < expected.size(); ++i) EXPECT_EQ(view.line(i), expected[i]) << i;
-    EXPECT_EQ(view.toPlainText(), expected.join('\n'));
-    sink.Clear();
-    EXPECT_EQ(view.lineCount(), 0);
-    EXPECT_TRUE(view.toPlainText().isEmpty());
-  }
   // Many lines fill several blocks; every one is found again.
   TStatus_Log_View view;
   QString batch;
