@@ -74,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A block size taken from the input, so that the fuzzer moves the block ends around.
   const std::size_t small = 1 + (size ? data[size - 1] % 13 : 0);
   const Result smallBlocks = load(gedcom, small);
-  FUZZ_CHECK(large.code == 0);
+  // 0: loaded; 1: refused as no GEDCOM text (UTF-16, binary), with one message and nothing
+  // changed. The file exists, so nothing else may come back.
+  FUZZ_CHECK(large.code == 0 || large.code == 1);
   FUZZ_CHECK(smallBlocks == large);
   return 0;
 }
