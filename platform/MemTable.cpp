@@ -737,7 +737,14 @@ std::string fieldDefinitionText(const FieldDef& f) {
   if (f.readOnly) s += ",RO";
   if (f.invisible) s += ",INV";
   s += ',';
-  s += f.kind.empty() ? std::string("Data") : f.kind;
+  // The kind is written bare, as the format has it; a kind read from a crafted file that
+  // would split into other items (a delimiter, a quote, blanks at an end) is quoted, so that
+  // it reads back as the same one item.
+  const std::string kind = f.kind.empty() ? std::string("Data") : f.kind;
+  if (kind.find_first_of(",\"") != std::string::npos || trimBlanks(kind).size() != kind.size())
+    appendQuoted(s, kind, '"');
+  else
+    s += kind;
   s += ',';
   appendQuoted(s, f.defaultExpr, '"');
   return s;

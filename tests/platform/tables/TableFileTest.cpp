@@ -222,6 +222,20 @@ TEST(TableFile, FieldDefinitionsRoundTripWithAllAttributes) {
   EXPECT_EQ(h.fieldDefs()[0].size, 12);
   EXPECT_EQ(h.fieldDefs()[0].displayName(), "Lbl");
   EXPECT_EQ(h.fieldDefs()[0].kind, "Data");
+
+  // A kind that a crafted file made up of delimiters, quotes or blanks reads back whole.
+  for (const char* kind : {"a,b", "q\"uote", " lead"}) {
+    MemTable k("K");
+    FieldDef d = def("X", FieldType::String, 5);
+    d.kind = kind;
+    k.setFieldDefs({d});
+    const std::string written = writeTable(k, CsvFormat{});
+    MemTable r("R");
+    readTable(r, written, CsvFormat{});
+    ASSERT_EQ(r.fieldCount(), 1) << kind;
+    EXPECT_EQ(r.fieldDefs()[0].kind, kind);
+    EXPECT_EQ(writeTable(r, CsvFormat{}), written) << kind;
+  }
 }
 
 TEST(TableFile, ErrorsLeaveTheTableAsItWas) {
