@@ -737,11 +737,14 @@ std::string fieldDefinitionText(const FieldDef& f) {
   if (f.readOnly) s += ",RO";
   if (f.invisible) s += ",INV";
   s += ',';
-  // The kind is written bare, as the format has it; a kind read from a crafted file that
-  // would split into other items (a delimiter, a quote, blanks at an end) is quoted, so that
+  // The kind is written bare, as the format has it ("Data", "InternalCalc", ...); a kind read
+  // from a crafted file with other characters (a delimiter, a quote, a blank) is quoted, so that
   // it reads back as the same one item.
   const std::string kind = f.kind.empty() ? std::string("Data") : f.kind;
-  if (kind.find_first_of(",\"") != std::string::npos || trimBlanks(kind).size() != kind.size())
+  const bool bare = std::all_of(kind.begin(), kind.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  });
+  if (!bare)
     appendQuoted(s, kind, '"');
   else
     s += kind;

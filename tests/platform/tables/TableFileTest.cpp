@@ -224,7 +224,7 @@ TEST(TableFile, FieldDefinitionsRoundTripWithAllAttributes) {
   EXPECT_EQ(h.fieldDefs()[0].kind, "Data");
 
   // A kind that a crafted file made up of delimiters, quotes or blanks reads back whole.
-  for (const char* kind : {"a,b", "q\"uote", " lead"}) {
+  for (const char* kind : {"a,b", "q\"uote", " lead", "x=y z"}) {
     MemTable k("K");
     FieldDef d = def("X", FieldType::String, 5);
     d.kind = kind;
