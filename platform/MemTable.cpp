@@ -741,9 +741,10 @@ std::string fieldDefinitionText(const FieldDef& f) {
   // from a crafted file with other characters (a delimiter, a quote, a blank) is quoted, so that
   // it reads back as the same one item.
   const std::string kind = f.kind.empty() ? std::string("Data") : f.kind;
-  const bool bare = std::all_of(kind.begin(), kind.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-  });
+  const bool bare = kind != "REQ" && kind != "RO" && kind != "INV" &&
+                    std::all_of(kind.begin(), kind.end(), [](char c) {
+                      return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+                    });
   if (!bare)
     appendQuoted(s, kind, '"');
   else
@@ -1100,6 +1101,9 @@ FieldDef parseFieldDefinition(std::string_view text) {
   if (!type || isUnusableType(*type))
     throw TableError("Unknown field type (" + typeName + ") in CSV file. (" + std::string(text) + ")");
   if (f.name.empty()) throw TableError("Field name missing in CSV file. (" + std::string(text) + ")");
+  // A name that starts like the file's section markers would read back as a marker.
+  if (f.name.rfind("@@", 0) == 0)
+    throw TableError("Invalid field name in CSV file. (" + std::string(text) + ")");
   f.type = *type;
   if (items.size() > 1) {
     int size = 0;
@@ -1109,6 +1113,10 @@ FieldDef parseFieldDefinition(std::string_view text) {
     f.size = size;
   }
   if (items.size() > 2 && items[2].text != f.name) f.displayLabel = items[2].text;
+  // The header line carries the label: one that starts like a section marker would read back
+  // as that marker.
+  if (f.displayLabel.rfind("@@", 0) == 0)
+    throw TableError("Invalid field name in CSV file. (" + std::string(text) + ")");
   if (items.size() > 3) f.editMask = items[3].text;
   if (items.size() > 4) {
     int w = 0;

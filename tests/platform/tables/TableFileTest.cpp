@@ -224,7 +224,7 @@ TEST(TableFile, FieldDefinitionsRoundTripWithAllAttributes) {
   EXPECT_EQ(h.fieldDefs()[0].kind, "Data");
 
   // A kind that a crafted file made up of delimiters, quotes or blanks reads back whole.
-  for (const char* kind : {"a,b", "q\"uote", " lead", "x=y z"}) {
+  for (const char* kind : {"a,b", "q\"uote", " lead", "x=y z", "RO"}) {
     MemTable k("K");
     FieldDef d = def("X", FieldType::String, 5);
     d.kind = kind;
@@ -235,6 +235,13 @@ TEST(TableFile, FieldDefinitionsRoundTripWithAllAttributes) {
     ASSERT_EQ(r.fieldCount(), 1) << kind;
     EXPECT_EQ(r.fieldDefs()[0].kind, kind);
     EXPECT_EQ(writeTable(r, CsvFormat{}), written) << kind;
+  }
+  // A name or label that starts like a section marker is refused: it would read back as one.
+  for (const char* line : {"\"@@X=String,5\"", "\"X=String,5,\"\"@@TABLEDEF START@@\"\"\""}) {
+    MemTable m("M");
+    EXPECT_THROW(readTable(m, std::string("\"@@TABLEDEF START@@\"\r\n") + line + "\r\n\"@@TABLEDEF END@@\"\r\n", CsvFormat{}),
+                 TableError)
+        << line;
   }
 }
 
