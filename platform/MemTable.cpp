@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <numeric>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "FileUtil.h"
@@ -359,6 +360,19 @@ const FieldDef* firstDuplicateName(const std::vector<FieldDef>& defs) {
   seen.reserve(defs.size());
   for (const FieldDef& d : defs)
     if (!seen.insert(lowerAscii(d.name)).second) return &d;
+  return nullptr;
+}
+
+// The first field whose name or header name (its label) an earlier field already has as its
+// name or header name, letter case ignored: a header line could not tell the two apart.
+const FieldDef* firstAmbiguousHeader(const std::vector<FieldDef>& defs) {
+  std::unordered_map<std::string, std::size_t> owner;
+  owner.reserve(defs.size() * 2);
+  for (std::size_t i = 0; i < defs.size(); ++i)
+    for (const std::string& key : {lowerAscii(defs[i].name), lowerAscii(defs[i].displayName())}) {
+      const auto [it, added] = owner.emplace(key, i);
+      if (!added && it->second != i) return &defs[i];
+    }
   return nullptr;
 }
 
@@ -1201,7 +1215,7 @@ void readTable(MemTable& table, std::string_view data, const CsvFormat& fmt, Rea
       } else {
         if (first == "@@TABLEDEF END@@") {
           if (fmt.readDefinitions) {
-            if (const FieldDef* dup = firstDuplicateName(newDefs))
+            if (const FieldDef* dup = firstAmbiguousHeader(newDefs))
               throw TableError("Duplicate field name (" + dup->name + ") in CSV file.");
             fields = newDefs;
             replaceStructure = true;

@@ -236,8 +236,11 @@ TEST(TableFile, FieldDefinitionsRoundTripWithAllAttributes) {
     EXPECT_EQ(r.fieldDefs()[0].kind, kind);
     EXPECT_EQ(writeTable(r, CsvFormat{}), written) << kind;
   }
-  // A name or label that starts like a section marker is refused: it would read back as one.
-  for (const char* line : {"\"@@X=String,5\"", "\"X=String,5,\"\"@@TABLEDEF START@@\"\"\""}) {
+  // A name or label that starts like a section marker is refused: it would read back as one;
+  // so is a label that another field has as its name or label: the header could not tell them apart.
+  for (const char* line : {"\"@@X=String,5\"", "\"X=String,5,\"\"@@TABLEDEF START@@\"\"\"",
+                           "\"X=String,5,\"\"ID\"\"\"\r\n\"ID=Integer,0\"",
+                           "\"X=String,5,\"\"L\"\"\"\r\n\"Y=Integer,0,\"\"l\"\"\""}) {
     MemTable m("M");
     EXPECT_THROW(readTable(m, std::string("\"@@TABLEDEF START@@\"\r\n") + line + "\r\n\"@@TABLEDEF END@@\"\r\n", CsvFormat{}),
                  TableError)
