@@ -247,6 +247,13 @@ bool TPlace_Person_List::Add(std::uint32_t placeId, std::string_view person) {
     d.lastPersonId = personId;
     d.haveLastPerson = true;
   }
+  return Add_Pair(placeId, personId);
+}
+
+std::uint32_t TPlace_Person_List::Person_Number(std::string_view person) { return d_->persons.intern(person); }
+
+bool TPlace_Person_List::Add_Pair(std::uint32_t placeId, std::uint32_t personId) {
+  Data& d = *d_;
   std::uint64_t key = (std::uint64_t{d.places.foldOf[placeId]} << 32) | d.persons.foldOf[personId];
   if (!d.seen.insert(key)) return false;
   d.pairs.push_back({placeId, personId});

@@ -42,6 +42,10 @@ class TPlace_Person_List {
   // place text, valid until the list is cleared, and adding a pair by that number.
   std::uint32_t Place_Number(std::string_view place);
   bool Add(std::uint32_t placeNumber, std::string_view person);
+  // The same for a person text: its number, valid until the list is cleared, and adding a
+  // pair by the two numbers.
+  std::uint32_t Person_Number(std::string_view person);
+  bool Add_Pair(std::uint32_t placeNumber, std::uint32_t personNumber);
   void Clear();
   std::size_t Count() const;
   // All pairs in list order. The views stay valid until the list is cleared or freed.

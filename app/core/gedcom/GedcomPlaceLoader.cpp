@@ -75,13 +75,61 @@ struct PlaceEntry {
   std::uint32_t pairPlace = 0;         // number of the text in the pair list
   bool havePairPlace = false;
 };
-struct PlaceIndex {
-  std::deque<std::string> texts;  // the keys, at fixed addresses
-  zel::FlatTextMap<PlaceEntry> map;
-  PlaceEntry& insertNew(std::string_view text, std::uint64_t hash, PlaceEntry entry) {
-    texts.emplace_back(text);
-    return map.insertNew(texts.back(), hash, entry);
+// The place texts in one block and small slots that point into it: a repeated place costs
+// one slot read and one text read.
+class PlaceIndex {
+ public:
+  // The entry of the text, or nullptr. `hash` is zel::hashText(text).
+  PlaceEntry* find(std::string_view text, std::uint64_t hash) {
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (s.hash == 0) return nullptr;
+      if (s.hash == hash && s.size == text.size() && std::memcmp(texts_.data() + s.offset, text.data(), text.size()) == 0)
+        return &entries_[s.number];
+    }
   }
+  PlaceEntry* find(std::string_view text) { return find(text, zel::hashText(text)); }
+  // Adds a text that is not in the index.
+  PlaceEntry& insertNew(std::string_view text, std::uint64_t hash, PlaceEntry entry) {
+    if (text.size() > 0xFFFFFFFFu) throw std::runtime_error("Place text too long");
+    if ((entries_.size() + 1) * 2 > slots_.size()) grow(slots_.empty() ? 1024 : slots_.size() * 2);
+    place(hash) = Slot{hash, texts_.size(), static_cast<std::uint32_t>(text.size()),
+                       static_cast<std::uint32_t>(entries_.size())};
+    texts_.append(text);
+    entries_.push_back(entry);
+    return entries_.back();
+  }
+  void reserve(std::size_t n) {
+    std::size_t cap = 1024;
+    while (cap < n * 2) cap *= 2;
+    if (cap > slots_.size()) grow(cap);
+    entries_.reserve(n);
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t hash = 0;  // 0: free
+    std::uint64_t offset = 0;
+    std::uint32_t size = 0;
+    std::uint32_t number = 0;
+  };
+  Slot& place(std::uint64_t hash) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = static_cast<std::size_t>(hash) & mask;
+    while (slots_[i].hash != 0) i = (i + 1) & mask;
+    return slots_[i];
+  }
+  void grow(std::size_t cap) {
+    std::vector<Slot> old(cap);
+    old.swap(slots_);
+    for (const Slot& s : old)
+      if (s.hash != 0) place(s.hash) = s;
+  }
+  std::vector<Slot> slots_;
+  std::string texts_;
+  std::vector<PlaceEntry> entries_;
 };
 
 // Splits text into lines at CR LF, LF or CR, one line at a time.
@@ -480,8 +528,10 @@ class Place_Reader {
     if (individual) {
       ++individuals_;
       if (progress_ && individuals_ % 100 == 0) progress_->Founded_Individuals(individuals_);
-      if (nameFound)
+      if (nameFound && name != currentName_) {
         currentName_.assign(name);
+        havePerson_ = false;
+      }
       else if (ahead != Ahead::Ok)
         fail(text);
     } else if (place) {
@@ -508,11 +558,11 @@ class Place_Reader {
     const std::string_view latitude = Cut_To_Field_Size(place_.Latitude, kCoordinateFieldSize);
     const std::string_view longitude = Cut_To_Field_Size(place_.Longitude, kCoordinateFieldSize);
     const std::uint64_t hash = zel::hashText(placeText);
-    PlaceEntry* found = index_.map.find(placeText, hash);
+    PlaceEntry* found = index_.find(placeText, hash);
     if (!found && placeText.size() > Place_Field_Size) {
       // A record of an earlier version that holds the text cut to the field.
       const std::string_view cut = Cut_To_Field_Size(placeText, Place_Field_Size);
-      found = index_.map.find(cut);
+      found = index_.find(cut);
       if (found) placeText = cut;
     }
     if (!found) {
@@ -530,7 +580,11 @@ class Place_Reader {
       entry.pairPlace = target_.Pairs.Place_Number(placeText);
       entry.havePairPlace = true;
     }
-    target_.Pairs.Add(entry.pairPlace, currentName_);
+    if (!havePerson_) {
+      person_ = target_.Pairs.Person_Number(currentName_);
+      havePerson_ = true;
+    }
+    target_.Pairs.Add_Pair(entry.pairPlace, person_);
   }
 
   const TLoad_Target& target_;
@@ -548,6 +602,8 @@ class Place_Reader {
   std::size_t failures_ = 0;
   std::vector<std::pair<std::size_t, std::string>> firstFailures_;
   std::string currentName_;
+  std::uint32_t person_ = 0;  // number of currentName_ in the pair list
+  bool havePerson_ = false;
   TagPath path_;
   TPlace place_;
 };
@@ -577,11 +633,11 @@ int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, 
   const int fPlace = table.field("GEDCOM_PLAC");
 
   PlaceIndex index;
-  index.map.reserve(table.recordCount() + 1024);
+  index.reserve(table.recordCount() + 1024);
   for (std::size_t r = 0; r < table.recordCount(); ++r) {
     const std::string text = table.asString(r, fPlace);
     const std::uint64_t h = zel::hashText(text);
-    if (!index.map.find(text, h)) index.insertNew(text, h, PlaceEntry{r});
+    if (!index.find(text, h)) index.insertNew(text, h, PlaceEntry{r});
   }
 
   const std::size_t rows = countFileLines(fileName);
