@@ -46,6 +46,9 @@ class TPlace_Person_List {
   // pair by the two numbers.
   std::uint32_t Person_Number(std::string_view person);
   bool Add_Pair(std::uint32_t placeNumber, std::uint32_t personNumber);
+  // Adding by numbers when the caller needs no answer: the pair is checked a little later
+  // (before the list is next read or changed otherwise), which lets many checks overlap.
+  void Add_Pair_Later(std::uint32_t placeNumber, std::uint32_t personNumber);
   void Clear();
   std::size_t Count() const;
   // All pairs in list order. The views stay valid until the list is cleared or freed.

@@ -597,7 +597,7 @@ class Place_Reader {
       person_ = target_.Pairs.Person_Number(currentName_);
       havePerson_ = true;
     }
-    target_.Pairs.Add_Pair(entry.pairPlace, person_);
+    target_.Pairs.Add_Pair_Later(entry.pairPlace, person_);
   }
 
   const TLoad_Target& target_;
