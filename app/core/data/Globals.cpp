@@ -274,6 +274,10 @@ bool TPlace_Person_List::Add(std::uint32_t placeId, std::string_view person) {
 
 std::uint32_t TPlace_Person_List::Person_Number(std::string_view person) { return d_->persons.intern(person); }
 
+void TPlace_Person_List::Prefetch_Person(std::string_view person) const {
+  d_->persons.exact.ids.prefetch(zel::hashText(person));
+}
+
 bool TPlace_Person_List::Add_Pair(std::uint32_t placeId, std::uint32_t personId) {
   d_->flush();
   return d_->add(placeId, personId);

@@ -547,6 +547,7 @@ class Place_Reader {
       if (nameFound && name != currentName_) {
         currentName_.assign(name);
         havePerson_ = false;
+        target_.Pairs.Prefetch_Person(currentName_);
       }
       else if (ahead != Ahead::Ok)
         fail(text);
