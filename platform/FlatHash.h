@@ -72,6 +72,11 @@ class FlatTextMap {
     return s.value;
   }
 
+  // Asks the processor to bring the first slot of a key with this hash into the cache.
+  void prefetch(std::uint64_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[static_cast<std::size_t>(hash) & (slots_.size() - 1)]);
+  }
+
   // Room for n keys without growing.
   void reserve(std::size_t n) {
     std::size_t cap = 16;

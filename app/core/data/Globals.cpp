@@ -174,6 +174,10 @@ class KeySet {
       }
     }
   }
+  // Asks the processor to bring the key's first slot into the cache.
+  void prefetch(std::uint64_t key) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[mix(key + 1) & (slots_.size() - 1)], 1);
+  }
   void clear() {
     slots_.clear();
     count_ = 0;
@@ -208,13 +212,31 @@ struct TPlace_Person_List::Data {
   FoldedPool persons;
   LargeVector<Pair> pairs;
   KeySet seen;  // folded place id << 32 | folded person id
+  // Pairs given to Add_Pair_Later whose slots are being fetched; checked in order.
+  static constexpr std::size_t kPending = 16;
+  Pair pending[kPending];
+  std::size_t pendingCount = 0;
   bool sorted = true;
   // The name most recently added: consecutive pairs mostly share it.
   std::string lastPerson;
   std::uint32_t lastPersonId = 0;
   bool haveLastPerson = false;
 
+  std::uint64_t keyOf(std::uint32_t place, std::uint32_t person) const {
+    return (std::uint64_t{places.foldOf[place]} << 32) | persons.foldOf[person];
+  }
+  bool add(std::uint32_t place, std::uint32_t person) {
+    if (!seen.insert(keyOf(place, person))) return false;
+    pairs.push_back({place, person});
+    sorted = false;
+    return true;
+  }
+  void flush() {
+    for (std::size_t i = 0; i < pendingCount; ++i) add(pending[i].place, pending[i].person);
+    pendingCount = 0;
+  }
   void sort() {
+    flush();
     if (sorted) return;
     places.computeRanks();
     persons.computeRanks();
@@ -247,11 +269,25 @@ bool TPlace_Person_List::Add(std::uint32_t placeId, std::string_view person) {
     d.lastPersonId = personId;
     d.haveLastPerson = true;
   }
-  std::uint64_t key = (std::uint64_t{d.places.foldOf[placeId]} << 32) | d.persons.foldOf[personId];
-  if (!d.seen.insert(key)) return false;
-  d.pairs.push_back({placeId, personId});
-  d.sorted = false;
-  return true;
+  return Add_Pair(placeId, personId);
+}
+
+std::uint32_t TPlace_Person_List::Person_Number(std::string_view person) { return d_->persons.intern(person); }
+
+void TPlace_Person_List::Prefetch_Person(std::string_view person) const {
+  d_->persons.exact.ids.prefetch(zel::hashText(person));
+}
+
+bool TPlace_Person_List::Add_Pair(std::uint32_t placeId, std::uint32_t personId) {
+  d_->flush();
+  return d_->add(placeId, personId);
+}
+
+void TPlace_Person_List::Add_Pair_Later(std::uint32_t placeId, std::uint32_t personId) {
+  Data& d = *d_;
+  if (d.pendingCount == Data::kPending) d.flush();
+  d.seen.prefetch(d.keyOf(placeId, personId));
+  d.pending[d.pendingCount++] = {placeId, personId};
 }
 
 void TPlace_Person_List::Clear() {
@@ -260,11 +296,15 @@ void TPlace_Person_List::Clear() {
   d.persons.clear();
   d.pairs.clear();
   d.seen.clear();
+  d.pendingCount = 0;
   d.sorted = true;
   d.haveLastPerson = false;
 }
 
-std::size_t TPlace_Person_List::Count() const { return d_->pairs.size(); }
+std::size_t TPlace_Person_List::Count() const {
+  d_->flush();
+  return d_->pairs.size();
+}
 
 std::vector<TPlace_Person_List::Item> TPlace_Person_List::Items() const {
   d_->sort();

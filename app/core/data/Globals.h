@@ -42,6 +42,15 @@ class TPlace_Person_List {
   // place text, valid until the list is cleared, and adding a pair by that number.
   std::uint32_t Place_Number(std::string_view place);
   bool Add(std::uint32_t placeNumber, std::string_view person);
+  // The same for a person text: its number, valid until the list is cleared, and adding a
+  // pair by the two numbers.
+  std::uint32_t Person_Number(std::string_view person);
+  // A hint that Person_Number of the text follows soon; changes nothing.
+  void Prefetch_Person(std::string_view person) const;
+  bool Add_Pair(std::uint32_t placeNumber, std::uint32_t personNumber);
+  // Adding by numbers when the caller needs no answer: the pair is checked a little later
+  // (before the list is next read or changed otherwise), which lets many checks overlap.
+  void Add_Pair_Later(std::uint32_t placeNumber, std::uint32_t personNumber);
   void Clear();
   std::size_t Count() const;
   // All pairs in list order. The views stay valid until the list is cleared or freed.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
+#include <new>
 #include <fcntl.h>
 #include <optional>
 #include <stdexcept>
@@ -71,17 +72,80 @@ std::string_view lineAt(const TGEDCOM_Lines& lines, std::size_t index) {
 
 // Record of every place text in the table, looked up without copying the text.
 struct PlaceEntry {
-  std::size_t row = 0;                 // record in the table
-  std::uint32_t pairPlace = 0;         // number of the text in the pair list
-  bool havePairPlace = false;
+  std::uint64_t row = 0;                       // record in the table
+  std::uint32_t pairPlace = kNoPairPlace;      // number of the text in the pair list
+  std::uint32_t size = 0;                      // bytes of the text, which follows the entry
+  static constexpr std::uint32_t kNoPairPlace = 0xFFFFFFFFu;
 };
-struct PlaceIndex {
-  std::deque<std::string> texts;  // the keys, at fixed addresses
-  zel::FlatTextMap<PlaceEntry> map;
-  PlaceEntry& insertNew(std::string_view text, std::uint64_t hash, PlaceEntry entry) {
-    texts.emplace_back(text);
-    return map.insertNew(texts.back(), hash, entry);
+static_assert(sizeof(PlaceEntry) == 16);
+// The place texts in one block, each behind its entry, and slots of eight bytes that point
+// into it: a repeated place costs one slot read and one read of its entry and text.
+class PlaceIndex {
+ public:
+  // The entry of the text, or nullptr; valid until the next insert. `hash` is
+  // zel::hashText(text).
+  PlaceEntry* find(std::string_view text, std::uint64_t hash) {
+    if (slots_.empty()) return nullptr;
+    const std::uint32_t tag = tagOf(hash);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+      const Slot s = slots_[i];
+      if (s.tag == 0) return nullptr;
+      if (s.tag == tag) {
+        PlaceEntry* e = entryAt(s.word);
+        if (e->size == text.size() && std::memcmp(e + 1, text.data(), text.size()) == 0) return e;
+      }
+    }
   }
+  PlaceEntry* find(std::string_view text) { return find(text, zel::hashText(text)); }
+  // Adds a text that is not in the index; the entry is valid until the next insert.
+  PlaceEntry& insertNew(std::string_view text, std::uint64_t hash, std::uint64_t row) {
+    constexpr std::size_t kWords = sizeof(PlaceEntry) / 8;
+    const std::size_t word = words_.size();
+    const std::size_t textWords = (text.size() + 7) / 8;
+    if (text.size() > 0xFFFFFFFFu || word + kWords + textWords > 0xFFFFFFFFu)
+      throw std::runtime_error("Place texts too long");
+    if ((count_ + 1) * 2 > slots_.size()) grow(slots_.empty() ? 1024 : slots_.size() * 2);
+    words_.resize(word + kWords + textWords);
+    PlaceEntry* e = new (words_.data() + word)
+        PlaceEntry{row, PlaceEntry::kNoPairPlace, static_cast<std::uint32_t>(text.size())};
+    if (!text.empty()) std::memcpy(e + 1, text.data(), text.size());
+    place(hash) = Slot{tagOf(hash), static_cast<std::uint32_t>(word)};
+    ++count_;
+    return *e;
+  }
+  void reserve(std::size_t n) {
+    std::size_t cap = 1024;
+    while (cap < n * 2) cap *= 2;
+    if (cap > slots_.size()) grow(cap);
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t tag;   // high half of the hash, never 0; 0: free
+    std::uint32_t word;  // where the entry begins, in words of the block
+  };
+  static std::uint32_t tagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32) | 1u; }
+  PlaceEntry* entryAt(std::uint32_t word) { return reinterpret_cast<PlaceEntry*>(words_.data() + word); }
+  std::uint64_t hashAt(std::uint32_t word) {
+    const PlaceEntry* e = entryAt(word);
+    return zel::hashText(std::string_view(reinterpret_cast<const char*>(e + 1), e->size));
+  }
+  Slot& place(std::uint64_t hash) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = static_cast<std::size_t>(hash) & mask;
+    while (slots_[i].tag != 0) i = (i + 1) & mask;
+    return slots_[i];
+  }
+  void grow(std::size_t cap) {
+    std::vector<Slot> old(cap, Slot{0, 0});
+    old.swap(slots_);
+    for (const Slot& s : old)
+      if (s.tag != 0) place(hashAt(s.word)) = s;
+  }
+  std::vector<Slot> slots_;
+  std::vector<std::uint64_t> words_;  // entries, each followed by its text
+  std::size_t count_ = 0;
 };
 
 // Splits text into lines at CR LF, LF or CR, one line at a time.
@@ -480,8 +544,11 @@ class Place_Reader {
     if (individual) {
       ++individuals_;
       if (progress_ && individuals_ % 100 == 0) progress_->Founded_Individuals(individuals_);
-      if (nameFound)
+      if (nameFound && name != currentName_) {
         currentName_.assign(name);
+        havePerson_ = false;
+        target_.Pairs.Prefetch_Person(currentName_);
+      }
       else if (ahead != Ahead::Ok)
         fail(text);
     } else if (place) {
@@ -508,11 +575,11 @@ class Place_Reader {
     const std::string_view latitude = Cut_To_Field_Size(place_.Latitude, kCoordinateFieldSize);
     const std::string_view longitude = Cut_To_Field_Size(place_.Longitude, kCoordinateFieldSize);
     const std::uint64_t hash = zel::hashText(placeText);
-    PlaceEntry* found = index_.map.find(placeText, hash);
+    PlaceEntry* found = index_.find(placeText, hash);
     if (!found && placeText.size() > Place_Field_Size) {
       // A record of an earlier version that holds the text cut to the field.
       const std::string_view cut = Cut_To_Field_Size(placeText, Place_Field_Size);
-      found = index_.map.find(cut);
+      found = index_.find(cut);
       if (found) placeText = cut;
     }
     if (!found) {
@@ -520,17 +587,18 @@ class Place_Reader {
       setText(table_, r, fPlace_, placeText);
       setText(table_, r, fLatitude_, latitude);
       setText(table_, r, fLongitude_, longitude);
-      found = &index_.insertNew(placeText, hash, PlaceEntry{r});
+      found = &index_.insertNew(placeText, hash, r);
     } else {
       if (!latitude.empty()) setText(table_, found->row, fLatitude_, latitude);
       if (!longitude.empty()) setText(table_, found->row, fLongitude_, longitude);
     }
     PlaceEntry& entry = *found;
-    if (!entry.havePairPlace) {
-      entry.pairPlace = target_.Pairs.Place_Number(placeText);
-      entry.havePairPlace = true;
+    if (entry.pairPlace == PlaceEntry::kNoPairPlace) entry.pairPlace = target_.Pairs.Place_Number(placeText);
+    if (!havePerson_) {
+      person_ = target_.Pairs.Person_Number(currentName_);
+      havePerson_ = true;
     }
-    target_.Pairs.Add(entry.pairPlace, currentName_);
+    target_.Pairs.Add_Pair_Later(entry.pairPlace, person_);
   }
 
   const TLoad_Target& target_;
@@ -548,6 +616,8 @@ class Place_Reader {
   std::size_t failures_ = 0;
   std::vector<std::pair<std::size_t, std::string>> firstFailures_;
   std::string currentName_;
+  std::uint32_t person_ = 0;  // number of currentName_ in the pair list
+  bool havePerson_ = false;
   TagPath path_;
   TPlace place_;
 };
@@ -577,11 +647,11 @@ int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, 
   const int fPlace = table.field("GEDCOM_PLAC");
 
   PlaceIndex index;
-  index.map.reserve(table.recordCount() + 1024);
+  index.reserve(table.recordCount() + 1024);
   for (std::size_t r = 0; r < table.recordCount(); ++r) {
     const std::string text = table.asString(r, fPlace);
     const std::uint64_t h = zel::hashText(text);
-    if (!index.map.find(text, h)) index.insertNew(text, h, PlaceEntry{r});
+    if (!index.find(text, h)) index.insertNew(text, h, r);
   }
 
   const std::size_t rows = countFileLines(fileName);

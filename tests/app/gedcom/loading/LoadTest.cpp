@@ -332,4 +332,26 @@ TEST(PlacePersonList, PairsDeduplicatedAndSortedWithoutRegardToCase) {
   EXPECT_TRUE(list.Add("Berlin", "anna /Y/"));
 }
 
+// Pairs added by number, checked at once or later, follow the same rules, and one added
+// later is seen by every reader and by a pair added at once after it.
+TEST(PlacePersonList, PairsByNumberAddedLaterAreDeduplicatedBeforeAnyRead) {
+  TPlace_Person_List list;
+  const std::uint32_t berlin = list.Place_Number("Berlin"), lower = list.Place_Number("berlin");
+  const std::uint32_t anna = list.Person_Number("anna /Y/"), upper = list.Person_Number("ANNA /y/");
+  list.Add_Pair_Later(berlin, anna);
+  list.Add_Pair_Later(lower, upper);  // equal but for letter case
+  EXPECT_FALSE(list.Add_Pair(lower, anna));
+  for (std::uint32_t i = 0; i < 40; ++i)  // more than are held back at once
+    list.Add_Pair_Later(list.Place_Number("P" + std::to_string(i % 20)), i % 2 ? anna : upper);
+  EXPECT_EQ(list.Count(), 21u);
+  EXPECT_EQ(list.PersonsOf("Berlin"), (std::vector<std::string_view>{"anna /Y/"}));
+  EXPECT_EQ(list.PersonsOf("P3"), (std::vector<std::string_view>{"anna /Y/"}));
+  list.Add_Pair_Later(list.Place_Number("Rom"), anna);
+  EXPECT_EQ(list.Items().back().place, "Rom");
+  list.Add_Pair_Later(list.Place_Number("Rom"), anna);
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0u);
+  EXPECT_TRUE(list.Add("Rom", "anna /Y/"));
+}
+
 }  // namespace
