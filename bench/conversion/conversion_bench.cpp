@@ -7,6 +7,7 @@
 // has coordinates. The references run directly (no shell); beside each time stands the peak
 // memory (ru_maxrss: of the reference, and of this process so far for the conversions).
 #include "../common/BenchRun.h"
+#include "../common/PlaceTable.h"
 #include "PlaceTables.h"
 #include "Globals.h"
 #include "GedcomConverter.h"
@@ -24,7 +25,6 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
-#include <unordered_set>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -49,26 +49,6 @@ bench::Run_Result Run(const std::vector<std::string>& argv) {
     std::exit(1);
   }
   return r;
-}
-
-// Every place text of the file, every second one with coordinates.
-void Fill_Place_Table(zel::MemTable& table, const std::string& data) {
-  std::unordered_set<std::string> seen;
-  const int fPlace = table.field("GEDCOM_PLAC"), fLat = table.field("latitude"), fLng = table.field("longitude");
-  std::size_t pos = 0, n = 0;
-  while ((pos = data.find(" PLAC ", pos)) != std::string::npos) {
-    std::size_t start = pos + 6;
-    std::size_t end = data.find_first_of("\r\n", start);
-    std::string place = data.substr(start, end - start);
-    pos = end;
-    if (!seen.insert(place).second) continue;
-    std::size_t r = table.appendRecord();
-    table.set(r, fPlace, place);
-    if (++n % 2 == 0) {
-      table.set(r, fLat, std::string(n % 4 == 0 ? "-" : "") + "51.2" + std::to_string(n % 97));
-      table.set(r, fLng, std::string("7.1") + std::to_string(n % 89));
-    }
-  }
 }
 
 }  // namespace
@@ -99,14 +79,7 @@ int main(int argc, char** argv) {
   TDM dm;
   DM = &dm;
   const std::string data = zel::readFile(input);
-  for (const char* f : {"GOVid", "TNG_gedcom"}) {
-    zel::FieldDef d;
-    d.name = f;
-    d.size = 200;
-    dm.T_GEDCOM_Places.addFieldDef(d);
-  }
-  dm.T_GEDCOM_Places.open();
-  Fill_Place_Table(dm.T_GEDCOM_Places, data);
+  bench::Fill_Place_Table(dm, data);
   zel::saveTableToFile(dm.T_GEDCOM_Places, Data_Folder + T_GEDCOM_Places_File_Name, dm.CSV_T_GEDCOM_Places);
   std::printf("file: %s, %.1f MB, %zu places in the table\n", source.c_str(), data.size() / 1e6,
               dm.T_GEDCOM_Places.recordCount());

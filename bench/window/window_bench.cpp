@@ -26,10 +26,10 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "../common/BenchRun.h"
+#include "../common/PlaceTable.h"
 #include "GedcomConverter.h"
 #include "GedcomPlaceLoader.h"
 #include "Globals.h"
@@ -59,31 +59,8 @@ int Prepare_Table(const std::string& file, const std::string& data_folder) {
   Data_Folder = data_folder;
   TDM dm;
   DM = &dm;
-  for (const char* f : {"GOVid", "TNG_gedcom"}) {
-    zel::FieldDef d;
-    d.name = f;
-    d.size = 200;
-    dm.T_GEDCOM_Places.addFieldDef(d);
-  }
-  dm.T_GEDCOM_Places.open();
+  bench::Fill_Place_Table(dm, zel::readFile(file));
   zel::MemTable& table = dm.T_GEDCOM_Places;
-  const std::string data = zel::readFile(file);
-  std::unordered_set<std::string> seen;
-  const int fPlace = table.field("GEDCOM_PLAC"), fLat = table.field("latitude"), fLng = table.field("longitude");
-  std::size_t pos = 0, n = 0;
-  while ((pos = data.find(" PLAC ", pos)) != std::string::npos) {
-    const std::size_t start = pos + 6;
-    const std::size_t end = data.find_first_of("\r\n", start);
-    std::string place = data.substr(start, end - start);
-    pos = end;
-    if (!seen.insert(place).second) continue;
-    const std::size_t r = table.appendRecord();
-    table.set(r, fPlace, place);
-    if (++n % 2 == 0) {
-      table.set(r, fLat, std::string(n % 4 == 0 ? "-" : "") + "51.2" + std::to_string(n % 97));
-      table.set(r, fLng, std::string("7.1") + std::to_string(n % 89));
-    }
-  }
   zel::saveTableToFile(table, Data_Folder + T_GEDCOM_Places_File_Name, dm.CSV_T_GEDCOM_Places);
   std::printf("places %zu\n", table.recordCount());
   DM = nullptr;

@@ -1,0 +1,39 @@
+#pragma once
+// The own place table as a search leaves it, for the conversion benchmarks: the fields a
+// search adds, and every place text of the file, every second one with coordinates.
+#include <string>
+#include <unordered_set>
+
+#include "MemTable.h"
+#include "PlaceTables.h"
+
+namespace bench {
+
+inline void Fill_Place_Table(TDM& dm, const std::string& data) {
+  for (const char* f : {"GOVid", "TNG_gedcom"}) {
+    zel::FieldDef d;
+    d.name = f;
+    d.size = 200;
+    dm.T_GEDCOM_Places.addFieldDef(d);
+  }
+  zel::MemTable& table = dm.T_GEDCOM_Places;
+  table.open();
+  std::unordered_set<std::string> seen;
+  const int fPlace = table.field("GEDCOM_PLAC"), fLat = table.field("latitude"), fLng = table.field("longitude");
+  std::size_t pos = 0, n = 0;
+  while ((pos = data.find(" PLAC ", pos)) != std::string::npos) {
+    const std::size_t start = pos + 6;
+    const std::size_t end = data.find_first_of("\r\n", start);
+    std::string place = data.substr(start, end - start);
+    pos = end;
+    if (!seen.insert(place).second) continue;
+    const std::size_t r = table.appendRecord();
+    table.set(r, fPlace, place);
+    if (++n % 2 == 0) {
+      table.set(r, fLat, std::string(n % 4 == 0 ? "-" : "") + "51.2" + std::to_string(n % 97));
+      table.set(r, fLng, std::string("7.1") + std::to_string(n % 89));
+    }
+  }
+}
+
+}  // namespace bench
