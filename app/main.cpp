@@ -2,13 +2,13 @@
 #include <QIcon>
 #include <memory>
 
-#include "PlaceTables.h"
-#include "MainWindow.h"
-#include "Guard.h"
-#include "Startup.h"
-#include "KmlTypes.h"
-#include "OstrilenInterface.h"
-#include "TarnavelInterface.h"
+#include "app/core/data/PlaceTables.h"
+#include "app/gui/MainWindow.h"
+#include "platform/Guard.h"
+#include "app/core/startup/Startup.h"
+#include "shared/KmlTypes.h"
+#include "shared/OstrilenInterface.h"
+#include "shared/TarnavelInterface.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -8,7 +8,6 @@ function(zelvora_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/common/TestEnvironment.cpp)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
   target_compile_definitions(${name} PRIVATE ZELVORA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}"
     ZELVORA_TEST_XDG="${CMAKE_CURRENT_BINARY_DIR}/xdg-${name}")
   set(_env)

@@ -10,9 +10,9 @@
 #include <QApplication>
 #include <QTreeWidget>
 
-#include "FuzzSupport.h"
-#include "Globals.h"
-#include "WindowLayout.h"
+#include "fuzz/FuzzSupport.h"
+#include "app/core/data/Globals.h"
+#include "app/gui/WindowLayout.h"
 
 namespace {
 

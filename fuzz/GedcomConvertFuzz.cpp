@@ -12,8 +12,8 @@
 
 #include <QString>
 
-#include "FuzzSupport.h"
-#include "GedcomConverter.h"
+#include "fuzz/FuzzSupport.h"
+#include "app/core/gedcom/GedcomConverter.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "FuzzSupport.h"
-#include "GedcomPlaceLoader.h"
-#include "Globals.h"
-#include "MemTable.h"
-#include "UiService.h"
+#include "fuzz/FuzzSupport.h"
+#include "app/core/gedcom/GedcomPlaceLoader.h"
+#include "app/core/data/Globals.h"
+#include "platform/MemTable.h"
+#include "platform/UiService.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include <pugixml.hpp>
 
-#include "FuzzSupport.h"
-#include "GovAnswerConverter.h"
+#include "fuzz/FuzzSupport.h"
+#include "plugins/gov/GovAnswerConverter.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "FuzzSupport.h"
-#include "IniFile.h"
-#include "StyleFiles.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/IniFile.h"
+#include "kml/styles/StyleFiles.h"
 
 namespace {
 

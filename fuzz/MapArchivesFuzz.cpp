@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "FuzzSupport.h"
-#include "MapArchives.h"
-#include "MemTable.h"
+#include "fuzz/FuzzSupport.h"
+#include "app/core/maps/MapArchives.h"
+#include "platform/MemTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "FuzzSupport.h"
-#include "MemTable.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/MemTable.h"
 
 namespace {
 

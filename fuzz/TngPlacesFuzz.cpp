@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "FuzzSupport.h"
-#include "MemTable.h"
-#include "TngPlacesFile.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/MemTable.h"
+#include "app/core/tng/TngPlacesFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

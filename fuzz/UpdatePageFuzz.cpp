@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "FuzzSupport.h"
-#include "UpdateCheck.h"
+#include "fuzz/FuzzSupport.h"
+#include "app/core/update/UpdateCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view html(reinterpret_cast<const char*>(data), size);

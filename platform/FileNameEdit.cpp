@@ -1,11 +1,11 @@
-#include "FileNameEdit.h"
+#include "platform/FileNameEdit.h"
 
 #include <QAction>
 #include <QEvent>
 #include <QFileInfo>
 #include <QStyle>
 
-#include "UiService.h"
+#include "platform/UiService.h"
 
 namespace zel {
 

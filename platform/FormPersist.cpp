@@ -1,4 +1,4 @@
-#include "FormPersist.h"
+#include "platform/FormPersist.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -12,10 +12,10 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "Guard.h"
-#include "ProtectedPassword.h"
-#include "SettingsStore.h"
-#include "TextCodec.h"
+#include "platform/Guard.h"
+#include "platform/ProtectedPassword.h"
+#include "platform/SettingsStore.h"
+#include "platform/TextCodec.h"
 
 namespace zel {
 

@@ -1,11 +1,11 @@
-#include "Guard.h"
+#include "platform/Guard.h"
 
 #include <QCoreApplication>
 #include <cstdio>
 #include <stdexcept>
 
-#include "TextCodec.h"
-#include "UiService.h"
+#include "platform/TextCodec.h"
+#include "platform/UiService.h"
 
 namespace zel {
 

@@ -1,4 +1,4 @@
-#include "IniFile.h"
+#include "platform/IniFile.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
-#include "FileUtil.h"
-#include "Numbers.h"
-#include "TextCodec.h"
+#include "platform/FileUtil.h"
+#include "platform/Numbers.h"
+#include "platform/TextCodec.h"
 
 namespace zel {
 

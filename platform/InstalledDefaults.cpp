@@ -1,8 +1,8 @@
-#include "InstalledDefaults.h"
+#include "platform/InstalledDefaults.h"
 
 #include <QFile>
 
-#include "TextCodec.h"
+#include "platform/TextCodec.h"
 
 namespace zel {
 

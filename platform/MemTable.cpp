@@ -1,4 +1,4 @@
-#include "MemTable.h"
+#include "platform/MemTable.h"
 
 #include <QByteArray>
 
@@ -15,9 +15,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "FileUtil.h"
-#include "Numbers.h"
-#include "TextCodec.h"
+#include "platform/FileUtil.h"
+#include "platform/Numbers.h"
+#include "platform/TextCodec.h"
 
 namespace zel {
 

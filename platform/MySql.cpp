@@ -1,4 +1,4 @@
-#include "MySql.h"
+#include "platform/MySql.h"
 
 #include <errmsg.h>
 #include <mysql.h>

@@ -1,4 +1,4 @@
-#include "ProgramFolders.h"
+#include "platform/ProgramFolders.h"
 
 #include <QStandardPaths>
 #include <filesystem>

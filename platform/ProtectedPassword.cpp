@@ -1,12 +1,12 @@
-#include "ProtectedPassword.h"
+#include "platform/ProtectedPassword.h"
 
 #include <sodium.h>
 
 #include <stdexcept>
 #include <vector>
 
-#include "FileUtil.h"
-#include "SettingsStore.h"
+#include "platform/FileUtil.h"
+#include "platform/SettingsStore.h"
 
 namespace zel {
 

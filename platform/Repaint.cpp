@@ -1,4 +1,4 @@
-#include "Repaint.h"
+#include "platform/Repaint.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

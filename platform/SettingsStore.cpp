@@ -1,11 +1,11 @@
-#include "SettingsStore.h"
+#include "platform/SettingsStore.h"
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "FileUtil.h"
-#include "Numbers.h"
-#include "TextCodec.h"
+#include "platform/FileUtil.h"
+#include "platform/Numbers.h"
+#include "platform/TextCodec.h"
 
 namespace zel {
 

@@ -1,4 +1,4 @@
-#include "Translation.h"
+#include "platform/Translation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "ProgramFolders.h"
+#include "platform/ProgramFolders.h"
 
 namespace zel {
 

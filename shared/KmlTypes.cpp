@@ -1,9 +1,9 @@
-#include "KmlTypes.h"
+#include "shared/KmlTypes.h"
 
 #include <QChar>
 #include <vector>
 
-#include "TextCodec.h"
+#include "platform/TextCodec.h"
 
 namespace {
 

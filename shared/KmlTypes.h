@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "Exports.h"
+#include "shared/Exports.h"
 
 class QWidget;
 

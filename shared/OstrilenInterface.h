@@ -1,8 +1,8 @@
 #pragma once
 // Constants of the Ostrilen (GOV) place-search plug-in. The program and the plug-in
 // compile this unit alike.
-#include "Exports.h"
-#include "ProxyProperties.h"
+#include "shared/Exports.h"
+#include "shared/ProxyProperties.h"
 
 // Tokens of the GOV service's text answers.
 inline constexpr const char* cGOV_Arrow = " => ";

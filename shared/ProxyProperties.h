@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "Http.h"
-#include "Numbers.h"
+#include "platform/Http.h"
+#include "platform/Numbers.h"
 
 class QWidget;
 

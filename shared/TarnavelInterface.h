@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "Exports.h"
-#include "ProxyProperties.h"
+#include "shared/Exports.h"
+#include "shared/ProxyProperties.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "AboutDialog.h"
+#include "app/gui/AboutDialog.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -13,11 +13,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "MainWindow.h"
-#include "Guard.h"
-#include "UpdateCheck.h"
-#include "TextCodec.h"
-#include "UiService.h"
+#include "app/gui/MainWindow.h"
+#include "platform/Guard.h"
+#include "app/core/update/UpdateCheck.h"
+#include "platform/TextCodec.h"
+#include "platform/UiService.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "BrowserWindow.h"
+#include "app/gui/BrowserWindow.h"
 
 #include <QLabel>
 #include <QUrl>

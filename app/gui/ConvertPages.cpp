@@ -1,15 +1,15 @@
-#include "ConvertPages.h"
+#include "app/gui/ConvertPages.h"
 
-#include "MainWindow.h"
-#include "StatusLogView.h"
-#include "StatusMemo.h"
-#include "TngPlacesFile.h"
-#include "WidgetUtil.h"
+#include "app/gui/MainWindow.h"
+#include "app/gui/StatusLogView.h"
+#include "app/gui/StatusMemo.h"
+#include "app/core/tng/TngPlacesFile.h"
+#include "platform/WidgetUtil.h"
 
-#include <BusyCursor.h>
-#include <FileNameEdit.h>
-#include <Guard.h>
-#include <TextCodec.h>
+#include "platform/BusyCursor.h"
+#include "platform/FileNameEdit.h"
+#include "platform/Guard.h"
+#include "platform/TextCodec.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 // memo and the local TNG places file of the tab "Places - local file".
 #include <QObject>
 
-#include "GedcomConverter.h"
+#include "app/core/gedcom/GedcomConverter.h"
 
 class QLabel;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "LoadDialog.h"
+#include "app/gui/LoadDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,13 +16,13 @@
 
 #include <exception>
 
-#include "BusyCursor.h"
-#include "FormPersist.h"
-#include "Globals.h"
-#include "Numbers.h"
-#include "Repaint.h"
-#include "PlaceTrees.h"
-#include "UiService.h"
+#include "platform/BusyCursor.h"
+#include "platform/FormPersist.h"
+#include "app/core/data/Globals.h"
+#include "platform/Numbers.h"
+#include "platform/Repaint.h"
+#include "app/gui/PlaceTrees.h"
+#include "platform/UiService.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstddef>
 
-#include "GedcomPlaceLoader.h"
+#include "app/core/gedcom/GedcomPlaceLoader.h"
 
 class QCheckBox;
 class QLabel;

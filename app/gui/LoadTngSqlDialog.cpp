@@ -1,4 +1,4 @@
-#include "LoadTngSqlDialog.h"
+#include "app/gui/LoadTngSqlDialog.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -17,18 +17,18 @@
 #include <exception>
 #include <unordered_map>
 
-#include "BusyCursor.h"
-#include "PlaceTables.h"
-#include "Globals.h"
-#include "Guard.h"
-#include "Numbers.h"
-#include "FormPersist.h"
-#include "Repaint.h"
-#include "TableStorage.h"
-#include "PlaceTrees.h"
-#include "Records.h"
-#include "TextCodec.h"
-#include "UiService.h"
+#include "platform/BusyCursor.h"
+#include "app/core/data/PlaceTables.h"
+#include "app/core/data/Globals.h"
+#include "platform/Guard.h"
+#include "platform/Numbers.h"
+#include "platform/FormPersist.h"
+#include "platform/Repaint.h"
+#include "app/core/data/TableStorage.h"
+#include "app/gui/PlaceTrees.h"
+#include "app/core/data/Records.h"
+#include "platform/TextCodec.h"
+#include "platform/UiService.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "TngDatabase.h"
+#include "app/core/tng/TngDatabase.h"
 
 class QGridLayout;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "MainWindow.h"
+#include "app/gui/MainWindow.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -23,20 +23,20 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "ConvertPages.h"
-#include "LoadDialog.h"
-#include "LoadTngSqlDialog.h"
-#include "SaveTngSqlDialog.h"
-#include "TngPages.h"
-#include "SpecialConversionsPage.h"
-#include "FormPersist.h"
-#include "Globals.h"
-#include "Guard.h"
-#include "Startup.h"
-#include "WindowLayout.h"
-#include "SettingsStore.h"
-#include "Translation.h"
-#include "WidgetUtil.h"
+#include "app/gui/ConvertPages.h"
+#include "app/gui/LoadDialog.h"
+#include "app/gui/LoadTngSqlDialog.h"
+#include "app/gui/SaveTngSqlDialog.h"
+#include "app/gui/TngPages.h"
+#include "app/gui/SpecialConversionsPage.h"
+#include "platform/FormPersist.h"
+#include "app/core/data/Globals.h"
+#include "platform/Guard.h"
+#include "app/core/startup/Startup.h"
+#include "app/gui/WindowLayout.h"
+#include "platform/SettingsStore.h"
+#include "platform/Translation.h"
+#include "platform/WidgetUtil.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "FileNameEdit.h"
-#include "PlaceTrees.h"
-#include "UpdateCheck.h"
-#include "PlaceSearch.h"
-#include "Records.h"
+#include "platform/FileNameEdit.h"
+#include "app/gui/PlaceTrees.h"
+#include "app/core/update/UpdateCheck.h"
+#include "app/core/search/PlaceSearch.h"
+#include "app/core/data/Records.h"
 
 class QAction;
 class QCheckBox;

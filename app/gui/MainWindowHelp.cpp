@@ -16,14 +16,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "AboutDialog.h"
-#include "MainWindow.h"
-#include "FileUtil.h"
-#include "Globals.h"
-#include "Guard.h"
-#include "Repaint.h"
-#include "TextCodec.h"
-#include "UiService.h"
+#include "app/gui/AboutDialog.h"
+#include "app/gui/MainWindow.h"
+#include "platform/FileUtil.h"
+#include "app/core/data/Globals.h"
+#include "platform/Guard.h"
+#include "platform/Repaint.h"
+#include "platform/TextCodec.h"
+#include "platform/UiService.h"
 
 namespace {
 

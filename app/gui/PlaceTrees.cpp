@@ -1,4 +1,4 @@
-#include "PlaceTrees.h"
+#include "app/gui/PlaceTrees.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -13,13 +13,13 @@
 #include <exception>
 #include <unordered_map>
 
-#include "PlaceTables.h"
-#include "Globals.h"
-#include "MemTable.h"
-#include "Numbers.h"
-#include "Repaint.h"
-#include "GedcomPlaceLoader.h"
-#include "TextCodec.h"
+#include "app/core/data/PlaceTables.h"
+#include "app/core/data/Globals.h"
+#include "platform/MemTable.h"
+#include "platform/Numbers.h"
+#include "platform/Repaint.h"
+#include "app/core/gedcom/GedcomPlaceLoader.h"
+#include "platform/TextCodec.h"
 
 namespace {
 

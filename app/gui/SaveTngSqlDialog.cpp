@@ -1,12 +1,12 @@
-#include "SaveTngSqlDialog.h"
+#include "app/gui/SaveTngSqlDialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "PlaceTables.h"
-#include "MemTable.h"
-#include "UiService.h"
+#include "app/core/data/PlaceTables.h"
+#include "platform/MemTable.h"
+#include "platform/UiService.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "LoadTngSqlDialog.h"
+#include "app/gui/LoadTngSqlDialog.h"
 
 class TF_Save_TNG_SQL : public TTNG_SQL_Dialog {
   Q_OBJECT

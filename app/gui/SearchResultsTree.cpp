@@ -1,4 +1,4 @@
-#include "SearchResultsTree.h"
+#include "app/gui/SearchResultsTree.h"
 
 #include <QFont>
 #include <QHeaderView>
@@ -13,14 +13,14 @@
 #include <optional>
 #include <stdexcept>
 
-#include "FileUtil.h"
-#include "GoogleEarthExport.h"
-#include "Globals.h"
-#include "Numbers.h"
-#include "MapArchives.h"
-#include "TextCodec.h"
-#include "UiService.h"
-#include "OstrilenInterface.h"
+#include "platform/FileUtil.h"
+#include "app/core/maps/GoogleEarthExport.h"
+#include "app/core/data/Globals.h"
+#include "platform/Numbers.h"
+#include "app/core/maps/MapArchives.h"
+#include "platform/TextCodec.h"
+#include "platform/UiService.h"
+#include "shared/OstrilenInterface.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "MapMarkerFile.h"
-#include "PlaceSearch.h"
-#include "Records.h"
+#include "app/core/maps/MapMarkerFile.h"
+#include "app/core/search/PlaceSearch.h"
+#include "app/core/data/Records.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;

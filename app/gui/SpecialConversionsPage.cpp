@@ -1,15 +1,15 @@
-#include "SpecialConversionsPage.h"
+#include "app/gui/SpecialConversionsPage.h"
 
-#include "MainWindow.h"
-#include "SpecialConversions.h"
-#include "StatusLogView.h"
-#include "WidgetUtil.h"
+#include "app/gui/MainWindow.h"
+#include "app/core/gedcom/SpecialConversions.h"
+#include "app/gui/StatusLogView.h"
+#include "platform/WidgetUtil.h"
 
-#include <BusyCursor.h>
-#include <FileNameEdit.h>
-#include <Guard.h>
-#include <FormPersist.h>
-#include <TextCodec.h>
+#include "platform/BusyCursor.h"
+#include "platform/FileNameEdit.h"
+#include "platform/Guard.h"
+#include "platform/FormPersist.h"
+#include "platform/TextCodec.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "Records.h"
-#include "StatusMemo.h"
+#include "app/core/data/Records.h"
+#include "app/gui/StatusMemo.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -1,4 +1,4 @@
-#include "StatusLogView.h"
+#include "app/gui/StatusLogView.h"
 
 #include <QApplication>
 #include <QClipboard>

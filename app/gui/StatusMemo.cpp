@@ -1,7 +1,7 @@
-#include "StatusMemo.h"
+#include "app/gui/StatusMemo.h"
 
-#include "Repaint.h"
-#include "StatusLogView.h"
+#include "platform/Repaint.h"
+#include "app/gui/StatusLogView.h"
 
 void TMemo_Status_Sink::Add_Line(const QString& text) {
   memo_->appendLines(text);

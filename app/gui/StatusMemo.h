@@ -1,7 +1,7 @@
 #pragma once
 // A status log view as the sink of a run's status lines: each text is appended as the view's
 // new last lines, and the window repaints now and then (at most every ~50 ms).
-#include "StatusSink.h"
+#include "app/core/status/StatusSink.h"
 
 class TStatus_Log_View;
 

@@ -1,15 +1,15 @@
-#include "TngPages.h"
+#include "app/gui/TngPages.h"
 
-#include "ConvertPages.h"
-#include "MainWindow.h"
-#include "StatusLogView.h"
-#include "WidgetUtil.h"
+#include "app/gui/ConvertPages.h"
+#include "app/gui/MainWindow.h"
+#include "app/gui/StatusLogView.h"
+#include "platform/WidgetUtil.h"
 
-#include <BusyCursor.h>
-#include <FileNameEdit.h>
-#include <Guard.h>
-#include <FormPersist.h>
-#include <TextCodec.h>
+#include "platform/BusyCursor.h"
+#include "platform/FileNameEdit.h"
+#include "platform/Guard.h"
+#include "platform/FormPersist.h"
+#include "platform/TextCodec.h"
 
 #include <QEvent>
 #include <QFormLayout>

@@ -7,9 +7,9 @@
 
 #include <memory>
 
-#include "GedcomConverter.h"
-#include "TngCompletion.h"
-#include "StatusMemo.h"
+#include "app/core/gedcom/GedcomConverter.h"
+#include "app/core/tng/TngCompletion.h"
+#include "app/gui/StatusMemo.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "WindowLayout.h"
+#include "app/gui/WindowLayout.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <map>
 
-#include "MainWindow.h"
-#include "FileUtil.h"
-#include "FormPersist.h"
-#include "Globals.h"
-#include "Numbers.h"
-#include "Records.h"
+#include "app/gui/MainWindow.h"
+#include "platform/FileUtil.h"
+#include "platform/FormPersist.h"
+#include "app/core/data/Globals.h"
+#include "platform/Numbers.h"
+#include "app/core/data/Records.h"
 
 std::string Column_Widths_File(const QTreeWidget* tree) {
   return Data_Folder + tree->objectName().toStdString() + ".dat";

@@ -4,8 +4,8 @@
 #include <string>
 #include <unordered_set>
 
-#include "MemTable.h"
-#include "PlaceTables.h"
+#include "platform/MemTable.h"
+#include "app/core/data/PlaceTables.h"
 
 namespace bench {
 

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "BenchRun.h"
+#include "bench/common/BenchRun.h"
 
 namespace bench {
 

@@ -6,16 +6,16 @@
 // temporary folder. The place table holds every place text of the file; every second one
 // has coordinates. The references run directly (no shell); beside each time stands the peak
 // memory (ru_maxrss: of the reference, and of this process so far for the conversions).
-#include "../common/BenchRun.h"
-#include "../common/PlaceTable.h"
-#include "PlaceTables.h"
-#include "Globals.h"
-#include "GedcomConverter.h"
-#include "Records.h"
+#include "bench/common/BenchRun.h"
+#include "bench/common/PlaceTable.h"
+#include "app/core/data/PlaceTables.h"
+#include "app/core/data/Globals.h"
+#include "app/core/gedcom/GedcomConverter.h"
+#include "app/core/data/Records.h"
 
-#include <FileUtil.h>
-#include <MemTable.h>
-#include <UiService.h>
+#include "platform/FileUtil.h"
+#include "platform/MemTable.h"
+#include "platform/UiService.h"
 
 #include <algorithm>
 #include <chrono>

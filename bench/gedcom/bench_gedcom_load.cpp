@@ -14,12 +14,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "../common/BenchRun.h"
-#include "PlaceTables.h"
-#include "Globals.h"
-#include "GedcomPlaceLoader.h"
-#include "PlaceTrees.h"
-#include "UiService.h"
+#include "bench/common/BenchRun.h"
+#include "app/core/data/PlaceTables.h"
+#include "app/core/data/Globals.h"
+#include "app/core/gedcom/GedcomPlaceLoader.h"
+#include "app/gui/PlaceTrees.h"
+#include "platform/UiService.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "GovAnswerConverter.h"
+#include "plugins/gov/GovAnswerConverter.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "FileUtil.h"
-#include "IniFile.h"
-#include "MapArchives.h"
-#include "MemTable.h"
-#include "../common/ProcessMeasure.h"
-#include "TngPlacesFile.h"
+#include "platform/FileUtil.h"
+#include "platform/IniFile.h"
+#include "app/core/maps/MapArchives.h"
+#include "platform/MemTable.h"
+#include "bench/common/ProcessMeasure.h"
+#include "app/core/tng/TngPlacesFile.h"
 
 namespace {
 

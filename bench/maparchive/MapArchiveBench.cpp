@@ -7,9 +7,9 @@
 #include <iostream>
 #include <random>
 
-#include "FileUtil.h"
-#include "Numbers.h"
-#include "MapArchives.h"
+#include "platform/FileUtil.h"
+#include "platform/Numbers.h"
+#include "app/core/maps/MapArchives.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -14,12 +14,12 @@
 #include <random>
 #include <string>
 
-#include "FileUtil.h"
-#include "Globals.h"
-#include "MemTable.h"
-#include "PlaceTables.h"
-#include "../common/ProcessMeasure.h"
-#include "TableStorage.h"
+#include "platform/FileUtil.h"
+#include "app/core/data/Globals.h"
+#include "platform/MemTable.h"
+#include "app/core/data/PlaceTables.h"
+#include "bench/common/ProcessMeasure.h"
+#include "app/core/data/TableStorage.h"
 
 namespace {
 

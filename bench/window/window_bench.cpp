@@ -28,21 +28,21 @@
 #include <string>
 #include <vector>
 
-#include "../common/BenchRun.h"
-#include "../common/PlaceTable.h"
-#include "GedcomConverter.h"
-#include "GedcomPlaceLoader.h"
-#include "Globals.h"
-#include "LoadDialog.h"
-#include "PlaceTables.h"
-#include "PlaceTrees.h"
-#include "Records.h"
-#include "StatusLogView.h"
-#include "StatusMemo.h"
+#include "bench/common/BenchRun.h"
+#include "bench/common/PlaceTable.h"
+#include "app/core/gedcom/GedcomConverter.h"
+#include "app/core/gedcom/GedcomPlaceLoader.h"
+#include "app/core/data/Globals.h"
+#include "app/gui/LoadDialog.h"
+#include "app/core/data/PlaceTables.h"
+#include "app/gui/PlaceTrees.h"
+#include "app/core/data/Records.h"
+#include "app/gui/StatusLogView.h"
+#include "app/gui/StatusMemo.h"
 
-#include <FileUtil.h>
-#include <MemTable.h>
-#include <UiService.h>
+#include "platform/FileUtil.h"
+#include "platform/MemTable.h"
+#include "platform/UiService.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "ConverterDialogs.h"
+#include "kml/gui/ConverterDialogs.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -14,16 +14,16 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "BusyCursor.h"
-#include "KmlTables.h"
-#include "Guard.h"
-#include "KmlFileWriter.h"
-#include "Repaint.h"
-#include "SettingsStore.h"
-#include "TextCodec.h"
-#include "ToolSettings.h"
-#include "UiService.h"
-#include "ProxyProperties.h"
+#include "platform/BusyCursor.h"
+#include "kml/maps/KmlTables.h"
+#include "platform/Guard.h"
+#include "kml/writer/KmlFileWriter.h"
+#include "platform/Repaint.h"
+#include "platform/SettingsStore.h"
+#include "platform/TextCodec.h"
+#include "kml/maps/ToolSettings.h"
+#include "platform/UiService.h"
+#include "shared/ProxyProperties.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <QDialog>
 #include <QLineEdit>
 
-#include "MapPackageReader.h"
-#include "FileNameEdit.h"
-#include "KmlTypes.h"
-#include "MemTable.h"
-#include "MapIndexConverters.h"
+#include "kml/maps/MapPackageReader.h"
+#include "platform/FileNameEdit.h"
+#include "shared/KmlTypes.h"
+#include "platform/MemTable.h"
+#include "kml/maps/MapIndexConverters.h"
 
 class QButtonGroup;
 class QGroupBox;

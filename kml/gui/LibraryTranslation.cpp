@@ -1,4 +1,4 @@
-#include "LibraryTranslation.h"
+#include "kml/gui/LibraryTranslation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "ProgramFolders.h"
+#include "platform/ProgramFolders.h"
 
 namespace {
 std::vector<std::unique_ptr<QTranslator>> Translators;

@@ -1,4 +1,4 @@
-#include "MapSelectionDialog.h"
+#include "kml/gui/MapSelectionDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,12 +13,12 @@
 #include <algorithm>
 #include <exception>
 
-#include "KmlTables.h"
-#include "KmlTypes.h"
-#include "KmlFileWriter.h"
-#include "MapListFiles.h"
-#include "UiService.h"
-#include "ProxyProperties.h"
+#include "kml/maps/KmlTables.h"
+#include "shared/KmlTypes.h"
+#include "kml/writer/KmlFileWriter.h"
+#include "kml/maps/MapListFiles.h"
+#include "platform/UiService.h"
+#include "shared/ProxyProperties.h"
 
 namespace {
 

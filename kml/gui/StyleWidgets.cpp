@@ -1,4 +1,4 @@
-#include "StyleWidgets.h"
+#include "kml/gui/StyleWidgets.h"
 
 #include <QColorDialog>
 #include <QPainter>
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "StyleFiles.h"
-#include "LibraryTranslation.h"
+#include "kml/styles/StyleFiles.h"
+#include "kml/gui/LibraryTranslation.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 
-#include "KmlTypes.h"
+#include "shared/KmlTypes.h"
 
 // A colour combo: an entry for no colour, the 16 basic colours, the system colours and a
 // free colour choice. Its value is the colour code $00BBGGRR, a system colour's code

@@ -1,4 +1,4 @@
-#include "StylesDialog.h"
+#include "kml/gui/StylesDialog.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -17,13 +17,13 @@
 #include <cmath>
 #include <exception>
 
-#include "KmlFileWriter.h"
-#include "StyleFiles.h"
-#include "StyleWidgets.h"
-#include "TextCodec.h"
-#include "LibraryTranslation.h"
-#include "UiService.h"
-#include "ProxyProperties.h"
+#include "kml/writer/KmlFileWriter.h"
+#include "kml/styles/StyleFiles.h"
+#include "kml/gui/StyleWidgets.h"
+#include "platform/TextCodec.h"
+#include "kml/gui/LibraryTranslation.h"
+#include "platform/UiService.h"
+#include "shared/ProxyProperties.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "KmlTables.h"
+#include "kml/maps/KmlTables.h"
 
 #include <QFont>
 
-#include "TextCodec.h"
+#include "platform/TextCodec.h"
 
 TDM_KML* DM_KML = nullptr;
 

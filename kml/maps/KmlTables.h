@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "MemTable.h"
+#include "platform/MemTable.h"
 
 // A grid's view of an in-memory table: the visible (not filtered out) records, one column
 // per configured field. Shows nothing while disabled. Changes of the table reach the view

@@ -1,4 +1,4 @@
-#include "MapCollections.h"
+#include "kml/maps/MapCollections.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -9,14 +9,14 @@
 #include <numeric>
 #include <stdexcept>
 
-#include "KmlTables.h"
-#include "FileUtil.h"
-#include "MemTable.h"
-#include "KmlFileWriter.h"
-#include "MapListFiles.h"
-#include "TextCodec.h"
-#include "ToolSettings.h"
-#include "UiService.h"
+#include "kml/maps/KmlTables.h"
+#include "platform/FileUtil.h"
+#include "platform/MemTable.h"
+#include "kml/writer/KmlFileWriter.h"
+#include "kml/maps/MapListFiles.h"
+#include "platform/TextCodec.h"
+#include "kml/maps/ToolSettings.h"
+#include "platform/UiService.h"
 
 TQuenloToolSettings ToolSettings;
 

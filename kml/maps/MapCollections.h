@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "KmlClasses.h"
-#include "KmlTypes.h"
+#include "kml/writer/KmlClasses.h"
+#include "shared/KmlTypes.h"
 
 // Label colours of the sheet numbers, entry N - 1 for archive number N.
 extern const std::array<TKML_Color, 30> ArchiveNumberColors;

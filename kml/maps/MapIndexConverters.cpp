@@ -1,4 +1,4 @@
-#include "MapIndexConverters.h"
+#include "kml/maps/MapIndexConverters.h"
 
 #include <pugixml.hpp>
 
@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "KmlTables.h"
-#include "FileUtil.h"
-#include "Numbers.h"
-#include "MapListFiles.h"
-#include "MapCollections.h"
-#include "TextCodec.h"
-#include "ToolSettings.h"
+#include "kml/maps/KmlTables.h"
+#include "platform/FileUtil.h"
+#include "platform/Numbers.h"
+#include "kml/maps/MapListFiles.h"
+#include "kml/maps/MapCollections.h"
+#include "platform/TextCodec.h"
+#include "kml/maps/ToolSettings.h"
 
 namespace {
 

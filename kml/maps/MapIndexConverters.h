@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
-#include "MapPackageReader.h"
-#include "FileSearch.h"
-#include "KmlTypes.h"
-#include "MemTable.h"
+#include "kml/maps/MapPackageReader.h"
+#include "platform/FileSearch.h"
+#include "shared/KmlTypes.h"
+#include "platform/MemTable.h"
 
 class EConvertError : public std::runtime_error {
  public:

@@ -1,9 +1,9 @@
-#include "MapListFiles.h"
+#include "kml/maps/MapListFiles.h"
 
 #include <stdexcept>
 
-#include "KmlTables.h"
-#include "FileUtil.h"
+#include "kml/maps/KmlTables.h"
+#include "platform/FileUtil.h"
 
 namespace {
 TDM_KML& module() {

@@ -1,10 +1,10 @@
-#include "MapPackageReader.h"
+#include "kml/maps/MapPackageReader.h"
 
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
 
-#include "FileUtil.h"
+#include "platform/FileUtil.h"
 
 std::string TBackupFile::Title(const std::string& FileName) const {
   std::error_code ec;

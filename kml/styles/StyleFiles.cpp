@@ -1,14 +1,14 @@
 // Style files: the store operations, the style lookup and the variable replacement.
-#include "StyleFiles.h"
+#include "kml/styles/StyleFiles.h"
 
 #include <QGuiApplication>
 #include <QPalette>
 #include <stdexcept>
 
-#include "Exports.h"
-#include "FileUtil.h"
-#include "ProgramFolders.h"
-#include "TextCodec.h"
+#include "shared/Exports.h"
+#include "platform/FileUtil.h"
+#include "platform/ProgramFolders.h"
+#include "platform/TextCodec.h"
 
 std::array<TIni, 2> StyleStores;
 

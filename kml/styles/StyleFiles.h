@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "IniFile.h"
-#include "KmlTypes.h"
+#include "platform/IniFile.h"
+#include "shared/KmlTypes.h"
 
 inline constexpr int UserStyleStore = 0;
 inline constexpr int SystemStyleStore = 1;

@@ -1,10 +1,10 @@
-#include "KmlClasses.h"
+#include "kml/writer/KmlClasses.h"
 
 #include <iterator>
 #include <string_view>
 
-#include "KmlFileWriter.h"
-#include "TextCodec.h"
+#include "kml/writer/KmlFileWriter.h"
+#include "platform/TextCodec.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "KmlTypes.h"
+#include "shared/KmlTypes.h"
 
 // List item types of a list style; values outside 0..3 write no type.
 enum class TKML_ListItemType : std::uint8_t { check = 0, checkOffOnly = 1, checkHideChildren = 2, radioFolder = 3 };

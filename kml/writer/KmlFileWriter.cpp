@@ -1,12 +1,12 @@
 // The KML library Quenlo: its record writer exports, start-up and exit.
-#include "KmlFileWriter.h"
+#include "kml/writer/KmlFileWriter.h"
 
 #include <string_view>
 
-#include "KmlTypes.h"
-#include "SettingsStore.h"
-#include "LibraryTranslation.h"
-#include "ToolSettings.h"
+#include "shared/KmlTypes.h"
+#include "platform/SettingsStore.h"
+#include "kml/gui/LibraryTranslation.h"
+#include "kml/maps/ToolSettings.h"
 
 TKMLOutputFile KMLFile;
 std::vector<std::string> LineBuffer;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "KmlFormat.h"
-#include "KmlOutputFile.h"
+#include "kml/writer/KmlFormat.h"
+#include "kml/writer/KmlOutputFile.h"
 
 // The KML file being written, opened by Datei_erstellen and finished by Datei_schliessen.
 extern TKMLOutputFile KMLFile;

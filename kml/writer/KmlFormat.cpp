@@ -1,11 +1,11 @@
-#include "KmlFormat.h"
+#include "kml/writer/KmlFormat.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
-#include "TextCodec.h"
+#include "platform/TextCodec.h"
 
 std::string KMLFloat(double value) {
   if (std::isnan(value)) return "NAN";

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "KmlTypes.h"
+#include "shared/KmlTypes.h"
 
 // The XML declaration and the kml start tag that open every KML file the library writes.
 inline constexpr std::string_view KMLDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";

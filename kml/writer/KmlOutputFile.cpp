@@ -1,4 +1,4 @@
-#include "KmlOutputFile.h"
+#include "kml/writer/KmlOutputFile.h"
 
 #include <stdexcept>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "FileUtil.h"
+#include "platform/FileUtil.h"
 
 class TKMLOutputFile {
  public:

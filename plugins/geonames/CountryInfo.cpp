@@ -1,7 +1,7 @@
-#include "CountryInfo.h"
+#include "plugins/geonames/CountryInfo.h"
 
-#include "MemTable.h"
-#include "TextCodec.h"
+#include "platform/MemTable.h"
+#include "platform/TextCodec.h"
 
 namespace Tarnavel {
 

@@ -1,12 +1,12 @@
 // The library unit of libTarnavel.so: its exported operations.
 #include <memory>
 
-#include "TarnavelTables.h"
-#include "TarnavelSettingsDialog.h"
-#include "Numbers.h"
-#include "TarnavelRequests.h"
-#include "SettingsStore.h"
-#include "TarnavelInterface.h"
+#include "plugins/geonames/TarnavelTables.h"
+#include "plugins/geonames/TarnavelSettingsDialog.h"
+#include "platform/Numbers.h"
+#include "plugins/geonames/TarnavelRequests.h"
+#include "platform/SettingsStore.h"
+#include "shared/TarnavelInterface.h"
 
 namespace Tarnavel {
 

@@ -1,16 +1,16 @@
-#include "TarnavelRequests.h"
+#include "plugins/geonames/TarnavelRequests.h"
 
 #include <filesystem>
 
-#include "TarnavelTables.h"
-#include "FileUtil.h"
-#include "InstalledDefaults.h"
-#include "Numbers.h"
-#include "ProgramFolders.h"
-#include "SettingsStore.h"
-#include "TextCodec.h"
-#include "UiService.h"
-#include "TarnavelInterface.h"
+#include "plugins/geonames/TarnavelTables.h"
+#include "platform/FileUtil.h"
+#include "platform/InstalledDefaults.h"
+#include "platform/Numbers.h"
+#include "platform/ProgramFolders.h"
+#include "platform/SettingsStore.h"
+#include "platform/TextCodec.h"
+#include "platform/UiService.h"
+#include "shared/TarnavelInterface.h"
 
 namespace Tarnavel {
 

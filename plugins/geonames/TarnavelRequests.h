@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "ProxyProperties.h"
+#include "shared/ProxyProperties.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "TarnavelSettingsDialog.h"
+#include "plugins/geonames/TarnavelSettingsDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,16 +20,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "CountryInfo.h"
-#include "TarnavelTables.h"
-#include "FileUtil.h"
-#include "MemTable.h"
-#include "TarnavelRequests.h"
-#include "SettingsStore.h"
-#include "TextCodec.h"
-#include "UiService.h"
-#include "UrlGrabber.h"
-#include "TarnavelInterface.h"
+#include "plugins/geonames/CountryInfo.h"
+#include "plugins/geonames/TarnavelTables.h"
+#include "platform/FileUtil.h"
+#include "platform/MemTable.h"
+#include "plugins/geonames/TarnavelRequests.h"
+#include "platform/SettingsStore.h"
+#include "platform/TextCodec.h"
+#include "platform/UiService.h"
+#include "plugins/geonames/UrlGrabber.h"
+#include "shared/TarnavelInterface.h"
 
 namespace Tarnavel {
 

@@ -1,4 +1,4 @@
-#include "TarnavelTables.h"
+#include "plugins/geonames/TarnavelTables.h"
 
 namespace Tarnavel {
 

@@ -2,7 +2,7 @@
 // The plug-in's data module: the country and continent lists with the user's marks, and
 // the table-file format of their list files. Created for one call, or for as long as the
 // settings window is open.
-#include "MemTable.h"
+#include "platform/MemTable.h"
 
 namespace Tarnavel {
 

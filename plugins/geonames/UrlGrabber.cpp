@@ -1,9 +1,9 @@
-#include "UrlGrabber.h"
+#include "plugins/geonames/UrlGrabber.h"
 
 #include <cstdlib>
 #include <string_view>
 
-#include "TextCodec.h"
+#include "platform/TextCodec.h"
 
 namespace Tarnavel {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "Http.h"
+#include "platform/Http.h"
 
 namespace Tarnavel {
 

@@ -1,13 +1,13 @@
-#include "GovAnswerConverter.h"
+#include "plugins/gov/GovAnswerConverter.h"
 
 #include <pugixml.hpp>
 
 #include <cstring>
 #include <stdexcept>
 
-#include "GovLimits.h"
-#include "Numbers.h"
-#include "TextCodec.h"
+#include "plugins/gov/GovLimits.h"
+#include "platform/Numbers.h"
+#include "platform/TextCodec.h"
 
 namespace Ostrilen {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "OstrilenInterface.h"
+#include "shared/OstrilenInterface.h"
 
 namespace Ostrilen {
 

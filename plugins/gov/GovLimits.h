@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "OstrilenInterface.h"
+#include "shared/OstrilenInterface.h"
 
 namespace Ostrilen {
 

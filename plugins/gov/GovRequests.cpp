@@ -1,14 +1,14 @@
-#include "GovRequests.h"
+#include "plugins/gov/GovRequests.h"
 
 #include <climits>
 #include <stdexcept>
 
-#include "GovTables.h"
-#include "GovAnswerConverter.h"
-#include "Http.h"
-#include "Numbers.h"
-#include "Ostrilen.h"
-#include "GovTableStorage.h"
+#include "plugins/gov/GovTables.h"
+#include "plugins/gov/GovAnswerConverter.h"
+#include "platform/Http.h"
+#include "platform/Numbers.h"
+#include "plugins/gov/Ostrilen.h"
+#include "plugins/gov/GovTableStorage.h"
 
 namespace Ostrilen {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "OstrilenInterface.h"
+#include "shared/OstrilenInterface.h"
 
 namespace Ostrilen {
 

@@ -1,4 +1,4 @@
-#include "GovSettingsDialog.h"
+#include "plugins/gov/GovSettingsDialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,13 +12,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "GovTables.h"
-#include "Ostrilen.h"
-#include "ProtectedPassword.h"
-#include "GovTableStorage.h"
-#include "SettingsStore.h"
-#include "TextCodec.h"
-#include "UiService.h"
+#include "plugins/gov/GovTables.h"
+#include "plugins/gov/Ostrilen.h"
+#include "platform/ProtectedPassword.h"
+#include "plugins/gov/GovTableStorage.h"
+#include "platform/SettingsStore.h"
+#include "platform/TextCodec.h"
+#include "platform/UiService.h"
 
 namespace Ostrilen {
 

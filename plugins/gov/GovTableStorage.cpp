@@ -1,11 +1,11 @@
-#include "GovTableStorage.h"
+#include "plugins/gov/GovTableStorage.h"
 
 #include <stdexcept>
 
-#include "GovTables.h"
-#include "FileUtil.h"
-#include "GovLimits.h"
-#include "Ostrilen.h"
+#include "plugins/gov/GovTables.h"
+#include "platform/FileUtil.h"
+#include "plugins/gov/GovLimits.h"
+#include "plugins/gov/Ostrilen.h"
 
 namespace Ostrilen {
 

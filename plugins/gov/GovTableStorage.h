@@ -2,7 +2,7 @@
 // Routines that load, save and upgrade the plug-in's table files.
 #include <string>
 
-#include "MemTable.h"
+#include "platform/MemTable.h"
 
 namespace Ostrilen {
 

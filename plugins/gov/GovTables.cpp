@@ -1,4 +1,4 @@
-#include "GovTables.h"
+#include "plugins/gov/GovTables.h"
 
 namespace Ostrilen {
 

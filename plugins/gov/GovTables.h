@@ -1,7 +1,7 @@
 #pragma once
 // The plug-in's data module: the object-type table, which also caches the descriptions of
 // the object types, the scratch table of the structure upgrade, and the table-file format.
-#include "MemTable.h"
+#include "platform/MemTable.h"
 
 namespace Ostrilen {
 

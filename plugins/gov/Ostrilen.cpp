@@ -1,4 +1,4 @@
-#include "Ostrilen.h"
+#include "plugins/gov/Ostrilen.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,18 +9,18 @@
 #include <memory>
 #include <stdexcept>
 
-#include "GovTables.h"
-#include "GovSettingsDialog.h"
-#include "FileUtil.h"
-#include "GovAnswerConverter.h"
-#include "GovLimits.h"
-#include "InstalledDefaults.h"
-#include "ProgramFolders.h"
-#include "ProtectedPassword.h"
-#include "GovTableStorage.h"
-#include "SettingsStore.h"
-#include "TextCodec.h"
-#include "Translation.h"
+#include "plugins/gov/GovTables.h"
+#include "plugins/gov/GovSettingsDialog.h"
+#include "platform/FileUtil.h"
+#include "plugins/gov/GovAnswerConverter.h"
+#include "plugins/gov/GovLimits.h"
+#include "platform/InstalledDefaults.h"
+#include "platform/ProgramFolders.h"
+#include "platform/ProtectedPassword.h"
+#include "plugins/gov/GovTableStorage.h"
+#include "platform/SettingsStore.h"
+#include "platform/TextCodec.h"
+#include "platform/Translation.h"
 
 namespace Ostrilen {
 

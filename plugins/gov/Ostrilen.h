@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "OstrilenInterface.h"
+#include "shared/OstrilenInterface.h"
 
 class QWidget;
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "FileUtil.h"
+#include "platform/FileUtil.h"
 
 namespace zeltest {
 

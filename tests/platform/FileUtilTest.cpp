@@ -13,9 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "FileUtil.h"
-#include "InstalledDefaults.h"
-#include "TestSupport.h"
+#include "platform/FileUtil.h"
+#include "platform/InstalledDefaults.h"
+#include "tests/common/TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -195,7 +195,8 @@ std::function<void(int)> syncSeen;
 
 }  // namespace
 
-extern "C" int fsync(int fd) {
+// Visible to the platform library, which calls it.
+extern "C" __attribute__((visibility("default"))) int fsync(int fd) {
   if (syncSeen) syncSeen(fd);
   return static_cast<int>(::syscall(SYS_fsync, fd));
 }

@@ -2,7 +2,7 @@
 
 #include <clocale>
 
-#include "Numbers.h"
+#include "platform/Numbers.h"
 
 TEST(Numbers, FormatAndParseIgnoreTheLocale) {
   // A locale with a decimal comma must not change any of these.

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "SettingsStore.h"
+#include "platform/SettingsStore.h"
 
 using zel::SettingsStore;
 

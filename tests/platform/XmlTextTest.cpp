@@ -8,7 +8,7 @@
 #include <QXmlStreamReader>
 #include <string>
 
-#include "TextCodec.h"
+#include "platform/TextCodec.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Globals.h"
+#include "app/core/data/Globals.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <sys/mman.h>
 #include <optional>
 
-#include "FlatHash.h"
+#include "platform/FlatHash.h"
 
 std::string Program_Folder;
 std::string Data_Folder;

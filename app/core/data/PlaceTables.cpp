@@ -1,8 +1,8 @@
-#include "PlaceTables.h"
+#include "app/core/data/PlaceTables.h"
 
-#include "Globals.h"
-#include "TableStorage.h"
-#include "Records.h"
+#include "app/core/data/Globals.h"
+#include "app/core/data/TableStorage.h"
+#include "app/core/data/Records.h"
 
 TDM* DM = nullptr;
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "MemTable.h"
+#include "platform/MemTable.h"
 
 class TDM {
  public:

@@ -1,4 +1,4 @@
-#include "Records.h"
+#include "app/core/data/Records.h"
 
 const std::string Format_Names[5] = {"", "EL", "551", "PLAC_DEFN", "TNG"};
 

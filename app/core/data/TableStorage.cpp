@@ -1,11 +1,11 @@
-#include "TableStorage.h"
+#include "app/core/data/TableStorage.h"
 
 #include <stdexcept>
 
-#include "PlaceTables.h"
-#include "FileUtil.h"
-#include "Globals.h"
-#include "Records.h"
+#include "app/core/data/PlaceTables.h"
+#include "platform/FileUtil.h"
+#include "app/core/data/Globals.h"
+#include "app/core/data/Records.h"
 
 using zel::FieldType;
 using zel::MemTable;

@@ -2,7 +2,7 @@
 // Opening, saving and upgrading the persisted place tables.
 #include <string>
 
-#include "MemTable.h"
+#include "platform/MemTable.h"
 
 // A field definition as the program's tables use it: display width = size for texts, 10
 // for the rest.

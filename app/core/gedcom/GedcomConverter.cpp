@@ -1,17 +1,17 @@
-#include "GedcomConverter.h"
+#include "app/core/gedcom/GedcomConverter.h"
 
-#include "PlaceTables.h"
-#include "Globals.h"
-#include "GedcomPlaceLoader.h"
-#include "GedcomText.h"
-#include "TngPlacesFile.h"
+#include "app/core/data/PlaceTables.h"
+#include "app/core/data/Globals.h"
+#include "app/core/gedcom/GedcomPlaceLoader.h"
+#include "app/core/gedcom/GedcomText.h"
+#include "app/core/tng/TngPlacesFile.h"
 
-#include <FileUtil.h>
-#include <MemTable.h>
-#include <Numbers.h>
-#include <Repaint.h>
-#include <TextCodec.h>
-#include <UiService.h>
+#include "platform/FileUtil.h"
+#include "platform/MemTable.h"
+#include "platform/Numbers.h"
+#include "platform/Repaint.h"
+#include "platform/TextCodec.h"
+#include "platform/UiService.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #pragma once
 // Conversion of a GEDCOM 5.5 file into one of the four destination formats: every place
 // that the place source knows gets its coordinates, and the header gets a format marker.
-#include "FlatHash.h"
-#include "Records.h"
-#include "StatusSink.h"
+#include "platform/FlatHash.h"
+#include "app/core/data/Records.h"
+#include "app/core/status/StatusSink.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "GedcomPlaceLoader.h"
+#include "app/core/gedcom/GedcomPlaceLoader.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -20,18 +20,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "PlaceTables.h"
-#include "FileUtil.h"
-#include "GedcomText.h"
-#include "StatusSink.h"
-#include "FlatHash.h"
-#include "Globals.h"
-#include "MemTable.h"
-#include "Numbers.h"
-#include "Repaint.h"
-#include "Records.h"
-#include "TextCodec.h"
-#include "UiService.h"
+#include "app/core/data/PlaceTables.h"
+#include "platform/FileUtil.h"
+#include "app/core/gedcom/GedcomText.h"
+#include "app/core/status/StatusSink.h"
+#include "platform/FlatHash.h"
+#include "app/core/data/Globals.h"
+#include "platform/MemTable.h"
+#include "platform/Numbers.h"
+#include "platform/Repaint.h"
+#include "app/core/data/Records.h"
+#include "platform/TextCodec.h"
+#include "platform/UiService.h"
 
 bool Hide_Individuals = false;
 std::size_t GEDCOM_Block_Size = std::size_t{1} << 20;

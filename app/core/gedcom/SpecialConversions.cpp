@@ -1,12 +1,12 @@
-#include "SpecialConversions.h"
+#include "app/core/gedcom/SpecialConversions.h"
 
-#include "Startup.h"
-#include "GedcomConverter.h"
-#include "GedcomPlaceLoader.h"
+#include "app/core/startup/Startup.h"
+#include "app/core/gedcom/GedcomConverter.h"
+#include "app/core/gedcom/GedcomPlaceLoader.h"
 
-#include <FileUtil.h>
-#include <TextCodec.h>
-#include <UiService.h>
+#include "platform/FileUtil.h"
+#include "platform/TextCodec.h"
+#include "platform/UiService.h"
 
 #include <QCoreApplication>
 #include <QString>

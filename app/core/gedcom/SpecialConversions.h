@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "Records.h"
+#include "app/core/data/Records.h"
 
 // Results of the three runs.
 enum TSpecial_Result : int {

@@ -1,19 +1,19 @@
-#include "GoogleEarthExport.h"
+#include "app/core/maps/GoogleEarthExport.h"
 
 #include <QCoreApplication>
 
 #include <cmath>
 #include <stdexcept>
 
-#include "PlaceTables.h"
-#include "FileUtil.h"
-#include "Globals.h"
-#include "KmlTypes.h"
-#include "Numbers.h"
-#include "MapArchives.h"
-#include "TextCodec.h"
-#include "Records.h"
-#include "UiService.h"
+#include "app/core/data/PlaceTables.h"
+#include "platform/FileUtil.h"
+#include "app/core/data/Globals.h"
+#include "shared/KmlTypes.h"
+#include "platform/Numbers.h"
+#include "app/core/maps/MapArchives.h"
+#include "platform/TextCodec.h"
+#include "app/core/data/Records.h"
+#include "platform/UiService.h"
 
 namespace {
 

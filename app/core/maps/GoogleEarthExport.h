@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ResultPoint.h"
+#include "app/core/maps/ResultPoint.h"
 
 // Base name of the file the search writes into KML_Folder.
 inline constexpr const char* GE_Base_Name = "ZVQ5";

@@ -1,4 +1,4 @@
-#include "MapArchives.h"
+#include "app/core/maps/MapArchives.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +8,11 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include "PlaceTables.h"
-#include "FileUtil.h"
-#include "Numbers.h"
-#include "TextCodec.h"
-#include "UiService.h"
+#include "app/core/data/PlaceTables.h"
+#include "platform/FileUtil.h"
+#include "platform/Numbers.h"
+#include "platform/TextCodec.h"
+#include "platform/UiService.h"
 
 using zel::FieldDef;
 using zel::FieldType;

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "FileSearch.h"
-#include "Globals.h"
-#include "MemTable.h"
+#include "platform/FileSearch.h"
+#include "app/core/data/Globals.h"
+#include "platform/MemTable.h"
 
 // Name of the archive list in the data folder; also never loaded as an index file.
 inline constexpr const char* Maps_Archives_File_Name = "0.001";

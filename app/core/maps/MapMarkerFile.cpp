@@ -1,14 +1,14 @@
-#include "MapMarkerFile.h"
+#include "app/core/maps/MapMarkerFile.h"
 
-#include "TextCodec.h"
+#include "platform/TextCodec.h"
 
 #include <QUrl>
 
 #include <filesystem>
 #include <optional>
 
-#include "FileUtil.h"
-#include "Records.h"
+#include "platform/FileUtil.h"
+#include "app/core/data/Records.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ResultPoint.h"
+#include "app/core/maps/ResultPoint.h"
 
 inline constexpr const char* GM_Markers_File_Name = "gm.xml";
 inline constexpr const char* GM_Page_File_Name = "map.htm";

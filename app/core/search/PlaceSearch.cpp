@@ -1,4 +1,4 @@
-#include "PlaceSearch.h"
+#include "app/core/search/PlaceSearch.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -9,11 +9,11 @@
 #include <optional>
 #include <stdexcept>
 
-#include "Numbers.h"
-#include "SettingsStore.h"
-#include "TextCodec.h"
-#include "OstrilenInterface.h"
-#include "TarnavelInterface.h"
+#include "platform/Numbers.h"
+#include "platform/SettingsStore.h"
+#include "platform/TextCodec.h"
+#include "shared/OstrilenInterface.h"
+#include "shared/TarnavelInterface.h"
 
 const char* const GeoNames_Node_Caption = "www.geonames.org";
 

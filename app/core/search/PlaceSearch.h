@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ProxyProperties.h"
+#include "shared/ProxyProperties.h"
 
 class QWidget;
 

@@ -1,18 +1,18 @@
-#include "Startup.h"
-#include "MapArchives.h"
-#include "GoogleEarthExport.h"
-#include "MapMarkerFile.h"
+#include "app/core/startup/Startup.h"
+#include "app/core/maps/MapArchives.h"
+#include "app/core/maps/GoogleEarthExport.h"
+#include "app/core/maps/MapMarkerFile.h"
 
 #include <QCoreApplication>
 #include <QString>
 
-#include "PlaceTables.h"
-#include "FileUtil.h"
-#include "ProgramFolders.h"
-#include "Globals.h"
-#include "TableStorage.h"
-#include "TextCodec.h"
-#include "Translation.h"
+#include "app/core/data/PlaceTables.h"
+#include "platform/FileUtil.h"
+#include "platform/ProgramFolders.h"
+#include "app/core/data/Globals.h"
+#include "app/core/data/TableStorage.h"
+#include "platform/TextCodec.h"
+#include "platform/Translation.h"
 
 namespace {
 

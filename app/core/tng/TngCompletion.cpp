@@ -1,12 +1,12 @@
-#include "TngCompletion.h"
+#include "app/core/tng/TngCompletion.h"
 
-#include "GedcomConverter.h"
-#include "TngPlacesFile.h"
+#include "app/core/gedcom/GedcomConverter.h"
+#include "app/core/tng/TngPlacesFile.h"
 
-#include <FileUtil.h>
-#include <Numbers.h>
-#include <TextCodec.h>
-#include <UiService.h>
+#include "platform/FileUtil.h"
+#include "platform/Numbers.h"
+#include "platform/TextCodec.h"
+#include "platform/UiService.h"
 
 #include <QCoreApplication>
 #include <algorithm>

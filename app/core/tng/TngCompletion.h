@@ -1,8 +1,8 @@
 #pragma once
 // The completion: the coordinates of a converted GEDCOM file go back to the places of a
 // TNG site, by its place backup over FTP or by SQL updates of its place table.
-#include "TngExchange.h"
-#include "Records.h"
+#include "app/core/tng/TngExchange.h"
+#include "app/core/data/Records.h"
 
 #include <cstdint>
 #include <string>

@@ -1,11 +1,11 @@
-#include "TngDatabase.h"
+#include "app/core/tng/TngDatabase.h"
 
 #include <QCoreApplication>
 #include <stdexcept>
 
-#include "FileUtil.h"
-#include "Numbers.h"
-#include "UiService.h"
+#include "platform/FileUtil.h"
+#include "platform/Numbers.h"
+#include "platform/UiService.h"
 
 std::unique_ptr<zel::MySqlClient> MySQL_Client;
 std::unique_ptr<zel::MySqlResult> MySQL_Result;

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "MySql.h"
+#include "platform/MySql.h"
 
 class QWidget;
 

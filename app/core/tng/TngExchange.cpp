@@ -1,12 +1,12 @@
-#include "TngExchange.h"
+#include "app/core/tng/TngExchange.h"
 
-#include "Globals.h"
-#include "GedcomConverter.h"
-#include "TngPlacesFile.h"
+#include "app/core/data/Globals.h"
+#include "app/core/gedcom/GedcomConverter.h"
+#include "app/core/tng/TngPlacesFile.h"
 
-#include <FileUtil.h>
-#include <Repaint.h>
-#include <SettingsStore.h>
+#include "platform/FileUtil.h"
+#include "platform/Repaint.h"
+#include "platform/SettingsStore.h"
 
 #include <QCoreApplication>
 

@@ -2,10 +2,10 @@
 // Exchange of the TNG places file with a TNG site: download of the site's place backup
 // over FTP, the same layout fetched by SQL, and the completed table written and uploaded
 // in place of the site's backup.
-#include "TngDatabase.h"
+#include "app/core/tng/TngDatabase.h"
 
-#include <Ftp.h>
-#include <MemTable.h>
+#include "platform/Ftp.h"
+#include "platform/MemTable.h"
 
 #include <memory>
 #include <string>

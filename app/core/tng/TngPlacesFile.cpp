@@ -1,10 +1,10 @@
-#include "TngPlacesFile.h"
+#include "app/core/tng/TngPlacesFile.h"
 
-#include "GedcomConverter.h"
+#include "app/core/gedcom/GedcomConverter.h"
 
-#include <FileUtil.h>
-#include <Numbers.h>
-#include <TextCodec.h>
+#include "platform/FileUtil.h"
+#include "platform/Numbers.h"
+#include "platform/TextCodec.h"
 
 #include <QCoreApplication>
 #include <algorithm>

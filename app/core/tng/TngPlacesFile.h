@@ -1,7 +1,7 @@
 #pragma once
 // The main window's copy of a TNG site's places, T_Places, and the reader of the TNG places
 // file (the site's place backup or the same layout from an SQL query).
-#include <MemTable.h>
+#include "platform/MemTable.h"
 
 #include <cstddef>
 #include <string>

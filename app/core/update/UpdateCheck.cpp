@@ -1,4 +1,4 @@
-#include "UpdateCheck.h"
+#include "app/core/update/UpdateCheck.h"
 
 #include <sodium.h>
 
@@ -6,13 +6,13 @@
 #include <QUrl>
 #include <charconv>
 
-#include "FileUtil.h"
-#include "Http.h"
-#include "InstalledDefaults.h"
-#include "ProtectedPassword.h"
-#include "SettingsStore.h"
-#include "TextCodec.h"
-#include "UiService.h"
+#include "platform/FileUtil.h"
+#include "platform/Http.h"
+#include "platform/InstalledDefaults.h"
+#include "platform/ProtectedPassword.h"
+#include "platform/SettingsStore.h"
+#include "platform/TextCodec.h"
+#include "platform/UiService.h"
 
 // The installed defaults are embedded in app_core, a static library: their initialiser
 // has to be referenced from here, or the linker leaves it out.

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "PlaceTables.h"
-#include "FileUtil.h"
-#include "Globals.h"
-#include "TableStorage.h"
-#include "Records.h"
-#include "TestSupport.h"
+#include "app/core/data/PlaceTables.h"
+#include "platform/FileUtil.h"
+#include "app/core/data/Globals.h"
+#include "app/core/data/TableStorage.h"
+#include "app/core/data/Records.h"
+#include "tests/common/TestSupport.h"
 
 namespace fs = std::filesystem;
 using zel::MemTable;

@@ -4,8 +4,8 @@
 #include <clocale>
 #include <stdexcept>
 
-#include "FileUtil.h"
-#include "PlaceSearch.h"
+#include "platform/FileUtil.h"
+#include "app/core/search/PlaceSearch.h"
 
 namespace {
 

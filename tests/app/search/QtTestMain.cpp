@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "BrowserWindow.h"
+#include "app/gui/BrowserWindow.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

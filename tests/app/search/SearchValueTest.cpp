@@ -1,7 +1,7 @@
 // Preparing a search value from the options, and the proxy record.
 #include <gtest/gtest.h>
 
-#include "PlaceSearch.h"
+#include "app/core/search/PlaceSearch.h"
 
 namespace {
 

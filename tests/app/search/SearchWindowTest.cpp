@@ -20,22 +20,22 @@
 #include <cstdlib>
 #include <memory>
 
-#include "BrowserWindow.h"
-#include "PlaceTables.h"
-#include "MainWindow.h"
-#include "FileUtil.h"
-#include "Globals.h"
-#include "LocalServer.h"
-#include "MapMarkerFile.h"
-#include "MemTable.h"
-#include "ProtectedPassword.h"
-#include "Startup.h"
-#include "PlaceTrees.h"
-#include "SearchResultsTree.h"
-#include "SettingsStore.h"
-#include "UiService.h"
-#include "OstrilenInterface.h"
-#include "TarnavelInterface.h"
+#include "app/gui/BrowserWindow.h"
+#include "app/core/data/PlaceTables.h"
+#include "app/gui/MainWindow.h"
+#include "platform/FileUtil.h"
+#include "app/core/data/Globals.h"
+#include "tests/common/LocalServer.h"
+#include "app/core/maps/MapMarkerFile.h"
+#include "platform/MemTable.h"
+#include "platform/ProtectedPassword.h"
+#include "app/core/startup/Startup.h"
+#include "app/gui/PlaceTrees.h"
+#include "app/gui/SearchResultsTree.h"
+#include "platform/SettingsStore.h"
+#include "platform/UiService.h"
+#include "shared/OstrilenInterface.h"
+#include "shared/TarnavelInterface.h"
 
 namespace {
 

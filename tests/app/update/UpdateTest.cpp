@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "FileUtil.h"
-#include "UpdateCheck.h"
-#include "UpdateTestUtil.h"
+#include "platform/FileUtil.h"
+#include "app/core/update/UpdateCheck.h"
+#include "tests/app/update/UpdateTestUtil.h"
 
 using namespace updtest;
 using Result = TWebUpdate::Result;

@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "LocalServer.h"
-#include "TestSupport.h"
+#include "tests/common/LocalServer.h"
+#include "tests/common/TestSupport.h"
 
 namespace updtest {
 

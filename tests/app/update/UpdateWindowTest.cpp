@@ -15,16 +15,16 @@
 #include <memory>
 #include <optional>
 
-#include "AboutDialog.h"
-#include "MainWindow.h"
-#include "FileUtil.h"
-#include "Globals.h"
-#include "ProtectedPassword.h"
-#include "Startup.h"
-#include "SettingsStore.h"
-#include "Translation.h"
-#include "UiService.h"
-#include "UpdateTestUtil.h"
+#include "app/gui/AboutDialog.h"
+#include "app/gui/MainWindow.h"
+#include "platform/FileUtil.h"
+#include "app/core/data/Globals.h"
+#include "platform/ProtectedPassword.h"
+#include "app/core/startup/Startup.h"
+#include "platform/SettingsStore.h"
+#include "platform/Translation.h"
+#include "platform/UiService.h"
+#include "tests/app/update/UpdateTestUtil.h"
 
 using namespace updtest;
 

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "FileUtil.h"
-#include "KmlClasses.h"
-#include "KmlFileWriter.h"
-#include "TestSupport.h"
+#include "platform/FileUtil.h"
+#include "kml/writer/KmlClasses.h"
+#include "kml/writer/KmlFileWriter.h"
+#include "tests/common/TestSupport.h"
 
 namespace fs = std::filesystem;
 

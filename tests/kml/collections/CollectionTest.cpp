@@ -10,15 +10,15 @@
 #include <regex>
 #include <unistd.h>
 
-#include "KmlTables.h"
-#include "FileUtil.h"
-#include "KmlTypes.h"
-#include "KmlFileWriter.h"
-#include "MapListFiles.h"
-#include "MapCollections.h"
-#include "ToolSettings.h"
-#include "UiService.h"
-#include "TestSupport.h"
+#include "kml/maps/KmlTables.h"
+#include "platform/FileUtil.h"
+#include "shared/KmlTypes.h"
+#include "kml/writer/KmlFileWriter.h"
+#include "kml/maps/MapListFiles.h"
+#include "kml/maps/MapCollections.h"
+#include "kml/maps/ToolSettings.h"
+#include "platform/UiService.h"
+#include "tests/common/TestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -12,18 +12,18 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "KmlTables.h"
-#include "ConverterDialogs.h"
-#include "FileUtil.h"
-#include "KmlTypes.h"
-#include "KmlFileWriter.h"
-#include "MapListFiles.h"
-#include "MapIndexConverters.h"
-#include "MapArchives.h"
-#include "SettingsStore.h"
-#include "ToolSettings.h"
-#include "UiService.h"
-#include "TestSupport.h"
+#include "kml/maps/KmlTables.h"
+#include "kml/gui/ConverterDialogs.h"
+#include "platform/FileUtil.h"
+#include "shared/KmlTypes.h"
+#include "kml/writer/KmlFileWriter.h"
+#include "kml/maps/MapListFiles.h"
+#include "kml/maps/MapIndexConverters.h"
+#include "app/core/maps/MapArchives.h"
+#include "platform/SettingsStore.h"
+#include "kml/maps/ToolSettings.h"
+#include "platform/UiService.h"
+#include "tests/common/TestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -14,14 +14,14 @@
 #include <filesystem>
 #include <functional>
 
-#include "KmlTables.h"
-#include "MapSelectionDialog.h"
-#include "FileUtil.h"
-#include "KmlTypes.h"
-#include "KmlFileWriter.h"
-#include "MapListFiles.h"
-#include "UiService.h"
-#include "TestSupport.h"
+#include "kml/maps/KmlTables.h"
+#include "kml/gui/MapSelectionDialog.h"
+#include "platform/FileUtil.h"
+#include "shared/KmlTypes.h"
+#include "kml/writer/KmlFileWriter.h"
+#include "kml/maps/MapListFiles.h"
+#include "platform/UiService.h"
+#include "tests/common/TestSupport.h"
 
 namespace fs = std::filesystem;
 

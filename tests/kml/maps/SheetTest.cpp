@@ -1,9 +1,9 @@
 // Sheet designations from image file names, the ten sheet rules, and the collection table.
 #include <gtest/gtest.h>
 
-#include "KmlTypes.h"
-#include "KmlFileWriter.h"
-#include "SettingsStore.h"
+#include "shared/KmlTypes.h"
+#include "kml/writer/KmlFileWriter.h"
+#include "platform/SettingsStore.h"
 
 namespace {
 

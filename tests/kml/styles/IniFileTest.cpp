@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "FileUtil.h"
-#include "IniFile.h"
-#include "TestSupport.h"
+#include "platform/FileUtil.h"
+#include "platform/IniFile.h"
+#include "tests/common/TestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "FileUtil.h"
-#include "KmlTypes.h"
-#include "StyleFiles.h"
-#include "TestSupport.h"
+#include "platform/FileUtil.h"
+#include "shared/KmlTypes.h"
+#include "kml/styles/StyleFiles.h"
+#include "tests/common/TestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -20,14 +20,14 @@
 #include <filesystem>
 #include <memory>
 
-#include "StylesDialog.h"
-#include "FileUtil.h"
-#include "KmlTypes.h"
-#include "KmlFileWriter.h"
-#include "StyleFiles.h"
-#include "StyleWidgets.h"
-#include "UiService.h"
-#include "TestSupport.h"
+#include "kml/gui/StylesDialog.h"
+#include "platform/FileUtil.h"
+#include "shared/KmlTypes.h"
+#include "kml/writer/KmlFileWriter.h"
+#include "kml/styles/StyleFiles.h"
+#include "kml/gui/StyleWidgets.h"
+#include "platform/UiService.h"
+#include "tests/common/TestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "KmlFormat.h"
-#include "KmlTypes.h"
-#include "KmlFileWriter.h"
-#include "SettingsStore.h"
+#include "kml/writer/KmlFormat.h"
+#include "shared/KmlTypes.h"
+#include "kml/writer/KmlFileWriter.h"
+#include "platform/SettingsStore.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <sys/resource.h>
 
-#include "FileUtil.h"
-#include "KmlTypes.h"
-#include "Numbers.h"
-#include "TestSupport.h"
+#include "platform/FileUtil.h"
+#include "shared/KmlTypes.h"
+#include "platform/Numbers.h"
+#include "tests/common/TestSupport.h"
 
 namespace fs = std::filesystem;
 

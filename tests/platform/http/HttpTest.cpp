@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "Http.h"
-#include "LocalServer.h"
+#include "platform/Http.h"
+#include "tests/common/LocalServer.h"
 
 using namespace zel::http;
 using zeltest::LocalServer;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "MemTable.h"
-#include "TableFields.h"
+#include "platform/MemTable.h"
+#include "tests/platform/tables/TableFields.h"
 
 using namespace zel;
 

@@ -1,6 +1,6 @@
 #pragma once
 // A field definition in one call, for the table tests.
-#include "MemTable.h"
+#include "platform/MemTable.h"
 
 inline zel::FieldDef def(const char* name, zel::FieldType t, int size = 0) {
   zel::FieldDef f;

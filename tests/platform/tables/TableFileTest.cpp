@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <random>
 
-#include "FileUtil.h"
-#include "MemTable.h"
-#include "TableFields.h"
-#include "TestSupport.h"
+#include "platform/FileUtil.h"
+#include "platform/MemTable.h"
+#include "tests/platform/tables/TableFields.h"
+#include "tests/common/TestSupport.h"
 
 using namespace zel;
 

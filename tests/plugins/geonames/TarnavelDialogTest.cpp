@@ -20,15 +20,15 @@
 #include <filesystem>
 #include <functional>
 
-#include "TarnavelTables.h"
-#include "TarnavelSettingsDialog.h"
-#include "FileUtil.h"
-#include "LocalServer.h"
-#include "TarnavelRequests.h"
-#include "SettingsStore.h"
-#include "UiService.h"
-#include "UrlGrabber.h"
-#include "TarnavelInterface.h"
+#include "plugins/geonames/TarnavelTables.h"
+#include "plugins/geonames/TarnavelSettingsDialog.h"
+#include "platform/FileUtil.h"
+#include "tests/common/LocalServer.h"
+#include "plugins/geonames/TarnavelRequests.h"
+#include "platform/SettingsStore.h"
+#include "platform/UiService.h"
+#include "plugins/geonames/UrlGrabber.h"
+#include "shared/TarnavelInterface.h"
 
 namespace fs = std::filesystem;
 using Tarnavel::TF_Parameters;

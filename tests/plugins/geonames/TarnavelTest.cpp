@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <optional>
 
-#include "TarnavelTables.h"
-#include "FileUtil.h"
-#include "LocalServer.h"
-#include "TarnavelRequests.h"
-#include "SettingsStore.h"
-#include "UiService.h"
-#include "TarnavelInterface.h"
+#include "plugins/geonames/TarnavelTables.h"
+#include "platform/FileUtil.h"
+#include "tests/common/LocalServer.h"
+#include "plugins/geonames/TarnavelRequests.h"
+#include "platform/SettingsStore.h"
+#include "platform/UiService.h"
+#include "shared/TarnavelInterface.h"
 
 namespace fs = std::filesystem;
 using zeltest::LocalServer;

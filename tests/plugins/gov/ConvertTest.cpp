@@ -5,9 +5,9 @@
 #include <random>
 #include <stdexcept>
 
-#include "GovAnswerConverter.h"
-#include "GovLimits.h"
-#include "GovTestUtil.h"
+#include "plugins/gov/GovAnswerConverter.h"
+#include "plugins/gov/GovLimits.h"
+#include "tests/plugins/gov/GovTestUtil.h"
 
 using namespace govtest;
 using Ostrilen::Create_XML_from_List;

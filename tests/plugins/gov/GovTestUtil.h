@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "FileUtil.h"
+#include "platform/FileUtil.h"
 
 namespace govtest {
 

@@ -14,13 +14,13 @@
 #include <cstdlib>
 #include <functional>
 
-#include "GovTables.h"
-#include "GovSettingsDialog.h"
-#include "FileUtil.h"
-#include "MemTable.h"
-#include "Ostrilen.h"
-#include "SettingsStore.h"
-#include "UiService.h"
+#include "plugins/gov/GovTables.h"
+#include "plugins/gov/GovSettingsDialog.h"
+#include "platform/FileUtil.h"
+#include "platform/MemTable.h"
+#include "plugins/gov/Ostrilen.h"
+#include "platform/SettingsStore.h"
+#include "platform/UiService.h"
 
 namespace {
 

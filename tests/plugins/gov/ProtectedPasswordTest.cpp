@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "FileUtil.h"
-#include "ProtectedPassword.h"
-#include "SettingsStore.h"
+#include "platform/FileUtil.h"
+#include "platform/ProtectedPassword.h"
+#include "platform/SettingsStore.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 #include <map>
 #include <memory>
 
-#include "GovTables.h"
-#include "FileUtil.h"
-#include "GovRequests.h"
-#include "Http.h"
-#include "LocalServer.h"
-#include "MemTable.h"
-#include "Ostrilen.h"
-#include "ProtectedPassword.h"
-#include "SettingsStore.h"
+#include "plugins/gov/GovTables.h"
+#include "platform/FileUtil.h"
+#include "plugins/gov/GovRequests.h"
+#include "platform/Http.h"
+#include "tests/common/LocalServer.h"
+#include "platform/MemTable.h"
+#include "plugins/gov/Ostrilen.h"
+#include "platform/ProtectedPassword.h"
+#include "platform/SettingsStore.h"
 
 namespace {
 

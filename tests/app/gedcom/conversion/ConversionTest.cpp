@@ -1,19 +1,19 @@
 // Conversion of a GEDCOM file into the four destination formats, checked byte for byte
 // against hand-written expected files, plus the destination-name rule and the result codes.
-#include "StatusLogView.h"
-#include "StatusMemo.h"
-#include "PlaceTables.h"
-#include "Globals.h"
-#include "GedcomConverter.h"
-#include "GedcomPlaceLoader.h"
-#include "GedcomText.h"
-#include "Records.h"
-#include "TngPlacesFile.h"
+#include "app/gui/StatusLogView.h"
+#include "app/gui/StatusMemo.h"
+#include "app/core/data/PlaceTables.h"
+#include "app/core/data/Globals.h"
+#include "app/core/gedcom/GedcomConverter.h"
+#include "app/core/gedcom/GedcomPlaceLoader.h"
+#include "app/core/gedcom/GedcomText.h"
+#include "app/core/data/Records.h"
+#include "app/core/tng/TngPlacesFile.h"
 
-#include <FileUtil.h>
-#include <MemTable.h>
-#include <TextCodec.h>
-#include <UiService.h>
+#include "platform/FileUtil.h"
+#include "platform/MemTable.h"
+#include "platform/TextCodec.h"
+#include "platform/UiService.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,17 +1,17 @@
 // The conversion controls on the main window: both "Convert" buttons start a run from the
 // window's inputs and log into their own status memo.
-#include "PlaceTables.h"
-#include "ConvertPages.h"
-#include "MainWindow.h"
-#include "Globals.h"
+#include "app/core/data/PlaceTables.h"
+#include "app/gui/ConvertPages.h"
+#include "app/gui/MainWindow.h"
+#include "app/core/data/Globals.h"
 
-#include <FileUtil.h>
-#include <TextCodec.h>
-#include <UiService.h>
+#include "platform/FileUtil.h"
+#include "platform/TextCodec.h"
+#include "platform/UiService.h"
 
 #include <QApplication>
 #include <QLabel>
-#include "StatusLogView.h"
+#include "app/gui/StatusLogView.h"
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "SettingsStore.h"
+#include "platform/SettingsStore.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,15 +15,15 @@
 #include <QAction>
 #include <QTreeWidget>
 
-#include "PlaceTables.h"
-#include "LoadFixture.h"
-#include "LoadDialog.h"
-#include "FileUtil.h"
-#include "Globals.h"
-#include "Numbers.h"
-#include "PlaceTrees.h"
-#include "Translation.h"
-#include "UiService.h"
+#include "app/core/data/PlaceTables.h"
+#include "tests/app/gedcom/loading/LoadFixture.h"
+#include "app/gui/LoadDialog.h"
+#include "platform/FileUtil.h"
+#include "app/core/data/Globals.h"
+#include "platform/Numbers.h"
+#include "app/gui/PlaceTrees.h"
+#include "platform/Translation.h"
+#include "platform/UiService.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "FileUtil.h"
-#include "Globals.h"
-#include "MemTable.h"
-#include "GedcomPlaceLoader.h"
-#include "StatusSink.h"
-#include "UiService.h"
+#include "platform/FileUtil.h"
+#include "app/core/data/Globals.h"
+#include "platform/MemTable.h"
+#include "app/core/gedcom/GedcomPlaceLoader.h"
+#include "app/core/status/StatusSink.h"
+#include "platform/UiService.h"
 
 // The one application object of the test program (widgets need it).
 inline QApplication& testApp() {

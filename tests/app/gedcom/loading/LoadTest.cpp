@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "FileUtil.h"
-#include "Globals.h"
-#include "LoadFixture.h"
-#include "MemTable.h"
-#include "GedcomPlaceLoader.h"
-#include "Records.h"
-#include "UiService.h"
+#include "platform/FileUtil.h"
+#include "app/core/data/Globals.h"
+#include "tests/app/gedcom/loading/LoadFixture.h"
+#include "platform/MemTable.h"
+#include "app/core/gedcom/GedcomPlaceLoader.h"
+#include "app/core/data/Records.h"
+#include "platform/UiService.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
-#include "LoadFixture.h"
-#include "PlaceTrees.h"
-#include "SearchResultsTree.h"
+#include "tests/app/gedcom/loading/LoadFixture.h"
+#include "app/gui/PlaceTrees.h"
+#include "app/gui/SearchResultsTree.h"
 
 namespace {
 

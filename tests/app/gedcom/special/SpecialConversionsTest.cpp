@@ -1,19 +1,19 @@
 // The special conversions: ORDI to MARR, call-name marking in name lines and the RTF
 // underlining step; each run checked byte for byte against a small expected file, plus the
 // destination names, the refusals and the page's controls.
-#include "StatusLogView.h"
-#include "StatusMemo.h"
-#include "MainWindow.h"
-#include "SpecialConversionsPage.h"
-#include "Startup.h"
-#include "SpecialConversions.h"
+#include "app/gui/StatusLogView.h"
+#include "app/gui/StatusMemo.h"
+#include "app/gui/MainWindow.h"
+#include "app/gui/SpecialConversionsPage.h"
+#include "app/core/startup/Startup.h"
+#include "app/core/gedcom/SpecialConversions.h"
 
-#include <FileNameEdit.h>
-#include <FileUtil.h>
-#include <Translation.h>
-#include <SettingsStore.h>
-#include <TextCodec.h>
-#include <UiService.h>
+#include "platform/FileNameEdit.h"
+#include "platform/FileUtil.h"
+#include "platform/Translation.h"
+#include "platform/SettingsStore.h"
+#include "platform/TextCodec.h"
+#include "platform/UiService.h"
 
 #include <QApplication>
 #include <QCheckBox>

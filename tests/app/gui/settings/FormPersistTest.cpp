@@ -17,10 +17,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "FileUtil.h"
-#include "FormPersist.h"
-#include "ProtectedPassword.h"
-#include "SettingsStore.h"
+#include "platform/FileUtil.h"
+#include "platform/FormPersist.h"
+#include "platform/ProtectedPassword.h"
+#include "platform/SettingsStore.h"
 
 namespace fs = std::filesystem;
 

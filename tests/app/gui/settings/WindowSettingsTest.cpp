@@ -22,21 +22,21 @@
 #include <functional>
 #include <memory>
 
-#include "PlaceTables.h"
-#include "LoadDialog.h"
-#include "LoadTngSqlDialog.h"
-#include "MainWindow.h"
-#include "SaveTngSqlDialog.h"
-#include "SpecialConversionsPage.h"
-#include "TngPages.h"
-#include "FileUtil.h"
-#include "FormPersist.h"
-#include "Globals.h"
-#include "ProtectedPassword.h"
-#include "WindowLayout.h"
-#include "Startup.h"
-#include "SettingsStore.h"
-#include "Records.h"
+#include "app/core/data/PlaceTables.h"
+#include "app/gui/LoadDialog.h"
+#include "app/gui/LoadTngSqlDialog.h"
+#include "app/gui/MainWindow.h"
+#include "app/gui/SaveTngSqlDialog.h"
+#include "app/gui/SpecialConversionsPage.h"
+#include "app/gui/TngPages.h"
+#include "platform/FileUtil.h"
+#include "platform/FormPersist.h"
+#include "app/core/data/Globals.h"
+#include "platform/ProtectedPassword.h"
+#include "app/gui/WindowLayout.h"
+#include "app/core/startup/Startup.h"
+#include "platform/SettingsStore.h"
+#include "app/core/data/Records.h"
 
 namespace fs = std::filesystem;
 

@@ -6,12 +6,12 @@
 #include <set>
 #include <string>
 
-#include "FileUtil.h"
-#include "Globals.h"
-#include "ProgramFolders.h"
-#include "Startup.h"
-#include "TestSupport.h"
-#include "Translation.h"
+#include "platform/FileUtil.h"
+#include "app/core/data/Globals.h"
+#include "platform/ProgramFolders.h"
+#include "app/core/startup/Startup.h"
+#include "tests/common/TestSupport.h"
+#include "platform/Translation.h"
 
 namespace fs = std::filesystem;
 

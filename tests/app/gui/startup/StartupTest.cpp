@@ -17,17 +17,17 @@
 #include <memory>
 #include <stdexcept>
 
-#include "BusyCursor.h"
-#include "PlaceTables.h"
-#include "MainWindow.h"
-#include "Globals.h"
-#include "Guard.h"
-#include "Repaint.h"
-#include "Startup.h"
-#include "SettingsStore.h"
-#include "TestSupport.h"
-#include "Translation.h"
-#include "UiService.h"
+#include "platform/BusyCursor.h"
+#include "app/core/data/PlaceTables.h"
+#include "app/gui/MainWindow.h"
+#include "app/core/data/Globals.h"
+#include "platform/Guard.h"
+#include "platform/Repaint.h"
+#include "app/core/startup/Startup.h"
+#include "platform/SettingsStore.h"
+#include "tests/common/TestSupport.h"
+#include "platform/Translation.h"
+#include "platform/UiService.h"
 
 namespace fs = std::filesystem;
 

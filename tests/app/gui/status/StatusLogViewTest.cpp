@@ -1,7 +1,7 @@
 // The status log view: the lines come back as they were appended (any length, any script),
 // whole lines are selected and copied, and the view follows the end only while it shows it.
-#include "StatusLogView.h"
-#include "StatusMemo.h"
+#include "app/gui/StatusLogView.h"
+#include "app/gui/StatusMemo.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "FileSearch.h"
-#include "TestSupport.h"
+#include "platform/FileSearch.h"
+#include "tests/common/TestSupport.h"
 
 namespace fs = std::filesystem;
 

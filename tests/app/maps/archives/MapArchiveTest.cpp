@@ -5,10 +5,10 @@
 #include <fstream>
 #include <random>
 
-#include "PlaceTables.h"
-#include "MapArchives.h"
-#include "UiService.h"
-#include "TestSupport.h"
+#include "app/core/data/PlaceTables.h"
+#include "app/core/maps/MapArchives.h"
+#include "platform/UiService.h"
+#include "tests/common/TestSupport.h"
 
 namespace fs = std::filesystem;
 using zel::MemTable;

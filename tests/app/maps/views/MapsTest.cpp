@@ -20,19 +20,19 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "BrowserWindow.h"
-#include "PlaceTables.h"
-#include "MainWindow.h"
-#include "FileUtil.h"
-#include "SettingsStore.h"
-#include "Globals.h"
-#include "KmlTypes.h"
-#include "Startup.h"
-#include "GoogleEarthExport.h"
-#include "MapMarkerFile.h"
-#include "SearchResultsTree.h"
-#include "Records.h"
-#include "UiService.h"
+#include "app/gui/BrowserWindow.h"
+#include "app/core/data/PlaceTables.h"
+#include "app/gui/MainWindow.h"
+#include "platform/FileUtil.h"
+#include "platform/SettingsStore.h"
+#include "app/core/data/Globals.h"
+#include "shared/KmlTypes.h"
+#include "app/core/startup/Startup.h"
+#include "app/core/maps/GoogleEarthExport.h"
+#include "app/core/maps/MapMarkerFile.h"
+#include "app/gui/SearchResultsTree.h"
+#include "app/core/data/Records.h"
+#include "platform/UiService.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <QApplication>
 
-#include "BrowserWindow.h"
-#include "KmlTypes.h"
+#include "app/gui/BrowserWindow.h"
+#include "shared/KmlTypes.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

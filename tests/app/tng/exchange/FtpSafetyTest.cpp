@@ -1,13 +1,13 @@
 // The FTP exchange keeps the site's file and its login safe: a rename the server refuses
 // leaves the site's backup in place, and a server that offers TLS is spoken to under TLS
 // with its certificate verified.
-#include "TngTestUtil.h"
+#include "tests/app/tng/exchange/TngTestUtil.h"
 
-#include <SettingsStore.h>
+#include "platform/SettingsStore.h"
 
 #include <filesystem>
 
-#include "TngExchange.h"
+#include "app/core/tng/TngExchange.h"
 
 namespace fs = std::filesystem;
 

@@ -1,17 +1,17 @@
 // The TNG page of the main window: its stored edits and the "Use same data" button.
-#include "PlaceTables.h"
-#include "ConvertPages.h"
-#include "MainWindow.h"
-#include "TngPages.h"
-#include "TngTestUtil.h"
+#include "app/core/data/PlaceTables.h"
+#include "app/gui/ConvertPages.h"
+#include "app/gui/MainWindow.h"
+#include "app/gui/TngPages.h"
+#include "tests/app/tng/exchange/TngTestUtil.h"
 
-#include <SettingsStore.h>
+#include "platform/SettingsStore.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include "StatusLogView.h"
+#include "app/gui/StatusLogView.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The TNG places file read and written back faithfully and within bounds, and a completion
 // that has no places to work on.
-#include "TngTestUtil.h"
+#include "tests/app/tng/exchange/TngTestUtil.h"
 
 #include <filesystem>
 #include <fstream>
 
-#include "TngExchange.h"
+#include "app/core/tng/TngExchange.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,6 @@
 // Exchange with a TNG site: reading back what the conversion wrote, the places file, and the
 // runs over a real FTP server and a real MariaDB server on 127.0.0.1.
-#include "TngTestUtil.h"
+#include "tests/app/tng/exchange/TngTestUtil.h"
 
 #include <algorithm>
 #include <filesystem>

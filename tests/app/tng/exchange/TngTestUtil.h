@@ -3,22 +3,22 @@
 // completion, the servers' access data and a fixture with a temporary folder.
 #include <gtest/gtest.h>
 
-#include <FileUtil.h>
-#include <MySql.h>
-#include <Numbers.h>
-#include <TextCodec.h>
-#include <UiService.h>
+#include "platform/FileUtil.h"
+#include "platform/MySql.h"
+#include "platform/Numbers.h"
+#include "platform/TextCodec.h"
+#include "platform/UiService.h"
 
 #include <QTemporaryDir>
 #include <string>
 
-#include "StatusLogView.h"
-#include "StatusMemo.h"
-#include "Globals.h"
-#include "GedcomConverter.h"
-#include "TngCompletion.h"
-#include "TngPlacesFile.h"
-#include "TngDatabase.h"
+#include "app/gui/StatusLogView.h"
+#include "app/gui/StatusMemo.h"
+#include "app/core/data/Globals.h"
+#include "app/core/gedcom/GedcomConverter.h"
+#include "app/core/tng/TngCompletion.h"
+#include "app/core/tng/TngPlacesFile.h"
+#include "app/core/tng/TngDatabase.h"
 
 // A place text with an apostrophe, double quotes and a backslash.
 inline const std::string Odd_Place = "O'Brien \"Hill\" \\ Town";

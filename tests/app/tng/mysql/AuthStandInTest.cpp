@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "MySql.h"
+#include "platform/MySql.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "PlaceTables.h"
-#include "LoadTngSqlDialog.h"
-#include "MainWindow.h"
-#include "SaveTngSqlDialog.h"
-#include "Globals.h"
-#include "MySqlFixture.h"
-#include "TableStorage.h"
-#include "SettingsStore.h"
-#include "UiService.h"
+#include "app/core/data/PlaceTables.h"
+#include "app/gui/LoadTngSqlDialog.h"
+#include "app/gui/MainWindow.h"
+#include "app/gui/SaveTngSqlDialog.h"
+#include "app/core/data/Globals.h"
+#include "tests/app/tng/mysql/MySqlFixture.h"
+#include "app/core/data/TableStorage.h"
+#include "platform/SettingsStore.h"
+#include "platform/UiService.h"
 
 namespace {
 

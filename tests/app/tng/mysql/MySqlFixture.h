@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "FileUtil.h"
-#include "MySql.h"
-#include "Numbers.h"
-#include "TngDatabase.h"
+#include "platform/FileUtil.h"
+#include "platform/MySql.h"
+#include "platform/Numbers.h"
+#include "app/core/tng/TngDatabase.h"
 
 inline QApplication& testApp() {
   static const bool privateSettings = qputenv("XDG_CONFIG_HOME", ZELVORA_TEST_CONFIG_HOME);

@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
-#include "MemTable.h"
-#include "MySqlFixture.h"
-#include "UiService.h"
+#include "platform/MemTable.h"
+#include "tests/app/tng/mysql/MySqlFixture.h"
+#include "platform/UiService.h"
 
 namespace {
 
