@@ -14,11 +14,11 @@
 #include <cstdlib>
 #include <functional>
 
-#include "plugins/gov/GovTables.h"
-#include "plugins/gov/GovSettingsDialog.h"
+#include "plugins/ostrilen/OstrilenTables.h"
+#include "plugins/ostrilen/OstrilenSettingsDialog.h"
 #include "platform/FileUtil.h"
 #include "platform/MemTable.h"
-#include "plugins/gov/Ostrilen.h"
+#include "plugins/ostrilen/Ostrilen.h"
 #include "platform/SettingsStore.h"
 #include "platform/UiService.h"
 

@@ -1,4 +1,4 @@
-#include "plugins/gov/GovSettingsDialog.h"
+#include "plugins/ostrilen/OstrilenSettingsDialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,10 +12,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "plugins/gov/GovTables.h"
-#include "plugins/gov/Ostrilen.h"
+#include "plugins/ostrilen/OstrilenTables.h"
+#include "plugins/ostrilen/Ostrilen.h"
 #include "platform/ProtectedPassword.h"
-#include "plugins/gov/GovTableStorage.h"
+#include "plugins/ostrilen/OstrilenTableStorage.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextCodec.h"
 #include "platform/UiService.h"

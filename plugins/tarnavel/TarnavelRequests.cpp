@@ -1,8 +1,8 @@
-#include "plugins/geonames/TarnavelRequests.h"
+#include "plugins/tarnavel/TarnavelRequests.h"
 
 #include <filesystem>
 
-#include "plugins/geonames/TarnavelTables.h"
+#include "plugins/tarnavel/TarnavelTables.h"
 #include "platform/FileUtil.h"
 #include "platform/InstalledDefaults.h"
 #include "platform/Numbers.h"

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <optional>
 
-#include "plugins/geonames/TarnavelTables.h"
+#include "plugins/tarnavel/TarnavelTables.h"
 #include "platform/FileUtil.h"
 #include "tests/common/LocalServer.h"
-#include "plugins/geonames/TarnavelRequests.h"
+#include "plugins/tarnavel/TarnavelRequests.h"
 #include "platform/SettingsStore.h"
 #include "platform/UiService.h"
 #include "shared/TarnavelInterface.h"

@@ -11,13 +11,13 @@
 #include <map>
 #include <memory>
 
-#include "plugins/gov/GovTables.h"
+#include "plugins/ostrilen/OstrilenTables.h"
 #include "platform/FileUtil.h"
-#include "plugins/gov/GovRequests.h"
+#include "plugins/ostrilen/OstrilenRequests.h"
 #include "platform/Http.h"
 #include "tests/common/LocalServer.h"
 #include "platform/MemTable.h"
-#include "plugins/gov/Ostrilen.h"
+#include "plugins/ostrilen/Ostrilen.h"
 #include "platform/ProtectedPassword.h"
 #include "platform/SettingsStore.h"
 

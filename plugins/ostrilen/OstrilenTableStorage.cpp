@@ -1,11 +1,11 @@
-#include "plugins/gov/GovTableStorage.h"
+#include "plugins/ostrilen/OstrilenTableStorage.h"
 
 #include <stdexcept>
 
-#include "plugins/gov/GovTables.h"
+#include "plugins/ostrilen/OstrilenTables.h"
 #include "platform/FileUtil.h"
-#include "plugins/gov/GovLimits.h"
-#include "plugins/gov/Ostrilen.h"
+#include "plugins/ostrilen/OstrilenLimits.h"
+#include "plugins/ostrilen/Ostrilen.h"
 
 namespace Ostrilen {
 

@@ -1,10 +1,10 @@
 // The library unit of libTarnavel.so: its exported operations.
 #include <memory>
 
-#include "plugins/geonames/TarnavelTables.h"
-#include "plugins/geonames/TarnavelSettingsDialog.h"
+#include "plugins/tarnavel/TarnavelTables.h"
+#include "plugins/tarnavel/TarnavelSettingsDialog.h"
 #include "platform/Numbers.h"
-#include "plugins/geonames/TarnavelRequests.h"
+#include "plugins/tarnavel/TarnavelRequests.h"
 #include "platform/SettingsStore.h"
 #include "shared/TarnavelInterface.h"
 

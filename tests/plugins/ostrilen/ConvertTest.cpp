@@ -5,9 +5,9 @@
 #include <random>
 #include <stdexcept>
 
-#include "plugins/gov/GovAnswerConverter.h"
-#include "plugins/gov/GovLimits.h"
-#include "tests/plugins/gov/GovTestUtil.h"
+#include "plugins/ostrilen/OstrilenAnswerConverter.h"
+#include "plugins/ostrilen/OstrilenLimits.h"
+#include "tests/plugins/ostrilen/OstrilenTestUtil.h"
 
 using namespace govtest;
 using Ostrilen::Create_XML_from_List;

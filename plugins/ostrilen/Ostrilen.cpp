@@ -1,4 +1,4 @@
-#include "plugins/gov/Ostrilen.h"
+#include "plugins/ostrilen/Ostrilen.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,15 +9,15 @@
 #include <memory>
 #include <stdexcept>
 
-#include "plugins/gov/GovTables.h"
-#include "plugins/gov/GovSettingsDialog.h"
+#include "plugins/ostrilen/OstrilenTables.h"
+#include "plugins/ostrilen/OstrilenSettingsDialog.h"
 #include "platform/FileUtil.h"
-#include "plugins/gov/GovAnswerConverter.h"
-#include "plugins/gov/GovLimits.h"
+#include "plugins/ostrilen/OstrilenAnswerConverter.h"
+#include "plugins/ostrilen/OstrilenLimits.h"
 #include "platform/InstalledDefaults.h"
 #include "platform/ProgramFolders.h"
 #include "platform/ProtectedPassword.h"
-#include "plugins/gov/GovTableStorage.h"
+#include "plugins/ostrilen/OstrilenTableStorage.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextCodec.h"
 #include "platform/Translation.h"

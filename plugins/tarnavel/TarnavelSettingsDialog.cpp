@@ -1,4 +1,4 @@
-#include "plugins/geonames/TarnavelSettingsDialog.h"
+#include "plugins/tarnavel/TarnavelSettingsDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,15 +20,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "plugins/geonames/CountryInfo.h"
-#include "plugins/geonames/TarnavelTables.h"
+#include "plugins/tarnavel/CountryInfo.h"
+#include "plugins/tarnavel/TarnavelTables.h"
 #include "platform/FileUtil.h"
 #include "platform/MemTable.h"
-#include "plugins/geonames/TarnavelRequests.h"
+#include "plugins/tarnavel/TarnavelRequests.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextCodec.h"
 #include "platform/UiService.h"
-#include "plugins/geonames/UrlGrabber.h"
+#include "plugins/tarnavel/UrlGrabber.h"
 #include "shared/TarnavelInterface.h"
 
 namespace Tarnavel {

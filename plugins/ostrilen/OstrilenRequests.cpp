@@ -1,14 +1,14 @@
-#include "plugins/gov/GovRequests.h"
+#include "plugins/ostrilen/OstrilenRequests.h"
 
 #include <climits>
 #include <stdexcept>
 
-#include "plugins/gov/GovTables.h"
-#include "plugins/gov/GovAnswerConverter.h"
+#include "plugins/ostrilen/OstrilenTables.h"
+#include "plugins/ostrilen/OstrilenAnswerConverter.h"
 #include "platform/Http.h"
 #include "platform/Numbers.h"
-#include "plugins/gov/Ostrilen.h"
-#include "plugins/gov/GovTableStorage.h"
+#include "plugins/ostrilen/Ostrilen.h"
+#include "plugins/ostrilen/OstrilenTableStorage.h"
 
 namespace Ostrilen {
 

@@ -20,14 +20,14 @@
 #include <filesystem>
 #include <functional>
 
-#include "plugins/geonames/TarnavelTables.h"
-#include "plugins/geonames/TarnavelSettingsDialog.h"
+#include "plugins/tarnavel/TarnavelTables.h"
+#include "plugins/tarnavel/TarnavelSettingsDialog.h"
 #include "platform/FileUtil.h"
 #include "tests/common/LocalServer.h"
-#include "plugins/geonames/TarnavelRequests.h"
+#include "plugins/tarnavel/TarnavelRequests.h"
 #include "platform/SettingsStore.h"
 #include "platform/UiService.h"
-#include "plugins/geonames/UrlGrabber.h"
+#include "plugins/tarnavel/UrlGrabber.h"
 #include "shared/TarnavelInterface.h"
 
 namespace fs = std::filesystem;

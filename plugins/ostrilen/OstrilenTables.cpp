@@ -1,4 +1,4 @@
-#include "plugins/gov/GovTables.h"
+#include "plugins/ostrilen/OstrilenTables.h"
 
 namespace Ostrilen {
 
