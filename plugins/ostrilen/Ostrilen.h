@@ -1,5 +1,5 @@
 #pragma once
-// The GOV plug-in's frame: start-up and exit, the base address of the service, the icon
+// The Ostrilen library's frame: start-up and exit, the base address of the service, the icon
 // list of the object types, the hand-over of the host's window, the plug-in's own
 // translation lookup; it implements PluginStartup, PluginShutdown, getObjectType_Icon and
 // Define_Parameters (declared in OstrilenInterface.h). The host calls PluginStartup after

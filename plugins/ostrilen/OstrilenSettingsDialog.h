@@ -1,5 +1,5 @@
 #pragma once
-// The GOV plug-in's settings window: the base address of the service, and the icons that
+// The Ostrilen settings window: the base address of the service, and the icons that
 // the object types met so far are shown with.
 #include <QDialog>
 #include <QImage>

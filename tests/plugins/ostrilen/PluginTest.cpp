@@ -1,4 +1,4 @@
-// The GOV plug-in's frame: start-up and exit, the object-type table and its upgrade, the
+// The Ostrilen library's frame: start-up and exit, the object-type table and its upgrade, the
 // type icons, the base address and the settings window.
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ namespace {
 
 void ensureApp() {
   static int argc = 1;
-  static char arg0[] = "gov_plugin_tests";
+  static char arg0[] = "ostrilen_plugin_tests";
   static char* argv[] = {arg0, nullptr};
   if (!QApplication::instance()) new QApplication(argc, argv);
 }
@@ -42,7 +42,7 @@ const std::vector<zel::FieldDef> kOldFields = {field("typeId", zel::FieldType::I
                                                field("locale_name", zel::FieldType::String, 200),
                                                field("names", zel::FieldType::String, 200)};
 
-class GovPlugin : public ::testing::Test {
+class OstrilenPlugin : public ::testing::Test {
  protected:
   void SetUp() override {
     ensureApp();
@@ -92,7 +92,7 @@ class GovPlugin : public ::testing::Test {
   std::string program_;
 };
 
-TEST_F(GovPlugin, FirstStartCreatesFolderTableAndSettings) {
+TEST_F(OstrilenPlugin, FirstStartCreatesFolderTableAndSettings) {
   setDefaultUrl("http://gazetteer.test/gov/intern");  // without the final "/"
   Ostrilen::PluginStartup(program_);
   ASSERT_TRUE(zel::fileExists(tableFile()));
@@ -124,7 +124,7 @@ TEST_F(GovPlugin, FirstStartCreatesFolderTableAndSettings) {
   EXPECT_TRUE(installed.ends_with("/gov/intern/")) << installed;
 }
 
-TEST_F(GovPlugin, TableFileUpgrade) {
+TEST_F(OstrilenPlugin, TableFileUpgrade) {
   // A file from before the icons: the field is added, -1 in every record, records kept.
   writeTableFile(kOldFields, {{std::int64_t{31}, std::string("Stadt"), {}},
                               {std::int64_t{150}, std::string("Kirchspiel \"alt\", Pfarrei"), {}}});
@@ -161,7 +161,7 @@ TEST_F(GovPlugin, TableFileUpgrade) {
   EXPECT_EQ(zel::readFile(tableFile()), damaged);
 }
 
-TEST_F(GovPlugin, ObjectTypeIcons) {
+TEST_F(OstrilenPlugin, ObjectTypeIcons) {
   auto fields = kOldFields;
   fields.push_back(field("iconId", zel::FieldType::Integer));
   writeTableFile(fields, {{std::int64_t{31}, std::string("Stadt"), {}, std::int64_t{-1}},
@@ -201,7 +201,7 @@ TEST_F(GovPlugin, ObjectTypeIcons) {
     for (std::size_t b = a + 1; b < 10; ++b) EXPECT_NE(Ostrilen::IconList[a], Ostrilen::IconList[b]) << a << b;
 }
 
-TEST_F(GovPlugin, AddressEnteredInTheWindowHoldsAcrossRestarts) {
+TEST_F(OstrilenPlugin, AddressEnteredInTheWindowHoldsAcrossRestarts) {
   Ostrilen::PluginStartup(program_);
   withDialog([](Ostrilen::TF_Parameters& w) {
     EXPECT_EQ(w.ElEdit_URL_Ostrilen->text(), "http://gazetteer.test/gov/intern/");
@@ -226,7 +226,7 @@ TEST_F(GovPlugin, AddressEnteredInTheWindowHoldsAcrossRestarts) {
   EXPECT_EQ(Ostrilen::ServiceBaseUrl, "http://gazetteer.test/gov/intern/");
 }
 
-TEST_F(GovPlugin, ServiceCredentials) {
+TEST_F(OstrilenPlugin, ServiceCredentials) {
   Ostrilen::PluginStartup(program_);
   withDialog([](Ostrilen::TF_Parameters& w) {
     EXPECT_EQ(w.ElEdit_Password->echoMode(), QLineEdit::Password);
@@ -254,7 +254,7 @@ TEST_F(GovPlugin, ServiceCredentials) {
   EXPECT_EQ(Ostrilen::ServicePassword(), "");
 }
 
-TEST_F(GovPlugin, SettingsWindowAssignsIcons) {
+TEST_F(OstrilenPlugin, SettingsWindowAssignsIcons) {
   auto fields = kOldFields;
   fields.push_back(field("iconId", zel::FieldType::Integer));
   writeTableFile(fields, {{std::int64_t{31}, std::string("Stadt"), {}, std::int64_t{-1}},
@@ -304,7 +304,7 @@ TEST_F(GovPlugin, SettingsWindowAssignsIcons) {
 
 }  // namespace
 
-TEST_F(GovPlugin, LanguageCodeOfTheSystemLocaleFindsTheLanguageCatalogue) {
+TEST_F(OstrilenPlugin, LanguageCodeOfTheSystemLocaleFindsTheLanguageCatalogue) {
   zel::forceDirectories(program_ + "translations");
   ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/translations/Ostrilen_parameters_de.qm",
                           QString::fromStdString(program_ + "translations/Ostrilen_parameters_de.qm")));
