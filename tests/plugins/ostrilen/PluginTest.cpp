@@ -53,6 +53,9 @@ class OstrilenPlugin : public ::testing::Test {
   }
   void TearDown() override { Ostrilen::PluginShutdown(); }
 
+  // The library that the last start-up made.
+  static Ostrilen::OstrilenLibrary& library() { return *Ostrilen::startedLibrary(); }
+
   void setDefaultUrl(const std::string& url) {
     zel::SettingsStore s("Ostrilen");
     s.writeText("", "DefaultServiceBaseUrl", url);
@@ -85,7 +88,7 @@ class OstrilenPlugin : public ::testing::Test {
     QWidget host;
     Ostrilen::Define_Parameters(&host, true);
     EXPECT_TRUE(ran) << "the window was not shown modally";
-    EXPECT_EQ(Ostrilen::Application_Handle, nullptr) << "window owner not restored";
+    EXPECT_EQ(library().appHandle(), nullptr) << "window owner not restored";
   }
 
   QTemporaryDir dir_;
@@ -111,8 +114,8 @@ TEST_F(OstrilenPlugin, FirstStartCreatesFolderTableAndSettings) {
   EXPECT_EQ(t.recordCount(), 0u);
   // Start-up stores the default address and appends the missing "/".
   EXPECT_EQ(storedUrl(), "http://gazetteer.test/gov/intern");
-  EXPECT_EQ(Ostrilen::ServiceBaseUrl, "http://gazetteer.test/gov/intern/");
-  EXPECT_EQ(Ostrilen::IconList.size(), 10u);
+  EXPECT_EQ(library().serviceBaseUrl(), "http://gazetteer.test/gov/intern/");
+  EXPECT_EQ(library().iconList().size(), 10u);
 
   // Without a stored default the installed one holds.
   {
@@ -132,7 +135,7 @@ TEST_F(OstrilenPlugin, TableFileUpgrade) {
   for (int pass = 0; pass < 2; ++pass) {
     SCOPED_TRACE(pass == 0 ? "upgraded table" : "its file");
     zel::MemTable fromFile;
-    const zel::MemTable* t = &Ostrilen::DM->T_GOV_ObjectTypes;
+    const zel::MemTable* t = &library().dm().T_GOV_ObjectTypes;
     if (pass == 1) {
       zel::loadTableFromFile(fromFile, tableFile(), zel::CsvFormat{});
       t = &fromFile;
@@ -151,7 +154,7 @@ TEST_F(OstrilenPlugin, TableFileUpgrade) {
   std::string before = zel::readFile(tableFile());
   Ostrilen::PluginStartup(program_);
   EXPECT_EQ(zel::readFile(tableFile()), before);
-  EXPECT_EQ(Ostrilen::DM->T_GOV_ObjectTypes.asInt(0, 3), 3);
+  EXPECT_EQ(library().dm().T_GOV_ObjectTypes.asInt(0, 3), 3);
 
   // A damaged file stops the start-up with an error and is left as it is.
   Ostrilen::PluginShutdown();
@@ -183,7 +186,7 @@ TEST_F(OstrilenPlugin, ObjectTypeIcons) {
   int index = -1;
   QImage icon = Ostrilen::getObjectType_Icon(51, index).toImage().convertToFormat(QImage::Format_ARGB32);
   ASSERT_EQ(icon.size(), QSize(16, 16));
-  QImage strip = Ostrilen::IconList[3].convertToFormat(QImage::Format_ARGB32);
+  QImage strip = library().iconList()[3].convertToFormat(QImage::Format_ARGB32);
   int transparent = 0;
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
@@ -198,7 +201,7 @@ TEST_F(OstrilenPlugin, ObjectTypeIcons) {
   EXPECT_LT(transparent, 16 * 16);
   // The ten icons differ from one another.
   for (std::size_t a = 0; a < 10; ++a)
-    for (std::size_t b = a + 1; b < 10; ++b) EXPECT_NE(Ostrilen::IconList[a], Ostrilen::IconList[b]) << a << b;
+    for (std::size_t b = a + 1; b < 10; ++b) EXPECT_NE(library().iconList()[a], library().iconList()[b]) << a << b;
 }
 
 TEST_F(OstrilenPlugin, AddressEnteredInTheWindowHoldsAcrossRestarts) {
@@ -208,22 +211,22 @@ TEST_F(OstrilenPlugin, AddressEnteredInTheWindowHoldsAcrossRestarts) {
     w.ElEdit_URL_Ostrilen->setText("http://mirror.test/gov");
   });
   EXPECT_EQ(storedUrl(), "http://mirror.test/gov");
-  EXPECT_EQ(Ostrilen::ServiceBaseUrl, "http://mirror.test/gov/") << "the missing / is added";
+  EXPECT_EQ(library().serviceBaseUrl(), "http://mirror.test/gov/") << "the missing / is added";
   withDialog([](Ostrilen::TF_Parameters& w) { EXPECT_EQ(w.ElEdit_URL_Ostrilen->text(), "http://mirror.test/gov"); });
 
   // Neither the next start nor the window's silent run puts the default back.
   Ostrilen::PluginShutdown();
   Ostrilen::PluginStartup(program_);
   EXPECT_EQ(storedUrl(), "http://mirror.test/gov");
-  EXPECT_EQ(Ostrilen::ServiceBaseUrl, "http://mirror.test/gov/");
+  EXPECT_EQ(library().serviceBaseUrl(), "http://mirror.test/gov/");
   Ostrilen::Define_Parameters(nullptr, false);
-  EXPECT_EQ(Ostrilen::ServiceBaseUrl, "http://mirror.test/gov/");
+  EXPECT_EQ(library().serviceBaseUrl(), "http://mirror.test/gov/");
 
   // An address cleared in the window falls back to the default.
   withDialog([](Ostrilen::TF_Parameters& w) { w.ElEdit_URL_Ostrilen->clear(); });
   Ostrilen::PluginShutdown();
   Ostrilen::PluginStartup(program_);
-  EXPECT_EQ(Ostrilen::ServiceBaseUrl, "http://gazetteer.test/gov/intern/");
+  EXPECT_EQ(library().serviceBaseUrl(), "http://gazetteer.test/gov/intern/");
 }
 
 TEST_F(OstrilenPlugin, ServiceCredentials) {
@@ -315,7 +318,7 @@ TEST_F(OstrilenPlugin, LanguageCodeOfTheSystemLocaleFindsTheLanguageCatalogue) {
   for (auto [code, title] : cases) {
     SCOPED_TRACE(code);
     Ostrilen::PluginStartup(program_, code);
-    Ostrilen::TF_Parameters w(nullptr);
+    Ostrilen::TF_Parameters w(&library(), nullptr);
     EXPECT_EQ(w.windowTitle(), title);
     Ostrilen::PluginShutdown();
   }

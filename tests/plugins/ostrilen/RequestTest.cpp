@@ -119,7 +119,7 @@ TEST_F(OstrilenRequests, SearchRequest) {
     EXPECT_EQ(q.header("Authorization"),
               "Basic " + QByteArray("ahnenforscher:g\xC3\xA4heim:1").toBase64().toStdString());
   }
-  EXPECT_EQ(Ostrilen::Application_Handle, nullptr);
+  EXPECT_EQ(Ostrilen::startedLibrary()->appHandle(), nullptr);
 
   // An error status raises, with the window handed back.
   try {
@@ -129,7 +129,7 @@ TEST_F(OstrilenRequests, SearchRequest) {
     EXPECT_EQ(e.status(), 500);
     EXPECT_EQ(e.body(), "Interner Fehler");
   }
-  EXPECT_EQ(Ostrilen::Application_Handle, nullptr);
+  EXPECT_EQ(Ostrilen::startedLibrary()->appHandle(), nullptr);
 
   // A proxy port that is no number fails before anything is sent.
   std::size_t before = server_.seen().size();
