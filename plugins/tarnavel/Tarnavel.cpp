@@ -10,14 +10,38 @@
 
 namespace Tarnavel {
 
-void PluginStartup(const std::string& programFolder) { Set_DataFolder(programFolder); }
+namespace {
 
-void PluginShutdown() {}
+// The started library. The exports share it between calls: PluginStartup makes it,
+// PluginShutdown destroys it.
+std::unique_ptr<TarnavelLibrary> started;
+
+// Runs `work` on the started library; before start-up on one made for this call alone,
+// whose data folder is the one start-up without a program folder gives.
+template <class Work>
+auto onLibrary(Work work) {
+  if (started) return work(*started);
+  TarnavelLibrary forThisCall({});
+  return work(forThisCall);
+}
+
+}  // namespace
+
+TarnavelLibrary* startedLibrary() { return started.get(); }
+
+void PluginStartup(const std::string& programFolder) {
+  started.reset();
+  started = std::make_unique<TarnavelLibrary>(programFolder);
+}
+
+void PluginShutdown() { started.reset(); }
 
 std::string Get_Parameters() {
-  TDM dm;
-  zel::SettingsStore store(cSettingsDeliverable);
-  return Query_Template(store, dm);
+  return onLibrary([](TarnavelLibrary& library) {
+    TDM dm;
+    zel::SettingsStore store(cSettingsDeliverable);
+    return Query_Template(store, dm, library.dataFolder());
+  });
 }
 
 std::string Get_Trimmed_SearchValue(const std::string& SearchValue, bool ForceTrim) {
@@ -26,22 +50,27 @@ std::string Get_Trimmed_SearchValue(const std::string& SearchValue, bool ForceTr
 }
 
 std::string Search(QWidget* AppHandle, const std::string& Query, TProxy_Properties Proxy) {
-  TAppHandleScope handOver(Application_Handle, AppHandle);
-  return Service_Request("search?", Query, Proxy);
+  if (!started) return Service_Request(AppHandle, "search?", Query, Proxy);
+  const TAppHandleScope handOver = started->handOver(AppHandle);
+  return Service_Request(started->appHandle(), "search?", Query, Proxy);
 }
 
 std::string get(int GeonameId, TProxy_Properties Proxy) {
-  return Service_Request("get?", "geonameId=" + zel::formatInt(GeonameId), Proxy);
+  // No window is handed over: a message has the library's owner, none outside a call.
+  return Service_Request(started ? started->appHandle() : nullptr, "get?", "geonameId=" + zel::formatInt(GeonameId),
+                         Proxy);
 }
 
 void Define_Parameters(QWidget* AppHandle, bool ShowDialog) {
-  TAppHandleScope handOver(Application_Handle, AppHandle);
-  TDM dm;
-  TF_Parameters window(dm, Application_Handle);
-  if (ShowDialog)
-    window.ShowModal();
-  else
-    window.Store_Controls();  // resets the stored settings to the window's defaults
+  onLibrary([&](TarnavelLibrary& library) {
+    const TAppHandleScope handOver = library.handOver(AppHandle);
+    TDM dm;
+    TF_Parameters window(dm, library.dataFolder(), library.appHandle());
+    if (ShowDialog)
+      window.ShowModal();
+    else
+      window.Store_Controls();  // resets the stored settings to the window's defaults
+  });
 }
 
 }  // namespace Tarnavel

@@ -1,6 +1,7 @@
 #pragma once
-// The routines behind the Tarnavel plug-in's operations: the data folder, the service
-// address, the query template from the stored search settings, and the requests.
+// The routines behind the Tarnavel library's operations: the library object with its data
+// folder, the service address, the query template from the stored search settings, and the
+// requests.
 #include <string>
 #include <string_view>
 
@@ -20,14 +21,31 @@ class TDM;
 inline constexpr const char* cSettingsDeliverable = "Tarnavel";
 inline constexpr const char* cParametersKey = "F_Parameters";
 
-// The window that owns the plug-in's windows and message boxes (the program's window
-// during a call that hands it over).
-extern QWidget* Application_Handle;
+// What the library keeps from its start-up to its exit. PluginStartup makes it,
+// PluginShutdown destroys it; the exports reach it through startedLibrary().
+class TarnavelLibrary {
+ public:
+  // The data folder "data_Tarnavel/" below `programFolder` (empty: the folder of the
+  // running program), or below the user's data folder when the user may not write there;
+  // created when missing.
+  explicit TarnavelLibrary(const std::string& programFolder);
+  TarnavelLibrary(const TarnavelLibrary&) = delete;
+  TarnavelLibrary& operator=(const TarnavelLibrary&) = delete;
 
-// "data_Tarnavel/" below the program folder; set by start-up (empty folder: the folder
-// of the running program).
-void Set_DataFolder(const std::string& programFolder);
-const std::string& DataFolder();
+  const std::string& dataFolder() const { return dataFolder_; }
+
+  // The window that owns the library's windows and message boxes: the program's window
+  // while a call that hands it over runs, else none.
+  QWidget* appHandle() const { return appHandle_; }
+  [[nodiscard]] TAppHandleScope handOver(QWidget* appHandle) { return TAppHandleScope(appHandle_, appHandle); }
+
+ private:
+  std::string dataFolder_;
+  QWidget* appHandle_ = nullptr;
+};
+
+// The started library, or null before start-up and after exit.
+TarnavelLibrary* startedLibrary();
 
 // Base address of the service, ending with "/": the stored text "GeoNamesServiceUrl" of
 // the plug-in's settings, or the installed default when none is stored.
@@ -36,8 +54,9 @@ std::string GeoNamesServiceUrl();
 // "GeoNamesDownloadUrl", or the installed default) + "/export/dump/countryInfo.txt".
 std::string CountryInfoDownloadUrl();
 
-// The query template from the stored search settings and the marked list entries.
-std::string Query_Template(const zel::SettingsStore& store, TDM& dm);
+// The query template from the stored search settings and the entries marked in the list
+// files of `dataFolder`.
+std::string Query_Template(const zel::SettingsStore& store, TDM& dm, const std::string& dataFolder);
 std::string Trimmed_SearchValue(const zel::SettingsStore& store, const std::string& searchValue, bool forceTrim);
 
 // The request body of a form line: the line without surrounding blanks; after its first
@@ -48,7 +67,8 @@ std::string Encode_Form_Body(std::string_view line);
 
 // POSTs the form line to the service address + `script` ("search?", "get?") as an
 // HTTP/1.0 request and returns the answer. An error status shows the reply's text in a
-// message box owned by Application_Handle and gives an empty answer; other failures throw.
-std::string Service_Request(const std::string& script, const std::string& line, const TProxy_Properties& proxy);
+// message box owned by `owner` and gives an empty answer; other failures throw.
+std::string Service_Request(QWidget* owner, const std::string& script, const std::string& line,
+                            const TProxy_Properties& proxy);
 
 }  // namespace Tarnavel
