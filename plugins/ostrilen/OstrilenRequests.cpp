@@ -82,7 +82,8 @@ std::string LookupTypeDescription(OstrilenLibrary& library, int TypeId, const st
   if (auto row = t.locate(t.field("typeId"), zel::Value{static_cast<std::int64_t>(TypeId)}))
     return t.asString(*row, t.field("locale_name"));
 
-  std::vector<std::string> lines = splitLines(requestTypeDescription(library.serviceBaseUrl(), TypeId, Language, Proxy));
+  std::vector<std::string> lines =
+      splitLines(requestTypeDescription(library.serviceBaseUrl(), TypeId, Language, Proxy));
   if (lines.size() <= 6) return {};
   std::string first = textAfterMarker(trimControl(lines[4]), cGOV_0);
   std::string second = textAfterMarker(trimControl(lines[5]), cGOV_1);

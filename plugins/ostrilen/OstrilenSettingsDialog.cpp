@@ -148,9 +148,10 @@ void TF_Parameters::restoreCredentials() {
   zel::SettingsStore store(kDeliverable);
   ElEdit_UserName->setText(zel::toQString(store.readText(kServiceKey, "UserName").value_or("")));
   ElEdit_Password->clear();
-  ElEdit_Password->setPlaceholderText(store.valueExists(kServiceKey, "Password")
-                                          ? translated(QT_TRANSLATE_NOOP("TF_Parameters", "(stored; leave empty to keep it)"))
-                                          : QString());
+  ElEdit_Password->setPlaceholderText(
+      store.valueExists(kServiceKey, "Password")
+          ? translated(QT_TRANSLATE_NOOP("TF_Parameters", "(stored; leave empty to keep it)"))
+          : QString());
 }
 
 void TF_Parameters::showEvent(QShowEvent* e) {
