@@ -10,7 +10,7 @@
 #include <pugixml.hpp>
 
 #include "fuzz/FuzzSupport.h"
-#include "plugins/gov/GovAnswerConverter.h"
+#include "plugins/ostrilen/OstrilenAnswerConverter.h"
 
 namespace {
 

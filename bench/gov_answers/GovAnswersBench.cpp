@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "plugins/gov/GovAnswerConverter.h"
+#include "plugins/ostrilen/OstrilenAnswerConverter.h"
 
 namespace {
 

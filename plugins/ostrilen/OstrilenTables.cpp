@@ -1,10 +1,10 @@
-#include "plugins/gov/GovTables.h"
+#include "plugins/ostrilen/OstrilenTables.h"
+
+#include <utility>
 
 namespace Ostrilen {
 
-TDM* DM = nullptr;
-
-TDM::TDM() {
+TDM::TDM(std::string folder) : dataFolder(std::move(folder)) {
   // Comma, double quote, "True"/"False", header and definitions written and read, fixed
   // number notation.
   kbmCSVStreamFormat = zel::CsvFormat{};

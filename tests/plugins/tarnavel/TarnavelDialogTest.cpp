@@ -20,14 +20,14 @@
 #include <filesystem>
 #include <functional>
 
-#include "plugins/geonames/TarnavelTables.h"
-#include "plugins/geonames/TarnavelSettingsDialog.h"
+#include "plugins/tarnavel/TarnavelTables.h"
+#include "plugins/tarnavel/TarnavelSettingsDialog.h"
 #include "platform/FileUtil.h"
 #include "tests/common/LocalServer.h"
-#include "plugins/geonames/TarnavelRequests.h"
+#include "plugins/tarnavel/TarnavelRequests.h"
 #include "platform/SettingsStore.h"
 #include "platform/UiService.h"
-#include "plugins/geonames/UrlGrabber.h"
+#include "plugins/tarnavel/UrlGrabber.h"
 #include "shared/TarnavelInterface.h"
 
 namespace fs = std::filesystem;
@@ -73,7 +73,7 @@ class TarnavelDialogTest : public ::testing::Test {
     setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
     for (const char* n : kProxyVariables) unsetenv(n);
     Tarnavel::PluginStartup((root_ / "program").string() + "/");
-    data_ = Tarnavel::DataFolder();
+    data_ = Tarnavel::startedLibrary()->dataFolder();
   }
   void TearDown() override {
     Tarnavel::PluginShutdown();
@@ -138,7 +138,7 @@ class TarnavelDialogTest : public ::testing::Test {
 TEST_F(TarnavelDialogTest, FirstShowingShowsTheDesignStateAndClosingStoresIt) {
   zel::ScopedScriptedUi ui;
   Tarnavel::TDM dm;
-  TF_Parameters w(dm, nullptr);
+  TF_Parameters w(dm, data_, nullptr);
   w.show();
   EXPECT_EQ(w.objectName(), "F_Parameters");
   EXPECT_EQ(w.windowTitle(), "Parameter");
@@ -174,7 +174,7 @@ TEST_F(TarnavelDialogTest, SettingsAreStoredWhenHiddenAndRestoredWhenShown) {
   zel::ScopedScriptedUi ui;
   {
     Tarnavel::TDM dm;
-    TF_Parameters w(dm, nullptr);
+    TF_Parameters w(dm, data_, nullptr);
     w.show();
     w.ElRadioButton_What_name_equals->setChecked(true);
     w.ElRadioButton_Following_Continents->setChecked(true);
@@ -205,7 +205,7 @@ TEST_F(TarnavelDialogTest, SettingsAreStoredWhenHiddenAndRestoredWhenShown) {
     ASSERT_NE(w, nullptr);
     seen = true;
     EXPECT_EQ(w->parentWidget(), &owner);
-    EXPECT_EQ(Tarnavel::Application_Handle, &owner);
+    EXPECT_EQ(Tarnavel::startedLibrary()->appHandle(), &owner);
     EXPECT_TRUE(w->ElRadioButton_What_name_equals->isChecked());
     EXPECT_FALSE(w->ElRadioButton_What_q->isChecked());
     EXPECT_TRUE(w->ElRadioButton_Following_Continents->isChecked());
@@ -221,7 +221,7 @@ TEST_F(TarnavelDialogTest, SettingsAreStoredWhenHiddenAndRestoredWhenShown) {
   });
   Tarnavel::Define_Parameters(&owner, true);
   EXPECT_TRUE(seen);
-  EXPECT_EQ(Tarnavel::Application_Handle, nullptr);
+  EXPECT_EQ(Tarnavel::startedLibrary()->appHandle(), nullptr);
   EXPECT_EQ(Tarnavel::Get_Parameters(),
             "name_equals=%1&featureClass=A&featureClass=P&maxRows=50&isNameRequired=False");
   EXPECT_TRUE(ui->messages.empty());
@@ -235,7 +235,7 @@ TEST_F(TarnavelDialogTest, MarksAreWrittenToTheListFilesAndReadByGetParameters) 
   zel::ScopedScriptedUi ui;
   {
     Tarnavel::TDM dm;
-    TF_Parameters w(dm, nullptr);
+    TF_Parameters w(dm, data_, nullptr);
     w.show();
     // Marked countries first, each part by name without regard to letter case.
     EXPECT_EQ(itemTexts(w.ElXTree_Countries),
@@ -254,7 +254,7 @@ TEST_F(TarnavelDialogTest, MarksAreWrittenToTheListFilesAndReadByGetParameters) 
   EXPECT_EQ(Tarnavel::Get_Parameters(), "q=%1&continentCode=AS&country=AT&country=DE&maxRows=1000&isNameRequired=True");
 
   Tarnavel::TDM dm;
-  TF_Parameters w(dm, nullptr);
+  TF_Parameters w(dm, data_, nullptr);
   w.show();
   EXPECT_EQ(itemTexts(w.ElXTree_Countries),
             QStringList({"[x] Germany", QString::fromUtf8("[x] Österreich"), "[ ] belgium", "[ ] France"}));
@@ -268,7 +268,7 @@ TEST_F(TarnavelDialogTest, ABrokenListFileIsReportedAndKept) {
   copyContinentList();
   zel::ScopedScriptedUi ui;
   Tarnavel::TDM dm;
-  TF_Parameters w(dm, nullptr);
+  TF_Parameters w(dm, data_, nullptr);
   w.show();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_NE(ui->messages[0].text.indexOf(cCountryInfo_GN_FileName), -1);
@@ -284,7 +284,7 @@ TEST_F(TarnavelDialogTest, RebuildingTheLists) {
   writeCountryList();
   zel::ScopedScriptedUi ui;
   Tarnavel::TDM dm;
-  TF_Parameters w(dm, nullptr);
+  TF_Parameters w(dm, data_, nullptr);
   w.show();
 
   // Continents: all six unmarked, written at once; the country list is not touched.
@@ -332,7 +332,7 @@ TEST_F(TarnavelDialogTest, DownloadsTheCountryFileInTheBackground) {
   writeCountryList();
   zel::ScopedScriptedUi ui;
   Tarnavel::TDM dm;
-  TF_Parameters w(dm, nullptr);
+  TF_Parameters w(dm, data_, nullptr);
   w.show();
   w.ElGraphicButton_Countries_Download->click();
   // The window goes on while the file is on its way, showing the progress.
@@ -391,7 +391,7 @@ TEST_F(TarnavelDialogTest, BrokenDownloadsAreReportedAndKeepTheList) {
   zel::writeFileAtomic(data_ + cCountryInfo_FileName, good);  // the last good download
 
   Tarnavel::TDM dm;
-  TF_Parameters w(dm, nullptr);
+  TF_Parameters w(dm, data_, nullptr);
   w.show();
   for (current = 0; current < cases.size(); ++current) {
     const Case& c = cases[current];
@@ -448,7 +448,7 @@ TEST_F(TarnavelDialogTest, ClosingTheWindowEndsARunningDownload) {
   zel::ScopedScriptedUi ui;
   {
     Tarnavel::TDM dm;
-    TF_Parameters w(dm, nullptr);
+    TF_Parameters w(dm, data_, nullptr);
     w.show();
     w.ElGraphicButton_Countries_Download->click();
     ASSERT_TRUE(waitFor([&] { return !server.seen().empty(); }));

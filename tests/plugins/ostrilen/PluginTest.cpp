@@ -1,4 +1,4 @@
-// The GOV plug-in's frame: start-up and exit, the object-type table and its upgrade, the
+// The Ostrilen library's frame: start-up and exit, the object-type table and its upgrade, the
 // type icons, the base address and the settings window.
 #include <gtest/gtest.h>
 
@@ -14,11 +14,11 @@
 #include <cstdlib>
 #include <functional>
 
-#include "plugins/gov/GovTables.h"
-#include "plugins/gov/GovSettingsDialog.h"
+#include "plugins/ostrilen/OstrilenTables.h"
+#include "plugins/ostrilen/OstrilenSettingsDialog.h"
 #include "platform/FileUtil.h"
 #include "platform/MemTable.h"
-#include "plugins/gov/Ostrilen.h"
+#include "plugins/ostrilen/Ostrilen.h"
 #include "platform/SettingsStore.h"
 #include "platform/UiService.h"
 
@@ -26,7 +26,7 @@ namespace {
 
 void ensureApp() {
   static int argc = 1;
-  static char arg0[] = "gov_plugin_tests";
+  static char arg0[] = "ostrilen_plugin_tests";
   static char* argv[] = {arg0, nullptr};
   if (!QApplication::instance()) new QApplication(argc, argv);
 }
@@ -42,7 +42,7 @@ const std::vector<zel::FieldDef> kOldFields = {field("typeId", zel::FieldType::I
                                                field("locale_name", zel::FieldType::String, 200),
                                                field("names", zel::FieldType::String, 200)};
 
-class GovPlugin : public ::testing::Test {
+class OstrilenPlugin : public ::testing::Test {
  protected:
   void SetUp() override {
     ensureApp();
@@ -52,6 +52,9 @@ class GovPlugin : public ::testing::Test {
     setDefaultUrl("http://gazetteer.test/gov/intern/");
   }
   void TearDown() override { Ostrilen::PluginShutdown(); }
+
+  // The library that the last start-up made.
+  static Ostrilen::OstrilenLibrary& library() { return *Ostrilen::startedLibrary(); }
 
   void setDefaultUrl(const std::string& url) {
     zel::SettingsStore s("Ostrilen");
@@ -85,14 +88,14 @@ class GovPlugin : public ::testing::Test {
     QWidget host;
     Ostrilen::Define_Parameters(&host, true);
     EXPECT_TRUE(ran) << "the window was not shown modally";
-    EXPECT_EQ(Ostrilen::Application_Handle, nullptr) << "window owner not restored";
+    EXPECT_EQ(library().appHandle(), nullptr) << "window owner not restored";
   }
 
   QTemporaryDir dir_;
   std::string program_;
 };
 
-TEST_F(GovPlugin, FirstStartCreatesFolderTableAndSettings) {
+TEST_F(OstrilenPlugin, FirstStartCreatesFolderTableAndSettings) {
   setDefaultUrl("http://gazetteer.test/gov/intern");  // without the final "/"
   Ostrilen::PluginStartup(program_);
   ASSERT_TRUE(zel::fileExists(tableFile()));
@@ -111,8 +114,8 @@ TEST_F(GovPlugin, FirstStartCreatesFolderTableAndSettings) {
   EXPECT_EQ(t.recordCount(), 0u);
   // Start-up stores the default address and appends the missing "/".
   EXPECT_EQ(storedUrl(), "http://gazetteer.test/gov/intern");
-  EXPECT_EQ(Ostrilen::ServiceBaseUrl, "http://gazetteer.test/gov/intern/");
-  EXPECT_EQ(Ostrilen::IconList.size(), 10u);
+  EXPECT_EQ(library().serviceBaseUrl(), "http://gazetteer.test/gov/intern/");
+  EXPECT_EQ(library().iconList().size(), 10u);
 
   // Without a stored default the installed one holds.
   {
@@ -124,7 +127,7 @@ TEST_F(GovPlugin, FirstStartCreatesFolderTableAndSettings) {
   EXPECT_TRUE(installed.ends_with("/gov/intern/")) << installed;
 }
 
-TEST_F(GovPlugin, TableFileUpgrade) {
+TEST_F(OstrilenPlugin, TableFileUpgrade) {
   // A file from before the icons: the field is added, -1 in every record, records kept.
   writeTableFile(kOldFields, {{std::int64_t{31}, std::string("Stadt"), {}},
                               {std::int64_t{150}, std::string("Kirchspiel \"alt\", Pfarrei"), {}}});
@@ -132,7 +135,7 @@ TEST_F(GovPlugin, TableFileUpgrade) {
   for (int pass = 0; pass < 2; ++pass) {
     SCOPED_TRACE(pass == 0 ? "upgraded table" : "its file");
     zel::MemTable fromFile;
-    const zel::MemTable* t = &Ostrilen::DM->T_GOV_ObjectTypes;
+    const zel::MemTable* t = &library().dm().T_GOV_ObjectTypes;
     if (pass == 1) {
       zel::loadTableFromFile(fromFile, tableFile(), zel::CsvFormat{});
       t = &fromFile;
@@ -151,7 +154,7 @@ TEST_F(GovPlugin, TableFileUpgrade) {
   std::string before = zel::readFile(tableFile());
   Ostrilen::PluginStartup(program_);
   EXPECT_EQ(zel::readFile(tableFile()), before);
-  EXPECT_EQ(Ostrilen::DM->T_GOV_ObjectTypes.asInt(0, 3), 3);
+  EXPECT_EQ(library().dm().T_GOV_ObjectTypes.asInt(0, 3), 3);
 
   // A damaged file stops the start-up with an error and is left as it is.
   Ostrilen::PluginShutdown();
@@ -161,7 +164,7 @@ TEST_F(GovPlugin, TableFileUpgrade) {
   EXPECT_EQ(zel::readFile(tableFile()), damaged);
 }
 
-TEST_F(GovPlugin, ObjectTypeIcons) {
+TEST_F(OstrilenPlugin, ObjectTypeIcons) {
   auto fields = kOldFields;
   fields.push_back(field("iconId", zel::FieldType::Integer));
   writeTableFile(fields, {{std::int64_t{31}, std::string("Stadt"), {}, std::int64_t{-1}},
@@ -183,7 +186,7 @@ TEST_F(GovPlugin, ObjectTypeIcons) {
   int index = -1;
   QImage icon = Ostrilen::getObjectType_Icon(51, index).toImage().convertToFormat(QImage::Format_ARGB32);
   ASSERT_EQ(icon.size(), QSize(16, 16));
-  QImage strip = Ostrilen::IconList[3].convertToFormat(QImage::Format_ARGB32);
+  QImage strip = library().iconList()[3].convertToFormat(QImage::Format_ARGB32);
   int transparent = 0;
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
@@ -198,35 +201,35 @@ TEST_F(GovPlugin, ObjectTypeIcons) {
   EXPECT_LT(transparent, 16 * 16);
   // The ten icons differ from one another.
   for (std::size_t a = 0; a < 10; ++a)
-    for (std::size_t b = a + 1; b < 10; ++b) EXPECT_NE(Ostrilen::IconList[a], Ostrilen::IconList[b]) << a << b;
+    for (std::size_t b = a + 1; b < 10; ++b) EXPECT_NE(library().iconList()[a], library().iconList()[b]) << a << b;
 }
 
-TEST_F(GovPlugin, AddressEnteredInTheWindowHoldsAcrossRestarts) {
+TEST_F(OstrilenPlugin, AddressEnteredInTheWindowHoldsAcrossRestarts) {
   Ostrilen::PluginStartup(program_);
   withDialog([](Ostrilen::TF_Parameters& w) {
     EXPECT_EQ(w.ElEdit_URL_Ostrilen->text(), "http://gazetteer.test/gov/intern/");
     w.ElEdit_URL_Ostrilen->setText("http://mirror.test/gov");
   });
   EXPECT_EQ(storedUrl(), "http://mirror.test/gov");
-  EXPECT_EQ(Ostrilen::ServiceBaseUrl, "http://mirror.test/gov/") << "the missing / is added";
+  EXPECT_EQ(library().serviceBaseUrl(), "http://mirror.test/gov/") << "the missing / is added";
   withDialog([](Ostrilen::TF_Parameters& w) { EXPECT_EQ(w.ElEdit_URL_Ostrilen->text(), "http://mirror.test/gov"); });
 
   // Neither the next start nor the window's silent run puts the default back.
   Ostrilen::PluginShutdown();
   Ostrilen::PluginStartup(program_);
   EXPECT_EQ(storedUrl(), "http://mirror.test/gov");
-  EXPECT_EQ(Ostrilen::ServiceBaseUrl, "http://mirror.test/gov/");
+  EXPECT_EQ(library().serviceBaseUrl(), "http://mirror.test/gov/");
   Ostrilen::Define_Parameters(nullptr, false);
-  EXPECT_EQ(Ostrilen::ServiceBaseUrl, "http://mirror.test/gov/");
+  EXPECT_EQ(library().serviceBaseUrl(), "http://mirror.test/gov/");
 
   // An address cleared in the window falls back to the default.
   withDialog([](Ostrilen::TF_Parameters& w) { w.ElEdit_URL_Ostrilen->clear(); });
   Ostrilen::PluginShutdown();
   Ostrilen::PluginStartup(program_);
-  EXPECT_EQ(Ostrilen::ServiceBaseUrl, "http://gazetteer.test/gov/intern/");
+  EXPECT_EQ(library().serviceBaseUrl(), "http://gazetteer.test/gov/intern/");
 }
 
-TEST_F(GovPlugin, ServiceCredentials) {
+TEST_F(OstrilenPlugin, ServiceCredentials) {
   Ostrilen::PluginStartup(program_);
   withDialog([](Ostrilen::TF_Parameters& w) {
     EXPECT_EQ(w.ElEdit_Password->echoMode(), QLineEdit::Password);
@@ -254,7 +257,7 @@ TEST_F(GovPlugin, ServiceCredentials) {
   EXPECT_EQ(Ostrilen::ServicePassword(), "");
 }
 
-TEST_F(GovPlugin, SettingsWindowAssignsIcons) {
+TEST_F(OstrilenPlugin, SettingsWindowAssignsIcons) {
   auto fields = kOldFields;
   fields.push_back(field("iconId", zel::FieldType::Integer));
   writeTableFile(fields, {{std::int64_t{31}, std::string("Stadt"), {}, std::int64_t{-1}},
@@ -304,7 +307,7 @@ TEST_F(GovPlugin, SettingsWindowAssignsIcons) {
 
 }  // namespace
 
-TEST_F(GovPlugin, LanguageCodeOfTheSystemLocaleFindsTheLanguageCatalogue) {
+TEST_F(OstrilenPlugin, LanguageCodeOfTheSystemLocaleFindsTheLanguageCatalogue) {
   zel::forceDirectories(program_ + "translations");
   ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/translations/Ostrilen_parameters_de.qm",
                           QString::fromStdString(program_ + "translations/Ostrilen_parameters_de.qm")));
@@ -315,7 +318,7 @@ TEST_F(GovPlugin, LanguageCodeOfTheSystemLocaleFindsTheLanguageCatalogue) {
   for (auto [code, title] : cases) {
     SCOPED_TRACE(code);
     Ostrilen::PluginStartup(program_, code);
-    Ostrilen::TF_Parameters w(nullptr);
+    Ostrilen::TF_Parameters w(&library(), nullptr);
     EXPECT_EQ(w.windowTitle(), title);
     Ostrilen::PluginShutdown();
   }

@@ -1,5 +1,5 @@
 #pragma once
-// Limits of the GOV plug-in's converters and the record that holds one object while a text
+// Limits of the Ostrilen converters and the record that holds one object while a text
 // answer is read line by line. The tokens of the answers and the file names are in
 // OstrilenInterface.h.
 #include <cstddef>

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <optional>
 
-#include "plugins/geonames/TarnavelTables.h"
+#include "plugins/tarnavel/TarnavelTables.h"
 #include "platform/FileUtil.h"
 #include "tests/common/LocalServer.h"
-#include "plugins/geonames/TarnavelRequests.h"
+#include "plugins/tarnavel/TarnavelRequests.h"
 #include "platform/SettingsStore.h"
 #include "platform/UiService.h"
 #include "shared/TarnavelInterface.h"
@@ -47,6 +47,9 @@ class TarnavelTest : public ::testing::Test {
     fs::remove_all(root_);
   }
 
+  // The data folder of the library that start-up made.
+  static const std::string& dataFolder() { return Tarnavel::startedLibrary()->dataFolder(); }
+
   static void store(const std::vector<Stored>& values) {
     zel::SettingsStore s("Tarnavel");
     for (const Stored& v : values) {
@@ -74,18 +77,18 @@ class TarnavelTest : public ::testing::Test {
       t.set(row, t.field("Country"), std::string(iso) + "-Land");
       t.set(row, t.field("markiert"), marked);
     }
-    zel::saveTableToFile(t, Tarnavel::DataFolder() + cCountryInfo_GN_FileName, dm.CSV_Tarnavel);
+    zel::saveTableToFile(t, dataFolder() + cCountryInfo_GN_FileName, dm.CSV_Tarnavel);
   }
   // The continent list as the settings window writes it, with EU and AS marked.
   void copyContinentFixture() {
     fs::copy_file(fs::path(ZELVORA_TEST_DATA) / cContinent_Codes_GN_FileName,
-                  Tarnavel::DataFolder() + cContinent_Codes_GN_FileName, fs::copy_options::overwrite_existing);
+                  dataFolder() + cContinent_Codes_GN_FileName, fs::copy_options::overwrite_existing);
   }
   void writeUnmarkedContinents() {
     Tarnavel::TDM dm;
     zel::MemTable& t = dm.T_Continent_Codes;
     for (const char* code : {"EU", "AS"}) t.set(t.appendRecord(), t.field("ContinentCode"), std::string(code));
-    zel::saveTableToFile(t, Tarnavel::DataFolder() + cContinent_Codes_GN_FileName, dm.CSV_Tarnavel);
+    zel::saveTableToFile(t, dataFolder() + cContinent_Codes_GN_FileName, dm.CSV_Tarnavel);
   }
 
   fs::path root_;
@@ -95,8 +98,8 @@ class TarnavelTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(TarnavelTest, StartUpCreatesTheDataFolderBelowTheProgramFolder) {
-  EXPECT_EQ(Tarnavel::DataFolder(), program_ + "data_Tarnavel/");
-  EXPECT_TRUE(fs::is_directory(Tarnavel::DataFolder()));
+  EXPECT_EQ(dataFolder(), program_ + "data_Tarnavel/");
+  EXPECT_TRUE(fs::is_directory(dataFolder()));
 }
 
 TEST_F(TarnavelTest, QueryTemplateFollowsTheStoredSettings) {
@@ -152,8 +155,8 @@ TEST_F(TarnavelTest, QueryTemplateFollowsTheStoredSettings) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(zel::SettingsStore::fileFor("Tarnavel"));
-    fs::remove(Tarnavel::DataFolder() + cContinent_Codes_GN_FileName);
-    fs::remove(Tarnavel::DataFolder() + cCountryInfo_GN_FileName);
+    fs::remove(dataFolder() + cContinent_Codes_GN_FileName);
+    fs::remove(dataFolder() + cCountryInfo_GN_FileName);
     store(c.settings);
     if (c.continents == MarkedEuAs) copyContinentFixture();
     if (c.continents == NoneMarked) writeUnmarkedContinents();
@@ -331,7 +334,7 @@ TEST_F(TarnavelTest, RequestFailuresRaiseAndTheHandOverIsUndone) {
   QWidget* appHandle = reinterpret_cast<QWidget*>(&ownerStandIn);
   zel::ScopedScriptedUi ui;
   EXPECT_THROW(Tarnavel::Search(appHandle, "q=x", TProxy_Properties{}), zel::http::HttpError);
-  EXPECT_EQ(Tarnavel::Application_Handle, nullptr);
+  EXPECT_EQ(Tarnavel::startedLibrary()->appHandle(), nullptr);
   EXPECT_THROW(Tarnavel::get(1, TProxy_Properties{}), zel::http::HttpError);
   EXPECT_TRUE(ui->messages.empty());
 }

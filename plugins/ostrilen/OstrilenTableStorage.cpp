@@ -1,44 +1,43 @@
-#include "plugins/gov/GovTableStorage.h"
+#include "plugins/ostrilen/OstrilenTableStorage.h"
 
 #include <stdexcept>
 
-#include "plugins/gov/GovTables.h"
+#include "plugins/ostrilen/OstrilenTables.h"
 #include "platform/FileUtil.h"
-#include "plugins/gov/GovLimits.h"
-#include "plugins/gov/Ostrilen.h"
+#include "plugins/ostrilen/OstrilenLimits.h"
 
 namespace Ostrilen {
 
-std::string TableFileName(const zel::MemTable& table, const std::string& fileName) {
+std::string TableFileName(const TDM& dm, const zel::MemTable& table, const std::string& fileName) {
   if (!fileName.empty()) return fileName;
-  if (table.name() == "T_GOV_ObjectTypes") return DataFolder + cGOV_ObjectTypes_FileName;
+  if (table.name() == "T_GOV_ObjectTypes") return dm.dataFolder + cGOV_ObjectTypes_FileName;
   throw std::runtime_error("The table \"" + table.name() + "\" has no default file.");
 }
 
-void SaveTable(zel::MemTable& table, const std::string& fileName) {
+void SaveTable(const TDM& dm, zel::MemTable& table, const std::string& fileName) {
   if (table.fieldCount() == 0) return;
   if (!table.active()) table.open();
-  zel::saveTableToFile(table, TableFileName(table, fileName), DM->kbmCSVStreamFormat);
+  zel::saveTableToFile(table, TableFileName(dm, table, fileName), dm.kbmCSVStreamFormat);
 }
 
-void LoadTable(zel::MemTable& table, const std::string& fileName) {
-  std::string file = TableFileName(table, fileName);
+void LoadTable(const TDM& dm, zel::MemTable& table, const std::string& fileName) {
+  std::string file = TableFileName(dm, table, fileName);
   if (!zel::fileExists(file)) {
-    SaveTable(table, file);
+    SaveTable(dm, table, file);
     if (table.active() || table.fieldCount() == 0) return;
   }
   table.emptyTable();
-  zel::loadTableFromFile(table, file, DM->kbmCSVStreamFormat);
+  zel::loadTableFromFile(table, file, dm.kbmCSVStreamFormat);
   if (!table.active() && table.fieldCount() > 0) table.open();
 }
 
-void EnsureField(zel::MemTable& table, const std::string& name, zel::FieldType type,
+void EnsureField(TDM& dm, zel::MemTable& table, const std::string& name, zel::FieldType type,
                  const std::string& defaultValue) {
-  std::string file = TableFileName(table, {});
-  LoadTable(table, file);
+  std::string file = TableFileName(dm, table, {});
+  LoadTable(dm, table, file);
   if (table.fieldIndex(name) >= 0) return;
 
-  zel::MemTable& update = DM->MemTable_Update;
+  zel::MemTable& update = dm.MemTable_Update;
   update.close();
   update.clearFieldDefs();
   std::vector<zel::FieldDef> defs = table.fieldDefs();
@@ -78,16 +77,16 @@ void EnsureField(zel::MemTable& table, const std::string& name, zel::FieldType t
   if (!defaultValue.empty() && added >= 0)
     for (std::size_t r = 0; r < update.recordCount(); ++r) update.set(r, added, zel::Value{defaultValue});
 
-  SaveTable(update, file);
-  LoadTable(table, file);
+  SaveTable(dm, update, file);
+  LoadTable(dm, table, file);
 }
 
-void EnsureObjectTypeFields() {
-  zel::MemTable& t = DM->T_GOV_ObjectTypes;
-  EnsureField(t, "typeId", zel::FieldType::Integer, "");
-  EnsureField(t, "locale_name", zel::FieldType::String, "");
-  EnsureField(t, "names", zel::FieldType::String, "");
-  EnsureField(t, "iconId", zel::FieldType::Integer, "-1");
+void EnsureObjectTypeFields(TDM& dm) {
+  zel::MemTable& t = dm.T_GOV_ObjectTypes;
+  EnsureField(dm, t, "typeId", zel::FieldType::Integer, "");
+  EnsureField(dm, t, "locale_name", zel::FieldType::String, "");
+  EnsureField(dm, t, "names", zel::FieldType::String, "");
+  EnsureField(dm, t, "iconId", zel::FieldType::Integer, "-1");
 }
 
 }  // namespace Ostrilen

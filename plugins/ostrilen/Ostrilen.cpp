@@ -1,4 +1,4 @@
-#include "plugins/gov/Ostrilen.h"
+#include "plugins/ostrilen/Ostrilen.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,32 +9,59 @@
 #include <memory>
 #include <stdexcept>
 
-#include "plugins/gov/GovTables.h"
-#include "plugins/gov/GovSettingsDialog.h"
+#include "plugins/ostrilen/OstrilenTables.h"
+#include "plugins/ostrilen/OstrilenSettingsDialog.h"
 #include "platform/FileUtil.h"
-#include "plugins/gov/GovAnswerConverter.h"
-#include "plugins/gov/GovLimits.h"
+#include "plugins/ostrilen/OstrilenAnswerConverter.h"
+#include "plugins/ostrilen/OstrilenLimits.h"
 #include "platform/InstalledDefaults.h"
 #include "platform/ProgramFolders.h"
 #include "platform/ProtectedPassword.h"
-#include "plugins/gov/GovTableStorage.h"
+#include "plugins/ostrilen/OstrilenTableStorage.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextCodec.h"
 #include "platform/Translation.h"
 
 namespace Ostrilen {
 
-std::string ProgramFolder;
-std::string DataFolder;
-std::string ServiceBaseUrl;
-std::vector<QImage> IconList;
-QWidget* Application_Handle = nullptr;
-
 namespace {
-std::vector<std::unique_ptr<QTranslator>> Translators;
 
-void loadTranslations(const std::string& language) {
-  Translators.clear();
+// The started library. The exports share it between calls: PluginStartup makes it,
+// PluginShutdown destroys it.
+std::unique_ptr<OstrilenLibrary> started;
+
+std::string withSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string hostProgramFolder(const std::string& programFolder) {
+  return withSlash(programFolder.empty() ? zel::fromQString(QCoreApplication::applicationDirPath()) : programFolder);
+}
+
+}  // namespace
+
+OstrilenLibrary* startedLibrary() { return started.get(); }
+
+OstrilenLibrary& requireStartedLibrary() {
+  if (!started) throw std::runtime_error("The Ostrilen library has not been started.");
+  return *started;
+}
+
+OstrilenLibrary::OstrilenLibrary(const std::string& programFolder, const std::string& language)
+    : programFolder_(hostProgramFolder(programFolder)),
+      dm_(zel::writableFolderRoot(programFolder_) + cGOV_DataFolderName) {
+  if (!zel::forceDirectories(dm_.dataFolder))
+    throw std::runtime_error("The data folder \"" + dm_.dataFolder + "\" could not be created.");
+  loadTranslations(language);
+
+  defineParameters(nullptr, false);
+
+  EnsureObjectTypeFields(dm_);
+}
+
+void OstrilenLibrary::loadTranslations(const std::string& language) {
+  translators_.clear();
   // A region's code ("de_DE", as the system locale gives it) falls back to its language's
   // catalogues ("de"), as the program's own translation does.
   QString lang = (language.empty() ? QLocale::system().name() : zel::toQString(language)).toLower();
@@ -42,20 +69,19 @@ void loadTranslations(const std::string& language) {
   if (!zel::Translation::isValidLanguageCode(zel::fromQString(lang))) return;
   QStringList candidates{lang};
   if (lang.contains('_')) candidates << lang.section('_', 0, 0);
-  QDir dir(zel::toQString(zel::readOnlyFolder(ProgramFolder) + "translations"));
+  QDir dir(zel::toQString(zel::readOnlyFolder(programFolder_) + "translations"));
   for (const QString& code : candidates) {
     if (code.isEmpty() || code == "en" || code == "c") return;  // English is the source language
     for (const QString& f : dir.entryList({"Ostrilen_*_" + code + ".qm"}, QDir::Files, QDir::Name)) {
       auto t = std::make_unique<QTranslator>();
-      if (t->load(dir.filePath(f))) Translators.push_back(std::move(t));
+      if (t->load(dir.filePath(f))) translators_.push_back(std::move(t));
     }
-    if (!Translators.empty()) return;
+    if (!translators_.empty()) return;
   }
 }
-}  // namespace
 
-QString translate(const char* context, const char* text) {
-  for (const auto& t : Translators) {
+QString OstrilenLibrary::translate(const char* context, const char* text) const {
+  for (const auto& t : translators_) {
     QString s = t->translate(context, text);
     if (!s.isEmpty()) return s;
   }
@@ -70,12 +96,12 @@ std::string DefaultServiceBaseUrl() {
   return zel::installedDefault(QStringLiteral(":/Ostrilen/Ostrilen_defaults.conf"), "ServiceBaseUrl").value_or(std::string());
 }
 
-void LoadServiceUrl() {
+void OstrilenLibrary::loadServiceUrl() {
   zel::SettingsStore store(kDeliverable);
   if (store.keyExists(kFormKey))
-    if (auto url = store.readText(kUrlKey, "Text")) ServiceBaseUrl = *url;
+    if (auto url = store.readText(kUrlKey, "Text")) serviceBaseUrl_ = *url;
   // The requests append their script names: the address always ends with "/".
-  if (ServiceBaseUrl.empty() || ServiceBaseUrl.back() != '/') ServiceBaseUrl += '/';
+  if (serviceBaseUrl_.empty() || serviceBaseUrl_.back() != '/') serviceBaseUrl_ += '/';
 }
 
 std::string ServiceUserName() {
@@ -89,57 +115,63 @@ std::string ServicePassword() {
 }
 
 void PluginStartup(const std::string& programFolder, const std::string& language) {
-  ProgramFolder = programFolder.empty() ? zel::fromQString(QCoreApplication::applicationDirPath()) : programFolder;
-  if (ProgramFolder.empty() || ProgramFolder.back() != '/') ProgramFolder += '/';
-  DataFolder = zel::writableFolderRoot(ProgramFolder) + cGOV_DataFolderName;
-  if (!zel::forceDirectories(DataFolder))
-    throw std::runtime_error("The data folder \"" + DataFolder + "\" could not be created.");
-  loadTranslations(language);
-
-  Define_Parameters(Application_Handle, false);
-
-  delete DM;
-  DM = new TDM;
-  EnsureObjectTypeFields();
+  started.reset();
+  started = std::make_unique<OstrilenLibrary>(programFolder, language);
 }
 
-void PluginShutdown() {
-  IconList.clear();
-  delete DM;
-  DM = nullptr;
-  Translators.clear();
-}
+void PluginShutdown() { started.reset(); }
 
-QPixmap getObjectType_Icon(int TypeId, int& IconIndex) {
-  IconIndex = -1;
-  if (!DM) return {};
-  const zel::MemTable& t = DM->T_GOV_ObjectTypes;
+QPixmap OstrilenLibrary::objectTypeIcon(int typeId, int& iconIndex) const {
+  iconIndex = -1;
+  const zel::MemTable& t = dm_.T_GOV_ObjectTypes;
   int typeField = t.fieldIndex("typeId");
   int iconField = t.fieldIndex("iconId");
   if (typeField < 0 || iconField < 0) return {};
-  auto row = t.locate(typeField, zel::Value{static_cast<std::int64_t>(TypeId)});
+  auto row = t.locate(typeField, zel::Value{static_cast<std::int64_t>(typeId)});
   if (!row || t.isNullAt(*row, iconField)) return {};
   std::int64_t icon = t.asInt(*row, iconField);
   // An index that names none of the icons (a hand-edited file) counts as no icon.
-  if (icon < 0 || icon >= static_cast<std::int64_t>(IconList.size())) return {};
-  IconIndex = static_cast<int>(icon);
-  return iconBitmap(IconList[static_cast<std::size_t>(icon)]);
+  if (icon < 0 || icon >= static_cast<std::int64_t>(iconList_.size())) return {};
+  iconIndex = static_cast<int>(icon);
+  return iconBitmap(iconList_[static_cast<std::size_t>(icon)]);
 }
 
-void Define_Parameters(QWidget* AppHandle, bool ShowDialog) {
-  ScopedAppHandle handOver(AppHandle);
+QPixmap getObjectType_Icon(int TypeId, int& IconIndex) {
+  if (const OstrilenLibrary* library = startedLibrary()) return library->objectTypeIcon(TypeId, IconIndex);
+  IconIndex = -1;
+  return {};
+}
+
+void OstrilenLibrary::defineParameters(QWidget* appHandle, bool showDialog) {
+  const TAppHandleScope handOver = this->handOver(appHandle);
   {
-    TF_Parameters window(Application_Handle);
-    if (ShowDialog) {
+    TF_Parameters window(this, appHandle_);
+    if (showDialog) {
       window.exec();
     } else {
       // The address the user entered in the window stays; only a missing one gets the default.
       window.restoreSettings();
       window.storeSettings();
-      IconList = window.ElImageList_Icons;
+      iconList_ = window.ElImageList_Icons;
     }
   }
-  LoadServiceUrl();
+  loadServiceUrl();
+}
+
+void Define_Parameters(QWidget* AppHandle, bool ShowDialog) {
+  if (OstrilenLibrary* library = startedLibrary()) {
+    library->defineParameters(AppHandle, ShowDialog);
+    return;
+  }
+  // Before start-up and after exit the window works on the settings alone: it lists no object
+  // types, and nothing of it is kept.
+  TF_Parameters window(nullptr, AppHandle);
+  if (ShowDialog) {
+    window.exec();
+  } else {
+    window.restoreSettings();
+    window.storeSettings();
+  }
 }
 
 QPixmap iconBitmap(const QImage& icon) {

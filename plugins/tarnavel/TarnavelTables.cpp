@@ -1,4 +1,4 @@
-#include "plugins/geonames/TarnavelTables.h"
+#include "plugins/tarnavel/TarnavelTables.h"
 
 namespace Tarnavel {
 

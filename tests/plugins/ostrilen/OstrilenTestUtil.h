@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the GOV plug-in tests: fixture files, XML comparison as trees, a strict
+// Helpers of the Ostrilen tests: fixture files, XML comparison as trees, a strict
 // well-formedness check with Qt's XML reader, and a builder for the service's text dumps.
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -12,7 +12,7 @@
 
 #include "platform/FileUtil.h"
 
-namespace govtest {
+namespace ostrilentest {
 
 inline std::string fixture(const std::string& name) {
   return zel::readFile(std::string(ZELVORA_TEST_DATA) + "/fixtures/" + name);
@@ -32,7 +32,7 @@ inline std::string canonical(const std::string& xml) {
   return w.s;
 }
 
-#define EXPECT_SAME_XML(actual, expected) EXPECT_EQ(govtest::canonical(actual), govtest::canonical(expected))
+#define EXPECT_SAME_XML(actual, expected) EXPECT_EQ(ostrilentest::canonical(actual), ostrilentest::canonical(expected))
 
 // Reads the document with a strict XML reader that honours the declared encoding. Returns
 // the reader's error, or empty when the document is well-formed; `texts` gets every
@@ -81,4 +81,4 @@ inline std::string printR(const Php& v, int indent = 0) {
 // An answer whose outermost object holds the member "object".
 inline std::string answer(const Php& object) { return printR(Obj({{"object", object}})); }
 
-}  // namespace govtest
+}  // namespace ostrilentest

@@ -43,7 +43,8 @@ const std::vector<TStored_Control>& Stored_Controls();
 class TF_Parameters : public QDialog {
   Q_OBJECT
  public:
-  TF_Parameters(TDM& dm, QWidget* owner);
+  // The list files lie in `dataFolder`.
+  TF_Parameters(TDM& dm, const std::string& dataFolder, QWidget* owner);
   ~TF_Parameters() override;
 
   // Shows the window modally, centred on the screen.
@@ -131,6 +132,7 @@ class TF_Parameters : public QDialog {
   void downloadEnded();
 
   TDM& dm_;
+  const std::string dataFolder_;
   bool filling_ = false;
   // A list whose file could not be read is not written back, so a broken file is kept
   // until the user rebuilds that list.

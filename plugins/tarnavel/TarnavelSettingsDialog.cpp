@@ -1,4 +1,4 @@
-#include "plugins/geonames/TarnavelSettingsDialog.h"
+#include "plugins/tarnavel/TarnavelSettingsDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,15 +20,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "plugins/geonames/CountryInfo.h"
-#include "plugins/geonames/TarnavelTables.h"
+#include "plugins/tarnavel/CountryInfo.h"
+#include "plugins/tarnavel/TarnavelTables.h"
 #include "platform/FileUtil.h"
 #include "platform/MemTable.h"
-#include "plugins/geonames/TarnavelRequests.h"
+#include "plugins/tarnavel/TarnavelRequests.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextCodec.h"
 #include "platform/UiService.h"
-#include "plugins/geonames/UrlGrabber.h"
+#include "plugins/tarnavel/UrlGrabber.h"
 #include "shared/TarnavelInterface.h"
 
 namespace Tarnavel {
@@ -105,7 +105,8 @@ void makeFrameless(QGroupBox* box) {
 
 }  // namespace
 
-TF_Parameters::TF_Parameters(TDM& dm, QWidget* owner) : QDialog(owner), dm_(dm) {
+TF_Parameters::TF_Parameters(TDM& dm, const std::string& dataFolder, QWidget* owner)
+    : QDialog(owner), dm_(dm), dataFolder_(dataFolder) {
   setObjectName(QStringLiteral("F_Parameters"));
   setWindowTitle(QStringLiteral("Parameter"));
   setModal(true);
@@ -478,7 +479,7 @@ bool TF_Parameters::loadList(const char* fileName, bool countries) {
   zel::MemTable& table = countries ? dm_.T_countryInfo : dm_.T_Continent_Codes;
   if (!table.active()) table.open();
   table.emptyTable();
-  const std::string file = DataFolder() + fileName;
+  const std::string file = dataFolder_ + fileName;
   if (!zel::fileExists(file)) return true;
   const std::vector<zel::FieldDef> fields = table.fieldDefs();
   try {
@@ -508,9 +509,9 @@ void TF_Parameters::FormShow() {
 
 void TF_Parameters::FormClose() {
   if (!keepCountryFile_)
-    zel::saveTableToFile(dm_.T_countryInfo, DataFolder() + cCountryInfo_GN_FileName, dm_.CSV_Tarnavel);
+    zel::saveTableToFile(dm_.T_countryInfo, dataFolder_ + cCountryInfo_GN_FileName, dm_.CSV_Tarnavel);
   if (!keepContinentFile_)
-    zel::saveTableToFile(dm_.T_Continent_Codes, DataFolder() + cContinent_Codes_GN_FileName, dm_.CSV_Tarnavel);
+    zel::saveTableToFile(dm_.T_Continent_Codes, dataFolder_ + cContinent_Codes_GN_FileName, dm_.CSV_Tarnavel);
 }
 
 void TF_Parameters::ElFormPersist1Restore() {
@@ -603,7 +604,7 @@ void TF_Parameters::ElXTree_ContinentsItemChange(QTreeWidgetItem* item, int colu
 }
 
 void TF_Parameters::ElGraphicButton_Countries_CreateClick() {
-  const std::string file = DataFolder() + cCountryInfo_FileName;
+  const std::string file = dataFolder_ + cCountryInfo_FileName;
   if (!zel::fileExists(file)) {
     zel::ui().message(this, zel::MsgType::Information,
                       QStringLiteral("Die Datei %1 fehlt noch. Bitte zuerst \"Downloaden\" wählen; die bisherige "
@@ -614,13 +615,13 @@ void TF_Parameters::ElGraphicButton_Countries_CreateClick() {
   try {
     const std::string conv = CountryInfo_Conv(zel::readFile(file));
     Load_CountryInfo_Conv(dm_.T_countryInfo, dm_.CSV_Tarnavel, conv);
-    zel::writeFileAtomic(DataFolder() + cCountryInfo_Conv_FileName, conv);
+    zel::writeFileAtomic(dataFolder_ + cCountryInfo_Conv_FileName, conv);
   } catch (const TCountryInfo_Error& e) {
     showError(QStringLiteral("Die Datei %1 ist fehlerhaft: %2\nDie bisherige Länderliste bleibt erhalten.")
                   .arg(zel::toQString(file), zel::toQString(e.what())));
     return;
   }
-  zel::saveTableToFile(dm_.T_countryInfo, DataFolder() + cCountryInfo_GN_FileName, dm_.CSV_Tarnavel);
+  zel::saveTableToFile(dm_.T_countryInfo, dataFolder_ + cCountryInfo_GN_FileName, dm_.CSV_Tarnavel);
   keepCountryFile_ = false;
   FillCountryTree();
 }
@@ -662,8 +663,8 @@ void TF_Parameters::JvHttpUrlGrabber_countryInfoDoneFile(const QByteArray& data)
     // download nor the list.
     const std::string conv = CountryInfo_Conv(file);
     Load_CountryInfo_Conv(dm_.T_countryInfo, dm_.CSV_Tarnavel, conv);
-    zel::writeFileAtomic(DataFolder() + cCountryInfo_FileName, file);
-    zel::writeFileAtomic(DataFolder() + cCountryInfo_Conv_FileName, conv);
+    zel::writeFileAtomic(dataFolder_ + cCountryInfo_FileName, file);
+    zel::writeFileAtomic(dataFolder_ + cCountryInfo_Conv_FileName, conv);
   } catch (const TCountryInfo_Error& e) {
     Label_Download->setText(QStringLiteral("Download fehlerhaft."));
     showError(QStringLiteral("Die heruntergeladene Datei %1 ist fehlerhaft: %2\nDie bisherige Länderliste bleibt "
@@ -700,7 +701,7 @@ void TF_Parameters::ElGraphicButton_Continents_CreateClick() {
     t.set(row, t.field("ContinentName"), std::string(name));
     t.set(row, t.field("markiert"), false);
   }
-  zel::saveTableToFile(t, DataFolder() + cContinent_Codes_GN_FileName, dm_.CSV_Tarnavel);
+  zel::saveTableToFile(t, dataFolder_ + cContinent_Codes_GN_FileName, dm_.CSV_Tarnavel);
   keepContinentFile_ = false;
   FillContinentTree();
 }

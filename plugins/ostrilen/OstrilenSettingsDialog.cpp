@@ -1,4 +1,4 @@
-#include "plugins/gov/GovSettingsDialog.h"
+#include "plugins/ostrilen/OstrilenSettingsDialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,10 +12,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "plugins/gov/GovTables.h"
-#include "plugins/gov/Ostrilen.h"
+#include "plugins/ostrilen/OstrilenTables.h"
+#include "plugins/ostrilen/Ostrilen.h"
 #include "platform/ProtectedPassword.h"
-#include "plugins/gov/GovTableStorage.h"
+#include "plugins/ostrilen/OstrilenTableStorage.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextCodec.h"
 #include "platform/UiService.h"
@@ -24,10 +24,13 @@ namespace Ostrilen {
 
 namespace {
 constexpr const char* kContext = "TF_Parameters";
-QString tr_(const char* text) { return translate(kContext, text); }
 }  // namespace
 
-TF_Parameters::TF_Parameters(QWidget* owner) : QDialog(owner) {
+QString TF_Parameters::translated(const char* text) const {
+  return library_ ? library_->translate(kContext, text) : QString::fromUtf8(text);
+}
+
+TF_Parameters::TF_Parameters(OstrilenLibrary* library, QWidget* owner) : QDialog(owner), library_(library) {
   setObjectName("F_Parameters");
   setModal(true);
   ElImageList_Icons = makeIconStrip();
@@ -102,15 +105,15 @@ TF_Parameters::TF_Parameters(QWidget* owner) : QDialog(owner) {
 }
 
 void TF_Parameters::FormCreate() {
-  setWindowTitle(tr_(QT_TRANSLATE_NOOP("TF_Parameters", "Parameters")));
-  ElLabel_ElEdit_URL_Ostrilen->setText(tr_(QT_TRANSLATE_NOOP("TF_Parameters", "URL for GOV webservices:")));
-  ElLabel_ElEdit_UserName->setText(tr_(QT_TRANSLATE_NOOP("TF_Parameters", "User name:")));
-  ElLabel_ElEdit_Password->setText(tr_(QT_TRANSLATE_NOOP("TF_Parameters", "Password:")));
-  ElLabel_ElXTree_Icons->setText(tr_(QT_TRANSLATE_NOOP("TF_Parameters", "Icons for object types:")));
-  ElXTree_Icons->setHeaderLabels({tr_(QT_TRANSLATE_NOOP("TF_Parameters", "Object type")),
-                                  tr_(QT_TRANSLATE_NOOP("TF_Parameters", "Icon")),
-                                  tr_(QT_TRANSLATE_NOOP("TF_Parameters", "Id"))});
-  ElGraphicButton_Close->setText(tr_(QT_TRANSLATE_NOOP("TF_Parameters", "Close")));
+  setWindowTitle(translated(QT_TRANSLATE_NOOP("TF_Parameters", "Parameters")));
+  ElLabel_ElEdit_URL_Ostrilen->setText(translated(QT_TRANSLATE_NOOP("TF_Parameters", "URL for GOV webservices:")));
+  ElLabel_ElEdit_UserName->setText(translated(QT_TRANSLATE_NOOP("TF_Parameters", "User name:")));
+  ElLabel_ElEdit_Password->setText(translated(QT_TRANSLATE_NOOP("TF_Parameters", "Password:")));
+  ElLabel_ElXTree_Icons->setText(translated(QT_TRANSLATE_NOOP("TF_Parameters", "Icons for object types:")));
+  ElXTree_Icons->setHeaderLabels({translated(QT_TRANSLATE_NOOP("TF_Parameters", "Object type")),
+                                  translated(QT_TRANSLATE_NOOP("TF_Parameters", "Icon")),
+                                  translated(QT_TRANSLATE_NOOP("TF_Parameters", "Id"))});
+  ElGraphicButton_Close->setText(translated(QT_TRANSLATE_NOOP("TF_Parameters", "Close")));
 }
 
 void TF_Parameters::storeSettings() {
@@ -145,9 +148,10 @@ void TF_Parameters::restoreCredentials() {
   zel::SettingsStore store(kDeliverable);
   ElEdit_UserName->setText(zel::toQString(store.readText(kServiceKey, "UserName").value_or("")));
   ElEdit_Password->clear();
-  ElEdit_Password->setPlaceholderText(store.valueExists(kServiceKey, "Password")
-                                          ? tr_(QT_TRANSLATE_NOOP("TF_Parameters", "(stored; leave empty to keep it)"))
-                                          : QString());
+  ElEdit_Password->setPlaceholderText(
+      store.valueExists(kServiceKey, "Password")
+          ? translated(QT_TRANSLATE_NOOP("TF_Parameters", "(stored; leave empty to keep it)"))
+          : QString());
 }
 
 void TF_Parameters::showEvent(QShowEvent* e) {
@@ -184,8 +188,10 @@ void TF_Parameters::FillIconTree() {
     ~Resume() { t->setUpdatesEnabled(true); }
   } resume{ElXTree_Icons};
   ElXTree_Icons->clear();
-  zel::MemTable& t = DM->T_GOV_ObjectTypes;
-  LoadTable(t);
+  if (!library_) return;
+  TDM& dm = library_->dm();
+  zel::MemTable& t = dm.T_GOV_ObjectTypes;
+  LoadTable(dm, t);
   int typeField = t.field("typeId");
   int nameField = t.field("locale_name");
   QList<QTreeWidgetItem*> items;
@@ -194,7 +200,7 @@ void TF_Parameters::FillIconTree() {
     std::int64_t typeId = t.asInt(r, typeField);
     item->setText(0, zel::toQString(t.asString(r, nameField)));
     int iconIndex = -1;
-    QPixmap icon = getObjectType_Icon(static_cast<int>(typeId), iconIndex);
+    QPixmap icon = library_->objectTypeIcon(static_cast<int>(typeId), iconIndex);
     if (!icon.isNull()) item->setIcon(1, QIcon(icon));
     item->setText(2, QString::number(typeId));
     item->setData(0, Qt::UserRole, QVariant::fromValue<qlonglong>(typeId));
@@ -211,18 +217,19 @@ int TF_Parameters::selectedIcon() const {
 void TF_Parameters::ElXTree_IconsDblClick() {
   try {
     QTreeWidgetItem* item = ElXTree_Icons->currentItem();
-    if (!item) return;
+    if (!item || !library_) return;
     int icon = selectedIcon();
     if (icon < 0) {
       zel::ui().message(this, zel::MsgType::Information,
-                        tr_(QT_TRANSLATE_NOOP("TF_Parameters", "Please select icon first!")));
+                        translated(QT_TRANSLATE_NOOP("TF_Parameters", "Please select icon first!")));
       return;
     }
-    zel::MemTable& t = DM->T_GOV_ObjectTypes;
+    TDM& dm = library_->dm();
+    zel::MemTable& t = dm.T_GOV_ObjectTypes;
     auto row = t.locate(t.field("typeId"), zel::Value{static_cast<std::int64_t>(item->data(0, Qt::UserRole).toLongLong())});
     if (!row) return;
     t.set(*row, t.field("iconId"), zel::Value{static_cast<std::int64_t>(icon)});
-    SaveTable(t);
+    SaveTable(dm, t);
     item->setIcon(1, QIcon(iconBitmap(ElImageList_Icons[static_cast<std::size_t>(icon)])));
   } catch (const std::exception& ex) {
     zel::ui().message(this, zel::MsgType::Error, QString::fromUtf8(ex.what()));

@@ -16,8 +16,11 @@ inline constexpr const char* kFormBody = "var1=wert1&var2=1234";
 // as "%" and two upper-case hexadecimal digits.
 std::string EscapeUrlValue(std::string_view value);
 
-// The description of one type number: from the cache, else asked for and cached.
-std::string LookupTypeDescription(QWidget* AppHandle, int TypeId, const std::string& Language,
+class OstrilenLibrary;
+
+// The description of one type number: from the library's cache, else asked for at its
+// service address and cached.
+std::string LookupTypeDescription(OstrilenLibrary& library, int TypeId, const std::string& Language,
                                   const TProxy_Properties& Proxy);
 
 }  // namespace Ostrilen

@@ -1,4 +1,4 @@
-#include "plugins/geonames/UrlGrabber.h"
+#include "plugins/tarnavel/UrlGrabber.h"
 
 #include <cstdlib>
 #include <string_view>

@@ -1,21 +1,25 @@
 #pragma once
-// The plug-in's data module: the object-type table, which also caches the descriptions of
-// the object types, the scratch table of the structure upgrade, and the table-file format.
+// The library's data module: the object-type table, which also caches the descriptions of
+// the object types, the scratch table of the structure upgrade, the table-file format, and
+// the data folder that holds the tables' files.
+#include <string>
+
 #include "platform/MemTable.h"
 
 namespace Ostrilen {
 
 class TDM {
  public:
-  TDM();
+  explicit TDM(std::string folder);
+  TDM(const TDM&) = delete;
+  TDM& operator=(const TDM&) = delete;
+
   // typeId (Integer), locale_name (String 200, UTF-8 as the service gave it), names
   // (String 200, not written), iconId (Integer: index into the icon list, -1 for none).
   zel::MemTable T_GOV_ObjectTypes{"T_GOV_ObjectTypes"};
   zel::MemTable MemTable_Update{"MemTable_Update"};
   zel::CsvFormat kbmCSVStreamFormat;
+  const std::string dataFolder;  // ends with "/"
 };
-
-// Created by the plug-in's start-up, freed by its exit.
-extern TDM* DM;
 
 }  // namespace Ostrilen

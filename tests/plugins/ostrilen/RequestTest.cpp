@@ -11,13 +11,13 @@
 #include <map>
 #include <memory>
 
-#include "plugins/gov/GovTables.h"
+#include "plugins/ostrilen/OstrilenTables.h"
 #include "platform/FileUtil.h"
-#include "plugins/gov/GovRequests.h"
+#include "plugins/ostrilen/OstrilenRequests.h"
 #include "platform/Http.h"
 #include "tests/common/LocalServer.h"
 #include "platform/MemTable.h"
-#include "plugins/gov/Ostrilen.h"
+#include "plugins/ostrilen/Ostrilen.h"
 #include "platform/ProtectedPassword.h"
 #include "platform/SettingsStore.h"
 
@@ -25,7 +25,7 @@ namespace {
 
 void ensureApp() {
   static int argc = 1;
-  static char arg0[] = "gov_request_tests";
+  static char arg0[] = "ostrilen_request_tests";
   static char* argv[] = {arg0, nullptr};
   if (!QApplication::instance()) new QApplication(argc, argv);
 }
@@ -46,7 +46,7 @@ const std::map<std::string, std::string> kDescriptions = {
     {"0", description("", "")},
 };
 
-class GovRequests : public ::testing::Test {
+class OstrilenRequests : public ::testing::Test {
  protected:
   void SetUp() override {
     ensureApp();
@@ -96,7 +96,7 @@ class GovRequests : public ::testing::Test {
   QWidget* host_ = nullptr;
 };
 
-TEST_F(GovRequests, SearchRequest) {
+TEST_F(OstrilenRequests, SearchRequest) {
   struct Case {
     std::string value, escaped;
   } cases[] = {
@@ -119,7 +119,7 @@ TEST_F(GovRequests, SearchRequest) {
     EXPECT_EQ(q.header("Authorization"),
               "Basic " + QByteArray("ahnenforscher:g\xC3\xA4heim:1").toBase64().toStdString());
   }
-  EXPECT_EQ(Ostrilen::Application_Handle, nullptr);
+  EXPECT_EQ(Ostrilen::startedLibrary()->appHandle(), nullptr);
 
   // An error status raises, with the window handed back.
   try {
@@ -129,7 +129,7 @@ TEST_F(GovRequests, SearchRequest) {
     EXPECT_EQ(e.status(), 500);
     EXPECT_EQ(e.body(), "Interner Fehler");
   }
-  EXPECT_EQ(Ostrilen::Application_Handle, nullptr);
+  EXPECT_EQ(Ostrilen::startedLibrary()->appHandle(), nullptr);
 
   // A proxy port that is no number fails before anything is sent.
   std::size_t before = server_.seen().size();
@@ -138,7 +138,7 @@ TEST_F(GovRequests, SearchRequest) {
   EXPECT_EQ(server_.seen().size(), before);
 }
 
-TEST_F(GovRequests, TypeDescriptionRequest) {
+TEST_F(OstrilenRequests, TypeDescriptionRequest) {
   std::string answer = Ostrilen::getTypeDescription(host_, 31, "deu", TProxy_Properties{});
   EXPECT_EQ(answer, kDescriptions.at("31"));
   Ostrilen::getTypeDescription(host_, -7, "de u&x", TProxy_Properties{});
@@ -152,7 +152,7 @@ TEST_F(GovRequests, TypeDescriptionRequest) {
   EXPECT_EQ(q[1].header("Authorization"), "Basic " + QByteArray("ahnenforscher:g\xC3\xA4heim:1").toBase64().toStdString());
 }
 
-TEST_F(GovRequests, DescriptionsOfTypeTexts) {
+TEST_F(OstrilenRequests, DescriptionsOfTypeTexts) {
   struct Case {
     const char* typeIds;
     const char* expected;

@@ -1,11 +1,11 @@
-#include "plugins/gov/GovAnswerConverter.h"
+#include "plugins/ostrilen/OstrilenAnswerConverter.h"
 
 #include <pugixml.hpp>
 
 #include <cstring>
 #include <stdexcept>
 
-#include "plugins/gov/GovLimits.h"
+#include "plugins/ostrilen/OstrilenLimits.h"
 #include "platform/Numbers.h"
 #include "platform/TextCodec.h"
 

@@ -1,8 +1,8 @@
-#include "plugins/geonames/TarnavelRequests.h"
+#include "plugins/tarnavel/TarnavelRequests.h"
 
 #include <filesystem>
 
-#include "plugins/geonames/TarnavelTables.h"
+#include "plugins/tarnavel/TarnavelTables.h"
 #include "platform/FileUtil.h"
 #include "platform/InstalledDefaults.h"
 #include "platform/Numbers.h"
@@ -14,14 +14,7 @@
 
 namespace Tarnavel {
 
-QWidget* Application_Handle = nullptr;
-
 namespace {
-
-std::string& dataFolderText() {
-  static std::string folder;
-  return folder;
-}
 
 std::string withSlash(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -44,10 +37,10 @@ bool counts(const zel::SettingsStore& store, const char* control) {
 }
 
 // "&" + the terms of the marked records, or nothing when none is marked or the file is missing.
-std::string markedTerms(zel::MemTable& table, const zel::CsvFormat& format, const char* fileName,
-                        const char* field, const char* term) {
+std::string markedTerms(zel::MemTable& table, const zel::CsvFormat& format, const std::string& dataFolder,
+                        const char* fileName, const char* field, const char* term) {
   table.emptyTable();
-  const std::string file = DataFolder() + fileName;
+  const std::string file = dataFolder + fileName;
   if (!zel::fileExists(file)) return {};
   zel::loadTableFromFile(table, file, format);
   const int value = table.field(field);
@@ -66,16 +59,11 @@ bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || 
 
 }  // namespace
 
-void Set_DataFolder(const std::string& programFolder) {
+TarnavelLibrary::TarnavelLibrary(const std::string& programFolder) {
   const std::string base = programFolder.empty() ? runningProgramFolder() : withSlash(programFolder);
   // Beside the program when the user may write there, else below the user's data folder.
-  dataFolderText() = zel::writableFolderRoot(base) + cTarnavel_DataFolderName;
-  zel::forceDirectories(dataFolderText());
-}
-
-const std::string& DataFolder() {
-  if (dataFolderText().empty()) Set_DataFolder({});
-  return dataFolderText();
+  dataFolder_ = zel::writableFolderRoot(base) + cTarnavel_DataFolderName;
+  zel::forceDirectories(dataFolder_);
 }
 
 namespace {
@@ -97,7 +85,7 @@ std::string CountryInfoDownloadUrl() {
   return site + "/export/dump/" + cCountryInfo_FileName;
 }
 
-std::string Query_Template(const zel::SettingsStore& store, TDM& dm) {
+std::string Query_Template(const zel::SettingsStore& store, TDM& dm, const std::string& dataFolder) {
   if (!store.keyExists(cParametersKey)) return "q=%1";
   std::string result;
 
@@ -112,10 +100,11 @@ std::string Query_Template(const zel::SettingsStore& store, TDM& dm) {
     if (counts(store, control)) result = term;
 
   if (counts(store, "ElRadioButton_Following_Continents"))
-    result += markedTerms(dm.T_Continent_Codes, dm.CSV_Tarnavel, cContinent_Codes_GN_FileName, "ContinentCode",
-                          "continentCode");
+    result += markedTerms(dm.T_Continent_Codes, dm.CSV_Tarnavel, dataFolder, cContinent_Codes_GN_FileName,
+                          "ContinentCode", "continentCode");
   if (counts(store, "ElRadioButton_Following_Countries"))
-    result += markedTerms(dm.T_countryInfo, dm.CSV_Tarnavel, cCountryInfo_GN_FileName, "ISO", "country");
+    result += markedTerms(dm.T_countryInfo, dm.CSV_Tarnavel, dataFolder, cCountryInfo_GN_FileName, "ISO",
+                          "country");
 
   if (counts(store, "ElRadioButton_Following_Featureclasses")) {
     std::string classes;
@@ -181,7 +170,8 @@ std::string Encode_Form_Body(std::string_view line) {
   return r;
 }
 
-std::string Service_Request(const std::string& script, const std::string& line, const TProxy_Properties& proxy) {
+std::string Service_Request(QWidget* owner, const std::string& script, const std::string& line,
+                            const TProxy_Properties& proxy) {
   zel::http::Client client;
   ApplyProxySettings(client, proxy);
   client.contentType = "application/x-www-form-urlencoded";
@@ -192,7 +182,7 @@ std::string Service_Request(const std::string& script, const std::string& line, 
     return client.post(url, body).body;
   } catch (const zel::http::HttpStatusError& e) {
     // The status and its reason; the reply's body is markup meant for no reader.
-    zel::ui().message(Application_Handle, zel::MsgType::Error,
+    zel::ui().message(owner, zel::MsgType::Error,
                       zel::toQString("The Tarnavel web service answered with an error: " + std::string(e.what())));
     return {};
   }

@@ -1,4 +1,4 @@
-#include "plugins/geonames/CountryInfo.h"
+#include "plugins/tarnavel/CountryInfo.h"
 
 #include "platform/MemTable.h"
 #include "platform/TextCodec.h"

@@ -5,11 +5,11 @@
 #include <random>
 #include <stdexcept>
 
-#include "plugins/gov/GovAnswerConverter.h"
-#include "plugins/gov/GovLimits.h"
-#include "tests/plugins/gov/GovTestUtil.h"
+#include "plugins/ostrilen/OstrilenAnswerConverter.h"
+#include "plugins/ostrilen/OstrilenLimits.h"
+#include "tests/plugins/ostrilen/OstrilenTestUtil.h"
 
-using namespace govtest;
+using namespace ostrilentest;
 using Ostrilen::Create_XML_from_List;
 using Ostrilen::Get_Objects;
 using Ostrilen::Get_Objects_from_XML;
@@ -30,7 +30,7 @@ Php place(std::vector<PhpMember> extra) {
   return Obj(std::move(m));
 }
 
-TEST(GovConvert, GoldenAnswers) {
+TEST(OstrilenConvert, GoldenAnswers) {
   const std::string array = fixture("search_array.txt");
   const std::string raw = Create_XML_from_List(array);
   EXPECT_SAME_XML(raw, fixture("search_array.raw.xml"));
@@ -64,7 +64,7 @@ TEST(GovConvert, GoldenAnswers) {
 }
 
 // The cases of the object document one by one, each as an answer and its expected objects.
-TEST(GovConvert, ObjectDocumentCases) {
+TEST(OstrilenConvert, ObjectDocumentCases) {
   struct Case {
     const char* what;
     std::string dump;
@@ -122,7 +122,7 @@ TEST(GovConvert, ObjectDocumentCases) {
   }
 }
 
-TEST(GovConvert, RawDocumentLines) {
+TEST(OstrilenConvert, RawDocumentLines) {
   // A member whose value is empty gives no element; blank lines after ")" do not change the
   // nesting; keys that are no XML names are made into names.
   std::string withBlanks = answer(place({{"name", Arr({named("A", "deu")})}, {"empty", T("")}, {"x y", T("v")}}));
@@ -164,7 +164,7 @@ TEST(GovConvert, RawDocumentLines) {
 // Answers made to blow up: long keys repeated at every nested level, a long name repeated
 // for every language line. The document stays in proportion to the answer, or the answer
 // is refused with a clear error before the document grows.
-TEST(GovConvert, HostileAnswersGiveNoDisproportionateDocument) {
+TEST(OstrilenConvert, HostileAnswersGiveNoDisproportionateDocument) {
   auto bounded = [](std::size_t in, std::size_t out) {
     return out <= in * Ostrilen::kMaxOutputFactor + Ostrilen::kMaxOutputAllowance;
   };
@@ -200,7 +200,7 @@ TEST(GovConvert, HostileAnswersGiveNoDisproportionateDocument) {
   EXPECT_SAME_XML(Create_XML_from_List(std::string(8u << 20, '\n')), "<objects/>");
 }
 
-TEST(GovConvert, BrokenInputEndsInAClearError) {
+TEST(OstrilenConvert, BrokenInputEndsInAClearError) {
   auto expectError = [](auto&& call, const char* fragment) {
     try {
       call();
@@ -238,7 +238,7 @@ TEST(GovConvert, BrokenInputEndsInAClearError) {
 
 // Answers stitched together from the service's line shapes and stray bytes: each one ends
 // in documents that a strict reader accepts, or in a clear error.
-TEST(GovConvert, AnyAnswerGivesWellFormedDocumentsOrAClearError) {
+TEST(OstrilenConvert, AnyAnswerGivesWellFormedDocumentsOrAClearError) {
   const std::vector<std::string> shapes = {
       "(", ")", "", "stdClass Object", "Array", "[object] => Array", "[object] => stdClass Object",
       "[0] => stdClass Object", "[id] => 4711", "[name] => Array", "[value] => A&B<C>", "[lang] => deu",
@@ -266,7 +266,7 @@ TEST(GovConvert, AnyAnswerGivesWellFormedDocumentsOrAClearError) {
   EXPECT_GT(documents, 100);
 }
 
-TEST(GovConvert, LineReader) {
+TEST(OstrilenConvert, LineReader) {
   EXPECT_SAME_XML(Get_Objects(fixture("search_single.txt")),
                   "<GOV-Objects><id><id>STADTJO51AB</id><name>Stadtilm</name><lat>50.7667</lat>"
                   "<lon>11.0833</lon><type>150</type></id></GOV-Objects>");

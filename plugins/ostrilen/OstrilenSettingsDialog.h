@@ -1,5 +1,5 @@
 #pragma once
-// The GOV plug-in's settings window: the base address of the service, and the icons that
+// The Ostrilen settings window: the base address of the service, and the icons that
 // the object types met so far are shown with.
 #include <QDialog>
 #include <QImage>
@@ -13,10 +13,14 @@ class QTreeWidget;
 
 namespace Ostrilen {
 
+class OstrilenLibrary;
+
 class TF_Parameters : public QDialog {
   Q_OBJECT
  public:
-  explicit TF_Parameters(QWidget* owner);
+  // `library`: the started library, whose translations the window's texts take and whose
+  // object types it lists; null before start-up (source texts, no object types).
+  TF_Parameters(OstrilenLibrary* library, QWidget* owner);
 
   QLabel* ElLabel_ElEdit_URL_Ostrilen;
   QLineEdit* ElEdit_URL_Ostrilen;
@@ -53,6 +57,9 @@ class TF_Parameters : public QDialog {
  private:
   void FormCreate();
   void FormShow();
+  QString translated(const char* text) const;
+
+  OstrilenLibrary* library_;
 };
 
 }  // namespace Ostrilen

@@ -1,14 +1,14 @@
-#include "plugins/gov/GovRequests.h"
+#include "plugins/ostrilen/OstrilenRequests.h"
 
 #include <climits>
 #include <stdexcept>
 
-#include "plugins/gov/GovTables.h"
-#include "plugins/gov/GovAnswerConverter.h"
+#include "plugins/ostrilen/OstrilenTables.h"
+#include "plugins/ostrilen/OstrilenAnswerConverter.h"
 #include "platform/Http.h"
 #include "platform/Numbers.h"
-#include "plugins/gov/Ostrilen.h"
-#include "plugins/gov/GovTableStorage.h"
+#include "plugins/ostrilen/Ostrilen.h"
+#include "plugins/ostrilen/OstrilenTableStorage.h"
 
 namespace Ostrilen {
 
@@ -16,8 +16,7 @@ namespace {
 
 // POSTs the form body to the address with the service's credentials and the caller's proxy.
 // The credentials go to this address only: the HTTP layer follows no redirect.
-std::string request(QWidget* AppHandle, const std::string& url, const TProxy_Properties& proxy) {
-  ScopedAppHandle handOver(AppHandle);
+std::string request(const std::string& url, const TProxy_Properties& proxy) {
   zel::http::Client client;
   ApplyProxySettings(client, proxy);
   client.username = ServiceUserName();
@@ -52,24 +51,39 @@ std::string EscapeUrlValue(std::string_view value) {
   return out;
 }
 
+namespace {
+
+// The description script's answer for one type number.
+std::string requestTypeDescription(const std::string& serviceBaseUrl, int typeId, const std::string& language,
+                                   const TProxy_Properties& proxy) {
+  return request(serviceBaseUrl + "getTypeDescription.php?typeId=" + zel::formatInt(typeId) +
+                     "&language=" + EscapeUrlValue(language),
+                 proxy);
+}
+
+}  // namespace
+
 std::string searchByName(QWidget* AppHandle, const std::string& SearchValue, TProxy_Properties Proxy) {
-  return request(AppHandle, ServiceBaseUrl + "searchByName.php?Ort=" + EscapeUrlValue(SearchValue), Proxy);
+  OstrilenLibrary& library = requireStartedLibrary();
+  const TAppHandleScope handOver = library.handOver(AppHandle);
+  return request(library.serviceBaseUrl() + "searchByName.php?Ort=" + EscapeUrlValue(SearchValue), Proxy);
 }
 
 std::string getTypeDescription(QWidget* AppHandle, int TypeId, const std::string& Language, TProxy_Properties Proxy) {
-  return request(AppHandle,
-                 ServiceBaseUrl + "getTypeDescription.php?typeId=" + zel::formatInt(TypeId) +
-                     "&language=" + EscapeUrlValue(Language),
-                 Proxy);
+  OstrilenLibrary& library = requireStartedLibrary();
+  const TAppHandleScope handOver = library.handOver(AppHandle);
+  return requestTypeDescription(library.serviceBaseUrl(), TypeId, Language, Proxy);
 }
 
-std::string LookupTypeDescription(QWidget* AppHandle, int TypeId, const std::string& Language,
+std::string LookupTypeDescription(OstrilenLibrary& library, int TypeId, const std::string& Language,
                                   const TProxy_Properties& Proxy) {
-  zel::MemTable& t = DM->T_GOV_ObjectTypes;
+  TDM& dm = library.dm();
+  zel::MemTable& t = dm.T_GOV_ObjectTypes;
   if (auto row = t.locate(t.field("typeId"), zel::Value{static_cast<std::int64_t>(TypeId)}))
     return t.asString(*row, t.field("locale_name"));
 
-  std::vector<std::string> lines = splitLines(getTypeDescription(AppHandle, TypeId, Language, Proxy));
+  std::vector<std::string> lines =
+      splitLines(requestTypeDescription(library.serviceBaseUrl(), TypeId, Language, Proxy));
   if (lines.size() <= 6) return {};
   std::string first = textAfterMarker(trimControl(lines[4]), cGOV_0);
   std::string second = textAfterMarker(trimControl(lines[5]), cGOV_1);
@@ -78,18 +92,20 @@ std::string LookupTypeDescription(QWidget* AppHandle, int TypeId, const std::str
     description = second.empty() ? first : first + " (" + second + ")";
 
   if (!description.empty() || TypeId == 0) {
-    LoadTable(t);
+    LoadTable(dm, t);
     std::size_t row = t.appendRecord();
     t.set(row, t.field("typeId"), zel::Value{static_cast<std::int64_t>(TypeId)});
     t.set(row, t.field("locale_name"), zel::Value{description});
     t.set(row, t.field("iconId"), zel::Value{std::int64_t{-1}});
-    SaveTable(t);
+    SaveTable(dm, t);
   }
   return description;
 }
 
 std::string getTypeDescriptionStr(QWidget* AppHandle, const std::string& TypeIds, const std::string& Language,
                                   TProxy_Properties Proxy) {
+  OstrilenLibrary& library = requireStartedLibrary();
+  const TAppHandleScope handOver = library.handOver(AppHandle);
   std::string result;
   std::size_t start = 0;
   for (;;) {
@@ -108,7 +124,7 @@ std::string getTypeDescriptionStr(QWidget* AppHandle, const std::string& TypeIds
       auto n = zel::parseInt(number);
       if (!n || *n < INT_MIN || *n > INT_MAX)
         throw std::runtime_error("'" + number + "' is not a valid GOV type number (in \"" + TypeIds + "\").");
-      std::string text = LookupTypeDescription(AppHandle, static_cast<int>(*n), Language, Proxy) + range;
+      std::string text = LookupTypeDescription(library, static_cast<int>(*n), Language, Proxy) + range;
       result = result.empty() ? text : result + ", " + text;
     }
     if (comma == std::string::npos) break;
