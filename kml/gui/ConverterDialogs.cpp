@@ -17,11 +17,10 @@
 #include "platform/BusyCursor.h"
 #include "kml/maps/KmlTables.h"
 #include "platform/Guard.h"
-#include "kml/writer/KmlFileWriter.h"
+#include "kml/library/QuenloLibrary.h"
 #include "platform/Repaint.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextCodec.h"
-#include "kml/maps/ToolSettings.h"
 #include "platform/UiService.h"
 #include "shared/ProxyProperties.h"
 
@@ -94,11 +93,12 @@ void TFolderNameEdit::browse() {
 
 // ----- TF_GK1910
 
-TF_GK1910::TF_GK1910(QWidget* owner) : QDialog(owner) {
+TF_GK1910::TF_GK1910(TDM_KML& tables, const TQuenloToolSettings& settings, QWidget* owner)
+    : QDialog(owner), Tables(tables), Settings(settings) {
   setObjectName("F_GK1910");
   setWindowTitle(de("Convert GUF To MemTable"));
   ElFoNE_GUF_Path = named(new TFolderNameEdit(this), "ElFoNE_GUF_Path");
-  ElFoNE_GUF_Path->setText(zel::toQString(ToolSettings.GufDefaultFolder));
+  ElFoNE_GUF_Path->setText(zel::toQString(Settings.GufDefaultFolder));
   ElFNE_Ausgabedatei = named(new zel::FileNameEdit(this, zel::FileNameEdit::Mode::Save), "ElFNE_Ausgabedatei");
   ElFNE_Ausgabedatei->setFilter(de("Kartenliste (*.txt);;Alle Dateien (*)"));
   ElFileNameEdit_Morvaine_Indexfile = named(new zel::FileNameEdit(this, zel::FileNameEdit::Mode::Save),
@@ -153,7 +153,7 @@ void TF_GK1910::done(int result) {
 }
 
 void TF_GK1910::FormShow() {
-  if (Params.ArchiveType == 3) ElFoNE_GUF_Path->setText(zel::toQString(ToolSettings.GufRule3Folder));
+  if (Params.ArchiveType == 3) ElFoNE_GUF_Path->setText(zel::toQString(Settings.GufRule3Folder));
 }
 
 void TF_GK1910::ElPB_ConvertClick() {
@@ -161,7 +161,7 @@ void TF_GK1910::ElPB_ConvertClick() {
     Params.ListFile = textOf(ElFNE_Ausgabedatei);
     TParams params;
     params.IndexFile = textOf(ElFileNameEdit_Morvaine_Indexfile);
-    ConvertGufFolder(Params, textOf(ElFoNE_GUF_Path), Params.ListFile, params.IndexFile, T_Index,
+    ConvertGufFolder(Tables, Params, textOf(ElFoNE_GUF_Path), Params.ListFile, params.IndexFile, T_Index,
                      kbmCSVStreamFormat1, BF);
     zel::ui().message(this, zel::MsgType::Information, de("fertig"));
   });
@@ -169,11 +169,12 @@ void TF_GK1910::ElPB_ConvertClick() {
 
 // ----- TF_AMZP
 
-TF_AMZP::TF_AMZP(QWidget* owner) : QDialog(owner) {
+TF_AMZP::TF_AMZP(TDM_KML& tables, const TQuenloToolSettings& settings, QWidget* owner)
+    : QDialog(owner), Tables(tables), Settings(settings) {
   setObjectName("F_AMZP");
   setWindowTitle(de("Convert KML To MemTable"));
   ElFoNE_KML_Path = named(new TFolderNameEdit(this), "ElFoNE_KML_Path");
-  ElFoNE_KML_Path->setText(zel::toQString(ToolSettings.KmlDefaultFolder));
+  ElFoNE_KML_Path->setText(zel::toQString(Settings.KmlDefaultFolder));
   ElL_Dateiname = named(new QLabel(this), "ElL_Dateiname");
   ElPB_Convert = button("ElPB_Convert", "Konvertieren", this);
   ElPopupButton1 = button("ElPopupButton1", "Abbrechen", this);
@@ -195,7 +196,7 @@ TF_AMZP::TF_AMZP(QWidget* owner) : QDialog(owner) {
 
 void TF_AMZP::ElPB_ConvertClick() {
   run(this, ElPB_Convert, [this] {
-    ConvertKmlFolder(textOf(ElFoNE_KML_Path), Params.ListFile, [this](const std::string& name) {
+    ConvertKmlFolder(Tables, textOf(ElFoNE_KML_Path), Params.ListFile, [this](const std::string& name) {
       ElL_Dateiname->setText(zel::toQString(name));
       zel::processPendingPaint();
     });
@@ -205,7 +206,8 @@ void TF_AMZP::ElPB_ConvertClick() {
 
 // ----- TF_I2G
 
-TF_I2G::TF_I2G(QWidget* owner) : QDialog(owner) {
+TF_I2G::TF_I2G(TDM_KML& tables, const TQuenloToolSettings& settings, QWidget* owner)
+    : QDialog(owner), Tables(tables), Settings(settings) {
   setObjectName("F_I2G");
   setWindowTitle(de("Convert I2G To MemTable"));
   ElRG_Sammlungen = named(new QGroupBox(de("Verf\xc3\xbc" "gbare Sammlungen:"), this), "ElRG_Sammlungen");
@@ -274,7 +276,7 @@ void TF_I2G::ElRG_SammlungenClick() {
   ElFoNE_I2G_Path->setText(zel::toQString(row.SourceFolder));
   ElFNE_TXT->setText(zel::toQString(row.ListFile));
   ElFileNameEdit_Morvaine_Indexfile->setText(
-      zel::toQString(ToolSettings.IndexFileFolder + std::to_string(row.ArchiveNo) + ".001"));
+      zel::toQString(Settings.IndexFileFolder + std::to_string(row.ArchiveNo) + ".001"));
 }
 
 void TF_I2G::ElPB_ConvertClick() {
@@ -288,8 +290,9 @@ void TF_I2G::ElPB_ConvertClick() {
   }
   run(this, ElPB_Convert, [&] {
     const std::string listFile = textOf(ElFNE_TXT);
-    ConvertI2GFolder(std::max(0, ItemIndex()), params.InputFolder, listFile, params.IndexFile, T_Index,
-                     kbmCSVStreamFormat1, ToolSettings.MapListFolder, [this](const std::string& name) {
+    ConvertI2GFolder(Tables, std::max(0, ItemIndex()), params.InputFolder, listFile, params.IndexFile, T_Index,
+                     kbmCSVStreamFormat1, Settings.MapListFolder, Settings.MapSiteBaseUrl,
+                     [this](const std::string& name) {
                        ElL_Dateiname->setText(zel::toQString(name));
                        zel::processPendingPaint();
                      });
@@ -301,24 +304,27 @@ void TF_I2G::ElPB_ConvertClick() {
 // ----- exports
 
 ZELVORA_EXPORT void Convert_GUF_To_MemTable(QWidget* AppHandle, TKML_Karten_Parameter Params) {
-  TAppHandleScope handle(LibraryAppHandle, AppHandle);
-  TDM_KML_Instance dm;
-  TF_GK1910 form(LibraryAppHandle);
+  QuenloLibrary& library = CurrentQuenloLibrary();
+  TAppHandleScope handle(library.AppHandle, AppHandle);
+  TExportTables dm(library);
+  TF_GK1910 form(*dm, library.ToolSettings, library.AppHandle);
   form.Params = std::move(Params);
   form.exec();
 }
 
 ZELVORA_EXPORT void Convert_KML_To_MemTable(QWidget* AppHandle, TKML_Karten_Parameter Params) {
-  TAppHandleScope handle(LibraryAppHandle, AppHandle);
-  TDM_KML_Instance dm;
-  TF_AMZP form(LibraryAppHandle);
+  QuenloLibrary& library = CurrentQuenloLibrary();
+  TAppHandleScope handle(library.AppHandle, AppHandle);
+  TExportTables dm(library);
+  TF_AMZP form(*dm, library.ToolSettings, library.AppHandle);
   form.Params = std::move(Params);
   form.exec();
 }
 
 ZELVORA_EXPORT void Convert_I2G_To_MemTable(QWidget* AppHandle) {
-  TAppHandleScope handle(LibraryAppHandle, AppHandle);
-  TDM_KML_Instance dm;
-  TF_I2G form(LibraryAppHandle);
+  QuenloLibrary& library = CurrentQuenloLibrary();
+  TAppHandleScope handle(library.AppHandle, AppHandle);
+  TExportTables dm(library);
+  TF_I2G form(*dm, library.ToolSettings, library.AppHandle);
   form.exec();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The map-index converter dialogs of the collection maintainer: GUF packages (TF_GK1910),
 // ground-overlay KML files (TF_AMZP) and georeference files (TF_I2G). Their texts are German
-// and not translated; the work is done by MapIndexConverters.
+// and not translated; the work is done by MapIndexConverters on the tables handed to the
+// dialog, with the folders of the tool settings handed to it.
 #include <QDialog>
 #include <QLineEdit>
 
@@ -12,6 +13,8 @@
 #include "kml/maps/MapIndexConverters.h"
 
 class QButtonGroup;
+class TDM_KML;
+struct TQuenloToolSettings;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -27,7 +30,10 @@ class TFolderNameEdit : public QLineEdit {
 // (settings "F_GK1910/<edit>", value "Text").
 class TF_GK1910 : public QDialog {
  public:
-  explicit TF_GK1910(QWidget* owner = nullptr);
+  TF_GK1910(TDM_KML& tables, const TQuenloToolSettings& settings, QWidget* owner = nullptr);
+
+  TDM_KML& Tables;
+  const TQuenloToolSettings& Settings;
 
   TKML_Karten_Parameter Params;
   TFolderNameEdit* ElFoNE_GUF_Path;
@@ -53,7 +59,10 @@ class TF_GK1910 : public QDialog {
 // Ground-overlay KML files -> map list (no index file).
 class TF_AMZP : public QDialog {
  public:
-  explicit TF_AMZP(QWidget* owner = nullptr);
+  TF_AMZP(TDM_KML& tables, const TQuenloToolSettings& settings, QWidget* owner = nullptr);
+
+  TDM_KML& Tables;
+  const TQuenloToolSettings& Settings;
 
   TKML_Karten_Parameter Params;
   TFolderNameEdit* ElFoNE_KML_Path;
@@ -67,7 +76,10 @@ class TF_AMZP : public QDialog {
 // Georeference files of six collections -> map list and map-index file.
 class TF_I2G : public QDialog {
  public:
-  explicit TF_I2G(QWidget* owner = nullptr);
+  TF_I2G(TDM_KML& tables, const TQuenloToolSettings& settings, QWidget* owner = nullptr);
+
+  TDM_KML& Tables;
+  const TQuenloToolSettings& Settings;
 
   QGroupBox* ElRG_Sammlungen;
   QButtonGroup* ElRG_Sammlungen_Items;

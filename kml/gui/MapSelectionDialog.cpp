@@ -15,7 +15,7 @@
 
 #include "kml/maps/KmlTables.h"
 #include "shared/KmlTypes.h"
-#include "kml/writer/KmlFileWriter.h"
+#include "kml/library/QuenloLibrary.h"
 #include "kml/maps/MapListFiles.h"
 #include "platform/UiService.h"
 #include "shared/ProxyProperties.h"
@@ -43,8 +43,8 @@ TKML_TableDataSource* dataSource(const QTableView* grid) {
 
 }  // namespace
 
-TF_Kartenauswahl::TF_Kartenauswahl(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+TF_Kartenauswahl::TF_Kartenauswahl(TDM_KML& tables, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Tables(tables) {
   setObjectName("F_Kartenauswahl");
   setWindowTitle(QString::fromUtf8("Kartenauswahl"));
 
@@ -109,11 +109,11 @@ void TF_Kartenauswahl::showEvent(QShowEvent* event) {
 }
 
 void TF_Kartenauswahl::FormShow() {
-  if (DM_KML && DBG->model() != &DM_KML->DS_Karten) {
-    DM_KML->DS_Karten.SetColumns({{"Description", QString::fromUtf8("Bezeichnung")}});
-    DBG->setModel(&DM_KML->DS_Karten);
+  if (DBG->model() != &Tables.DS_Karten) {
+    Tables.DS_Karten.SetColumns({{"Description", QString::fromUtf8("Bezeichnung")}});
+    DBG->setModel(&Tables.DS_Karten);
     DBG->setColumnWidth(0, 243);
-    if (DM_KML->DS_Karten.rowCount() > 0) DBG->setCurrentIndex(DM_KML->DS_Karten.index(0, 0));
+    if (Tables.DS_Karten.rowCount() > 0) DBG->setCurrentIndex(Tables.DS_Karten.index(0, 0));
   }
   if (QScreen* screen = this->screen()) {
     const QRect area = screen->availableGeometry();
@@ -149,8 +149,7 @@ void TF_Kartenauswahl::DBGDrawColumnCell(QStyleOptionViewItem& option, const QMo
 }
 
 void TF_Kartenauswahl::ElCB_nur_markierteClick() {
-  if (!DM_KML) return;
-  zel::MemTable& t = DM_KML->T_Karten;
+  zel::MemTable& t = Tables.T_Karten;
   if (ElCB_nur_markierte->isChecked()) {
     t.setFilter([](const zel::MemTable& table, std::size_t row) {
       const int selected = table.fieldIndex("selected");
@@ -185,13 +184,14 @@ bool TF_Kartenauswahl::eventFilter(QObject* watched, QEvent* event) {
 }
 
 ZELVORA_EXPORT void Kartenauswahl(QWidget* AppHandle, const std::string& ListFile) {
-  TAppHandleScope handle(LibraryAppHandle, AppHandle);
-  TDM_KML_Instance dm;
-  LoadMapList(ListFile);
+  QuenloLibrary& library = CurrentQuenloLibrary();
+  TAppHandleScope handle(library.AppHandle, AppHandle);
+  TExportTables dm(library);
+  LoadMapList(*dm, ListFile);
   dm->DS_Karten.SetEnabled(true);
   {
-    TF_Kartenauswahl form(LibraryAppHandle);
+    TF_Kartenauswahl form(*dm, library.AppHandle);
     form.exec();
   }
-  SaveMapList(ListFile);
+  SaveMapList(*dm, ListFile);
 }

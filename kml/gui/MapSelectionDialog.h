@@ -1,9 +1,11 @@
 #pragma once
 // The map selection dialog: the sheets of one map list, marked and unmarked by double
-// click. A tool of the collection maintainer; its texts are German and not translated.
+// click, in the map list table T_Karten of the tables handed to it. A tool of the collection
+// maintainer; its texts are German and not translated.
 #include <QDialog>
 
 class QCheckBox;
+class TDM_KML;
 class QLabel;
 class QPushButton;
 class QStyleOptionViewItem;
@@ -11,7 +13,9 @@ class QTableView;
 
 class TF_Kartenauswahl : public QDialog {
  public:
-  explicit TF_Kartenauswahl(QWidget* owner = nullptr);
+  explicit TF_Kartenauswahl(TDM_KML& tables, QWidget* owner = nullptr);
+
+  TDM_KML& Tables;
 
   QTableView* DBG;
   QLabel* ElLabel1;

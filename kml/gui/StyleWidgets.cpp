@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "kml/styles/StyleFiles.h"
-#include "kml/gui/LibraryTranslation.h"
+#include "kml/library/LibraryTranslation.h"
 
 namespace {
 
@@ -96,17 +96,17 @@ QString codeText(TKML_Color code) {
 
 }  // namespace
 
-TColorCombo::TColorCombo(QWidget* parent) : QComboBox(parent) {
+TColorCombo::TColorCombo(const TQuenloTranslations& translations, QWidget* parent) : QComboBox(parent) {
   setIconSize(QSize(20, 12));
   // Sized for the common names; the long ones show in full in the open list.
   setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   setMinimumContentsLength(14);
-  addItem(swatch(-1, true), QuenloTr(kContext, QT_TRANSLATE_NOOP("TColorCombo", "None")), -1);
-  for (const NamedColor& c : kBasicColors) addItem(swatch(c.code), QuenloTr(kContext, c.name), c.code);
+  addItem(swatch(-1, true), translations.Tr(kContext, QT_TRANSLATE_NOOP("TColorCombo", "None")), -1);
+  for (const NamedColor& c : kBasicColors) addItem(swatch(c.code), translations.Tr(kContext, c.name), c.code);
   insertSeparator(count());
-  for (const NamedColor& c : kSystemColors) addItem(swatch(c.code), QuenloTr(kContext, c.name), c.code);
+  for (const NamedColor& c : kSystemColors) addItem(swatch(c.code), translations.Tr(kContext, c.name), c.code);
   insertSeparator(count());
-  addItem(QuenloTr(kContext, QT_TRANSLATE_NOOP("TColorCombo", "Custom...")));
+  addItem(translations.Tr(kContext, QT_TRANSLATE_NOOP("TColorCombo", "Custom...")));
   setCurrentIndex(-1);
   setMaxVisibleItems(20);
   connect(this, &QComboBox::activated, this, &TColorCombo::onActivated);

@@ -6,13 +6,16 @@
 
 #include "shared/KmlTypes.h"
 
+class TQuenloTranslations;
+
 // A colour combo: an entry for no colour, the 16 basic colours, the system colours and a
 // free colour choice. Its value is the colour code $00BBGGRR, a system colour's code
-// ($FF0000nn) or -1 for no colour; with no entry selected (initially) it is -1 too.
+// ($FF0000nn) or -1 for no colour; with no entry selected (initially) it is -1 too. The
+// entries' names come from the translations handed over.
 class TColorCombo : public QComboBox {
   Q_OBJECT
  public:
-  explicit TColorCombo(QWidget* parent = nullptr);
+  explicit TColorCombo(const TQuenloTranslations& translations, QWidget* parent = nullptr);
   TKML_Color colorValue() const;
   // Selects the entry of the code; a code without an entry gets the entry "#RRGGBB" (or its
   // number for an unknown negative code) in front of the free choice.

@@ -17,17 +17,14 @@
 #include <cmath>
 #include <exception>
 
-#include "kml/writer/KmlFileWriter.h"
+#include "kml/library/QuenloLibrary.h"
 #include "kml/styles/StyleFiles.h"
 #include "kml/gui/StyleWidgets.h"
 #include "platform/TextCodec.h"
-#include "kml/gui/LibraryTranslation.h"
 #include "platform/UiService.h"
 #include "shared/ProxyProperties.h"
 
 namespace {
-
-QString T(const char* sourceText) { return QuenloTr("TF_Styles", sourceText); }
 
 constexpr int NameRole = Qt::UserRole;  // the bytes of a list entry as the file holds them
 
@@ -124,7 +121,9 @@ void TF_Styles::guarded(F&& handler) {
   }
 }
 
-TF_Styles::TF_Styles(QWidget* owner) : QDialog(owner) { FormCreate(); }
+TF_Styles::TF_Styles(TStyleFiles& files, QWidget* owner) : QDialog(owner), StyleFiles(files) { FormCreate(); }
+
+QString TF_Styles::T(const char* sourceText) const { return Translations.Tr("TF_Styles", sourceText); }
 
 TF_Styles::~TF_Styles() {
   // Released without being closed (never shown, or destroyed by its owner).
@@ -133,7 +132,7 @@ TF_Styles::~TF_Styles() {
 
 void TF_Styles::FormCreate() {
   setObjectName("F_Styles");
-  LoadQuenloTranslations();
+  Translations.Load();
   buildUi();
   ElPC_Administration->setCurrentWidget(ElPC_Administration_TS_Styles);
 }
@@ -222,7 +221,7 @@ void TF_Styles::buildUi() {
   ElGB_Color_RB_Assigned->setObjectName("ElGB_Color_RB_Assigned");
   ElGB_Color_RB_Color = new QRadioButton(T(QT_TR_NOOP("Color:")), ElGB_Color);
   ElGB_Color_RB_Color->setObjectName("ElGB_Color_RB_Color");
-  ElCC_IconStyle_ColorStyle_colorKind_Color_Color = new TColorCombo(ElGB_Color);
+  ElCC_IconStyle_ColorStyle_colorKind_Color_Color = new TColorCombo(Translations, ElGB_Color);
   ElCC_IconStyle_ColorStyle_colorKind_Color_Color->setObjectName("ElCC_IconStyle_ColorStyle_colorKind_Color_Color");
   ElCC_IconStyle_ColorStyle_colorKind_Color_Color->setAccessibleName(T(QT_TR_NOOP("Icon color")));
   auto* colorRow = new QHBoxLayout(ElGB_Color);
@@ -248,7 +247,7 @@ void TF_Styles::buildUi() {
 
   // Label style.
   auto* labelGroup = new QGroupBox(T(QT_TR_NOOP("Label-Style:")), page);
-  ElCC_LabelStyle_textColor = new TColorCombo(labelGroup);
+  ElCC_LabelStyle_textColor = new TColorCombo(Translations, labelGroup);
   ElCC_LabelStyle_textColor->setObjectName("ElCC_LabelStyle_textColor");
   ElFSE_LabelStyle_scale = new TFloatSpinEdit(labelGroup);
   ElFSE_LabelStyle_scale->setObjectName("ElFSE_LabelStyle_scale");
@@ -268,10 +267,10 @@ void TF_Styles::buildUi() {
 
   // Balloon style.
   auto* balloonGroup = new QGroupBox(T(QT_TR_NOOP("Balloon-Style:")), page);
-  ElCC_BalloonStyle_bgColor = new TColorCombo(balloonGroup);
+  ElCC_BalloonStyle_bgColor = new TColorCombo(Translations, balloonGroup);
   ElCC_BalloonStyle_bgColor->setObjectName("ElCC_BalloonStyle_bgColor");
   ElSE_BalloonStyle_opacity = percentEdit(balloonGroup, "ElSE_BalloonStyle_opacity");
-  ElCC_BalloonStyle_textColor = new TColorCombo(balloonGroup);
+  ElCC_BalloonStyle_textColor = new TColorCombo(Translations, balloonGroup);
   ElCC_BalloonStyle_textColor->setObjectName("ElCC_BalloonStyle_textColor");
   ElE_BalloonStyle_text = new QLineEdit(balloonGroup);
   ElE_BalloonStyle_text->setObjectName("ElE_BalloonStyle_text");
@@ -392,8 +391,8 @@ void TF_Styles::done(int result) {
 void TF_Styles::FormShow() {
   storesOpen_ = true;
   for (int i : {UserStyleStore, SystemStyleStore}) {
-    OpenStyleStore(StyleStores[i], StyleFileName(StylesFolder, i));
-    LoadStyleVariables(StyleStores[i]);
+    OpenStyleStore(StyleFiles[i], StyleFileName(StylesFolder, i));
+    LoadStyleVariables(StyleFiles[i]);
   }
   FillStyleList(ElLB_Styles_User, UserStyleStore);
   FillStyleList(ElLB_Styles_System, SystemStyleStore);
@@ -405,12 +404,12 @@ void TF_Styles::FormShow() {
 void TF_Styles::FormClose() {
   if (!storesOpen_) return;
   storesOpen_ = false;
-  CloseStyleStore(StyleStores[UserStyleStore]);
-  CloseStyleStore(StyleStores[SystemStyleStore]);
+  CloseStyleStore(StyleFiles[UserStyleStore]);
+  CloseStyleStore(StyleFiles[SystemStyleStore]);
 }
 
 void TF_Styles::FillStyleList(QListWidget* list, int store) {
-  TIni& s = StyleStores[store];
+  TIni& s = StyleFiles[store];
   list->clear();
   s.Sections = s.Ini ? s.Ini->readSections() : std::vector<std::string>{};
   std::vector<std::string> names;
@@ -425,11 +424,11 @@ void TF_Styles::FillStyleList(QListWidget* list, int store) {
 
 void TF_Styles::FillVariableList(QListWidget* list, int store) {
   list->clear();
-  for (const std::string& line : StyleStores[store].Variables) addItem(list, line);
+  for (const std::string& line : StyleFiles[store].Variables) addItem(list, line);
 }
 
 void TF_Styles::SaveVariablesFromList(QListWidget* list, int store) {
-  zel::IniFile& ini = *StyleStores[store].Ini;
+  zel::IniFile& ini = *StyleFiles[store].Ini;
   ini.eraseSection(StyleVariablesSection);
   for (int i = 0; i < list->count(); ++i) {
     const std::string line = itemBytes(list->item(i));
@@ -442,7 +441,7 @@ void TF_Styles::SaveVariablesFromList(QListWidget* list, int store) {
 void TF_Styles::LoadStyleIntoForm(const std::string& name) {
   loadedName_ = name;
   ElE_ID->setText(toScreen(name));
-  const TIni& store = StyleStores[IsSystemStyleName(name) ? SystemStyleStore : UserStyleStore];
+  const TIni& store = StyleFiles[IsSystemStyleName(name) ? SystemStyleStore : UserStyleStore];
   if (!store.Ini) return;
   const zel::IniFile& ini = *store.Ini;
   const TKML_Style& d = DefaultStyle;
@@ -491,7 +490,7 @@ void TF_Styles::SaveStyleFromForm(const std::string& name) {
   v.balloonOpacity = ElSE_BalloonStyle_opacity->value();
   v.balloonTextColor = ElCC_BalloonStyle_textColor->colorValue();
   v.balloonText = fromScreen(ElE_BalloonStyle_text->text());
-  writeStyleSection(*StyleStores[UserStyleStore].Ini, name, v);
+  writeStyleSection(*StyleFiles[UserStyleStore].Ini, name, v);
 }
 
 std::string TF_Styles::styleName() const {
@@ -511,7 +510,7 @@ void TF_Styles::ElLB_Styles_SystemClick() {
 
 void TF_Styles::B_SaveClick() {
   const std::string name = styleName();
-  if (name.empty() || !StyleStores[UserStyleStore].Ini) return;
+  if (name.empty() || !StyleFiles[UserStyleStore].Ini) return;
   if (IsSystemStyleName(name)) {
     zel::ui().message(this, zel::MsgType::Error, T(QT_TR_NOOP("\"_\" not allowed as first char of name")),
                       zel::MsgButtons::Ok);
@@ -523,7 +522,7 @@ void TF_Styles::B_SaveClick() {
 }
 
 void TF_Styles::B_Style_User_NewClick() {
-  if (!StyleStores[UserStyleStore].Ini) return;
+  if (!StyleFiles[UserStyleStore].Ini) return;
   const TKML_Style& d = DefaultStyle;
   StyleSectionValues v;
   v.href = d.IconStyle.href;
@@ -540,26 +539,26 @@ void TF_Styles::B_Style_User_NewClick() {
   v.balloonOpacity = d.BalloonStyle.opacity;
   v.balloonTextColor = d.BalloonStyle.textColor;
   v.balloonText = d.BalloonStyle.text;
-  writeStyleSection(*StyleStores[UserStyleStore].Ini, "New", v);
+  writeStyleSection(*StyleFiles[UserStyleStore].Ini, "New", v);
   FillStyleList(ElLB_Styles_User, UserStyleStore);
 }
 
 void TF_Styles::B_Style_User_DeleteClick() {
   QListWidgetItem* item = selectedItem(ElLB_Styles_User);
-  if (!item || !StyleStores[UserStyleStore].Ini) return;
+  if (!item || !StyleFiles[UserStyleStore].Ini) return;
   const std::string name = itemBytes(item);
   const QString question = T(QT_TR_NOOP("Really delete the style %1?")).arg(toScreen(name));
   if (zel::ui().message(this, zel::MsgType::Confirmation, question, zel::MsgButtons::YesNo) != zel::MsgAnswer::Yes)
     return;
   // Also a section head without entries, which would otherwise stay in the list for good.
-  StyleStores[UserStyleStore].Ini->eraseSection(name);
-  StyleStores[UserStyleStore].Ini->updateFile();
+  StyleFiles[UserStyleStore].Ini->eraseSection(name);
+  StyleFiles[UserStyleStore].Ini->updateFile();
   FillStyleList(ElLB_Styles_User, UserStyleStore);
 }
 
 void TF_Styles::copyStyle(int fromStore, const std::string& name, std::string newName) {
-  const zel::IniFile& from = *StyleStores[fromStore].Ini;
-  zel::IniFile& user = *StyleStores[UserStyleStore].Ini;
+  const zel::IniFile& from = *StyleFiles[fromStore].Ini;
+  zel::IniFile& user = *StyleFiles[UserStyleStore].Ini;
   std::vector<std::pair<std::string, std::string>> entries;
   for (const std::string& key : from.readSection(name)) entries.emplace_back(key, from.readString(name, key, ""));
   const std::string suffix = " " + fromScreen(T(QT_TR_NOOP("new")));
@@ -579,14 +578,14 @@ void TF_Styles::copyStyle(int fromStore, const std::string& name, std::string ne
 
 void TF_Styles::B_Style_User_CopyClick() {
   QListWidgetItem* item = selectedItem(ElLB_Styles_User);
-  if (!item || !StyleStores[UserStyleStore].Ini) return;
+  if (!item || !StyleFiles[UserStyleStore].Ini) return;
   const std::string name = itemBytes(item);
   copyStyle(UserStyleStore, name, name);
 }
 
 void TF_Styles::B_Style_System_CopyClick() {
   QListWidgetItem* item = selectedItem(ElLB_Styles_System);
-  if (!item || !StyleStores[UserStyleStore].Ini || !StyleStores[SystemStyleStore].Ini) return;
+  if (!item || !StyleFiles[UserStyleStore].Ini || !StyleFiles[SystemStyleStore].Ini) return;
   const std::string name = itemBytes(item);
   // The user copy of "_Std" is "Std". It must not start with "_" itself, or it would be
   // looked up in the system file; an empty rest gives the name "new".
@@ -598,7 +597,7 @@ void TF_Styles::B_Style_System_CopyClick() {
 }
 
 void TF_Styles::B_Variable_NewClick() {
-  if (!StyleStores[UserStyleStore].Ini) return;
+  if (!StyleFiles[UserStyleStore].Ini) return;
   const QString caption = T(QT_TR_NOOP("Variable"));
   const QString name = zel::ui().inputBox(this, caption, T(QT_TR_NOOP("Please insert name:")), {}).value_or(QString());
   const QString value =
@@ -606,7 +605,7 @@ void TF_Styles::B_Variable_NewClick() {
   if (name.isEmpty() || value.isEmpty()) return;
   std::string key = fromScreen(name);
   if (key.front() != '$') key.insert(0, "$");
-  TIni& store = StyleStores[UserStyleStore];
+  TIni& store = StyleFiles[UserStyleStore];
   store.Ini->writeString(StyleVariablesSection, key, fromScreen(value));
   store.Ini->updateFile();
   LoadStyleVariables(store);
@@ -615,7 +614,7 @@ void TF_Styles::B_Variable_NewClick() {
 
 void TF_Styles::ElLB_Variables_UserDblClick() {
   QListWidgetItem* item = selectedItem(ElLB_Variables_User);
-  if (!item || !StyleStores[UserStyleStore].Ini) return;
+  if (!item || !StyleFiles[UserStyleStore].Ini) return;
   const std::string line = itemBytes(item);
   const std::size_t eq = line.find('=');
   const std::string name = line.substr(0, eq);
@@ -626,7 +625,7 @@ void TF_Styles::ElLB_Variables_UserDblClick() {
   const std::string changed = name + "=" + fromScreen(*answer);
   item->setText(toScreen(changed));
   item->setData(NameRole, QByteArray::fromStdString(changed));
-  TIni& store = StyleStores[UserStyleStore];
+  TIni& store = StyleFiles[UserStyleStore];
   SaveVariablesFromList(ElLB_Variables_User, UserStyleStore);
   store.Ini->updateFile();
   LoadStyleVariables(store);
@@ -634,13 +633,13 @@ void TF_Styles::ElLB_Variables_UserDblClick() {
 
 void TF_Styles::B_Variable_DeleteClick() {
   QListWidgetItem* item = selectedItem(ElLB_Variables_User);
-  if (!item || !StyleStores[UserStyleStore].Ini) return;
+  if (!item || !StyleFiles[UserStyleStore].Ini) return;
   const std::string line = itemBytes(item);
   const std::string name = line.substr(0, line.find('='));
   const QString question = T(QT_TR_NOOP("Really delete the variable %1?")).arg(toScreen(name));
   if (zel::ui().message(this, zel::MsgType::Confirmation, question, zel::MsgButtons::YesNo) != zel::MsgAnswer::Yes)
     return;
-  TIni& store = StyleStores[UserStyleStore];
+  TIni& store = StyleFiles[UserStyleStore];
   store.Ini->deleteKey(StyleVariablesSection, name);
   store.Ini->updateFile();
   LoadStyleVariables(store);
@@ -648,7 +647,7 @@ void TF_Styles::B_Variable_DeleteClick() {
 }
 
 void TF_Styles::ElE_IconStyle_Icon_hrefChange() {
-  const TIni& store = StyleStores[IsSystemStyleName(styleName()) ? SystemStyleStore : UserStyleStore];
+  const TIni& store = StyleFiles[IsSystemStyleName(styleName()) ? SystemStyleStore : UserStyleStore];
   const std::string shown = ReplaceStyleVariables(fromScreen(ElE_IconStyle_Icon_href->text()), store);
   ElL_IconStyle_Icon_href_Anzeige->setText("(" + toScreen(shown) + ")");
 }
@@ -656,8 +655,9 @@ void TF_Styles::ElE_IconStyle_Icon_hrefChange() {
 void TF_Styles::ElPC_AdministrationChanging() { ElE_IconStyle_Icon_hrefChange(); }
 
 ZELVORA_EXPORT void Style_Administration(QWidget* AppHandle, const std::string& StyleFileBase) {
-  TAppHandleScope handOver(LibraryAppHandle, AppHandle);
-  TF_Styles form(LibraryAppHandle);
+  QuenloLibrary& library = CurrentQuenloLibrary();
+  TAppHandleScope handOver(library.AppHandle, AppHandle);
+  TF_Styles form(library.StyleFiles, library.AppHandle);
   form.StylesFolder = StyleFileBase;
   form.exec();
   if (form.openFailure) std::rethrow_exception(form.openFailure);

@@ -6,6 +6,8 @@
 #include <exception>
 #include <string>
 
+#include "kml/library/LibraryTranslation.h"
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -16,16 +18,22 @@ class QSpinBox;
 class QTabWidget;
 class TColorCombo;
 class TFloatSpinEdit;
+class TStyleFiles;
 
 class TF_Styles : public QDialog {
   Q_OBJECT
  public:
-  // Creates and translates the form (FormCreate).
-  explicit TF_Styles(QWidget* owner = nullptr);
+  // Creates and translates the form (FormCreate). The form opens the two style files in
+  // `files` while it is shown and closes them when it closes.
+  explicit TF_Styles(TStyleFiles& files, QWidget* owner = nullptr);
   ~TF_Styles() override;
 
   // Path and base name of the two style files.
   std::string StylesFolder;
+  // The two style files the form holds open while it is shown.
+  TStyleFiles& StyleFiles;
+  // The library's catalogues of the form's texts, loaded by FormCreate.
+  TQuenloTranslations Translations;
 
   QTabWidget* ElPC_Administration;
   QWidget* ElPC_Administration_TS_Styles;
@@ -105,6 +113,9 @@ class TF_Styles : public QDialog {
   void guarded(F&& handler);
 
   bool shownOnce_ = false;
-  bool storesOpen_ = false;  // this form holds StyleStores
+  // The text in the form's language.
+  QString T(const char* sourceText) const;
+
+  bool storesOpen_ = false;  // this form holds StyleFiles open
   std::string loadedName_;  // name of the style last loaded, as the file holds it
 };

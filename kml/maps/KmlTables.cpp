@@ -4,8 +4,6 @@
 
 #include "platform/TextCodec.h"
 
-TDM_KML* DM_KML = nullptr;
-
 namespace {
 
 zel::FieldDef text(const char* name, int size) {
@@ -87,7 +85,3 @@ TDM_KML::TDM_KML() {
       {text("Dateiname", 255), text("Jahr", 20), text("Ort", 200), text("BlattNr", 20), text("DPI", 20)});
   CSV_META.fieldDelimiter = ';';
 }
-
-TDM_KML_Instance::TDM_KML_Instance() : previous_(DM_KML) { DM_KML = &module_; }
-
-TDM_KML_Instance::~TDM_KML_Instance() { DM_KML = previous_; }

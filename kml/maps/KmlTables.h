@@ -1,7 +1,8 @@
 #pragma once
 // The KML library's data module: the map list of a historic-map collection and the meta
 // data tables of the converters. An export that needs the tables creates one module for
-// the duration of the call (TDM_KML_Instance); the routines reach it through DM_KML.
+// the duration of the call (TExportTables in kml/library/QuenloLibrary.h) and hands it to
+// the routines.
 #include <QAbstractTableModel>
 #include <string>
 #include <vector>
@@ -61,23 +62,4 @@ class TDM_KML {
   // "BlattNr", "DPI".
   zel::MemTable T_META{"T_META"};
   zel::CsvFormat CSV_META;
-};
-
-// The module of the export that is running, or null.
-extern TDM_KML* DM_KML;
-
-// Creates the module and makes it DM_KML for its lifetime; the earlier one is put back
-// when it ends, also by an exception.
-class TDM_KML_Instance {
- public:
-  TDM_KML_Instance();
-  ~TDM_KML_Instance();
-  TDM_KML_Instance(const TDM_KML_Instance&) = delete;
-  TDM_KML_Instance& operator=(const TDM_KML_Instance&) = delete;
-  TDM_KML& operator*() { return module_; }
-  TDM_KML* operator->() { return &module_; }
-
- private:
-  TDM_KML module_;
-  TDM_KML* previous_;
 };

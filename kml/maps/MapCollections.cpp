@@ -13,12 +13,11 @@
 #include "platform/FileUtil.h"
 #include "platform/MemTable.h"
 #include "kml/writer/KmlFileWriter.h"
+#include "kml/library/QuenloLibrary.h"
 #include "kml/maps/MapListFiles.h"
 #include "platform/TextCodec.h"
 #include "kml/maps/ToolSettings.h"
 #include "platform/UiService.h"
-
-TQuenloToolSettings ToolSettings;
 
 const std::array<TKML_Color, 30> ArchiveNumberColors = {
     0x0021CC, 0x117611, 0x986532, 0x0076A9, 0x3232CC, 0x0065CC, 0x9832CC, 0x323232, 0x656565, 0x989898,
@@ -57,23 +56,13 @@ const std::array<std::pair<const char*, const char*>, 22> OfflineSheets = {{
 
 namespace {
 
-// The Local flag of the build under way.
-bool BuildLocal = false;
-
-TDM_KML& module() {
-  if (!DM_KML) throw std::logic_error("Keine Kartenliste geladen.");
-  return *DM_KML;
-}
-
-zel::MemTable& karten() { return module().T_Karten; }
-
-std::string text(std::size_t row, const char* field) {
-  const zel::MemTable& t = karten();
+std::string text(const TDM_KML& dm, std::size_t row, const char* field) {
+  const zel::MemTable& t = dm.T_Karten;
   return t.asString(row, t.field(field));
 }
 
-double number(std::size_t row, const char* field) {
-  const zel::MemTable& t = karten();
+double number(const TDM_KML& dm, std::size_t row, const char* field) {
+  const zel::MemTable& t = dm.T_Karten;
   return t.asFloat(row, t.field(field));
 }
 
@@ -97,7 +86,9 @@ std::string LetterOf(const std::string& name) {
 
 std::string twoDigits(std::int32_t n) { return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n); }
 
-std::string placeAndSheet(std::size_t row) { return text(row, "Place") + " (" + text(row, "BlattNr") + ")"; }
+std::string placeAndSheet(const TDM_KML& dm, std::size_t row) {
+  return text(dm, row, "Place") + " (" + text(dm, row, "BlattNr") + ")";
+}
 
 // One grouped or plain series of items over T_Karten, sorted on one field.
 struct Pass {
@@ -113,11 +104,12 @@ struct Pass {
   std::function<std::string(std::size_t)> keyText;
 };
 
-void RunPass(const Pass& p, const std::function<void(std::size_t, const std::string&)>& writeItem) {
-  SortMapList(p.sortField);
+void RunPass(KmlWriter& w, TDM_KML& dm, const Pass& p,
+             const std::function<void(std::size_t, const std::string&)>& writeItem) {
+  SortMapList(dm, p.sortField);
   if (p.group) {
     p.group->name = p.groupName;
-    p.group->WriteBegin();
+    p.group->WriteBegin(w);
   }
   const bool letters = p.grouping == Pass::Grouping::Letter;
   std::string current = letters ? " " : "";
@@ -126,10 +118,10 @@ void RunPass(const Pass& p, const std::function<void(std::size_t, const std::str
   auto closeSub = [&] {
     if (!open) return;
     p.sub->name = current + (letters ? "" : "*") + " [" + std::to_string(count) + "]";
-    p.sub->WriteEnd();
+    p.sub->WriteEnd(w);
     open = false;
   };
-  const std::size_t n = karten().recordCount();
+  const std::size_t n = dm.T_Karten.recordCount();
   for (std::size_t row = 0; row < n; ++row) {
     const std::string name = p.itemName(row);
     if (p.sub && p.grouping != Pass::Grouping::None) {
@@ -142,7 +134,7 @@ void RunPass(const Pass& p, const std::function<void(std::size_t, const std::str
         // A blank letter or an empty key opens no folder: such items stand in the group.
         if (letters ? key != " " : !key.empty()) {
           p.sub->name = letters ? key : key + "*";
-          p.sub->WriteBegin();
+          p.sub->WriteBegin(w);
           open = true;
         }
       }
@@ -151,7 +143,7 @@ void RunPass(const Pass& p, const std::function<void(std::size_t, const std::str
     writeItem(row, name);
   }
   closeSub();
-  if (p.group) p.group->WriteEnd();
+  if (p.group) p.group->WriteEnd(w);
 }
 
 TClass_KML_Folder makeFolder(const std::string& name, const std::string& styleUrl, int indent, bool open = false) {
@@ -194,14 +186,14 @@ std::string TimeStampText() {
   return zel::fromQString(result);
 }
 
-std::int64_t CountMapList(const std::string& fileName) {
-  zel::MemTable& t = karten();
+std::int64_t CountMapList(TDM_KML& dm, const std::string& fileName) {
+  zel::MemTable& t = dm.T_Karten;
   t.emptyTable();
-  LoadMapList(fileName);
+  LoadMapList(dm, fileName);
   return static_cast<std::int64_t>(t.recordCount());
 }
 
-void WriteInformation(const std::int64_t (&c)[5]) {
+void WriteInformation(KmlWriter& w, const TQuenloToolSettings& settings, const std::int64_t (&c)[5]) {
   TClass_KML_Placemark p;
   p.name = "INFORMATION";
   p.Indent = 4;
@@ -211,9 +203,9 @@ void WriteInformation(const std::int64_t (&c)[5]) {
   p.Style.IconStyle.colorKind = 1;
   p.Style.IconStyle.Icon.href.clear();
   p.Style.BalloonStyle.text = "$[description]";
-  p.Style.ListStyle.ItemIcon.href = ToolSettings.MapServiceBase + "/mapfiles/kml/shapes/caution.png";
+  p.Style.ListStyle.ItemIcon.href = settings.MapServiceBase + "/mapfiles/kml/shapes/caution.png";
 
-  const std::string data = zel::readFile(ToolSettings.InfoTemplateFile);
+  const std::string data = zel::readFile(settings.InfoTemplateFile);
   std::string d;
   d.reserve(data.size());
   for (char ch : data)
@@ -232,7 +224,7 @@ void WriteInformation(const std::int64_t (&c)[5]) {
   p.description = d;
   p.Geometry.Point.longitude = 16.6;
   p.Geometry.Point.latitude = 54.76;
-  p.Write();
+  p.Write(w);
 }
 
 // The corrections of the collection table's row for a rule; none for a rule outside 1..10.
@@ -245,8 +237,8 @@ const TKML_Karten_Parameter* CorrectionRow(std::int32_t archiveType) {
 
 // ---------------------------------------------------------------------------------------
 
-void SortMapList(const std::string& FieldName) {
-  zel::MemTable& t = karten();
+void SortMapList(TDM_KML& Tables, const std::string& FieldName) {
+  zel::MemTable& t = Tables.T_Karten;
   const int field = t.field(FieldName);
   const std::size_t n = t.recordCount();
   std::vector<QString> keys(n);
@@ -270,18 +262,18 @@ void SortMapList(const std::string& FieldName) {
   t.appendRows(std::move(rows));
 }
 
-TSheetBox SheetBox(const TKML_Karten_Parameter& Collection, std::size_t Row) {
+TSheetBox SheetBox(const TDM_KML& Tables, const TKML_Karten_Parameter& Collection, std::size_t Row) {
   TSheetBox b;
   const std::int32_t type = Collection.ArchiveType;
   if (type == 0 || type == 4) {
-    b.west = number(Row, "west");
-    b.east = number(Row, "east");
-    b.north = number(Row, "north");
-    b.south = number(Row, "south");
+    b.west = number(Tables, Row, "west");
+    b.east = number(Tables, Row, "east");
+    b.north = number(Tables, Row, "north");
+    b.south = number(Tables, Row, "south");
     return b;
   }
   TSheetPosition pos;
-  SheetNumberToPosition(text(Row, "BlattNr"), type, pos);
+  SheetNumberToPosition(text(Tables, Row, "BlattNr"), type, pos);
   const long double X = pos.X, Y = pos.Y;
   switch (type) {
     case 1:
@@ -296,7 +288,7 @@ TSheetBox SheetBox(const TKML_Karten_Parameter& Collection, std::size_t Row) {
       b.north = static_cast<double>(Y + 0.5L);
       b.south = b.north - 1;
       break;
-    case 3: return Rule3Box(text(Row, "BlattNr"));
+    case 3: return Rule3Box(text(Tables, Row, "BlattNr"));
     case 5:
       b.west = pos.X;
       b.east = pos.X + 0.5;
@@ -313,8 +305,8 @@ TSheetBox SheetBox(const TKML_Karten_Parameter& Collection, std::size_t Row) {
   return b;
 }
 
-void FillCollectionStyles(TClass_KML_Document& Document) {
-  const std::string& base = ToolSettings.MapIconBaseUrl;
+void FillCollectionStyles(TClass_KML_Document& Document, const std::string& MapIconBaseUrl) {
+  const std::string& base = MapIconBaseUrl;
   std::size_t slot = 0;
   auto add = [&](const std::string& id, const std::string* iconHref, const std::string& itemHref,
                  TKML_ListItemType type) -> TClass_KML_Style& {
@@ -358,19 +350,22 @@ void FillCollectionStyles(TClass_KML_Document& Document) {
   }
 }
 
-void AddMissingSheetFrame(const std::string& Number, TClass_KML_GroundOverlay& Overlay) {
+void AddMissingSheetFrame(KmlWriter& Writer, const std::string& Number, TClass_KML_GroundOverlay& Overlay) {
   Overlay.name = Number;
   setBox(Overlay, Rule3Box(Number));
-  Overlay.Write();
+  Overlay.Write(Writer);
 }
 
-void AddOfflineSheetFrame(const std::string& Number, TClass_KML_GroundOverlay& Overlay, const std::string& Caption) {
+void AddOfflineSheetFrame(KmlWriter& Writer, const std::string& Number, TClass_KML_GroundOverlay& Overlay,
+                          const std::string& Caption) {
   Overlay.name = Number + " " + Caption;
   setBox(Overlay, Rule3Box(Number));
-  Overlay.Write();
+  Overlay.Write(Writer);
 }
 
-void WriteSheetFrames(const TKML_Karten_Parameter& Collection) {
+void WriteSheetFrames(const TCollectionBuild& Build, const TKML_Karten_Parameter& Collection) {
+  KmlWriter& w = Build.Writer;
+  TDM_KML& dm = Build.Tables;
   const std::string N = std::to_string(Collection.ArchiveNo), NN = twoDigits(Collection.ArchiveNo);
   const std::string style = "Rahmen" + N;
   TClass_KML_Folder frames = makeFolder("Rahmen", style, 6, true);
@@ -381,7 +376,7 @@ void WriteSheetFrames(const TKML_Karten_Parameter& Collection) {
   overlay.color = 0xFFFFFF;
   overlay.opacity = 50;
   overlay.visibility = false;
-  overlay.Icon.href = ToolSettings.MapIconBaseUrl + "/files/frame_" + NN + ".png";
+  overlay.Icon.href = Build.Settings.MapIconBaseUrl + "/files/frame_" + NN + ".png";
   overlay.styleUrl = style;
   if (Collection.GroupFrames) {
     overlay.Indent = 12;
@@ -389,20 +384,23 @@ void WriteSheetFrames(const TKML_Karten_Parameter& Collection) {
     overlay.Indent = 8;
     frames.open = false;
   }
-  frames.WriteBegin();
+  frames.WriteBegin(w);
   auto writeFrame = [&](std::size_t row, const std::string& name) {
     overlay.name = name;
-    setBox(overlay, SheetBox(Collection, row));
-    overlay.Write();
+    setBox(overlay, SheetBox(dm, Collection, row));
+    overlay.Write(w);
   };
-  auto description = [](std::size_t row) { return text(row, "Description"); };
+  auto description = [&](std::size_t row) { return text(dm, row, "Description"); };
+  auto placeSheet = [&](std::size_t row) { return placeAndSheet(dm, row); };
   if (Collection.GroupFrames) {
-    RunPass({"Place", &group, "alphabetisch", &sub, Pass::Grouping::Letter, 0, placeAndSheet, nullptr}, writeFrame);
-    RunPass({"Description", &group, "nach Blatt-Nr.", &sub, Pass::Grouping::Prefix, Collection.GroupPrefixLength,
+    RunPass(w, dm, {"Place", &group, "alphabetisch", &sub, Pass::Grouping::Letter, 0, placeSheet, nullptr},
+            writeFrame);
+    RunPass(w, dm,
+            {"Description", &group, "nach Blatt-Nr.", &sub, Pass::Grouping::Prefix, Collection.GroupPrefixLength,
              description, nullptr},
             writeFrame);
   } else {
-    RunPass({"Description", nullptr, "", nullptr, Pass::Grouping::None, 0, placeAndSheet, nullptr}, writeFrame);
+    RunPass(w, dm, {"Description", nullptr, "", nullptr, Pass::Grouping::None, 0, placeSheet, nullptr}, writeFrame);
   }
 
   if (Collection.ArchiveType == 3) {
@@ -413,22 +411,24 @@ void WriteSheetFrames(const TKML_Karten_Parameter& Collection) {
     o.opacity = 50;
     o.visibility = false;
     o.styleUrl = folder.styleUrl;
-    o.Icon.href = ToolSettings.MapIconBaseUrl + "/files/frame_not_in_archive_" + NN + ".png";
-    folder.WriteBegin();
-    for (const char* number : MissingSheetNumbers) AddMissingSheetFrame(number, o);
-    folder.WriteEnd();
+    o.Icon.href = Build.Settings.MapIconBaseUrl + "/files/frame_not_in_archive_" + NN + ".png";
+    folder.WriteBegin(w);
+    for (const char* number : MissingSheetNumbers) AddMissingSheetFrame(w, number, o);
+    folder.WriteEnd(w);
 
     folder.name = "nicht online im Archiv";
     folder.styleUrl = o.styleUrl = "Rahmen_nicht_online" + N;
-    o.Icon.href = ToolSettings.MapIconBaseUrl + "/files/frame_not_online_" + NN + ".png";
-    folder.WriteBegin();
-    for (const auto& [number, caption] : OfflineSheets) AddOfflineSheetFrame(number, o, caption);
-    folder.WriteEnd();
+    o.Icon.href = Build.Settings.MapIconBaseUrl + "/files/frame_not_online_" + NN + ".png";
+    folder.WriteBegin(w);
+    for (const auto& [number, caption] : OfflineSheets) AddOfflineSheetFrame(w, number, o, caption);
+    folder.WriteEnd(w);
   }
-  frames.WriteEnd();
+  frames.WriteEnd(w);
 }
 
-void WriteSheetNumbers(const TKML_Karten_Parameter& Collection) {
+void WriteSheetNumbers(const TCollectionBuild& Build, const TKML_Karten_Parameter& Collection) {
+  KmlWriter& w = Build.Writer;
+  TDM_KML& dm = Build.Tables;
   const std::string style = "Nummern" + std::to_string(Collection.ArchiveNo);
   TClass_KML_Folder numbers = makeFolder("Nummern", style, 6);
   TClass_KML_Folder sub = makeFolder("", style, 8);
@@ -436,48 +436,55 @@ void WriteSheetNumbers(const TKML_Karten_Parameter& Collection) {
   p.visibility = false;
   p.styleUrl = style;
   p.Indent = Collection.GroupNumbers ? 10 : 8;
-  numbers.WriteBegin();
+  numbers.WriteBegin(w);
   auto name = [&](std::size_t row) {
     switch (Collection.ArchiveType) {
-      case 1: return firstChars(text(row, "FileName_img"), 4);
-      case 2: return firstChars(text(row, "FileName_img"), 5);
-      default: return text(row, "BlattNr");
+      case 1: return firstChars(text(dm, row, "FileName_img"), 4);
+      case 2: return firstChars(text(dm, row, "FileName_img"), 5);
+      default: return text(dm, row, "BlattNr");
     }
   };
-  auto description = [](std::size_t row) { return text(row, "Description"); };
-  RunPass({"Description", nullptr, "", Collection.GroupNumbers ? &sub : nullptr,
+  auto description = [&](std::size_t row) { return text(dm, row, "Description"); };
+  RunPass(w, dm, {"Description", nullptr, "", Collection.GroupNumbers ? &sub : nullptr,
            Collection.GroupNumbers ? Pass::Grouping::Prefix : Pass::Grouping::None, Collection.GroupPrefixLength, name,
            description},
           [&](std::size_t row, const std::string& itemName) {
             p.name = itemName;
-            p.description = text(row, "Description");
-            const TSheetBox b = SheetBox(Collection, row);
+            p.description = text(dm, row, "Description");
+            const TSheetBox b = SheetBox(dm, Collection, row);
             p.Geometry.Point.longitude = static_cast<double>(b.west + (static_cast<long double>(b.east) - b.west) / 2);
             p.Geometry.Point.latitude =
                 static_cast<double>(b.south + (static_cast<long double>(b.north) - b.south) / 2);
-            p.Write();
+            p.Write(w);
           });
-  numbers.WriteEnd();
+  numbers.WriteEnd(w);
 }
 
-void BuildCollectionFolder(const TKML_Karten_Parameter& Collection) {
-  zel::MemTable& t = karten();
+void BuildCollectionFolder(const TCollectionBuild& Build, const TKML_Karten_Parameter& Collection) {
+  zel::MemTable& t = Build.Tables.T_Karten;
   t.emptyTable();
-  LoadMapList(Collection.ListFile);
+  LoadMapList(Build.Tables, Collection.ListFile);
   TClass_KML_Folder folder =
       makeFolder(Collection.Name + " [" + std::to_string(t.recordCount()) + "]",
                  "Archiv" + std::to_string(Collection.ArchiveNo) + "_checkOffOnly", 4);
-  folder.WriteBegin();
-  WriteSheetFrames(Collection);
-  WriteSheetNumbers(Collection);
-  if (Collection.CreateMaps) Create_Maps(Collection, BuildLocal);
-  folder.WriteEnd();
-  SaveMapList(Collection.ListFile);
+  folder.WriteBegin(Build.Writer);
+  WriteSheetFrames(Build, Collection);
+  WriteSheetNumbers(Build, Collection);
+  if (Collection.CreateMaps) WriteCollectionMaps(Build, Collection, Build.Local);
+  folder.WriteEnd(Build.Writer);
+  SaveMapList(Build.Tables, Collection.ListFile);
 }
 
 ZELVORA_EXPORT void Create_Maps(TKML_Karten_Parameter Collection, bool Local) {
-  if (!DM_KML || !KMLFile.isOpen())
+  QuenloLibrary& library = CurrentQuenloLibrary();
+  if (!library.Tables || !library.Writer.File.isOpen())
     throw std::runtime_error("Create_Maps: es wird gerade keine Kartensammlung geschrieben.");
+  WriteCollectionMaps({library.Writer, *library.Tables, library.ToolSettings, Local}, Collection, Local);
+}
+
+void WriteCollectionMaps(const TCollectionBuild& Build, const TKML_Karten_Parameter& Collection, bool Local) {
+  KmlWriter& w = Build.Writer;
+  TDM_KML& dm = Build.Tables;
   TClass_KML_Folder maps = makeFolder("Karten", "Karten", 6, true);
   TClass_KML_Folder group = makeFolder("", "Karten", 8);
   TClass_KML_Folder sub = makeFolder("", "Karten", 10);
@@ -495,79 +502,85 @@ ZELVORA_EXPORT void Create_Maps(TKML_Karten_Parameter Collection, bool Local) {
   }
   const TKML_Karten_Parameter* corrections = CorrectionRow(Collection.ArchiveType);
   const bool local = Local && !Collection.LocalImagePrefix.empty();
-  maps.WriteBegin();
+  maps.WriteBegin(w);
   auto writeMap = [&](std::size_t row, const std::string& name) {
     overlay.name = name;
-    std::string image = text(row, "FileName_img");
+    std::string image = text(dm, row, "FileName_img");
     if (image == "3537Weissewarthe1906.jpg") image = "Weissewarthe.jpg";
     overlay.Icon.href = (local ? Collection.LocalImagePrefix : Collection.BaseUrl) + image;
-    overlay.LatLonBox.north = number(row, "north") + (corrections ? corrections->CorrectionNorth : 0);
-    overlay.LatLonBox.south = number(row, "south") + (corrections ? corrections->CorrectionSouth : 0);
-    overlay.LatLonBox.east = number(row, "east") + (corrections ? corrections->CorrectionEast : 0);
-    overlay.LatLonBox.west = number(row, "west") + (corrections ? corrections->CorrectionWest : 0);
-    overlay.LatLonBox.rotation = number(row, "rotation");
-    overlay.Write();
+    overlay.LatLonBox.north = number(dm, row, "north") + (corrections ? corrections->CorrectionNorth : 0);
+    overlay.LatLonBox.south = number(dm, row, "south") + (corrections ? corrections->CorrectionSouth : 0);
+    overlay.LatLonBox.east = number(dm, row, "east") + (corrections ? corrections->CorrectionEast : 0);
+    overlay.LatLonBox.west = number(dm, row, "west") + (corrections ? corrections->CorrectionWest : 0);
+    overlay.LatLonBox.rotation = number(dm, row, "rotation");
+    overlay.Write(w);
   };
-  auto description = [](std::size_t row) { return text(row, "Description"); };
+  auto description = [&](std::size_t row) { return text(dm, row, "Description"); };
+  auto placeSheet = [&](std::size_t row) { return placeAndSheet(dm, row); };
   if (Collection.GroupMaps) {
     if (Collection.GroupFrames)
-      RunPass({"Place", &group, "alphabetisch", &sub, Pass::Grouping::Letter, 0, placeAndSheet, nullptr}, writeMap);
-    RunPass({"Description", &group, "nach Blatt-Nummer", &sub, Pass::Grouping::Prefix, Collection.GroupPrefixLength,
+      RunPass(w, dm, {"Place", &group, "alphabetisch", &sub, Pass::Grouping::Letter, 0, placeSheet, nullptr},
+              writeMap);
+    RunPass(w, dm,
+            {"Description", &group, "nach Blatt-Nummer", &sub, Pass::Grouping::Prefix, Collection.GroupPrefixLength,
              description, nullptr},
             writeMap);
   } else {
     // One plain pass, also when the frames are grouped: every map appears once.
-    RunPass({"BlattNr", nullptr, "", nullptr, Pass::Grouping::None, 0, description, nullptr}, writeMap);
+    RunPass(w, dm, {"BlattNr", nullptr, "", nullptr, Pass::Grouping::None, 0, description, nullptr}, writeMap);
   }
-  maps.WriteEnd();
+  maps.WriteEnd(w);
 }
 
 ZELVORA_EXPORT void Create_Collection(const std::string& FileName, std::int32_t /*Spare*/, bool Local,
                                       std::int32_t StyleMode, bool WriteStylesFile, std::int32_t CollectionMask) {
-  RemoveBlanks = zel::ui().message(LibraryAppHandle, zel::MsgType::Confirmation,
-                                   QString::fromUtf8("Leerzeichen entfernen?"),
-                                   zel::MsgButtons::YesNo) == zel::MsgAnswer::Yes;
-  TDM_KML_Instance dm;
-  BuildLocal = Local;
-  const std::int64_t counts[5] = {CountMapList("AMZP.txt"), CountMapList("GK1910.txt"), CountMapList("GeoGREIF.txt"),
-                                  CountMapList("GeoGREIF_BY.txt"), CountMapList(MapCollections[7].ListFile)};
-  Datei_erstellen(FileName);
+  QuenloLibrary& library = CurrentQuenloLibrary();
+  KmlWriter& w = library.Writer;
+  w.RemoveBlanks = zel::ui().message(library.AppHandle, zel::MsgType::Confirmation,
+                                     QString::fromUtf8("Leerzeichen entfernen?"),
+                                     zel::MsgButtons::YesNo) == zel::MsgAnswer::Yes;
+  TExportTables dm(library);
+  const TCollectionBuild build{w, *dm, library.ToolSettings, Local};
+  const std::int64_t counts[5] = {CountMapList(*dm, "AMZP.txt"), CountMapList(*dm, "GK1910.txt"),
+                                  CountMapList(*dm, "GeoGREIF.txt"), CountMapList(*dm, "GeoGREIF_BY.txt"),
+                                  CountMapList(*dm, MapCollections[7].ListFile)};
+  w.Open(FileName);
   try {
     if (!dm->T_GeoGREIF_META.active()) dm->T_GeoGREIF_META.open();
     zel::loadTableFromFile(dm->T_GeoGREIF_META, "GeoGREIF_META.txt", dm->CSV_GeoGREIF_META);
 
     TClass_KML_KML root;
-    root.WriteBegin();
+    root.WriteBegin(w);
     TClass_KML_Document doc;
     doc.name = Local ? "Historische Karten (lokal)" : "Historische Karten";
     doc.Indent = 2;
     doc.open = true;
-    FillCollectionStyles(doc);
+    FillCollectionStyles(doc, library.ToolSettings.MapIconBaseUrl);
     doc.styleUrl = "Karten";
     doc.StyleMode = StyleMode;
     if (StyleMode == 0) {
       doc.StylesFileName.clear();
-      StyleFilePrefix.clear();
+      w.StyleFilePrefix.clear();
     } else if (StyleMode == 1) {
       doc.StylesFileName = "styles.kml";
-      StyleFilePrefix = "styles.kml";
+      w.StyleFilePrefix = "styles.kml";
     }
-    doc.StylesFolder = ToolSettings.CollectionStylesFolder;
+    doc.StylesFolder = library.ToolSettings.CollectionStylesFolder;
     doc.WriteStylesFile = WriteStylesFile;
-    doc.WriteBegin();
-    WriteInformation(counts);
+    doc.WriteBegin(w);
+    WriteInformation(w, library.ToolSettings, counts);
     for (int bit = 0; bit < MapCollectionCount; ++bit)
-      if (CollectionMask & (1 << bit)) BuildCollectionFolder(MapCollections[static_cast<std::size_t>(bit)]);
-    doc.WriteEnd();
-    root.WriteEnd();
-    Datei_schliessen();
+      if (CollectionMask & (1 << bit)) BuildCollectionFolder(build, MapCollections[static_cast<std::size_t>(bit)]);
+    doc.WriteEnd(w);
+    root.WriteEnd(w);
+    w.Commit();
   } catch (...) {
     // An unfinished document never replaces the earlier file.
-    KMLFile.discard();
-    LineBuffer.clear();
+    w.File.discard();
+    w.LineBuffer.clear();
     throw;
   }
-  if (zel::ui().message(LibraryAppHandle, zel::MsgType::Confirmation, QString::fromUtf8("in GE anzeigen?"),
+  if (zel::ui().message(library.AppHandle, zel::MsgType::Confirmation, QString::fromUtf8("in GE anzeigen?"),
                         zel::MsgButtons::YesNo) == zel::MsgAnswer::Yes)
     zel::ui().shellOpen(zel::toQString(FileName));
 }

@@ -13,14 +13,8 @@
 #include "kml/maps/MapListFiles.h"
 #include "kml/maps/MapCollections.h"
 #include "platform/TextCodec.h"
-#include "kml/maps/ToolSettings.h"
 
 namespace {
-
-TDM_KML& module() {
-  if (!DM_KML) throw std::logic_error("Keine Kartenliste geladen.");
-  return *DM_KML;
-}
 
 using zel::trimmed;
 
@@ -96,10 +90,10 @@ void scan(const std::string& folder, std::string_view mask, const zel::FileFound
   if (!problems.empty()) throw std::runtime_error(problems.front());
 }
 
-void saveOutputs(const std::string& listFile, zel::MemTable* index, const std::string& indexFile,
+void saveOutputs(TDM_KML& dm, const std::string& listFile, zel::MemTable* index, const std::string& indexFile,
                  const zel::CsvFormat* indexFormat) {
-  SortMapList("Description");
-  SaveMapList(listFile);
+  SortMapList(dm, "Description");
+  SaveMapList(dm, listFile);
   if (index) {
     index->setSortFields({"ArchivID"});
     index->sort();
@@ -113,15 +107,15 @@ void prepareIndex(zel::MemTable& index) {
   index.emptyTable();
 }
 
-void startMapList() {
-  zel::MemTable& t = module().T_Karten;
+void startMapList(TDM_KML& dm) {
+  zel::MemTable& t = dm.T_Karten;
   if (!t.active()) t.open();
   t.emptyTable();
 }
 
-std::size_t appendMap(const std::string& description, const std::string& image, double north, double south,
+std::size_t appendMap(TDM_KML& dm, const std::string& description, const std::string& image, double north, double south,
                       double east, double west, double rotation, const std::string& place, const std::string& sheet) {
-  zel::MemTable& t = module().T_Karten;
+  zel::MemTable& t = dm.T_Karten;
   const std::size_t r = t.appendRecord();
   setText(t, r, "Description", description);
   setText(t, r, "FileName_img", image);
@@ -238,7 +232,7 @@ std::size_t TConverterRun::AppendIndexRecord() {
 
 // ----- GUF
 
-void GufFileFound(const TKML_Karten_Parameter& Params, TConverterRun& Run, const zel::FoundFile& Found,
+void GufFileFound(TDM_KML& Tables, const TKML_Karten_Parameter& Params, TConverterRun& Run, const zel::FoundFile& Found,
                   const TBackupFile& BF) {
   const std::string full = Found.path();
   if (!acceptable(Found, ".GUF") || Found.name.rfind("100000101", 0) == 0) return;
@@ -260,7 +254,8 @@ void GufFileFound(const TKML_Karten_Parameter& Params, TConverterRun& Run, const
     if (Params.ArchiveType == 3) description = middle(Found.name, 10, 4);
     description = underscoresToBlanks(description);
 
-    appendMap(description, image, north, south, east, west, 0, fromChar(description, 7), firstChars(description, 5));
+    appendMap(Tables, description, image, north, south, east, west, 0, fromChar(description, 7),
+              firstChars(description, 5));
     const std::size_t r = Run.AppendIndexRecord();
     zel::MemTable& index = Run.Index();
     setText(index, r, "FileName_JPG", image);
@@ -281,15 +276,14 @@ void GufFileFound(const TKML_Karten_Parameter& Params, TConverterRun& Run, const
   });
 }
 
-void ConvertGufFolder(const TKML_Karten_Parameter& Params, const std::string& Folder, const std::string& ListFile,
-                      const std::string& IndexFile, zel::MemTable& T_Index, const zel::CsvFormat& IndexFormat,
-                      const TBackupFile& BF) {
-  module();
+void ConvertGufFolder(TDM_KML& Tables, const TKML_Karten_Parameter& Params, const std::string& Folder,
+                      const std::string& ListFile, const std::string& IndexFile, zel::MemTable& T_Index,
+                      const zel::CsvFormat& IndexFormat, const TBackupFile& BF) {
   prepareIndex(T_Index);
   TConverterRun run(T_Index, IndexFile);
-  startMapList();
-  scan(Folder, "*.GUF", [&](const zel::FoundFile& found) { GufFileFound(Params, run, found, BF); });
-  saveOutputs(ListFile, &T_Index, IndexFile, &IndexFormat);
+  startMapList(Tables);
+  scan(Folder, "*.GUF", [&](const zel::FoundFile& found) { GufFileFound(Tables, Params, run, found, BF); });
+  saveOutputs(Tables, ListFile, &T_Index, IndexFile, &IndexFormat);
 }
 
 // ----- KML
@@ -310,7 +304,7 @@ pugi::xml_node firstElement(const pugi::xml_document& doc, std::string_view tag)
 
 }  // namespace
 
-void KmlFileFound(const zel::FoundFile& Found) {
+void KmlFileFound(TDM_KML& Tables, const zel::FoundFile& Found) {
   const std::string full = Found.path();
   if (!acceptable(Found, ".KML")) return;
   forFile(full, [&] {
@@ -328,19 +322,19 @@ void KmlFileFound(const zel::FoundFile& Found) {
       values[i] = StrToFloatPoint(n.text().get());
     }
     const std::string description = underscoresToBlanks(middle(href, 0, 4));
-    appendMap(description, href, values[0], values[1], values[2], values[3], values[4], fromChar(description, 6),
-              firstChars(description, 4));
+    appendMap(Tables, description, href, values[0], values[1], values[2], values[3], values[4],
+              fromChar(description, 6), firstChars(description, 4));
   });
 }
 
-void ConvertKmlFolder(const std::string& Folder, const std::string& ListFile, const TFileShown& Shown) {
-  module();
-  startMapList();
+void ConvertKmlFolder(TDM_KML& Tables, const std::string& Folder, const std::string& ListFile,
+                      const TFileShown& Shown) {
+  startMapList(Tables);
   scan(Folder, "*.kml", [&](const zel::FoundFile& found) {
     if (Shown) Shown(found.name);
-    KmlFileFound(found);
+    KmlFileFound(Tables, found);
   });
-  saveOutputs(ListFile, nullptr, {}, nullptr);
+  saveOutputs(Tables, ListFile, nullptr, {}, nullptr);
 }
 
 // ----- I2G
@@ -395,8 +389,8 @@ std::vector<std::string> firstLines(const std::string& data, std::size_t count) 
   return lines;
 }
 
-std::optional<std::size_t> findMeta(const std::string& key) {
-  const zel::MemTable& meta = module().T_META;
+std::optional<std::size_t> findMeta(const TDM_KML& dm, const std::string& key) {
+  const zel::MemTable& meta = dm.T_META;
   const int f = meta.fieldIndex("Dateiname");
   if (f < 0) return std::nullopt;
   return meta.locate(f, zel::Value{key});
@@ -404,7 +398,8 @@ std::optional<std::size_t> findMeta(const std::string& key) {
 
 }  // namespace
 
-void I2GFileFound(int Choice, TConverterRun& Run, const zel::FoundFile& Found) {
+void I2GFileFound(TDM_KML& Tables, int Choice, TConverterRun& Run, const zel::FoundFile& Found,
+                  const std::string& MapSiteBaseUrl) {
   const std::string full = Found.path();
   if (!acceptable(Found, ".I2G")) return;
   forFile(full, [&] {
@@ -418,19 +413,19 @@ void I2GFileFound(int Choice, TConverterRun& Run, const zel::FoundFile& Found) {
 
     const std::int32_t rule = Choice + 5;
     const std::string S = ExtractSheetNumber(image, rule);
-    const std::string& M = ToolSettings.MapSiteBaseUrl;
+    const std::string& M = MapSiteBaseUrl;
     std::string key1 = image, key2 = image;
     if (Choice == 3) key1 = ReplaceAllIgnoreCase(M + "/m/wig500k/" + image, "wig500k/" + S + "_", "wig500k/");
     if (Choice == 5) {
       key1 = ReplaceAllIgnoreCase(M + "/m/German_maps/1870-1919/300K/" + image, "300K/" + S + "_", "300K/");
       key2 = ReplaceAllIgnoreCase(M + "/m/German_maps/1919-1945/300K/" + image, "300K/" + S + "_", "300K/");
     }
-    std::optional<std::size_t> meta = findMeta(key1);
-    if (!meta) meta = findMeta(key2);
+    std::optional<std::size_t> meta = findMeta(Tables, key1);
+    if (!meta) meta = findMeta(Tables, key2);
 
     std::string description, place, sheet;
     if (meta) {
-      const zel::MemTable& m = module().T_META;
+      const zel::MemTable& m = Tables.T_META;
       auto value = [&](const char* f) { return m.fieldIndex(f) < 0 ? std::string() : m.asString(*meta, m.field(f)); };
       const std::string blatt = value("BlattNr"), ort = value("Ort"), jahr = value("Jahr");
       description = std::string(trimmed(blatt + " " + ort + " " + jahr));
@@ -441,7 +436,7 @@ void I2GFileFound(int Choice, TConverterRun& Run, const zel::FoundFile& Found) {
       description = title;
       place = std::string(trimmed(fromChar(title, charCount(S) + 1)));
     }
-    appendMap(description, image, I2GBoxCorrection(tloGeo.first), I2GBoxCorrection(broGeo.first),
+    appendMap(Tables, description, image, I2GBoxCorrection(tloGeo.first), I2GBoxCorrection(broGeo.first),
               I2GBoxCorrection(broGeo.second), I2GBoxCorrection(tloGeo.second), 0, place, sheet);
 
     zel::MemTable& index = Run.Index();
@@ -467,23 +462,22 @@ void I2GFileFound(int Choice, TConverterRun& Run, const zel::FoundFile& Found) {
   });
 }
 
-void ConvertI2GFolder(int Choice, const std::string& Folder, const std::string& ListFile,
+void ConvertI2GFolder(TDM_KML& dm, int Choice, const std::string& Folder, const std::string& ListFile,
                       const std::string& IndexFile, zel::MemTable& T_Index, const zel::CsvFormat& IndexFormat,
-                      const std::string& MetaFolder, const TFileShown& Shown) {
-  TDM_KML& dm = module();
+                      const std::string& MetaFolder, const std::string& MapSiteBaseUrl, const TFileShown& Shown) {
   if (Choice < 0 || Choice >= I2GChoiceCount) throw std::out_of_range("Keine Sammlung gew\xc3\xa4hlt.");
   std::error_code ec;
   if (!std::filesystem::is_directory(Folder, ec)) throw EConvertError("Inputpath not exists!");
   prepareIndex(T_Index);
   TConverterRun run(T_Index, IndexFile);
-  startMapList();
+  startMapList(dm);
   if (!dm.T_META.active()) dm.T_META.open();
   dm.T_META.emptyTable();
   const std::string metaFile = MetaFolder + I2GMetaFiles[static_cast<std::size_t>(Choice)];
   if (zel::fileExists(metaFile)) zel::loadTableFromFile(dm.T_META, metaFile, dm.CSV_META);
   scan(Folder, "*.I2G", [&](const zel::FoundFile& found) {
     if (Shown) Shown(found.name);
-    I2GFileFound(Choice, run, found);
+    I2GFileFound(dm, Choice, run, found, MapSiteBaseUrl);
   });
-  saveOutputs(ListFile, &T_Index, IndexFile, &IndexFormat);
+  saveOutputs(dm, ListFile, &T_Index, IndexFile, &IndexFormat);
 }

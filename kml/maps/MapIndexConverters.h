@@ -1,6 +1,6 @@
 #pragma once
 // The map-index converters without their windows: they turn the source files of a
-// historic-map archive into the collection's map list (T_Karten of the running DM_KML) and,
+// historic-map archive into the collection's map list (T_Karten of the tables handed over) and,
 // where the sources carry pixel and corner coordinates, a map-index file "<archive>.001"
 // that the program's map-archive lookup loads. Record numbers ArchivID are the archive
 // number * 100000 + a running number from 1, in the order the sorted folder scan finds the
@@ -18,6 +18,8 @@
 #include "platform/FileSearch.h"
 #include "shared/KmlTypes.h"
 #include "platform/MemTable.h"
+
+class TDM_KML;
 
 class EConvertError : public std::runtime_error {
  public:
@@ -73,19 +75,20 @@ using TFileShown = std::function<void(const std::string&)>;
 
 // GUF: every "*.GUF" package directly in Folder (names beginning with "100000101" passed
 // over) becomes a map list record and an index record. Writes ListFile and IndexFile.
-void ConvertGufFolder(const TKML_Karten_Parameter& Params, const std::string& Folder, const std::string& ListFile,
-                      const std::string& IndexFile, zel::MemTable& T_Index, const zel::CsvFormat& IndexFormat,
-                      const TBackupFile& BF = {});
+void ConvertGufFolder(TDM_KML& Tables, const TKML_Karten_Parameter& Params, const std::string& Folder,
+                      const std::string& ListFile, const std::string& IndexFile, zel::MemTable& T_Index,
+                      const zel::CsvFormat& IndexFormat, const TBackupFile& BF = {});
 // One package (the GUF dialog's file handler).
-void GufFileFound(const TKML_Karten_Parameter& Params, TConverterRun& Run, const zel::FoundFile& Found,
+void GufFileFound(TDM_KML& Tables, const TKML_Karten_Parameter& Params, TConverterRun& Run, const zel::FoundFile& Found,
                   const TBackupFile& BF = {});
 
 // Largest ground-overlay file read.
 inline constexpr std::size_t MaxKmlFileSize = 64u << 20;
 // KML: every "*.kml" file directly in Folder gives a map list record from its first
 // "href", "north", "south", "east", "west" and "rotation" elements. Writes ListFile.
-void ConvertKmlFolder(const std::string& Folder, const std::string& ListFile, const TFileShown& Shown = {});
-void KmlFileFound(const zel::FoundFile& Found);
+void ConvertKmlFolder(TDM_KML& Tables, const std::string& Folder, const std::string& ListFile,
+                      const TFileShown& Shown = {});
+void KmlFileFound(TDM_KML& Tables, const zel::FoundFile& Found);
 
 // I2G: the six collections of the image converter, choice 0..5 = rule and row 5..10.
 inline constexpr int I2GChoiceCount = 6;
@@ -97,8 +100,10 @@ inline constexpr std::size_t MaxI2GFileSize = 1u << 20;
 double I2GBoxCorrection(double v);
 // Every "*.I2G" file directly in Folder gives a map list record and an index record; names
 // come from T_META (loaded from MetaFolder + the choice's meta file when it exists) or from
-// the file. Writes ListFile and IndexFile.
-void ConvertI2GFolder(int Choice, const std::string& Folder, const std::string& ListFile,
+// the file. Two of the meta files key their records by addresses below MapSiteBaseUrl.
+// Writes ListFile and IndexFile.
+void ConvertI2GFolder(TDM_KML& Tables, int Choice, const std::string& Folder, const std::string& ListFile,
                       const std::string& IndexFile, zel::MemTable& T_Index, const zel::CsvFormat& IndexFormat,
-                      const std::string& MetaFolder, const TFileShown& Shown = {});
-void I2GFileFound(int Choice, TConverterRun& Run, const zel::FoundFile& Found);
+                      const std::string& MetaFolder, const std::string& MapSiteBaseUrl, const TFileShown& Shown = {});
+void I2GFileFound(TDM_KML& Tables, int Choice, TConverterRun& Run, const zel::FoundFile& Found,
+                  const std::string& MapSiteBaseUrl);

@@ -1,6 +1,6 @@
 #pragma once
 // Settings of the collection maintainer's tools (collection builder and converters), read
-// at the library's start-up from "SOFTWARE/Quenlo/MapCollections". Addresses are scheme and
+// at the library's start-up from "SOFTWARE/Quenlo/MapCollections" into the library object. Addresses are scheme and
 // host without a trailing "/"; folders end with "/".
 #include <string>
 
@@ -23,5 +23,3 @@ struct TQuenloToolSettings {
   // Base address of the map site whose addresses two of the meta files use as keys.
   std::string MapSiteBaseUrl;
 };
-
-extern TQuenloToolSettings ToolSettings;

@@ -10,8 +10,6 @@
 #include "platform/ProgramFolders.h"
 #include "platform/TextCodec.h"
 
-std::array<TIni, 2> StyleStores;
-
 namespace {
 
 bool sameNameIgnoreCase(std::string_view a, std::string_view b) {

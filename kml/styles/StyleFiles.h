@@ -46,8 +46,16 @@ struct TIni {
   std::vector<std::string> Variables;  // "name=value" lines of "_Variables"
 };
 
-// The two files the style dialog keeps open while it is shown (0 user, 1 system).
-extern std::array<TIni, 2> StyleStores;
+// The two files the style dialog keeps open while it is shown: Stores[0] the user file,
+// Stores[1] the system file.
+class TStyleFiles {
+ public:
+  std::array<TIni, 2> Stores;
+  TIni& operator[](int index) { return Stores.at(static_cast<std::size_t>(index)); }
+  const TIni& operator[](int index) const { return Stores.at(static_cast<std::size_t>(index)); }
+  // Either file open.
+  bool AnyOpen() const { return Stores[0].Ini || Stores[1].Ini; }
+};
 
 // True when the name starts with "_" (a style of the system file); false for "".
 bool IsSystemStyleName(std::string_view name);

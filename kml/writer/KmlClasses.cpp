@@ -8,7 +8,7 @@
 
 namespace {
 
-void buffer(std::string line) { LineBuffer.push_back(std::move(line)); }
+void buffer(KmlWriter& w, std::string line) { w.LineBuffer.push_back(std::move(line)); }
 
 std::string element(std::string_view tag, std::string_view content) {
   std::string s;
@@ -20,29 +20,29 @@ std::string element(std::string_view tag, std::string_view content) {
 using zel::trimmed;
 
 // A feature's reference to a style, in front of it the styles file's name.
-std::string styleReference(std::string_view kind, const std::string& styleUrl) {
-  return element("styleUrl", KMLText(StyleFilePrefix) + "#" + std::string(kind) + KMLText(styleUrl));
+std::string styleReference(const KmlWriter& w, std::string_view kind, const std::string& styleUrl) {
+  return element("styleUrl", KMLText(w.StyleFilePrefix) + "#" + std::string(kind) + KMLText(styleUrl));
 }
 
 // Colour line of an override, chosen by the colour kind of `own`; only when the kinds differ.
-void bufferOverrideColor(const TClass_KML_ColorStyle& own, const TClass_KML_ColorStyle& compare) {
+void bufferOverrideColor(KmlWriter& w, const TClass_KML_ColorStyle& own, const TClass_KML_ColorStyle& compare) {
   if (own.colorKind == compare.colorKind) return;
   switch (own.colorKind) {
-    case 1: buffer("      <color />"); break;
-    case 2: buffer("      " + element("color", KMLColor(own.opacity, own.color))); break;
-    case 3: buffer("      " + element("color", KMLColor(own.opacity, own.colorKind_Color))); break;
+    case 1: buffer(w, "      <color />"); break;
+    case 2: buffer(w, "      " + element("color", KMLColor(own.opacity, own.color))); break;
+    case 3: buffer(w, "      " + element("color", KMLColor(own.opacity, own.colorKind_Color))); break;
     default: break;
   }
 }
 
-void bufferVisibilityOpen(bool visibility, bool open) {
-  if (!visibility) buffer("  <visibility>0</visibility>");
-  if (open) buffer("  <open>1</open>");
+void bufferVisibilityOpen(KmlWriter& w, bool visibility, bool open) {
+  if (!visibility) buffer(w, "  <visibility>0</visibility>");
+  if (open) buffer(w, "  <open>1</open>");
 }
 
-// The lines of a styles file or of KMLFile: trimmed, or behind `indent` blanks.
-std::string indented(std::string_view line, int indent) {
-  if (RemoveBlanks) return std::string(trimmed(line));
+// The lines of a styles file or of the writer's File: trimmed, or behind `indent` blanks.
+std::string indented(const KmlWriter& w, std::string_view line, int indent) {
+  if (w.RemoveBlanks) return std::string(trimmed(line));
   std::string out(static_cast<std::size_t>(indent > 0 ? indent : 0), ' ');
   out += line;
   return out;
@@ -52,29 +52,29 @@ std::string indented(std::string_view line, int indent) {
 
 // ----- TClass_KML_Object
 
-void TClass_KML_Object::Flush() const {
+void TClass_KML_Object::Flush(KmlWriter& w) const {
   std::size_t written = 0;
   try {
-    for (; written < LineBuffer.size(); ++written) KMLFile.writeLine(indented(LineBuffer[written], Indent));
+    for (; written < w.LineBuffer.size(); ++written) w.File.writeLine(indented(w, w.LineBuffer[written], Indent));
   } catch (...) {
-    LineBuffer.erase(LineBuffer.begin(), LineBuffer.begin() + static_cast<std::ptrdiff_t>(written));
+    w.LineBuffer.erase(w.LineBuffer.begin(), w.LineBuffer.begin() + static_cast<std::ptrdiff_t>(written));
     throw;
   }
-  LineBuffer.clear();
+  w.LineBuffer.clear();
 }
 
 // ----- TClass_KML_KML
 
-void TClass_KML_KML::WriteBegin() {
-  LineBuffer.clear();
-  buffer(std::string(KMLDeclaration));
-  buffer(std::string(KMLRootStart));
-  Flush();
+void TClass_KML_KML::WriteBegin(KmlWriter& w) {
+  w.LineBuffer.clear();
+  buffer(w, std::string(KMLDeclaration));
+  buffer(w, std::string(KMLRootStart));
+  Flush(w);
 }
 
-void TClass_KML_KML::WriteEnd() {
-  buffer("</kml>");
-  Flush();
+void TClass_KML_KML::WriteEnd(KmlWriter& w) {
+  buffer(w, "</kml>");
+  Flush(w);
 }
 
 // ----- sub-styles
@@ -122,63 +122,63 @@ void TClass_KML_ListStyle::ItemIconStateText(std::string& text) const {
 
 // ----- TClass_KML_Style
 
-void TClass_KML_Style::Write(const std::string& Id) const {
-  buffer("<Style id=\"Style_" + KMLText(Id) + "\">");
-  buffer("  <IconStyle id=\"myIconStyle_" + KMLText(IconStyle.id) + "\">");
-  if (IconStyle.colorKind == 2) buffer("    " + element("color", KMLColor(IconStyle.opacity, IconStyle.color)));
+void TClass_KML_Style::Write(KmlWriter& w, const std::string& Id) const {
+  buffer(w, "<Style id=\"Style_" + KMLText(Id) + "\">");
+  buffer(w, "  <IconStyle id=\"myIconStyle_" + KMLText(IconStyle.id) + "\">");
+  if (IconStyle.colorKind == 2) buffer(w, "    " + element("color", KMLColor(IconStyle.opacity, IconStyle.color)));
   if (IconStyle.colorKind == 3)
-    buffer("    " + element("color", KMLColor(IconStyle.opacity, IconStyle.colorKind_Color)));
-  buffer("    " + element("scale", KMLFloat(IconStyle.scale)));
-  buffer("    <Icon>");
-  if (!IconStyle.Icon.href.empty()) buffer("      " + element("href", KMLText(IconStyle.Icon.href)));
-  buffer("    </Icon>");
-  buffer("    <hotSpot x=\"" + KMLFloat(IconStyle.hotSpotX) + "\" y=\"" + KMLFloat(IconStyle.hotSpotY) +
+    buffer(w, "    " + element("color", KMLColor(IconStyle.opacity, IconStyle.colorKind_Color)));
+  buffer(w, "    " + element("scale", KMLFloat(IconStyle.scale)));
+  buffer(w, "    <Icon>");
+  if (!IconStyle.Icon.href.empty()) buffer(w, "      " + element("href", KMLText(IconStyle.Icon.href)));
+  buffer(w, "    </Icon>");
+  buffer(w, "    <hotSpot x=\"" + KMLFloat(IconStyle.hotSpotX) + "\" y=\"" + KMLFloat(IconStyle.hotSpotY) +
          "\" xunits=\"insetPixels\" yUnits=\"insetPixels\"></hotSpot>");
-  buffer("  </IconStyle>");
+  buffer(w, "  </IconStyle>");
 
-  buffer("  <LabelStyle id=\"myLabelStyle_" + KMLText(LabelStyle.id) + "\">");
-  buffer("    " + element("color", KMLColor(LabelStyle.opacity, LabelStyle.color)));
-  buffer("    " + element("scale", KMLFloat(LabelStyle.scale)));
-  buffer("  </LabelStyle>");
+  buffer(w, "  <LabelStyle id=\"myLabelStyle_" + KMLText(LabelStyle.id) + "\">");
+  buffer(w, "    " + element("color", KMLColor(LabelStyle.opacity, LabelStyle.color)));
+  buffer(w, "    " + element("scale", KMLFloat(LabelStyle.scale)));
+  buffer(w, "  </LabelStyle>");
 
-  buffer("  <BalloonStyle id=\"myBalloonStyle_" + KMLText(BalloonStyle.id) + "\">");
-  buffer("    " + element("bgColor", KMLColor(BalloonStyle.opacity, BalloonStyle.bgColor)));
-  buffer("    " + element("textColor", KMLHex6(BalloonStyle.textColor)));
-  buffer("    " + element("text", KMLText(BalloonStyle.text)));
-  buffer("  </BalloonStyle>");
+  buffer(w, "  <BalloonStyle id=\"myBalloonStyle_" + KMLText(BalloonStyle.id) + "\">");
+  buffer(w, "    " + element("bgColor", KMLColor(BalloonStyle.opacity, BalloonStyle.bgColor)));
+  buffer(w, "    " + element("textColor", KMLHex6(BalloonStyle.textColor)));
+  buffer(w, "    " + element("text", KMLText(BalloonStyle.text)));
+  buffer(w, "  </BalloonStyle>");
 
   std::string itemType, state;
   ListStyle.ItemTypeText(itemType);
   ListStyle.ItemIconStateText(state);
-  buffer("  <ListStyle>");
-  buffer("    " + element("listItemType", itemType));
-  buffer("    " + element("bgColor", KMLHex6(ListStyle.bgColor)));
-  buffer("    <ItemIcon>");
-  buffer("      " + element("state", state));
-  buffer("      " + element("href", KMLText(ListStyle.ItemIcon.href)));
-  buffer("    </ItemIcon>");
-  buffer("  </ListStyle>");
+  buffer(w, "  <ListStyle>");
+  buffer(w, "    " + element("listItemType", itemType));
+  buffer(w, "    " + element("bgColor", KMLHex6(ListStyle.bgColor)));
+  buffer(w, "    <ItemIcon>");
+  buffer(w, "      " + element("state", state));
+  buffer(w, "      " + element("href", KMLText(ListStyle.ItemIcon.href)));
+  buffer(w, "    </ItemIcon>");
+  buffer(w, "  </ListStyle>");
 
-  buffer("  <LineStyle id=\"myLineStyle_" + KMLText(LineStyle.id) + "\">");
-  buffer("    " + element("color", KMLColor(LineStyle.opacity, LineStyle.color)));
-  buffer("    " + element("width", std::to_string(LineStyle.width)));
-  buffer("  </LineStyle>");
-  if (!noSnippet) buffer("  <Snippet />");
-  buffer("</Style>");
+  buffer(w, "  <LineStyle id=\"myLineStyle_" + KMLText(LineStyle.id) + "\">");
+  buffer(w, "    " + element("color", KMLColor(LineStyle.opacity, LineStyle.color)));
+  buffer(w, "    " + element("width", std::to_string(LineStyle.width)));
+  buffer(w, "  </LineStyle>");
+  if (!noSnippet) buffer(w, "  <Snippet />");
+  buffer(w, "</Style>");
 }
 
-void TClass_KML_Style::WriteStyleMap(const std::string& Id) const {
+void TClass_KML_Style::WriteStyleMap(KmlWriter& w, const std::string& Id) const {
   const std::string id = KMLText(Id);
-  buffer("<StyleMap id=\"StyleMap_" + id + "\">");
-  buffer("  <Pair>");
-  buffer("    <key>normal</key>");
-  buffer("    <styleUrl>#Style_" + id + "</styleUrl>");
-  buffer("  </Pair>");
-  buffer("  <Pair>");
-  buffer("    <key>highlight</key>");
-  buffer("    <styleUrl>#Style_" + id + "_highlight</styleUrl>");
-  buffer("  </Pair>");
-  buffer("</StyleMap>");
+  buffer(w, "<StyleMap id=\"StyleMap_" + id + "\">");
+  buffer(w, "  <Pair>");
+  buffer(w, "    <key>normal</key>");
+  buffer(w, "    <styleUrl>#Style_" + id + "</styleUrl>");
+  buffer(w, "  </Pair>");
+  buffer(w, "  <Pair>");
+  buffer(w, "    <key>highlight</key>");
+  buffer(w, "    <styleUrl>#Style_" + id + "_highlight</styleUrl>");
+  buffer(w, "  </Pair>");
+  buffer(w, "</StyleMap>");
 }
 
 bool TClass_KML_Style::Equals(const TClass_KML_Style& A, const TClass_KML_Style& B) {
@@ -194,57 +194,57 @@ bool TClass_KML_Style::Equals(const TClass_KML_Style& A, const TClass_KML_Style&
 
 TClass_KML_Document::TClass_KML_Document() : Styles(StyleCount) {}
 
-void TClass_KML_Document::WriteBegin() {
-  buffer("<Document>");
-  buffer("  " + element("name", KMLText(name)));
-  bufferVisibilityOpen(visibility, open);
-  Flush();
+void TClass_KML_Document::WriteBegin(KmlWriter& w) {
+  buffer(w, "<Document>");
+  buffer(w, "  " + element("name", KMLText(name)));
+  bufferVisibilityOpen(w, visibility, open);
+  Flush(w);
 
   for (TClass_KML_Style& s : Styles) {
     if (s.id.empty()) continue;
     if (!s.showLabel) s.LabelStyle.scale = 0;
-    s.Write(s.id);
+    s.Write(w, s.id);
     if (s.highlight) {
-      s.Write(s.id + "_highlight");
-      s.WriteStyleMap(s.id);
+      s.Write(w, s.id + "_highlight");
+      s.WriteStyleMap(w, s.id);
     }
   }
   if (StyleMode == 0) {
-    Flush();
+    Flush(w);
   } else if (StyleMode == 1) {
     if (WriteStylesFile)
-      SaveStylesFile();
+      SaveStylesFile(w);
     else
-      LineBuffer.clear();
+      w.LineBuffer.clear();
   }
   // Any other mode leaves the styles in the buffer for the flush below.
 
-  buffer("  " + styleReference("Style_", styleUrl));
-  Flush();
+  buffer(w, "  " + styleReference(w, "Style_", styleUrl));
+  Flush(w);
 }
 
-void TClass_KML_Document::WriteEnd() {
-  buffer("</Document>");
-  Flush();
+void TClass_KML_Document::WriteEnd(KmlWriter& w) {
+  buffer(w, "</Document>");
+  Flush(w);
 }
 
-void TClass_KML_Document::SaveStylesFile() {
+void TClass_KML_Document::SaveStylesFile(KmlWriter& w) {
   TKMLOutputFile stylesFile;
   try {
     stylesFile.open(StylesFolder + StylesFileName);
-    auto put = [&](std::string_view line, int indent) { stylesFile.writeLine(indented(line, indent)); };
+    auto put = [&](std::string_view line, int indent) { stylesFile.writeLine(indented(w, line, indent)); };
     put(KMLDeclaration, 0);
     put(KMLRootStart, 0);
     put("  <Document>", 0);
-    for (const std::string& line : LineBuffer) put(line, 4);
+    for (const std::string& line : w.LineBuffer) put(line, 4);
     put("  </Document>", 0);
     put("</kml>", 0);
     stylesFile.commit();
   } catch (...) {
-    LineBuffer.clear();
+    w.LineBuffer.clear();
     throw;
   }
-  LineBuffer.clear();
+  w.LineBuffer.clear();
 }
 
 // ----- TClass_KML_Folder
@@ -255,22 +255,22 @@ TClass_KML_Folder::TClass_KML_Folder() {
   visibility = false;
 }
 
-void TClass_KML_Folder::WriteBegin() {
-  buffer("<Folder>");
-  if (!name.empty()) buffer("  " + element("name", KMLText(name)));
-  buffer(std::string("  <open>") + (open ? "1" : "0") + "</open>");
-  buffer(std::string("  <visibility>") + (visibility ? "1" : "0") + "</visibility>");
+void TClass_KML_Folder::WriteBegin(KmlWriter& w) {
+  buffer(w, "<Folder>");
+  if (!name.empty()) buffer(w, "  " + element("name", KMLText(name)));
+  buffer(w, std::string("  <open>") + (open ? "1" : "0") + "</open>");
+  buffer(w, std::string("  <visibility>") + (visibility ? "1" : "0") + "</visibility>");
   if (!styleUrl.empty())
-    buffer("  " + styleReference("Style_", styleUrl));
+    buffer(w, "  " + styleReference(w, "Style_", styleUrl));
   else
-    Style.Write("");
-  Flush();
+    Style.Write(w, "");
+  Flush(w);
 }
 
-void TClass_KML_Folder::WriteEnd() {
-  if (!name.empty()) buffer("  " + element("name", KMLText(name)));
-  buffer("</Folder>");
-  Flush();
+void TClass_KML_Folder::WriteEnd(KmlWriter& w) {
+  if (!name.empty()) buffer(w, "  " + element("name", KMLText(name)));
+  buffer(w, "</Folder>");
+  Flush(w);
 }
 
 // ----- TClass_KML_GroundOverlay
@@ -281,71 +281,71 @@ TClass_KML_GroundOverlay::TClass_KML_GroundOverlay() {
   opacity = 100;
 }
 
-void TClass_KML_GroundOverlay::Write() {
-  buffer("<GroundOverlay>");
-  buffer("  " + element("name", KMLText(name)));
-  bufferVisibilityOpen(visibility, open);
-  buffer("  " + element("color", KMLColor(opacity, color)));
-  buffer("  <Icon>");
-  buffer("    " + element("href", KMLText(Icon.href)));
-  buffer("  </Icon>");
-  buffer("  <LatLonBox>");
-  buffer("    " + element("north", KMLFloat(LatLonBox.north)));
-  buffer("    " + element("south", KMLFloat(LatLonBox.south)));
-  buffer("    " + element("east", KMLFloat(LatLonBox.east)));
-  buffer("    " + element("west", KMLFloat(LatLonBox.west)));
-  buffer("    " + element("rotation", KMLFloat(LatLonBox.rotation)));
-  buffer("  </LatLonBox>");
-  if (!styleUrl.empty()) buffer("  " + styleReference("Style_", styleUrl));
-  buffer("</GroundOverlay>");
-  Flush();
+void TClass_KML_GroundOverlay::Write(KmlWriter& w) {
+  buffer(w, "<GroundOverlay>");
+  buffer(w, "  " + element("name", KMLText(name)));
+  bufferVisibilityOpen(w, visibility, open);
+  buffer(w, "  " + element("color", KMLColor(opacity, color)));
+  buffer(w, "  <Icon>");
+  buffer(w, "    " + element("href", KMLText(Icon.href)));
+  buffer(w, "  </Icon>");
+  buffer(w, "  <LatLonBox>");
+  buffer(w, "    " + element("north", KMLFloat(LatLonBox.north)));
+  buffer(w, "    " + element("south", KMLFloat(LatLonBox.south)));
+  buffer(w, "    " + element("east", KMLFloat(LatLonBox.east)));
+  buffer(w, "    " + element("west", KMLFloat(LatLonBox.west)));
+  buffer(w, "    " + element("rotation", KMLFloat(LatLonBox.rotation)));
+  buffer(w, "  </LatLonBox>");
+  if (!styleUrl.empty()) buffer(w, "  " + styleReference(w, "Style_", styleUrl));
+  buffer(w, "</GroundOverlay>");
+  Flush(w);
 }
 
 // ----- TClass_KML_Placemark
 
 TClass_KML_Placemark::TClass_KML_Placemark() { visibility = true; }
 
-void TClass_KML_Placemark::Write() {
+void TClass_KML_Placemark::Write(KmlWriter& w) {
   const TClass_KML_Style& S = Style;
   const TClass_KML_Style& C = CompareStyle;
-  buffer(id.empty() ? std::string("<Placemark>") : "<Placemark id=\"" + KMLText(id) + "\">");
-  buffer("  " + element("name", KMLText(name)));
-  bufferVisibilityOpen(visibility, open);
+  buffer(w, id.empty() ? std::string("<Placemark>") : "<Placemark id=\"" + KMLText(id) + "\">");
+  buffer(w, "  " + element("name", KMLText(name)));
+  bufferVisibilityOpen(w, visibility, open);
   if (!snippetMaxLinesSet)
-    buffer("  <Snippet />");
+    buffer(w, "  <Snippet />");
   else
-    buffer("  <Snippet maxLines=\"" + std::to_string(snippetMaxLines) + "\"></Snippet>");
+    buffer(w, "  <Snippet maxLines=\"" + std::to_string(snippetMaxLines) + "\"></Snippet>");
   if (!description.empty()) {
-    buffer("  <description>");
-    buffer("    <![CDATA[");
-    buffer("      " + KMLCData(description));
-    buffer("    ]]>");
-    buffer("  </description>");
+    buffer(w, "  <description>");
+    buffer(w, "    <![CDATA[");
+    buffer(w, "      " + KMLCData(description));
+    buffer(w, "    ]]>");
+    buffer(w, "  </description>");
   }
-  buffer("  " + styleReference(S.highlight ? "StyleMap_" : "Style_", styleUrl));
+  buffer(w, "  " + styleReference(w, S.highlight ? "StyleMap_" : "Style_", styleUrl));
 
   if (!TClass_KML_Style::Equals(S, C)) {
-    buffer("  <Style>");
+    buffer(w, "  <Style>");
     if (!TClass_KML_IconStyle::Equals(S.IconStyle, C.IconStyle)) {
-      buffer("    <IconStyle>");
-      bufferOverrideColor(S.IconStyle, C.IconStyle);
+      buffer(w, "    <IconStyle>");
+      bufferOverrideColor(w, S.IconStyle, C.IconStyle);
       if (S.IconStyle.Icon.href != C.IconStyle.Icon.href) {
-        buffer("      <Icon>");
-        buffer("        " + element("href", KMLText(S.IconStyle.Icon.href)));
-        buffer("      </Icon>");
+        buffer(w, "      <Icon>");
+        buffer(w, "        " + element("href", KMLText(S.IconStyle.Icon.href)));
+        buffer(w, "      </Icon>");
       }
-      buffer("    </IconStyle>");
+      buffer(w, "    </IconStyle>");
     }
     if (!TClass_KML_LabelStyle::Equals(S.LabelStyle, C.LabelStyle)) {
-      buffer("    <LabelStyle>");
-      bufferOverrideColor(S.LabelStyle, C.LabelStyle);
-      buffer("      " + element("scale", KMLFloat(S.LabelStyle.scale)));
-      buffer("    </LabelStyle>");
+      buffer(w, "    <LabelStyle>");
+      bufferOverrideColor(w, S.LabelStyle, C.LabelStyle);
+      buffer(w, "      " + element("scale", KMLFloat(S.LabelStyle.scale)));
+      buffer(w, "    </LabelStyle>");
     }
     if (!TClass_KML_BalloonStyle::Equals(S.BalloonStyle, C.BalloonStyle)) {
-      buffer("    <BalloonStyle>");
-      buffer("      " + element("text", KMLText(S.BalloonStyle.text)));
-      buffer("    </BalloonStyle>");
+      buffer(w, "    <BalloonStyle>");
+      buffer(w, "      " + element("text", KMLText(S.BalloonStyle.text)));
+      buffer(w, "    </BalloonStyle>");
     }
     if (!TClass_KML_ListStyle::Equals(S.ListStyle, C.ListStyle)) {
       std::string itemType, state;
@@ -353,26 +353,26 @@ void TClass_KML_Placemark::Write() {
       const bool hasState = static_cast<unsigned>(S.ListStyle.ItemIcon.state) <= 5;
       S.ListStyle.ItemTypeText(itemType);
       S.ListStyle.ItemIconStateText(state);
-      buffer("    <ListStyle>");
-      if (hasType) buffer("      " + element("listItemType", itemType));
-      buffer("      " + element("bgColor", KMLHex6(S.ListStyle.bgColor)));
-      buffer("      <ItemIcon>");
-      if (hasState) buffer("      " + element("state", state));
-      buffer("        " + element("href", KMLText(S.ListStyle.ItemIcon.href)));
-      buffer("      </ItemIcon>");
-      buffer("    </ListStyle>");
+      buffer(w, "    <ListStyle>");
+      if (hasType) buffer(w, "      " + element("listItemType", itemType));
+      buffer(w, "      " + element("bgColor", KMLHex6(S.ListStyle.bgColor)));
+      buffer(w, "      <ItemIcon>");
+      if (hasState) buffer(w, "      " + element("state", state));
+      buffer(w, "        " + element("href", KMLText(S.ListStyle.ItemIcon.href)));
+      buffer(w, "      </ItemIcon>");
+      buffer(w, "    </ListStyle>");
     }
     if (!TClass_KML_LineStyle::Equals(S.LineStyle, C.LineStyle)) {
-      buffer("    <LineStyle>");
-      buffer("    </LineStyle>");
+      buffer(w, "    <LineStyle>");
+      buffer(w, "    </LineStyle>");
     }
-    buffer("  </Style>");
+    buffer(w, "  </Style>");
   }
 
-  buffer("  <Point>");
-  buffer("    " + element("coordinates", KMLFloat(Geometry.Point.longitude) + "," +
+  buffer(w, "  <Point>");
+  buffer(w, "    " + element("coordinates", KMLFloat(Geometry.Point.longitude) + "," +
                                              KMLFloat(Geometry.Point.latitude) + ",0"));
-  buffer("  </Point>");
-  buffer("</Placemark>");
-  Flush();
+  buffer(w, "  </Point>");
+  buffer(w, "</Placemark>");
+  Flush(w);
 }

@@ -1,15 +1,15 @@
 #pragma once
 // The class writer of the KML library: a KML document as a small tree of objects whose
-// write operations turn one element at a time into lines. The lines are collected in the
-// library's LineBuffer and written out by a flush, which indents every line by the writing
-// object's Indent (or trims it when RemoveBlanks is set), into the same KMLFile that
-// Datei_erstellen opens and Datei_schliessen finishes. A document's styles can go into a
-// separate styles file instead; every style reference of a feature then starts with
-// StyleFilePrefix.
+// write operations turn one element at a time into lines. Every operation is handed the KML
+// writer (KmlFileWriter.h) it writes with: the lines are collected in the writer's
+// LineBuffer and written out by a flush, which indents every line by the writing object's
+// Indent (or trims it when the writer's RemoveBlanks is set), into the writer's File. A
+// document's styles can go into a separate styles file instead; every style reference of a
+// feature then starts with the writer's StyleFilePrefix.
 //
-// Calling order: Datei_erstellen, TClass_KML_KML::WriteBegin, TClass_KML_Document::WriteBegin,
+// Calling order: KmlWriter::Open, TClass_KML_KML::WriteBegin, TClass_KML_Document::WriteBegin,
 // any nesting of folders with placemarks and ground overlays between their starts and ends,
-// TClass_KML_Document::WriteEnd, TClass_KML_KML::WriteEnd, Datei_schliessen. Every write
+// TClass_KML_Document::WriteEnd, TClass_KML_KML::WriteEnd, KmlWriter::Commit. Every write
 // operation except TClass_KML_Style::Write and WriteStyleMap ends with its object's Flush.
 // An object may be written many times with changed fields in between.
 //
@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "shared/KmlTypes.h"
+
+class KmlWriter;
 
 // List item types of a list style; values outside 0..3 write no type.
 enum class TKML_ListItemType : std::uint8_t { check = 0, checkOffOnly = 1, checkHideChildren = 2, radioFolder = 3 };
@@ -42,18 +44,18 @@ class TClass_KML_Object {
   // Blanks put before every line at a flush.
   int Indent = 0;
 
-  // Writes every buffered line into KMLFile (trimmed when RemoveBlanks is set, else behind
-  // Indent blanks) and empties LineBuffer. When a line cannot be written the error is
-  // thrown and the lines not yet written stay in the buffer.
-  void Flush() const;
+  // Writes every buffered line of the writer into its File (trimmed when RemoveBlanks is
+  // set, else behind Indent blanks) and empties its LineBuffer. When a line cannot be
+  // written the error is thrown and the lines not yet written stay in the buffer.
+  void Flush(KmlWriter& w) const;
 };
 
 // The root element.
 class TClass_KML_KML : public TClass_KML_Object {
  public:
   // Drops whatever the buffer held, then writes the XML declaration and the kml start tag.
-  void WriteBegin();
-  void WriteEnd();
+  void WriteBegin(KmlWriter& w);
+  void WriteEnd(KmlWriter& w);
 };
 
 class TClass_KML_LatLonBox : public TClass_KML_Object {
@@ -142,10 +144,10 @@ class TClass_KML_Style : public TClass_KML_StyleSelector {
   bool noSnippet = false;
 
   // Buffers one Style element with the id "Style_" + Id (no flush).
-  void Write(const std::string& Id) const;
+  void Write(KmlWriter& w, const std::string& Id) const;
   // Buffers one StyleMap element "StyleMap_" + Id pairing "#Style_" + Id and its
   // "_highlight" variant (no flush).
-  void WriteStyleMap(const std::string& Id) const;
+  void WriteStyleMap(KmlWriter& w, const std::string& Id) const;
   // All six sub-styles equal by their own Equals.
   static bool Equals(const TClass_KML_Style& A, const TClass_KML_Style& B);
 };
@@ -177,20 +179,20 @@ class TClass_KML_Document : public TClass_KML_Container {
   std::string StylesFolder;  // ends with "/"
 
   // The document's head, its styles (by StyleMode) and its style reference.
-  void WriteBegin();
-  void WriteEnd();
+  void WriteBegin(KmlWriter& w);
+  void WriteEnd(KmlWriter& w);
   // Writes the buffered lines as the styles file StylesFolder + StylesFileName and empties
   // the buffer. The file is written to a temporary file and put in place at the end, so a
   // failure leaves an earlier styles file as it was; the styles then reach no file.
-  void SaveStylesFile();
+  void SaveStylesFile(KmlWriter& w);
 };
 
 class TClass_KML_Folder : public TClass_KML_Container {
  public:
   TClass_KML_Folder();
-  void WriteBegin();
+  void WriteBegin(KmlWriter& w);
   // Writes the (possibly changed) name once more before the end tag.
-  void WriteEnd();
+  void WriteEnd(KmlWriter& w);
 };
 
 class TClass_KML_Overlay : public TClass_KML_Feature {
@@ -204,7 +206,7 @@ class TClass_KML_GroundOverlay : public TClass_KML_Overlay {
  public:
   TClass_KML_GroundOverlay();
   TClass_KML_LatLonBox LatLonBox;
-  void Write();
+  void Write(KmlWriter& w);
 };
 
 class TClass_KML_Point {
@@ -224,5 +226,5 @@ class TClass_KML_Placemark : public TClass_KML_Feature {
   TClass_KML_Geometry Geometry;
   // One point placemark, with an inline override of the parts in which Style differs
   // from CompareStyle.
-  void Write();
+  void Write(KmlWriter& w);
 };

@@ -1,41 +1,52 @@
 #pragma once
-// State the KML library shares between its writers: the one output file, the class
-// writer's line buffer and the library-wide settings of the collection builders.
+// The KML writer: one KML file being written, the class writer's line buffer and its
+// settings, and the record writer's operations (one record at a time into the file). The
+// exports of the record writer (shared/KmlTypes.h) run on the library object's writer
+// (kml/library/QuenloLibrary.h); the class writer (KmlClasses.h) is handed a writer.
 #include <string>
 #include <vector>
 
 #include "kml/writer/KmlFormat.h"
 #include "kml/writer/KmlOutputFile.h"
+#include "shared/KmlTypes.h"
 
-// The KML file being written, opened by Datei_erstellen and finished by Datei_schliessen.
-extern TKMLOutputFile KMLFile;
-// Lines of the class writer waiting for its next flush. Emptied at the library's start-up
-// and released at its exit.
-extern std::vector<std::string> LineBuffer;
-// Set: the class writer trims every line instead of indenting it. Keeps its value between
-// calls; initially false.
-extern bool RemoveBlanks;
-// Put in front of the "#" of the class writer's style references. Keeps its value between
-// calls; initially "styles.kml".
-extern std::string StyleFilePrefix;
+class KmlWriter {
+ public:
+  KmlWriter() = default;
+  // Drops an unfinished document.
+  ~KmlWriter();
+  KmlWriter(const KmlWriter&) = delete;
+  KmlWriter& operator=(const KmlWriter&) = delete;
 
-class QWidget;
-// The window that owns the library's windows and message boxes; an export that shows a
-// window makes the caller's AppHandle this handle for its duration (TAppHandleScope).
-extern QWidget* LibraryAppHandle;
+  // The KML file being written, opened by Open (Datei_erstellen) and finished by Commit
+  // (Datei_schliessen).
+  TKMLOutputFile File;
+  // Lines of the class writer waiting for its next flush.
+  std::vector<std::string> LineBuffer;
+  // Set: the class writer trims every line instead of indenting it.
+  bool RemoveBlanks = false;
+  // Put in front of the "#" of the class writer's style references.
+  std::string StyleFilePrefix = "styles.kml";
 
-// Key (below "SOFTWARE/Quenlo") of the settings of the map collections: "MapListFolder",
-// "AMZPServer", "GK1910Server", "GeoGREIFServer", "AssociationFilesServer",
-// "SourceMapSiteFolder", "AssociationMapsServer", "AssociationWebServer",
-// "Polen300kLocalFolder", "ME300kLocalFolder", "SourceFolder1" to "SourceFolder10"; and of
-// the maintainer's tools (ToolSettings.h): "InfoTemplateFile", "CollectionStylesFolder",
-// "GufDefaultFolder", "GufRule3Folder", "KmlDefaultFolder", "IndexFileFolder",
-// "MapSiteBaseUrl".
-inline constexpr const char* MapCollectionSettingsKey = "MapCollections";
+  // Starts a new KML file (see Datei_erstellen).
+  void Open(const std::string& FileName);
+  // Finishes the file and puts it in place (see Datei_schliessen).
+  void Commit();
+  // Drops an unfinished file and releases the buffered lines.
+  void Discard() noexcept;
 
-// Name of the settings of the library (below "SOFTWARE/Quenlo") holding the base address of
-// the public map icon service.
-inline constexpr const char* IconServiceBaseSetting = "IconServiceBase";
+  // The record writer: the operations of the exports of the same names in KmlTypes.h.
+  void KmlBegin();
+  void KmlEnd();
+  void FolderBegin(const TKML_Folder& Folder);
+  void FolderEnd(const TKML_Folder& Folder);
+  void DocumentBegin(const TKML_Document& Document);
+  void DocumentEnd();
+  void Placemark(const TKML_Placemark& Placemark, const TKML_Style& Style);
+  void Line(const TKML_Line& Line, const TKML_Style& Style);
+  void GroundOverlay(const TKML_GroundOverlay& Overlay);
+  void ScreenOverlay(const TKML_ScreenOverlay& Overlay);
+};
 
 // Blanks in front of every line of an element of the record writer.
 inline constexpr int PlacemarkIndent = 6;

@@ -19,21 +19,13 @@ namespace {
 
 class KmlClasses : public ::testing::Test {
  protected:
-  void SetUp() override {
-    RemoveBlanks = false;
-    StyleFilePrefix = "";
-    LineBuffer.clear();
-  }
-  void TearDown() override {
-    std::setlocale(LC_ALL, "C");
-    KMLFile.discard();
-    LineBuffer.clear();
-    RemoveBlanks = false;
-    StyleFilePrefix = "styles.kml";
-  }
+  void SetUp() override { w.StyleFilePrefix = ""; }
+  void TearDown() override { std::setlocale(LC_ALL, "C"); }
   std::string path(const std::string& name) const { return (dir / name).string(); }
   zeltest::TempDir temp{"kml_classes_"};
   const fs::path dir = temp.path();
+  // The writer the class writer's objects are handed.
+  KmlWriter w;
 };
 
 using zeltest::expectGolden;
@@ -78,7 +70,7 @@ void fillStyles(TClass_KML_Document& d) {
 
 // A small collection-like document: a folder with its own inline style and a changed end
 // name, a sheet frame, a sheet placemark with an override, and an escaped name.
-void writeBody() {
+void writeBody(KmlWriter& w) {
   TClass_KML_Placemark info;
   info.Indent = 4;
   info.name = "INFORMATION & Stand <heute>";
@@ -94,12 +86,12 @@ void writeBody() {
   info.Style.ListStyle.ItemIcon.href = "http://127.0.0.1/mapfiles/kml/shapes/caution.png";
   info.Geometry.Point.longitude = 16.6;
   info.Geometry.Point.latitude = 54.76;
-  info.Write();
+  info.Write(w);
 
   TClass_KML_Folder folder;
   folder.Indent = 4;
   folder.name = "Rahmen";
-  folder.WriteBegin();
+  folder.WriteBegin(w);
 
   TClass_KML_GroundOverlay frame;
   frame.Indent = 6;
@@ -112,7 +104,7 @@ void writeBody() {
   frame.LatLonBox.south = 54.4;
   frame.LatLonBox.east = 17.0 + 1.0 / 6;
   frame.LatLonBox.west = 17.0;
-  frame.Write();
+  frame.Write(w);
 
   TClass_KML_Placemark sheet;
   sheet.Indent = 6;
@@ -123,17 +115,17 @@ void writeBody() {
   sheet.Style.highlight = true;
   sheet.Geometry.Point.longitude = 17.0 + 1.0 / 12;
   sheet.Geometry.Point.latitude = 54.45;
-  sheet.Write();
+  sheet.Write(w);
 
   folder.name = "Rahmen [1]";
-  folder.WriteEnd();
+  folder.WriteEnd(w);
 }
 
-void writeDocument(const std::string& file, std::int32_t styleMode, bool writeStylesFile,
+void writeDocument(KmlWriter& w, const std::string& file, std::int32_t styleMode, bool writeStylesFile,
                    const std::string& stylesFolder) {
-  Datei_erstellen(file);
+  w.Open(file);
   TClass_KML_KML root;
-  root.WriteBegin();
+  root.WriteBegin(w);
   TClass_KML_Document doc;
   doc.Indent = 2;
   doc.name = "Historische Karten";
@@ -143,11 +135,11 @@ void writeDocument(const std::string& file, std::int32_t styleMode, bool writeSt
   doc.WriteStylesFile = writeStylesFile;
   doc.StylesFolder = stylesFolder;
   fillStyles(doc);
-  doc.WriteBegin();
-  writeBody();
-  doc.WriteEnd();
-  root.WriteEnd();
-  Datei_schliessen();
+  doc.WriteBegin(w);
+  writeBody(w);
+  doc.WriteEnd(w);
+  root.WriteEnd(w);
+  w.Commit();
 }
 
 TEST_F(KmlClasses, GoldenDocumentWithItsStyles) {
@@ -155,7 +147,7 @@ TEST_F(KmlClasses, GoldenDocumentWithItsStyles) {
   for (const char* locale : {"de_DE.UTF-8", "C"}) {
     ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << locale;
     SCOPED_TRACE(locale);
-    writeDocument(path("doc.kml"), 0, false, "");
+    writeDocument(w, path("doc.kml"), 0, false, "");
     expectGolden(path("doc.kml"), "classes.kml");
   }
   pugi::xml_document doc;
@@ -172,8 +164,8 @@ TEST_F(KmlClasses, GoldenDocumentWithItsStyles) {
 }
 
 TEST_F(KmlClasses, GoldenDocumentWithSeparateStylesFile) {
-  StyleFilePrefix = "styles.kml";
-  writeDocument(path("doc.kml"), 1, true, dir.string() + "/");
+  w.StyleFilePrefix = "styles.kml";
+  writeDocument(w, path("doc.kml"), 1, true, dir.string() + "/");
   expectGolden(path("doc.kml"), "classes_styles_doc.kml");
   expectGolden(path("styles.kml"), "classes_styles.kml");
   for (const char* f : {"doc.kml", "styles.kml"}) {
@@ -188,9 +180,9 @@ TEST_F(KmlClasses, GoldenDocumentWithSeparateStylesFile) {
 }
 
 TEST_F(KmlClasses, RemoveBlanksTrimsEveryLineOfBothFiles) {
-  RemoveBlanks = true;
-  StyleFilePrefix = "styles.kml";
-  writeDocument(path("doc.kml"), 1, true, dir.string() + "/");
+  w.RemoveBlanks = true;
+  w.StyleFilePrefix = "styles.kml";
+  writeDocument(w, path("doc.kml"), 1, true, dir.string() + "/");
   const std::pair<const char*, const char*> files[] = {{"doc.kml", "classes_styles_doc.kml"},
                                                        {"styles.kml", "classes_styles.kml"}};
   for (auto [file, goldenName] : files) {
@@ -205,8 +197,8 @@ TEST_F(KmlClasses, RemoveBlanksTrimsEveryLineOfBothFiles) {
 }
 
 TEST_F(KmlClasses, StylesLeftToAnExistingStylesFileAreDropped) {
-  StyleFilePrefix = "styles.kml";
-  writeDocument(path("doc.kml"), 1, false, dir.string() + "/");
+  w.StyleFilePrefix = "styles.kml";
+  writeDocument(w, path("doc.kml"), 1, false, dir.string() + "/");
   const std::string text = zel::readFile(path("doc.kml"));
   EXPECT_EQ(text.find("<Style id=\"Style_Archiv1\">"), std::string::npos);
   EXPECT_EQ(text.find("<Style id=\"Style_Nummern1"), std::string::npos);
@@ -218,11 +210,11 @@ TEST_F(KmlClasses, StylesLeftToAnExistingStylesFileAreDropped) {
 }
 
 // Everything a placemark writes between its style reference and its point.
-std::string placemarkText(TClass_KML_Placemark& p, const fs::path& dir) {
+std::string placemarkText(KmlWriter& w, TClass_KML_Placemark& p, const fs::path& dir) {
   const std::string file = (dir / "p.kml").string();
-  Datei_erstellen(file);
-  p.Write();
-  Datei_schliessen();
+  w.Open(file);
+  p.Write(w);
+  w.Commit();
   std::string text = zel::readFile(file);
   const std::size_t from = text.find("</styleUrl>\r\n") + 13;
   return text.substr(from, text.find("  <Point>") - from);
@@ -274,7 +266,7 @@ TEST_F(KmlClasses, PlacemarkOverrideShowsWhatDiffers) {
     SCOPED_TRACE(c.what);
     TClass_KML_Placemark p;
     c.change(p.Style);
-    EXPECT_EQ(placemarkText(p, dir), c.lines);
+    EXPECT_EQ(placemarkText(w, p, dir), c.lines);
   }
 }
 
@@ -286,9 +278,9 @@ TEST_F(KmlClasses, HiddenLabelGivesScaleZeroAlsoInTheHighlightVariant) {
   d.Styles[1].showLabel = false;
   d.Styles[1].highlight = true;
   d.Styles[1].LabelStyle.scale = 1.5;
-  Datei_erstellen(path("d.kml"));
-  d.WriteBegin();
-  Datei_schliessen();
+  w.Open(path("d.kml"));
+  d.WriteBegin(w);
+  w.Commit();
   const std::string text = zel::readFile(path("d.kml"));
   auto scaleOf = [&](const std::string& styleId) {
     std::size_t at = text.find("<Style id=\"" + styleId + "\">");
@@ -307,23 +299,23 @@ TEST_F(KmlClasses, FailuresKeepTheUnwrittenLinesAndReachNoFile) {
   TClass_KML_Folder f;
   f.name = "F";
   f.styleUrl = "X";
-  EXPECT_THROW(f.WriteBegin(), std::runtime_error);
-  ASSERT_EQ(LineBuffer.size(), 5u);
-  EXPECT_EQ(LineBuffer[0], "<Folder>");
+  EXPECT_THROW(f.WriteBegin(w), std::runtime_error);
+  ASSERT_EQ(w.LineBuffer.size(), 5u);
+  EXPECT_EQ(w.LineBuffer[0], "<Folder>");
 
   // A styles file that cannot be created: the error reaches the caller, the document's
   // styles reach neither file, and the KML file keeps only what was written before.
-  Datei_erstellen(path("doc.kml"));
+  w.Open(path("doc.kml"));
   TClass_KML_KML root;
-  root.WriteBegin();
+  root.WriteBegin(w);
   TClass_KML_Document d;
   d.StyleMode = 1;
   d.WriteStylesFile = true;
   d.StylesFolder = path("missing") + "/";
   d.Styles[0].id = "A";
-  EXPECT_THROW(d.WriteBegin(), std::runtime_error);
-  EXPECT_TRUE(LineBuffer.empty());
-  Datei_schliessen();
+  EXPECT_THROW(d.WriteBegin(w), std::runtime_error);
+  EXPECT_TRUE(w.LineBuffer.empty());
+  w.Commit();
   EXPECT_EQ(zel::readFile(path("doc.kml")),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<kml xmlns=\"http://earth.google.com/kml/2.0\">\r\n"
             "<Document>\r\n  <name></name>\r\n  <visibility>0</visibility>\r\n");

@@ -13,6 +13,7 @@
 #include "kml/maps/KmlTables.h"
 #include "platform/FileUtil.h"
 #include "shared/KmlTypes.h"
+#include "kml/library/QuenloLibrary.h"
 #include "kml/writer/KmlFileWriter.h"
 #include "kml/maps/MapListFiles.h"
 #include "kml/maps/MapCollections.h"
@@ -33,8 +34,8 @@ struct Sheet {
 };
 
 void writeList(const std::string& file, std::initializer_list<Sheet> sheets) {
-  TDM_KML_Instance dm;
-  zel::MemTable& t = dm->T_Karten;
+  TDM_KML dm;
+  zel::MemTable& t = dm.T_Karten;
   for (const Sheet& s : sheets) {
     const std::size_t r = t.appendRecord();
     t.set(r, t.field("Description"), std::string(s.description));
@@ -47,7 +48,7 @@ void writeList(const std::string& file, std::initializer_list<Sheet> sheets) {
     t.set(r, t.field("Place"), std::string(s.place));
     t.set(r, t.field("BlattNr"), std::string(s.blattNr));
   }
-  SaveMapList(file);
+  SaveMapList(dm, file);
 }
 
 using zeltest::expectGolden;
@@ -66,6 +67,8 @@ void expectWellFormed(const std::string& file) {
 
 class Collections : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() { Quenlo_Initialize(); }
+  static void TearDownTestSuite() { Quenlo_Finalize(); }
   void SetUp() override {
     fs::create_directories(dir / "lists");
     fs::create_directories(dir / "styles");
@@ -78,20 +81,21 @@ class Collections : public ::testing::Test {
     st.AMZPServer = "https://amzp.test";
     st.AssociationWebServer = "https://web.assoc.test";
     SetMapCollectionSettings(st);
-    ToolSettings = {};
-    ToolSettings.MapIconBaseUrl = "https://web.assoc.test/maps";
-    ToolSettings.MapServiceBase = "https://maps.service.test";
-    ToolSettings.InfoTemplateFile = (dir / "info.html").string();
-    ToolSettings.CollectionStylesFolder = (dir / "styles").string() + "/";
-    RemoveBlanks = false;
-    StyleFilePrefix = "styles.kml";
+    TQuenloToolSettings& settings = library.ToolSettings;
+    settings = {};
+    settings.MapIconBaseUrl = "https://web.assoc.test/maps";
+    settings.MapServiceBase = "https://maps.service.test";
+    settings.InfoTemplateFile = (dir / "info.html").string();
+    settings.CollectionStylesFolder = (dir / "styles").string() + "/";
+    writer.RemoveBlanks = false;
+    writer.StyleFilePrefix = "styles.kml";
 
     zel::writeFileAtomic("info.html", "<b>Stand: @TimeStamp@</b>\r\n<p>AMZP @amzp_count@, Polen @Polen_500k_Count@, "
                                       "zusammen @Summe_Count@ (@GeoGREIF_Umfang@)</p>\r\n");
     {
-      TDM_KML_Instance dm;
-      dm->T_GeoGREIF_META.open();
-      zel::saveTableToFile(dm->T_GeoGREIF_META, "GeoGREIF_META.txt", dm->CSV_GeoGREIF_META);
+      TDM_KML dm;
+      dm.T_GeoGREIF_META.open();
+      zel::saveTableToFile(dm.T_GeoGREIF_META, "GeoGREIF_META.txt", dm.CSV_GeoGREIF_META);
     }
     writeList("AMZP.txt", {
                               {"2647 Bublitz", "2647_Bublitz.jpg", 53.5, 53.4, 13.5, 13.33, "Bublitz", "2647"},
@@ -112,6 +116,9 @@ class Collections : public ::testing::Test {
   }
   std::string path(const std::string& name) const { return (dir / name).string(); }
 
+  // The library object the exports run on, and its writer.
+  QuenloLibrary& library = CurrentQuenloLibrary();
+  KmlWriter& writer = library.Writer;
   zeltest::TempDir temp{"kml_collections_"};
   const fs::path dir = temp.path();
   fs::path previous;
@@ -134,13 +141,13 @@ TEST_F(Collections, SmallCollectionMatchesGoldenDocumentInBothLocales) {
     EXPECT_EQ(ui->messages[1].text, "in GE anzeigen?");
     EXPECT_TRUE(ui->opened.isEmpty());
     EXPECT_FALSE(fs::exists(dir / "styles" / "styles.kml"));
-    EXPECT_FALSE(RemoveBlanks);
-    EXPECT_EQ(StyleFilePrefix, "styles.kml");
+    EXPECT_FALSE(writer.RemoveBlanks);
+    EXPECT_EQ(writer.StyleFilePrefix, "styles.kml");
 
     // The lists are written back, every sheet kept.
-    TDM_KML_Instance dm;
-    LoadMapList("AMZP.txt");
-    EXPECT_EQ(dm->T_Karten.recordCount(), 3u);
+    TDM_KML dm;
+    LoadMapList(dm, "AMZP.txt");
+    EXPECT_EQ(dm.T_Karten.recordCount(), 3u);
   }
 }
 
@@ -153,7 +160,7 @@ TEST_F(Collections, StylesInTheDocumentWithoutCollections) {
   EXPECT_EQ(count(kml, "<Folder>"), 0u);
   EXPECT_EQ(count(kml, "<name>INFORMATION</name>"), 1u);
   EXPECT_NE(kml.find("<styleUrl>#Style_Karten</styleUrl>"), std::string::npos) << "no prefix in mode 0";
-  EXPECT_EQ(StyleFilePrefix, "");
+  EXPECT_EQ(writer.StyleFilePrefix, "");
   EXPECT_EQ(ui->opened, QStringList{QString::fromStdString(path("styles_only.kml"))});
 
   // Order and contents of a few styles: the first, the last, and the number labels of the
@@ -204,8 +211,8 @@ TEST_F(Collections, LocalBuildWithStylesFileAndWithoutBlanks) {
       start = end + 2;
     }
   }
-  EXPECT_TRUE(RemoveBlanks);
-  RemoveBlanks = false;
+  EXPECT_TRUE(writer.RemoveBlanks);
+  writer.RemoveBlanks = false;
 }
 
 // GeoGREIF without a list: an empty collection folder still has the fixed frame folders, and
@@ -224,10 +231,10 @@ TEST_F(Collections, MissingListStillWritesFixedFramesOfRule3) {
   ASSERT_NE(s, std::string::npos);
   EXPECT_NE(kml.find("<west>21.1666666666667</west>", s), std::string::npos);
   EXPECT_NE(kml.find("<north>55.5</north>", s), std::string::npos);
-  TDM_KML_Instance dm;
+  TDM_KML dm;
   ASSERT_TRUE(fs::exists("GeoGREIF.txt"));
-  LoadMapList("GeoGREIF.txt");
-  EXPECT_EQ(dm->T_Karten.recordCount(), 0u);
+  LoadMapList(dm, "GeoGREIF.txt");
+  EXPECT_EQ(dm.T_Karten.recordCount(), 0u);
 }
 
 TEST_F(Collections, FailuresLeaveTheEarlierFileAndAskNoMore) {
@@ -272,13 +279,13 @@ TEST_F(Collections, ItemsWithoutGroupAndUngroupedMaps) {
   // A collection with grouped frames and ungrouped maps, written inside an open document.
   TKML_Karten_Parameter c = MapCollections[0];
   c.GroupMaps = false;
-  TDM_KML_Instance dm;
-  LoadMapList("AMZP.txt");
+  TExportTables dm(library);
+  LoadMapList(*dm, "AMZP.txt");
   Datei_erstellen(path("maps.kml"));
   TClass_KML_KML root;
-  root.WriteBegin();
+  root.WriteBegin(writer);
   Create_Maps(c, false);
-  root.WriteEnd();
+  root.WriteEnd(writer);
   Datei_schliessen();
   const std::string maps = zel::readFile(path("maps.kml"));
   EXPECT_EQ(count(maps, "<GroundOverlay>"), 2u);

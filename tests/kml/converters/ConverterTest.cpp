@@ -16,7 +16,7 @@
 #include "kml/gui/ConverterDialogs.h"
 #include "platform/FileUtil.h"
 #include "shared/KmlTypes.h"
-#include "kml/writer/KmlFileWriter.h"
+#include "kml/library/QuenloLibrary.h"
 #include "kml/maps/MapListFiles.h"
 #include "kml/maps/MapIndexConverters.h"
 #include "app/core/maps/MapArchives.h"
@@ -69,13 +69,14 @@ class Converters : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(dir / "in");
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "locale de_DE.UTF-8 missing";
-    ToolSettings = {};
     SetMapCollectionSettings({});
   }
   void TearDown() override { std::setlocale(LC_ALL, "C"); }
   std::string path(const std::string& name) const { return (dir / name).string(); }
   void put(const std::string& name, const std::string& content) { zel::writeFileAtomic(path(name), content); }
 
+  // The tool settings handed to the converters and dialogs.
+  TQuenloToolSettings settings;
   zeltest::TempDir temp{"kml_converters_"};
   const fs::path dir = temp.path();
   zel::ScopedScriptedUi ui;
@@ -90,9 +91,9 @@ TEST_F(Converters, GufPackagesGiveMapListAndIndexFile) {
   put("in/other.txt", "##001=x");
   fs::create_directories(dir / "in" / "folder.GUF");
 
-  TDM_KML_Instance dm;
+  TDM_KML dm;
   zel::MemTable index;
-  ConvertGufFolder(p, path("in"), path("GeoGREIF.txt"), path("7.001"), index, zel::CsvFormat{});
+  ConvertGufFolder(dm, p, path("in"), path("GeoGREIF.txt"), path("7.001"), index, zel::CsvFormat{});
   expectGolden(path("GeoGREIF.txt"), "guf_list.txt");
   expectGolden(path("7.001"), "guf_index.001");
 
@@ -116,15 +117,15 @@ TEST_F(Converters, GufPackagesGiveMapListAndIndexFile) {
 
   // Another rule leaves description, place and sheet number empty.
   p.ArchiveType = 5;
-  ConvertGufFolder(p, path("in"), path("other.txt"), path("7.001"), index, zel::CsvFormat{});
-  EXPECT_EQ(dm->T_Karten.asString(0, dm->T_Karten.field("Description")), "");
-  EXPECT_EQ(dm->T_Karten.asString(0, dm->T_Karten.field("BlattNr")), "");
+  ConvertGufFolder(dm, p, path("in"), path("other.txt"), path("7.001"), index, zel::CsvFormat{});
+  EXPECT_EQ(dm.T_Karten.asString(0, dm.T_Karten.field("Description")), "");
+  EXPECT_EQ(dm.T_Karten.asString(0, dm.T_Karten.field("BlattNr")), "");
 }
 
 TEST_F(Converters, GufFailuresKeepEarlierOutputs) {
   put("7.001", "earlier index");
   put("list.txt", "earlier list");
-  TDM_KML_Instance dm;
+  TDM_KML dm;
   zel::MemTable index;
   const TKML_Karten_Parameter p = MapCollections[2];
   struct Case {
@@ -144,7 +145,7 @@ TEST_F(Converters, GufFailuresKeepEarlierOutputs) {
     SCOPED_TRACE(c.what);
     put("in/GeoGREIF__1_Bad.GUF", c.package);
     try {
-      ConvertGufFolder(p, path("in"), path("list.txt"), path(c.indexFile), index, zel::CsvFormat{});
+      ConvertGufFolder(dm, p, path("in"), path("list.txt"), path(c.indexFile), index, zel::CsvFormat{});
       ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
       EXPECT_NE(std::string(e.what()), "");
@@ -155,19 +156,19 @@ TEST_F(Converters, GufFailuresKeepEarlierOutputs) {
   }
   // An empty folder still writes both files, without records.
   fs::remove(path("in/GeoGREIF__1_Bad.GUF"));
-  ConvertGufFolder(p, path("in"), path("list.txt"), path("7.001"), index, zel::CsvFormat{});
+  ConvertGufFolder(dm, p, path("in"), path("list.txt"), path("7.001"), index, zel::CsvFormat{});
   zel::MemTable read;
   loadWithProgramReader(read, path("7.001"));
   EXPECT_EQ(read.recordCount(), 0u);
 }
 
 TEST_F(Converters, KmlGroundOverlaysGiveMapList) {
-  TDM_KML_Instance dm;
+  TDM_KML dm;
   std::vector<std::string> shown;
-  ConvertKmlFolder(data + "kml", path("AMZP.txt"), [&](const std::string& n) { shown.push_back(n); });
+  ConvertKmlFolder(dm, data + "kml", path("AMZP.txt"), [&](const std::string& n) { shown.push_back(n); });
   expectGolden(path("AMZP.txt"), "kml_list.txt");
   EXPECT_EQ(shown, (std::vector<std::string>{"a.kml", "b.KML", "c_no_href.kml"}));
-  const zel::MemTable& t = dm->T_Karten;
+  const zel::MemTable& t = dm.T_Karten;
   ASSERT_EQ(t.recordCount(), 3u);
   // Sorted by description: the empty one (no href) first.
   EXPECT_EQ(t.asString(0, t.field("FileName_img")), "");
@@ -190,17 +191,17 @@ TEST_F(Converters, KmlGroundOverlaysGiveMapList) {
   for (const Case& c : bad) {
     SCOPED_TRACE(c.what);
     put("in/bad.kml", c.content);
-    EXPECT_THROW(ConvertKmlFolder(path("in"), path("AMZP.txt")), EConvertError);
+    EXPECT_THROW(ConvertKmlFolder(dm, path("in"), path("AMZP.txt")), EConvertError);
     EXPECT_EQ(zel::readFile(path("AMZP.txt")), "earlier");
   }
 }
 
 TEST_F(Converters, I2GFilesGiveMapListAndIndexFileWithMetaNames) {
-  ToolSettings.MapSiteBaseUrl = "https://maps.site.test";
+  settings.MapSiteBaseUrl = "https://maps.site.test";
   fs::create_directories(dir / "meta");
   {
-    TDM_KML_Instance dm;
-    zel::MemTable& m = dm->T_META;
+    TDM_KML dm;
+    zel::MemTable& m = dm.T_META;
     m.open();
     auto add = [&](const std::string& file, const char* blatt, const char* ort, const char* jahr) {
       const std::size_t r = m.appendRecord();
@@ -210,21 +211,22 @@ TEST_F(Converters, I2GFilesGiveMapListAndIndexFileWithMetaNames) {
       m.set(r, m.field("Jahr"), std::string(jahr));
     };
     add("P41-S22_Kalisch.jpg", " 12", "Warschau", "");
-    zel::saveTableToFile(m, path("meta/Polen100k_META.txt"), dm->CSV_META);
+    zel::saveTableToFile(m, path("meta/Polen100k_META.txt"), dm.CSV_META);
     m.emptyTable();
     add("https://maps.site.test/m/German_maps/1919-1945/300K/Posen.jpg", "O52", "Posen", "1925");
-    zel::saveTableToFile(m, path("meta/Mitteleuropa300k_META.txt"), dm->CSV_META);
+    zel::saveTableToFile(m, path("meta/Mitteleuropa300k_META.txt"), dm.CSV_META);
   }
   put("in/P40-S21_Lodz.I2G", i2g("P40-S21_Lodz.jpg", "P40-S21 Lodz"));
   put("in/P41-S22_Kalisch.i2g", i2g("P41-S22_Kalisch.jpg", "P41-S22 Kalisch", "Pkt. 1:-0,5;17,25"));
   put("in/note.txt", "x");
 
-  TDM_KML_Instance dm;
+  TDM_KML dm;
   zel::MemTable index;
-  ConvertI2GFolder(4, path("in"), path("Polen100k.txt"), path("9.001"), index, zel::CsvFormat{}, path("meta/"));
+  ConvertI2GFolder(dm, 4, path("in"), path("Polen100k.txt"), path("9.001"), index, zel::CsvFormat{}, path("meta/"),
+                   settings.MapSiteBaseUrl);
   expectGolden(path("Polen100k.txt"), "i2g_list.txt");
   expectGolden(path("9.001"), "i2g_index.001");
-  const zel::MemTable& t = dm->T_Karten;
+  const zel::MemTable& t = dm.T_Karten;
   ASSERT_EQ(t.recordCount(), 2u);
   EXPECT_EQ(t.asString(0, t.field("Description")), "12 Warschau");
   EXPECT_EQ(t.asString(0, t.field("Place")), "Warschau");
@@ -249,14 +251,15 @@ TEST_F(Converters, I2GFilesGiveMapListAndIndexFileWithMetaNames) {
   fs::remove_all(dir / "in");
   fs::create_directories(dir / "in");
   put("in/a.I2G", i2g("O52_Posen.jpg", "O52 Posen"));
-  ConvertI2GFolder(5, path("in"), path("ME300k.txt"), path("10.001"), index, zel::CsvFormat{}, path("meta/"));
+  ConvertI2GFolder(dm, 5, path("in"), path("ME300k.txt"), path("10.001"), index, zel::CsvFormat{}, path("meta/"),
+                   settings.MapSiteBaseUrl);
   EXPECT_EQ(t.asString(0, t.field("Description")), "O52 Posen 1925");
   EXPECT_EQ(t.asString(0, t.field("Place")), "Posen 1925");
 }
 
 TEST_F(Converters, I2GFailuresKeepEarlierOutputs) {
   put("9.001", "earlier");
-  TDM_KML_Instance dm;
+  TDM_KML dm;
   zel::MemTable index;
   const std::pair<const char*, std::string> cases[] = {
       {"fewer than 18 lines", i2g("a.jpg", "a", "Pkt. 1:53,5;17,25", 17)},
@@ -266,13 +269,14 @@ TEST_F(Converters, I2GFailuresKeepEarlierOutputs) {
   for (const auto& [what, content] : cases) {
     SCOPED_TRACE(what);
     put("in/a.I2G", content);
-    EXPECT_THROW(
-        ConvertI2GFolder(4, path("in"), path("list.txt"), path("9.001"), index, zel::CsvFormat{}, path("meta/")),
-        EConvertError);
+    EXPECT_THROW(ConvertI2GFolder(dm, 4, path("in"), path("list.txt"), path("9.001"), index, zel::CsvFormat{},
+                                  path("meta/"), settings.MapSiteBaseUrl),
+                 EConvertError);
     EXPECT_EQ(zel::readFile(path("9.001")), "earlier");
     EXPECT_FALSE(fs::exists(dir / "list.txt"));
   }
-  EXPECT_THROW(ConvertI2GFolder(4, path("none"), path("list.txt"), path("9.001"), index, zel::CsvFormat{}, ""),
+  EXPECT_THROW(ConvertI2GFolder(dm, 4, path("none"), path("list.txt"), path("9.001"), index, zel::CsvFormat{}, "",
+                                settings.MapSiteBaseUrl),
                EConvertError);
 }
 
@@ -301,8 +305,8 @@ TEST(ConverterNumbers, MapDefinitionTakesTextBetweenMarkers) {
 class ConverterDialogs : public Converters {};
 
 TEST_F(ConverterDialogs, GufDialogKeepsItsTextsAndRuns) {
-  ToolSettings.GufDefaultFolder = "/preset/";
-  ToolSettings.GufRule3Folder = "/rule3/";
+  settings.GufDefaultFolder = "/preset/";
+  settings.GufRule3Folder = "/rule3/";
   put("in/GeoGREIF__2649_Nechlin.GUF", gufPackage(gufTitle("2649Nechlin.jpg", "13,25", "54,5")));
   {
     zel::SettingsStore store("Quenlo");
@@ -310,9 +314,9 @@ TEST_F(ConverterDialogs, GufDialogKeepsItsTextsAndRuns) {
     store.commit();
   }
   TKML_Karten_Parameter p = MapCollections[2];
-  TDM_KML_Instance dm;
+  TDM_KML dm;
   {
-    TF_GK1910 form;
+    TF_GK1910 form(dm, settings);
     form.Params = p;
     form.show();
     EXPECT_EQ(form.ElFoNE_GUF_Path->text(), "/rule3/");
@@ -327,7 +331,7 @@ TEST_F(ConverterDialogs, GufDialogKeepsItsTextsAndRuns) {
   }
   EXPECT_TRUE(fs::exists(path("list.txt")));
   EXPECT_TRUE(fs::exists(path("3.001")));
-  TF_GK1910 again;
+  TF_GK1910 again(dm, settings);
   again.Params = p;
   again.show();
   EXPECT_EQ(again.ElFoNE_GUF_Path->text().toStdString(), path("in")) << "stored text replaces the preset";
@@ -336,13 +340,13 @@ TEST_F(ConverterDialogs, GufDialogKeepsItsTextsAndRuns) {
 }
 
 TEST_F(ConverterDialogs, I2GDialogFillsEditsByCollectionAndChecksTheFolder) {
-  ToolSettings.IndexFileFolder = "/index/";
+  settings.IndexFileFolder = "/index/";
   TKML_MapCollectionSettings st;
   st.MapListFolder = "/lists/";
   st.SourceFolder[7] = "/sources/p500k/";
   SetMapCollectionSettings(st);
-  TDM_KML_Instance dm;
-  TF_I2G form;
+  TDM_KML dm;
+  TF_I2G form(dm, settings);
   form.show();
   EXPECT_EQ(form.ElFNE_TXT->text(), "/lists/KwR100k.txt");
   EXPECT_EQ(form.ElFileNameEdit_Morvaine_Indexfile->text(), "/index/5.001");
@@ -361,8 +365,8 @@ TEST_F(ConverterDialogs, I2GDialogFillsEditsByCollectionAndChecksTheFolder) {
 
 TEST_F(ConverterDialogs, KmlDialogShowsErrorsAndStaysOpen) {
   put("in/bad.kml", "<kml>");
-  TDM_KML_Instance dm;
-  TF_AMZP form;
+  TDM_KML dm;
+  TF_AMZP form(dm, settings);
   form.Params.ListFile = path("AMZP.txt");
   form.show();
   form.ElFoNE_KML_Path->setText(QString::fromStdString(path("in")));
@@ -388,7 +392,7 @@ TEST_F(ConverterDialogs, ExportsShowTheirDialogOwnedByTheCaller) {
       if (QWidget* w = QApplication::activeModalWidget()) {
         shown = w->objectName();
         parent = w->parentWidget();
-        tables = DM_KML != nullptr;
+        tables = CurrentQuenloLibrary().Tables != nullptr;
         w->close();
       }
     });
@@ -399,8 +403,8 @@ TEST_F(ConverterDialogs, ExportsShowTheirDialogOwnedByTheCaller) {
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(parent, &owner);
     EXPECT_TRUE(tables);
-    EXPECT_EQ(DM_KML, nullptr);
-    EXPECT_EQ(LibraryAppHandle, nullptr);
+    EXPECT_EQ(CurrentQuenloLibrary().Tables, nullptr);
+    EXPECT_EQ(CurrentQuenloLibrary().AppHandle, nullptr);
   }
 }
 

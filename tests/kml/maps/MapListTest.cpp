@@ -18,7 +18,7 @@
 #include "kml/gui/MapSelectionDialog.h"
 #include "platform/FileUtil.h"
 #include "shared/KmlTypes.h"
-#include "kml/writer/KmlFileWriter.h"
+#include "kml/library/QuenloLibrary.h"
 #include "kml/maps/MapListFiles.h"
 #include "platform/UiService.h"
 #include "tests/common/TestSupport.h"
@@ -79,19 +79,19 @@ TEST_F(MapList, SaveAndLoadKeepEveryRecordInBothLocales) {
     SCOPED_TRACE(locale);
     const std::string file = path("list.txt");
     {
-      TDM_KML_Instance dm;
-      fill(dm->T_Karten);
+      TDM_KML dm;
+      fill(dm.T_Karten);
       // A filter that hides records does not keep them out of the file.
-      dm->T_Karten.setFilter([](const zel::MemTable&, std::size_t) { return false; });
-      SaveMapList(file);
+      dm.T_Karten.setFilter([](const zel::MemTable&, std::size_t) { return false; });
+      SaveMapList(dm, file);
     }
     const std::string text = zel::readFile(file);
     EXPECT_NE(text.find("0.3"), std::string::npos);
     EXPECT_EQ(text.find("0,3"), std::string::npos) << "numbers in the user's notation";
 
-    TDM_KML_Instance dm;
-    LoadMapList(file);
-    const zel::MemTable& t = dm->T_Karten;
+    TDM_KML dm;
+    LoadMapList(dm, file);
+    const zel::MemTable& t = dm.T_Karten;
     ASSERT_EQ(t.recordCount(), std::size(sheets));
     for (std::size_t r = 0; r < t.recordCount(); ++r) {
       const Sheet& s = sheets[r];
@@ -109,20 +109,20 @@ TEST_F(MapList, SaveAndLoadKeepEveryRecordInBothLocales) {
     }
     // A table that already holds records is left as it is; so is one for a missing file.
     zel::writeFileAtomic(path("other.txt"), text.substr(0, text.rfind("\n", text.size() - 3) + 1));
-    LoadMapList(path("other.txt"));
+    LoadMapList(dm, path("other.txt"));
     EXPECT_EQ(t.recordCount(), std::size(sheets));
-    dm->T_Karten.emptyTable();
-    LoadMapList(path("missing.txt"));
+    dm.T_Karten.emptyTable();
+    LoadMapList(dm, path("missing.txt"));
     EXPECT_EQ(t.recordCount(), 0u);
   }
 }
 
 TEST_F(MapList, MalformedListFailsAndLeavesTheTableEmpty) {
   zel::writeFileAtomic(path("bad.txt"), "@@TABLEDEF START@@\r\nDescription=String,255\r\n");
-  TDM_KML_Instance dm;
-  EXPECT_ANY_THROW(LoadMapList(path("bad.txt")));
-  EXPECT_EQ(dm->T_Karten.recordCount(), 0u);
-  EXPECT_GE(dm->T_Karten.fieldIndex("BlattNr"), 0);
+  TDM_KML dm;
+  EXPECT_ANY_THROW(LoadMapList(dm, path("bad.txt")));
+  EXPECT_EQ(dm.T_Karten.recordCount(), 0u);
+  EXPECT_GE(dm.T_Karten.fieldIndex("BlattNr"), 0);
 }
 
 // The grid's rows, bold ones marked with "*".
@@ -139,14 +139,14 @@ std::vector<std::string> gridRows(TF_Kartenauswahl& form) {
 
 TEST_F(MapList, DialogMarksFiltersAndDeletes) {
   zel::ScopedScriptedUi ui;
-  TDM_KML_Instance dm;
-  fill(dm->T_Karten);
-  dm->DS_Karten.SetEnabled(true);
-  TF_Kartenauswahl form;
+  TDM_KML dm;
+  fill(dm.T_Karten);
+  dm.DS_Karten.SetEnabled(true);
+  TF_Kartenauswahl form(dm);
   form.show();
   EXPECT_EQ(form.windowTitle(), "Kartenauswahl");
   EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint);
-  ASSERT_EQ(form.DBG->model(), &dm->DS_Karten);
+  ASSERT_EQ(form.DBG->model(), &dm.DS_Karten);
   EXPECT_EQ(form.DBG->model()->headerData(0, Qt::Horizontal).toString(), "Bezeichnung");
   EXPECT_EQ(gridRows(form), (std::vector<std::string>{"*Stolp 1568", "Aachen, \"Alt\" 5202", "Zoppot 1e-5"}));
 
@@ -191,16 +191,16 @@ TEST_F(MapList, ExportWritesTheMarksBackWithTheFilterOn) {
   zel::ScopedScriptedUi ui;
   const std::string file = path("list.txt");
   {
-    TDM_KML_Instance dm;
-    fill(dm->T_Karten);
-    SaveMapList(file);
+    TDM_KML dm;
+    fill(dm.T_Karten);
+    SaveMapList(dm, file);
   }
   QWidget app;
   bool ran = false;
   whenDialogShown([&](TF_Kartenauswahl& form) {
     ran = true;
     EXPECT_EQ(form.parentWidget(), &app);
-    EXPECT_EQ(LibraryAppHandle, &app);
+    EXPECT_EQ(CurrentQuenloLibrary().AppHandle, &app);
     EXPECT_EQ(form.DBG->model()->rowCount(), 3);
     form.DBG->setCurrentIndex(form.DBG->model()->index(0, 0));
     form.DBGDblClick();
@@ -214,12 +214,12 @@ TEST_F(MapList, ExportWritesTheMarksBackWithTheFilterOn) {
   });
   Kartenauswahl(&app, file);
   EXPECT_TRUE(ran);
-  EXPECT_EQ(LibraryAppHandle, nullptr);
-  EXPECT_EQ(DM_KML, nullptr);
+  EXPECT_EQ(CurrentQuenloLibrary().AppHandle, nullptr);
+  EXPECT_EQ(CurrentQuenloLibrary().Tables, nullptr);
 
-  TDM_KML_Instance dm;
-  LoadMapList(file);
-  const zel::MemTable& t = dm->T_Karten;
+  TDM_KML dm;
+  LoadMapList(dm, file);
+  const zel::MemTable& t = dm.T_Karten;
   ASSERT_EQ(t.recordCount(), 3u);
   const int selected = t.field("selected");
   EXPECT_FALSE(t.asBool(0, selected));
@@ -236,10 +236,10 @@ TEST_F(MapList, ExportWithAMissingListCreatesAnEmptyOne) {
     form.ElPopupButton1->click();
   });
   Kartenauswahl(nullptr, path("new.txt"));
-  TDM_KML_Instance dm;
-  LoadMapList(path("new.txt"));
-  EXPECT_EQ(dm->T_Karten.recordCount(), 0u);
-  EXPECT_EQ(dm->T_Karten.fieldCount(), 10);
+  TDM_KML dm;
+  LoadMapList(dm, path("new.txt"));
+  EXPECT_EQ(dm.T_Karten.recordCount(), 0u);
+  EXPECT_EQ(dm.T_Karten.fieldCount(), 10);
 }
 
 TEST_F(MapList, ExportWithAnUnreadableListShowsNoDialogAndKeepsTheFile) {
@@ -248,8 +248,8 @@ TEST_F(MapList, ExportWithAnUnreadableListShowsNoDialogAndKeepsTheFile) {
   zel::writeFileAtomic(path("bad.txt"), bad);
   QWidget app;
   EXPECT_ANY_THROW(Kartenauswahl(&app, path("bad.txt")));
-  EXPECT_EQ(LibraryAppHandle, nullptr);
-  EXPECT_EQ(DM_KML, nullptr);
+  EXPECT_EQ(CurrentQuenloLibrary().AppHandle, nullptr);
+  EXPECT_EQ(CurrentQuenloLibrary().Tables, nullptr);
   EXPECT_EQ(zel::readFile(path("bad.txt")), bad);
 }
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/KmlTypes.h"
-#include "kml/writer/KmlFileWriter.h"
+#include "kml/library/QuenloLibrary.h"
 #include "platform/SettingsStore.h"
 
 namespace {

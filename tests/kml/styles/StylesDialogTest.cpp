@@ -23,7 +23,7 @@
 #include "kml/gui/StylesDialog.h"
 #include "platform/FileUtil.h"
 #include "shared/KmlTypes.h"
-#include "kml/writer/KmlFileWriter.h"
+#include "kml/library/QuenloLibrary.h"
 #include "kml/styles/StyleFiles.h"
 #include "kml/gui/StyleWidgets.h"
 #include "platform/UiService.h"
@@ -84,7 +84,7 @@ class StylesDialog : public ::testing::Test {
   void TearDown() override {
     if (dlg) {
       dlg->Button2->click();
-      EXPECT_FALSE(StyleStores[0].Ini || StyleStores[1].Ini) << "closing releases both files";
+      EXPECT_FALSE(files[0].Ini || files[1].Ini) << "closing releases both files";
       EXPECT_EQ(zel::readFile(base + "_System.ini"), systemBefore) << "the system file is never written";
     }
     dlg.reset();
@@ -92,7 +92,7 @@ class StylesDialog : public ::testing::Test {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   }
   TF_Styles& open() {
-    dlg = std::make_unique<TF_Styles>();
+    dlg = std::make_unique<TF_Styles>(files);
     dlg->StylesFolder = base;
     dlg->show();
     return *dlg;
@@ -111,6 +111,8 @@ class StylesDialog : public ::testing::Test {
   std::string base;
   std::string systemBefore;
   zel::ScopedScriptedUi ui;
+  // The style files handed to the dialogs the tests make.
+  TStyleFiles files;
   std::unique_ptr<TF_Styles> dlg;
 };
 
@@ -203,7 +205,7 @@ TEST_F(StylesDialog, SaveWritesTheEditorIntoTheUserFile) {
   EXPECT_EQ(section("Ortsuche").find("LineStyle_"), std::string::npos);
   TKML_Style s;
   GetStyle(s, base, "Ortsuche", 0);
-  EXPECT_TRUE(StyleStores[0].Ini) << "a lookup leaves the form's open files alone";
+  EXPECT_TRUE(files[0].Ini) << "a lookup leaves the form's open files alone";
   EXPECT_EQ(s.IconStyle.ColorStyle.colorKind_Color, 0x800000);
   EXPECT_EQ(s.LineStyle.width, DefaultStyle.LineStyle.width);
 
@@ -372,7 +374,7 @@ QStringList visibleTexts(const QWidget& w) {
 }
 
 TEST_F(StylesDialog, GermanTextsFromTheLibrarysCatalogue) {
-  const QStringList english = visibleTexts(TF_Styles());
+  const QStringList english = visibleTexts(TF_Styles(files));
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   TF_Styles& d = open();
   const QStringList german = visibleTexts(d);
@@ -413,7 +415,7 @@ TEST_F(StylesDialog, AdministrationExportOwnsTheDialogForTheCall) {
       return;
     }
     ownerSeen = form->parentWidget();
-    handleSeen = LibraryAppHandle;
+    handleSeen = CurrentQuenloLibrary().AppHandle;
     shown = form->isVisible();
     form->Button2->click();
   });
@@ -421,19 +423,21 @@ TEST_F(StylesDialog, AdministrationExportOwnsTheDialogForTheCall) {
   EXPECT_EQ(ownerSeen, &program);
   EXPECT_EQ(handleSeen, &program);
   EXPECT_TRUE(shown);
-  EXPECT_EQ(LibraryAppHandle, nullptr) << "the library's own handle is back";
+  EXPECT_EQ(CurrentQuenloLibrary().AppHandle, nullptr) << "the library's own handle is back";
   EXPECT_EQ(program.findChild<TF_Styles*>(), nullptr) << "the form is released";
   EXPECT_EQ(zel::readFile(base + "_User.ini"), "");
   EXPECT_EQ(zel::readFile(base + "_System.ini"), "");
-  EXPECT_FALSE(StyleStores[0].Ini || StyleStores[1].Ini);
+  const TStyleFiles& libraryFiles = CurrentQuenloLibrary().StyleFiles;
+  EXPECT_FALSE(libraryFiles[0].Ini || libraryFiles[1].Ini);
   base = (dir / "GE_Styles").string();
 }
 
 TEST_F(StylesDialog, FilesThatCannotBeCreatedReachTheCaller) {
   QWidget program;
   EXPECT_THROW(Style_Administration(&program, (dir / "no such folder" / "GE_Styles").string()), std::runtime_error);
-  EXPECT_EQ(LibraryAppHandle, nullptr);
-  EXPECT_FALSE(StyleStores[0].Ini || StyleStores[1].Ini);
+  EXPECT_EQ(CurrentQuenloLibrary().AppHandle, nullptr);
+  const TStyleFiles& libraryFiles = CurrentQuenloLibrary().StyleFiles;
+  EXPECT_FALSE(libraryFiles[0].Ini || libraryFiles[1].Ini);
   EXPECT_TRUE(ui->messages.empty());
 }
 

@@ -7,7 +7,7 @@
 
 #include "kml/writer/KmlFormat.h"
 #include "shared/KmlTypes.h"
-#include "kml/writer/KmlFileWriter.h"
+#include "kml/library/QuenloLibrary.h"
 #include "platform/SettingsStore.h"
 
 namespace {
@@ -137,19 +137,21 @@ TEST(KmlLibrary, StartUpReadsIconServiceSettingAndExitDropsOpenFile) {
   }
   Quenlo_Initialize();
   EXPECT_EQ(DefaultStyle.IconStyle.href, "http://127.0.0.1:8080/icons/mapfiles/kml/paddle/wht-blank.png");
-  EXPECT_TRUE(LineBuffer.empty());
-  EXPECT_FALSE(RemoveBlanks);
-  EXPECT_EQ(StyleFilePrefix, "styles.kml");
+  ASSERT_NE(QuenloLibraryInstance(), nullptr);
+  KmlWriter& writer = QuenloLibraryInstance()->Writer;
+  EXPECT_TRUE(writer.LineBuffer.empty());
+  EXPECT_FALSE(writer.RemoveBlanks);
+  EXPECT_EQ(writer.StyleFilePrefix, "styles.kml");
 
   auto dir = std::filesystem::temp_directory_path() / "kml_format_tests_exit";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   Datei_erstellen((dir / "a.kml").string());
   kml_begin();
-  LineBuffer.push_back("pending");
+  writer.LineBuffer.push_back("pending");
   Quenlo_Finalize();
-  EXPECT_FALSE(KMLFile.isOpen());
-  EXPECT_TRUE(LineBuffer.empty());
+  // The library object with its writer, its open file and its buffered lines is gone.
+  EXPECT_EQ(QuenloLibraryInstance(), nullptr);
   EXPECT_TRUE(std::filesystem::is_empty(dir));  // neither the file nor a temporary one
   EXPECT_THROW(kml_end(), std::runtime_error);
 

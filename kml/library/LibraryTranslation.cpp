@@ -1,4 +1,4 @@
-#include "kml/gui/LibraryTranslation.h"
+#include "kml/library/LibraryTranslation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,13 +13,11 @@
 #include "platform/ProgramFolders.h"
 
 namespace {
-std::vector<std::unique_ptr<QTranslator>> Translators;
-
 // Folder of the file this function was loaded from: the library, or a program that holds
 // the library's objects itself.
 QString libraryFolder() {
   Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&LoadQuenloTranslations), &info) == 0 || !info.dli_fname) return {};
+  if (dladdr(reinterpret_cast<void*>(&QuenloTranslationFolders), &info) == 0 || !info.dli_fname) return {};
   return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
 }
 }  // namespace
@@ -37,8 +35,12 @@ QStringList QuenloTranslationFolders() {
   return folders;
 }
 
-void LoadQuenloTranslations() {
-  Translators.clear();
+TQuenloTranslations::TQuenloTranslations() = default;
+
+TQuenloTranslations::~TQuenloTranslations() = default;
+
+void TQuenloTranslations::Load() {
+  translators_.clear();
   const QString name = QLocale().name();  // "de_DE"
   QStringList languages{name};
   if (name.contains('_')) languages << name.section('_', 0, 0);
@@ -48,17 +50,17 @@ void LoadQuenloTranslations() {
       QDir dir(folder);
       for (const QString& f : dir.entryList({"Quenlo_*_" + lang + ".qm"}, QDir::Files | QDir::CaseSensitive, QDir::Name)) {
         auto t = std::make_unique<QTranslator>();
-        if (t->load(dir.filePath(f))) Translators.push_back(std::move(t));
+        if (t->load(dir.filePath(f))) translators_.push_back(std::move(t));
       }
-      if (!Translators.empty()) return;
+      if (!translators_.empty()) return;
     }
   }
 }
 
-void UnloadQuenloTranslations() { Translators.clear(); }
+void TQuenloTranslations::Unload() { translators_.clear(); }
 
-QString QuenloTr(const char* context, const char* sourceText) {
-  for (const auto& t : Translators) {
+QString TQuenloTranslations::Tr(const char* context, const char* sourceText) const {
+  for (const auto& t : translators_) {
     QString s = t->translate(context, sourceText);
     if (!s.isEmpty()) return s;
   }

@@ -1,0 +1,33 @@
+#pragma once
+// The KML library's own translations: its windows look their texts up in the library's
+// catalogues ("Quenlo_<area>_<language>.qm" in the "translations" folder beside the library
+// or the program), never through the program's translators, so the program's language
+// switch and the library's texts stay apart. English texts are the source.
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class QTranslator;
+
+// The catalogues a window of the library loaded; released with the object.
+class TQuenloTranslations {
+ public:
+  TQuenloTranslations();
+  ~TQuenloTranslations();
+  TQuenloTranslations(const TQuenloTranslations&) = delete;
+  TQuenloTranslations& operator=(const TQuenloTranslations&) = delete;
+
+  // Loads the catalogues of the current language (QLocale(): the user's language unless
+  // the program set another default), dropping those loaded before. English loads none.
+  void Load();
+  void Unload();
+  // The text in the loaded language, or the English source text.
+  QString Tr(const char* context, const char* sourceText) const;
+
+ private:
+  std::vector<std::unique_ptr<QTranslator>> translators_;
+};
+
+// Folders searched for the catalogues, in order, each ending with "/".
+QStringList QuenloTranslationFolders();

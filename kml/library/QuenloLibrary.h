@@ -1,0 +1,81 @@
+#pragma once
+// The KML library Quenlo as one object: what its exports share between calls (the KML file
+// being written, the tool settings, the caller's window handed over for a call, the style
+// files of the style dialog, the tables of the export that is running). Quenlo_Initialize
+// makes it and reads the library's settings into it; Quenlo_Finalize destroys it.
+#include <string>
+
+#include "kml/maps/KmlTables.h"
+#include "kml/maps/ToolSettings.h"
+#include "kml/styles/StyleFiles.h"
+#include "kml/writer/KmlFileWriter.h"
+
+class QWidget;
+namespace zel {
+class SettingsStore;
+}
+
+// Key (below "SOFTWARE/Quenlo") of the settings of the map collections: "MapListFolder",
+// "AMZPServer", "GK1910Server", "GeoGREIFServer", "AssociationFilesServer",
+// "SourceMapSiteFolder", "AssociationMapsServer", "AssociationWebServer",
+// "Polen300kLocalFolder", "ME300kLocalFolder", "SourceFolder1" to "SourceFolder10"; and of
+// the maintainer's tools (ToolSettings.h): "InfoTemplateFile", "CollectionStylesFolder",
+// "GufDefaultFolder", "GufRule3Folder", "KmlDefaultFolder", "IndexFileFolder",
+// "MapSiteBaseUrl".
+inline constexpr const char* MapCollectionSettingsKey = "MapCollections";
+
+// Name of the settings of the library (below "SOFTWARE/Quenlo") holding the base address of
+// the public map icon service.
+inline constexpr const char* IconServiceBaseSetting = "IconServiceBase";
+
+class QuenloLibrary {
+ public:
+  QuenloLibrary() = default;
+  QuenloLibrary(const QuenloLibrary&) = delete;
+  QuenloLibrary& operator=(const QuenloLibrary&) = delete;
+
+  // Reads the library's settings: the icon service base (into DefaultStyle and
+  // ToolSettings.MapServiceBase), the map collections' locations (into MapCollections) and
+  // the maintainer's tool settings.
+  void LoadSettings(const zel::SettingsStore& settings);
+
+  // The KML file the record writer's exports write between Datei_erstellen and
+  // Datei_schliessen, and the class writer's buffer and switches.
+  KmlWriter Writer;
+  // Settings of the collection maintainer's tools, read by LoadSettings.
+  TQuenloToolSettings ToolSettings;
+  // The window that owns the library's windows and message boxes; an export that shows a
+  // window makes the caller's AppHandle this handle for its duration (TAppHandleScope).
+  QWidget* AppHandle = nullptr;
+  // The two style files the style dialog keeps open while Style_Administration shows it.
+  TStyleFiles StyleFiles;
+  // The tables of the export that is running (TExportTables), or null.
+  TDM_KML* Tables = nullptr;
+  // Set by Quenlo_Initialize once the settings are read.
+  bool Started = false;
+};
+
+// The library object the exports share: the one Quenlo_Initialize made; an export called
+// before Quenlo_Initialize (or after Quenlo_Finalize) makes one without reading settings,
+// so it runs with empty tool settings and the built-in defaults.
+QuenloLibrary& CurrentQuenloLibrary();
+// The library object, or null while there is none.
+QuenloLibrary* QuenloLibraryInstance();
+
+// The tables of one export: made for the duration of the call and registered as the
+// library's Tables meanwhile; the earlier ones are put back when it ends, also by an
+// exception.
+class TExportTables {
+ public:
+  explicit TExportTables(QuenloLibrary& library);
+  ~TExportTables();
+  TExportTables(const TExportTables&) = delete;
+  TExportTables& operator=(const TExportTables&) = delete;
+  TDM_KML& operator*() { return tables_; }
+  TDM_KML* operator->() { return &tables_; }
+
+ private:
+  QuenloLibrary& library_;
+  TDM_KML tables_;
+  TDM_KML* previous_;
+};
