@@ -17,7 +17,8 @@ struct FilterGuard {
 
 }  // namespace
 
-TF_Save_TNG_SQL::TF_Save_TNG_SQL(QWidget* parent) : TTNG_SQL_Dialog(parent, "F_Save_TNG_SQL") {
+TF_Save_TNG_SQL::TF_Save_TNG_SQL(QWidget* parent, zel::MemTable& places)
+    : TTNG_SQL_Dialog(parent, "F_Save_TNG_SQL"), places_(places) {
   ElLabel_Step_2 = Make_Step_Label("ElLabel_Step_2");
   ElLabel_Step_3 = Make_Step_Label("ElLabel_Step_3");
   ElEdit_Number_of_places = Make_Count_Edit("ElEdit_Number_of_places");
@@ -62,7 +63,7 @@ void TF_Save_TNG_SQL::ElPopupButton_StartClick() {
       Step_Pending(ElLabel_Step_3, tr("Step 3 - Processing data ..."));
       const QDateTime since = zel::ui().now();
       Save_TNG_Coordinates(
-          DM->T_GEDCOM_Places, tree,
+          places_, tree,
           [this](std::size_t n) {
             ElEdit_Number_of_places->setText(Count_Text(n));
             Let_Repaint();
@@ -106,7 +107,7 @@ void Save_TNG_Coordinates(zel::MemTable& places, const std::string& Tree_ID,
   }
 }
 
-void Show_Save_TNG_SQL_Dialog(QWidget* parent) {
-  TF_Save_TNG_SQL dialog(parent);
+void Show_Save_TNG_SQL_Dialog(QWidget* parent, zel::MemTable& places) {
+  TF_Save_TNG_SQL dialog(parent, places);
   dialog.exec();
 }

@@ -10,7 +10,8 @@
 class TF_Save_TNG_SQL : public TTNG_SQL_Dialog {
   Q_OBJECT
  public:
-  explicit TF_Save_TNG_SQL(QWidget* parent);
+  // Sends the coordinates of `places` (the own place table).
+  TF_Save_TNG_SQL(QWidget* parent, zel::MemTable& places);
 
   void Reset_Save_Steps();
   void ElPopupButton_StartClick();
@@ -22,6 +23,7 @@ class TF_Save_TNG_SQL : public TTNG_SQL_Dialog {
 
  private:
   void FormCreate();
+  zel::MemTable& places_;
 };
 
 // Sends the coordinates of the own places with a TNG place ID (and, with a tree ID, of that
@@ -34,4 +36,4 @@ void Save_TNG_Coordinates(zel::MemTable& places, const std::string& Tree_ID,
                           const std::string& Table = TNG_Places_Table);
 
 // Shows the dialog modally and frees it when it closes.
-void Show_Save_TNG_SQL_Dialog(QWidget* parent);
+void Show_Save_TNG_SQL_Dialog(QWidget* parent, zel::MemTable& places);

@@ -262,7 +262,8 @@ int Complete_TNG_Places(const TConvert_Parameters& P, const TComplete_Sources& S
   }
   log(tr("File validated"));
 
-  zel::MemTable& table = S.Table ? *S.Table : T_Places;
+  zel::MemTable ownTable{"T_Places"};
+  zel::MemTable& table = S.Table ? *S.Table : ownTable;
   // Without places there is nothing to complete, and an empty completed file must never
   // take the place of the site's backup.
   auto noPlaces = [&](const std::string& placesFile) {
@@ -276,7 +277,7 @@ int Complete_TNG_Places(const TConvert_Parameters& P, const TComplete_Sources& S
   QString warning;
   switch (S.Mode) {
     case TTNG_Complete_Mode::FTP: {
-      const std::string placesFile = TNG_Places_File_Or_Default(P.TNGPlacesFile);
+      const std::string placesFile = TNG_Places_File_Or_Default(P.TNGPlacesFile, S.dataFolder);
       TTNG_FTP_Session session;
       struct Closer {
         TTNG_FTP_Session& s;

@@ -45,8 +45,8 @@ zel::ftp::Settings TNG_FTP_Settings(const TTNG_FTP_Access& access) {
   return s;
 }
 
-std::string TNG_Places_File_Or_Default(const std::string& fileName) {
-  return fileName.empty() ? Data_Folder + TNG_Places_Backup_Name : fileName;
+std::string TNG_Places_File_Or_Default(const std::string& fileName, const std::string& dataFolder) {
+  return fileName.empty() ? dataFolder + TNG_Places_Backup_Name : fileName;
 }
 
 std::string Completed_Places_File_Name(const std::string& placesFile) {
