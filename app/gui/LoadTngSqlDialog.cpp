@@ -227,24 +227,24 @@ void TTNG_SQL_Dialog::Show_End_Time() {
 }
 
 bool TTNG_SQL_Dialog::Connect_Step(QLabel* step, const TSQL_Parameter& parameter) {
-  SQL_Create();
+  SQL_Create(sqlSession_);
   Step_Pending(step, tr("Step 2 - Connecting database ..."));
   const QDateTime since = zel::ui().now();
-  if (SQL_Connect(parameter) != 0) {
+  if (SQL_Connect(sqlSession_, parameter) != 0) {
     SQL_Show_Not_Connected(this);
-    SQL_Free();
+    SQL_Free(sqlSession_);
     return false;
   }
   Step_Done(step, tr("Step 2 - Database connected"), since);
-  SQL_Release_Result(this);
+  SQL_Release_Result(sqlSession_, this);
   return true;
 }
 
 void TTNG_SQL_Dialog::Disconnect_Step(QLabel* step) {
   Step_Pending(step, tr("Step 4 - Disconnecting database ..."));
   const QDateTime since = zel::ui().now();
-  if (SQL_Disconnect() == 0) Step_Done(step, tr("Step 4 - Database disconnected"), since);
-  SQL_Free();
+  if (SQL_Disconnect(sqlSession_) == 0) Step_Done(step, tr("Step 4 - Database disconnected"), since);
+  SQL_Free(sqlSession_);
 }
 
 void TTNG_SQL_Dialog::Run(const std::function<void()>& work) {
@@ -255,7 +255,7 @@ void TTNG_SQL_Dialog::Run(const std::function<void()>& work) {
   struct EndRun {
     TTNG_SQL_Dialog* d;
     ~EndRun() {
-      SQL_Free();  // no connection outlives a run, also one ended by an error
+      SQL_Free(d->sqlSession_);  // no connection outlives a run, also one ended by an error
       d->running_ = false;
       d->ElPopupButton_Start->setEnabled(true);
       d->ElButton_Close->setEnabled(true);
@@ -370,9 +370,9 @@ void TF_Load_TNG_SQL::ElPopupButton_StartClick() {
     if (Connect_Step(ElLabel_Step_2, parameter)) {
       Step_Pending(ElLabel_Step_3, tr("Step 3 - Querying places ..."));
       since = zel::ui().now();
-      if (SQL_Read_Places(this, tree)) {
+      if (SQL_Read_Places(sqlSession_, this, tree)) {
         const std::string resultFile = context_.folders.data + "TNG_SQL_places.txt";
-        Save_Result_To_CSV(resultFile);
+        Save_Result_To_CSV(sqlSession_, resultFile);
         if (!tng.active()) tng.open();
         zel::loadTableFromFile(tng, resultFile, dm.CSV_T_TNG_Places, zel::ReadMode::Replace);
         ElEdit_places->setText(Count_Text(tng.recordCount()));
@@ -380,7 +380,7 @@ void TF_Load_TNG_SQL::ElPopupButton_StartClick() {
         Save_Table(tng, "", dm.dataFolder());
         Step_Done(ElLabel_Step_3, tr("Step 3 - Places queryed"), since);
       }
-      MySQL_Result.reset();
+      sqlSession_.result.reset();
       Disconnect_Step(ElLabel_Step_4);
     }
 

@@ -45,6 +45,8 @@ class TTNG_SQL_Dialog : public QDialog {
   // The access data of the edits; a port that is no number throws.
   TSQL_Parameter SQL_Parameter() const;
   std::string Tree_ID() const;
+  // The database session of the dialog's runs.
+  const TngDatabaseSession& sqlSession() const { return sqlSession_; }
 
  public slots:
   void reject() override;
@@ -93,6 +95,7 @@ class TTNG_SQL_Dialog : public QDialog {
 
   QDateTime FStart_Time;
   QDateTime FEnd_Time;
+  TngDatabaseSession sqlSession_;
 
  private:
   // Builds the table of stored inputs and restores them; they are stored as the dialog hides.

@@ -565,7 +565,7 @@ void TF_Main::closeEvent(QCloseEvent* event) {
 }
 
 void TF_Main::FormClose() {
-  // The lists and the data module are freed by Done_Application once the event loop has
+  // The lists and the data module are freed with the context after the event loop has
   // returned: a handler that is still repainting in a nested loop may use them until then.
   // The settings are stored as the window is hidden.
 }

@@ -62,7 +62,7 @@ void TF_Save_TNG_SQL::ElPopupButton_StartClick() {
     if (Connect_Step(ElLabel_Step_2, parameter)) {
       Step_Pending(ElLabel_Step_3, tr("Step 3 - Processing data ..."));
       const QDateTime since = zel::ui().now();
-      Save_TNG_Coordinates(
+      Save_TNG_Coordinates(sqlSession_,
           places_, tree,
           [this](std::size_t n) {
             ElEdit_Number_of_places->setText(Count_Text(n));
@@ -80,7 +80,7 @@ void TF_Save_TNG_SQL::ElPopupButton_StartClick() {
   });
 }
 
-void Save_TNG_Coordinates(zel::MemTable& places, const std::string& Tree_ID,
+void Save_TNG_Coordinates(TngDatabaseSession& session, zel::MemTable& places, const std::string& Tree_ID,
                           const std::function<void(std::size_t)>& count,
                           const std::function<void(std::size_t)>& progress, const std::string& Table) {
   const int id = places.field("TNG_ID"), gedcom = places.field("TNG_gedcom"), latitude = places.field("latitude"),
@@ -102,7 +102,7 @@ void Save_TNG_Coordinates(zel::MemTable& places, const std::string& Tree_ID,
     if (progress) progress(++done);
     std::optional<std::string> tree;
     if (!Tree_ID.empty()) tree = places.asString(row, gedcom);
-    SQL_Update_Coordinates_By_ID(places.asInt(row, id), tree, places.asString(row, longitude),
+    SQL_Update_Coordinates_By_ID(session, places.asInt(row, id), tree, places.asString(row, longitude),
                                  places.asString(row, latitude), Table);
   }
 }

@@ -203,16 +203,18 @@ void Complete_By_SQL(const std::vector<TTNG_Place_Update>& records, std::uint8_t
   auto log = [memo](const QString& line) { Status_Line(memo, line); };
   QWidget* owner = Status_Owner(memo);
   log(tr("SQL: Database connecting ..."));
-  SQL_Create();
+  TngDatabaseSession session;
+  SQL_Create(session);
   struct Freer {
-    ~Freer() { SQL_Free(); }
-  } freer;
-  if (SQL_Connect(S.SQL) != 0) {
+    TngDatabaseSession& session;
+    ~Freer() { SQL_Free(session); }
+  } freer{session};
+  if (SQL_Connect(session, S.SQL) != 0) {
     SQL_Show_Not_Connected(owner);
     return;
   }
   log(tr("SQL: Database connected"));
-  SQL_Release_Result(owner);
+  SQL_Release_Result(session, owner);
   log(tr("Start completing"));
   const bool withTree = !S.Tree_ID.empty();
   const bool tng = format == Format_TNG;
@@ -229,17 +231,17 @@ void Complete_By_SQL(const std::vector<TTNG_Place_Update>& records, std::uint8_t
     params.emplace_back(u.Place);
     if (withTree) params.emplace_back(S.Tree_ID);
     bool executed = false;
-    MySQL_Result = MySQL_Client->query(sql, params, executed);
-    MySQL_Result.reset();
+    session.result = session.client->query(sql, params, executed);
+    session.result.reset();
     if (!executed) {
       ++failed;
-      log(tr("SQL: Update failed: %1").arg(QString::fromStdString(MySQL_Client->lastError())));
+      log(tr("SQL: Update failed: %1").arg(QString::fromStdString(session.client->lastError())));
     }
   }
   log(tr("End completing"));
   if (failed > 0) log(tr("SQL: %1 updates failed").arg(static_cast<qulonglong>(failed)));
   log(tr("SQL: Database disconnecting ..."));
-  if (SQL_Disconnect() == 0) log(tr("SQL: Database disconnected"));
+  if (SQL_Disconnect(session) == 0) log(tr("SQL: Database disconnected"));
 }
 
 }  // namespace

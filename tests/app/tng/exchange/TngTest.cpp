@@ -240,7 +240,8 @@ class SqlExchange : public TngFixture {
          " longitude VARCHAR(22), latitude VARCHAR(22), zoom TINYINT, placelevel TINYINT, notes TEXT,"
          " geoignore TINYINT NOT NULL DEFAULT 0, PRIMARY KEY (ID, gedcom)) CHARACTER SET utf8mb4");
   }
-  void TearDown() override { SQL_Free(); }
+  void TearDown() override { SQL_Free(session); }
+  TngDatabaseSession session;
   void Exec(const std::string& sql, const std::vector<zel::SqlValue>& params = {}) {
     bool executed = false;
     site.query(sql, params, executed);

@@ -91,7 +91,7 @@ TEST_F(DialogTest, LoadMergesTheSitesPlacesAndRebuildsTheTrees) {
   EXPECT_EQ(d.ElEdit_places->text(), "4");
   EXPECT_EQ(d.ElEdit_processed_places->text(), "4");
   EXPECT_FALSE(d.ElEdit_Duration->text().isEmpty());
-  EXPECT_FALSE(MySQL_Client);
+  EXPECT_FALSE(d.sqlSession().client);
 
   // A changed place text replaces the own one and keeps its coordinates when the site has
   // none; new places come with the site's coordinates, empty ones included; the same ID in
@@ -146,7 +146,7 @@ TEST_F(DialogTest, LoadWithoutConnectionWorksOnTheLastLoadedRows) {
   for (QLabel* step : {d.ElLabel_Step_5, d.ElLabel_Step_6}) EXPECT_TRUE(isGreen(step));
   EXPECT_EQ(own("From last load"), (std::vector<std::string>{"48.1", "11.6", "9", "tree1"}));
   EXPECT_TRUE(own("Site only").empty());
-  EXPECT_FALSE(MySQL_Client);
+  EXPECT_FALSE(d.sqlSession().client);
 
   // A query that fails is reported with the server's message; step 3 stays running.
   ui->messages.clear();
