@@ -2,7 +2,7 @@
 #include <QIcon>
 #include <memory>
 
-#include "app/core/data/PlaceTables.h"
+#include "app/core/startup/AppContext.h"
 #include "app/gui/MainWindow.h"
 #include "platform/Guard.h"
 #include "app/core/startup/Startup.h"
@@ -37,18 +37,15 @@ int main(int argc, char** argv) {
       }))
     return 1;
 
+  // What the program owns lives here, made before the main window and freed after it: only
+  // once no handler is left running are the lists and the data module freed.
+  AppContext context;
   int result = 0;
   {
-    auto mainWindow = std::make_unique<TF_Main>();
-    DM = new TDM;
-    if (!zel::guarded(mainWindow.get(), [] { Init_Application(); })) {
-      Done_Application();
-      return 1;
-    }
+    auto mainWindow = std::make_unique<TF_Main>(context);
+    if (!zel::guarded(mainWindow.get(), [&context] { Init_Application(context); })) return 1;
     mainWindow->show();
     result = QApplication::exec();
-    // Only now, with no handler left running, are the lists and the data module freed.
-    Done_Application();
   }
   return result;
 }

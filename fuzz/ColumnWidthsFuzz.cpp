@@ -41,7 +41,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static char name[] = "column_widths_fuzz";
   static char* argv[] = {name, nullptr};
   new QApplication(argc, argv);
-  Data_Folder = fuzz::scratchFolder();
   return 0;
 }
 
@@ -49,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 0; i < tree().columnCount(); ++i) tree().setColumnWidth(i, 77);
   fuzz::writeScratchFile("ElXTree_Fuzz.dat", std::string_view(reinterpret_cast<const char*>(data), size));
   const std::vector<int> before = widths();
-  if (!Load_Column_Widths(&tree())) FUZZ_CHECK(widths() == before);
+  if (!Load_Column_Widths(&tree(), fuzz::scratchFolder())) FUZZ_CHECK(widths() == before);
   for (int w : widths()) FUZZ_CHECK(w >= 0 && w <= 100000);
   return 0;
 }

@@ -40,8 +40,6 @@ struct Result {
 };
 
 Result load(const std::string& gedcom, std::size_t blockSize) {
-  const std::size_t previous = GEDCOM_Block_Size;
-  GEDCOM_Block_Size = blockSize;
   zel::ScopedScriptedUi ui;
   zel::MemTable table("T_GEDCOM_Places");
   table.setFieldDefs(placeFields());
@@ -52,8 +50,8 @@ Result load(const std::string& gedcom, std::size_t blockSize) {
   const std::string tableFile = fuzz::scratchFolder() + "T_GEDCOM_Places.txt";
   std::remove(tableFile.c_str());
   Result r;
-  r.code = Load_GEDCOM_Places(gedcom, TLoad_Target{table, format, tableFile, pairs});
-  GEDCOM_Block_Size = previous;
+  r.code = Load_GEDCOM_Places(gedcom, TLoad_Target{table, format, tableFile, pairs}, nullptr,
+                              GedcomLoadOptions{blockSize});
   r.table = zel::writeTable(table, format);
   if (std::FILE* f = std::fopen(tableFile.c_str(), "rb")) {
     char buf[4096];
@@ -70,7 +68,7 @@ Result load(const std::string& gedcom, std::size_t blockSize) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string gedcom = fuzz::writeScratchFile(
       "input.ged", std::string_view(reinterpret_cast<const char*>(data), size));
-  const Result large = load(gedcom, GEDCOM_Block_Size);
+  const Result large = load(gedcom, Default_GEDCOM_Block_Size);
   // A block size taken from the input, so that the fuzzer moves the block ends around.
   const std::size_t small = 1 + (size ? data[size - 1] % 13 : 0);
   const Result smallBlocks = load(gedcom, small);

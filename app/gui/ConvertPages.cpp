@@ -4,6 +4,8 @@
 #include "app/gui/StatusLogView.h"
 #include "app/gui/StatusMemo.h"
 #include "app/core/tng/TngPlacesFile.h"
+#include "app/core/tng/TngExchange.h"
+#include "app/core/startup/AppContext.h"
 #include "platform/WidgetUtil.h"
 
 #include "platform/BusyCursor.h"
@@ -125,9 +127,17 @@ int TConvert_Pages::Start_Convert(TStatus_Log_View* statusMemo) {
   const TConvert_Window_State state = Window_State();
   TMemo_Status_Sink status(statusMemo);
   TConvert_Parameters P = Convert_Parameters_From(state, statusMemo ? &status : nullptr);
+  AppContext& context = Main->context();
   TConvert_Sources S;
-  S.TNG_Table = &T_Places;
+  S.Own_Table = &context.dataModule.T_GEDCOM_Places;
+  S.Own_Table_File = context.folders.data + T_GEDCOM_Places_File_Name;
+  S.ownTableFormat = context.dataModule.CSV_T_GEDCOM_Places;
+  S.TNG_Table = &context.tngPlaces;
   S.TNG_Mode = state.TNG_Mode;
+  S.tngPlacesDefaultFile = context.folders.data + TNG_Places_Backup_Name;
+  TF_Main* main = Main;
+  const TTNG_Places_Mode mode = state.TNG_Mode;
+  S.TNG_Fetch = [main, mode](const TConvert_Parameters& fetched) { main->fetchTngPlaces(fetched, mode); };
   return Convert_GEDCOM(P, S);
 }
 

@@ -1,4 +1,5 @@
 #include "app/gui/LoadDialog.h"
+#include "app/core/startup/AppContext.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -63,8 +64,9 @@ void setColour(QLabel* label, unsigned rgb) {
 
 }  // namespace
 
-TF_Load::TF_Load(QWidget* parent, const QString& gedcomFile, QTreeWidget* readyTree, QTreeWidget* unreadyTree)
-    : QDialog(parent), gedcomFile_(gedcomFile), readyTree_(readyTree), unreadyTree_(unreadyTree) {
+TF_Load::TF_Load(QWidget* parent, AppContext& context, const QString& gedcomFile, QTreeWidget* readyTree,
+                 QTreeWidget* unreadyTree)
+    : QDialog(parent), gedcomFile_(gedcomFile), readyTree_(readyTree), unreadyTree_(unreadyTree), context_(context) {
   setObjectName(QStringLiteral("F_Load"));
   setModal(true);
 
@@ -216,9 +218,9 @@ void TF_Load::ElPopupButton_StartClick() {
     }
   } endRun{this};
   try {
-    Hide_Individuals = ElCheckBox_Disable_showing_occurring_individuals->isChecked();
+    context_.hideIndividuals = ElCheckBox_Disable_showing_occurring_individuals->isChecked();
     zel::BusyCursor busy;
-    if (Place_Person_List) Place_Person_List->Clear();
+    context_.placePersons.Clear();
     Reset_Steps();
     processed_ = individuals_ = places_ = 0;
     FStart_Time = zel::ui().now();
@@ -229,11 +231,11 @@ void TF_Load::ElPopupButton_StartClick() {
       Step_Done(ElLabel_Step_2, skipped);
       Step_Done(ElLabel_Step_3, skipped);
       letRepaint();
-    } else if (Load_GEDCOM_Places(gedcomFile_.toStdString(), this) == 1) {
+    } else if (Load_GEDCOM_Places(context_, gedcomFile_.toStdString(), this) == 1) {
       return;
     }
     const QDateTime step4 = zel::ui().now();
-    Fill_Place_Trees(readyTree_, unreadyTree_, true, ElEdit_places_without_coordinates,
+    Fill_Place_Trees(context_, readyTree_, unreadyTree_, true, ElEdit_places_without_coordinates,
                      ElEdit_places_with_coordinates);
     Step_Done(ElLabel_Step_4, durationText(step4, zel::ui().now()));
     letRepaint();
@@ -286,13 +288,13 @@ void TF_Load::Processing_Done(std::size_t, std::size_t individuals, std::size_t 
   letRepaint();
 }
 
-void Show_Load_Dialog(QWidget* parent, const QString& gedcomFile, QTreeWidget* resultTree, QTreeWidget* readyTree,
+void Show_Load_Dialog(QWidget* parent, AppContext& context, const QString& gedcomFile, QTreeWidget* resultTree, QTreeWidget* readyTree,
                       QTreeWidget* unreadyTree) {
   if (resultTree) {
     resultTree->setUpdatesEnabled(false);
     resultTree->clear();
     resultTree->setUpdatesEnabled(true);
   }
-  TF_Load dialog(parent, gedcomFile, readyTree, unreadyTree);
+  TF_Load dialog(parent, context, gedcomFile, readyTree, unreadyTree);
   dialog.exec();
 }

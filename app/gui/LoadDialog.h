@@ -11,6 +11,7 @@
 #include "app/core/gedcom/GedcomPlaceLoader.h"
 
 class QCheckBox;
+struct AppContext;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,7 +22,8 @@ class TF_Load : public QDialog, public TLoad_Progress {
 
  public:
   // `gedcomFile` is the file to load; the trees are rebuilt at the end of every run.
-  TF_Load(QWidget* parent, const QString& gedcomFile, QTreeWidget* readyTree, QTreeWidget* unreadyTree);
+  TF_Load(QWidget* parent, AppContext& context, const QString& gedcomFile, QTreeWidget* readyTree,
+          QTreeWidget* unreadyTree);
 
   // Puts the dialog back into its not-run state.
   void Reset_Steps();
@@ -75,6 +77,7 @@ class TF_Load : public QDialog, public TLoad_Progress {
   QDateTime FStart_Time;
   QDateTime FEnd_Time;
   QDateTime step3Start_;
+  AppContext& context_;
   bool running_ = false;
   std::size_t processed_ = 0, individuals_ = 0, places_ = 0;
   std::chrono::steady_clock::time_point lastShown_{};
@@ -82,7 +85,7 @@ class TF_Load : public QDialog, public TLoad_Progress {
 
 // Loading a GEDCOM file from the main window: empties the result tree, then shows the load
 // dialog modally and frees it when it closes.
-void Show_Load_Dialog(QWidget* parent, const QString& gedcomFile, QTreeWidget* resultTree, QTreeWidget* readyTree,
+void Show_Load_Dialog(QWidget* parent, AppContext& context, const QString& gedcomFile, QTreeWidget* resultTree, QTreeWidget* readyTree,
                       QTreeWidget* unreadyTree);
 
 // Step caption colours: red until the step is done, then dark green.

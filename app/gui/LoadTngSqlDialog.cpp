@@ -1,4 +1,5 @@
 #include "app/gui/LoadTngSqlDialog.h"
+#include "app/core/startup/AppContext.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -226,24 +227,24 @@ void TTNG_SQL_Dialog::Show_End_Time() {
 }
 
 bool TTNG_SQL_Dialog::Connect_Step(QLabel* step, const TSQL_Parameter& parameter) {
-  SQL_Create();
+  SQL_Create(sqlSession_);
   Step_Pending(step, tr("Step 2 - Connecting database ..."));
   const QDateTime since = zel::ui().now();
-  if (SQL_Connect(parameter) != 0) {
+  if (SQL_Connect(sqlSession_, parameter) != 0) {
     SQL_Show_Not_Connected(this);
-    SQL_Free();
+    SQL_Free(sqlSession_);
     return false;
   }
   Step_Done(step, tr("Step 2 - Database connected"), since);
-  SQL_Release_Result(this);
+  SQL_Release_Result(sqlSession_, this);
   return true;
 }
 
 void TTNG_SQL_Dialog::Disconnect_Step(QLabel* step) {
   Step_Pending(step, tr("Step 4 - Disconnecting database ..."));
   const QDateTime since = zel::ui().now();
-  if (SQL_Disconnect() == 0) Step_Done(step, tr("Step 4 - Database disconnected"), since);
-  SQL_Free();
+  if (SQL_Disconnect(sqlSession_) == 0) Step_Done(step, tr("Step 4 - Database disconnected"), since);
+  SQL_Free(sqlSession_);
 }
 
 void TTNG_SQL_Dialog::Run(const std::function<void()>& work) {
@@ -254,7 +255,7 @@ void TTNG_SQL_Dialog::Run(const std::function<void()>& work) {
   struct EndRun {
     TTNG_SQL_Dialog* d;
     ~EndRun() {
-      SQL_Free();  // no connection outlives a run, also one ended by an error
+      SQL_Free(d->sqlSession_);  // no connection outlives a run, also one ended by an error
       d->running_ = false;
       d->ElPopupButton_Start->setEnabled(true);
       d->ElButton_Close->setEnabled(true);
@@ -306,8 +307,9 @@ void TTNG_SQL_Dialog::Restore_Settings() {
 // ---------------------------------------------------------------------------------------
 // Load
 
-TF_Load_TNG_SQL::TF_Load_TNG_SQL(QWidget* parent, QTreeWidget* readyTree, QTreeWidget* unreadyTree)
-    : TTNG_SQL_Dialog(parent, "F_Load_TNG_SQL"), readyTree_(readyTree), unreadyTree_(unreadyTree) {
+TF_Load_TNG_SQL::TF_Load_TNG_SQL(QWidget* parent, AppContext& context, QTreeWidget* readyTree,
+                                 QTreeWidget* unreadyTree)
+    : TTNG_SQL_Dialog(parent, "F_Load_TNG_SQL"), readyTree_(readyTree), unreadyTree_(unreadyTree), context_(context) {
   ElLabel_Step_2 = Make_Step_Label("ElLabel_Step_2");
   ElLabel_Step_3 = Make_Step_Label("ElLabel_Step_3");
   ElEdit_places = Make_Count_Edit("ElEdit_places");
@@ -360,24 +362,25 @@ void TF_Load_TNG_SQL::ElPopupButton_StartClick() {
     Show_Start_Time();
     const TSQL_Parameter parameter = SQL_Parameter();
     const std::string tree = Tree_ID();
-    zel::MemTable& tng = DM->T_TNG_Places;
-    zel::MemTable& places = DM->T_GEDCOM_Places;
+    TDM& dm = context_.dataModule;
+    zel::MemTable& tng = dm.T_TNG_Places;
+    zel::MemTable& places = dm.T_GEDCOM_Places;
 
     QDateTime since;
     if (Connect_Step(ElLabel_Step_2, parameter)) {
       Step_Pending(ElLabel_Step_3, tr("Step 3 - Querying places ..."));
       since = zel::ui().now();
-      if (SQL_Read_Places(this, tree)) {
-        const std::string resultFile = Data_Folder + "TNG_SQL_places.txt";
-        Save_Result_To_CSV(resultFile);
+      if (SQL_Read_Places(sqlSession_, this, tree)) {
+        const std::string resultFile = context_.folders.data + "TNG_SQL_places.txt";
+        Save_Result_To_CSV(sqlSession_, resultFile);
         if (!tng.active()) tng.open();
-        zel::loadTableFromFile(tng, resultFile, DM->CSV_T_TNG_Places, zel::ReadMode::Replace);
+        zel::loadTableFromFile(tng, resultFile, dm.CSV_T_TNG_Places, zel::ReadMode::Replace);
         ElEdit_places->setText(Count_Text(tng.recordCount()));
         Let_Repaint();
-        Save_Table(tng, "");
+        Save_Table(tng, "", dm.dataFolder());
         Step_Done(ElLabel_Step_3, tr("Step 3 - Places queryed"), since);
       }
-      MySQL_Result.reset();
+      sqlSession_.result.reset();
       Disconnect_Step(ElLabel_Step_4);
     }
 
@@ -388,7 +391,7 @@ void TF_Load_TNG_SQL::ElPopupButton_StartClick() {
       Let_Repaint(false);
     });
     ElEdit_processed_places->setText(Count_Text(tng.recordCount()));
-    zel::saveTableToFile(places, Data_Folder + T_GEDCOM_Places_File_Name, DM->CSV_T_GEDCOM_Places);
+    zel::saveTableToFile(places, dm.dataFolder() + T_GEDCOM_Places_File_Name, dm.CSV_T_GEDCOM_Places);
     Step_Done(ElLabel_Step_5, tr("Step 5 - Data processed"), since);
 
     Step_Pending(ElLabel_Step_6, tr("Step 6 - Generating lists ..."));
@@ -403,7 +406,7 @@ void TF_Load_TNG_SQL::ElPopupButton_StartClick() {
           return s && *s == tree;
         });
       }
-      Fill_Place_Trees(readyTree_, unreadyTree_, true, ElEdit_places_without_coordinates,
+      Fill_Place_Trees(context_, readyTree_, unreadyTree_, true, ElEdit_places_without_coordinates,
                        ElEdit_places_with_coordinates);
     }
     Step_Done(ElLabel_Step_6, tr("Step 6 - Lists generated"), since);
@@ -447,13 +450,13 @@ void Merge_TNG_Places(const zel::MemTable& tng, zel::MemTable& places,
   }
 }
 
-void Show_Load_TNG_SQL_Dialog(QWidget* parent, QTreeWidget* resultTree, QTreeWidget* readyTree,
+void Show_Load_TNG_SQL_Dialog(QWidget* parent, AppContext& context, QTreeWidget* resultTree, QTreeWidget* readyTree,
                               QTreeWidget* unreadyTree) {
   if (resultTree) {
     resultTree->setUpdatesEnabled(false);
     resultTree->clear();
     resultTree->setUpdatesEnabled(true);
   }
-  TF_Load_TNG_SQL dialog(parent, readyTree, unreadyTree);
+  TF_Load_TNG_SQL dialog(parent, context, readyTree, unreadyTree);
   dialog.exec();
 }

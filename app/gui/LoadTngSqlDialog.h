@@ -11,6 +11,7 @@
 
 #include "app/core/tng/TngDatabase.h"
 
+struct AppContext;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -44,6 +45,8 @@ class TTNG_SQL_Dialog : public QDialog {
   // The access data of the edits; a port that is no number throws.
   TSQL_Parameter SQL_Parameter() const;
   std::string Tree_ID() const;
+  // The database session of the dialog's runs.
+  const TngDatabaseSession& sqlSession() const { return sqlSession_; }
 
  public slots:
   void reject() override;
@@ -92,6 +95,7 @@ class TTNG_SQL_Dialog : public QDialog {
 
   QDateTime FStart_Time;
   QDateTime FEnd_Time;
+  TngDatabaseSession sqlSession_;
 
  private:
   // Builds the table of stored inputs and restores them; they are stored as the dialog hides.
@@ -104,7 +108,7 @@ class TTNG_SQL_Dialog : public QDialog {
 class TF_Load_TNG_SQL : public TTNG_SQL_Dialog {
   Q_OBJECT
  public:
-  TF_Load_TNG_SQL(QWidget* parent, QTreeWidget* readyTree, QTreeWidget* unreadyTree);
+  TF_Load_TNG_SQL(QWidget* parent, AppContext& context, QTreeWidget* readyTree, QTreeWidget* unreadyTree);
 
   void Reset_Load_Steps();
   void ElPopupButton_StartClick();
@@ -122,6 +126,7 @@ class TF_Load_TNG_SQL : public TTNG_SQL_Dialog {
   void FormCreate();
   QTreeWidget* readyTree_;
   QTreeWidget* unreadyTree_;
+  AppContext& context_;
 };
 
 // Merges the site's rows of `tng` into `places`: a row found under the same TNG place ID
@@ -133,5 +138,5 @@ void Merge_TNG_Places(const zel::MemTable& tng, zel::MemTable& places,
 
 // Loading the places of a TNG site from the main window: empties the result tree, then
 // shows the dialog modally and frees it when it closes.
-void Show_Load_TNG_SQL_Dialog(QWidget* parent, QTreeWidget* resultTree, QTreeWidget* readyTree,
+void Show_Load_TNG_SQL_Dialog(QWidget* parent, AppContext& context, QTreeWidget* resultTree, QTreeWidget* readyTree,
                               QTreeWidget* unreadyTree);

@@ -1,4 +1,5 @@
 #include "app/gui/MainWindow.h"
+#include "app/core/startup/AppContext.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -55,18 +56,18 @@ QTreeWidget* makeTree(QWidget* parent, const char* name, int columns) {
 
 }  // namespace
 
-TF_Main* F_Main = nullptr;
-
-TF_Main::TF_Main(QWidget* parent) : QMainWindow(parent) {
+TF_Main::TF_Main(AppContext& context, QWidget* parent) : QMainWindow(parent), context_(context) {
   setObjectName("F_Main");
   FormCreate();
-  F_Main = this;
 }
 
 TF_Main::~TF_Main() {
   // A window destroyed while shown stores its settings now, while it is still whole.
   if (isVisible()) zel::guarded(this, [this] { hide(); });
-  if (F_Main == this) F_Main = nullptr;
+}
+
+void TF_Main::fetchTngPlaces(const TConvert_Parameters& parameters, TTNG_Places_Mode mode) {
+  if (tngPages_) tngPages_->Fetch_Places(parameters, mode);
 }
 
 QString TF_Main::File_Version() { return QStringLiteral(ZELVORA_VERSION); }
@@ -200,11 +201,11 @@ void TF_Main::createSearchPage() {
           zel::guardedSlot(this, [this] { ElPM_Place_Search_Load_MI_GEDCOMClick(); }));
   // ElPM_Place_Search_Load_MI_TNG_SQLClick and ElPM_ElXTree_Place_Search_Ready_MI_Save_TNG_SQLClick.
   connect(ElPM_Place_Search_Load_MI_TNG_SQL, &QAction::triggered, this, zel::guardedSlot(this, [this] {
-            Show_Load_TNG_SQL_Dialog(this, ElXTree_Place_Search_Searchresults, ElXTree_Place_Search_Ready,
+            Show_Load_TNG_SQL_Dialog(this, context_, ElXTree_Place_Search_Searchresults, ElXTree_Place_Search_Ready,
                                      ElXTree_Place_Search_Unready);
           }));
   connect(Place_Tree_Menus.MI_Save_places_to_TNG_via_SQL, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { Show_Save_TNG_SQL_Dialog(this); }));
+          zel::guardedSlot(this, [this] { Show_Save_TNG_SQL_Dialog(this, context_.dataModule.T_GEDCOM_Places); }));
 
   // The results tree.
   ElPanel_Place_Search_Searchresults = labelledTree(
@@ -330,7 +331,7 @@ void TF_Main::FormCreate() {
   createMenu();
   createFrame();
   Create_Convert_Pages(this);
-  Create_TNG_Pages(this);
+  tngPages_ = Create_TNG_Pages(this);
   Create_Special_Conversions_Page(this);
   Create_Persist_Table();
 
@@ -469,7 +470,7 @@ void TF_Main::TimerProgramStartTimer() {
   }
   // A damaged width file is left alone: its tree keeps the designed widths.
   for (QTreeWidget* tree : {ElXTree_Place_Search_Unready, ElXTree_Place_Search_Ready, ElXTree_Place_Search_Searchresults})
-    Load_Column_Widths(tree);
+    Load_Column_Widths(tree, context_.folders.data);
 }
 
 void TF_Main::Create_Persist_Table() {
@@ -515,7 +516,7 @@ void TF_Main::Restore_Settings() { ElFormPersist1->Restore(); }
 
 void TF_Main::ElFormPersist1Save() {
   for (QTreeWidget* tree : {ElXTree_Place_Search_Unready, ElXTree_Place_Search_Ready, ElXTree_Place_Search_Searchresults})
-    Save_Column_Widths(tree);
+    Save_Column_Widths(tree, context_.folders.data);
 }
 
 bool TF_Main::eventFilter(QObject* watched, QEvent* event) {
@@ -564,7 +565,7 @@ void TF_Main::closeEvent(QCloseEvent* event) {
 }
 
 void TF_Main::FormClose() {
-  // The lists and the data module are freed by Done_Application once the event loop has
+  // The lists and the data module are freed with the context after the event loop has
   // returned: a handler that is still repainting in a nested loop may use them until then.
   // The settings are stored as the window is hidden.
 }
@@ -576,12 +577,12 @@ void TF_Main::ElMainMenu_MI_Language_MI_GermanClick() { Switch_Language("de"); }
 void TF_Main::ElMainMenu_MI_Language_MI_EnglishClick() { Switch_Language("en"); }
 
 void TF_Main::ElGraphicButton_Place_Search_LoadClick() {
-  Show_Load_Dialog(this, ElFileNameEdit_55_File->text(), ElXTree_Place_Search_Searchresults,
+  Show_Load_Dialog(this, context_, ElFileNameEdit_55_File->text(), ElXTree_Place_Search_Searchresults,
                    ElXTree_Place_Search_Ready, ElXTree_Place_Search_Unready);
 }
 
 void TF_Main::ElPM_Place_Search_Load_MI_GEDCOMClick() { ElGraphicButton_Place_Search_LoadClick(); }
 
 void TF_Main::ElPM_ElXTree_Place_Search_Unready_MI_Show_individualsClick() {
-  if (Place_Person_List) Show_Occurring_Individuals(ElXTree_Place_Search_Unready->currentItem(), *Place_Person_List);
+  Show_Occurring_Individuals(ElXTree_Place_Search_Unready->currentItem(), context_.placePersons);
 }

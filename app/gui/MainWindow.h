@@ -12,6 +12,9 @@
 #include "app/core/update/UpdateCheck.h"
 #include "app/core/search/PlaceSearch.h"
 #include "app/core/data/Records.h"
+#include "app/core/gedcom/GedcomConverter.h"
+
+struct AppContext;
 
 class QAction;
 class QCheckBox;
@@ -46,8 +49,14 @@ constexpr int Result_Column_Count = Col_GOV_id + 1;
 class TF_Main : public QMainWindow {
   Q_OBJECT
  public:
-  explicit TF_Main(QWidget* parent = nullptr);
+  // The window works on the context, which must outlive it.
+  explicit TF_Main(AppContext& context, QWidget* parent = nullptr);
   ~TF_Main() override;
+
+  // What the program owns: folders, tables, lists.
+  AppContext& context() const { return context_; }
+  // Fills the TNG places file over FTP or SQL with the access data of the TNG page.
+  void fetchTngPlaces(const TConvert_Parameters& parameters, TTNG_Places_Mode mode);
 
   // The program's file version, four dotted numbers.
   static QString File_Version();
@@ -305,7 +314,6 @@ class TF_Main : public QMainWindow {
   QWidget* addPage(QTabWidget* control, const char* name);
 
   bool shown_ = false;
+  AppContext& context_;
+  class TTNG_Pages* tngPages_ = nullptr;
 };
-
-// The program's main window while it exists (the last one created).
-extern TF_Main* F_Main;

@@ -18,6 +18,7 @@
 
 #include "app/gui/AboutDialog.h"
 #include "app/gui/MainWindow.h"
+#include "app/core/startup/AppContext.h"
 #include "platform/FileUtil.h"
 #include "app/core/data/Globals.h"
 #include "platform/Guard.h"
@@ -121,7 +122,7 @@ void TF_Main::retranslateHelp() {
 }
 
 void TF_Main::ElMainMenu_MI_Help_MI_ManualClick() {
-  const std::string file = Program_Folder + kManual;
+  const std::string file = context_.folders.program + kManual;
   if (zel::fileExists(file))
     zel::ui().shellOpen(zel::toQString(file));
   else

@@ -26,6 +26,7 @@
 #include "platform/BusyCursor.h"
 #include "app/core/data/PlaceTables.h"
 #include "app/gui/MainWindow.h"
+#include "app/core/startup/AppContext.h"
 #include "app/core/data/Globals.h"
 #include "shared/KmlTypes.h"
 #include "platform/Guard.h"
@@ -407,7 +408,7 @@ void TF_Main::Search_Place_Requests(QTreeWidgetItem* Item, bool Edit, bool Singl
   const TSearch_Options options = Search_Options();
   value = Trim_Search_Value(value, false, options);
   std::int32_t counter = 0;
-  if (Map_List) Map_List->clear();
+  context_.mapList.clear();
 
   // A service that fails is reported once per search, with the status and reason of its
   // reply, and is not asked again; the other service is still asked.
@@ -458,7 +459,7 @@ void TF_Main::Search_Place_Requests(QTreeWidgetItem* Item, bool Edit, bool Singl
         return TAttempt::Nothing;
       }
       node->setText(Col_Searchresult, withCount(node->text(Col_Searchresult), answer.total));
-      Add_GeoNames_Results(node, counter, answer);
+      Add_GeoNames_Results(context_, node, counter, answer);
       return TAttempt::Found;
     });
   }
@@ -480,7 +481,7 @@ void TF_Main::Search_Place_Requests(QTreeWidgetItem* Item, bool Edit, bool Singl
         return TAttempt::Nothing;
       }
       node->setText(Col_Searchresult, withCount(node->text(Col_Searchresult), std::to_string(objects.size())));
-      Add_GOV_Results(node, counter, objects, this, Get_Proxy_Properties_GOV());
+      Add_GOV_Results(context_, node, counter, objects, this, Get_Proxy_Properties_GOV());
       return TAttempt::Found;
     });
   }
@@ -533,9 +534,9 @@ void TF_Main::ElLabel_Place_Search_Options_Proxy_PasswordDblClick() {
 
 void TF_Main::Assign_Searchresult() {
   std::optional<TSearch_Assignment> a = Searchresult_Assignment(ElXTree_Place_Search_Searchresults->currentItem());
-  if (!a || !DM) return;
-  DM->Set_Place_Coordinates(a->ID, a->geonameid, a->latitude, a->longitude, a->GOVid);
-  Fill_Place_Trees(ElXTree_Place_Search_Ready, ElXTree_Place_Search_Unready, false, nullptr, nullptr);
+  if (!a) return;
+  context_.dataModule.Set_Place_Coordinates(a->ID, a->geonameid, a->latitude, a->longitude, a->GOVid);
+  Fill_Place_Trees(context_, ElXTree_Place_Search_Ready, ElXTree_Place_Search_Unready, false, nullptr, nullptr);
   TreeUpdate update(ElXTree_Place_Search_Searchresults);
   ElXTree_Place_Search_Searchresults->clear();
 }
@@ -573,9 +574,9 @@ void TF_Main::ElXTree_Place_Search_SearchresultsMouseDown(QTreeWidgetItem* item,
 
 void TF_Main::ElPM_ElXTree_Place_Search_Ready_MI_DeleteClick() {
   QTreeWidgetItem* item = ElXTree_Place_Search_Ready->currentItem();
-  if (!item || !DM) return;
-  DM->Set_Place_Coordinates(item->data(0, Place_ID_Role).toLongLong(), 0, {}, {}, {});
-  Fill_Place_Trees(ElXTree_Place_Search_Ready, ElXTree_Place_Search_Unready, false, nullptr, nullptr);
+  if (!item) return;
+  context_.dataModule.Set_Place_Coordinates(item->data(0, Place_ID_Role).toLongLong(), 0, {}, {}, {});
+  Fill_Place_Trees(context_, ElXTree_Place_Search_Ready, ElXTree_Place_Search_Unready, false, nullptr, nullptr);
 }
 
 // --- Google Maps and Google Earth views.
@@ -585,7 +586,7 @@ void TF_Main::Refresh_Google_Maps_View() {
   ElPC_Place_Search_Browsers->setCurrentWidget(ElPC_Place_Search_Browsers_TS_Google_Maps);
   if (ElGraphicButton_Place_Search_Google_Maps->isChecked()) {
     // A missing folder writes no file; the page is loaded all the same.
-    Write_GM_Markers_File(GM_Folder + GM_Markers_File_Name, ElXTree_Place_Search_Searchresults, TGM_Tree::Searchresults);
+    Write_GM_Markers_File(context_.folders.gm + GM_Markers_File_Name, ElXTree_Place_Search_Searchresults, TGM_Tree::Searchresults);
     Navigate_Google_Maps_Page();
   } else {
     WebBrowser_Place_Search_Search->navigate("about:blank");
@@ -594,12 +595,12 @@ void TF_Main::Refresh_Google_Maps_View() {
 
 void TF_Main::Navigate_Google_Maps_Page() {
   if (QLayout* l = ElPC_Place_Search_Browsers_TS_Google_Maps->layout()) l->activate();
-  WebBrowser_Place_Search_Search->navigate(GM_Page_Url(GM_Folder, WebBrowser_Place_Search_Search->height()));
+  WebBrowser_Place_Search_Search->navigate(GM_Page_Url(context_.folders.gm, WebBrowser_Place_Search_Search->height()));
 }
 
 void TF_Main::Refresh_Google_Earth_View() {
   if (ElGraphicButton_Place_Search_Google_Earth->isChecked())
-    Export_Google_Earth(GE_Base_Name, ElXTree_Place_Search_Searchresults, true);
+    Export_Google_Earth(context_, GE_Base_Name, ElXTree_Place_Search_Searchresults, true);
 }
 
 void TF_Main::ElGraphicButton_Place_Search_Google_MapsClick() { Refresh_Google_Maps_View(); }
@@ -608,10 +609,10 @@ void TF_Main::ElGraphicButton_Place_Search_Google_EarthClick() { Refresh_Google_
 
 void TF_Main::ElPM_ElXTree_Place_Search_Ready_MI_Show_all_GMClick() {
   if (!ElGraphicButton_Place_Search_Google_Maps->isChecked()) return;
-  Write_GM_Markers_File(GM_Folder + GM_Markers_File_Name, ElXTree_Place_Search_Ready, TGM_Tree::Ready);
+  Write_GM_Markers_File(context_.folders.gm + GM_Markers_File_Name, ElXTree_Place_Search_Ready, TGM_Tree::Ready);
   Navigate_Google_Maps_Page();
 }
 
 void TF_Main::ElGraphicButton_Place_Search_Options_GE_AdministrationClick() {
-  Style_Administration(this, Data_Folder + GE_Style_File_Base);
+  Style_Administration(this, context_.folders.data + GE_Style_File_Base);
 }

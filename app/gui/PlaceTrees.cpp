@@ -1,4 +1,5 @@
 #include "app/gui/PlaceTrees.h"
+#include "app/core/startup/AppContext.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -54,15 +55,14 @@ std::string_view placeText(const QByteArray& place) {
   return std::string_view(place.constData(), static_cast<std::size_t>(place.size()));
 }
 
-// The list a tree's place items take their individuals from: the one given to the last
-// fill, or (none given) the program's list.
+// The list a tree's place items take their individuals from: the one given to the last fill.
 const char* const kPairs = "placePersonList";
 const char* const kExpandHooked = "placeChildrenOnExpand";
 
 const TPlace_Person_List* pairsOf(const QTreeWidget* tree) {
   if (!tree) return nullptr;
   const auto given = tree->property(kPairs).value<quintptr>();
-  return given ? reinterpret_cast<const TPlace_Person_List*>(given) : Place_Person_List;
+  return reinterpret_cast<const TPlace_Person_List*>(given);
 }
 
 // A place item whose individuals are still to be created: it shows the expand indicator
@@ -133,11 +133,11 @@ std::string Format_Individual_Name(std::string_view name) {
 
 namespace {
 
-void fillTrees(zel::MemTable& places, const TPlace_Person_List* pairs, const TPlace_Person_List* given,
+void fillTrees(zel::MemTable& places, const TPlace_Person_List* pairs,
                QTreeWidget* ready, QTreeWidget* unready, bool progress, QLineEdit* unreadyCount,
-               QLineEdit* readyCount) {
-  prepareTree(ready, given);
-  prepareTree(unready, given);
+               QLineEdit* readyCount, bool hideIndividuals) {
+  prepareTree(ready, pairs);
+  prepareTree(unready, pairs);
   ready->setUpdatesEnabled(false);
   unready->setUpdatesEnabled(false);
   ready->clear();
@@ -148,7 +148,7 @@ void fillTrees(zel::MemTable& places, const TPlace_Person_List* pairs, const TPl
   // Every place offers its individuals: asking the list place by place would make it sort
   // all its pairs and search them for each place, which costs more than the rest of the
   // fill. A place without named individuals loses its indicator when first expanded.
-  const bool individuals = pairs && !Hide_Individuals && pairs->Count() > 0;
+  const bool individuals = pairs && !hideIndividuals && pairs->Count() > 0;
   try {
     if (places.sortFields().empty()) places.setSortFields({"GEDCOM_PLAC"});
     places.sort();
@@ -198,13 +198,15 @@ void createChildren(QTreeWidgetItem* placeItem, const TPlace_Person_List& pairs)
 }  // namespace
 
 void Fill_Place_Trees(zel::MemTable& places, const TPlace_Person_List* pairs, QTreeWidget* ready,
-                      QTreeWidget* unready, bool progress, QLineEdit* unreadyCount, QLineEdit* readyCount) {
-  fillTrees(places, pairs, pairs, ready, unready, progress, unreadyCount, readyCount);
+                      QTreeWidget* unready, bool progress, QLineEdit* unreadyCount, QLineEdit* readyCount,
+                      bool hideIndividuals) {
+  fillTrees(places, pairs, ready, unready, progress, unreadyCount, readyCount, hideIndividuals);
 }
 
-void Fill_Place_Trees(QTreeWidget* ready, QTreeWidget* unready, bool progress, QLineEdit* unreadyCount,
-                      QLineEdit* readyCount) {
-  fillTrees(DM->T_GEDCOM_Places, Place_Person_List, nullptr, ready, unready, progress, unreadyCount, readyCount);
+void Fill_Place_Trees(AppContext& context, QTreeWidget* ready, QTreeWidget* unready, bool progress,
+                      QLineEdit* unreadyCount, QLineEdit* readyCount) {
+  Fill_Place_Trees(context.dataModule.T_GEDCOM_Places, &context.placePersons, ready, unready, progress, unreadyCount,
+                   readyCount, context.hideIndividuals);
 }
 
 void Ensure_Place_Children(QTreeWidgetItem* placeItem) {

@@ -13,6 +13,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 class TPlace_Person_List;
+struct AppContext;
 namespace zel {
 class MemTable;
 }
@@ -28,16 +29,17 @@ std::string Format_Individual_Name(std::string_view name);
 
 // Rebuilds both trees from the place table (the records it shows, sorted by place text).
 // With `progress` the counts are written to the two edits while filling and the window is
-// let repaint. Unless Hide_Individuals is set (or the list is empty), each place gets an
-// expand indicator, and its individuals become its children when it is first expanded or
-// when Ensure_Place_Children is called for it; a place without any loses the indicator then. Works on DM->T_GEDCOM_Places and
-// Place_Person_List (read again at the expansion).
-void Fill_Place_Trees(QTreeWidget* ready, QTreeWidget* unready, bool progress, QLineEdit* unreadyCount,
-                      QLineEdit* readyCount);
-// The same on a given table and list (null: no individuals). The list must outlive the
-// trees' items, or the next fill.
+// let repaint. Unless `hideIndividuals` is set (or the list is null or empty), each place
+// gets an expand indicator, and its individuals become its children when it is first
+// expanded or when Ensure_Place_Children is called for it; a place without any loses the
+// indicator then. The list is read again at the expansion; it must outlive the trees'
+// items, or the next fill.
 void Fill_Place_Trees(zel::MemTable& places, const TPlace_Person_List* pairs, QTreeWidget* ready,
-                      QTreeWidget* unready, bool progress, QLineEdit* unreadyCount, QLineEdit* readyCount);
+                      QTreeWidget* unready, bool progress, QLineEdit* unreadyCount, QLineEdit* readyCount,
+                      bool hideIndividuals = false);
+// The same on the context's place table and place-person list, with its option.
+void Fill_Place_Trees(AppContext& context, QTreeWidget* ready, QTreeWidget* unready, bool progress,
+                      QLineEdit* unreadyCount, QLineEdit* readyCount);
 
 // The first header column of both trees in the current language, with the number of
 // places the tree was last filled with (none before the first fill).

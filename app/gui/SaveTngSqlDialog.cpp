@@ -17,7 +17,8 @@ struct FilterGuard {
 
 }  // namespace
 
-TF_Save_TNG_SQL::TF_Save_TNG_SQL(QWidget* parent) : TTNG_SQL_Dialog(parent, "F_Save_TNG_SQL") {
+TF_Save_TNG_SQL::TF_Save_TNG_SQL(QWidget* parent, zel::MemTable& places)
+    : TTNG_SQL_Dialog(parent, "F_Save_TNG_SQL"), places_(places) {
   ElLabel_Step_2 = Make_Step_Label("ElLabel_Step_2");
   ElLabel_Step_3 = Make_Step_Label("ElLabel_Step_3");
   ElEdit_Number_of_places = Make_Count_Edit("ElEdit_Number_of_places");
@@ -61,8 +62,8 @@ void TF_Save_TNG_SQL::ElPopupButton_StartClick() {
     if (Connect_Step(ElLabel_Step_2, parameter)) {
       Step_Pending(ElLabel_Step_3, tr("Step 3 - Processing data ..."));
       const QDateTime since = zel::ui().now();
-      Save_TNG_Coordinates(
-          DM->T_GEDCOM_Places, tree,
+      Save_TNG_Coordinates(sqlSession_,
+          places_, tree,
           [this](std::size_t n) {
             ElEdit_Number_of_places->setText(Count_Text(n));
             Let_Repaint();
@@ -79,7 +80,7 @@ void TF_Save_TNG_SQL::ElPopupButton_StartClick() {
   });
 }
 
-void Save_TNG_Coordinates(zel::MemTable& places, const std::string& Tree_ID,
+void Save_TNG_Coordinates(TngDatabaseSession& session, zel::MemTable& places, const std::string& Tree_ID,
                           const std::function<void(std::size_t)>& count,
                           const std::function<void(std::size_t)>& progress, const std::string& Table) {
   const int id = places.field("TNG_ID"), gedcom = places.field("TNG_gedcom"), latitude = places.field("latitude"),
@@ -101,12 +102,12 @@ void Save_TNG_Coordinates(zel::MemTable& places, const std::string& Tree_ID,
     if (progress) progress(++done);
     std::optional<std::string> tree;
     if (!Tree_ID.empty()) tree = places.asString(row, gedcom);
-    SQL_Update_Coordinates_By_ID(places.asInt(row, id), tree, places.asString(row, longitude),
+    SQL_Update_Coordinates_By_ID(session, places.asInt(row, id), tree, places.asString(row, longitude),
                                  places.asString(row, latitude), Table);
   }
 }
 
-void Show_Save_TNG_SQL_Dialog(QWidget* parent) {
-  TF_Save_TNG_SQL dialog(parent);
+void Show_Save_TNG_SQL_Dialog(QWidget* parent, zel::MemTable& places) {
+  TF_Save_TNG_SQL dialog(parent, places);
   dialog.exec();
 }

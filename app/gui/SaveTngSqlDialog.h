@@ -10,7 +10,8 @@
 class TF_Save_TNG_SQL : public TTNG_SQL_Dialog {
   Q_OBJECT
  public:
-  explicit TF_Save_TNG_SQL(QWidget* parent);
+  // Sends the coordinates of `places` (the own place table).
+  TF_Save_TNG_SQL(QWidget* parent, zel::MemTable& places);
 
   void Reset_Save_Steps();
   void ElPopupButton_StartClick();
@@ -22,16 +23,17 @@ class TF_Save_TNG_SQL : public TTNG_SQL_Dialog {
 
  private:
   void FormCreate();
+  zel::MemTable& places_;
 };
 
 // Sends the coordinates of the own places with a TNG place ID (and, with a tree ID, of that
-// tree) to the site over the connected client: longitude and latitude, also when empty,
+// tree) to the site over the session's connected client: longitude and latitude, also when empty,
 // for the site's row with that ID (and tree, when a tree ID is given). `count` gets the
 // number of such places first, `progress` the number sent so far.
-void Save_TNG_Coordinates(zel::MemTable& places, const std::string& Tree_ID,
+void Save_TNG_Coordinates(TngDatabaseSession& session, zel::MemTable& places, const std::string& Tree_ID,
                           const std::function<void(std::size_t)>& count = {},
                           const std::function<void(std::size_t)>& progress = {},
                           const std::string& Table = TNG_Places_Table);
 
 // Shows the dialog modally and frees it when it closes.
-void Show_Save_TNG_SQL_Dialog(QWidget* parent);
+void Show_Save_TNG_SQL_Dialog(QWidget* parent, zel::MemTable& places);

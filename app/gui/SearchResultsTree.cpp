@@ -1,4 +1,5 @@
 #include "app/gui/SearchResultsTree.h"
+#include "app/core/startup/AppContext.h"
 
 #include <QFont>
 #include <QHeaderView>
@@ -224,13 +225,13 @@ QTreeWidgetItem* Add_Attempt_Node(QTreeWidgetItem* database, const QString& capt
   return node;
 }
 
-void Add_GeoNames_Results(QTreeWidgetItem* attempt, std::int32_t& counter, const TGeoNames_Answer& answer) {
+void Add_GeoNames_Results(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& counter, const TGeoNames_Answer& answer) {
   for (const TGeoNames_Result& r : answer.results) {
     try {
       ++counter;
       TResult_Item* row = addRow(attempt, counter, r.name);
       if (isCountryCode(r.countryCode)) {
-        const std::string flag = Flags_Folder + r.countryCode + ".bmp";
+        const std::string flag = context.folders.flags + r.countryCode + ".bmp";
         if (zel::fileExists(flag)) {
           QPixmap picture(zel::toQString(flag));
           if (!picture.isNull()) row->setIcon(Col_Flag, QIcon(picture));
@@ -247,14 +248,14 @@ void Add_GeoNames_Results(QTreeWidgetItem* attempt, std::int32_t& counter, const
       addDetails(row, r.details);
       const double latitude = Service_Number(r.lat, "latitude");
       const double longitude = Service_Number(r.lng, "longitude");
-      Find_Maps_For_Position(counter, longitude, latitude);
+      Find_Maps_For_Position(context, counter, longitude, latitude);
     } catch (...) {
       reportRow(attempt, r.fcl, std::current_exception());
     }
   }
 }
 
-void Add_GOV_Results(QTreeWidgetItem* attempt, std::int32_t& counter, const std::vector<TGOV_Result>& objects,
+void Add_GOV_Results(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& counter, const std::vector<TGOV_Result>& objects,
                      QWidget* appHandle, const TProxy_Properties& proxy) {
   for (const TGOV_Result& o : objects) {
     try {
@@ -282,7 +283,7 @@ void Add_GOV_Results(QTreeWidgetItem* attempt, std::int32_t& counter, const std:
       }
       const double latitude = Service_Number(o.lat, "latitude");
       const double longitude = Service_Number(o.lon, "longitude");
-      Find_Maps_For_Position(counter, longitude, latitude);
+      Find_Maps_For_Position(context, counter, longitude, latitude);
     } catch (...) {
       reportRow(attempt, o.id, std::current_exception());
     }
@@ -375,6 +376,6 @@ bool Write_GM_Markers_File(const std::string& FileName, const QTreeWidget* Tree,
   return Write_GM_Markers_File(FileName, Result_Points(Tree, kind), kind);
 }
 
-std::string Export_Google_Earth(const std::string& BaseName, const QTreeWidget* Tree, bool OpenAfter) {
-  return Export_Google_Earth(BaseName, Result_Points(Tree, TGM_Tree::Searchresults), OpenAfter);
+std::string Export_Google_Earth(AppContext& context, const std::string& BaseName, const QTreeWidget* Tree, bool OpenAfter) {
+  return Export_Google_Earth(context, BaseName, Result_Points(Tree, TGM_Tree::Searchresults), OpenAfter);
 }

@@ -15,6 +15,7 @@
 #include "app/core/search/PlaceSearch.h"
 #include "app/core/data/Records.h"
 
+struct AppContext;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -44,11 +45,12 @@ QTreeWidgetItem* Add_Database_Node(QTreeWidget* tree, TSearch_Database database,
 QTreeWidgetItem* Add_Attempt_Node(QTreeWidgetItem* database, const QString& caption, std::int64_t tag, bool retry);
 
 // Adds one row per result under the attempt node, numbered on from `counter`, and lists
-// the map sheets at each result's position in Map_List. A row that fails keeps what it
-// has, a message names it, and the next row follows.
-void Add_GeoNames_Results(QTreeWidgetItem* attempt, std::int32_t& counter, const TGeoNames_Answer& answer);
+// the map sheets at each result's position in the context's map list (the flags come from
+// its flags folder). A row that fails keeps what it has, a message names it, and the next
+// row follows.
+void Add_GeoNames_Results(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& counter, const TGeoNames_Answer& answer);
 // The same for GOV objects; the type icons and descriptions come from the GOV plug-in.
-void Add_GOV_Results(QTreeWidgetItem* attempt, std::int32_t& counter, const std::vector<TGOV_Result>& objects,
+void Add_GOV_Results(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& counter, const std::vector<TGOV_Result>& objects,
                      QWidget* appHandle, const TProxy_Properties& proxy);
 
 // Sorts the rows under each attempt node of the database node with this caption (letter
@@ -78,4 +80,4 @@ std::optional<TSearch_Assignment> Searchresult_Assignment(const QTreeWidgetItem*
 std::vector<TResult_Point> Result_Points(const QTreeWidget* Tree, TGM_Tree kind);
 // The marker file and the Google Earth export from a tree.
 bool Write_GM_Markers_File(const std::string& FileName, const QTreeWidget* Tree, TGM_Tree kind);
-std::string Export_Google_Earth(const std::string& BaseName, const QTreeWidget* Tree, bool OpenAfter);
+std::string Export_Google_Earth(AppContext& context, const std::string& BaseName, const QTreeWidget* Tree, bool OpenAfter);

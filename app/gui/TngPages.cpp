@@ -1,4 +1,5 @@
 #include "app/gui/TngPages.h"
+#include "app/core/startup/AppContext.h"
 
 #include "app/gui/ConvertPages.h"
 #include "app/gui/MainWindow.h"
@@ -23,7 +24,6 @@
 namespace {
 
 
-TTNG_Pages* Fetching_Pages = nullptr;
 
 using zel::named;
 using Disabled_While = zel::DisabledWhile;
@@ -180,17 +180,10 @@ TTNG_Pages::TTNG_Pages(TF_Main* main) : QObject(main), Main(main) {
           zel::guardedSlot(main, [this] { ElGraphicButton_TNG_To_TNG_SQL_Transfer_DataClick(); }));
   connect(main, &TF_Main::Retranslated, this, [this] { Retranslate(); });
   main->installEventFilter(this);
-  // The conversion fetches its TNG places through the page of the window created last.
-  Fetching_Pages = this;
-  TNG_Places_Fetcher = [](const TConvert_Parameters& P, TTNG_Places_Mode mode) {
-    if (Fetching_Pages) Fetching_Pages->Fetch_Places(P, mode);
-  };
   Retranslate();
 }
 
-TTNG_Pages::~TTNG_Pages() {
-  if (Fetching_Pages == this) Fetching_Pages = nullptr;
-}
+TTNG_Pages::~TTNG_Pages() = default;
 
 void TTNG_Pages::Retranslate() {
   const QString url = tr("TNG Url:"), dir = tr("TNG backup directory:"), user = tr("FTP Username:"),
@@ -263,6 +256,8 @@ int TTNG_Pages::Start_Complete() {
   P.TNGPlacesFile = zel::fromQString(ElFileNameEdit_TNG_To_TNG_Place_File->text());
   P.StatusMemo = Status_Sink.get();
   TComplete_Sources S;
+  S.Table = &Main->context().tngPlaces;
+  S.dataFolder = Main->context().folders.data;
   S.Tree_ID = zel::fromQString(ElEdit_TNG_To_TNG_Tree_ID->text().trimmed());
   switch (Main->ElPageControl_TNG_To_TNG_Mode->currentIndex()) {
     case 1:

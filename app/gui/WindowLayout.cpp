@@ -11,24 +11,23 @@
 #include "app/gui/MainWindow.h"
 #include "platform/FileUtil.h"
 #include "platform/FormPersist.h"
-#include "app/core/data/Globals.h"
 #include "platform/Numbers.h"
 #include "app/core/data/Records.h"
 
-std::string Column_Widths_File(const QTreeWidget* tree) {
-  return Data_Folder + tree->objectName().toStdString() + ".dat";
+std::string Column_Widths_File(const QTreeWidget* tree, const std::string& dataFolder) {
+  return dataFolder + tree->objectName().toStdString() + ".dat";
 }
 
-void Save_Column_Widths(const QTreeWidget* tree) {
+void Save_Column_Widths(const QTreeWidget* tree, const std::string& dataFolder) {
   const QHeaderView* header = tree->header();
   std::string lines;
   for (int i = 0; i < header->count(); ++i)
     lines += zel::formatInt(i) + "=" + zel::formatInt(header->sectionSize(i)) + "\r\n";
-  zel::writeFileAtomic(Column_Widths_File(tree), lines);
+  zel::writeFileAtomic(Column_Widths_File(tree, dataFolder), lines);
 }
 
-bool Load_Column_Widths(QTreeWidget* tree) {
-  const std::string file = Column_Widths_File(tree);
+bool Load_Column_Widths(QTreeWidget* tree, const std::string& dataFolder) {
+  const std::string file = Column_Widths_File(tree, dataFolder);
   if (!zel::fileExists(file)) return true;
   std::map<std::int64_t, std::int64_t> widths;
   const std::string text = zel::readFile(file);

@@ -75,22 +75,26 @@ int main(int argc, char** argv) {
   const bench::Run_Result cpRun = Run({"cp", input, work + "copy.ged"});
   const double wc = wcRun.seconds, cp = cpRun.seconds;
 
-  Data_Folder = work + "data/";
+  const std::string dataFolder = work + "data/";
   TDM dm;
-  DM = &dm;
   const std::string data = zel::readFile(input);
   bench::Fill_Place_Table(dm, data);
-  zel::saveTableToFile(dm.T_GEDCOM_Places, Data_Folder + T_GEDCOM_Places_File_Name, dm.CSV_T_GEDCOM_Places);
+  zel::saveTableToFile(dm.T_GEDCOM_Places, dataFolder + T_GEDCOM_Places_File_Name, dm.CSV_T_GEDCOM_Places);
   std::printf("file: %s, %.1f MB, %zu places in the table\n", source.c_str(), data.size() / 1e6,
               dm.T_GEDCOM_Places.recordCount());
 
   zel::ScopedScriptedUi ui;
+  // The sources the program's conversion page names: the data module's table and its file.
+  TConvert_Sources sources;
+  sources.Own_Table = &dm.T_GEDCOM_Places;
+  sources.Own_Table_File = dataFolder + T_GEDCOM_Places_File_Name;
+  sources.ownTableFormat = dm.CSV_T_GEDCOM_Places;
   std::printf("%-12s %8.3f s  %7.1f MiB peak\n", "wc -l", wc, wcRun.peak_mib);
   std::printf("%-12s %8.3f s  %7.1f MiB peak\n", "cp", cp, cpRun.peak_mib);
   {
     const double load = Seconds_Of([&] {
       zel::MemTable probe("probe");
-      zel::loadTableFromFile(probe, Data_Folder + T_GEDCOM_Places_File_Name, dm.CSV_T_GEDCOM_Places);
+      zel::loadTableFromFile(probe, dataFolder + T_GEDCOM_Places_File_Name, dm.CSV_T_GEDCOM_Places);
     });
     std::printf("%-12s %8.3f s  (reading the place table file, part of each run below)\n", "table load", load);
   }
@@ -99,7 +103,7 @@ int main(int argc, char** argv) {
     P.SourceFile = input;
     P.Format = Format_EL;
     P.PlaceSource = 2;
-    const double t = Seconds_Of([&] { Convert_GEDCOM(P, TConvert_Sources{}); });
+    const double t = Seconds_Of([&] { Convert_GEDCOM(P, sources); });
     std::printf("%-12s %8.3f s  %7.1f MiB peak so far  %5.1fx cp  (no place lookup)\n", "marker only", t,
                 bench::Peak_Mib_Self(), t / cp);
     fs::remove(work + "input_EL.ged");
@@ -111,7 +115,7 @@ int main(int argc, char** argv) {
     P.Format = format;
     P.PlaceSource = 0;
     int result = -1;
-    const double t = Seconds_Of([&] { result = Convert_GEDCOM(P, TConvert_Sources{}); });
+    const double t = Seconds_Of([&] { result = Convert_GEDCOM(P, sources); });
     const std::string out = work + "input_" + Format_Names[format] + ".ged";
     std::printf("%-12s %8.3f s  %7.1f MiB peak so far  %5.1fx cp  %5.1fx wc -l  (%.1f MB)\n",
                 ("to " + Format_Names[format]).c_str(), t, bench::Peak_Mib_Self(), t / cp, t / wc,
@@ -119,7 +123,6 @@ int main(int argc, char** argv) {
     ok = ok && result == Convert_Done;
     fs::remove(out);
   }
-  DM = nullptr;
   fs::remove_all(work);
   return ok ? 0 : 1;
 }

@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 
 #include "bench/common/BenchRun.h"
+#include "app/core/startup/AppContext.h"
+#include <memory>
 #include "app/core/data/PlaceTables.h"
 #include "app/core/data/Globals.h"
 #include "app/core/gedcom/GedcomPlaceLoader.h"
@@ -80,26 +82,26 @@ int main(int argc, char** argv) {
   const double wc = timeWc(file, wcOut, wcPeak);  // also brings the file into the page cache
 
   QTemporaryDir dir;
-  Data_Folder = dir.path().toStdString() + "/";
-  DM = new TDM;
-  Place_Person_List = new TPlace_Person_List;
+  auto context = std::make_unique<AppContext>();
+  context->folders.data = dir.path().toStdString() + "/";
+  context->dataModule.setDataFolder(context->folders.data);
   zel::ScopedScriptedUi ui;
 
   const long rssBefore = currentRss();
   auto t = Clock::now();
-  const int rc = Load_GEDCOM_Places(file);
+  const int rc = Load_GEDCOM_Places(*context, file);
   const double load = seconds(t);
   const long peak = peakRss() - rssBefore;
   if (rc != 0 || !ui->messages.empty()) {
     std::fprintf(stderr, "load failed: result %d, %zu messages\n", rc, ui->messages.size());
     return 1;
   }
-  const std::size_t places = DM->T_GEDCOM_Places.recordCount();
+  const std::size_t places = context->dataModule.T_GEDCOM_Places.recordCount();
 
   // A second load of the same file into the table it wrote.
-  Place_Person_List->Clear();
+  context->placePersons.Clear();
   t = Clock::now();
-  Load_GEDCOM_Places(file);
+  Load_GEDCOM_Places(*context, file);
   const double reload = seconds(t);
 
   std::printf("file            %s: %.1f MiB, %s\n", file.c_str(), mib(fileSize), wcOut.c_str());
@@ -108,7 +110,7 @@ int main(int argc, char** argv) {
   std::printf("load again      %8.3f s  (%.1fx wc -l)\n", reload, reload / wc);
   std::printf("load peak       %8.1f MiB above start  (%.2fx file size; target 4x)\n", mib(peak),
               static_cast<double>(peak) / static_cast<double>(fileSize));
-  std::printf("places          %8zu, pairs of place and individual %zu\n", places, Place_Person_List->Count());
+  std::printf("places          %8zu, pairs of place and individual %zu\n", places, context->placePersons.Count());
 
   if (loadOnly) return 0;
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -117,9 +119,9 @@ int main(int argc, char** argv) {
   unready.setColumnCount(1);
   ready.setColumnCount(3);
   for (bool hide : {true, false}) {
-    Hide_Individuals = hide;
+    context->hideIndividuals = hide;
     t = Clock::now();
-    Fill_Place_Trees(&ready, &unready, false, nullptr, nullptr);
+    Fill_Place_Trees(*context, &ready, &unready, false, nullptr, nullptr);
     const double fill = seconds(t);
     // The individuals become children when their place is expanded: count the places that
     // offer them.
@@ -133,14 +135,10 @@ int main(int argc, char** argv) {
   }
   // Clearing the trees is part of the next fill; time it on its own too.
   t = Clock::now();
-  Hide_Individuals = false;
-  Fill_Place_Trees(&ready, &unready, false, nullptr, nullptr);
+  context->hideIndividuals = false;
+  Fill_Place_Trees(*context, &ready, &unready, false, nullptr, nullptr);
   const double refill = seconds(t);
   std::printf("trees refill    %8.3f s  (replacing the items of the previous fill)\n", refill);
 
-  delete Place_Person_List;
-  Place_Person_List = nullptr;
-  delete DM;
-  DM = nullptr;
   return 0;
 }

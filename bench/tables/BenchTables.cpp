@@ -7,6 +7,7 @@
 //   bench_tables <table file>   the given file (read with the standard settings)
 //
 // Each run works in a fresh temporary folder, removed at the end.
+#include <memory>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -97,15 +98,13 @@ int main(int argc, char** argv) {
   const std::string dir = bench::freshFolder("zel_bench_tables_");
   std::string file;
   if (allDigits(arg)) {
-    Data_Folder = dir + "/";
-    DM = new TDM;
-    Update_Table_Structures();
-    zel::MemTable& t = DM->T_GEDCOM_Places;
+    auto dm = std::make_unique<TDM>();
+    dm->setDataFolder(dir + "/");
+    Update_Table_Structures(*dm);
+    zel::MemTable& t = dm->T_GEDCOM_Places;
     fill(t, std::atoi(arg.c_str()));
-    Save_Table(t, "");  // sorts the freshly filled table
-    delete DM;
-    DM = nullptr;
-    file = Data_Folder + "T_GEDCOM_Places.txt";
+    Save_Table(t, "", dm->dataFolder());  // sorts the freshly filled table
+    file = dm->dataFolder() + "T_GEDCOM_Places.txt";
   } else {
     file = arg;
     if (!zel::fileExists(file)) {

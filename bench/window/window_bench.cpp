@@ -30,6 +30,7 @@
 
 #include "bench/common/BenchRun.h"
 #include "bench/common/PlaceTable.h"
+#include "app/core/startup/AppContext.h"
 #include "app/core/gedcom/GedcomConverter.h"
 #include "app/core/gedcom/GedcomPlaceLoader.h"
 #include "app/core/data/Globals.h"
@@ -56,22 +57,18 @@ double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::
 // Every place text of the file in the own place table, every second one with coordinates
 // (a table as a search leaves it), saved where the conversion reads it.
 int Prepare_Table(const std::string& file, const std::string& data_folder) {
-  Data_Folder = data_folder;
   TDM dm;
-  DM = &dm;
   bench::Fill_Place_Table(dm, zel::readFile(file));
   zel::MemTable& table = dm.T_GEDCOM_Places;
-  zel::saveTableToFile(table, Data_Folder + T_GEDCOM_Places_File_Name, dm.CSV_T_GEDCOM_Places);
+  zel::saveTableToFile(table, data_folder + T_GEDCOM_Places_File_Name, dm.CSV_T_GEDCOM_Places);
   std::printf("places %zu\n", table.recordCount());
-  DM = nullptr;
   return 0;
 }
 
 // A conversion as the window runs it: the status log view on screen (offscreen) as the sink.
 int Convert(const std::string& file, const std::string& work, std::uint8_t format, bool with_log) {
-  Data_Folder = work + "data/";
+  const std::string dataFolder = work + "data/";
   TDM dm;
-  DM = &dm;
   zel::ScopedScriptedUi ui;
   QWidget window;
   auto* layout = new QVBoxLayout(&window);
@@ -91,7 +88,12 @@ int Convert(const std::string& file, const std::string& work, std::uint8_t forma
   P.PlaceSource = 0;
   P.StatusMemo = with_log ? &sink : nullptr;
   const auto t = Clock::now();
-  const int result = Convert_GEDCOM(P, TConvert_Sources{});
+  // The sources the window's conversion page names.
+  TConvert_Sources sources;
+  sources.Own_Table = &dm.T_GEDCOM_Places;
+  sources.Own_Table_File = dataFolder + T_GEDCOM_Places_File_Name;
+  sources.ownTableFormat = dm.CSV_T_GEDCOM_Places;
+  const int result = Convert_GEDCOM(P, sources);
   QApplication::processEvents();  // the last lines painted
   const double seconds = Since(t);
   std::printf("seconds %.6f\n", seconds);
@@ -102,18 +104,16 @@ int Convert(const std::string& file, const std::string& work, std::uint8_t forma
     QApplication::exec();
   }
   fs::remove(destination);
-  DM = nullptr;
   return result == Convert_Done ? 0 : 1;
 }
 
 // The load dialog's load, and then the trees with the individuals shown.
 int Load(const std::string& file, const std::string& work, bool trees) {
-  Data_Folder = work + "load_data/";
-  zel::forceDirectories(Data_Folder);
-  TDM dm;
-  DM = &dm;
-  TPlace_Person_List pairs;
-  Place_Person_List = &pairs;
+  AppContext context;
+  context.folders.data = work + "load_data/";
+  context.dataModule.setDataFolder(context.folders.data);
+  zel::forceDirectories(context.folders.data);
+  const TPlace_Person_List& pairs = context.placePersons;
   zel::ScopedScriptedUi ui;
   QWidget window;
   auto* layout = new QVBoxLayout(&window);
@@ -125,19 +125,19 @@ int Load(const std::string& file, const std::string& work, bool trees) {
   layout->addWidget(unready);
   window.resize(900, 700);
   window.show();
-  TF_Load dialog(&window, QString::fromStdString(file), ready, unready);
+  TF_Load dialog(&window, context, QString::fromStdString(file), ready, unready);
   dialog.show();
   QApplication::processEvents();
 
   auto t = Clock::now();
-  const int rc = Load_GEDCOM_Places(file, &dialog);
+  const int rc = Load_GEDCOM_Places(context, file, &dialog);
   double seconds = Since(t);
   if (rc != 0) return 1;
-  const std::size_t places = DM->T_GEDCOM_Places.recordCount();
+  const std::size_t places = context.dataModule.T_GEDCOM_Places.recordCount();
   if (trees) {
-    Hide_Individuals = false;
+    context.hideIndividuals = false;
     t = Clock::now();
-    Fill_Place_Trees(ready, unready, true, dialog.ElEdit_places_without_coordinates,
+    Fill_Place_Trees(context, ready, unready, true, dialog.ElEdit_places_without_coordinates,
                      dialog.ElEdit_places_with_coordinates);
     QApplication::processEvents();
     seconds = Since(t);
@@ -153,8 +153,6 @@ int Load(const std::string& file, const std::string& work, bool trees) {
   }
   std::printf("seconds %.6f\n", seconds);
   std::printf("count %zu\n", places);
-  Place_Person_List = nullptr;
-  DM = nullptr;
   return 0;
 }
 

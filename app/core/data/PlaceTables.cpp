@@ -1,10 +1,7 @@
 #include "app/core/data/PlaceTables.h"
 
-#include "app/core/data/Globals.h"
 #include "app/core/data/TableStorage.h"
 #include "app/core/data/Records.h"
-
-TDM* DM = nullptr;
 
 TDM::TDM() {
   T_GEDCOM_Places.setFieldDefs({Make_Field_Def("ID", zel::FieldType::AutoInc, 0),
@@ -27,5 +24,5 @@ void TDM::Set_Place_Coordinates(std::int64_t ID, std::int64_t geonameid, const s
   t.set(*row, t.field("latitude"), latitude);
   t.set(*row, t.field("longitude"), longitude);
   t.set(*row, t.field("GOVid"), GOVid);
-  zel::saveTableToFile(t, Data_Folder + T_GEDCOM_Places_File_Name, CSV_T_GEDCOM_Places);
+  zel::saveTableToFile(t, dataFolder_ + T_GEDCOM_Places_File_Name, CSV_T_GEDCOM_Places);
 }

@@ -9,6 +9,10 @@ class TDM {
  public:
   TDM();
   TDM(const TDM&) = delete;
+  // The folder of the place tables' files (ending with "/"), set at start-up.
+  const std::string& dataFolder() const { return dataFolder_; }
+  void setDataFolder(const std::string& folder) { dataFolder_ = folder; }
+
   TDM& operator=(const TDM&) = delete;
 
   // Places collected from GEDCOM files. Built-in fields "ID", "GEDCOM_PLAC", "geonameid",
@@ -30,10 +34,11 @@ class TDM {
   zel::CsvFormat CSV_Maps_Archives_Index;  // keeps the table's own fields
 
   // Stores an assigned search result in the place with this "ID" and writes the place table
-  // file at once. An unknown ID changes and writes nothing. 0 and three empty texts remove
+  // file (in the data folder) at once. An unknown ID changes and writes nothing. 0 and three empty texts remove
   // the place's coordinates and ids.
   void Set_Place_Coordinates(std::int64_t ID, std::int64_t geonameid, const std::string& latitude,
                              const std::string& longitude, const std::string& GOVid);
-};
 
-extern TDM* DM;
+ private:
+  std::string dataFolder_;
+};

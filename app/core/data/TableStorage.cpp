@@ -4,7 +4,6 @@
 
 #include "app/core/data/PlaceTables.h"
 #include "platform/FileUtil.h"
-#include "app/core/data/Globals.h"
 #include "app/core/data/Records.h"
 
 using zel::FieldType;
@@ -12,13 +11,14 @@ using zel::MemTable;
 
 namespace {
 
+// The format of the table files (the data module's kbmCSVStreamFormat is this standard one).
 const zel::CsvFormat& Stream_Format() {
   static const zel::CsvFormat standard;
-  return DM ? DM->kbmCSVStreamFormat : standard;
+  return standard;
 }
 
-std::string Resolve_File(const MemTable& Table, const std::string& File_Name) {
-  std::string file = File_Name.empty() ? Default_Table_File(Table) : File_Name;
+std::string Resolve_File(const MemTable& Table, const std::string& File_Name, const std::string& dataFolder) {
+  std::string file = File_Name.empty() ? Default_Table_File(Table, dataFolder) : File_Name;
   if (file.empty()) throw std::runtime_error("No file name given for table \"" + Table.name() + "\"");
   return file;
 }
@@ -34,34 +34,33 @@ zel::FieldDef Make_Field_Def(const std::string& name, FieldType type, int size) 
   return f;
 }
 
-std::string Default_Table_File(const MemTable& Table) {
-  if (Table.name() == "T_GEDCOM_Places") return Data_Folder + T_GEDCOM_Places_File_Name;
-  if (Table.name() == "T_TNG_Places") return Data_Folder + T_TNG_Places_File_Name;
+std::string Default_Table_File(const MemTable& Table, const std::string& dataFolder) {
+  if (Table.name() == "T_GEDCOM_Places") return dataFolder + T_GEDCOM_Places_File_Name;
+  if (Table.name() == "T_TNG_Places") return dataFolder + T_TNG_Places_File_Name;
   return {};
 }
 
-void Update_Table_Structures() {
-  if (!DM) throw std::logic_error("Update_Table_Structures: the data module does not exist");
-  zel::forceDirectories(Data_Folder);
+void Update_Table_Structures(TDM& dm) {
+  zel::forceDirectories(dm.dataFolder());
   const zel::Value empty{std::string()};
-  MemTable& g = DM->T_GEDCOM_Places;
-  Add_Field_If_Missing(g, "GOVid", FieldType::String, empty);
-  Add_Field_If_Missing(g, "TNG_ID", FieldType::Integer, empty);
-  Add_Field_If_Missing(g, "TNG_gedcom", FieldType::String, empty);
-  MemTable& t = DM->T_TNG_Places;
-  Add_Field_If_Missing(t, "ID", FieldType::Integer, empty);
-  Add_Field_If_Missing(t, "gedcom", FieldType::String, empty);
-  Add_Field_If_Missing(t, "place", FieldType::String, empty);
-  Add_Field_If_Missing(t, "longitude", FieldType::String, empty);
-  Add_Field_If_Missing(t, "latitude", FieldType::String, empty);
-  Add_Field_If_Missing(t, "zoom", FieldType::Integer, empty);
-  Add_Field_If_Missing(t, "placelevel", FieldType::Integer, empty);
-  Add_Field_If_Missing(t, "notes", FieldType::String, empty);
+  MemTable& g = dm.T_GEDCOM_Places;
+  Add_Field_If_Missing(dm, g, "GOVid", FieldType::String, empty);
+  Add_Field_If_Missing(dm, g, "TNG_ID", FieldType::Integer, empty);
+  Add_Field_If_Missing(dm, g, "TNG_gedcom", FieldType::String, empty);
+  MemTable& t = dm.T_TNG_Places;
+  Add_Field_If_Missing(dm, t, "ID", FieldType::Integer, empty);
+  Add_Field_If_Missing(dm, t, "gedcom", FieldType::String, empty);
+  Add_Field_If_Missing(dm, t, "place", FieldType::String, empty);
+  Add_Field_If_Missing(dm, t, "longitude", FieldType::String, empty);
+  Add_Field_If_Missing(dm, t, "latitude", FieldType::String, empty);
+  Add_Field_If_Missing(dm, t, "zoom", FieldType::Integer, empty);
+  Add_Field_If_Missing(dm, t, "placelevel", FieldType::Integer, empty);
+  Add_Field_If_Missing(dm, t, "notes", FieldType::String, empty);
 }
 
-void Add_Field_If_Missing(MemTable& Table, const std::string& Field_Name, FieldType Field_Type,
+void Add_Field_If_Missing(TDM& dm, MemTable& Table, const std::string& Field_Name, FieldType Field_Type,
                           const zel::Value& Default_Value) {
-  const std::string file = Default_Table_File(Table);
+  const std::string file = Default_Table_File(Table, dm.dataFolder());
   try {
     Open_Table(Table, file);
   } catch (const std::exception& e) {
@@ -70,7 +69,7 @@ void Add_Field_If_Missing(MemTable& Table, const std::string& Field_Name, FieldT
   }
   if (Table.fieldIndex(Field_Name) >= 0) return;
 
-  MemTable& upd = DM->MemTable_Update;
+  MemTable& upd = dm.MemTable_Update;
   upd.close();
   std::vector<zel::FieldDef> defs = Table.fieldDefs();
   switch (Field_Type) {
@@ -112,8 +111,8 @@ void Add_Field_If_Missing(MemTable& Table, const std::string& Field_Name, FieldT
   Open_Table(Table, file);
 }
 
-void Open_Table(MemTable& Table, const std::string& File_Name) {
-  const std::string file = File_Name.empty() ? Default_Table_File(Table) : File_Name;
+void Open_Table(MemTable& Table, const std::string& File_Name, const std::string& dataFolder) {
+  const std::string file = File_Name.empty() ? Default_Table_File(Table, dataFolder) : File_Name;
   if (!file.empty() && zel::fileExists(file)) {
     Load_Table_From_File(Table, file);
     return;
@@ -126,14 +125,14 @@ void Open_Table(MemTable& Table, const std::string& File_Name) {
   }
 }
 
-void Load_Table_From_File(MemTable& Table, const std::string& File_Name) {
-  zel::loadTableFromFile(Table, Resolve_File(Table, File_Name), Stream_Format(), zel::ReadMode::Replace);
+void Load_Table_From_File(MemTable& Table, const std::string& File_Name, const std::string& dataFolder) {
+  zel::loadTableFromFile(Table, Resolve_File(Table, File_Name, dataFolder), Stream_Format(), zel::ReadMode::Replace);
   if (Table.fieldCount() > 0) Table.open();
 }
 
-void Save_Table(MemTable& Table, const std::string& File_Name) {
+void Save_Table(MemTable& Table, const std::string& File_Name, const std::string& dataFolder) {
   if (Table.fieldCount() == 0) return;
-  const std::string file = Resolve_File(Table, File_Name);
+  const std::string file = Resolve_File(Table, File_Name, dataFolder);
   if (!Table.active()) Table.open();
   Table.sort();
   zel::saveTableToFile(Table, file, Stream_Format());

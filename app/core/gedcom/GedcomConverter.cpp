@@ -590,8 +590,6 @@ void Show_Closing_Message(QWidget* owner, const std::string& destination, const 
   }
 }
 
-std::function<void(const TConvert_Parameters&, TTNG_Places_Mode)> TNG_Places_Fetcher;
-
 int Convert_GEDCOM(const TConvert_Parameters& P, const TConvert_Sources& S) {
   TStatus_Sink* memo = P.StatusMemo;
   QWidget* owner = Status_Owner(memo);
@@ -613,37 +611,32 @@ int Convert_GEDCOM(const TConvert_Parameters& P, const TConvert_Sources& S) {
 
   TPlace_Finder finder;
   if (P.PlaceSource == 0) {
-    zel::MemTable* own = S.Own_Table ? S.Own_Table : (DM ? &DM->T_GEDCOM_Places : nullptr);
-    if (!own) throw std::logic_error("Convert_GEDCOM: the place table is not available");
-    zel::MemTable& table = *own;
+    if (!S.Own_Table) throw std::logic_error("Convert_GEDCOM: the place table is not available");
+    zel::MemTable& table = *S.Own_Table;
     log(tr("Places loading ..."));
     if (!table.active() && table.fieldCount() > 0) table.open();
     table.emptyTable();
-    const std::string file =
-        S.Own_Table_File.empty() ? Data_Folder + T_GEDCOM_Places_File_Name : S.Own_Table_File;
-    if (zel::fileExists(file)) zel::loadTableFromFile(table, file, DM ? DM->CSV_T_GEDCOM_Places : zel::CsvFormat{});
+    const std::string& file = S.Own_Table_File;
+    if (zel::fileExists(file)) zel::loadTableFromFile(table, file, S.ownTableFormat);
     log(tr("Places loaded"));
     log(tr("Start converting"));
     finder = Own_Table_Finder(table);
   } else if (P.PlaceSource == 1) {
     Repaint();
-    zel::MemTable& table = S.TNG_Table ? *S.TNG_Table : T_Places;
+    if (!S.TNG_Table) throw std::logic_error("Convert_GEDCOM: the TNG places' table is not available");
+    zel::MemTable& table = *S.TNG_Table;
     if (S.TNG_Mode == TTNG_Places_Mode::Local_File) {
       if (!zel::fileExists(P.TNGPlacesFile)) {
         zel::ui().message(owner, zel::MsgType::Error, tr("Places not exists!"));
         return Convert_TNG_Places_Missing;
       }
     }
-    // Over FTP or SQL the places go to the named file, or to the data folder when none is named.
+    // Over FTP or SQL the places go to the named file, or to the sources' default file when
+    // none is named.
     TConvert_Parameters fetched = P;
     if (S.TNG_Mode != TTNG_Places_Mode::Local_File && fetched.TNGPlacesFile.empty())
-      fetched.TNGPlacesFile = Data_Folder + "tng_places.bak";
-    if (S.TNG_Mode != TTNG_Places_Mode::Local_File) {
-      if (S.TNG_Fetch)
-        S.TNG_Fetch(fetched);
-      else if (TNG_Places_Fetcher)
-        TNG_Places_Fetcher(fetched, S.TNG_Mode);
-    }
+      fetched.TNGPlacesFile = S.tngPlacesDefaultFile;
+    if (S.TNG_Mode != TTNG_Places_Mode::Local_File && S.TNG_Fetch) S.TNG_Fetch(fetched);
     Load_T_Places(table, fetched.TNGPlacesFile, memo);
     log(tr("Start converting"));
     finder = TNG_Table_Finder(table);

@@ -16,9 +16,8 @@
 class TStatus_Sink;
 class QWidget;
 
-namespace zel {
-class MemTable;
-}
+#include "platform/MemTable.h"
+
 
 // Result codes of Convert_GEDCOM.
 enum TConvert_Result : int {
@@ -213,16 +212,17 @@ enum class TTNG_Places_Mode { Local_File = 0, FTP = 1, SQL = 2 };
 // Fills the TNG places file over FTP or SQL before it is loaded.
 using TTNG_Places_Fetch = std::function<void(const TConvert_Parameters&)>;
 
-// Fetches the TNG places over FTP or SQL when the sources name no fetch of their own (set
-// by the main window's TNG page).
-extern std::function<void(const TConvert_Parameters&, TTNG_Places_Mode)> TNG_Places_Fetcher;
-
+// The place sources of a conversion; the caller names each one the run's place source needs.
 struct TConvert_Sources {
-  zel::MemTable* Own_Table = nullptr;  // null: the data module's T_GEDCOM_Places
-  std::string Own_Table_File;          // its file; empty: Data_Folder + "T_GEDCOM_Places.txt"
-  zel::MemTable* TNG_Table = nullptr;  // T_Places; null: the main window's table
+  zel::MemTable* Own_Table = nullptr;  // the own place table (place source 0)
+  std::string Own_Table_File;          // its file
+  zel::CsvFormat ownTableFormat;       // the format of that file
+  zel::MemTable* TNG_Table = nullptr;  // the TNG places' table (place source 1)
   TTNG_Places_Mode TNG_Mode = TTNG_Places_Mode::Local_File;
+  // Over FTP or SQL: fills the places file first (none: the file is read as it is), and the
+  // file used when the parameters name none.
   TTNG_Places_Fetch TNG_Fetch;
+  std::string tngPlacesDefaultFile;
 };
 
 // The conversion run. Returns Convert_Done, Convert_Source_Missing (nothing done),

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "app/core/data/PlaceTables.h"
+#include "app/core/startup/AppContext.h"
 #include "platform/FileUtil.h"
 #include "app/core/gedcom/GedcomText.h"
 #include "app/core/status/StatusSink.h"
@@ -33,8 +34,6 @@
 #include "platform/TextCodec.h"
 #include "platform/UiService.h"
 
-bool Hide_Individuals = false;
-std::size_t GEDCOM_Block_Size = std::size_t{1} << 20;
 
 namespace {
 
@@ -235,11 +234,11 @@ struct FileHandle {
   ~FileHandle() { ::close(fd); }
 };
 
-std::size_t countFileLines(const std::string& fileName) {
+std::size_t countFileLines(const std::string& fileName, std::size_t blockSize) {
   FileHandle f{openForReading(fileName)};
-  std::unique_ptr<char[]> buf(new char[GEDCOM_Block_Size]);
+  std::unique_ptr<char[]> buf(new char[blockSize]);
   LineEndCounter counter;
-  while (std::size_t n = readSome(f.fd, buf.get(), GEDCOM_Block_Size, fileName)) counter.add(buf.get(), n);
+  while (std::size_t n = readSome(f.fd, buf.get(), blockSize, fileName)) counter.add(buf.get(), n);
   return counter.lines();
 }
 
@@ -624,7 +623,9 @@ class Place_Reader {
 
 }  // namespace
 
-int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, TLoad_Progress* progress) {
+int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, TLoad_Progress* progress,
+                       const GedcomLoadOptions& options) {
+  const std::size_t blockSize = std::max<std::size_t>(options.blockSize, 1);
   QWidget* owner = progress ? progress->Owner() : nullptr;
   if (!zel::fileExists(fileName)) {
     zel::ui().message(owner, zel::MsgType::Error, tr("File not exists! ABORTED!"));
@@ -654,7 +655,7 @@ int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, 
     if (!index.find(text, h)) index.insertNew(text, h, r);
   }
 
-  const std::size_t rows = countFileLines(fileName);
+  const std::size_t rows = countFileLines(fileName, blockSize);
   if (progress) progress->Rows_Read(rows);
 
   // The file in blocks through one buffer, which grows only for lines that look further
@@ -662,7 +663,7 @@ int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, 
   Place_Reader reader(target, index, progress);
   {
     FileHandle f{openForReading(fileName)};
-    std::size_t capacity = std::max<std::size_t>(GEDCOM_Block_Size, 1);
+    std::size_t capacity = blockSize;
     std::unique_ptr<char[]> buffer(new char[capacity]);
     std::size_t used = 0;
     for (bool end = false; !end;) {
@@ -672,7 +673,7 @@ int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, 
         buffer = std::move(bigger);
         capacity *= 2;
       }
-      const std::size_t n = readSome(f.fd, buffer.get() + used, std::min(capacity - used, GEDCOM_Block_Size), fileName);
+      const std::size_t n = readSome(f.fd, buffer.get() + used, std::min(capacity - used, blockSize), fileName);
       end = n == 0;
       used += n;
       const std::size_t done = reader.process(std::string_view(buffer.get(), used), end);
@@ -698,9 +699,10 @@ int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, 
   return 0;
 }
 
-int Load_GEDCOM_Places(const std::string& fileName, TLoad_Progress* progress) {
+int Load_GEDCOM_Places(AppContext& context, const std::string& fileName, TLoad_Progress* progress) {
+  TDM& dm = context.dataModule;
   return Load_GEDCOM_Places(fileName,
-                            TLoad_Target{DM->T_GEDCOM_Places, DM->CSV_T_GEDCOM_Places,
-                                         Data_Folder + T_GEDCOM_Places_File_Name, *Place_Person_List},
+                            TLoad_Target{dm.T_GEDCOM_Places, dm.CSV_T_GEDCOM_Places,
+                                         context.folders.data + T_GEDCOM_Places_File_Name, context.placePersons},
                             progress);
 }

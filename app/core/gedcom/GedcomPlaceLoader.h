@@ -10,18 +10,20 @@ class QString;
 class QWidget;
 class TStatus_Sink;
 class TPlace_Person_List;
+struct AppContext;
 struct TPlace;  // Records.h
 namespace zel {
 class MemTable;
 struct CsvFormat;
 }  // namespace zel
 
-// Set at the start of every load run from the dialog's option "Disable showing of
-// occurring individuals": the place trees then get no individuals. False until the first run.
-extern bool Hide_Individuals;
+// Size of the blocks in which a GEDCOM file is read, unless the options name another.
+inline constexpr std::size_t Default_GEDCOM_Block_Size = std::size_t{1} << 20;
 
-// Size of the blocks in which a GEDCOM file is read.
-extern std::size_t GEDCOM_Block_Size;
+// Options of a load run.
+struct GedcomLoadOptions {
+  std::size_t blockSize = Default_GEDCOM_Block_Size;  // 0 reads as 1
+};
 
 // The lines of a GEDCOM file as views into its bytes. A line ends at CR LF, LF or CR.
 using TGEDCOM_Lines = std::vector<std::string_view>;
@@ -64,11 +66,11 @@ struct TLoad_Target {
 // log with its row number and text, the load goes on with the next line, and one message at
 // the end sums these lines up. A place text is stored whole, without the blanks at its end.
 int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target,
-                       TLoad_Progress* progress = nullptr);
+                       TLoad_Progress* progress = nullptr, const GedcomLoadOptions& options = {});
 
-// The same on DM->T_GEDCOM_Places, its file Data_Folder + "T_GEDCOM_Places.txt" through
-// CSV_T_GEDCOM_Places, and Place_Person_List.
-int Load_GEDCOM_Places(const std::string& fileName, TLoad_Progress* progress = nullptr);
+// The same on the context's T_GEDCOM_Places, its file in the data folder through
+// CSV_T_GEDCOM_Places, and the context's place-person list.
+int Load_GEDCOM_Places(AppContext& context, const std::string& fileName, TLoad_Progress* progress = nullptr);
 
 // Fills the place from the PLAC line at `index` and the LATI and LONG lines below it
 // (N and E dropped, S and W turned into a minus sign). Leaves it empty when the line is no

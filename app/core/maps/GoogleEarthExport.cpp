@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/core/data/PlaceTables.h"
+#include "app/core/startup/AppContext.h"
 #include "platform/FileUtil.h"
 #include "app/core/data/Globals.h"
 #include "shared/KmlTypes.h"
@@ -37,8 +38,8 @@ double GE_Adjust(double v) {
   return whole + (v - whole) * 0.9965;
 }
 
-void Add_Map_Overlay(std::int32_t ArchivID) {
-  zel::MemTable& index = DM->T_Maps_Archives_Index;
+void Add_Map_Overlay(AppContext& context, std::int32_t ArchivID) {
+  zel::MemTable& index = context.dataModule.T_Maps_Archives_Index;
   const int idField = index.fieldIndex("ArchivID");
   if (idField < 0) return;
   std::optional<std::size_t> row = index.locate(idField, zel::Value{static_cast<std::int64_t>(ArchivID)});
@@ -58,14 +59,14 @@ void Add_Map_Overlay(std::int32_t ArchivID) {
   overlay.rotation = 0;
 
   // The archive list is read again from its file, so an edited list shows at once.
-  zel::MemTable& archives = DM->T_Maps_Archives;
+  zel::MemTable& archives = context.dataModule.T_Maps_Archives;
   Define_Maps_Archives_Fields(archives);
   if (!archives.active()) archives.open();
   archives.emptyTable();
-  const std::string listFile = Data_Folder + Maps_Archives_File_Name;
+  const std::string listFile = context.folders.data + Maps_Archives_File_Name;
   std::string prefix;
   if (zel::fileExists(listFile)) {
-    zel::loadTableFromFile(archives, listFile, DM->CSV_Maps_Archives);
+    zel::loadTableFromFile(archives, listFile, context.dataModule.CSV_Maps_Archives);
     if (auto archive = Archive_Row_Of_Sheet(archives, ArchivID))
       prefix = archives.asString(*archive, archives.field("Downloadpath"));
   }
@@ -73,12 +74,14 @@ void Add_Map_Overlay(std::int32_t ArchivID) {
   GroundOverlay_erstellen(overlay);
 }
 
-std::string Export_Google_Earth(const std::string& BaseName, const std::vector<TResult_Point>& Results, bool OpenAfter) {
-  if (!zel::forceDirectories(KML_Folder))
+std::string Export_Google_Earth(AppContext& context, const std::string& BaseName, const std::vector<TResult_Point>& Results,
+                                bool OpenAfter) {
+  const std::string& kmlFolder = context.folders.kml;
+  if (!zel::forceDirectories(kmlFolder))
     throw std::runtime_error(QCoreApplication::translate("Routinen_GoogleEarthU", "The folder %1 cannot be created.")
-                                 .arg(zel::toQString(KML_Folder))
+                                 .arg(zel::toQString(kmlFolder))
                                  .toStdString());
-  const std::string fileName = KML_Folder + BaseName + ".kml";
+  const std::string fileName = kmlFolder + BaseName + ".kml";
   Datei_erstellen(fileName);
   kml_begin();
 
@@ -89,7 +92,7 @@ std::string Export_Google_Earth(const std::string& BaseName, const std::vector<T
   Folder_begin(folder);
 
   TKML_Style style;
-  GetStyle(style, Data_Folder + GE_Style_File_Base, GE_Placemark_Style, 0);
+  GetStyle(style, context.folders.data + GE_Style_File_Base, GE_Placemark_Style, 0);
   TKML_Document document = DefaultDocument;
   document.Styles = TKML_Styles{};
   document.Styles[1] = style;
@@ -113,12 +116,10 @@ std::string Export_Google_Earth(const std::string& BaseName, const std::vector<T
       used.IconStyle.href = ReplaceAllIgnoreCase(used.IconStyle.href, "$number", GE_Icon_Number(n));
     Placemark_erstellen(placemark, used);
 
-    if (Map_List) {
-      const std::string number = std::to_string(n);
-      for (const TMap_List_Item& sheet : *Map_List) {
-        if (sheet.resultNumber != number) continue;
-        if (auto id = zel::parseInt(sheet.archivId)) Add_Map_Overlay(static_cast<std::int32_t>(*id));
-      }
+    const std::string number = std::to_string(n);
+    for (const TMap_List_Item& sheet : context.mapList) {
+      if (sheet.resultNumber != number) continue;
+      if (auto id = zel::parseInt(sheet.archivId)) Add_Map_Overlay(context, static_cast<std::int32_t>(*id));
     }
   }
 

@@ -8,9 +8,11 @@
 
 #include "app/core/maps/ResultPoint.h"
 
-// Base name of the file the search writes into KML_Folder.
+struct AppContext;
+
+// Base name of the file the search writes into the kml folder.
 inline constexpr const char* GE_Base_Name = "ZVQ5";
-// The style of the placemarks, read from Data_Folder + GE_Style_File_Base.
+// The style of the placemarks, read from the data folder + GE_Style_File_Base.
 inline constexpr const char* GE_Style_File_Base = "GE_Styles";
 inline constexpr const char* GE_Placemark_Style = "Ortsuche_bis_99";
 
@@ -20,11 +22,12 @@ std::string GE_Icon_Number(std::int64_t n);
 double GE_Adjust(double v);
 
 // Writes the ground overlay of one map sheet into the open KML file; nothing when the
-// sheet has no record in DM->T_Maps_Archives_Index.
-void Add_Map_Overlay(std::int32_t ArchivID);
+// sheet has no record in the data module's T_Maps_Archives_Index.
+void Add_Map_Overlay(AppContext& context, std::int32_t ArchivID);
 
-// Writes KML_Folder + BaseName + ".kml" from the search results and, when OpenAfter,
+// Writes the kml folder + BaseName + ".kml" from the search results (with the sheets of the
+// context's map list) and, when OpenAfter,
 // hands it to the desktop; when no program takes it, a message names the file. Returns the
 // file name. Throws on a coordinate that is no
 // number or a file that cannot be written; the earlier file then stays as it was.
-std::string Export_Google_Earth(const std::string& BaseName, const std::vector<TResult_Point>& Results, bool OpenAfter);
+std::string Export_Google_Earth(AppContext& context, const std::string& BaseName, const std::vector<TResult_Point>& Results, bool OpenAfter);

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "app/core/data/PlaceTables.h"
+#include "app/core/startup/AppContext.h"
 #include "platform/FileUtil.h"
 #include "platform/Numbers.h"
 #include "platform/TextCodec.h"
@@ -268,17 +269,11 @@ void Find_Maps_For_Position_In(const MemTable& index, TMap_Sheet_Finder& finder,
 // ---------------------------------------------------------------------------------------
 // The program's tables.
 
-namespace {
-TMap_Sheet_Finder& programFinder() {
-  static TMap_Sheet_Finder finder;
-  return finder;
-}
-}  // namespace
-
-TMaps_Archives_Load_Report Load_Maps_Archives() {
+TMaps_Archives_Load_Report Load_Maps_Archives(AppContext& context) {
+  TDM& dm = context.dataModule;
   TMaps_Archives_Load_Report report = Load_Maps_Archives_From(
-      DM->T_Maps_Archives, DM->CSV_Maps_Archives, DM->T_Maps_Archives_Index, DM->CSV_Maps_Archives_Index, Data_Folder);
-  programFinder().Build(DM->T_Maps_Archives_Index);
+      dm.T_Maps_Archives, dm.CSV_Maps_Archives, dm.T_Maps_Archives_Index, dm.CSV_Maps_Archives_Index, context.folders.data);
+  context.mapSheetFinder.Build(dm.T_Maps_Archives_Index);
   if (!report.problems.empty()) {
     QString text = QCoreApplication::translate("Routinen_Maps_ArchivesU",
                                                "These map-archive files could not be read and were left out:");
@@ -288,11 +283,11 @@ TMaps_Archives_Load_Report Load_Maps_Archives() {
   return report;
 }
 
-void EFS_001FileFound(const zel::FoundFile& found) {
-  Load_Map_Index_File(DM->T_Maps_Archives_Index, DM->CSV_Maps_Archives_Index, found.path());
+void EFS_001FileFound(AppContext& context, const zel::FoundFile& found) {
+  Load_Map_Index_File(context.dataModule.T_Maps_Archives_Index, context.dataModule.CSV_Maps_Archives_Index, found.path());
 }
 
-void Find_Maps_For_Position(std::int32_t Number, double longitude, double latitude) {
-  if (!Map_List) return;
-  Find_Maps_For_Position_In(DM->T_Maps_Archives_Index, programFinder(), *Map_List, Number, longitude, latitude);
+void Find_Maps_For_Position(AppContext& context, std::int32_t Number, double longitude, double latitude) {
+  Find_Maps_For_Position_In(context.dataModule.T_Maps_Archives_Index, context.mapSheetFinder, context.mapList, Number,
+                            longitude, latitude);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Map-archive lookup: the archive list "0.001" and the map-index files ("<archive>.001")
 // below the data folder are loaded into two tables at start-up; for a position the sheets
-// whose first corner box contains it are listed in Map_List.
+// whose first corner box contains it are listed in the map list.
 //
 // A sheet's ArchivID is archive number * 100000 + its running number within the archive.
 #include <cstddef>
@@ -85,14 +85,15 @@ std::vector<std::size_t> Scan_Maps_For_Position(zel::MemTable& index, double lon
 void Find_Maps_For_Position_In(const zel::MemTable& index, TMap_Sheet_Finder& finder, TMap_List& list,
                                std::int32_t Number, double longitude, double latitude);
 
-// --- The same on the program's own tables (data module DM), Data_Folder and Map_List.
+// --- The same on the program's own tables, data folder and map list (AppContext).
+struct AppContext;
 
-// Start-up: loads the archive list and every map-index file below Data_Folder into
-// DM->T_Maps_Archives and DM->T_Maps_Archives_Index and builds the sheet index. Files that
-// cannot be read are named in one warning message; the others still load.
-TMaps_Archives_Load_Report Load_Maps_Archives();
-// Loads one found map-index file into DM->T_Maps_Archives_Index, adding its records.
-void EFS_001FileFound(const zel::FoundFile& found);
-// Appends Number "=" ArchivID to Map_List for every sheet whose first box contains the
-// position, in table order.
-void Find_Maps_For_Position(std::int32_t Number, double longitude, double latitude);
+// Start-up: loads the archive list and every map-index file below the data folder into the
+// data module's T_Maps_Archives and T_Maps_Archives_Index and builds the sheet index. Files
+// that cannot be read are named in one warning message; the others still load.
+TMaps_Archives_Load_Report Load_Maps_Archives(AppContext& context);
+// Loads one found map-index file into the data module's T_Maps_Archives_Index, adding its records.
+void EFS_001FileFound(AppContext& context, const zel::FoundFile& found);
+// Appends Number "=" ArchivID to the context's map list for every sheet whose first box
+// contains the position, in table order.
+void Find_Maps_For_Position(AppContext& context, std::int32_t Number, double longitude, double latitude);

@@ -1,4 +1,5 @@
 #include "app/core/startup/Startup.h"
+#include "app/core/startup/AppContext.h"
 #include "app/core/maps/MapArchives.h"
 #include "app/core/maps/GoogleEarthExport.h"
 #include "app/core/maps/MapMarkerFile.h"
@@ -92,49 +93,45 @@ std::string Set_Start_Language(const QStringList& arguments) {
   return code;
 }
 
-void Init_Application() {
-  Init_Application(zel::fromQString(QCoreApplication::applicationDirPath()));
+void Init_Application(AppContext& context) {
+  Init_Application(context, zel::fromQString(QCoreApplication::applicationDirPath()));
 }
 
-void Init_Application(const std::string& programFolder) {
-  Program_Folder = withSlash(programFolder);
+void Init_Application(AppContext& context, const std::string& programFolder) {
+  AppFolders& folders = context.folders;
+  folders.program = withSlash(programFolder);
   // The folders the program writes stay beside it when the user may write there; an
   // installed program keeps them below the user's data folder. What is installed read-only
   // (flags, map page, system styles) comes from the installation's share folder.
-  const std::string writable = zel::writableFolderRoot(Program_Folder);
-  const std::string readOnly = zel::readOnlyFolder(Program_Folder);
-  Data_Folder = writable + "data/";
-  KML_Folder = writable + "kml/";
-  Flags_Folder = readOnly + "images/flags/";
-  Images_Folder = readOnly + "images/";
-  XML_Folder = writable + "xml/";
-  GM_Folder = writable + "gm/";
+  const std::string writable = zel::writableFolderRoot(folders.program);
+  const std::string readOnly = zel::readOnlyFolder(folders.program);
+  folders.data = writable + "data/";
+  folders.kml = writable + "kml/";
+  folders.flags = readOnly + "images/flags/";
+  folders.images = readOnly + "images/";
+  folders.xml = writable + "xml/";
+  folders.gm = writable + "gm/";
   // A folder that cannot be created is not reported here: the first file operation in it
   // fails later with its own message. The installed folders exist already.
-  for (const std::string* f : {&Data_Folder, &KML_Folder, &Flags_Folder, &Images_Folder, &XML_Folder, &GM_Folder})
+  for (const std::string* f : {&folders.data, &folders.kml, &folders.flags, &folders.images, &folders.xml, &folders.gm})
     if (f->compare(0, writable.size(), writable) == 0) zel::forceDirectories(*f);
-  Install_User_Files(readOnly);
+  Install_User_Files(folders, readOnly);
 
-  // Upgrades the place-table files and opens both place tables. The data module is created
-  // with the main window; a caller without one (a test) gets it here.
-  if (!DM) DM = new TDM;
-  Update_Table_Structures();
-
-  if (!Place_Person_List) Place_Person_List = new TPlace_Person_List;
+  // Upgrades the place-table files and opens both place tables.
+  context.dataModule.setDataFolder(folders.data);
+  Update_Table_Structures(context.dataModule);
 
   // The map-archive list and every map-index file below the data folder.
-  Load_Maps_Archives();
-
-  if (!Map_List) Map_List = new TMap_List;
+  Load_Maps_Archives(context);
 }
 
-void Install_User_Files(const std::string& readOnlyFolder) {
+void Install_User_Files(const AppFolders& folders, const std::string& readOnlyFolder) {
   // The map page reads the marker file beside itself, so it must stand in the gm folder the
   // program writes; a newer installed page replaces an older copy.
-  copyWhenDifferent(readOnlyFolder + "gm/" + GM_Page_File_Name, GM_Folder + GM_Page_File_Name);
+  copyWhenDifferent(readOnlyFolder + "gm/" + GM_Page_File_Name, folders.gm + GM_Page_File_Name);
   // A first user style file, so that the first Google Earth export has numbered icons. Never
   // replaces the user's own file.
-  const std::string userStyles = Data_Folder + GE_Style_File_Base + "_User.ini";
+  const std::string userStyles = folders.data + GE_Style_File_Base + "_User.ini";
   const std::string initial = readOnlyFolder + "data/" + GE_Style_File_Base + "_Initial.ini";
   if (!zel::fileExists(userStyles) && zel::fileExists(initial)) {
     try {
@@ -145,13 +142,4 @@ void Install_User_Files(const std::string& readOnlyFolder) {
     } catch (const std::exception&) {
     }
   }
-}
-
-void Done_Application() {
-  delete Map_List;
-  Map_List = nullptr;
-  delete Place_Person_List;
-  Place_Person_List = nullptr;
-  delete DM;
-  DM = nullptr;
 }

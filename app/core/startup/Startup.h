@@ -7,21 +7,20 @@
 namespace zel {
 class Translation;
 }
+struct AppContext;
+struct AppFolders;
 
-// The start-up loader: sets the folder texts (the program folder is the folder of the
+// The start-up loader: sets the context's folders (the program folder is the folder of the
 // executable), creates the folders the program writes (beside it when the user may write
 // there and it is not installed, else below the user's data folder), upgrades and opens the
-// place tables and creates the global lists. Needs the QApplication.
-void Init_Application();
+// place tables and loads the map archives. Needs the QApplication.
+void Init_Application(AppContext& context);
 // The same with an explicit program folder (tests pass a temporary folder).
-void Init_Application(const std::string& programFolder);
+void Init_Application(AppContext& context, const std::string& programFolder);
 // Puts what the program's written folders need from the installed files in place: the map
-// page into GM_Folder (when missing or different) and, when the user has no style file yet,
-// the initial one with the installed numbered icons. Called by Init_Application.
-void Install_User_Files(const std::string& readOnlyFolder);
-// Frees the map list, the place-individual list and the data module, in this order. Runs
-// after the event loop has returned; calling it twice is harmless.
-void Done_Application();
+// page into the gm folder (when missing or different) and, when the user has no style file
+// yet, the initial one with the installed numbered icons. Called by Init_Application.
+void Install_User_Files(const AppFolders& folders, const std::string& readOnlyFolder);
 
 // Returns `text` with every occurrence of `pattern` replaced by `replacement`. Occurrences
 // are found without regard to letter case, from left to right; replaced text is not

@@ -203,16 +203,18 @@ void Complete_By_SQL(const std::vector<TTNG_Place_Update>& records, std::uint8_t
   auto log = [memo](const QString& line) { Status_Line(memo, line); };
   QWidget* owner = Status_Owner(memo);
   log(tr("SQL: Database connecting ..."));
-  SQL_Create();
+  TngDatabaseSession session;
+  SQL_Create(session);
   struct Freer {
-    ~Freer() { SQL_Free(); }
-  } freer;
-  if (SQL_Connect(S.SQL) != 0) {
+    TngDatabaseSession& session;
+    ~Freer() { SQL_Free(session); }
+  } freer{session};
+  if (SQL_Connect(session, S.SQL) != 0) {
     SQL_Show_Not_Connected(owner);
     return;
   }
   log(tr("SQL: Database connected"));
-  SQL_Release_Result(owner);
+  SQL_Release_Result(session, owner);
   log(tr("Start completing"));
   const bool withTree = !S.Tree_ID.empty();
   const bool tng = format == Format_TNG;
@@ -229,17 +231,17 @@ void Complete_By_SQL(const std::vector<TTNG_Place_Update>& records, std::uint8_t
     params.emplace_back(u.Place);
     if (withTree) params.emplace_back(S.Tree_ID);
     bool executed = false;
-    MySQL_Result = MySQL_Client->query(sql, params, executed);
-    MySQL_Result.reset();
+    session.result = session.client->query(sql, params, executed);
+    session.result.reset();
     if (!executed) {
       ++failed;
-      log(tr("SQL: Update failed: %1").arg(QString::fromStdString(MySQL_Client->lastError())));
+      log(tr("SQL: Update failed: %1").arg(QString::fromStdString(session.client->lastError())));
     }
   }
   log(tr("End completing"));
   if (failed > 0) log(tr("SQL: %1 updates failed").arg(static_cast<qulonglong>(failed)));
   log(tr("SQL: Database disconnecting ..."));
-  if (SQL_Disconnect() == 0) log(tr("SQL: Database disconnected"));
+  if (SQL_Disconnect(session) == 0) log(tr("SQL: Database disconnected"));
 }
 
 }  // namespace
@@ -262,7 +264,8 @@ int Complete_TNG_Places(const TConvert_Parameters& P, const TComplete_Sources& S
   }
   log(tr("File validated"));
 
-  zel::MemTable& table = S.Table ? *S.Table : T_Places;
+  zel::MemTable ownTable{"T_Places"};
+  zel::MemTable& table = S.Table ? *S.Table : ownTable;
   // Without places there is nothing to complete, and an empty completed file must never
   // take the place of the site's backup.
   auto noPlaces = [&](const std::string& placesFile) {
@@ -276,7 +279,7 @@ int Complete_TNG_Places(const TConvert_Parameters& P, const TComplete_Sources& S
   QString warning;
   switch (S.Mode) {
     case TTNG_Complete_Mode::FTP: {
-      const std::string placesFile = TNG_Places_File_Or_Default(P.TNGPlacesFile);
+      const std::string placesFile = TNG_Places_File_Or_Default(P.TNGPlacesFile, S.dataFolder);
       TTNG_FTP_Session session;
       struct Closer {
         TTNG_FTP_Session& s;

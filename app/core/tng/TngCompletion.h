@@ -53,7 +53,8 @@ struct TComplete_Sources {
   std::string Tree_ID;  // empty: all trees
   TTNG_FTP_Access FTP;
   TSQL_Parameter SQL;
-  zel::MemTable* Table = nullptr;  // null: T_Places
+  zel::MemTable* Table = nullptr;  // the TNG places' table the run fills and completes; null: one of the run's own
+  std::string dataFolder;          // over FTP, where the backup goes when P names no file
 };
 
 // The completion run: reads P.DestinationFile, finds its format, and completes the site by

@@ -7,8 +7,6 @@
 #include "platform/Numbers.h"
 #include "platform/UiService.h"
 
-std::unique_ptr<zel::MySqlClient> MySQL_Client;
-std::unique_ptr<zel::MySqlResult> MySQL_Result;
 
 namespace {
 
@@ -50,11 +48,11 @@ void appendQuoted(std::string& out, const std::string& value) {
   out += '"';
 }
 
-void runUpdate(const std::string& sql, const std::vector<zel::SqlValue>& params) {
-  if (!MySQL_Client) return;
+void runUpdate(TngDatabaseSession& session, const std::string& sql, const std::vector<zel::SqlValue>& params) {
+  if (!session.client) return;
   bool executed = false;
-  MySQL_Result = MySQL_Client->query(sql, params, executed);
-  MySQL_Result.reset();
+  session.result = session.client->query(sql, params, executed);
+  session.result.reset();
 }
 
 }  // namespace
@@ -66,34 +64,34 @@ std::int32_t Port_From_Text(const std::string& text) {
   return static_cast<std::int32_t>(*n);
 }
 
-void SQL_Create() { MySQL_Client = std::make_unique<zel::MySqlClient>(); }
+void SQL_Create(TngDatabaseSession& session) { session.client = std::make_unique<zel::MySqlClient>(); }
 
-int SQL_Connect(const TSQL_Parameter& Parameter) {
-  if (!MySQL_Client) return 1;
+int SQL_Connect(TngDatabaseSession& session, const TSQL_Parameter& Parameter) {
+  if (!session.client) return 1;
   zel::MySqlConfig config;
   config.host = Parameter.Host;
   config.port = Parameter.Port == 0 ? 3306u : static_cast<unsigned>(Parameter.Port);
   config.user = Parameter.User;
   config.password = Parameter.Password;
   config.database = Parameter.Database;
-  return MySQL_Client->connect(config) ? 0 : 1;
+  return session.client->connect(config) ? 0 : 1;
 }
 
-int SQL_Disconnect() {
-  if (!MySQL_Client || !MySQL_Client->connected()) return 1;
-  MySQL_Client->close();
+int SQL_Disconnect(TngDatabaseSession& session) {
+  if (!session.client || !session.client->connected()) return 1;
+  session.client->close();
   return 0;
 }
 
-void SQL_Free() {
-  MySQL_Result.reset();
-  MySQL_Client.reset();
+void SQL_Free(TngDatabaseSession& session) {
+  session.result.reset();
+  session.client.reset();
 }
 
-int Save_Result_To_CSV(const std::string& File_Name) {
+int Save_Result_To_CSV(TngDatabaseSession& session, const std::string& File_Name) {
   std::string out;
-  if (MySQL_Result) {
-    zel::MySqlResult& r = *MySQL_Result;
+  if (session.result) {
+    zel::MySqlResult& r = *session.result;
     const std::size_t fields = r.fieldCount();
     r.first();
     for (std::size_t row = 0; row < r.rowCount(); ++row) {
@@ -114,11 +112,11 @@ void SQL_Show_Not_Connected(QWidget* owner) {
                     QCoreApplication::translate("SQLU", "Database NOT CONNECTED. Please verifying data!"));
 }
 
-void SQL_Release_Result(QWidget* owner) {
-  if (!MySQL_Result) return;
-  if (MySQL_Client && MySQL_Client->busy())
+void SQL_Release_Result(TngDatabaseSession& session, QWidget* owner) {
+  if (!session.result) return;
+  if (session.client && session.client->busy())
     zel::ui().message(owner, zel::MsgType::Error, QCoreApplication::translate("SQLU", "ERROR reading result!"));
-  MySQL_Result.reset();
+  session.result.reset();
 }
 
 std::string SQL_Read_Places_Statement(bool One_Tree, const std::string& Table) {
@@ -141,31 +139,31 @@ std::string SQL_Update_By_Place_Statement(bool With_Tree, bool TNG_Format, const
   return sql;
 }
 
-bool SQL_Read_Places(QWidget* owner, const std::string& Tree_ID, const std::string& Table) {
+bool SQL_Read_Places(TngDatabaseSession& session, QWidget* owner, const std::string& Tree_ID, const std::string& Table) {
   const std::string sql = SQL_Read_Places_Statement(!Tree_ID.empty(), Table);
   std::vector<zel::SqlValue> params;
   if (!Tree_ID.empty()) params.emplace_back(Tree_ID);
-  if (!MySQL_Client) return false;
+  if (!session.client) return false;
   bool executed = false;
-  MySQL_Result = MySQL_Client->query(sql, params, executed);
-  if (MySQL_Result) return true;
+  session.result = session.client->query(sql, params, executed);
+  if (session.result) return true;
   if (executed)
     zel::ui().message(owner, zel::MsgType::Information, QCoreApplication::translate("SQLU", "Query: OK - performed"));
   else
     zel::ui().message(
         owner, zel::MsgType::Error,
-        QCoreApplication::translate("SQLU", "Query abortive: ") + QString::fromStdString(MySQL_Client->lastError()));
+        QCoreApplication::translate("SQLU", "Query abortive: ") + QString::fromStdString(session.client->lastError()));
   return false;
 }
 
-void SQL_Update_Coordinates_By_ID(std::int64_t ID, const std::optional<std::string>& Tree_ID,
+void SQL_Update_Coordinates_By_ID(TngDatabaseSession& session, std::int64_t ID, const std::optional<std::string>& Tree_ID,
                                   const std::string& Longitude, const std::string& Latitude, const std::string& Table) {
   std::vector<zel::SqlValue> params{Longitude, Latitude, ID};
   if (Tree_ID) params.emplace_back(*Tree_ID);
-  runUpdate(SQL_Update_By_ID_Statement(Tree_ID.has_value(), Table), params);
+  runUpdate(session, SQL_Update_By_ID_Statement(Tree_ID.has_value(), Table), params);
 }
 
-void SQL_Update_Coordinates_By_Place(const std::string& Place, const std::optional<std::string>& Tree_ID,
+void SQL_Update_Coordinates_By_Place(TngDatabaseSession& session, const std::string& Place, const std::optional<std::string>& Tree_ID,
                                      const std::string& Longitude, const std::string& Latitude,
                                      const std::optional<TTNG_Place_Extras>& Extras, const std::string& Table) {
   std::vector<zel::SqlValue> params{Longitude, Latitude};
@@ -176,5 +174,5 @@ void SQL_Update_Coordinates_By_Place(const std::string& Place, const std::option
   }
   params.emplace_back(Place);
   if (Tree_ID) params.emplace_back(*Tree_ID);
-  runUpdate(SQL_Update_By_Place_Statement(Tree_ID.has_value(), Extras.has_value(), Table), params);
+  runUpdate(session, SQL_Update_By_Place_Statement(Tree_ID.has_value(), Extras.has_value(), Table), params);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Access to the MySQL database of a TNG site: one client and one pending result for the
-// whole program, created, connected, disconnected and freed within one run of a user.
+// Access to the MySQL database of a TNG site: a session with one client and one pending
+// result, created, connected, disconnected and freed within one run of a user.
 //
 // Every statement is prepared with "?" markers and every value is bound. The table name may
 // be given (its default is the site's "tng_places"); a name other than letters, digits and
@@ -23,9 +23,12 @@ struct TSQL_Parameter {
   std::string Database;
 };
 
-extern std::unique_ptr<zel::MySqlClient> MySQL_Client;
-// The pending result of the last reading query, or null.
-extern std::unique_ptr<zel::MySqlResult> MySQL_Result;
+// One run's access to the database: the client and the pending result of the last reading
+// query (or null). Owned by whoever runs the exchange, for the length of the run.
+struct TngDatabaseSession {
+  std::unique_ptr<zel::MySqlClient> client;
+  std::unique_ptr<zel::MySqlResult> result;
+};
 
 // The site's place table.
 inline constexpr const char* TNG_Places_Table = "tng_places";
@@ -34,24 +37,24 @@ inline constexpr const char* TNG_Places_Table = "tng_places";
 // 65535 throws std::runtime_error.
 std::int32_t Port_From_Text(const std::string& text);
 
-void SQL_Create();
+void SQL_Create(TngDatabaseSession& session);
 // 0 when the connection stands, 1 otherwise (also without a client).
-int SQL_Connect(const TSQL_Parameter& Parameter);
+int SQL_Connect(TngDatabaseSession& session, const TSQL_Parameter& Parameter);
 // 1 when the client is not connected; otherwise closes the connection and gives 0.
-int SQL_Disconnect();
+int SQL_Disconnect(TngDatabaseSession& session);
 // Frees the client and the pending result.
-void SQL_Free();
-// Writes MySQL_Result to the file: every value in double quotes (a quote inside doubled),
+void SQL_Free(TngDatabaseSession& session);
+// Writes the session's result to the file: every value in double quotes (a quote inside doubled),
 // "," between values, CR LF after each row, no header. A value is taken with at most 255
 // characters; NULL is written like an empty value. Line breaks, NUL and "%" inside a value
 // are escaped as in the table files ("%c", "%n", "%0", "%%"), so each row stays on one line
 // and reads back unchanged. Always 0; a file that cannot be written throws.
-int Save_Result_To_CSV(const std::string& File_Name);
+int Save_Result_To_CSV(TngDatabaseSession& session, const std::string& File_Name);
 
 // The error box of a connection that could not be made.
 void SQL_Show_Not_Connected(QWidget* owner);
 // Releases a pending result; tells the user when the client was still reading it.
-void SQL_Release_Result(QWidget* owner);
+void SQL_Release_Result(TngDatabaseSession& session, QWidget* owner);
 
 // Statement texts on the place table (the table name checked and quoted).
 std::string SQL_Read_Places_Statement(bool One_Tree, const std::string& Table = TNG_Places_Table);
@@ -59,13 +62,13 @@ std::string SQL_Update_By_ID_Statement(bool With_Tree, const std::string& Table 
 std::string SQL_Update_By_Place_Statement(bool With_Tree, bool TNG_Format, const std::string& Table = TNG_Places_Table);
 
 // Reads the places (all rows with an empty tree ID, else the rows of that tree) into
-// MySQL_Result. Without a result the user is told why ("Query: OK - performed" or
+// the session's result. Without a result the user is told why ("Query: OK - performed" or
 // "Query abortive: " and the server's message) and false is returned.
-bool SQL_Read_Places(QWidget* owner, const std::string& Tree_ID, const std::string& Table = TNG_Places_Table);
+bool SQL_Read_Places(TngDatabaseSession& session, QWidget* owner, const std::string& Tree_ID, const std::string& Table = TNG_Places_Table);
 
 // Sets longitude and latitude of the row with this ID (and this tree, when given). The
 // outcome is not examined.
-void SQL_Update_Coordinates_By_ID(std::int64_t ID, const std::optional<std::string>& Tree_ID,
+void SQL_Update_Coordinates_By_ID(TngDatabaseSession& session, std::int64_t ID, const std::optional<std::string>& Tree_ID,
                                   const std::string& Longitude, const std::string& Latitude,
                                   const std::string& Table = TNG_Places_Table);
 
@@ -76,7 +79,7 @@ struct TTNG_Place_Extras {
   std::string Placelevel;
   std::string Notes;
 };
-void SQL_Update_Coordinates_By_Place(const std::string& Place, const std::optional<std::string>& Tree_ID,
+void SQL_Update_Coordinates_By_Place(TngDatabaseSession& session, const std::string& Place, const std::optional<std::string>& Tree_ID,
                                      const std::string& Longitude, const std::string& Latitude,
                                      const std::optional<TTNG_Place_Extras>& Extras,
                                      const std::string& Table = TNG_Places_Table);

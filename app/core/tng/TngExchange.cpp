@@ -45,8 +45,8 @@ zel::ftp::Settings TNG_FTP_Settings(const TTNG_FTP_Access& access) {
   return s;
 }
 
-std::string TNG_Places_File_Or_Default(const std::string& fileName) {
-  return fileName.empty() ? Data_Folder + TNG_Places_Backup_Name : fileName;
+std::string TNG_Places_File_Or_Default(const std::string& fileName, const std::string& dataFolder) {
+  return fileName.empty() ? dataFolder + TNG_Places_Backup_Name : fileName;
 }
 
 std::string Completed_Places_File_Name(const std::string& placesFile) {
@@ -119,26 +119,28 @@ bool Fetch_TNG_Places_By_SQL(const TSQL_Parameter& parameter, const std::string&
   auto log = [statusMemo](const QString& line) { Status_Line(statusMemo, line); };
   QWidget* owner = Status_Owner(statusMemo);
   log(tr("SQL: Database connecting ..."));
-  SQL_Create();
+  TngDatabaseSession session;
+  SQL_Create(session);
   struct Freer {
-    ~Freer() { SQL_Free(); }
-  } freer;
-  if (SQL_Connect(parameter) != 0) {
+    TngDatabaseSession& session;
+    ~Freer() { SQL_Free(session); }
+  } freer{session};
+  if (SQL_Connect(session, parameter) != 0) {
     SQL_Show_Not_Connected(owner);
     return false;
   }
   log(tr("SQL: Database connected"));
   zel::processPendingPaint(true);
-  SQL_Release_Result(owner);
+  SQL_Release_Result(session, owner);
   log(tr("SQL: Places querying ..."));
   bool written = false;
-  if (SQL_Read_Places(owner, std::string())) {
+  if (SQL_Read_Places(session, owner, std::string())) {
     log(tr("SQL: Places queryed"));
     log(tr("SQL: Places saving ..."));
     // Written in the layout the places reader takes as it stands: every value in quotes
     // with quotes doubled, nothing else escaped.
     std::string out;
-    zel::MySqlResult& r = *MySQL_Result;
+    zel::MySqlResult& r = *session.result;
     r.first();
     for (std::size_t row = 0; row < r.rowCount(); ++row) {
       for (std::size_t f = 0; f < r.fieldCount(); ++f) {
@@ -158,8 +160,8 @@ bool Fetch_TNG_Places_By_SQL(const TSQL_Parameter& parameter, const std::string&
     written = true;
     log(tr("SQL: Places saved"));
   }
-  SQL_Release_Result(owner);
+  SQL_Release_Result(session, owner);
   log(tr("SQL: Database disconnecting ..."));
-  if (SQL_Disconnect() == 0) log(tr("SQL: Database disconnected"));
+  if (SQL_Disconnect(session) == 0) log(tr("SQL: Database disconnected"));
   return written;
 }

@@ -45,9 +45,9 @@ inline constexpr const char* TNG_FTP_Trusted_Certificate_Value = "FTPTrustedCert
 // file of the settings store or, when none is set, the system's authorities.
 zel::ftp::Settings TNG_FTP_Settings(const TTNG_FTP_Access& access);
 
-// The local TNG places file to use: the named file, or Data_Folder + "tng_places.bak" when
+// The local TNG places file to use: the named file, or dataFolder + "tng_places.bak" when
 // none is named.
-std::string TNG_Places_File_Or_Default(const std::string& fileName);
+std::string TNG_Places_File_Or_Default(const std::string& fileName, const std::string& dataFolder);
 
 // The completed places file: the file name's ".bak" (letter case ignored) replaced by
 // "_01.bak", or "_01.bak" appended when the name does not end with ".bak"; folders are

@@ -12,8 +12,6 @@
 #include <stdexcept>
 #include <vector>
 
-zel::MemTable T_Places("T_Places");
-
 namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("Routinen_TNG_PlacesU", text); }

@@ -1,6 +1,6 @@
 #pragma once
-// The main window's copy of a TNG site's places, T_Places, and the reader of the TNG places
-// file (the site's place backup or the same layout from an SQL query).
+// The table of a TNG site's places (the program's copy is AppContext::tngPlaces) and the
+// reader of the TNG places file (the site's place backup or the same layout from an SQL query).
 #include "platform/MemTable.h"
 
 #include <cstddef>
@@ -9,19 +9,17 @@
 
 class TStatus_Sink;
 
-// The TNG site's places: "ID", "Stammbaum" (tree), "Ort" (place), "LNG", "LAT", "Zoom",
-// "Ortsebene" (place level), "Notiz" (notes), and the columns a newer site has after
-// these, kept as one text as they stand in the file; rows in file order. Zoom and place
-// level are whole numbers kept as text, as the site wrote them.
-extern zel::MemTable T_Places;
-
 // Name of the field that keeps the columns after the eighth.
 inline constexpr const char* T_Places_Further_Columns = "Weitere_Spalten";
 
 // Largest TNG places file read; a larger one is refused with an error.
 inline constexpr std::size_t Max_TNG_Places_File_Size = std::size_t{256} << 20;
 
-// Gives a table the fields of T_Places (when it has none) and opens it.
+// A table of the TNG site's places has the fields "ID", "Stammbaum" (tree), "Ort" (place), "LNG", "LAT", "Zoom",
+// "Ortsebene" (place level), "Notiz" (notes), and the columns a newer site has after
+// these, kept as one text as they stand in the file; rows in file order. Zoom and place
+// level are whole numbers kept as text, as the site wrote them.
+// Gives a table these fields (when it has none) and opens it.
 void Prepare_T_Places(zel::MemTable& table);
 
 // Reads a TNG places file: no header line, one record per line (any run of CR and LF ends
@@ -37,6 +35,4 @@ void Read_TNG_Places(zel::MemTable& table, std::string_view data);
 // Replaces the content of the table by the file's records; a missing file leaves it empty.
 // Logs "Places loading ..." and "Places loaded" to the memo.
 void Load_T_Places(zel::MemTable& table, const std::string& fileName, TStatus_Sink* statusMemo);
-inline void Load_T_Places(const std::string& fileName, TStatus_Sink* statusMemo) {
-  Load_T_Places(T_Places, fileName, statusMemo);
-}
+

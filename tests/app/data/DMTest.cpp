@@ -3,6 +3,7 @@
 #include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "app/core/data/PlaceTables.h"
 #include "platform/FileUtil.h"
@@ -21,20 +22,19 @@ class DataModule : public ::testing::Test {
   void SetUp() override {
     // Table files must not follow a locale with a decimal comma.
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "locale de_DE.UTF-8 missing";
-    Data_Folder = (root / "data").string() + "/";  // not created: the first start makes it
+    dataFolder = (root / "data").string() + "/";  // not created: the first start makes it
     restart();
   }
   void TearDown() override {
-    delete DM;
-    DM = nullptr;
+    dm.reset();
     std::setlocale(LC_ALL, "C");
   }
   void restart() {
-    delete DM;
-    DM = new TDM;
+    dm = std::make_unique<TDM>();
+    dm->setDataFolder(dataFolder);
   }
-  std::string placesFile() const { return Data_Folder + "T_GEDCOM_Places.txt"; }
-  std::string tngFile() const { return Data_Folder + "T_TNG_Places.txt"; }
+  std::string placesFile() const { return dataFolder + "T_GEDCOM_Places.txt"; }
+  std::string tngFile() const { return dataFolder + "T_TNG_Places.txt"; }
   static std::vector<std::string> fieldNames(const MemTable& t) {
     std::vector<std::string> out;
     for (const auto& f : t.fieldDefs()) out.push_back(f.name + ":" + zel::fieldTypeName(f.type) + ":" + std::to_string(f.size));
@@ -42,6 +42,8 @@ class DataModule : public ::testing::Test {
   }
   zeltest::TempDir temp{"zel_dm_"};
   const fs::path root = temp.path();
+  std::string dataFolder;
+  std::unique_ptr<TDM> dm;
 };
 
 const std::vector<std::string> kPlaceFields = {
@@ -62,14 +64,14 @@ TEST(TCU, ConstantsOfTheUnit) {
 }
 
 TEST_F(DataModule, FirstStartWritesBothFilesWithEightFieldsAndNoRecords) {
-  Update_Table_Structures();
-  EXPECT_EQ(fieldNames(DM->T_GEDCOM_Places), kPlaceFields);
-  EXPECT_EQ(fieldNames(DM->T_TNG_Places),
+  Update_Table_Structures(*dm);
+  EXPECT_EQ(fieldNames(dm->T_GEDCOM_Places), kPlaceFields);
+  EXPECT_EQ(fieldNames(dm->T_TNG_Places),
             (std::vector<std::string>{"ID:Integer:0", "gedcom:String:200", "place:String:200",
                                       "longitude:String:200", "latitude:String:200", "zoom:Integer:0",
                                       "placelevel:Integer:0", "notes:String:200"}));
-  EXPECT_TRUE(DM->T_GEDCOM_Places.active());
-  EXPECT_TRUE(DM->T_TNG_Places.active());
+  EXPECT_TRUE(dm->T_GEDCOM_Places.active());
+  EXPECT_TRUE(dm->T_TNG_Places.active());
 
   std::string expected =
       "\"@@FILE VERSION@@\",\"251\"\r\n\"@@TABLEDEF START@@\"\r\n"
@@ -94,18 +96,18 @@ TEST_F(DataModule, FirstStartWritesBothFilesWithEightFieldsAndNoRecords) {
 
   // A second start finds everything in place and leaves both files as they are.
   restart();
-  Update_Table_Structures();
-  EXPECT_EQ(fieldNames(DM->T_GEDCOM_Places), kPlaceFields);
+  Update_Table_Structures(*dm);
+  EXPECT_EQ(fieldNames(dm->T_GEDCOM_Places), kPlaceFields);
   EXPECT_EQ(zel::readFile(tngFile()), expected);
   EXPECT_EQ(zel::readFile(placesFile()), places);
 }
 
 TEST_F(DataModule, EarlierFiveFieldFileIsUpgradedKeepingRecordsAndIds) {
-  fs::create_directories(Data_Folder);
+  fs::create_directories(dataFolder);
   fs::copy_file(fs::path(ZELVORA_TEST_DATA) / "T_GEDCOM_Places_earlier.txt", placesFile());
-  Update_Table_Structures();
+  Update_Table_Structures(*dm);
 
-  MemTable& t = DM->T_GEDCOM_Places;
+  MemTable& t = dm->T_GEDCOM_Places;
   EXPECT_EQ(fieldNames(t), kPlaceFields);
   auto check = [&](MemTable& tb) {
     ASSERT_EQ(tb.recordCount(), 3u);
@@ -128,20 +130,20 @@ TEST_F(DataModule, EarlierFiveFieldFileIsUpgradedKeepingRecordsAndIds) {
 
   // The file itself was rewritten with the new structure.
   MemTable fromFile("F");
-  zel::loadTableFromFile(fromFile, placesFile(), DM->kbmCSVStreamFormat);
+  zel::loadTableFromFile(fromFile, placesFile(), dm->kbmCSVStreamFormat);
   EXPECT_EQ(fieldNames(fromFile), kPlaceFields);
   check(fromFile);
 }
 
 TEST_F(DataModule, SetPlaceCoordinatesWritesAtOnceAndUnknownIdsWriteNothing) {
-  fs::create_directories(Data_Folder);
+  fs::create_directories(dataFolder);
   fs::copy_file(fs::path(ZELVORA_TEST_DATA) / "T_GEDCOM_Places_earlier.txt", placesFile());
-  Update_Table_Structures();
+  Update_Table_Structures(*dm);
 
-  DM->Set_Place_Coordinates(12, 2950159, "52.52437", "13.41053", "BERLINJO62PM");
+  dm->Set_Place_Coordinates(12, 2950159, "52.52437", "13.41053", "BERLINJO62PM");
   restart();  // what a restart finds is what the file holds
-  Update_Table_Structures();
-  MemTable& t = DM->T_GEDCOM_Places;
+  Update_Table_Structures(*dm);
+  MemTable& t = dm->T_GEDCOM_Places;
   auto row = t.locate(t.field("GEDCOM_PLAC"), std::string("Berlin"));
   ASSERT_TRUE(row);
   EXPECT_EQ(t.asInt(*row, t.field("geonameid")), 2950159);
@@ -149,29 +151,29 @@ TEST_F(DataModule, SetPlaceCoordinatesWritesAtOnceAndUnknownIdsWriteNothing) {
   EXPECT_EQ(t.asString(*row, t.field("longitude")), "13.41053");
   EXPECT_EQ(t.asString(*row, t.field("GOVid")), "BERLINJO62PM");
 
-  DM->Set_Place_Coordinates(12, 0, "", "", "");  // removes the coordinates and ids
+  dm->Set_Place_Coordinates(12, 0, "", "", "");  // removes the coordinates and ids
   restart();
-  Update_Table_Structures();
-  row = DM->T_GEDCOM_Places.locate(0, std::int64_t{12});
+  Update_Table_Structures(*dm);
+  row = dm->T_GEDCOM_Places.locate(0, std::int64_t{12});
   ASSERT_TRUE(row);
-  EXPECT_EQ(DM->T_GEDCOM_Places.asString(*row, 3), "");
-  EXPECT_EQ(DM->T_GEDCOM_Places.asInt(*row, 2), 0);
-  EXPECT_EQ(DM->T_GEDCOM_Places.asString(*row, 5), "");
+  EXPECT_EQ(dm->T_GEDCOM_Places.asString(*row, 3), "");
+  EXPECT_EQ(dm->T_GEDCOM_Places.asInt(*row, 2), 0);
+  EXPECT_EQ(dm->T_GEDCOM_Places.asString(*row, 5), "");
 
   fs::remove(placesFile());
-  DM->Set_Place_Coordinates(99, 1, "1", "2", "X");
+  dm->Set_Place_Coordinates(99, 1, "1", "2", "X");
   EXPECT_FALSE(fs::exists(placesFile()));
 }
 
 TEST_F(DataModule, FailedLoadKeepsTableAndFailedSaveKeepsFile) {
-  Update_Table_Structures();
-  MemTable& t = DM->T_GEDCOM_Places;
+  Update_Table_Structures(*dm);
+  MemTable& t = dm->T_GEDCOM_Places;
   auto r = t.appendRecord();
   t.set(r, 1, std::string("Celle"));
-  Save_Table(t, "");
+  Save_Table(t, "", dataFolder);
   const std::string saved = zel::readFile(placesFile());
 
-  std::string bad = Data_Folder + "bad.txt";
+  std::string bad = dataFolder + "bad.txt";
   zel::writeFileAtomic(bad, "\"@@TABLEDEF START@@\"\r\n\"X=Widget,1\"\r\n\"@@TABLEDEF END@@\"\r\n");
   try {
     Load_Table_From_File(t, bad);
@@ -183,30 +185,30 @@ TEST_F(DataModule, FailedLoadKeepsTableAndFailedSaveKeepsFile) {
   ASSERT_EQ(t.recordCount(), 1u);
   EXPECT_EQ(t.asString(0, 1), "Celle");
 
-  EXPECT_THROW(Save_Table(t, Data_Folder + "missing/folder/x.txt"), std::runtime_error);
+  EXPECT_THROW(Save_Table(t, dataFolder + "missing/folder/x.txt"), std::runtime_error);
   EXPECT_EQ(zel::readFile(placesFile()), saved);
 }
 
 TEST_F(DataModule, FormatsOfTheOtherTables) {
-  Update_Table_Structures();
+  Update_Table_Structures(*dm);
   // The SQL result file is read without a header: columns follow the fields by position.
-  MemTable& tng = DM->T_TNG_Places;
+  MemTable& tng = dm->T_TNG_Places;
   zel::readTable(tng, std::string("\"5\",\"tree1\",\"Ulm\",\"9.99\",\"48.4\",\"13\",,\"note\",\r\n"),
-                 DM->CSV_T_TNG_Places);
+                 dm->CSV_T_TNG_Places);
   ASSERT_EQ(tng.recordCount(), 1u);
   EXPECT_EQ(tng.asString(0, tng.field("place")), "Ulm");
   EXPECT_EQ(tng.asInt(0, tng.field("zoom")), 13);
   EXPECT_TRUE(tng.isNullAt(0, tng.field("placelevel")));
-  EXPECT_NE(zel::writeTable(tng, DM->CSV_T_TNG_Places).find("\"ID\",\"gedcom\""), std::string::npos);
+  EXPECT_NE(zel::writeTable(tng, dm->CSV_T_TNG_Places).find("\"ID\",\"gedcom\""), std::string::npos);
 
   // Index files keep the table's own fields, so several files read into one table.
-  MemTable& idx = DM->T_Maps_Archives_Index;
+  MemTable& idx = dm->T_Maps_Archives_Index;
   EXPECT_EQ(idx.fieldCount(), 0);
   idx.setFieldDefs({Make_Field_Def("Sheet", zel::FieldType::String, 20)});
   MemTable other("O");
   other.setFieldDefs({Make_Field_Def("Other", zel::FieldType::Integer, 0), Make_Field_Def("Sheet", zel::FieldType::String, 20)});
   other.set(other.appendRecord(), 1, std::string("4711"));
-  for (int i = 0; i < 2; ++i) zel::readTable(idx, zel::writeTable(other, DM->CSV_Maps_Archives_Index), DM->CSV_Maps_Archives_Index);
+  for (int i = 0; i < 2; ++i) zel::readTable(idx, zel::writeTable(other, dm->CSV_Maps_Archives_Index), dm->CSV_Maps_Archives_Index);
   EXPECT_EQ(idx.fieldCount(), 1);
   ASSERT_EQ(idx.recordCount(), 2u);
   EXPECT_EQ(idx.asString(1, 0), "4711");

@@ -1,5 +1,5 @@
 // The main window's place search against stand-ins of both services on 127.0.0.1: the
-// results tree from both services, the retry, the proxy, Map_List, the result pages, the
+// results tree from both services, the retry, the proxy, the map list, the result pages, the
 // sort, assigning and deleting coordinates, and the stored options.
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/core/startup/AppContext.h"
 #include "app/gui/BrowserWindow.h"
 #include "app/core/data/PlaceTables.h"
 #include "app/gui/MainWindow.h"
@@ -115,12 +116,12 @@ class SearchWindow : public ::testing::Test {
     Tarnavel::PluginStartup(program_);
     Ostrilen::PluginStartup(program_, "en");
 
-    Init_Application(program_);
+    Init_Application(context_, program_);
     // A German flag, and one map sheet of archive 3 around Berlin.
     QImage flag(16, 11, QImage::Format_RGB32);
     flag.fill(Qt::black);
-    ASSERT_TRUE(flag.save(QString::fromStdString(Flags_Folder + "DE.bmp"), "BMP"));
-    zel::MemTable& index = DM->T_Maps_Archives_Index;
+    ASSERT_TRUE(flag.save(QString::fromStdString(context_.folders.flags + "DE.bmp"), "BMP"));
+    zel::MemTable& index = context_.dataModule.T_Maps_Archives_Index;
     std::vector<zel::Value> sheet(static_cast<std::size_t>(index.fieldCount()));
     sheet[0] = std::int64_t{300017};
     sheet[static_cast<std::size_t>(index.field("PTLLati"))] = 53.0;
@@ -129,19 +130,18 @@ class SearchWindow : public ::testing::Test {
     sheet[static_cast<std::size_t>(index.field("PBRLoni"))] = 13.5;
     index.appendRows({sheet});
 
-    zel::MemTable& places = DM->T_GEDCOM_Places;
+    zel::MemTable& places = context_.dataModule.T_GEDCOM_Places;
     for (const char* p : {"Berlin, Deutschland", "Nowhere", "Potsdam"}) {
       std::size_t row = places.appendRecord();
       places.set(row, places.field("GEDCOM_PLAC"), std::string(p));
     }
     places.set(2, places.field("latitude"), std::string("52.4"));
     places.set(2, places.field("longitude"), std::string("13.06"));
-    w_ = std::make_unique<TF_Main>();
-    Fill_Place_Trees(w_->ElXTree_Place_Search_Ready, w_->ElXTree_Place_Search_Unready, false, nullptr, nullptr);
+    w_ = std::make_unique<TF_Main>(context_);
+    Fill_Place_Trees(context_, w_->ElXTree_Place_Search_Ready, w_->ElXTree_Place_Search_Unready, false, nullptr, nullptr);
   }
   void TearDown() override {
     w_.reset();
-    Done_Application();
     Ostrilen::PluginShutdown();
     Tarnavel::PluginShutdown();
   }
@@ -169,8 +169,8 @@ class SearchWindow : public ::testing::Test {
   }
   QTreeWidget* results() { return w_->ElXTree_Place_Search_Searchresults; }
   std::int64_t placeId(const char* place) {
-    auto row = DM->T_GEDCOM_Places.locate(DM->T_GEDCOM_Places.field("GEDCOM_PLAC"), std::string(place));
-    return DM->T_GEDCOM_Places.asInt(*row, DM->T_GEDCOM_Places.field("ID"));
+    auto row = context_.dataModule.T_GEDCOM_Places.locate(context_.dataModule.T_GEDCOM_Places.field("GEDCOM_PLAC"), std::string(place));
+    return context_.dataModule.T_GEDCOM_Places.asInt(*row, context_.dataModule.T_GEDCOM_Places.field("ID"));
   }
   // Searches "Berlin, Deutschland" from the tree of places without coordinates.
   void searchBerlin() {
@@ -184,6 +184,7 @@ class SearchWindow : public ::testing::Test {
   std::string program_;
   zeltest::LocalServer server_;
   zel::ScopedScriptedUi ui_;
+  AppContext context_;
   std::unique_ptr<TF_Main> w_;
 };
 
@@ -250,20 +251,19 @@ TEST_F(SearchWindow, BothServicesFillTheResultsTreeWithRetryAndNumbering) {
   EXPECT_TRUE(govKoepenick->icon(Col_Flag).isNull());
 
   // The sheet around Berlin covers results 1 and 3; Köpenick lies east of it.
-  ASSERT_NE(Map_List, nullptr);
-  ASSERT_EQ(Map_List->size(), 2u);
-  EXPECT_EQ((*Map_List)[0].resultNumber, "1");
-  EXPECT_EQ((*Map_List)[0].archivId, "300017");
-  EXPECT_EQ((*Map_List)[1].resultNumber, "3");
+  ASSERT_EQ(context_.mapList.size(), 2u);
+  EXPECT_EQ(context_.mapList[0].resultNumber, "1");
+  EXPECT_EQ(context_.mapList[0].archivId, "300017");
+  EXPECT_EQ(context_.mapList[1].resultNumber, "3");
 
   // The value went to the services as UTF-8 with "&" and "=" kept inside the value.
   auto seen = server_.seen();
   EXPECT_EQ(seen[0].body, "q=Berlin,%20Deutschland&style=FULL&lang=de");
 
-  // A new search empties Map_List and the tree first.
+  // A new search empties the map list and the tree first.
   w_->ElButtonEdit_Place_Search_Single_Search->setText("Nowhere");
   w_->ElButtonEdit_Place_Search_Single_SearchButtonClick();
-  EXPECT_TRUE(Map_List->empty());
+  EXPECT_TRUE(context_.mapList.empty());
   ASSERT_EQ(t->topLevelItemCount(), 2);
   EXPECT_EQ(t->topLevelItem(0)->child(1)->text(Col_Searchresult), "Nowhere [0]");
   EXPECT_EQ(t->topLevelItem(1)->child(0)->text(Col_Searchresult), "Nowhere [0]");
@@ -368,7 +368,7 @@ TEST_F(SearchWindow, AFailingServiceIsReportedOnceAndTheOtherStillAnswers) {
 }
 
 TEST_F(SearchWindow, ANewSearchClearsTheMarkersOfTheMapView) {
-  const std::string markers = GM_Folder + GM_Markers_File_Name;
+  const std::string markers = context_.folders.gm + GM_Markers_File_Name;
   w_->ElGraphicButton_Place_Search_Google_Maps->setChecked(true);
   searchBerlin();
   ASSERT_NE(zel::readFile(markers).find("52.52437"), std::string::npos);
@@ -402,7 +402,7 @@ TEST_F(SearchWindow, ServiceErrorsAndRowsThatFail) {
       "<g><t>2</t><r><name>A</name><lat>abc</lat><lng>1</lng><fcl>P</fcl></r><r><name>B</name><lat>1</lat>"
       "<lng>2</lng></r></g>");
   std::int32_t counter = 5;
-  Add_GeoNames_Results(attempt, counter, a);
+  Add_GeoNames_Results(context_, attempt, counter, a);
   EXPECT_EQ(counter, 7);
   ASSERT_EQ(attempt->childCount(), 2);
   EXPECT_EQ(attempt->child(0)->text(Col_Number), "6");
@@ -460,7 +460,7 @@ TEST_F(SearchWindow, AssignmentWritesThePlaceTableAndRebuildsTheTrees) {
   w_->ElXTree_Place_Search_SearchresultsDblClick();
   EXPECT_EQ(t->topLevelItemCount(), 0);
   zel::MemTable stored("T_GEDCOM_Places");
-  zel::loadTableFromFile(stored, Data_Folder + "T_GEDCOM_Places.txt", DM->CSV_T_GEDCOM_Places);
+  zel::loadTableFromFile(stored, context_.folders.data + "T_GEDCOM_Places.txt", context_.dataModule.CSV_T_GEDCOM_Places);
   auto row = stored.locate(stored.field("GEDCOM_PLAC"), std::string("Berlin, Deutschland"));
   ASSERT_TRUE(row);
   EXPECT_EQ(stored.asString(*row, stored.field("latitude")), "52.5");
@@ -478,7 +478,7 @@ TEST_F(SearchWindow, AssignmentWritesThePlaceTableAndRebuildsTheTrees) {
   EXPECT_TRUE(w_->Place_Tree_Menus.MI_Delete_coordinates->isEnabled());
   w_->ElPM_ElXTree_Place_Search_Ready_MI_DeleteClick();
   ASSERT_NE(unreadyPlace("Berlin, Deutschland"), nullptr);
-  const zel::MemTable& places = DM->T_GEDCOM_Places;
+  const zel::MemTable& places = context_.dataModule.T_GEDCOM_Places;
   EXPECT_EQ(places.asString(*places.locate(places.field("ID"), placeId("Berlin, Deutschland")), places.field("GOVid")), "");
 
   // A Tarnavel result stores its geonameid and no GOV id; a single search assigns nothing.
@@ -549,7 +549,7 @@ TEST_F(SearchWindow, OptionsAreStoredWithTheProxyPasswordProtected) {
   EXPECT_EQ(stored.find("heim"), std::string::npos);
   EXPECT_EQ(zel::unprotectPassword(stored), "g\xC3\xA4heim");
 
-  TF_Main again;
+  TF_Main again(context_);
   again.show();
   EXPECT_FALSE(again.ElCheckBox_Place_Search_Options_Databases_GOV->isChecked());
   EXPECT_TRUE(again.ElCheckBox_Place_Search_Options_Databases_Tarnavel->isChecked());
@@ -584,7 +584,7 @@ TEST_F(SearchWindow, AGoogleEarthFileThatNoProgramOpensIsNamedInAMessage) {
   w_->ElGraphicButton_Place_Search_Google_Earth->setChecked(true);
   ui_->openSucceeds = false;  // a desktop without a program for KML files
   searchBerlin();
-  const QString file = QString::fromStdString(KML_Folder) + "ZVQ5.kml";
+  const QString file = QString::fromStdString(context_.folders.kml) + "ZVQ5.kml";
   ASSERT_EQ(ui_->opened, QStringList{file});
   ASSERT_EQ(ui_->messages.size(), 1u);
   EXPECT_TRUE(ui_->messages[0].text.contains(file)) << ui_->messages[0].text.toStdString();

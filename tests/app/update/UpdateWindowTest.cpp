@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/core/startup/AppContext.h"
 #include "app/gui/AboutDialog.h"
 #include "app/gui/MainWindow.h"
 #include "platform/FileUtil.h"
@@ -53,7 +54,6 @@ class UpdateWindow : public ::testing::Test {
   void TearDown() override {
     window.reset();
     server.stop();
-    Program_Folder.clear();
   }
   void setting(const char* name, const std::string& value) {
     zel::SettingsStore store("Zelvora");
@@ -76,7 +76,7 @@ class UpdateWindow : public ::testing::Test {
   }
   // The window as the program shows it; waits for its start timer.
   void show() {
-    window = std::make_unique<TF_Main>();
+    window = std::make_unique<TF_Main>(context);
     window->show();
     ASSERT_TRUE(spinUntil([this] { return !window->TimerProgramStart->isActive(); }));
     QApplication::processEvents();
@@ -91,6 +91,7 @@ class UpdateWindow : public ::testing::Test {
   Publisher publisher;
   zeltest::LocalServer server;
   zel::ScopedScriptedUi ui;
+  AppContext context;
   std::unique_ptr<TF_Main> window;
   std::string data, version;
 };
@@ -140,7 +141,7 @@ TEST_F(UpdateWindow, OfferedSetupIsDownloadedVerifiedAndOpened) {
     zel::SettingsStore store("Zelvora");
     zel::writeProtectedText(store, "Installation", "UpdatePassword", "pw");
   }
-  window = std::make_unique<TF_Main>();
+  window = std::make_unique<TF_Main>(context);
   window->ElMainMenu_MI_Help_MI_Check_Update_On_Start->setChecked(false);
   ui->answers = {zel::MsgAnswer::No};
   window->ElMainMenu_MI_Help_MI_Check_Update->trigger();
@@ -181,7 +182,7 @@ TEST_F(UpdateWindow, BadlySignedUpdateIsRefusedWithAClearMessage) {
 TEST_F(UpdateWindow, CancellingTheProgressDialogStopsTheDownload) {
   servePage(server, "/SetupSinceV1.3.htm", page("99", "files/slow.bin"));
   servePages(version, version);
-  window = std::make_unique<TF_Main>();
+  window = std::make_unique<TF_Main>(context);
   // The cancel button, or closing the dialog (Escape, the window system), once the download runs.
   for (bool button : {true, false}) {
     ui->messages.clear();
@@ -208,7 +209,7 @@ TEST_F(UpdateWindow, CancellingTheProgressDialogStopsTheDownload) {
 TEST_F(UpdateWindow, PageErrorsShowTheChannelsErrorMessage) {
   server.get("/SetupSinceV1.3.htm", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
   servePages(version, version);
-  window = std::make_unique<TF_Main>();
+  window = std::make_unique<TF_Main>(context);
   window->ElMainMenu_MI_Help_MI_Check_Update->trigger();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
@@ -216,8 +217,8 @@ TEST_F(UpdateWindow, PageErrorsShowTheChannelsErrorMessage) {
 }
 
 TEST_F(UpdateWindow, ManualIsOpenedFromTheProgramFolderOrReportedMissing) {
-  window = std::make_unique<TF_Main>();
-  Program_Folder = dir.folder();
+  window = std::make_unique<TF_Main>(context);
+  context.folders.program = dir.folder();
   window->ElMainMenu_MI_Help_MI_Manual->trigger();
   EXPECT_EQ(texts(), std::vector<QString>{"Manual not found in the application folder!"});
   EXPECT_TRUE(ui->opened.isEmpty());
@@ -250,7 +251,7 @@ TEST_F(UpdateWindow, LanguageMenuAndDonationTextFollowTheLanguageInUse) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
     Program_Translation().setLanguage(c.start);
-    window = std::make_unique<TF_Main>();
+    window = std::make_unique<TF_Main>(context);
     EXPECT_EQ(window->ElMainMenu_MI_Language_MI_German->isChecked(), c.german);
     EXPECT_EQ(window->ElMainMenu_MI_Language_MI_English->isChecked(), !c.german);
     {
@@ -287,7 +288,7 @@ TEST_F(UpdateWindow, AboutShowsTheVersionAndOpensTheCharityLink) {
   EXPECT_FALSE(about.isVisible());
 
   // The menu opens it modally and frees it when it closes.
-  window = std::make_unique<TF_Main>();
+  window = std::make_unique<TF_Main>(context);
   bool seen = false;
   QTimer::singleShot(0, [&seen] {
     if (auto* d = qobject_cast<TF_About*>(QApplication::activeModalWidget())) {
@@ -302,8 +303,8 @@ TEST_F(UpdateWindow, AboutShowsTheVersionAndOpensTheCharityLink) {
 
 TEST_F(UpdateWindow, GermanTextsComeFromTheCatalogue) {
   Program_Translation().setLanguage("de");
-  window = std::make_unique<TF_Main>();
-  Program_Folder = dir.folder();
+  window = std::make_unique<TF_Main>(context);
+  context.folders.program = dir.folder();
   window->ElMainMenu_MI_Help_MI_Manual->trigger();
   Program_Translation().setLanguage("en");
   ASSERT_EQ(ui->messages.size(), 1u);
@@ -349,7 +350,8 @@ void UpdateLook::TestBody() {
   }
   std::optional<zel::ScopedScriptedUi> scripted;
   if (mode == "progress") scripted.emplace();
-  TF_Main window;
+  AppContext context;
+  TF_Main window(context);
   window.show();
   window.ElMainMenu_MI_Help_MI_Check_Update->trigger();
 }

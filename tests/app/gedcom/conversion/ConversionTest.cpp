@@ -56,15 +56,13 @@ class Conversion : public ::testing::Test {
     App();
     ASSERT_TRUE(tmp.isValid());
     dir = zel::fromQString(tmp.path()) + "/";
-    Data_Folder = dir + "data/";
-    zel::forceDirectories(Data_Folder);
-    fs::copy_file(Data + "T_GEDCOM_Places.txt", Data_Folder + "T_GEDCOM_Places.txt");
+    dataFolder = dir + "data/";
+    zel::forceDirectories(dataFolder);
+    fs::copy_file(Data + "T_GEDCOM_Places.txt", dataFolder + "T_GEDCOM_Places.txt");
     fs::copy_file(Data + "family.ged", dir + "family.ged");
     fs::copy_file(Data + "tng_places.bak", dir + "tng_places.bak");
-    DM = &dm;  // the conversion reads the data module's place table
     Prepare_T_Places(tng);
   }
-  void TearDown() override { DM = nullptr; }
 
   TConvert_Parameters Params(std::uint8_t format, std::uint8_t source) {
     TConvert_Parameters P;
@@ -77,6 +75,9 @@ class Conversion : public ::testing::Test {
   }
   TConvert_Sources Sources() {
     TConvert_Sources S;
+    S.Own_Table = &dm.T_GEDCOM_Places;  // the conversion reads the data module's place table
+    S.Own_Table_File = dataFolder + "T_GEDCOM_Places.txt";
+    S.ownTableFormat = dm.CSV_T_GEDCOM_Places;
     S.TNG_Table = &tng;
     return S;
   }
@@ -84,6 +85,7 @@ class Conversion : public ::testing::Test {
   bool appReady = (App(), true);  // before any widget
   QTemporaryDir tmp;
   std::string dir;
+  std::string dataFolder;
   TDM dm;
   zel::MemTable tng{"T_Places"};
   TStatus_Log_View memo;
@@ -351,9 +353,9 @@ TEST_F(Conversion, MissingTrailerIsReportedNotClaimedComplete) {
 // Windows-1252, just as the text of the file is shown elsewhere.
 TEST_F(Conversion, LogShowsPlaceTextsInEitherEncoding) {
   {
-    std::string table = zel::readFile(Data_Folder + "T_GEDCOM_Places.txt");
+    std::string table = zel::readFile(dataFolder + "T_GEDCOM_Places.txt");
     table += "\"90\",\"M\xFCnchen\",\"1\",\"48.14\",\"11.58\",,,,\r\n";
-    zel::writeFileAtomic(Data_Folder + "T_GEDCOM_Places.txt", table);
+    zel::writeFileAtomic(dataFolder + "T_GEDCOM_Places.txt", table);
   }
   zel::writeFileAtomic(dir + "enc.ged", "0 HEAD\r\n1 BIRT\r\n2 PLAC M\xFCnchen\r\n2 PLAC K\xC3\xB6ln\r\n0 TRLR\r\n");
   TConvert_Parameters P = Params(Format_551, 0);
@@ -421,7 +423,7 @@ TEST_F(Conversion, EveryFixtureKeepsItsLinesAndItsPlacesGetTheirCoordinates) {
   std::sort(fixtures.begin(), fixtures.end());
   ASSERT_NE(std::find(fixtures.begin(), fixtures.end(), (fs::path(ZELVORA_TEST_DATA).parent_path() / "conversion/data/mixed.ged").string()), fixtures.end());
 
-  const std::string tableFile = Data_Folder + "T_GEDCOM_Places.txt";
+  const std::string tableFile = dataFolder + "T_GEDCOM_Places.txt";
   const std::string source = dir + "source.ged", destination = dir + "new folder/destination.ged";
   zel::forceDirectories(dir + "new folder");
   zel::MemTable& table = dm.T_GEDCOM_Places;

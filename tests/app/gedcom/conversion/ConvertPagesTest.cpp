@@ -1,6 +1,6 @@
 // The conversion controls on the main window: both "Convert" buttons start a run from the
 // window's inputs and log into their own status memo.
-#include "app/core/data/PlaceTables.h"
+#include "app/core/startup/AppContext.h"
 #include "app/gui/ConvertPages.h"
 #include "app/gui/MainWindow.h"
 #include "app/core/data/Globals.h"
@@ -38,23 +38,22 @@ class ConvertPages : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(tmp.isValid());
     dir = zel::fromQString(tmp.path()) + "/";
-    Data_Folder = dir + "data/";
-    zel::forceDirectories(Data_Folder);
-    fs::copy_file(Data + "T_GEDCOM_Places.txt", Data_Folder + "T_GEDCOM_Places.txt");
+    context.folders.data = dir + "data/";
+    context.dataModule.setDataFolder(context.folders.data);
+    zel::forceDirectories(context.folders.data);
+    fs::copy_file(Data + "T_GEDCOM_Places.txt", context.folders.data + "T_GEDCOM_Places.txt");
     fs::copy_file(Data + "family.ged", dir + "family.ged");
     fs::copy_file(Data + "tng_places.bak", dir + "tng_places.bak");
-    DM = &dm;
     pages = main.findChild<TConvert_Pages*>();
     ASSERT_NE(pages, nullptr);
     main.ElFileNameEdit_55_File->setText(zel::toQString(dir + "family.ged"));
   }
-  void TearDown() override { DM = nullptr; }
 
   bool appReady = (App(), true);
   QTemporaryDir tmp;
   std::string dir;
-  TDM dm;
-  TF_Main main;
+  AppContext context;
+  TF_Main main{context};
   TConvert_Pages* pages = nullptr;
   zel::ScopedScriptedUi ui;
 };

@@ -15,7 +15,7 @@
 #include <QAction>
 #include <QTreeWidget>
 
-#include "app/core/data/PlaceTables.h"
+#include "app/core/startup/AppContext.h"
 #include "tests/app/gedcom/loading/LoadFixture.h"
 #include "app/gui/LoadDialog.h"
 #include "platform/FileUtil.h"
@@ -35,18 +35,10 @@ class DialogTest : public ::testing::Test {
   DialogTest() {
     // Each test starts without stored dialog settings (a shown dialog stores them).
     std::filesystem::remove(zel::SettingsStore::fileFor("Zelvora"));
-    Data_Folder = dir.path().toStdString() + "/";
-    DM = new TDM;
-    Place_Person_List = new TPlace_Person_List;
+    context.folders.data = dir.path().toStdString() + "/";
+    context.dataModule.setDataFolder(context.folders.data);
     unready.setColumnCount(1);
     ready.setColumnCount(3);
-  }
-  ~DialogTest() override {
-    delete Place_Person_List;
-    Place_Person_List = nullptr;
-    delete DM;
-    DM = nullptr;
-    Hide_Individuals = false;
   }
   // records fixture padded with note lines to 1234 lines.
   QString gedcom1234() {
@@ -63,6 +55,7 @@ class DialogTest : public ::testing::Test {
 
   AppHolder app_;
   QTemporaryDir dir;
+  AppContext context;
   zel::ScopedScriptedUi ui;
   QTreeWidget unready, ready;
 };
@@ -71,7 +64,7 @@ class DialogTest : public ::testing::Test {
 QString grouped1234() { return QString::fromStdString(zel::formatCount(1234)); }
 
 TEST_F(DialogTest, RunShowsCountersStepsAndFillsTrees) {
-  TF_Load d(nullptr, gedcom1234(), &ready, &unready);
+  TF_Load d(nullptr, context, gedcom1234(), &ready, &unready);
   d.show();
   EXPECT_EQ(colour(d.ElLabel_Step_1), kGreen);
   EXPECT_EQ(colour(d.ElLabel_Step_2), kRed);
@@ -97,7 +90,7 @@ TEST_F(DialogTest, RunShowsCountersStepsAndFillsTrees) {
   EXPECT_FALSE(d.ElEdit_Duration->text().isEmpty());
   EXPECT_EQ(unready.topLevelItemCount(), 7);
   EXPECT_EQ(unready.headerItem()->text(0), "Places without coordinates [7]");
-  EXPECT_TRUE(zel::fileExists(Data_Folder + "T_GEDCOM_Places.txt"));
+  EXPECT_TRUE(zel::fileExists(context.folders.data + "T_GEDCOM_Places.txt"));
 
   // Only the trees, from the table as it stands: the list was emptied, so no individuals.
   d.ElCheckBox_Only_load_places->setChecked(true);
@@ -107,19 +100,19 @@ TEST_F(DialogTest, RunShowsCountersStepsAndFillsTrees) {
   EXPECT_EQ(colour(d.ElLabel_Step_3), kGreen);
   EXPECT_TRUE(d.ElEdit_rows->text().isEmpty());
   EXPECT_EQ(unready.topLevelItemCount(), 7);
-  EXPECT_EQ(Place_Person_List->Count(), 0u);
+  EXPECT_EQ(context.placePersons.Count(), 0u);
   for (int i = 0; i < unready.topLevelItemCount(); ++i) EXPECT_EQ(unready.topLevelItem(i)->childCount(), 0);
 }
 
 TEST_F(DialogTest, MissingFileEndsTheRunWithStepsInRed) {
   unready.addTopLevelItem(new QTreeWidgetItem(QStringList{"kept"}));
-  TF_Load d(nullptr, dir.filePath("missing.ged"), &ready, &unready);
+  TF_Load d(nullptr, context, dir.filePath("missing.ged"), &ready, &unready);
   d.show();
   d.ElCheckBox_Disable_showing_occurring_individuals->setChecked(true);
   d.ElPopupButton_StartClick();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, "File not exists! ABORTED!");
-  EXPECT_TRUE(Hide_Individuals);
+  EXPECT_TRUE(context.hideIndividuals);
   for (QLabel* l : {d.ElLabel_Step_2, d.ElLabel_Step_3, d.ElLabel_Step_4}) EXPECT_EQ(colour(l), kRed);
   EXPECT_TRUE(d.ElEdit_End_Time->text().isEmpty());
   EXPECT_EQ(unready.topLevelItemCount(), 1);
@@ -127,7 +120,7 @@ TEST_F(DialogTest, MissingFileEndsTheRunWithStepsInRed) {
 }
 
 TEST_F(DialogTest, RepaintDuringARunCannotStartAnotherOrCloseTheDialog) {
-  TF_Load d(nullptr, gedcom1234(), &ready, &unready);
+  TF_Load d(nullptr, context, gedcom1234(), &ready, &unready);
   d.show();
   bool checked = false;
   // Runs when the run first lets the window repaint.
@@ -158,7 +151,7 @@ namespace {
 TEST_F(DialogTest, GermanTexts) {
   zel::Translation german("Zelvora");
   ASSERT_GT(german.setLanguage("de"), 0);
-  TF_Load d(nullptr, QString(), &ready, &unready);
+  TF_Load d(nullptr, context, QString(), &ready, &unready);
   EXPECT_EQ(d.windowTitle(), "GEDCOM laden");
   EXPECT_EQ(d.ElLabel_Step_2->text(), "Schritt 2 - GEDCOM laden");
   d.ElPopupButton_StartClick();

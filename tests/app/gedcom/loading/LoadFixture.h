@@ -78,8 +78,8 @@ class LoadFixture : public ::testing::Test {
     zel::writeFileAtomic(file, content);
     return file;
   }
-  int load(const std::string& file, TLoad_Progress* p = nullptr) {
-    return Load_GEDCOM_Places(file, TLoad_Target{table, format, tableFile(), pairs}, p);
+  int load(const std::string& file, TLoad_Progress* p = nullptr, std::size_t blockSize = Default_GEDCOM_Block_Size) {
+    return Load_GEDCOM_Places(file, TLoad_Target{table, format, tableFile(), pairs}, p, GedcomLoadOptions{blockSize});
   }
   // A fresh table and no table file.
   void resetTable() {

@@ -113,23 +113,21 @@ TEST_F(LoadTest, LineEndsLfCrLfAndCrAlsoAcrossReadBlocks) {
     for (char c : lf) c == '\n' ? s += end : s += c;
     return s;
   };
-  const std::size_t blockSize = GEDCOM_Block_Size;
+  const std::size_t blockSize = Default_GEDCOM_Block_Size;
   for (const std::string end : {"\n", "\r\n", "\r"}) {
     for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, blockSize}) {
       SCOPED_TRACE((end == "\n" ? "LF" : end == "\r" ? "CR" : "CRLF") + std::string(", block ") +
                    std::to_string(block));
-      GEDCOM_Block_Size = block;
       resetTable();
       pairs.Clear();
       TestProgress p;
-      ASSERT_EQ(load(writeGedcom(convert(end)), &p), 0);
+      ASSERT_EQ(load(writeGedcom(convert(end)), &p, block), 0);
       EXPECT_EQ(p.done, (std::vector<std::size_t>{40, 5, 8}));
       EXPECT_EQ(table.recordCount(), 7u);
       EXPECT_EQ(pairTexts().front(), "A=B=Late /Name/");
       EXPECT_EQ(pairs.Count(), 7u);
     }
   }
-  GEDCOM_Block_Size = blockSize;
   EXPECT_TRUE(ui->messages.empty());
 }
 

@@ -16,12 +16,10 @@ class TreesTest : public LoadFixture {
   TreesTest() {
     unready.setColumnCount(1);
     ready.setColumnCount(3);
-    Hide_Individuals = false;
     EXPECT_EQ(load(fixture("records.ged")), 0);
     setCoordinates("Deathtown", "51.1", "");  // latitude only: still without coordinates
     setCoordinates("Fifthtown", "48.2", "-9.5");
   }
-  ~TreesTest() override { Hide_Individuals = false; }
 
   void setCoordinates(const std::string& place, const char* lat, const char* lon) {
     auto row = table.locate(table.field("GEDCOM_PLAC"), zel::Value{place});
@@ -29,8 +27,8 @@ class TreesTest : public LoadFixture {
     table.set(*row, table.field("latitude"), std::string(lat));
     table.set(*row, table.field("longitude"), std::string(lon));
   }
-  void fill(bool progress = false) {
-    Fill_Place_Trees(table, &pairs, &ready, &unready, progress, &unreadyCount, &readyCount);
+  void fill(bool progress = false, bool hideIndividuals = false) {
+    Fill_Place_Trees(table, &pairs, &ready, &unready, progress, &unreadyCount, &readyCount, hideIndividuals);
   }
   static QTreeWidgetItem* find(QTreeWidget& tree, const QString& place) {
     for (int i = 0; i < tree.topLevelItemCount(); ++i)
@@ -144,8 +142,7 @@ TEST_F(TreesTest, IndividualsAreCreatedWhenThePlaceIsExpanded) {
 }
 
 TEST_F(TreesTest, HiddenIndividualsAreShownOnDemandOnce) {
-  Hide_Individuals = true;
-  fill();
+  fill(false, true);
   for (QTreeWidget* tree : {&unready, &ready})
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
       tree->topLevelItem(i)->setExpanded(true);

@@ -4,6 +4,7 @@
 #include "app/gui/StatusLogView.h"
 #include "app/gui/StatusMemo.h"
 #include "app/gui/MainWindow.h"
+#include "app/core/startup/AppContext.h"
 #include "app/gui/SpecialConversionsPage.h"
 #include "app/core/startup/Startup.h"
 #include "app/core/gedcom/SpecialConversions.h"
@@ -372,7 +373,8 @@ class SpecialPage : public ::testing::Test {
 };
 
 TEST_F(SpecialPage, MainWindowHoldsThePageWithItsDefaults) {
-  TF_Main w;
+  AppContext context;
+  TF_Main w(context);
   auto* page = w.ElPC_Places_TS_special->findChild<TF_SpecialConversions*>();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(w.ElPC_Places->tabText(w.ElPC_Places->indexOf(w.ElPC_Places_TS_special)), "Special conversions");

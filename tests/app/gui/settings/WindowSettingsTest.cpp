@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/core/startup/AppContext.h"
 #include "app/core/data/PlaceTables.h"
 #include "app/gui/LoadDialog.h"
 #include "app/gui/LoadTngSqlDialog.h"
@@ -49,15 +50,13 @@ class WindowSettings : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "data");
     setenv("XDG_CONFIG_HOME", (dir_ / "xdg").c_str(), 1);
-    Data_Folder = (dir_ / "data").string() + "/";
+    context_.folders.data = (dir_ / "data").string() + "/";
+    context_.dataModule.setDataFolder(context_.folders.data);
   }
-  void TearDown() override {
-    Done_Application();
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::remove_all(dir_); }
   // A main window as after start, its start timer run.
   std::unique_ptr<TF_Main> start() {
-    auto w = std::make_unique<TF_Main>();
+    auto w = std::make_unique<TF_Main>(context_);
     w->resize(1300, 800);  // room for the designed extents; a stored frame replaces it
     w->show();
     QElapsedTimer t;
@@ -70,6 +69,7 @@ class WindowSettings : public ::testing::Test {
     QApplication::sendEvent(label, &e);
   }
   fs::path dir_;
+  AppContext context_;
 };
 
 // One stored property of the main window: its designed value ("?" where the window's size
@@ -187,7 +187,7 @@ TEST_F(WindowSettings, ClosingAWindowThatWasNeverShownStoresNothing) {
     store.commit();
   }
   {
-    TF_Main w;
+    TF_Main w(context_);
     w.close();
   }
   EXPECT_EQ(zel::SettingsStore("Zelvora").readText("F_Main/ElFileNameEdit_55_File", "Text"), "/kept.ged");
@@ -202,8 +202,8 @@ TEST_F(WindowSettings, ColumnWidthsAreWrittenOnCloseAndRestoredAtStart) {
   }
   for (const char* tree :
        {"ElXTree_Place_Search_Unready", "ElXTree_Place_Search_Ready", "ElXTree_Place_Search_Searchresults"})
-    EXPECT_TRUE(fs::exists(Data_Folder + tree + ".dat")) << tree;
-  const std::string ready = zel::readFile(Data_Folder + "ElXTree_Place_Search_Ready.dat");
+    EXPECT_TRUE(fs::exists(context_.folders.data + tree + ".dat")) << tree;
+  const std::string ready = zel::readFile(context_.folders.data + "ElXTree_Place_Search_Ready.dat");
   EXPECT_EQ(ready.substr(ready.find("1=")).substr(0, 6), "1=77\r\n");
 
   auto w = start();
@@ -225,15 +225,14 @@ TEST_F(WindowSettings, WidthFilesThatAreShortOrDamaged) {
       {"empty file", "", 160, 70},
   };
   for (const Case& c : cases) {
-    zel::writeFileAtomic(Data_Folder + "ElXTree_Place_Search_Searchresults.dat", c.results);
-    zel::writeFileAtomic(Data_Folder + "ElXTree_Place_Search_Ready.dat", "1=66\r\n");
+    zel::writeFileAtomic(context_.folders.data + "ElXTree_Place_Search_Searchresults.dat", c.results);
+    zel::writeFileAtomic(context_.folders.data + "ElXTree_Place_Search_Ready.dat", "1=66\r\n");
     auto w = start();
     EXPECT_EQ(w->ElXTree_Place_Search_Searchresults->columnWidth(Col_Searchresult), c.searchresult) << c.name;
     EXPECT_EQ(w->ElXTree_Place_Search_Searchresults->columnWidth(Col_Latitude), c.latitude) << c.name;
     EXPECT_EQ(w->ElXTree_Place_Search_Ready->columnWidth(1), 66) << c.name;  // later trees still restored
     w->hide();
     w.reset();
-    Done_Application();
   }
 }
 
@@ -298,32 +297,32 @@ TEST_F(WindowSettings, ColumnsHiddenByTheNarrowPresetStayHiddenAfterARestart) {
 TEST_F(WindowSettings, DialogsKeepTheirOwnValues) {
   QTreeWidget ready, unready;
   {
-    TF_Load load(nullptr, QString(), &ready, &unready);
+    TF_Load load(nullptr, context_, QString(), &ready, &unready);
     load.show();
     EXPECT_FALSE(load.ElCheckBox_Only_load_places->isChecked());
     load.ElCheckBox_Only_load_places->setChecked(true);
     load.hide();
-    TF_Load_TNG_SQL l(nullptr, &ready, &unready);
+    TF_Load_TNG_SQL l(nullptr, context_, &ready, &unready);
     l.show();
     l.ElEdit_TNG_SQL_Host->setText("load-host");
     l.ElEdit_TNG_SQL_Password->setText("load-pw");
     l.hide();
-    TF_Save_TNG_SQL s(nullptr);
+    TF_Save_TNG_SQL s(nullptr, context_.dataModule.T_GEDCOM_Places);
     s.show();
     s.ElEdit_TNG_SQL_Host->setText("save-host");
     s.ElEdit_TNG_SQL_Tree->setText("tree2");
     s.hide();
   }
   EXPECT_EQ(zel::readFile(zel::SettingsStore::fileFor("Zelvora")).find("load-pw"), std::string::npos);
-  TF_Load load(nullptr, QString(), &ready, &unready);
+  TF_Load load(nullptr, context_, QString(), &ready, &unready);
   load.show();
   EXPECT_TRUE(load.ElCheckBox_Only_load_places->isChecked());
   EXPECT_FALSE(load.ElCheckBox_Disable_showing_occurring_individuals->isChecked());
-  TF_Load_TNG_SQL l(nullptr, &ready, &unready);
+  TF_Load_TNG_SQL l(nullptr, context_, &ready, &unready);
   EXPECT_EQ(l.ElEdit_TNG_SQL_Host->text(), "load-host");
   EXPECT_EQ(l.ElEdit_TNG_SQL_Password->text(), "load-pw");
   EXPECT_EQ(l.ElEdit_TNG_SQL_Tree->text(), "");
-  TF_Save_TNG_SQL s(nullptr);
+  TF_Save_TNG_SQL s(nullptr, context_.dataModule.T_GEDCOM_Places);
   EXPECT_EQ(s.ElEdit_TNG_SQL_Host->text(), "save-host");
   EXPECT_EQ(s.ElEdit_TNG_SQL_Password->text(), "");
   EXPECT_EQ(s.ElEdit_TNG_SQL_Tree->text(), "tree2");

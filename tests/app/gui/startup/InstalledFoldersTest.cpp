@@ -2,12 +2,13 @@
 
 #include <QCoreApplication>
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "platform/FileUtil.h"
-#include "app/core/data/Globals.h"
+#include "app/core/startup/AppContext.h"
 #include "platform/ProgramFolders.h"
 #include "app/core/startup/Startup.h"
 #include "tests/common/TestSupport.h"
@@ -32,7 +33,6 @@ class InstalledFolders : public ::testing::Test {
     setenv("XDG_CONFIG_HOME", (root_.path() / "home-config").c_str(), 1);
   }
   void TearDown() override {
-    Done_Application();
     if (oldDataHome_.empty()) unsetenv("XDG_DATA_HOME");
     else setenv("XDG_DATA_HOME", oldDataHome_.c_str(), 1);
   }
@@ -90,29 +90,32 @@ TEST_F(InstalledFolders, AnInstalledProgramWritesBelowTheUserDataFolderOnly) {
                        "[_Variables]\r\n$icons=@ICON_FOLDER@\r\n[Ortsuche_bis_99]\r\nIconStyle_Icon_href=$icons/$number.png\r\n");
   const auto before = listing(prefix);
 
-  Init_Application((prefix / "bin").string());
-  EXPECT_EQ(Program_Folder, (prefix / "bin").string() + "/");
-  for (auto [folder, sub] : {std::pair{&Data_Folder, "data/"}, {&KML_Folder, "kml/"}, {&XML_Folder, "xml/"},
-                             {&GM_Folder, "gm/"}}) {
+  auto context = std::make_unique<AppContext>();
+  Init_Application(*context, (prefix / "bin").string());
+  const AppFolders f = context->folders;
+  EXPECT_EQ(f.program, (prefix / "bin").string() + "/");
+  for (auto [folder, sub] : {std::pair{&f.data, "data/"}, {&f.kml, "kml/"}, {&f.xml, "xml/"},
+                             {&f.gm, "gm/"}}) {
     EXPECT_EQ(*folder, userData() + sub);
     EXPECT_TRUE(fs::is_directory(*folder)) << *folder;
   }
-  EXPECT_EQ(Flags_Folder, share.string() + "/images/flags/");
-  EXPECT_EQ(Images_Folder, share.string() + "/images/");
-  EXPECT_TRUE(fs::exists(Data_Folder + "T_GEDCOM_Places.txt"));
+  EXPECT_EQ(f.flags, share.string() + "/images/flags/");
+  EXPECT_EQ(f.images, share.string() + "/images/");
+  EXPECT_TRUE(fs::exists(f.data + "T_GEDCOM_Places.txt"));
   EXPECT_EQ(listing(prefix), before) << "nothing is written into the installation";
   // The map page stands beside the marker file; the first user styles name the installed icons.
-  EXPECT_EQ(zel::readFile(GM_Folder + "map.htm"), "<html>page 1</html>");
-  const std::string styles = zel::readFile(Data_Folder + "GE_Styles_User.ini");
+  EXPECT_EQ(zel::readFile(f.gm + "map.htm"), "<html>page 1</html>");
+  const std::string styles = zel::readFile(f.data + "GE_Styles_User.ini");
   EXPECT_NE(styles.find("$icons=file://" + share.string() + "/kml-icons\r\n"), std::string::npos) << styles;
-  Done_Application();
+  context.reset();
 
   // A newer installed page replaces the copy; the user's own styles stay as they are.
   zel::writeFileAtomic((share / "gm" / "map.htm").string(), "<html>page 2</html>");
-  zel::writeFileAtomic(Data_Folder + "GE_Styles_User.ini", "[Mine]\r\nIconStyle_scale=2\r\n");
-  Init_Application((prefix / "bin").string());
-  EXPECT_EQ(zel::readFile(GM_Folder + "map.htm"), "<html>page 2</html>");
-  EXPECT_EQ(zel::readFile(Data_Folder + "GE_Styles_User.ini"), "[Mine]\r\nIconStyle_scale=2\r\n");
+  zel::writeFileAtomic(f.data + "GE_Styles_User.ini", "[Mine]\r\nIconStyle_scale=2\r\n");
+  context = std::make_unique<AppContext>();
+  Init_Application(*context, (prefix / "bin").string());
+  EXPECT_EQ(zel::readFile(f.gm + "map.htm"), "<html>page 2</html>");
+  EXPECT_EQ(zel::readFile(f.data + "GE_Styles_User.ini"), "[Mine]\r\nIconStyle_scale=2\r\n");
 }
 
 TEST(QtCatalogue, StandardButtonsFollowTheLanguage) {

@@ -18,7 +18,7 @@
 #include <stdexcept>
 
 #include "platform/BusyCursor.h"
-#include "app/core/data/PlaceTables.h"
+#include "app/core/startup/AppContext.h"
 #include "app/gui/MainWindow.h"
 #include "app/core/data/Globals.h"
 #include "platform/Guard.h"
@@ -39,13 +39,10 @@ class StartupTest : public ::testing::Test {
     setenv("XDG_CONFIG_HOME", (config_.path() / "xdg").c_str(), 1);
     Program_Translation().setLanguage("en");
   }
-  void TearDown() override {
-    Done_Application();
-    Program_Translation().setLanguage("en");
-  }
+  void TearDown() override { Program_Translation().setLanguage("en"); }
   // A main window as the program shows it after start.
   std::unique_ptr<TF_Main> showWindow() {
-    auto w = std::make_unique<TF_Main>();
+    auto w = std::make_unique<TF_Main>(context_);
     w->show();
     return w;
   }
@@ -54,6 +51,7 @@ class StartupTest : public ::testing::Test {
             w.ElPageControl_TNG_To_TNG_Mode};
   }
   zeltest::TempDir config_{"zel-startup-"};  // its own settings file
+  AppContext context_;
 };
 
 }  // namespace
@@ -96,13 +94,13 @@ TEST_F(StartupTest, LanguageFromTheCommandLine) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Set_Start_Language(c.arguments), c.code);
-    TF_Main w;
+    TF_Main w(context_);
     EXPECT_EQ(w.ElPC_Places->tabText(0), c.placeSearch) << c.code;
   }
   // Without an argument the system language stays.
   std::string system = zel::Translation::systemLanguage();
   EXPECT_EQ(Set_Start_Language({"zelvora"}), system);
-  TF_Main w;
+  TF_Main w(context_);
   EXPECT_EQ(w.ElPC_Places->tabText(0), system.rfind("de", 0) == 0 ? "Ortssuche" : "Place search");
 }
 
@@ -161,26 +159,21 @@ TEST_F(StartupTest, StoredPageOutsideThePagesShowsTheFirst) {
 TEST_F(StartupTest, StartCreatesTheDataFoldersBelowTheProgramFolder) {
   zeltest::TempDir program{"zel-startup-"};
   fs::create_directories(program.path() / "images");  // one present already
-  Init_Application(program.path().string());
-  EXPECT_EQ(Program_Folder, program.path().string() + "/");
+  Init_Application(context_, program.path().string());
+  const AppFolders& f = context_.folders;
+  EXPECT_EQ(f.program, program.path().string() + "/");
   const std::pair<const std::string*, const char*> folders[] = {
-      {&Data_Folder, "data/"}, {&KML_Folder, "kml/"}, {&Flags_Folder, "images/flags/"},
-      {&Images_Folder, "images/"}, {&XML_Folder, "xml/"}, {&GM_Folder, "gm/"}};
+      {&f.data, "data/"}, {&f.kml, "kml/"}, {&f.flags, "images/flags/"},
+      {&f.images, "images/"}, {&f.xml, "xml/"}, {&f.gm, "gm/"}};
   for (auto [folder, sub] : folders) {
-    EXPECT_EQ(*folder, Program_Folder + sub);
+    EXPECT_EQ(*folder, f.program + sub);
     EXPECT_TRUE(fs::is_directory(*folder)) << *folder;
   }
   // The place tables were upgraded and opened from (new) files in the data folder.
-  ASSERT_NE(DM, nullptr);
-  EXPECT_TRUE(DM->T_GEDCOM_Places.fieldIndex("GOVid") >= 0);
-  EXPECT_TRUE(fs::exists(Data_Folder + "T_GEDCOM_Places.txt"));
-  ASSERT_NE(Place_Person_List, nullptr);
-  ASSERT_NE(Map_List, nullptr);
-  EXPECT_EQ(Place_Person_List->Count(), 0u);
-  Done_Application();
-  EXPECT_EQ(Place_Person_List, nullptr);
-  EXPECT_EQ(Map_List, nullptr);
-  EXPECT_EQ(DM, nullptr);
+  EXPECT_TRUE(context_.dataModule.T_GEDCOM_Places.fieldIndex("GOVid") >= 0);
+  EXPECT_TRUE(fs::exists(f.data + "T_GEDCOM_Places.txt"));
+  EXPECT_EQ(context_.placePersons.Count(), 0u);
+  EXPECT_TRUE(context_.mapList.empty());
 }
 
 TEST_F(StartupTest, ADamagedTableFileIsNamedInTheStartupError) {
@@ -198,7 +191,7 @@ TEST_F(StartupTest, ADamagedTableFileIsNamedInTheStartupError) {
            "\"ID\",\"GEDCOM_PLAC\",\"geonameid\",\r\n\"1\",\"Berlin\",\"abc\",\r\n";
   }
   try {
-    Init_Application(program.path().string());
+    Init_Application(context_, program.path().string());
     FAIL() << "a damaged table file was read";
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
@@ -237,7 +230,7 @@ TEST_F(StartupTest, LanguageSwitchChangesTreeHeadersAndKeepsTheItems) {
 }
 
 TEST_F(StartupTest, WindowFrameHasItsNamedControlsWithLabelsAsBuddies) {
-  TF_Main w;
+  TF_Main w(context_);
   EXPECT_EQ(w.ElXTree_Place_Search_Searchresults->columnCount(), Result_Column_Count);
   EXPECT_EQ(w.ElXTree_Place_Search_Unready->columnCount(), 1);
   ASSERT_EQ(w.ElGraphicButton_Place_Search_Load->menu(), w.ElPM_Place_Search_Load);

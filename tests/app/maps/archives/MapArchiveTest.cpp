@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 
+#include "app/core/startup/AppContext.h"
 #include "app/core/data/PlaceTables.h"
 #include "app/core/maps/MapArchives.h"
 #include "platform/UiService.h"
@@ -237,14 +238,11 @@ TEST(MapArchiveProgram, StartUpLoadReportsBrokenFileAndFillsMapList) {
   TempData d;
   d.write("sub/4.001", "\"ArchivID\",\"PBRLoni\",\r\n\"x\",\"1\",\r\n");
   zel::ScopedScriptedUi ui;
-  TDM dm;
-  TMap_List list;
-  struct Globals {
-    Globals(TDM* dm, TMap_List* list) { DM = dm, Map_List = list; }
-    ~Globals() { DM = nullptr, Map_List = nullptr; }
-  } globals(&dm, &list);
-  Data_Folder = d.folder();
-  auto report = Load_Maps_Archives();
+  AppContext context;
+  TDM& dm = context.dataModule;
+  const TMap_List& list = context.mapList;
+  context.folders.data = d.folder();
+  auto report = Load_Maps_Archives(context);
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Warning);
   EXPECT_TRUE(ui->messages[0].text.contains(QString::fromStdString(d.folder() + "sub/4.001")));
@@ -252,15 +250,15 @@ TEST(MapArchiveProgram, StartUpLoadReportsBrokenFileAndFillsMapList) {
   EXPECT_EQ(dm.T_Maps_Archives.recordCount(), 2u);
   EXPECT_EQ(dm.T_Maps_Archives_Index.recordCount(), 4u);
 
-  Find_Maps_For_Position(1, 11.0, 51.0);
-  Find_Maps_For_Position(2, 10.2, 50.2);
+  Find_Maps_For_Position(context, 1, 11.0, 51.0);
+  Find_Maps_For_Position(context, 2, 10.2, 50.2);
   std::vector<std::string> lines;
   for (const auto& item : list) lines.push_back(item.resultNumber + "=" + item.archivId);
   EXPECT_EQ(lines, (std::vector<std::string>{"1=300001", "1=300017", "1=700001", "2=300001"}));
 
   // A clean data folder shows nothing.
   fs::remove(d.folder() + "sub/4.001");
-  Load_Maps_Archives();
+  Load_Maps_Archives(context);
   EXPECT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(dm.T_Maps_Archives_Index.recordCount(), 4u);
 }

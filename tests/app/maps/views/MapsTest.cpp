@@ -20,6 +20,7 @@
 #include <pugixml.hpp>
 #include <string>
 
+#include "app/core/startup/AppContext.h"
 #include "app/gui/BrowserWindow.h"
 #include "app/core/data/PlaceTables.h"
 #include "app/gui/MainWindow.h"
@@ -57,7 +58,7 @@ QTreeWidgetItem* addResult(QTreeWidgetItem* attempt, qlonglong number, const QSt
 }
 
 // Two services' nodes, four results (one with a detail line) and the map sheets of two.
-void fillResults(QTreeWidget* tree) {
+void fillResults(QTreeWidget* tree, TMap_List& mapList) {
   tree->clear();
   QTreeWidgetItem* db = Add_Database_Node(tree, TSearch_Database::Tarnavel, "Tarnavel", "Region");
   QTreeWidgetItem* attempt = Add_Attempt_Node(db, "Köln", 1, false);
@@ -68,7 +69,7 @@ void fillResults(QTreeWidget* tree) {
   QTreeWidgetItem* attempt2 = Add_Attempt_Node(gov, "Zoo", 2, false);
   addResult(attempt2, 100, "Zoo", "52.5", "13.25", "S");
   addResult(attempt2, 150, "Ölmühle 'Süd'", "-33.875", "151.25", "H");
-  if (Map_List) *Map_List = {{"7", "300001"}, {"7", "300017"}, {"42", "399999"}, {"7", "900001"}};
+  mapList = {{"7", "300001"}, {"7", "300017"}, {"42", "399999"}, {"7", "900001"}};
 }
 
 // A program folder with the fixture styles, archive list and map index.
@@ -81,12 +82,12 @@ class MapsFixture : public ::testing::Test {
     program_ = dir_.path().toStdString() + "/";
     zel::forceDirectories(program_ + "data");
     for (const char* f : {"0.001", "3.001", "GE_Styles_User.ini"}) copyFixture(f, program_ + "data/");
-    Init_Application(program_);
+    Init_Application(context_, program_);
   }
-  void TearDown() override { Done_Application(); }
 
   QTemporaryDir dir_;
   std::string program_;
+  AppContext context_;
   zel::ScopedScriptedUi ui_;
 };
 
@@ -110,13 +111,13 @@ TEST(GoogleMapsNames, IconTypesAndPageAddress) {
 TEST_F(GoogleMaps, MarkerFileOfTheResultsMatchesTheFixtureUnderEveryLocale) {
   QTreeWidget tree;
   Setup_Searchresults_Tree(&tree);
-  fillResults(&tree);
+  fillResults(&tree, context_.mapList);
   const std::string golden = readAll(kData + "gm_golden.xml");
   ASSERT_FALSE(golden.empty());
   for (const char* locale : {"C", "de_DE.UTF-8"}) {
     if (!std::setlocale(LC_ALL, locale)) continue;
     QLocale::setDefault(QLocale(locale == std::string("C") ? "C" : "de_DE"));
-    const std::string file = GM_Folder + GM_Markers_File_Name;
+    const std::string file = context_.folders.gm + GM_Markers_File_Name;
     ASSERT_TRUE(Write_GM_Markers_File(file, &tree, TGM_Tree::Searchresults));
     EXPECT_EQ(readAll(file), golden) << locale;
     pugi::xml_document doc;
@@ -130,8 +131,8 @@ TEST_F(GoogleMaps, MarkerFileOfTheResultsMatchesTheFixtureUnderEveryLocale) {
 TEST_F(GoogleMaps, EmptyTreeAndMissingFolder) {
   QTreeWidget tree;
   Setup_Searchresults_Tree(&tree);
-  ASSERT_TRUE(Write_GM_Markers_File(GM_Folder + GM_Markers_File_Name, &tree, TGM_Tree::Searchresults));
-  EXPECT_EQ(readAll(GM_Folder + GM_Markers_File_Name),
+  ASSERT_TRUE(Write_GM_Markers_File(context_.folders.gm + GM_Markers_File_Name, &tree, TGM_Tree::Searchresults));
+  EXPECT_EQ(readAll(context_.folders.gm + GM_Markers_File_Name),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<markers>\r\n</markers>\r\n");
   EXPECT_FALSE(Write_GM_Markers_File(program_ + "missing/gm.xml", &tree, TGM_Tree::Searchresults));
   EXPECT_FALSE(std::filesystem::exists(program_ + "missing"));
@@ -153,14 +154,14 @@ TEST(GoogleEarthNumbers, IconNumbersAndOverlayEdges) {
 TEST_F(GoogleEarth, KmlOfTheResultsMatchesTheFixtureUnderEveryLocale) {
   QTreeWidget tree;
   Setup_Searchresults_Tree(&tree);
-  fillResults(&tree);
+  fillResults(&tree, context_.mapList);
   const std::string golden = readAll(kData + "ZVQ5_golden.kml");
   ASSERT_FALSE(golden.empty());
   for (const char* locale : {"C", "de_DE.UTF-8"}) {
     if (!std::setlocale(LC_ALL, locale)) continue;
     QLocale::setDefault(QLocale(locale == std::string("C") ? "C" : "de_DE"));
-    const std::string file = Export_Google_Earth("ZVQ5", &tree, false);
-    EXPECT_EQ(file, KML_Folder + "ZVQ5.kml");
+    const std::string file = Export_Google_Earth(context_, "ZVQ5", &tree, false);
+    EXPECT_EQ(file, context_.folders.kml + "ZVQ5.kml");
     EXPECT_EQ(readAll(file), golden) << locale;
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_file(file.c_str())) << locale;
@@ -180,12 +181,12 @@ TEST_F(GoogleEarth, KmlOfTheResultsMatchesTheFixtureUnderEveryLocale) {
 TEST_F(GoogleEarth, BadCoordinateStopsTheExportAndKeepsTheEarlierFile) {
   QTreeWidget tree;
   Setup_Searchresults_Tree(&tree);
-  fillResults(&tree);
-  const std::string file = Export_Google_Earth("ZVQ5", &tree, true);
+  fillResults(&tree, context_.mapList);
+  const std::string file = Export_Google_Earth(context_, "ZVQ5", &tree, true);
   const std::string before = readAll(file);
   ASSERT_EQ(ui_->opened, QStringList{QString::fromStdString(file)});
   tree.topLevelItem(0)->child(0)->child(1)->setText(Col_Latitude, "53,5");
-  EXPECT_THROW(Export_Google_Earth("ZVQ5", &tree, true), std::runtime_error);
+  EXPECT_THROW(Export_Google_Earth(context_, "ZVQ5", &tree, true), std::runtime_error);
   EXPECT_EQ(readAll(file), before);
   EXPECT_EQ(ui_->opened.size(), 1);
 }
@@ -195,20 +196,20 @@ class MapsWindow : public MapsFixture {
  protected:
   void SetUp() override {
     MapsFixture::SetUp();
-    w_ = std::make_unique<TF_Main>();
+    w_ = std::make_unique<TF_Main>(context_);
     w_->resize(900, 600);
     w_->show();  // the map page's address carries the browser's laid-out height
     // Switch states stored by an earlier test do not carry over.
     w_->ElGraphicButton_Place_Search_Google_Maps->setChecked(false);
     w_->ElGraphicButton_Place_Search_Google_Earth->setChecked(false);
-    fillResults(w_->ElXTree_Place_Search_Searchresults);
+    fillResults(w_->ElXTree_Place_Search_Searchresults, context_.mapList);
   }
   void TearDown() override {
     w_.reset();
     MapsFixture::TearDown();
   }
-  std::string gmFile() const { return GM_Folder + GM_Markers_File_Name; }
-  std::string kmlFile() const { return KML_Folder + "ZVQ5.kml"; }
+  std::string gmFile() const { return context_.folders.gm + GM_Markers_File_Name; }
+  std::string kmlFile() const { return context_.folders.kml + "ZVQ5.kml"; }
   zel::Browser* map() { return w_->WebBrowser_Place_Search_Search; }
   std::unique_ptr<TF_Main> w_;
 };
@@ -232,7 +233,7 @@ TEST_F(MapsWindow, SwitchesOnWriteTheFilesAndOpenThem) {
   w_->ElGraphicButton_Place_Search_Google_Maps->click();
   ASSERT_TRUE(w_->ElGraphicButton_Place_Search_Google_Maps->isChecked());
   EXPECT_EQ(readAll(gmFile()), readAll(kData + "gm_golden.xml"));
-  EXPECT_EQ(map()->url().toStdString(), GM_Page_Url(GM_Folder, map()->height()).toStdString());
+  EXPECT_EQ(map()->url().toStdString(), GM_Page_Url(context_.folders.gm, map()->height()).toStdString());
   EXPECT_GT(map()->height(), 100);
   EXPECT_TRUE(map()->url().startsWith("file:///") && map()->url().contains("/gm/map.htm?height="));
 
@@ -259,13 +260,13 @@ TEST_F(MapsWindow, ShowAllMarksThePlacesWithCoordinates) {
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<markers>\r\n"
             "  <marker lat=\"52.4\" lng=\"13.06\" icontype=\"P0\" place=\"Potsdam &amp; Umgebung\"/>\r\n"
             "</markers>\r\n");
-  EXPECT_EQ(map()->url().toStdString(), GM_Page_Url(GM_Folder, map()->height()).toStdString());
+  EXPECT_EQ(map()->url().toStdString(), GM_Page_Url(context_.folders.gm, map()->height()).toStdString());
 }
 
 TEST_F(MapsWindow, SwitchStatesAreStoredAndTheStyleButtonOpensTheDataFoldersStyles) {
   w_->ElGraphicButton_Place_Search_Google_Earth->setChecked(true);
   w_->close();
-  TF_Main again;
+  TF_Main again(context_);
   again.show();
   EXPECT_TRUE(again.ElGraphicButton_Place_Search_Google_Earth->isChecked());
   EXPECT_FALSE(again.ElGraphicButton_Place_Search_Google_Maps->isChecked());
@@ -276,7 +277,7 @@ TEST_F(MapsWindow, SwitchStatesAreStoredAndTheStyleButtonOpensTheDataFoldersStyl
     if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
   });
   again.ElGraphicButton_Place_Search_Options_GE_Style_Administration->click();
-  EXPECT_TRUE(zel::fileExists(Data_Folder + "GE_Styles_System.ini"));
+  EXPECT_TRUE(zel::fileExists(context_.folders.data + "GE_Styles_System.ini"));
   EXPECT_TRUE(ui_->messages.empty());
 }
 
@@ -290,7 +291,7 @@ TEST_F(MapsWindow, EverySearchRefreshesBothViews) {
   w_->ElButtonEdit_Place_Search_Single_Search_Button->click();
   ASSERT_TRUE(ui_->messages.empty()) << ui_->messages[0].text.toStdString();
   EXPECT_EQ(readAll(gmFile()), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<markers>\r\n</markers>\r\n");
-  EXPECT_EQ(map()->url().toStdString(), GM_Page_Url(GM_Folder, map()->height()).toStdString());
+  EXPECT_EQ(map()->url().toStdString(), GM_Page_Url(context_.folders.gm, map()->height()).toStdString());
   ASSERT_EQ(ui_->opened, QStringList{QString::fromStdString(kmlFile())});
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_file(kmlFile().c_str()));
@@ -310,13 +311,13 @@ void MapsLook::TestBody() {
   std::string page = readAll(std::string(ZELVORA_TEST_DATA) + "/../../../../resources/gm/map.htm");
   const std::string from = "https://maps.googleapis.com/maps/api/js";
   page.replace(page.find(from), from.size(), "no-map-service.js");
-  zel::writeFileAtomic(GM_Folder + GM_Page_File_Name, page);
+  zel::writeFileAtomic(context_.folders.gm + GM_Page_File_Name, page);
   zel::Browser::setEngineEnabled(true);
   w_.reset();
-  w_ = std::make_unique<TF_Main>();
+  w_ = std::make_unique<TF_Main>(context_);
   w_->resize(1100, 700);
   w_->show();
-  fillResults(w_->ElXTree_Place_Search_Searchresults);
+  fillResults(w_->ElXTree_Place_Search_Searchresults, context_.mapList);
   w_->ElXTree_Place_Search_Searchresults->expandAll();
   w_->ElGraphicButton_Place_Search_Google_Maps->click();
   const int seconds = std::getenv("ZELVORA_SHOW_SECONDS") ? std::atoi(std::getenv("ZELVORA_SHOW_SECONDS")) : 10;

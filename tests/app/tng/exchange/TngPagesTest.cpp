@@ -1,5 +1,5 @@
 // The TNG page of the main window: its stored edits and the "Use same data" button.
-#include "app/core/data/PlaceTables.h"
+#include "app/core/startup/AppContext.h"
 #include "app/gui/ConvertPages.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/TngPages.h"
@@ -17,17 +17,12 @@ namespace {
 
 class TngPages : public TngFixture {
  protected:
-  void SetUp() override {
-    TngFixture::SetUp();
-    DM = &dm;
-  }
-  void TearDown() override { DM = nullptr; }
-  TDM dm;
+  AppContext context;
 };
 
 TEST_F(TngPages, EditsAreStoredWithProtectedPasswordsAndRestored) {
   {
-    TF_Main main;
+    TF_Main main(context);
     auto* pages = main.findChild<TTNG_Pages*>();
     ASSERT_NE(pages, nullptr);
     pages->ElEdit_TNG_URL->setText("ftp.example.test");
@@ -41,7 +36,7 @@ TEST_F(TngPages, EditsAreStoredWithProtectedPasswordsAndRestored) {
   EXPECT_EQ(stored.find("sql-secret-2"), std::string::npos);
   EXPECT_NE(stored.find("ftp.example.test"), std::string::npos);
 
-  TF_Main main;
+  TF_Main main(context);
   auto* pages = main.findChild<TTNG_Pages*>();
   pages->Restore_Settings();
   EXPECT_EQ(pages->ElEdit_TNG_URL->text(), "ftp.example.test");
@@ -52,7 +47,7 @@ TEST_F(TngPages, EditsAreStoredWithProtectedPasswordsAndRestored) {
 }
 
 TEST_F(TngPages, UseSameDataCopiesTheConversionsAccessData) {
-  TF_Main main;
+  TF_Main main(context);
   auto* pages = main.findChild<TTNG_Pages*>();
   pages->ElEdit_TNG_SQL_Host->setText("db.test");
   pages->ElEdit_TNG_SQL_Port->setText("3307");
@@ -69,7 +64,7 @@ TEST_F(TngPages, UseSameDataCopiesTheConversionsAccessData) {
 }
 
 TEST_F(TngPages, CompleteButtonRunsTheActiveModeAndLogsToItsMemo) {
-  TF_Main main;
+  TF_Main main(context);
   auto* pages = main.findChild<TTNG_Pages*>();
   zel::MemTable known;
   Read_TNG_Places(known, Known_Places);
@@ -87,7 +82,7 @@ TEST_F(TngPages, ConvertButtonTakesThePlacesOverTheFtpTab) {
   ASSERT_NE(Ftp_Port(), 0) << "no FTP test server: run the tests through ctest";
   zel::forceDirectories(Ftp_Home() + "site/");
   zel::writeFileAtomic(Ftp_Home() + "site/tng_places.bak", Known_Places);
-  TF_Main main;
+  TF_Main main(context);
   auto* pages = main.findChild<TTNG_Pages*>();
   auto* convert = main.findChild<TConvert_Pages*>();
   main.ElFileNameEdit_55_File->setText(zel::toQString(Write(dir + "family.ged", Family)));

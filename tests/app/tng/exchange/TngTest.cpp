@@ -191,13 +191,14 @@ TEST_F(FtpExchange, ConversionTakesThePlacesFromTheSite) {
   TConvert_Sources S;
   S.TNG_Table = &table;
   S.TNG_Mode = TTNG_Places_Mode::FTP;
+  S.tngPlacesDefaultFile = dataFolder + "tng_places.bak";
   S.TNG_Fetch = [this](const TConvert_Parameters& p) {
     TTNG_FTP_Session session;
     Download_TNG_Places_File(session, Access(), p.TNGPlacesFile, true, p.StatusMemo);
   };
   EXPECT_EQ(Convert_GEDCOM(P, S), Convert_Done);
   // No places file named: the download goes to the data folder.
-  EXPECT_EQ(zel::readFile(Data_Folder + "tng_places.bak"), Known_Places);
+  EXPECT_EQ(zel::readFile(dataFolder + "tng_places.bak"), Known_Places);
   const std::string out = zel::readFile(dir + "family_551.ged");
   EXPECT_NE(out.find("2 PLAC Kapstadt\r\n3 MAP\r\n4 LATI S33.92\r\n4 LONG E18.42\r\n"), std::string::npos) << out;
   const QStringList log = Log();
@@ -239,7 +240,8 @@ class SqlExchange : public TngFixture {
          " longitude VARCHAR(22), latitude VARCHAR(22), zoom TINYINT, placelevel TINYINT, notes TEXT,"
          " geoignore TINYINT NOT NULL DEFAULT 0, PRIMARY KEY (ID, gedcom)) CHARACTER SET utf8mb4");
   }
-  void TearDown() override { SQL_Free(); }
+  void TearDown() override { SQL_Free(session); }
+  TngDatabaseSession session;
   void Exec(const std::string& sql, const std::vector<zel::SqlValue>& params = {}) {
     bool executed = false;
     site.query(sql, params, executed);

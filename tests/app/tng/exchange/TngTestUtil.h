@@ -78,8 +78,8 @@ class TngFixture : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(tmp.isValid());
     dir = zel::fromQString(tmp.path()) + "/";
-    Data_Folder = dir + "data/";
-    zel::forceDirectories(Data_Folder);
+    dataFolder = dir + "data/";
+    zel::forceDirectories(dataFolder);
   }
 
   std::string Write(const std::string& file, const std::string& text) {
@@ -98,6 +98,7 @@ class TngFixture : public ::testing::Test {
 
   QTemporaryDir tmp;
   std::string dir;
+  std::string dataFolder;
   TStatus_Log_View memo;
   TMemo_Status_Sink status{&memo};
   zel::MemTable table{"T_Places"};

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "app/core/startup/AppContext.h"
 #include "app/core/data/PlaceTables.h"
 #include "app/gui/LoadTngSqlDialog.h"
 #include "app/gui/MainWindow.h"
@@ -31,21 +32,16 @@ struct OwnPlace {
 
 class DialogTest : public SiteFixture {
  protected:
+  AppContext context;
   void SetUp() override {
     SiteFixture::SetUp();
-    Data_Folder = dir.path().toStdString() + "/";
-    DM = new TDM;
-    if (!Place_Person_List) Place_Person_List = new TPlace_Person_List;
-    Update_Table_Structures();
-  }
-  void TearDown() override {
-    delete DM;
-    DM = nullptr;
-    SiteFixture::TearDown();
+    context.folders.data = dir.path().toStdString() + "/";
+    context.dataModule.setDataFolder(context.folders.data);
+    Update_Table_Structures(context.dataModule);
   }
 
   void addOwn(const std::vector<OwnPlace>& rows) {
-    zel::MemTable& t = DM->T_GEDCOM_Places;
+    zel::MemTable& t = context.dataModule.T_GEDCOM_Places;
     for (const OwnPlace& o : rows) {
       const std::size_t r = t.appendRecord();
       t.set(r, t.field("GEDCOM_PLAC"), o.place);
@@ -57,7 +53,7 @@ class DialogTest : public SiteFixture {
   }
   // Own row by place text: latitude, longitude, TNG ID, tree.
   std::vector<std::string> own(const std::string& place) {
-    zel::MemTable& t = DM->T_GEDCOM_Places;
+    zel::MemTable& t = context.dataModule.T_GEDCOM_Places;
     auto r = t.locate(t.field("GEDCOM_PLAC"), zel::Value(place));
     if (!r) return {};
     return {t.asString(*r, t.field("latitude")), t.asString(*r, t.field("longitude")),
@@ -83,7 +79,7 @@ TEST_F(DialogTest, LoadMergesTheSitesPlacesAndRebuildsTheTrees) {
               {1, "tree2", "Berlin (tree 2)", std::nullopt, std::nullopt},
               {3, "it's", "Köln \"Dom\"", "6.95", "50.94", "12", "3", "a\nnote"}});
   addOwn({{"Hamburg (old text)", "53.55", "10.0", 2, "tree1"}, {"Munich", "", "", std::nullopt, ""}});
-  TF_Load_TNG_SQL d(nullptr, &ready, &unready);
+  TF_Load_TNG_SQL d(nullptr, context, &ready, &unready);
   fill(d, "");
   d.ElPopupButton_StartClick();
 
@@ -95,7 +91,7 @@ TEST_F(DialogTest, LoadMergesTheSitesPlacesAndRebuildsTheTrees) {
   EXPECT_EQ(d.ElEdit_places->text(), "4");
   EXPECT_EQ(d.ElEdit_processed_places->text(), "4");
   EXPECT_FALSE(d.ElEdit_Duration->text().isEmpty());
-  EXPECT_FALSE(MySQL_Client);
+  EXPECT_FALSE(d.sqlSession().client);
 
   // A changed place text replaces the own one and keeps its coordinates when the site has
   // none; new places come with the site's coordinates, empty ones included; the same ID in
@@ -105,32 +101,32 @@ TEST_F(DialogTest, LoadMergesTheSitesPlacesAndRebuildsTheTrees) {
   EXPECT_EQ(own("Berlin"), (std::vector<std::string>{"52.52", "13.40", "1", "tree1"}));
   EXPECT_EQ(own("Berlin (tree 2)"), (std::vector<std::string>{"", "", "1", "tree2"}));
   EXPECT_EQ(own("Köln \"Dom\""), (std::vector<std::string>{"50.94", "6.95", "3", "it's"}));
-  EXPECT_EQ(DM->T_GEDCOM_Places.recordCount(), 5u);
-  EXPECT_EQ(DM->T_TNG_Places.asString(3, DM->T_TNG_Places.field("notes")), "a\nnote");
+  EXPECT_EQ(context.dataModule.T_GEDCOM_Places.recordCount(), 5u);
+  EXPECT_EQ(context.dataModule.T_TNG_Places.asString(3, context.dataModule.T_TNG_Places.field("notes")), "a\nnote");
   EXPECT_EQ(d.ElEdit_places_with_coordinates->text(), "3");
   EXPECT_EQ(d.ElEdit_places_without_coordinates->text(), "2");
   EXPECT_EQ(ready.topLevelItemCount(), 3);
 
   // Both files hold the new state.
   zel::MemTable fromFile;
-  Open_Table(fromFile, Data_Folder + "T_GEDCOM_Places.txt");
+  Open_Table(fromFile, context.folders.data + "T_GEDCOM_Places.txt");
   EXPECT_EQ(fromFile.recordCount(), 5u);
-  EXPECT_TRUE(zel::fileExists(Data_Folder + "T_TNG_Places.txt"));
+  EXPECT_TRUE(zel::fileExists(context.folders.data + "T_TNG_Places.txt"));
 
   // A tree ID with an apostrophe: the query, the merge and the trees see that tree only.
   fill(d, "it's");
   d.ElPopupButton_StartClick();
   EXPECT_TRUE(ui->messages.empty());
   EXPECT_EQ(d.ElEdit_places->text(), "1");
-  EXPECT_EQ(DM->T_GEDCOM_Places.recordCount(), 5u);
+  EXPECT_EQ(context.dataModule.T_GEDCOM_Places.recordCount(), 5u);
   EXPECT_EQ(ready.topLevelItemCount(), 1);
   EXPECT_EQ(unready.topLevelItemCount(), 0);
-  EXPECT_FALSE(DM->T_GEDCOM_Places.filtered());
+  EXPECT_FALSE(context.dataModule.T_GEDCOM_Places.filtered());
 }
 
 TEST_F(DialogTest, LoadWithoutConnectionWorksOnTheLastLoadedRows) {
   createSite({{7, "tree1", "Site only", "1", "2"}});
-  zel::MemTable& tng = DM->T_TNG_Places;
+  zel::MemTable& tng = context.dataModule.T_TNG_Places;
   const std::size_t r = tng.appendRecord();
   tng.set(r, tng.field("ID"), std::int64_t{9});
   tng.set(r, tng.field("gedcom"), std::string("tree1"));
@@ -138,7 +134,7 @@ TEST_F(DialogTest, LoadWithoutConnectionWorksOnTheLastLoadedRows) {
   tng.set(r, tng.field("latitude"), std::string("48.1"));
   tng.set(r, tng.field("longitude"), std::string("11.6"));
 
-  TF_Load_TNG_SQL d(nullptr, &ready, &unready);
+  TF_Load_TNG_SQL d(nullptr, context, &ready, &unready);
   fill(d, "", "wrong");
   d.ElPopupButton_StartClick();
   ASSERT_EQ(ui->messages.size(), 1u);
@@ -150,7 +146,7 @@ TEST_F(DialogTest, LoadWithoutConnectionWorksOnTheLastLoadedRows) {
   for (QLabel* step : {d.ElLabel_Step_5, d.ElLabel_Step_6}) EXPECT_TRUE(isGreen(step));
   EXPECT_EQ(own("From last load"), (std::vector<std::string>{"48.1", "11.6", "9", "tree1"}));
   EXPECT_TRUE(own("Site only").empty());
-  EXPECT_FALSE(MySQL_Client);
+  EXPECT_FALSE(d.sqlSession().client);
 
   // A query that fails is reported with the server's message; step 3 stays running.
   ui->messages.clear();
@@ -163,7 +159,7 @@ TEST_F(DialogTest, LoadWithoutConnectionWorksOnTheLastLoadedRows) {
   EXPECT_TRUE(isRed(d.ElLabel_Step_3));
   for (QLabel* step : {d.ElLabel_Step_2, d.ElLabel_Step_4, d.ElLabel_Step_5, d.ElLabel_Step_6})
     EXPECT_TRUE(isGreen(step));
-  EXPECT_EQ(DM->T_TNG_Places.recordCount(), 1u);
+  EXPECT_EQ(context.dataModule.T_TNG_Places.recordCount(), 1u);
 
   // A port that is no number ends the run with an error box; the dialog can run again.
   ui->messages.clear();
@@ -203,12 +199,12 @@ TEST_F(DialogTest, SaveSendsTheCoordinatesOfOwnPlacesWithATngId) {
                 {2, "tree1", "Hamburg", "2", "2"},
                 {2, "tree3", "Hamburg 3", "4", "4"},
                 {5, "tree1", "Not own", "5", "5"}});
-    DM->T_GEDCOM_Places.emptyTable();
+    context.dataModule.T_GEDCOM_Places.emptyTable();
     addOwn({{"Berlin", hostile, "13.4", 1, "tree1"},
             {"Hamburg", "", "", 2, "tree1"},
             {"Berlin 2", "9", "9", 1, "tree2"},
             {"No TNG", "7", "7", std::nullopt, ""}});
-    TF_Save_TNG_SQL d(nullptr);
+    TF_Save_TNG_SQL d(nullptr, context.dataModule.T_GEDCOM_Places);
     fill(d, c.tree);
     d.ElPopupButton_StartClick();
     EXPECT_TRUE(ui->messages.empty());
@@ -216,14 +212,14 @@ TEST_F(DialogTest, SaveSendsTheCoordinatesOfOwnPlacesWithATngId) {
     EXPECT_EQ(d.ElEdit_Number_of_places->text(), std::string(c.tree).empty() ? "3" : "2");
     for (QLabel* step : {d.ElLabel_Step_2, d.ElLabel_Step_3, d.ElLabel_Step_4}) EXPECT_TRUE(isGreen(step));
     EXPECT_TRUE(d.ElLabel_Step_4->text().startsWith("Step 4 - Database disconnected ("));
-    EXPECT_FALSE(DM->T_GEDCOM_Places.filtered());
+    EXPECT_FALSE(context.dataModule.T_GEDCOM_Places.filtered());
   }
 }
 
 TEST_F(DialogTest, SaveWithoutConnectionChangesNothing) {
   createSite({{1, "tree1", "Berlin", "1", "1"}});
   addOwn({{"Berlin", "5", "5", 1, "tree1"}});
-  TF_Save_TNG_SQL d(nullptr);
+  TF_Save_TNG_SQL d(nullptr, context.dataModule.T_GEDCOM_Places);
   fill(d, "", "wrong");
   d.ElEdit_Number_of_places->setText("12");
   d.ElPopupButton_StartClick();
@@ -237,7 +233,7 @@ TEST_F(DialogTest, SaveWithoutConnectionChangesNothing) {
 
 TEST_F(DialogTest, OptionsAreStoredPerDialogWithTheirPasswordProtected) {
   {
-    TF_Load_TNG_SQL d(nullptr, &ready, &unready);
+    TF_Load_TNG_SQL d(nullptr, context, &ready, &unready);
     fill(d, "tree'7", "s3cret-pass");
     d.show();
     d.reject();
@@ -246,17 +242,17 @@ TEST_F(DialogTest, OptionsAreStoredPerDialogWithTheirPasswordProtected) {
   EXPECT_EQ(settings.find("s3cret-pass"), std::string::npos);
   EXPECT_NE(settings.find("tree'7"), std::string::npos);
 
-  TF_Load_TNG_SQL again(nullptr, &ready, &unready);
+  TF_Load_TNG_SQL again(nullptr, context, &ready, &unready);
   EXPECT_EQ(again.ElEdit_TNG_SQL_Password->text(), "s3cret-pass");
   EXPECT_EQ(again.ElEdit_TNG_SQL_Password->echoMode(), QLineEdit::Password);
   EXPECT_EQ(again.ElEdit_TNG_SQL_Tree->text(), "tree'7");
   EXPECT_EQ(again.ElEdit_TNG_SQL_Port->text(), QString::number(serverPort()));
-  TF_Save_TNG_SQL other(nullptr);
+  TF_Save_TNG_SQL other(nullptr, context.dataModule.T_GEDCOM_Places);
   EXPECT_TRUE(other.ElEdit_TNG_SQL_Password->text().isEmpty());
 }
 
 TEST_F(DialogTest, MainWindowMenusOpenTheDialogs) {
-  TF_Main w;
+  TF_Main w(context);
   w.ElXTree_Place_Search_Searchresults->addTopLevelItem(new QTreeWidgetItem(QStringList{"old result"}));
   QStringList opened;
   // Closes the next dialog shown, noting its name.

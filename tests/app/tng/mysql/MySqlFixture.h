@@ -80,7 +80,8 @@ class SiteFixture : public ::testing::Test {
     c.database = kDatabase;
     ASSERT_TRUE(site.connect(c)) << site.lastError();
   }
-  void TearDown() override { SQL_Free(); }
+  void TearDown() override { SQL_Free(session); }
+  TngDatabaseSession session;
 
   void exec(const std::string& sql, const std::vector<zel::SqlValue>& params = {}) {
     bool executed = false;

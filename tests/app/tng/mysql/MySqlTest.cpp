@@ -45,28 +45,28 @@ TEST_F(MySqlTest, ConnectionThatCannotBeMadeGivesOneAndNamesNoPassword) {
   for (const Case& c : {Case{"wrong password", wrongPassword, "Access denied"},
                         Case{"no server", noServer, "127.0.0.1"}, Case{"unknown database", noDatabase, "no_such_db"}}) {
     SCOPED_TRACE(c.what);
-    SQL_Create();
-    EXPECT_EQ(SQL_Connect(c.p), 1);
-    EXPECT_FALSE(MySQL_Client->connected());
-    const std::string error = MySQL_Client->lastError();
+    SQL_Create(session);
+    EXPECT_EQ(SQL_Connect(session, c.p), 1);
+    EXPECT_FALSE(session.client->connected());
+    const std::string error = session.client->lastError();
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
     EXPECT_EQ(error.find(c.p.Password), std::string::npos) << error;
-    EXPECT_EQ(SQL_Disconnect(), 1);
-    SQL_Free();
-    EXPECT_FALSE(MySQL_Client);
+    EXPECT_EQ(SQL_Disconnect(session), 1);
+    SQL_Free(session);
+    EXPECT_FALSE(session.client);
   }
 }
 
 TEST_F(MySqlTest, ConnectsForOneRunAndDisconnectsOnce) {
-  SQL_Create();
-  EXPECT_EQ(SQL_Disconnect(), 1);  // never connected
-  ASSERT_EQ(SQL_Connect(testParameter()), 0) << MySQL_Client->lastError();
-  EXPECT_TRUE(MySQL_Client->connected());
-  EXPECT_EQ(SQL_Disconnect(), 0);
-  EXPECT_EQ(SQL_Disconnect(), 1);
-  SQL_Free();
-  EXPECT_FALSE(MySQL_Client);
-  EXPECT_FALSE(MySQL_Result);
+  SQL_Create(session);
+  EXPECT_EQ(SQL_Disconnect(session), 1);  // never connected
+  ASSERT_EQ(SQL_Connect(session, testParameter()), 0) << session.client->lastError();
+  EXPECT_TRUE(session.client->connected());
+  EXPECT_EQ(SQL_Disconnect(session), 0);
+  EXPECT_EQ(SQL_Disconnect(session), 1);
+  SQL_Free(session);
+  EXPECT_FALSE(session.client);
+  EXPECT_FALSE(session.result);
 }
 
 TEST(PortText, EmptyMeansDefaultAndOtherTextsMustBeNumbers) {
@@ -78,11 +78,11 @@ TEST(PortText, EmptyMeansDefaultAndOtherTextsMustBeNumbers) {
 TEST_F(MySqlTest, ValuesAreBoundAndReachTheServerUnchanged) {
   createSite({{1, "t'1", "O'Brien", "1", "1"}, {2, "t'1", "Other", "2", "2"}, {1, "t2", "O'Brien", "3", "3"}});
   const std::string values[] = {"52.5' OR '1'='1", "back\\slash\\", "q\"d';DROP TABLE x;--", "Zürich – 東京 ✓", ""};
-  SQL_Create();
-  ASSERT_EQ(SQL_Connect(testParameter()), 0);
+  SQL_Create(session);
+  ASSERT_EQ(SQL_Connect(session, testParameter()), 0);
   for (const std::string& v : values) {
     SCOPED_TRACE(v);
-    SQL_Update_Coordinates_By_ID(1, std::string("t'1"), v, v + "x");
+    SQL_Update_Coordinates_By_ID(session, 1, std::string("t'1"), v, v + "x");
     auto rows = siteRows();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0][3], v);
@@ -92,45 +92,45 @@ TEST_F(MySqlTest, ValuesAreBoundAndReachTheServerUnchanged) {
   }
   // By place text (with the TNG values), then reads by tree: a tree text made to widen the
   // condition matches nothing.
-  SQL_Update_Coordinates_By_Place("O'Brien", std::string("t2"), "4", "5", TTNG_Place_Extras{"7", "2", "a \"note\""});
+  SQL_Update_Coordinates_By_Place(session, "O'Brien", std::string("t2"), "4", "5", TTNG_Place_Extras{"7", "2", "a \"note\""});
   EXPECT_EQ(siteRows()[1][3], "4");
-  ASSERT_TRUE(SQL_Read_Places(nullptr, "t'1"));
-  EXPECT_EQ(MySQL_Result->rowCount(), 2u);
-  EXPECT_EQ(MySQL_Result->fieldCount(), 9u);
-  ASSERT_TRUE(SQL_Read_Places(nullptr, "x' OR '1'='1"));
-  EXPECT_EQ(MySQL_Result->rowCount(), 0u);
-  ASSERT_TRUE(SQL_Read_Places(nullptr, ""));
-  EXPECT_EQ(MySQL_Result->rowCount(), 3u);
-  MySQL_Result->first();
-  EXPECT_EQ(MySQL_Result->fieldValue(7), std::nullopt);
+  ASSERT_TRUE(SQL_Read_Places(session, nullptr, "t'1"));
+  EXPECT_EQ(session.result->rowCount(), 2u);
+  EXPECT_EQ(session.result->fieldCount(), 9u);
+  ASSERT_TRUE(SQL_Read_Places(session, nullptr, "x' OR '1'='1"));
+  EXPECT_EQ(session.result->rowCount(), 0u);
+  ASSERT_TRUE(SQL_Read_Places(session, nullptr, ""));
+  EXPECT_EQ(session.result->rowCount(), 3u);
+  session.result->first();
+  EXPECT_EQ(session.result->fieldValue(7), std::nullopt);
 }
 
 TEST_F(MySqlTest, TableNameOtherThanLettersDigitsAndUnderscoreIsRefused) {
   createSite({{1, "t1", "Berlin", "1", "1"}});
   exec("CREATE TABLE IF NOT EXISTS site2_places LIKE tng_places");
-  SQL_Create();
-  ASSERT_EQ(SQL_Connect(testParameter()), 0);
+  SQL_Create(session);
+  ASSERT_EQ(SQL_Connect(session, testParameter()), 0);
   for (const char* table : {"tng_places`; DROP TABLE tng_places; --", "tng_places WHERE 1=1 --",
                             "zelvora_test.tng_places", "tng places", "", "tng_places`"}) {
     SCOPED_TRACE(table);
-    EXPECT_THROW(SQL_Read_Places(nullptr, "", table), std::invalid_argument);
-    EXPECT_THROW(SQL_Update_Coordinates_By_ID(1, std::nullopt, "9", "9", table), std::invalid_argument);
+    EXPECT_THROW(SQL_Read_Places(session, nullptr, "", table), std::invalid_argument);
+    EXPECT_THROW(SQL_Update_Coordinates_By_ID(session, 1, std::nullopt, "9", "9", table), std::invalid_argument);
   }
   EXPECT_EQ(siteRows().at(0)[3], "1");
-  EXPECT_TRUE(SQL_Read_Places(nullptr, "", "site2_places"));
+  EXPECT_TRUE(SQL_Read_Places(session, nullptr, "", "site2_places"));
   EXPECT_EQ(zel::quoteIdentifier("tng_places"), "`tng_places`");
 }
 
 TEST_F(MySqlTest, QueryErrorIsReportedWithTheServersMessage) {
   exec("DROP TABLE IF EXISTS tng_places");
   zel::ScopedScriptedUi ui;
-  SQL_Create();
-  ASSERT_EQ(SQL_Connect(testParameter()), 0);
-  EXPECT_FALSE(SQL_Read_Places(nullptr, ""));
+  SQL_Create(session);
+  ASSERT_EQ(SQL_Connect(session, testParameter()), 0);
+  EXPECT_FALSE(SQL_Read_Places(session, nullptr, ""));
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_TRUE(ui->messages[0].text.startsWith("Query abortive: "));
   EXPECT_TRUE(ui->messages[0].text.contains("tng_places")) << ui->messages[0].text.toStdString();
-  EXPECT_FALSE(MySQL_Result);
+  EXPECT_FALSE(session.result);
 }
 
 TEST_F(MySqlTest, ResultFileQuotesCutsAndReadsBackByPosition) {
@@ -139,12 +139,12 @@ TEST_F(MySqlTest, ResultFileQuotesCutsAndReadsBackByPosition) {
   createSite({{1, "t1", "He said \"Hi\", left", "13.4", "52.5", std::nullopt, "3", "line 1\r\nline 2 100%"},
               {2, "t1", "Long", "", "", "5", std::nullopt, longNote},
               {3, "t1", "Unicode", std::nullopt, std::nullopt, std::nullopt, std::nullopt, longUnicode}});
-  SQL_Create();
-  ASSERT_EQ(SQL_Connect(testParameter()), 0);
-  ASSERT_TRUE(SQL_Read_Places(nullptr, ""));
+  SQL_Create(session);
+  ASSERT_EQ(SQL_Connect(session, testParameter()), 0);
+  ASSERT_TRUE(SQL_Read_Places(session, nullptr, ""));
   QTemporaryDir dir;
   const std::string file = dir.filePath("TNG_SQL_places.txt").toStdString();
-  EXPECT_EQ(Save_Result_To_CSV(file), 0);
+  EXPECT_EQ(Save_Result_To_CSV(session, file), 0);
   const std::string text = zel::readFile(file);
   EXPECT_EQ(
       text.substr(0, text.find("\r\n") + 2),
