@@ -11,6 +11,7 @@
 
 #include <unordered_map>
 
+#include "platform/DelimitedText.h"
 #include "platform/FileUtil.h"
 #include "platform/MemTable.h"
 #include "platform/Numbers.h"
@@ -230,125 +231,6 @@ const FieldDef* firstAmbiguousHeader(const std::vector<FieldDef>& defs) {
     }
   return nullptr;
 }
-// Splits the data into lines ending at CR, LF or NUL; runs of line ends count as one, so
-// empty lines never appear. Finding each line end costs a memchr per terminator kind,
-// remembered until passed, so the whole split is linear.
-class LineSplitter {
- public:
-  explicit LineSplitter(std::string_view data) : p_(data.data()), end_(data.data() + data.size()) {}
-
-  bool next(std::string_view& line) {
-    while (p_ < end_ && (*p_ == '\r' || *p_ == '\n' || *p_ == '\0')) ++p_;
-    if (p_ >= end_) return false;
-    const char* e = std::min({find(nextLf_, '\n'), find(nextCr_, '\r'), find(nextNul_, '\0')});
-    line = std::string_view(p_, static_cast<std::size_t>(e - p_));
-    p_ = e;
-    ++lineNo_;
-    return true;
-  }
-  std::size_t lineNumber() const { return lineNo_; }
-
- private:
-  const char* find(const char*& cached, char c) {
-    if (!cached || cached < p_) {
-      const void* f = std::memchr(p_, c, static_cast<std::size_t>(end_ - p_));
-      cached = f ? static_cast<const char*>(f) : end_;
-    }
-    return cached;
-  }
-  const char* p_;
-  const char* end_;
-  const char* nextLf_ = nullptr;
-  const char* nextCr_ = nullptr;
-  const char* nextNul_ = nullptr;
-  std::size_t lineNo_ = 0;
-};
-
-// One value of a line: null, a view into the data, or a text built in the scratch pool
-// (a quoted value with doubled quotes).
-struct Cell {
-  std::string_view text;
-  bool null = false;
-  int owned = -1;
-};
-
-class LineParser {
- public:
-  // `recordDelimiter`: the character the writer puts after the last value; where it differs
-  // from the field delimiter, standing alone at the end of the line it closes a null last
-  // value instead of being a value of its own.
-  LineParser(char quote, char delimiter, char recordDelimiter)
-      : quote_(quote), delim_(delimiter), recordEnd_(recordDelimiter),
-        closesNull_(recordDelimiter != delimiter && recordDelimiter != '\0') {}
-
-  const std::vector<Cell>& parse(std::string_view line) {
-    cells_.clear();
-    usedPool_ = 0;
-    const char* p = line.data();
-    const char* e = p + line.size();
-    while (p < e) {
-      Cell c;
-      if (*p == quote_) {
-        const char* q = p + 1;
-        std::string* buf = nullptr;
-        for (;;) {
-          const void* f = std::memchr(q, quote_, static_cast<std::size_t>(e - q));
-          if (!f) {  // no closing quote: the value runs to the end of the line
-            if (buf) buf->append(q, static_cast<std::size_t>(e - q));
-            else c.text = std::string_view(q, static_cast<std::size_t>(e - q));
-            p = e;
-            break;
-          }
-          const char* fq = static_cast<const char*>(f);
-          if (fq + 1 < e && fq[1] == quote_) {  // doubled quote stands for one
-            if (!buf) {
-              buf = takePool(c);
-              buf->assign(q, static_cast<std::size_t>(fq - q + 1));
-            } else {
-              buf->append(q, static_cast<std::size_t>(fq - q + 1));
-            }
-            q = fq + 2;
-            continue;
-          }
-          if (buf) buf->append(q, static_cast<std::size_t>(fq - q));
-          else c.text = std::string_view(q, static_cast<std::size_t>(fq - q));
-          p = fq + 2 <= e ? fq + 2 : e;  // skip the closing quote and the delimiter after it
-          break;
-        }
-      } else if (*p == delim_) {
-        c.null = true;
-        ++p;
-      } else if (closesNull_ && p + 1 == e && *p == recordEnd_) {
-        c.null = true;
-        p = e;
-      } else {
-        const void* f = std::memchr(p, delim_, static_cast<std::size_t>(e - p));
-        const char* fe = f ? static_cast<const char*>(f) : e;
-        c.text = std::string_view(p, static_cast<std::size_t>(fe - p));
-        p = f ? fe + 1 : e;
-      }
-      cells_.push_back(c);
-    }
-    return cells_;
-  }
-
-  std::string_view text(const Cell& c) const {
-    return c.owned >= 0 ? std::string_view(pool_[static_cast<std::size_t>(c.owned)]) : c.text;
-  }
-
- private:
-  std::string* takePool(Cell& c) {
-    if (usedPool_ == pool_.size()) pool_.emplace_back();
-    c.owned = static_cast<int>(usedPool_);
-    return &pool_[usedPool_++];
-  }
-  char quote_, delim_, recordEnd_;
-  bool closesNull_;
-  std::vector<Cell> cells_;
-  std::vector<std::string> pool_;
-  std::size_t usedPool_ = 0;
-};
-
 std::string unescapeText(std::string_view s) {
   if (!std::memchr(s.data(), '%', s.size())) return std::string(s);
   std::string out;
@@ -497,26 +379,30 @@ void readTable(MemTable& table, std::string_view data, const CsvFormat& fmt, Rea
 
   enum class State { Definitions, TableDef, IndexDef, Header, Records } state = State::Definitions;
   bool structureDone = false;
-  LineSplitter lines(data);
-  LineParser parser(fmt.quote, fmt.fieldDelimiter, fmt.recordDelimiter);
+  DelimitedRecords lines(data, true);  // a NUL ends a line too
+  DelimitedFormat delimited;
+  delimited.quote = fmt.quote;
+  delimited.fieldDelimiter = fmt.fieldDelimiter;
+  delimited.recordDelimiter = fmt.recordDelimiter;
+  DelimitedFieldSplitter parser(delimited);
   std::string_view line;
 
   auto lineTooLong = [&] {
-    return TableError("Line " + std::to_string(lines.lineNumber()) + " of the table file is longer than " +
+    return TableError("Line " + std::to_string(lines.recordNumber()) + " of the table file is longer than " +
                       std::to_string(fmt.maxLineLength) + " bytes.");
   };
   auto beginData = [&] {
     if (fields.empty()) throw TableError("Couldnt determine field count for load.");
     structureDone = true;
   };
-  auto firstValue = [&](const std::vector<Cell>& cells) -> std::string_view {
+  auto firstValue = [&](const std::vector<DelimitedField>& cells) -> std::string_view {
     if (cells.empty() || cells[0].null) return {};
-    return parser.text(cells[0]);
+    return cells[0].text;
   };
 
   while (lines.next(line)) {
     if (line.size() > fmt.maxLineLength) throw lineTooLong();
-    const auto& cells = parser.parse(line);
+    const auto& cells = parser.split(line);
     if (state == State::Definitions || state == State::TableDef || state == State::IndexDef) {
       std::string_view first = firstValue(cells);
       if (state == State::Definitions) {
@@ -566,10 +452,10 @@ void readTable(MemTable& table, std::string_view data, const CsvFormat& fmt, Rea
       columns.clear();
       columns.reserve(cells.size());
       std::string key;
-      for (const Cell& c : cells) {
+      for (const DelimitedField& c : cells) {
         int fi = -1;
         if (!c.null) {
-          std::string_view name = parser.text(c);
+          std::string_view name = c.text;
           key.assign(name);
           for (char& ch : key)
             if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
@@ -589,15 +475,15 @@ void readTable(MemTable& table, std::string_view data, const CsvFormat& fmt, Rea
     valueCount += fields.size();
     if (valueCount > data.size() + fmt.maxValuesBeyondSize)
       throw TableError("The records of the table file are too short for its " + std::to_string(fields.size()) +
-                       " fields (line " + std::to_string(lines.lineNumber()) + ").");
+                       " fields (line " + std::to_string(lines.recordNumber()) + ").");
     std::vector<Value> row(fields.size());
     const std::size_t n = std::min(cells.size(), columns.size());
     for (std::size_t ci = 0; ci < n; ++ci) {
       int fi = columns[ci];
-      const Cell& c = cells[ci];
+      const DelimitedField& c = cells[ci];
       if (fi < 0 || c.null) continue;
       const FieldDef& f = fields[static_cast<std::size_t>(fi)];
-      std::string_view s = parser.text(c);
+      std::string_view s = c.text;
       Value& v = row[static_cast<std::size_t>(fi)];
       if (isEscapedTextType(f.type)) {
         v = unescapeText(s);
