@@ -23,11 +23,6 @@ void Install_User_Files(const std::string& readOnlyFolder);
 // after the event loop has returned; calling it twice is harmless.
 void Done_Application();
 
-// Returns `text` with every occurrence of `pattern` replaced by `replacement`. Occurrences
-// are found without regard to letter case, from left to right; replaced text is not
-// searched again. An empty pattern returns the text unchanged.
-std::string Replace_All(std::string_view text, std::string_view pattern, std::string_view replacement);
-
 // The program's own translation catalogues (the libraries keep theirs).
 zel::Translation& Program_Translation();
 // The language at start: the first command-line argument after the program, lower-cased
