@@ -10,6 +10,7 @@
 #include "platform/FileUtil.h"
 #include "platform/Numbers.h"
 #include "platform/TextCodec.h"
+#include "platform/TextLines.h"
 
 namespace zel {
 
@@ -36,17 +37,10 @@ std::string foldName(std::string_view name) {
   return fromQString(toQString(name).toCaseFolded());
 }
 
-std::vector<std::string> splitLines(std::string_view data) {
+std::vector<std::string> ownedLines(std::string_view data) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    if (data[i] == '\r' || data[i] == '\n') {
-      lines.emplace_back(data.substr(start, i - start));
-      if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
-      start = i + 1;
-    }
-  }
-  if (start < data.size()) lines.emplace_back(data.substr(start));
+  TextLines reader(data);
+  for (std::string_view line; reader.next(line);) lines.emplace_back(line);
   return lines;
 }
 
@@ -99,7 +93,7 @@ IniFile::Stamp IniFile::stampOf(const std::string& fileName) {
 void IniFile::refresh() const {
   Stamp now = stampOf(fileName_);
   if (loaded_ && now == stamp_) return;
-  lines_ = now.exists ? splitLines(readFile(fileName_)) : std::vector<std::string>{};
+  lines_ = now.exists ? ownedLines(readFile(fileName_)) : std::vector<std::string>{};
   stamp_ = now;
   loaded_ = true;
   parse();

@@ -23,6 +23,38 @@ void appendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
+// Letter case folding of one byte of a text that is not UTF-8 (Windows-1252).
+unsigned char foldByte(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
+  switch (c) {
+    case 0x8A: return 0x9A;  // S with caron
+    case 0x8C: return 0x9C;  // OE
+    case 0x8E: return 0x9E;  // Z with caron
+    case 0x9F: return 0xFF;  // Y with diaeresis
+    default: return c;
+  }
+}
+
+std::string replaceBytesIgnoreCase(std::string_view text, std::string_view pattern,
+                                   std::string_view replacement) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    bool match = i + pattern.size() <= text.size();
+    for (std::size_t k = 0; match && k < pattern.size(); ++k)
+      match = foldByte(static_cast<unsigned char>(text[i + k])) == foldByte(static_cast<unsigned char>(pattern[k]));
+    if (match) {
+      out += replacement;
+      i += pattern.size();
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string_view trimmed(std::string_view s) {
@@ -159,6 +191,19 @@ std::string xmlEscape(std::string_view text) {
     }
   }
   return out;
+}
+
+std::string replaceAll(std::string_view text, std::string_view pattern, std::string_view replacement) {
+  if (pattern.empty() || text.empty()) return std::string(text);
+  if (isValidUtf8(text) && isValidUtf8(pattern) && isValidUtf8(replacement)) {
+    // Letters beyond ASCII (Köln, KÖLN) compare by their Unicode case.
+    QString t = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    t.replace(QString::fromUtf8(pattern.data(), static_cast<qsizetype>(pattern.size())),
+              QString::fromUtf8(replacement.data(), static_cast<qsizetype>(replacement.size())),
+              Qt::CaseInsensitive);
+    return t.toStdString();
+  }
+  return replaceBytesIgnoreCase(text, pattern, replacement);
 }
 
 }  // namespace zel

@@ -23,6 +23,11 @@ std::string fromQString(const QString& s);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 std::string lowerAscii(std::string_view s);
 std::string upperAscii(std::string_view s);
+// Returns `text` with every occurrence of `pattern` replaced by `replacement`. Occurrences
+// are found without regard to letter case (Unicode case for UTF-8 texts, Windows-1252 case
+// otherwise), from left to right; replaced text is not searched again. An empty pattern
+// returns the text unchanged.
+std::string replaceAll(std::string_view text, std::string_view pattern, std::string_view replacement);
 // Text for an XML document: UTF-8 (see toUtf8), without the control characters XML 1.0
 // does not allow (all below 0x20 but tab, line feed and carriage return, and the
 // non-characters U+FFFE and U+FFFF).

@@ -13,6 +13,7 @@
 #include "kml/maps/MapListFiles.h"
 #include "kml/maps/MapCollections.h"
 #include "platform/TextCodec.h"
+#include "platform/TextLines.h"
 
 namespace {
 
@@ -375,16 +376,8 @@ std::pair<double, double> numberPair(const std::vector<std::string>& lines, int 
 // Lines 1 to 20 of a text (CR, LF or CR LF ended); missing lines are empty.
 std::vector<std::string> firstLines(const std::string& data, std::size_t count) {
   std::vector<std::string> lines;
-  std::size_t i = 0;
-  while (lines.size() < count && i < data.size()) {
-    const std::size_t end = data.find_first_of("\r\n", i);
-    if (end == std::string::npos) {
-      lines.push_back(data.substr(i));
-      break;
-    }
-    lines.push_back(data.substr(i, end - i));
-    i = end + (data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n' ? 2 : 1);
-  }
+  zel::TextLines reader(data);
+  for (std::string_view line; lines.size() < count && reader.next(line);) lines.emplace_back(line);
   lines.resize(count);
   return lines;
 }

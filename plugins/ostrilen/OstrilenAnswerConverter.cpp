@@ -8,6 +8,7 @@
 #include "plugins/ostrilen/OstrilenLimits.h"
 #include "platform/Numbers.h"
 #include "platform/TextCodec.h"
+#include "platform/TextLines.h"
 
 namespace Ostrilen {
 
@@ -66,25 +67,6 @@ class OutputBudget {
  private:
   std::size_t limit_;
   std::size_t used_ = 0;
-};
-
-// The lines of an answer (ended by CR, LF or CR LF) one after the other, as views into it.
-class LineReader {
- public:
-  explicit LineReader(std::string_view text) : text_(text) {}
-  bool next(std::string_view& line) {
-    if (pos_ >= text_.size()) return false;
-    std::size_t i = pos_;
-    while (i < text_.size() && text_[i] != '\r' && text_[i] != '\n') ++i;
-    line = text_.substr(pos_, i - pos_);
-    if (i < text_.size() && text_[i] == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n') ++i;
-    pos_ = i + 1;
-    return true;
-  }
-
- private:
-  std::string_view text_;
-  std::size_t pos_ = 0;
 };
 
 // Names joined with ", ": German names in front (the last one first), the others behind in
@@ -285,25 +267,15 @@ std::string trimControl(std::string_view s) { return std::string(zel::trimmed(s)
 
 std::vector<std::string> splitLines(std::string_view text) {
   std::vector<std::string> lines;
-  std::size_t start = 0, i = 0;
-  while (i < text.size()) {
-    char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.emplace_back(text.substr(start, i - start));
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      start = ++i;
-    } else {
-      ++i;
-    }
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
+  zel::TextLines reader(text);
+  for (std::string_view line; reader.next(line);) lines.emplace_back(line);
   return lines;
 }
 
 std::string Create_XML_from_List(std::string_view Source) {
   checkSize(Source);
   OutputBudget budget(Source.size());
-  LineReader lines(Source);
+  zel::TextLines lines(Source);
   pugi::xml_document doc;
   addDeclaration(doc);
 
@@ -397,7 +369,7 @@ std::string Get_Objects_from_XML(std::string_view Source, bool IncludeWithoutPos
 std::string Get_Objects(std::string_view Source) {
   checkSize(Source);
   OutputBudget budget(Source.size());
-  LineReader lines(Source);
+  zel::TextLines lines(Source);
   pugi::xml_document doc;
   addDeclaration(doc);
   pugi::xml_node target = doc.append_child("GOV-Objects");

@@ -1,6 +1,5 @@
 #include "app/core/gedcom/SpecialConversions.h"
 
-#include "app/core/startup/Startup.h"
 #include "app/core/gedcom/GedcomConverter.h"
 #include "app/core/gedcom/GedcomPlaceLoader.h"
 
@@ -103,9 +102,9 @@ void Call_Name_Closed(std::string& C, const std::string& name, const TCall_Name_
   // A quoted name that repeats a given name before it: the repetition goes, the given
   // name is marked.
   if (Contains(C, " " + name + " ")) {
-    C = Replace_All(C, " " + marked, "");
+    C = zel::replaceAll(C, " " + marked, "");
     if (Contains(C, " " + name + " ")) {
-      C = Replace_All(C, " " + name + " ", " " + marked + " ");
+      C = zel::replaceAll(C, " " + name + " ", " " + marked + " ");
     } else if (Ends_With_Ignore_Case(C, " " + name)) {
       // The given name stood right before the repetition; a longer name that merely
       // begins with the same letters is not touched.
@@ -113,7 +112,7 @@ void Call_Name_Closed(std::string& C, const std::string& name, const TCall_Name_
     }
   }
   if (codes.FirstPosition && !std::string_view(C).substr(std::min(textStart, C.size())).starts_with(marked)) {
-    C = Replace_All(C, " " + marked, "");
+    C = zel::replaceAll(C, " " + marked, "");
     std::size_t at = std::min(textStart, C.size());
     C = C.substr(0, at) + marked + " " + C.substr(at);
   }
@@ -228,8 +227,8 @@ std::string RTF_Escaped(std::string_view text) {
 }
 
 std::string Underline_RTF_Line(std::string_view line, std::string_view startCode, std::string_view endCode) {
-  std::string r = Replace_All(line, RTF_Escaped(startCode), "\\ul ");
-  return Replace_All(r, RTF_Escaped(endCode), "\\ulnone ");
+  std::string r = zel::replaceAll(line, RTF_Escaped(startCode), "\\ul ");
+  return zel::replaceAll(r, RTF_Escaped(endCode), "\\ulnone ");
 }
 
 int Convert_ORDI_To_MARR(const TConvert_Parameters& P) {

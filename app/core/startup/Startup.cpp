@@ -22,38 +22,6 @@ std::string withSlash(std::string folder) {
   return folder;
 }
 
-// Letter case folding of one byte of a text that is not UTF-8 (Windows-1252).
-unsigned char foldByte(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
-  switch (c) {
-    case 0x8A: return 0x9A;  // S with caron
-    case 0x8C: return 0x9C;  // OE
-    case 0x8E: return 0x9E;  // Z with caron
-    case 0x9F: return 0xFF;  // Y with diaeresis
-    default: return c;
-  }
-}
-
-std::string replaceBytesIgnoreCase(std::string_view text, std::string_view pattern,
-                                   std::string_view replacement) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    bool match = i + pattern.size() <= text.size();
-    for (std::size_t k = 0; match && k < pattern.size(); ++k)
-      match = foldByte(static_cast<unsigned char>(text[i + k])) == foldByte(static_cast<unsigned char>(pattern[k]));
-    if (match) {
-      out += replacement;
-      i += pattern.size();
-    } else {
-      out += text[i++];
-    }
-  }
-  return out;
-}
-
 // Copies `from` to `to` when `to` is missing or differs; a failure leaves `to` as it was.
 void copyWhenDifferent(const std::string& from, const std::string& to) {
   if (from == to || !zel::fileExists(from)) return;
@@ -67,19 +35,6 @@ void copyWhenDifferent(const std::string& from, const std::string& to) {
 }
 
 }  // namespace
-
-std::string Replace_All(std::string_view text, std::string_view pattern, std::string_view replacement) {
-  if (pattern.empty() || text.empty()) return std::string(text);
-  if (zel::isValidUtf8(text) && zel::isValidUtf8(pattern) && zel::isValidUtf8(replacement)) {
-    // Letters beyond ASCII (Köln, KÖLN) compare by their Unicode case.
-    QString t = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    t.replace(QString::fromUtf8(pattern.data(), static_cast<qsizetype>(pattern.size())),
-              QString::fromUtf8(replacement.data(), static_cast<qsizetype>(replacement.size())),
-              Qt::CaseInsensitive);
-    return t.toStdString();
-  }
-  return replaceBytesIgnoreCase(text, pattern, replacement);
-}
 
 zel::Translation& Program_Translation() {
   static zel::Translation translation("Zelvora", true);
@@ -137,7 +92,7 @@ void Install_User_Files(const AppFolders& folders, const std::string& readOnlyFo
     try {
       std::string text = zel::readFile(initial);
       const std::string icons = "file://" + readOnlyFolder + "kml-icons";
-      text = Replace_All(text, "@ICON_FOLDER@", icons);
+      text = zel::replaceAll(text, "@ICON_FOLDER@", icons);
       zel::writeFileAtomic(userStyles, text);
     } catch (const std::exception&) {
     }

@@ -22,11 +22,6 @@ void Init_Application(AppContext& context, const std::string& programFolder);
 // yet, the initial one with the installed numbered icons. Called by Init_Application.
 void Install_User_Files(const AppFolders& folders, const std::string& readOnlyFolder);
 
-// Returns `text` with every occurrence of `pattern` replaced by `replacement`. Occurrences
-// are found without regard to letter case, from left to right; replaced text is not
-// searched again. An empty pattern returns the text unchanged.
-std::string Replace_All(std::string_view text, std::string_view pattern, std::string_view replacement);
-
 // The program's own translation catalogues (the libraries keep theirs).
 zel::Translation& Program_Translation();
 // The language at start: the first command-line argument after the program, lower-cased

@@ -6,6 +6,7 @@
 #include "platform/FileUtil.h"
 #include "platform/Numbers.h"
 #include "platform/TextCodec.h"
+#include "platform/TextLines.h"
 #include "platform/UiService.h"
 
 #include <QCoreApplication>
@@ -46,17 +47,8 @@ std::string Text_After(std::string_view line, std::string_view tag) {
 
 std::vector<std::string> Split_Lines(std::string_view text) {
   std::vector<std::string> lines;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t e = text.find_first_of("\r\n", pos);
-    if (e == std::string_view::npos) {
-      lines.emplace_back(text.substr(pos));
-      break;
-    }
-    lines.emplace_back(text.substr(pos, e - pos));
-    pos = e + 1;
-    if (text[e] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
-  }
+  zel::TextLines reader(text);
+  for (std::string_view line; reader.next(line);) lines.emplace_back(line);
   return lines;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/core/gedcom/GedcomConverter.h"
 
+#include "platform/DelimitedText.h"
 #include "platform/FileUtil.h"
 #include "platform/Numbers.h"
 #include "platform/TextCodec.h"
@@ -38,48 +39,6 @@ std::vector<zel::FieldDef> T_Places_Fields() {
           text(T_Places_Further_Columns, 0)};
 }
 
-// Splits one line into its first eight values by position; `rest` becomes the text after
-// the comma that ends the eighth value, when there is one.
-void Parse_Line(std::string_view line, std::vector<zel::Value>& row, int columns, std::string_view& rest,
-                bool& hasRest) {
-  const std::size_t n = line.size();
-  std::size_t pos = 0;
-  hasRest = false;
-  for (int col = 0; col < Column_Count; ++col) {
-    if (pos < n && line[pos] == '"') {
-      std::string value;
-      std::size_t i = pos + 1;
-      for (;;) {
-        std::size_t q = line.find('"', i);
-        if (q == std::string_view::npos) {  // no closing quote: the value runs to the line end
-          value.append(line.substr(i));
-          i = n;
-          break;
-        }
-        value.append(line.substr(i, q - i));
-        if (q + 1 < n && line[q + 1] == '"') {
-          value += '"';
-          i = q + 2;
-          continue;
-        }
-        i = q + 1;
-        break;
-      }
-      if (col < columns) row[static_cast<std::size_t>(col)] = std::move(value);
-      pos = line.find(',', i);
-    } else {
-      std::size_t e = line.find(',', pos);
-      std::string_view value = line.substr(pos, e == std::string_view::npos ? n - pos : e - pos);
-      if (!value.empty() && col < columns) row[static_cast<std::size_t>(col)] = std::string(value);
-      pos = e;
-    }
-    if (pos == std::string_view::npos) return;
-    ++pos;  // the comma
-  }
-  rest = line.substr(pos);
-  hasRest = true;
-}
-
 [[noreturn]] void Not_A_Number(std::size_t record, const std::string& text, const std::string& field) {
   throw std::runtime_error(
       zel::fromQString(tr("TNG places file, record %1: \"%2\" in the column %3 is not a whole number.")
@@ -108,23 +67,24 @@ void Read_TNG_Places(zel::MemTable& table, std::string_view data) {
   // any the site writes would make a small file take memory out of all proportion.
   const std::size_t maxRecords = 4096 + data.size() / 16;
   std::vector<std::vector<zel::Value>> records;
-  std::size_t pos = 0;
   const std::size_t n = data.size();
-  std::string_view rest;
-  bool hasRest = false;
-  while (pos < n) {
-    while (pos < n && (data[pos] == '\r' || data[pos] == '\n')) ++pos;
-    if (pos >= n) break;
-    std::size_t e = data.find_first_of("\r\n", pos);
-    if (e == std::string_view::npos) e = n;
+  // Values by position; the text after the comma that ends the eighth value is kept whole.
+  zel::DelimitedFormat format;
+  format.afterQuote = zel::DelimitedFormat::AfterQuote::UpToDelimiter;
+  format.maxFields = Column_Count;
+  zel::DelimitedFieldSplitter splitter(format);
+  zel::DelimitedRecords lines(data);
+  for (std::string_view line; lines.next(line);) {
     if (records.size() >= maxRecords)
       throw std::runtime_error(zel::fromQString(
           tr("TNG places file, record %1: the file holds more records than its size of %2 bytes allows.")
               .arg(static_cast<qulonglong>(records.size() + 1))
               .arg(static_cast<qulonglong>(n))));
     std::vector<zel::Value> row(static_cast<std::size_t>(fields));
-    Parse_Line(data.substr(pos, e - pos), row, columns, rest, hasRest);
-    if (hasRest && restField >= 0) row[static_cast<std::size_t>(restField)] = std::string(rest);
+    const auto& values = splitter.split(line);
+    for (std::size_t col = 0; col < values.size() && col < static_cast<std::size_t>(columns); ++col)
+      if (!values[col].null) row[col] = std::string(values[col].text);
+    if (splitter.rest() && restField >= 0) row[static_cast<std::size_t>(restField)] = std::string(*splitter.rest());
     for (int col : {ID_Column, Zoom_Column, Level_Column}) {
       if (col >= columns) continue;
       auto& value = row[static_cast<std::size_t>(col)];
@@ -139,7 +99,6 @@ void Read_TNG_Places(zel::MemTable& table, std::string_view data) {
       if (zel::isIntegerType(defs[static_cast<std::size_t>(col)].type)) value = *number;
     }
     records.push_back(std::move(row));
-    pos = e;
   }
   table.emptyTable();
   table.appendRows(std::move(records));

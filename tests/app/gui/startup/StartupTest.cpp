@@ -24,6 +24,7 @@
 #include "platform/Guard.h"
 #include "platform/Repaint.h"
 #include "app/core/startup/Startup.h"
+#include "platform/TextCodec.h"
 #include "platform/SettingsStore.h"
 #include "tests/common/TestSupport.h"
 #include "platform/Translation.h"
@@ -75,7 +76,7 @@ TEST(ReplaceAll, ReplacesEveryOccurrenceIgnoringCaseWithoutSearchingReplacedText
       {"K\xD6ln", "\xF6", "oe", "Koeln"},                    // a text that is not UTF-8
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Replace_All(c.text, c.pattern, c.replacement), c.expected) << c.text << " / " << c.pattern;
+    EXPECT_EQ(zel::replaceAll(c.text, c.pattern, c.replacement), c.expected) << c.text << " / " << c.pattern;
 }
 
 TEST_F(StartupTest, LanguageFromTheCommandLine) {

@@ -1,4 +1,4 @@
-#include "app/core/data/Globals.h"
+#include "app/core/data/PlacePersonList.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <new>
 #include <sys/mman.h>
 #include <optional>
+#include <string>
 
 #include "platform/FlatHash.h"
 

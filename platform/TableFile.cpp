@@ -1,0 +1,574 @@
+#include "platform/TableFile.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <unordered_map>
+
+#include "platform/DelimitedText.h"
+#include "platform/FileUtil.h"
+#include "platform/MemTable.h"
+#include "platform/Numbers.h"
+#include "platform/TableValues.h"
+#include "platform/TextCodec.h"
+
+namespace zel {
+
+using namespace detail;
+
+// ---------------------------------------------------------------------------------------
+// Table-file format: writing
+
+namespace {
+
+void appendQuoted(std::string& out, std::string_view s, char quote) {
+  out += quote;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t q = s.find(quote, start);
+    if (q == std::string_view::npos) break;
+    out.append(s.data() + start, q - start + 1);
+    out += quote;
+    start = q + 1;
+  }
+  out.append(s.data() + start, s.size() - start);
+  out += quote;
+}
+
+std::string fieldDefinitionText(const FieldDef& f) {
+  std::string s = f.name;
+  s += '=';
+  s += fieldTypeName(f.type);
+  s += ',';
+  s += std::to_string(f.size);
+  s += ',';
+  appendQuoted(s, f.displayName(), '"');
+  s += ',';
+  appendQuoted(s, f.editMask, '"');
+  s += ',';
+  s += std::to_string(f.displayWidth);
+  if (f.required) s += ",REQ";
+  if (f.readOnly) s += ",RO";
+  if (f.invisible) s += ",INV";
+  s += ',';
+  // The kind is written bare, as the format has it ("Data", "InternalCalc", ...); a kind read
+  // from a crafted file with other characters (a delimiter, a quote, a blank) is quoted, so that
+  // it reads back as the same one item.
+  const std::string kind = f.kind.empty() ? std::string("Data") : f.kind;
+  const bool bare = kind != "REQ" && kind != "RO" && kind != "INV" &&
+                    std::all_of(kind.begin(), kind.end(), [](char c) {
+                      return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+                    });
+  if (!bare)
+    appendQuoted(s, kind, '"');
+  else
+    s += kind;
+  s += ',';
+  appendQuoted(s, f.defaultExpr, '"');
+  return s;
+}
+
+void endLine(std::string& out, const CsvFormat& fmt) {
+  if (fmt.recordDelimiter != '\0') out += fmt.recordDelimiter;
+  out += "\r\n";
+}
+
+// Appends the text quoted, with quote characters doubled and, for text fields, NUL, LF, CR
+// and "%" escaped, so a record stays on one line. Runs of ordinary characters are copied
+// in one piece.
+struct SpecialChars {
+  bool quoteOnly[256] = {};
+  bool withEscapes[256] = {};
+};
+
+SpecialChars makeSpecialChars(char quote) {
+  SpecialChars t;
+  t.quoteOnly[static_cast<unsigned char>(quote)] = t.withEscapes[static_cast<unsigned char>(quote)] = true;
+  for (unsigned char c : {'%', '\n', '\r', '\0'}) t.withEscapes[c] = true;
+  return t;
+}
+
+const SpecialChars& specialChars(char quote) {
+  static thread_local char cachedQuote = '"';
+  static thread_local SpecialChars table = makeSpecialChars('"');
+  if (cachedQuote != quote) {
+    table = makeSpecialChars(quote);
+    cachedQuote = quote;
+  }
+  return table;
+}
+
+void appendQuotedText(std::string& out, std::string_view s, char quote, bool escape) {
+  const bool* special = escape ? specialChars(quote).withEscapes : specialChars(quote).quoteOnly;
+  out += quote;
+  const char* p = s.data();
+  const char* e = p + s.size();
+  const char* run = p;
+  for (; p < e; ++p) {
+    if (!special[static_cast<unsigned char>(*p)]) continue;
+    char c = *p;
+    out.append(run, static_cast<std::size_t>(p - run));
+    if (c == quote) {
+      out += quote;
+      out += quote;
+    } else {
+      out += '%';
+      out += c == '%' ? '%' : c == '\n' ? 'n' : c == '\r' ? 'c' : '0';
+    }
+    run = p + 1;
+  }
+  out.append(run, static_cast<std::size_t>(e - run));
+  out += quote;
+}
+
+void appendFieldValue(std::string& out, const FieldDef& f, const Value& v, const CsvFormat& fmt,
+                      std::string& scratch) {
+  FieldType t = f.type;
+  switch (v.index()) {
+    case 0:
+      return;  // null: nothing between the delimiters
+    case 1: {
+      const std::string& s = std::get<std::string>(v);
+      if (isBinaryType(t)) {
+        QByteArray b = QByteArray(s.data(), static_cast<qsizetype>(s.size())).toBase64();
+        appendQuotedText(out, std::string_view(b.constData(), static_cast<std::size_t>(b.size())), fmt.quote,
+                         false);
+      } else {
+        appendQuotedText(out, s, fmt.quote, isEscapedTextType(t));
+      }
+      return;
+    }
+    case 2: {
+      char buf[32];
+      auto r = std::to_chars(buf, buf + sizeof buf, std::get<std::int64_t>(v));
+      appendQuotedText(out, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)), fmt.quote, false);
+      return;
+    }
+    case 3: {
+      double d = std::get<double>(v);
+      if (isDateType(t)) {
+        scratch = formatDateValue(t, d);
+      } else {
+        scratch = formatFloat(d);
+        if (fmt.localFormat)
+          for (char& c : scratch)
+            if (c == '.') c = localeDecimalSeparator();
+      }
+      appendQuotedText(out, scratch, fmt.quote, false);
+      return;
+    }
+    case 4:
+      appendQuotedText(out, std::get<bool>(v) ? fmt.trueText : fmt.falseText, fmt.quote, false);
+      return;
+  }
+}
+
+}  // namespace
+
+std::string writeTable(const MemTable& table, const CsvFormat& fmt) {
+  const auto& fields = table.fieldDefs();
+  std::string out;
+  out.reserve(256 + table.recordCount() * (fields.size() * 12 + 16));
+  if (fmt.writeDefinitions) {
+    appendQuoted(out, "@@FILE VERSION@@", fmt.quote);
+    out += fmt.fieldDelimiter;
+    appendQuoted(out, "251", fmt.quote);
+    out += "\r\n";
+    appendQuoted(out, "@@TABLEDEF START@@", fmt.quote);
+    out += "\r\n";
+    for (const auto& f : fields) {
+      appendQuoted(out, fieldDefinitionText(f), fmt.quote);
+      out += "\r\n";
+    }
+    if (fmt.writeIndexDefinitions) {
+      appendQuoted(out, "@@INDEXDEF START@@", fmt.quote);
+      out += "\r\n";
+      appendQuoted(out, "@@INDEXDEF END@@", fmt.quote);
+      out += "\r\n";
+    }
+    appendQuoted(out, "@@TABLEDEF END@@", fmt.quote);
+    out += "\r\n";
+  }
+  if (fmt.writeHeader) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (i) out += fmt.fieldDelimiter;
+      appendQuoted(out, fields[i].displayName(), fmt.quote);
+    }
+    endLine(out, fmt);
+  }
+  std::string scratch;
+  const int n = table.fieldCount();
+  for (std::size_t r = 0; r < table.recordCount(); ++r) {
+    for (int i = 0; i < n; ++i) {
+      if (i) out += fmt.fieldDelimiter;
+      appendFieldValue(out, fields[static_cast<std::size_t>(i)], table.get(r, i), fmt, scratch);
+    }
+    endLine(out, fmt);
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// Table-file format: reading
+
+namespace {
+
+// The first field whose name or header name (its label) an earlier field already has as its
+// name or header name, letter case ignored: a header line could not tell the two apart.
+const FieldDef* firstAmbiguousHeader(const std::vector<FieldDef>& defs) {
+  std::unordered_map<std::string, std::size_t> owner;
+  owner.reserve(defs.size() * 2);
+  for (std::size_t i = 0; i < defs.size(); ++i)
+    for (const std::string& key : {lowerAscii(defs[i].name), lowerAscii(defs[i].displayName())}) {
+      const auto [it, added] = owner.emplace(key, i);
+      if (!added && it->second != i) return &defs[i];
+    }
+  return nullptr;
+}
+std::string unescapeText(std::string_view s) {
+  if (!std::memchr(s.data(), '%', s.size())) return std::string(s);
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '%' && i + 1 < s.size()) {
+      switch (s[i + 1]) {
+        case '0': out += '\0'; ++i; continue;
+        case 'n': out += '\n'; ++i; continue;
+        case 'c': out += '\r'; ++i; continue;
+        case '%': out += '%'; ++i; continue;
+        default: break;  // any other "%" stays as it is
+      }
+    }
+    out += c;
+  }
+  return out;
+}
+
+// Splits the text after "=" of a field definition into its items: a double-quoted item may
+// hold commas, blanks and doubled quotes; any other item ends at a comma or a blank; blanks
+// between items are skipped and each comma separates two items.
+struct DefItem {
+  std::string text;
+  bool quoted = false;
+};
+
+std::vector<DefItem> splitDefinitionItems(std::string_view s) {
+  std::vector<DefItem> items;
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  auto skipBlanks = [&] {
+    while (i < n && s[i] == ' ') ++i;
+  };
+  skipBlanks();
+  if (i >= n) return items;
+  for (;;) {
+    skipBlanks();
+    DefItem it;
+    if (i < n && s[i] == '"') {
+      it.quoted = true;
+      ++i;
+      while (i < n) {
+        if (s[i] == '"') {
+          if (i + 1 < n && s[i + 1] == '"') {
+            it.text += '"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        it.text += s[i++];
+      }
+    } else {
+      std::size_t st = i;
+      while (i < n && s[i] != ',' && s[i] != ' ') ++i;
+      it.text.assign(s.substr(st, i - st));
+    }
+    items.push_back(std::move(it));
+    skipBlanks();
+    if (i >= n) break;
+    if (s[i] == ',') {
+      ++i;
+      continue;  // a comma always separates two items, the second one may be empty
+    }
+    // Another item after blanks only.
+  }
+  return items;
+}
+
+FieldDef parseFieldDefinition(std::string_view text) {
+  std::size_t eq = text.find('=');
+  FieldDef f;
+  f.name = std::string(trimBlanks(text.substr(0, eq == std::string_view::npos ? text.size() : eq)));
+  std::vector<DefItem> items =
+      eq == std::string_view::npos ? std::vector<DefItem>{} : splitDefinitionItems(text.substr(eq + 1));
+  std::string typeName = items.empty() ? std::string() : items[0].text;
+  auto type = fieldTypeFromName(typeName);
+  if (!type || isUnusableType(*type))
+    throw TableError("Unknown field type (" + typeName + ") in CSV file. (" + std::string(text) + ")");
+  if (f.name.empty()) throw TableError("Field name missing in CSV file. (" + std::string(text) + ")");
+  // A name that starts like the file's section markers would read back as a marker.
+  if (f.name.rfind("@@", 0) == 0)
+    throw TableError("Invalid field name in CSV file. (" + std::string(text) + ")");
+  f.type = *type;
+  if (items.size() > 1) {
+    int size = 0;
+    std::string_view st = trimBlanks(items[1].text);
+    if (!st.empty() && (!parseUnsigned(st, size) || size > (1 << 24)))
+      throw TableError("Invalid field size (" + items[1].text + ") in CSV file. (" + std::string(text) + ")");
+    f.size = size;
+  }
+  if (items.size() > 2 && items[2].text != f.name) f.displayLabel = items[2].text;
+  // The header line carries the label: one that starts like a section marker would read back
+  // as that marker.
+  if (f.displayLabel.rfind("@@", 0) == 0)
+    throw TableError("Invalid field name in CSV file. (" + std::string(text) + ")");
+  if (items.size() > 3) f.editMask = items[3].text;
+  if (items.size() > 4) {
+    int w = 0;
+    if (parseUnsigned(trimBlanks(items[4].text), w)) f.displayWidth = w;
+  }
+  for (std::size_t i = 5; i < items.size(); ++i) {
+    if (items[i].quoted) continue;
+    if (items[i].text == "REQ") f.required = true;
+    else if (items[i].text == "RO") f.readOnly = true;
+    else if (items[i].text == "INV") f.invisible = true;
+  }
+  if (items.size() > 6) {
+    f.defaultExpr = items.back().text;
+    items.pop_back();
+  }
+  f.kind = items.size() >= 6 ? items.back().text : std::string("Data");
+  return f;
+}
+
+}  // namespace
+
+void readTable(MemTable& table, std::string_view data, const CsvFormat& fmt) {
+  readTable(table, data, fmt, ReadMode::Append);
+}
+
+void readTable(MemTable& table, std::string_view data, const CsvFormat& fmt, ReadMode mode) {
+  if (data.size() > fmt.maxFileSize)
+    throw TableError("Table file too large (" + std::to_string(data.size()) + " bytes, at most " +
+                     std::to_string(fmt.maxFileSize) + " allowed).");
+
+  // Everything is read into a staging area first and committed at the end, so a file that
+  // fails part-way leaves the table as it was.
+  std::vector<FieldDef> fields = table.fieldDefs();
+  bool replaceStructure = false;
+  std::vector<FieldDef> newDefs;
+  std::vector<std::vector<Value>> rows;
+  {
+    std::size_t lf = 0;
+    for (const char* q = data.data(); (q = static_cast<const char*>(std::memchr(
+                                           q, '\n', static_cast<std::size_t>(data.data() + data.size() - q))));
+         ++q)
+      ++lf;
+    rows.reserve(lf + 1);
+  }
+  std::vector<int> columns;  // column -> field index or -1
+  std::size_t valueCount = 0;
+
+  enum class State { Definitions, TableDef, IndexDef, Header, Records } state = State::Definitions;
+  bool structureDone = false;
+  DelimitedRecords lines(data, true);  // a NUL ends a line too
+  DelimitedFormat delimited;
+  delimited.quote = fmt.quote;
+  delimited.fieldDelimiter = fmt.fieldDelimiter;
+  delimited.recordDelimiter = fmt.recordDelimiter;
+  DelimitedFieldSplitter parser(delimited);
+  std::string_view line;
+
+  auto lineTooLong = [&] {
+    return TableError("Line " + std::to_string(lines.recordNumber()) + " of the table file is longer than " +
+                      std::to_string(fmt.maxLineLength) + " bytes.");
+  };
+  auto beginData = [&] {
+    if (fields.empty()) throw TableError("Couldnt determine field count for load.");
+    structureDone = true;
+  };
+  auto firstValue = [&](const std::vector<DelimitedField>& cells) -> std::string_view {
+    if (cells.empty() || cells[0].null) return {};
+    return cells[0].text;
+  };
+
+  while (lines.next(line)) {
+    if (line.size() > fmt.maxLineLength) throw lineTooLong();
+    const auto& cells = parser.split(line);
+    if (state == State::Definitions || state == State::TableDef || state == State::IndexDef) {
+      std::string_view first = firstValue(cells);
+      if (state == State::Definitions) {
+        if (first == "@@FILE VERSION@@") continue;
+        if (first == "@@TABLEDEF START@@") {
+          state = State::TableDef;
+          if (fmt.readDefinitions) newDefs.clear();
+          continue;
+        }
+        beginData();
+        state = fmt.readHeader ? State::Header : State::Records;
+        // falls through to the header or record handling below
+      } else {
+        if (first == "@@TABLEDEF END@@") {
+          if (fmt.readDefinitions) {
+            if (const FieldDef* dup = firstAmbiguousHeader(newDefs))
+              throw TableError("Duplicate field name (" + dup->name + ") in CSV file.");
+            fields = newDefs;
+            replaceStructure = true;
+            rows.clear();
+          }
+          state = State::Definitions;
+          continue;
+        }
+        if (first == "@@INDEXDEF START@@") {
+          state = State::IndexDef;
+          continue;
+        }
+        if (first == "@@INDEXDEF END@@") {
+          state = State::TableDef;
+          continue;
+        }
+        if (state == State::TableDef && fmt.readDefinitions) {
+          if (newDefs.size() >= fmt.maxFields)
+            throw TableError("The table file declares more than " + std::to_string(fmt.maxFields) + " fields.");
+          newDefs.push_back(parseFieldDefinition(first));
+        }
+        continue;  // index definitions are not kept: no table of the system declares one
+      }
+    }
+    if (state == State::Header) {
+      // Display names (letter case ignored) to the first field that has each.
+      std::unordered_map<std::string, int> byName;
+      byName.reserve(fields.size());
+      for (std::size_t i = 0; i < fields.size(); ++i)
+        byName.emplace(lowerAscii(fields[i].displayName()), static_cast<int>(i));
+      columns.clear();
+      columns.reserve(cells.size());
+      std::string key;
+      for (const DelimitedField& c : cells) {
+        int fi = -1;
+        if (!c.null) {
+          std::string_view name = c.text;
+          key.assign(name);
+          for (char& ch : key)
+            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+          if (auto it = byName.find(key); it != byName.end()) fi = it->second;
+        }
+        columns.push_back(fi);
+      }
+      state = State::Records;
+      continue;
+    }
+    // A record.
+    if (!fmt.readHeader && columns.empty()) {
+      for (std::size_t i = 0; i < fields.size(); ++i) columns.push_back(static_cast<int>(i));
+    }
+    // Every record holds a value per field, however short its line: a file whose lines are
+    // far shorter than its field count would need memory out of all proportion to its size.
+    valueCount += fields.size();
+    if (valueCount > data.size() + fmt.maxValuesBeyondSize)
+      throw TableError("The records of the table file are too short for its " + std::to_string(fields.size()) +
+                       " fields (line " + std::to_string(lines.recordNumber()) + ").");
+    std::vector<Value> row(fields.size());
+    const std::size_t n = std::min(cells.size(), columns.size());
+    for (std::size_t ci = 0; ci < n; ++ci) {
+      int fi = columns[ci];
+      const DelimitedField& c = cells[ci];
+      if (fi < 0 || c.null) continue;
+      const FieldDef& f = fields[static_cast<std::size_t>(fi)];
+      std::string_view s = c.text;
+      Value& v = row[static_cast<std::size_t>(fi)];
+      if (isEscapedTextType(f.type)) {
+        v = unescapeText(s);
+      } else if (isBinaryType(f.type)) {
+        QByteArray b = QByteArray::fromBase64(QByteArray(s.data(), static_cast<qsizetype>(s.size())));
+        v = std::string(b.constData(), static_cast<std::size_t>(b.size()));
+      } else {
+        v = valueFromText(f, s, fmt.localFormat, fmt.trueText);
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  if (!structureDone) {
+    if (state == State::TableDef || state == State::IndexDef)
+      throw TableError("Table definition in CSV file is not complete.");
+    beginData();
+  }
+
+  // Commit.
+  if (replaceStructure) {
+    table.close();
+    table.setFieldDefs(fields);
+  } else if (mode == ReadMode::Replace) {
+    table.emptyTable();
+  }
+  table.appendRows(std::move(rows));
+  if (replaceStructure) table.open();
+}
+
+void saveTableToFile(const MemTable& table, const std::string& fileName, const CsvFormat& fmt) {
+  writeFileAtomic(fileName, writeTable(table, fmt));
+}
+
+namespace {
+
+std::runtime_error tableFileError(const char* what, const std::string& fileName, int err) {
+  return std::runtime_error(std::string(what) + " \"" + fileName + "\": " + std::strerror(err));
+}
+
+// The whole file in one buffer of its size, read in one pass; a file over the format's size
+// bound is refused before anything is read.
+std::string readTableFile(const std::string& fileName, const CsvFormat& fmt) {
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw tableFileError("Cannot open file", fileName, errno);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) throw tableFileError("Cannot read file", fileName, errno);
+  const auto size = static_cast<std::uint64_t>(st.st_size > 0 ? st.st_size : 0);
+  if (size > fmt.maxFileSize)
+    throw TableError("Table file \"" + fileName + "\" is too large (" + std::to_string(size) + " bytes).");
+  std::string data;
+  data.resize(static_cast<std::size_t>(size));
+  std::size_t used = 0;
+  char more[1 << 12];
+  for (;;) {
+    // Into the buffer while it has room; then in pieces, for a file that grows while read.
+    const bool room = used < data.size();
+    const ssize_t n = room ? ::read(fd, data.data() + used, data.size() - used) : ::read(fd, more, sizeof more);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw tableFileError("Cannot read file", fileName, errno);
+    }
+    if (n == 0) break;
+    if (room) {
+      used += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (data.size() + static_cast<std::size_t>(n) > fmt.maxFileSize)
+      throw TableError("Table file \"" + fileName + "\" is too large (more than " +
+                       std::to_string(fmt.maxFileSize) + " bytes).");
+    data.append(more, static_cast<std::size_t>(n));
+    used = data.size();
+  }
+  data.resize(used);
+  return data;
+}
+
+}  // namespace
+
+void loadTableFromFile(MemTable& table, const std::string& fileName, const CsvFormat& fmt, ReadMode mode) {
+  const std::string data = readTableFile(fileName, fmt);
+  readTable(table, data, fmt, mode);
+}
+
+}  // namespace zel

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/DelimitedText.h"
+
+namespace {
+
+using After = zel::DelimitedFormat::AfterQuote;
+
+// Fields written as texts, a null one as "<null>"; a rest, when there is one, after "|".
+std::string splitToText(const zel::DelimitedFormat& format, std::string_view record) {
+  zel::DelimitedFieldSplitter splitter(format);
+  splitter.split("\"other\"\"record\",x");  // the buffers of an earlier record must not show
+  std::string out;
+  for (const zel::DelimitedField& f : splitter.split(record)) {
+    if (!out.empty()) out += ' ';
+    out += f.null ? std::string("<null>") : "[" + std::string(f.text) + "]";
+  }
+  if (splitter.rest()) out += " |" + std::string(*splitter.rest());
+  return out;
+}
+
+}  // namespace
+
+TEST(DelimitedText, SplitsFieldsByTheFormat) {
+  struct Case {
+    const char* record;
+    char recordDelimiter;
+    After after;
+    std::size_t maxFields;
+    const char* expected;
+  } cases[] = {
+      {"a,b,c", '\0', After::OneCharacter, SIZE_MAX, "[a] [b] [c]"},
+      {",b,", '\0', After::OneCharacter, SIZE_MAX, "<null> [b]"},  // no field after the last delimiter
+      {"\"a,\"\"b\"\"\",\"\",c", '\0', After::OneCharacter, SIZE_MAX, "[a,\"b\"] [] [c]"},
+      {"\"a\"\"\"\"b", '\0', After::OneCharacter, SIZE_MAX, "[a\"\"b]"},  // no closing quote: to the end
+      {"\"a\"x,b", '\0', After::OneCharacter, SIZE_MAX, "[a] <null> [b]"},
+      {"\"a\"x,b", '\0', After::UpToDelimiter, SIZE_MAX, "[a] [b]"},
+      {"\"a\"xyz", '\0', After::UpToDelimiter, SIZE_MAX, "[a]"},
+      {"a,;", ';', After::OneCharacter, SIZE_MAX, "[a] <null>"},  // the record delimiter closes a null value
+      {"a,;", ',', After::OneCharacter, SIZE_MAX, "[a] [;]"},
+      {"a;b", ';', After::OneCharacter, SIZE_MAX, "[a;b]"},
+      {"a,\"b\",c,\"d", '\0', After::UpToDelimiter, 2, "[a] [b] |c,\"d"},
+      {"a,b,", '\0', After::UpToDelimiter, 2, "[a] [b] |"},
+      {"a,\"b\"", '\0', After::UpToDelimiter, 2, "[a] [b]"},
+      {"a,", '\0', After::UpToDelimiter, 2, "[a]"},
+  };
+  for (const Case& c : cases) {
+    zel::DelimitedFormat format;
+    format.recordDelimiter = c.recordDelimiter;
+    format.afterQuote = c.after;
+    format.maxFields = c.maxFields;
+    EXPECT_EQ(splitToText(format, c.record), c.expected) << c.record;
+  }
+}
+
+TEST(DelimitedText, RecordsEndAtRunsOfLineEnds) {
+  const std::string text("\r\n\r\nab\rcd\n\n\0ef\r\n", 16);
+  struct Case {
+    bool nulEnds;
+    std::vector<std::string> expected;
+  } cases[] = {{true, {"ab", "cd", "ef"}}, {false, {"ab", "cd", std::string("\0ef", 3)}}};
+  for (const Case& c : cases) {
+    zel::DelimitedRecords records(text, c.nulEnds);
+    std::vector<std::string> got;
+    for (std::string_view r; records.next(r);) {
+      got.emplace_back(r);
+      EXPECT_EQ(records.recordNumber(), got.size());
+    }
+    EXPECT_EQ(got, c.expected) << c.nulEnds;
+  }
+}
