@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   AppContext context;
   int result = 0;
   {
-    auto mainWindow = std::make_unique<TF_Main>(context);
+    auto mainWindow = std::make_unique<TF_Main>(context, zel::BrowserEngine::On);
     if (!zel::guarded(mainWindow.get(), [&context] { Init_Application(context); })) return 1;
     mainWindow->show();
     result = QApplication::exec();

@@ -10,21 +10,15 @@
 
 namespace zel {
 
-namespace {
-bool engineOn = true;
-}
-
-void Browser::setEngineEnabled(bool on) { engineOn = on; }
-bool Browser::engineEnabled() { return engineOn; }
-
-Browser::Browser(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this)) {
+Browser::Browser(QWidget* parent, BrowserEngine engine)
+    : QWidget(parent), engine_(engine), layout_(new QVBoxLayout(this)) {
   layout_->setContentsMargins(0, 0, 0, 0);
 }
 
 void Browser::ensureView() {
   if (view_ || address_) return;
 #ifdef ZELVORA_HAVE_WEBENGINE
-  if (engineOn) {
+  if (engine_ == BrowserEngine::On) {
     view_ = new QWebEngineView(this);
     layout_->addWidget(view_);
     return;

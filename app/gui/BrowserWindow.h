@@ -1,6 +1,7 @@
 #pragma once
 // The embedded browser: a page that shows web addresses. The web engine is started only
-// when the first address is shown; tests switch it off and read what was navigated to.
+// when the first address is shown; a browser made without it (tests) only records the
+// addresses, which are read back from its history.
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -10,10 +11,13 @@ class QVBoxLayout;
 
 namespace zel {
 
+// Whether a browser shows its pages with the web engine, or only records the addresses.
+enum class BrowserEngine { On, Off };
+
 class Browser : public QWidget {
   Q_OBJECT
  public:
-  explicit Browser(QWidget* parent = nullptr);
+  explicit Browser(QWidget* parent = nullptr, BrowserEngine engine = BrowserEngine::On);
 
   // Shows the page at `url`.
   void navigate(const QString& url);
@@ -21,15 +25,12 @@ class Browser : public QWidget {
   QString url() const { return history_.isEmpty() ? QString() : history_.last(); }
   const QStringList& history() const { return history_; }
 
-  // Off: navigate only records the address (tests). On by default.
-  static void setEngineEnabled(bool on);
-  static bool engineEnabled();
-
  signals:
   void navigated(const QString& url);
 
  private:
   void ensureView();
+  [[maybe_unused]] BrowserEngine engine_;  // read only where the web engine is built in
   QVBoxLayout* layout_;
   QWidget* view_ = nullptr;
   QLabel* address_ = nullptr;

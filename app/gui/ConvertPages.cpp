@@ -1,6 +1,6 @@
 #include "app/gui/ConvertPages.h"
 
-#include "app/gui/MainWindow.h"
+#include "app/gui/MainWindowAccess.h"
 #include "app/gui/StatusLogView.h"
 #include "app/gui/StatusMemo.h"
 #include "app/core/tng/TngPlacesFile.h"
@@ -32,12 +32,12 @@ TStatus_Log_View* Status_Memo(QWidget* parent, const char* name) { return named(
 
 }  // namespace
 
-TConvert_Pages::TConvert_Pages(TF_Main* main) : QObject(main), Main(main) {
+TConvert_Pages::TConvert_Pages(MainWindowAccess& main) : QObject(main.mainWidget()), Main(main) {
   setObjectName("Convert_Pages");
 
   // Page "Convert": the button on top, the status memo below it.
   {
-    QWidget* page = main->ElPC_Place_Search_TS_Convert;
+    QWidget* page = main.page(MainWindowAccess::Page::SearchConvert);
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
     ElGraphicButton_Place_Search_Convert_Convert =
         named(new QPushButton(page), "ElGraphicButton_Place_Search_Convert_Convert");
@@ -54,7 +54,7 @@ TConvert_Pages::TConvert_Pages(TF_Main* main) : QObject(main), Main(main) {
 
   // Tab "Places - local file": the TNG places file.
   {
-    QWidget* page = main->ElPageControl_TNG_To_Format_Mode_TS_Local;
+    QWidget* page = main.page(MainWindowAccess::Page::TngToFormatLocal);
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
     ElLabel_TNG_Places = named(new QLabel(page), "ElLabel_TNG_Places");
     ElFileNameEdit_TNG_Places =
@@ -67,7 +67,7 @@ TConvert_Pages::TConvert_Pages(TF_Main* main) : QObject(main), Main(main) {
 
   // Page "5.5 To Format": below the source tabs the button and the status memo.
   {
-    QWidget* page = main->ElPageControl_TNG_TS_To_Format;
+    QWidget* page = main.page(MainWindowAccess::Page::TngToFormat);
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
     ElGraphicButton_Convert = named(new QPushButton(page), "ElGraphicButton_Convert");
     auto* row = new QHBoxLayout;
@@ -82,10 +82,10 @@ TConvert_Pages::TConvert_Pages(TF_Main* main) : QObject(main), Main(main) {
   }
 
   connect(ElGraphicButton_Place_Search_Convert_Convert, &QPushButton::clicked, this,
-          zel::guardedSlot(main, [this] { ElGraphicButton_Place_Search_Convert_ConvertClick(); }));
+          zel::guardedSlot(main.mainWidget(), [this] { ElGraphicButton_Place_Search_Convert_ConvertClick(); }));
   connect(ElGraphicButton_Convert, &QPushButton::clicked, this,
-          zel::guardedSlot(main, [this] { ElGraphicButton_ConvertClick(); }));
-  connect(main, &TF_Main::Retranslated, this, [this] { Retranslate(); });
+          zel::guardedSlot(main.mainWidget(), [this] { ElGraphicButton_ConvertClick(); }));
+  main.whenRetranslated(this, [this] { Retranslate(); });
   Retranslate();
 }
 
@@ -99,35 +99,54 @@ void TConvert_Pages::Retranslate() {
   ElLabel_TNG_To_Format_Status->setText(tr("Status:"));
 }
 
-TConvert_Window_State TConvert_Pages::Window_State() const {
+TConvert_Window_State TConvert_Pages::Window_State(ConvertPlaceSource source) const {
   TConvert_Window_State s;
-  s.GEDCOM_File = zel::fromQString(Main->ElFileNameEdit_55_File->text());
-  s.Destination_File = zel::fromQString(Main->ElFileNameEdit_55EL_File->text());
-  s.Format_EL = Main->ElRadioButton_Destination_Format_EL->isChecked();
-  s.Format_551 = Main->ElRadioButton_Destination_Format_551->isChecked();
-  s.Format_PLAC_DEFN = Main->ElRadioButton_Destination_format_PLAC_DEFN->isChecked();
-  s.Format_TNG = Main->ElRadioButton_Destination_format_TNG->isChecked();
-  s.Places_Page = Main->ElPC_Places->currentIndex();
+  s.GEDCOM_File = zel::fromQString(Main.inputFile());
+  s.Destination_File = zel::fromQString(Main.destinationFile());
+  const MainWindowAccess::DestinationFormat format = Main.destinationFormat();
+  s.Format_EL = format.el;
+  s.Format_551 = format.gedcom551;
+  s.Format_PLAC_DEFN = format.placDefn;
+  s.Format_TNG = format.tng;
   s.TNG_Places_File = zel::fromQString(ElFileNameEdit_TNG_Places->text());
-  switch (Main->ElPageControl_TNG_To_Format_Mode->currentIndex()) {
-    case 1:
+  // Place source 0 is the own table, 1 the TNG places in the mode named.
+  switch (source) {
+    case ConvertPlaceSource::OwnTable:
+      s.Places_Page = 0;
+      break;
+    case ConvertPlaceSource::TngLocalFile:
+      s.Places_Page = 1;
+      s.TNG_Mode = TTNG_Places_Mode::Local_File;
+      break;
+    case ConvertPlaceSource::TngFtp:
+      s.Places_Page = 1;
       s.TNG_Mode = TTNG_Places_Mode::FTP;
       break;
-    case 2:
+    case ConvertPlaceSource::TngSql:
+      s.Places_Page = 1;
       s.TNG_Mode = TTNG_Places_Mode::SQL;
-      break;
-    default:
-      s.TNG_Mode = TTNG_Places_Mode::Local_File;
       break;
   }
   return s;
 }
 
-int TConvert_Pages::Start_Convert(TStatus_Log_View* statusMemo) {
-  const TConvert_Window_State state = Window_State();
+ConvertPlaceSource TConvert_Pages::Tng_Place_Source() const {
+  switch (Main.convertTngMode()) {
+    case TTNG_Places_Mode::FTP:
+      return ConvertPlaceSource::TngFtp;
+    case TTNG_Places_Mode::SQL:
+      return ConvertPlaceSource::TngSql;
+    case TTNG_Places_Mode::Local_File:
+      break;
+  }
+  return ConvertPlaceSource::TngLocalFile;
+}
+
+int TConvert_Pages::Start_Convert(TStatus_Log_View* statusMemo, ConvertPlaceSource source) {
+  const TConvert_Window_State state = Window_State(source);
   TMemo_Status_Sink status(statusMemo);
   TConvert_Parameters P = Convert_Parameters_From(state, statusMemo ? &status : nullptr);
-  AppContext& context = Main->context();
+  AppContext& context = Main.context();
   TConvert_Sources S;
   S.Own_Table = &context.dataModule.T_GEDCOM_Places;
   S.Own_Table_File = context.folders.data + T_GEDCOM_Places_File_Name;
@@ -135,22 +154,24 @@ int TConvert_Pages::Start_Convert(TStatus_Log_View* statusMemo) {
   S.TNG_Table = &context.tngPlaces;
   S.TNG_Mode = state.TNG_Mode;
   S.tngPlacesDefaultFile = context.folders.data + TNG_Places_Backup_Name;
-  TF_Main* main = Main;
+  MainWindowAccess* main = &Main;
   const TTNG_Places_Mode mode = state.TNG_Mode;
   S.TNG_Fetch = [main, mode](const TConvert_Parameters& fetched) { main->fetchTngPlaces(fetched, mode); };
   return Convert_GEDCOM(P, S);
 }
 
-void TConvert_Pages::Run(QPushButton* button, TStatus_Log_View* memo) {
+void TConvert_Pages::Run(QPushButton* button, TStatus_Log_View* memo, ConvertPlaceSource source) {
   Disabled_While disabled(button);
   zel::BusyCursor busy;
-  Start_Convert(memo);
+  Start_Convert(memo, source);
 }
 
 void TConvert_Pages::ElGraphicButton_Place_Search_Convert_ConvertClick() {
-  Run(ElGraphicButton_Place_Search_Convert_Convert, ElMemo_Place_Search_Convert_Status);
+  Run(ElGraphicButton_Place_Search_Convert_Convert, ElMemo_Place_Search_Convert_Status, ConvertPlaceSource::OwnTable);
 }
 
-void TConvert_Pages::ElGraphicButton_ConvertClick() { Run(ElGraphicButton_Convert, ElMemo_TNG_To_Format_Status); }
+void TConvert_Pages::ElGraphicButton_ConvertClick() {
+  Run(ElGraphicButton_Convert, ElMemo_TNG_To_Format_Status, Tng_Place_Source());
+}
 
-TConvert_Pages* Create_Convert_Pages(TF_Main* main) { return new TConvert_Pages(main); }
+TConvert_Pages* Create_Convert_Pages(MainWindowAccess& main) { return new TConvert_Pages(main); }

@@ -56,7 +56,8 @@ QTreeWidget* makeTree(QWidget* parent, const char* name, int columns) {
 
 }  // namespace
 
-TF_Main::TF_Main(AppContext& context, QWidget* parent) : QMainWindow(parent), context_(context) {
+TF_Main::TF_Main(AppContext& context, zel::BrowserEngine engine, QWidget* parent)
+    : QMainWindow(parent), context_(context), browserEngine_(engine) {
   setObjectName("F_Main");
   FormCreate();
 }
@@ -68,6 +69,71 @@ TF_Main::~TF_Main() {
 
 void TF_Main::fetchTngPlaces(const TConvert_Parameters& parameters, TTNG_Places_Mode mode) {
   if (tngPages_) tngPages_->Fetch_Places(parameters, mode);
+}
+
+QWidget* TF_Main::page(Page page) const {
+  switch (page) {
+    case Page::SearchConvert:
+      return ElPC_Place_Search_TS_Convert;
+    case Page::TngToFormat:
+      return ElPageControl_TNG_TS_To_Format;
+    case Page::TngToFormatLocal:
+      return ElPageControl_TNG_To_Format_Mode_TS_Local;
+    case Page::TngToFormatFtp:
+      return ElPageControl_TNG_To_Format_Mode_TS_FTP;
+    case Page::TngToFormatSql:
+      return ElPageControl_TNG_To_Format_Mode_TS_SQL;
+    case Page::TngToTng:
+      return ElPageControl_TNG_TS_To_TNG;
+    case Page::TngToTngLocal:
+      return ElPageControl_TNG_To_TNG_Mode_TS_Local;
+    case Page::TngToTngFtp:
+      return ElPageControl_TNG_To_TNG_Mode_TS_FTP;
+    case Page::TngToTngSql:
+      return ElPageControl_TNG_To_TNG_Mode_TS_SQL;
+    case Page::Special:
+      return ElPC_Places_TS_special;
+  }
+  return nullptr;
+}
+
+void TF_Main::whenRetranslated(QObject* receiver, std::function<void()> handler) {
+  connect(this, &TF_Main::Retranslated, receiver, std::move(handler));
+}
+
+QString TF_Main::inputFile() const { return ElFileNameEdit_55_File->text(); }
+
+QString TF_Main::destinationFile() const { return ElFileNameEdit_55EL_File->text(); }
+
+MainWindowAccess::DestinationFormat TF_Main::destinationFormat() const {
+  DestinationFormat format;
+  format.el = ElRadioButton_Destination_Format_EL->isChecked();
+  format.gedcom551 = ElRadioButton_Destination_Format_551->isChecked();
+  format.placDefn = ElRadioButton_Destination_format_PLAC_DEFN->isChecked();
+  format.tng = ElRadioButton_Destination_format_TNG->isChecked();
+  return format;
+}
+
+TTNG_Places_Mode TF_Main::convertTngMode() const {
+  switch (ElPageControl_TNG_To_Format_Mode->currentIndex()) {
+    case 1:
+      return TTNG_Places_Mode::FTP;
+    case 2:
+      return TTNG_Places_Mode::SQL;
+    default:
+      return TTNG_Places_Mode::Local_File;
+  }
+}
+
+TTNG_Complete_Mode TF_Main::completeTngMode() const {
+  switch (ElPageControl_TNG_To_TNG_Mode->currentIndex()) {
+    case 1:
+      return TTNG_Complete_Mode::FTP;
+    case 2:
+      return TTNG_Complete_Mode::SQL;
+    default:
+      return TTNG_Complete_Mode::Local_File;
+  }
 }
 
 QString TF_Main::File_Version() { return QStringLiteral(ZELVORA_VERSION); }
@@ -330,9 +396,9 @@ void TF_Main::FormCreate() {
   setWindowTitle(QStringLiteral("Zelvora"));
   createMenu();
   createFrame();
-  Create_Convert_Pages(this);
-  tngPages_ = Create_TNG_Pages(this);
-  Create_Special_Conversions_Page(this);
+  Create_Convert_Pages(*this);
+  tngPages_ = Create_TNG_Pages(*this);
+  Create_Special_Conversions_Page(*this);
   Create_Persist_Table();
 
   TimerProgramStart = named(new QTimer(this), "TimerProgramStart");
@@ -531,11 +597,13 @@ bool TF_Main::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TF_Main::ElL_InputfileMouseDown(QMouseEvent* event) {
-  if (Is_Layout_Preset_Click(*event)) Apply_Layout_Preset(*this, false);
+  if (Is_Layout_Preset_Click(*event))
+    Apply_Layout_Preset(*this, ElXTree_Place_Search_Searchresults, ElPanel_Place_Search_Search_Treeviews, false);
 }
 
 void TF_Main::ElL_Destination_fileMouseDown(QMouseEvent* event) {
-  if (Is_Layout_Preset_Click(*event)) Apply_Layout_Preset(*this, true);
+  if (Is_Layout_Preset_Click(*event))
+    Apply_Layout_Preset(*this, ElXTree_Place_Search_Searchresults, ElPanel_Place_Search_Search_Treeviews, true);
 }
 
 void TF_Main::ElFormPersist1Restore() {

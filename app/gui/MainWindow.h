@@ -2,12 +2,17 @@
 // The main window: the two file edits, the destination format, the page controls with
 // every feature page, the main menu, the one-shot start timer and the language switch.
 // The features fill the pages: each page is a member widget with a QVBoxLayout of its own.
+// The pages reach the window through MainWindowAccess; its controls and handlers are its own
+// (MainWindow*.cpp). Tests reach a control by its object name, which is also its settings key.
 #include <QMainWindow>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/FileNameEdit.h"
+#include "app/gui/BrowserWindow.h"
+#include "app/gui/MainWindowAccess.h"
 #include "app/gui/PlaceTrees.h"
 #include "app/core/update/UpdateCheck.h"
 #include "app/core/search/PlaceSearch.h"
@@ -46,23 +51,44 @@ class QTreeWidget;
 // Number of columns of the results tree (Col_Searchresult .. Col_GOV_id).
 constexpr int Result_Column_Count = Col_GOV_id + 1;
 
-class TF_Main : public QMainWindow {
+class TF_Main : public QMainWindow, public MainWindowAccess {
   Q_OBJECT
  public:
-  // The window works on the context, which must outlive it.
-  explicit TF_Main(AppContext& context, QWidget* parent = nullptr);
+  // The window works on the context, which must outlive it. Its browsers show their pages
+  // with the web engine, or only record the addresses (`engine` Off).
+  explicit TF_Main(AppContext& context, zel::BrowserEngine engine = zel::BrowserEngine::On, QWidget* parent = nullptr);
   ~TF_Main() override;
-
-  // What the program owns: folders, tables, lists.
-  AppContext& context() const { return context_; }
-  // Fills the TNG places file over FTP or SQL with the access data of the TNG page.
-  void fetchTngPlaces(const TConvert_Parameters& parameters, TTNG_Places_Mode mode);
 
   // The program's file version, four dotted numbers.
   static QString File_Version();
   // The remembered page of a page control (its "Tag"): the index of its active page.
   static int Tag(const QWidget* control);
   static void Set_Tag(QWidget* control, int tag);
+  // True while the program's texts are German.
+  static bool German_In_Use();
+
+ signals:
+  // After Retranslate: the features set their own texts again.
+  void Retranslated();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // MainWindowAccess.
+  QWidget* mainWidget() override { return this; }
+  QWidget* page(Page page) const override;
+  void whenRetranslated(QObject* receiver, std::function<void()> handler) override;
+  AppContext& context() const override { return context_; }
+  QString inputFile() const override;
+  QString destinationFile() const override;
+  DestinationFormat destinationFormat() const override;
+  TTNG_Places_Mode convertTngMode() const override;
+  TTNG_Complete_Mode completeTngMode() const override;
+  TSearch_Options searchOptions() const override { return Search_Options(); }
+  void fetchTngPlaces(const TConvert_Parameters& parameters, TTNG_Places_Mode mode) override;
 
   // Header captions of the three trees of the page "Search", in the current language.
   void Translate_Tree_Headers();
@@ -70,8 +96,6 @@ class TF_Main : public QMainWindow {
   void Switch_Language(const std::string& code);
   // Checks the Language menu's item of the language in use.
   void Mark_Language();
-  // True while the program's texts are German.
-  static bool German_In_Use();
   // Sets every text of the window in the current language; then emits Retranslated.
   void Retranslate();
 
@@ -238,11 +262,6 @@ class TF_Main : public QMainWindow {
   void ElPM_ElXTree_Place_Search_Ready_MI_Show_all_GMClick();
   void ElGraphicButton_Place_Search_Options_GE_AdministrationClick();
 
- signals:
-  // After Retranslate: the features set their own texts again.
-  void Retranslated();
-
- public:
   // The window's stored settings; stored as the window is hidden.
   zel::FormPersist* ElFormPersist1 = nullptr;
   // After the settings are stored: the column widths of the three trees of the page "Search".
@@ -251,12 +270,6 @@ class TF_Main : public QMainWindow {
   void ElL_InputfileMouseDown(QMouseEvent* event);
   void ElL_Destination_fileMouseDown(QMouseEvent* event);
 
- protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   void FormCreate();
   void FormShow();
   void TimerProgramStartTimer();
@@ -315,5 +328,6 @@ class TF_Main : public QMainWindow {
 
   bool shown_ = false;
   AppContext& context_;
+  zel::BrowserEngine browserEngine_;
   class TTNG_Pages* tngPages_ = nullptr;
 };

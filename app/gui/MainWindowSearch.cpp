@@ -173,12 +173,12 @@ void TF_Main::createSearchControls() {
   ElSplitter_Place_Search_Search->setStretchFactor(1, 1);
 
   // The browser page shows a result's web page.
-  WebBrowser_Place_Search_Browser = named(new zel::Browser(ElPC_Place_Search_Browsers_TS_Browser),
+  WebBrowser_Place_Search_Browser = named(new zel::Browser(ElPC_Place_Search_Browsers_TS_Browser, browserEngine_),
                                           "WebBrowser_Place_Search_Browser");
   ElPC_Place_Search_Browsers_TS_Browser->layout()->addWidget(WebBrowser_Place_Search_Browser);
   // The map page on the tab "Google Maps View".
   WebBrowser_Place_Search_Search =
-      named(new zel::Browser(ElPC_Place_Search_Browsers_TS_Google_Maps), "WebBrowser_Place_Search_Search");
+      named(new zel::Browser(ElPC_Place_Search_Browsers_TS_Google_Maps, browserEngine_), "WebBrowser_Place_Search_Search");
   ElPC_Place_Search_Browsers_TS_Google_Maps->layout()->addWidget(WebBrowser_Place_Search_Search);
 
   connect(this, &TF_Main::Retranslated, this, [this] { Retranslate_Search(); });

@@ -1,6 +1,6 @@
 #include "app/gui/SpecialConversionsPage.h"
 
-#include "app/gui/MainWindow.h"
+#include "app/gui/MainWindowAccess.h"
 #include "app/core/gedcom/SpecialConversions.h"
 #include "app/gui/StatusLogView.h"
 #include "platform/WidgetUtil.h"
@@ -31,9 +31,12 @@ const char* const Settings_Deliverable = "Zelvora";
 
 }  // namespace
 
-TF_SpecialConversions::TF_SpecialConversions(QWidget* parent, zel::FileNameEdit* gedcomFile,
-                                             zel::FileNameEdit* destinationFile, const QString& settingsForm)
-    : QWidget(parent), GEDCOM_File(gedcomFile), Destination_File(destinationFile), Settings_Form(settingsForm) {
+TF_SpecialConversions::TF_SpecialConversions(QWidget* parent, FileNameSource gedcomFile, FileNameSource destinationFile,
+                                             const QString& settingsForm)
+    : QWidget(parent),
+      GEDCOM_File(std::move(gedcomFile)),
+      Destination_File(std::move(destinationFile)),
+      Settings_Form(settingsForm) {
   setObjectName("F_SpecialConversions");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -198,15 +201,15 @@ void TF_SpecialConversions::ElLabel1DblClick() {
 
 TConvert_Parameters TF_SpecialConversions::ORDI_Parameters() const {
   TConvert_Parameters P;
-  P.SourceFile = zel::fromQString(GEDCOM_File->text());
+  P.SourceFile = zel::fromQString(GEDCOM_File());
   P.StatusMemo = Status_Sink.get();
   return P;
 }
 
 TConvert_Parameters TF_SpecialConversions::Prepare_Parameters() const {
   TConvert_Parameters P;
-  P.SourceFile = zel::fromQString(GEDCOM_File->text());
-  P.DestinationFile = zel::fromQString(Destination_File->text());
+  P.SourceFile = zel::fromQString(GEDCOM_File());
+  P.DestinationFile = zel::fromQString(Destination_File());
   P.StatusMemo = Status_Sink.get();
   P.CallNameQuote = zel::fromQString(ElEditCallNameQuote->text());
   P.StartCode = zel::fromQString(ElEditCallNameUnderliningStartCode->text());
@@ -244,10 +247,12 @@ void TF_SpecialConversions::ElGraphicButtonSpecialConversionCallNameUnderliningU
   Run(ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining, [this] { Underline_RTF(Underlining_Parameters()); });
 }
 
-TF_SpecialConversions* Create_Special_Conversions_Page(TF_Main* main) {
-  QWidget* page = main->ElPC_Places_TS_special;
-  auto* p = new TF_SpecialConversions(page, main->ElFileNameEdit_55_File, main->ElFileNameEdit_55EL_File);
+TF_SpecialConversions* Create_Special_Conversions_Page(MainWindowAccess& main) {
+  QWidget* page = main.page(MainWindowAccess::Page::Special);
+  MainWindowAccess* window = &main;
+  auto* p = new TF_SpecialConversions(
+      page, [window] { return window->inputFile(); }, [window] { return window->destinationFile(); });
   page->layout()->addWidget(p);
-  QObject::connect(main, &TF_Main::Retranslated, p, [p] { p->Retranslate(); });
+  main.whenRetranslated(p, [p] { p->Retranslate(); });
   return p;
 }

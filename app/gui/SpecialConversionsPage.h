@@ -4,6 +4,8 @@
 // are the main window's two file edits.
 #include <QWidget>
 
+#include <functional>
+
 #include <memory>
 
 #include "app/core/data/Records.h"
@@ -15,7 +17,7 @@ class QLabel;
 class QLineEdit;
 class TStatus_Log_View;
 class QPushButton;
-class TF_Main;
+class MainWindowAccess;
 
 namespace zel {
 class FileNameEdit;
@@ -25,10 +27,12 @@ class FormPersist;
 class TF_SpecialConversions : public QWidget {
   Q_OBJECT
  public:
-  // `gedcomFile` and `destinationFile` are the edits "GEDCOM 5.5 file:" and
+  // Reads a file name as the window shows it now.
+  using FileNameSource = std::function<QString()>;
+  // `gedcomFile` and `destinationFile` read the edits "GEDCOM 5.5 file:" and
   // "Destination file:"; `settingsForm` is the settings key of the window that stores the
   // page's inputs ("F_Main"). Restores the stored inputs.
-  TF_SpecialConversions(QWidget* parent, zel::FileNameEdit* gedcomFile, zel::FileNameEdit* destinationFile,
+  TF_SpecialConversions(QWidget* parent, FileNameSource gedcomFile, FileNameSource destinationFile,
                         const QString& settingsForm = QStringLiteral("F_Main"));
 
   void Retranslate();
@@ -76,11 +80,11 @@ class TF_SpecialConversions : public QWidget {
   template <class Fn>
   void Run(QPushButton* button, Fn routine);
 
-  zel::FileNameEdit* GEDCOM_File;
-  zel::FileNameEdit* Destination_File;
+  FileNameSource GEDCOM_File;
+  FileNameSource Destination_File;
   QString Settings_Form;
   QWidget* Watched_Window = nullptr;
 };
 
 // Puts the page into the main window's page "Special conversions".
-TF_SpecialConversions* Create_Special_Conversions_Page(TF_Main* main);
+TF_SpecialConversions* Create_Special_Conversions_Page(MainWindowAccess& main);

@@ -2,7 +2,7 @@
 #include "app/core/startup/AppContext.h"
 
 #include "app/gui/ConvertPages.h"
-#include "app/gui/MainWindow.h"
+#include "app/gui/MainWindowAccess.h"
 #include "app/gui/StatusLogView.h"
 #include "platform/WidgetUtil.h"
 
@@ -61,22 +61,23 @@ TSQL_Parameter SQL_Parameter(QLineEdit* host, QLineEdit* port, QLineEdit* user, 
 
 }  // namespace
 
-TTNG_Pages::TTNG_Pages(TF_Main* main) : QObject(main), Main(main) {
+TTNG_Pages::TTNG_Pages(MainWindowAccess& main) : QObject(main.mainWidget()), Main(main) {
+  using Page = MainWindowAccess::Page;
   setObjectName("TNG_Pages");
 
   // "5.5 To Format", tab "FTP".
   {
-    QFormLayout* f = Form_On(main->ElPageControl_TNG_To_Format_Mode_TS_FTP);
+    QFormLayout* f = Form_On(main.page(Page::TngToFormatFtp));
     ElEdit_TNG_URL = Row(f, ElLabel_TNG_URL, "ElLabel_TNG_URL", "ElEdit_TNG_URL");
     ElEdit_TNG_backup_directory =
         Row(f, ElLabel_TNG_backup_directory, "ElLabel_TNG_backup_directory", "ElEdit_TNG_backup_directory");
     ElEdit_TNG_Username = Row(f, ElLabel_TNG_Username, "ElLabel_TNG_Username", "ElEdit_TNG_Username");
     ElEdit_TNG_Password = Row(f, ElLabel_TNG_Password, "ElLabel_TNG_Password", "ElEdit_TNG_Password", true);
-    static_cast<QVBoxLayout*>(main->ElPageControl_TNG_To_Format_Mode_TS_FTP->layout())->addStretch(1);
+    static_cast<QVBoxLayout*>(main.page(Page::TngToFormatFtp)->layout())->addStretch(1);
   }
   // "5.5 To Format", tab "SQL".
   {
-    QWidget* page = main->ElPageControl_TNG_To_Format_Mode_TS_SQL;
+    QWidget* page = main.page(Page::TngToFormatSql);
     QFormLayout* f = Form_On(page);
     ElEdit_TNG_SQL_Host = Row(f, ElLabel_TNG_SQL_Host, "ElLabel_TNG_SQL_Host", "ElEdit_TNG_SQL_Host");
     ElEdit_TNG_SQL_Port = Row(f, ElLabel_TNG_SQL_Port, "ElLabel_TNG_SQL_Port", "ElEdit_TNG_SQL_Port");
@@ -92,7 +93,7 @@ TTNG_Pages::TTNG_Pages(TF_Main* main) : QObject(main), Main(main) {
 
   // "Format To TNG": source file and tree above the mode tabs, button and memo below.
   {
-    QWidget* page = main->ElPageControl_TNG_TS_To_TNG;
+    QWidget* page = main.page(Page::TngToTng);
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
     auto* f = new QFormLayout;
     f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -126,7 +127,7 @@ TTNG_Pages::TTNG_Pages(TF_Main* main) : QObject(main), Main(main) {
   }
   // "Format To TNG", tab "Places - local file".
   {
-    QWidget* page = main->ElPageControl_TNG_To_TNG_Mode_TS_Local;
+    QWidget* page = main.page(Page::TngToTngLocal);
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
     ElLabel_TNG_To_TNG_Place_File = named(new QLabel(page), "ElLabel_TNG_To_TNG_Place_File");
     ElFileNameEdit_TNG_To_TNG_Place_File = named(new zel::FileNameEdit(page, zel::FileNameEdit::Mode::Open),
@@ -138,7 +139,7 @@ TTNG_Pages::TTNG_Pages(TF_Main* main) : QObject(main), Main(main) {
   }
   // "Format To TNG", tab "FTP".
   {
-    QFormLayout* f = Form_On(main->ElPageControl_TNG_To_TNG_Mode_TS_FTP);
+    QFormLayout* f = Form_On(main.page(Page::TngToTngFtp));
     ElEdit_TNG_To_TNG_FTP_Host =
         Row(f, ElLabel_TNG_To_TNG_FTP_Host, "ElLabel_TNG_To_TNG_FTP_Host", "ElEdit_TNG_To_TNG_FTP_Host");
     ElEdit_TNG_To_TNG_FTP_Backup_Directory =
@@ -148,11 +149,11 @@ TTNG_Pages::TTNG_Pages(TF_Main* main) : QObject(main), Main(main) {
                                          "ElEdit_TNG_To_TNG_FTP_Username");
     ElEdit_TNG_To_TNG_FTP_Password = Row(f, ElLabel_TNG_To_TNG_FTP_Password, "ElLabel_TNG_To_TNG_FTP_Password",
                                          "ElEdit_TNG_To_TNG_FTP_Password", true);
-    static_cast<QVBoxLayout*>(main->ElPageControl_TNG_To_TNG_Mode_TS_FTP->layout())->addStretch(1);
+    static_cast<QVBoxLayout*>(main.page(Page::TngToTngFtp)->layout())->addStretch(1);
   }
   // "Format To TNG", tab "SQL".
   {
-    QWidget* page = main->ElPageControl_TNG_To_TNG_Mode_TS_SQL;
+    QWidget* page = main.page(Page::TngToTngSql);
     QFormLayout* f = Form_On(page);
     ElEdit_TNG_To_TNG_SQL_Host =
         Row(f, ElLabel_TNG_To_TNG_SQL_Host, "ElLabel_TNG_To_TNG_SQL_Host", "ElEdit_TNG_To_TNG_SQL_Host");
@@ -175,11 +176,11 @@ TTNG_Pages::TTNG_Pages(TF_Main* main) : QObject(main), Main(main) {
   }
 
   connect(ElGraphicButton_Complete, &QPushButton::clicked, this,
-          zel::guardedSlot(main, [this] { ElGraphicButton_CompleteClick(); }));
+          zel::guardedSlot(main.mainWidget(), [this] { ElGraphicButton_CompleteClick(); }));
   connect(ElGraphicButton_TNG_To_TNG_SQL_Transfer_Data, &QPushButton::clicked, this,
-          zel::guardedSlot(main, [this] { ElGraphicButton_TNG_To_TNG_SQL_Transfer_DataClick(); }));
-  connect(main, &TF_Main::Retranslated, this, [this] { Retranslate(); });
-  main->installEventFilter(this);
+          zel::guardedSlot(main.mainWidget(), [this] { ElGraphicButton_TNG_To_TNG_SQL_Transfer_DataClick(); }));
+  main.whenRetranslated(this, [this] { Retranslate(); });
+  main.mainWidget()->installEventFilter(this);
   Retranslate();
 }
 
@@ -249,29 +250,19 @@ void TTNG_Pages::Fetch_Places(const TConvert_Parameters& P, TTNG_Places_Mode mod
 
 int TTNG_Pages::Start_Complete() {
   TConvert_Parameters P;
-  P.SourceFile = zel::fromQString(Main->ElFileNameEdit_55_File->text());
+  P.SourceFile = zel::fromQString(Main.inputFile());
   P.DestinationFile = zel::fromQString(ElFileNameEdit_TNG_To_TNG_Source_File->text());
   P.Format = 0;
-  P.PlaceSource = static_cast<std::uint8_t>(std::max(0, Main->ElPC_Places->currentIndex()));
+  P.PlaceSource = 1;  // the TNG site's places
   P.TNGPlacesFile = zel::fromQString(ElFileNameEdit_TNG_To_TNG_Place_File->text());
   P.StatusMemo = Status_Sink.get();
   TComplete_Sources S;
-  S.Table = &Main->context().tngPlaces;
-  S.dataFolder = Main->context().folders.data;
+  S.Table = &Main.context().tngPlaces;
+  S.dataFolder = Main.context().folders.data;
   S.Tree_ID = zel::fromQString(ElEdit_TNG_To_TNG_Tree_ID->text().trimmed());
-  switch (Main->ElPageControl_TNG_To_TNG_Mode->currentIndex()) {
-    case 1:
-      S.Mode = TTNG_Complete_Mode::FTP;
-      S.FTP = Complete_FTP_Access();
-      break;
-    case 2:
-      S.Mode = TTNG_Complete_Mode::SQL;
-      S.SQL = Complete_SQL_Parameter();
-      break;
-    default:
-      S.Mode = TTNG_Complete_Mode::Local_File;
-      break;
-  }
+  S.Mode = Main.completeTngMode();
+  if (S.Mode == TTNG_Complete_Mode::FTP) S.FTP = Complete_FTP_Access();
+  if (S.Mode == TTNG_Complete_Mode::SQL) S.SQL = Complete_SQL_Parameter();
   return Complete_TNG_Places(P, S);
 }
 
@@ -338,16 +329,17 @@ void TTNG_Pages::Save_Settings() {
 }
 
 void TTNG_Pages::Add_Stored(zel::FormPersist& table) {
-  for (const TStored& s : Stored_Edits(*this, Main->findChild<TConvert_Pages*>()))
+  for (const TStored& s : Stored_Edits(*this, Main.mainWidget()->findChild<TConvert_Pages*>()))
     if (s.edit) table.Text(s.edit, s.password);
 }
 
 bool TTNG_Pages::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Main && !event->spontaneous()) {
-    if (event->type() == QEvent::Show) zel::guarded(Main, [this] { Restore_Settings(); });
-    if (event->type() == QEvent::Hide) zel::guarded(Main, [this] { Save_Settings(); });
+  QWidget* window = Main.mainWidget();
+  if (watched == window && !event->spontaneous()) {
+    if (event->type() == QEvent::Show) zel::guarded(window, [this] { Restore_Settings(); });
+    if (event->type() == QEvent::Hide) zel::guarded(window, [this] { Save_Settings(); });
   }
   return QObject::eventFilter(watched, event);
 }
 
-TTNG_Pages* Create_TNG_Pages(TF_Main* main) { return new TTNG_Pages(main); }
+TTNG_Pages* Create_TNG_Pages(MainWindowAccess& main) { return new TTNG_Pages(main); }

@@ -15,7 +15,7 @@ class QLabel;
 class QLineEdit;
 class TStatus_Log_View;
 class QPushButton;
-class TF_Main;
+class MainWindowAccess;
 
 namespace zel {
 class FileNameEdit;
@@ -25,7 +25,7 @@ class FormPersist;
 class TTNG_Pages : public QObject {
   Q_OBJECT
  public:
-  explicit TTNG_Pages(TF_Main* main);
+  explicit TTNG_Pages(MainWindowAccess& main);
   ~TTNG_Pages() override;
 
   // The access data of the tabs.
@@ -107,7 +107,7 @@ class TTNG_Pages : public QObject {
   void ElGraphicButton_TNG_To_TNG_SQL_Transfer_DataClick();
   void Retranslate();
 
-  TF_Main* Main;
+  MainWindowAccess& Main;
 };
 
-TTNG_Pages* Create_TNG_Pages(TF_Main* main);
+TTNG_Pages* Create_TNG_Pages(MainWindowAccess& main);

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <map>
 
-#include "app/gui/MainWindow.h"
+#include <QWidget>
 #include "platform/FileUtil.h"
 #include "platform/FormPersist.h"
 #include "platform/Numbers.h"
@@ -67,10 +67,9 @@ bool Is_Layout_Preset_Click(const QMouseEvent& event) {
   return event.button() == Qt::RightButton && held == (Qt::ShiftModifier | Qt::ControlModifier);
 }
 
-void Apply_Layout_Preset(TF_Main& main, bool wide) {
-  main.showNormal();
-  main.resize(1000, 500);
-  QTreeWidget* results = main.ElXTree_Place_Search_Searchresults;
+void Apply_Layout_Preset(QWidget& window, QTreeWidget* results, QWidget* placeTreesPanel, bool wide) {
+  window.showNormal();
+  window.resize(1000, 500);
   results->setColumnWidth(Col_Searchresult, wide ? 290 : 180);
   results->header()->setMinimumSectionSize(std::min(results->header()->minimumSectionSize(), 20));
   results->setColumnWidth(Col_Number, 20);
@@ -81,6 +80,6 @@ void Apply_Layout_Preset(TF_Main& main, bool wide) {
     results->setColumnWidth(Col_Longitude, 50);
   }
   // The preset's window is 1000 wide: the trees give up room so the results get theirs.
-  zel::Set_Extent(main.ElPanel_Place_Search_Search_Treeviews, 205, true);
+  zel::Set_Extent(placeTreesPanel, 205, true);
   zel::Set_Extent(results, wide ? 600 : 400, true);
 }

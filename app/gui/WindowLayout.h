@@ -5,7 +5,7 @@
 
 class QMouseEvent;
 class QTreeWidget;
-class TF_Main;
+class QWidget;
 
 // The file of a tree: the data folder + the tree's object name + ".dat".
 std::string Column_Widths_File(const QTreeWidget* tree, const std::string& dataFolder);
@@ -18,6 +18,6 @@ bool Load_Column_Widths(QTreeWidget* tree, const std::string& dataFolder);
 
 // A preset is asked for by the right mouse button with exactly Shift and Ctrl held.
 bool Is_Layout_Preset_Click(const QMouseEvent& event);
-// Sets the main window to 1000 x 500 and the results tree's columns and width: narrow hides
-// latitude and longitude, wide shows them again.
-void Apply_Layout_Preset(TF_Main& main, bool wide);
+// Sets the main window to 1000 x 500 and the results tree's columns and width, and narrows
+// the panel of the two place trees: narrow hides latitude and longitude, wide shows them again.
+void Apply_Layout_Preset(QWidget& window, QTreeWidget* results, QWidget* placeTreesPanel, bool wide);

@@ -20,13 +20,21 @@ std::string GM_Icon_Type(std::string_view fcl, long long number);
 // attribute value in double quotes.
 std::string GM_Escape(std::string_view text);
 
-// One marker file at a time. Open reports false and writes nothing when the folder of
-// FileName does not exist; the file is put in place at Close (written to a temporary file
-// and renamed), so a failed write leaves the earlier file as it was. Close throws when the
-// file cannot be written.
-bool Open_GM_Markers_File(const std::string& FileName);
-void Write_GM_Marker(std::string_view lat, std::string_view lng, std::string_view icon, std::string_view label);
-void Close_GM_Markers_File();
+// One marker file. open reports false and writes nothing when the folder of `fileName`
+// does not exist; the file is put in place at close (written to a temporary file and
+// renamed), so a failed write leaves the earlier file as it was. close throws when the file
+// cannot be written; markers written while no file is open are dropped.
+class MarkerFileWriter {
+ public:
+  bool open(const std::string& fileName);
+  void writeMarker(std::string_view lat, std::string_view lng, std::string_view icon, std::string_view label);
+  void close();
+
+ private:
+  bool open_ = false;
+  std::string fileName_;
+  std::string text_;
+};
 
 // Which tree the markers come from.
 enum class TGM_Tree { Searchresults, Ready };

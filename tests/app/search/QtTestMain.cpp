@@ -4,11 +4,9 @@
 
 #include <QApplication>
 
-#include "app/gui/BrowserWindow.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  zel::Browser::setEngineEnabled(false);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -24,6 +27,7 @@
 #include "app/gui/BrowserWindow.h"
 #include "app/core/data/PlaceTables.h"
 #include "app/gui/MainWindow.h"
+#include "tests/common/WindowChild.h"
 #include "platform/FileUtil.h"
 #include "app/core/data/Globals.h"
 #include "tests/common/LocalServer.h"
@@ -137,8 +141,8 @@ class SearchWindow : public ::testing::Test {
     }
     places.set(2, places.field("latitude"), std::string("52.4"));
     places.set(2, places.field("longitude"), std::string("13.06"));
-    w_ = std::make_unique<TF_Main>(context_);
-    Fill_Place_Trees(context_, w_->ElXTree_Place_Search_Ready, w_->ElXTree_Place_Search_Unready, false, nullptr, nullptr);
+    w_ = std::make_unique<TF_Main>(context_, zel::BrowserEngine::Off);
+    Fill_Place_Trees(context_, zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Ready"), zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Unready"), false, nullptr, nullptr);
   }
   void TearDown() override {
     w_.reset();
@@ -164,10 +168,16 @@ class SearchWindow : public ::testing::Test {
     Ostrilen::Define_Parameters(nullptr, false);  // the base address is read again
   }
   QTreeWidgetItem* unreadyPlace(const QString& text) {
-    auto items = w_->ElXTree_Place_Search_Unready->findItems(text, Qt::MatchExactly);
+    auto items = zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Unready")->findItems(text, Qt::MatchExactly);
     return items.isEmpty() ? nullptr : items[0];
   }
-  QTreeWidget* results() { return w_->ElXTree_Place_Search_Searchresults; }
+  QTreeWidget* results() { return zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Searchresults"); }
+  QTreeWidget* unready() { return zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Unready"); }
+  static void doubleClick(QWidget* widget) {
+    QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                  Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &e);
+  }
   std::int64_t placeId(const char* place) {
     auto row = context_.dataModule.T_GEDCOM_Places.locate(context_.dataModule.T_GEDCOM_Places.field("GEDCOM_PLAC"), std::string(place));
     return context_.dataModule.T_GEDCOM_Places.asInt(*row, context_.dataModule.T_GEDCOM_Places.field("ID"));
@@ -176,8 +186,8 @@ class SearchWindow : public ::testing::Test {
   void searchBerlin() {
     QTreeWidgetItem* place = unreadyPlace("Berlin, Deutschland");
     ASSERT_NE(place, nullptr);
-    w_->ElXTree_Place_Search_Unready->setCurrentItem(place);
-    w_->Place_Tree_Menus.MI_Search->trigger();  // errors are shown, as in the window
+    zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Unready")->setCurrentItem(place);
+    zeltest::child<QAction>(*w_, "ElPM_ElXTree_Place_Search_Unready_MI_Search")->trigger();  // errors are shown, as in the window
   }
 
   QTemporaryDir dir_;
@@ -261,8 +271,8 @@ TEST_F(SearchWindow, BothServicesFillTheResultsTreeWithRetryAndNumbering) {
   EXPECT_EQ(seen[0].body, "q=Berlin,%20Deutschland&style=FULL&lang=de");
 
   // A new search empties the map list and the tree first.
-  w_->ElButtonEdit_Place_Search_Single_Search->setText("Nowhere");
-  w_->ElButtonEdit_Place_Search_Single_SearchButtonClick();
+  zeltest::child<QLineEdit>(*w_, "ElButtonEdit_Place_Search_Single_Search")->setText("Nowhere");
+  zeltest::child<QPushButton>(*w_, "ElButtonEdit_Place_Search_Single_Search_Button")->click();
   EXPECT_TRUE(context_.mapList.empty());
   ASSERT_EQ(t->topLevelItemCount(), 2);
   EXPECT_EQ(t->topLevelItem(0)->child(1)->text(Col_Searchresult), "Nowhere [0]");
@@ -272,15 +282,15 @@ TEST_F(SearchWindow, BothServicesFillTheResultsTreeWithRetryAndNumbering) {
 
 TEST_F(SearchWindow, SearchValuesFromTheSingleSearchAndTheEditBox) {
   // Empty single search: a message and no request.
-  w_->ElButtonEdit_Place_Search_Single_SearchButtonClick();
+  zeltest::child<QPushButton>(*w_, "ElButtonEdit_Place_Search_Single_Search_Button")->click();
   ASSERT_EQ(ui_->messages.size(), 1u);
   EXPECT_EQ(ui_->messages[0].text, "Please insert a search value before!");
   EXPECT_TRUE(server_.seen().empty());
 
   // A value with "&" and "=" cannot add request parameters.
-  w_->ElCheckBox_Place_Search_Options_Databases_GOV->setChecked(false);
-  w_->ElButtonEdit_Place_Search_Single_Search->setText(QString::fromUtf8("Köln & maxRows=1"));
-  w_->ElButtonEdit_Place_Search_Single_SearchButtonClick();
+  zeltest::child<QCheckBox>(*w_, "ElCheckBox_Place_Search_Options_Databases_GOV")->setChecked(false);
+  zeltest::child<QLineEdit>(*w_, "ElButtonEdit_Place_Search_Single_Search")->setText(QString::fromUtf8("Köln & maxRows=1"));
+  zeltest::child<QPushButton>(*w_, "ElButtonEdit_Place_Search_Single_Search_Button")->click();
   auto seen = server_.seen();
   ASSERT_EQ(seen.size(), 2u);  // first attempt and retry
   EXPECT_EQ(seen[0].body, "q=K%C3%B6ln%20%26%20maxRows%3D1&style=FULL&lang=de");
@@ -288,33 +298,33 @@ TEST_F(SearchWindow, SearchValuesFromTheSingleSearchAndTheEditBox) {
   EXPECT_EQ(results()->topLevelItem(0)->child(0)->data(0, Result_Tag_Role).toLongLong(), -1);
 
   // Edit and Search: the edited value is searched; an empty answer searches nothing.
-  w_->ElCheckBox_Place_Search_Options_Databases_GOV->setChecked(true);
-  w_->ElCheckBox_Place_Search_Options_Databases_Tarnavel->setChecked(false);
-  w_->ElXTree_Place_Search_Unready->setCurrentItem(unreadyPlace("Nowhere"));
+  zeltest::child<QCheckBox>(*w_, "ElCheckBox_Place_Search_Options_Databases_GOV")->setChecked(true);
+  zeltest::child<QCheckBox>(*w_, "ElCheckBox_Place_Search_Options_Databases_Tarnavel")->setChecked(false);
+  zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Unready")->setCurrentItem(unreadyPlace("Nowhere"));
   ui_->inputs.push_back(QString("Berlin"));
-  w_->ElPM_ElXTree_Place_Search_Unready_MI_Edit_SearchClick();
+  emit zeltest::child<QAction>(*w_, "ElPM_ElXTree_Place_Search_Unready_MI_Edit_and_Search")->triggered();
   ASSERT_EQ(results()->topLevelItemCount(), 1);
   EXPECT_EQ(results()->topLevelItem(0)->child(0)->text(0), "Berlin [2]");
   const auto before = server_.seen().size();
   ui_->inputs.push_back(QString());
-  w_->ElPM_ElXTree_Place_Search_Unready_MI_Edit_SearchClick();
+  emit zeltest::child<QAction>(*w_, "ElPM_ElXTree_Place_Search_Unready_MI_Edit_and_Search")->triggered();
   EXPECT_EQ(results()->topLevelItemCount(), 0);
   EXPECT_EQ(server_.seen().size(), before);
 
   // An individual below a place is no place: nothing is searched, and the menu's search
   // items are off.
-  w_->ElXTree_Place_Search_Unready->setCurrentItem(new QTreeWidgetItem(unreadyPlace("Nowhere"), {"Hans MÜLLER"}));
-  w_->ElXTree_Place_Search_UnreadyDblClick();
+  zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Unready")->setCurrentItem(new QTreeWidgetItem(unreadyPlace("Nowhere"), {"Hans MÜLLER"}));
+  emit unready()->itemDoubleClicked(unready()->currentItem(), 0);
   EXPECT_EQ(server_.seen().size(), before);
-  w_->ElPM_ElXTree_Place_Search_UnreadyPopup();
-  EXPECT_FALSE(w_->Place_Tree_Menus.MI_Search->isEnabled());
-  EXPECT_FALSE(w_->Place_Tree_Menus.MI_Show_individuals->isEnabled());
-  w_->ElXTree_Place_Search_Unready->setCurrentItem(unreadyPlace("Nowhere"));
-  w_->ElPM_ElXTree_Place_Search_UnreadyPopup();
-  EXPECT_TRUE(w_->Place_Tree_Menus.MI_Edit_and_Search->isEnabled());
+  emit zeltest::child<QMenu>(*w_, "ElPM_ElXTree_Place_Search_Unready")->aboutToShow();
+  EXPECT_FALSE(zeltest::child<QAction>(*w_, "ElPM_ElXTree_Place_Search_Unready_MI_Search")->isEnabled());
+  EXPECT_FALSE(zeltest::child<QAction>(*w_, "ElPM_ElXTree_Place_Search_Unready_MI_Show_individuals")->isEnabled());
+  zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Unready")->setCurrentItem(unreadyPlace("Nowhere"));
+  emit zeltest::child<QMenu>(*w_, "ElPM_ElXTree_Place_Search_Unready")->aboutToShow();
+  EXPECT_TRUE(zeltest::child<QAction>(*w_, "ElPM_ElXTree_Place_Search_Unready_MI_Edit_and_Search")->isEnabled());
   // Both databases off: an empty tree.
-  w_->ElCheckBox_Place_Search_Options_Databases_GOV->setChecked(false);
-  w_->ElButtonEdit_Place_Search_Single_SearchButtonClick();
+  zeltest::child<QCheckBox>(*w_, "ElCheckBox_Place_Search_Options_Databases_GOV")->setChecked(false);
+  zeltest::child<QPushButton>(*w_, "ElButtonEdit_Place_Search_Single_Search_Button")->click();
   EXPECT_EQ(results()->topLevelItemCount(), 0);
 }
 
@@ -346,8 +356,8 @@ TEST_F(SearchWindow, AFailingServiceIsReportedOnceAndTheOtherStillAnswers) {
     ui_->messages.clear();
     const std::size_t tarnavelBefore = requestsTo(server_, "tarnavel/search");
     const std::size_t govBefore = requestsTo(server_, "gov/searchByName");
-    w_->ElButtonEdit_Place_Search_Single_Search->setText(c.value);
-    w_->ElButtonEdit_Place_Search_Single_Search_Button->click();
+    zeltest::child<QLineEdit>(*w_, "ElButtonEdit_Place_Search_Single_Search")->setText(c.value);
+    zeltest::child<QPushButton>(*w_, "ElButtonEdit_Place_Search_Single_Search_Button")->click();
 
     if (c.message) {
       ASSERT_EQ(ui_->messages.size(), 1u);
@@ -369,12 +379,12 @@ TEST_F(SearchWindow, AFailingServiceIsReportedOnceAndTheOtherStillAnswers) {
 
 TEST_F(SearchWindow, ANewSearchClearsTheMarkersOfTheMapView) {
   const std::string markers = context_.folders.gm + GM_Markers_File_Name;
-  w_->ElGraphicButton_Place_Search_Google_Maps->setChecked(true);
+  zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Maps")->setChecked(true);
   searchBerlin();
   ASSERT_NE(zel::readFile(markers).find("52.52437"), std::string::npos);
   // A search that stops with an error still leaves no marker of the search before.
-  w_->ElButtonEdit_Place_Search_Single_Search->setText("Broken");
-  w_->ElButtonEdit_Place_Search_Single_Search_Button->click();
+  zeltest::child<QLineEdit>(*w_, "ElButtonEdit_Place_Search_Single_Search")->setText("Broken");
+  zeltest::child<QPushButton>(*w_, "ElButtonEdit_Place_Search_Single_Search_Button")->click();
   ASSERT_EQ(ui_->messages.size(), 1u);
   EXPECT_EQ(zel::readFile(markers).find("52.52437"), std::string::npos);
 }
@@ -383,8 +393,8 @@ TEST_F(SearchWindow, ServiceErrorsAndRowsThatFail) {
   // Services that cannot be reached: each is reported once, the search goes on; the nodes
   // stay.
   setServiceBase("http://127.0.0.1:9/");
-  w_->ElButtonEdit_Place_Search_Single_Search->setText("Empty");
-  w_->ElButtonEdit_Place_Search_Single_Search_Button->click();
+  zeltest::child<QLineEdit>(*w_, "ElButtonEdit_Place_Search_Single_Search")->setText("Empty");
+  zeltest::child<QPushButton>(*w_, "ElButtonEdit_Place_Search_Single_Search_Button")->click();
   ASSERT_EQ(ui_->messages.size(), 2u);
   EXPECT_EQ(ui_->messages[0].type, zel::MsgType::Error);
   EXPECT_TRUE(ui_->messages[0].text.startsWith("The search in www.geonames.org failed:"));
@@ -416,11 +426,11 @@ TEST_F(SearchWindow, TheProxyRecordGoesToBothPlugins) {
   proxy.post(".*", answer);
   proxy.start();
   setServiceBase("http://127.0.0.1:9/");  // nothing listens there: only the proxy answers
-  w_->ElGroupBox_Place_Search_Options_Proxy_Authentication->setChecked(true);
-  w_->ElEdit_Place_Search_Options_Proxy_Server->setText("127.0.0.1");
-  w_->ElEdit_Place_Search_Options_Proxy_Port->setText(QString::number(proxy.port()));
-  w_->ElEdit_Place_Search_Options_Proxy_Username->setText("pu");
-  w_->ElEdit_Place_Search_Options_Proxy_Password->setText("pp");
+  zeltest::child<QGroupBox>(*w_, "ElGroupBox_Place_Search_Options_Proxy_Authentication")->setChecked(true);
+  zeltest::child<QLineEdit>(*w_, "ElEdit_Place_Search_Options_Proxy_Server")->setText("127.0.0.1");
+  zeltest::child<QLineEdit>(*w_, "ElEdit_Place_Search_Options_Proxy_Port")->setText(QString::number(proxy.port()));
+  zeltest::child<QLineEdit>(*w_, "ElEdit_Place_Search_Options_Proxy_Username")->setText("pu");
+  zeltest::child<QLineEdit>(*w_, "ElEdit_Place_Search_Options_Proxy_Password")->setText("pp");
   searchBerlin();
   EXPECT_TRUE(ui_->messages.empty());
   EXPECT_EQ(results()->topLevelItem(1)->child(1)->text(0), "Berlin [2]");
@@ -431,7 +441,7 @@ TEST_F(SearchWindow, TheProxyRecordGoesToBothPlugins) {
 
   // A port that is no number stops each service's request before anything is sent; each
   // service reports it once.
-  w_->ElEdit_Place_Search_Options_Proxy_Port->setText("80a");
+  zeltest::child<QLineEdit>(*w_, "ElEdit_Place_Search_Options_Proxy_Port")->setText("80a");
   searchBerlin();
   EXPECT_EQ(ui_->messages.size(), 2u);
   EXPECT_EQ(proxy.seen().size(), seen.size());
@@ -451,13 +461,13 @@ TEST_F(SearchWindow, AssignmentWritesThePlaceTableAndRebuildsTheTrees) {
                {tarnavelBerlin, true}, {govBerlin, true}};
   for (const Case& c : cases) {
     t->setCurrentItem(c.item);
-    w_->ElPM_ElXTree_Place_Search_SearchresultsPopup();
-    EXPECT_EQ(w_->ElPM_ElXTree_Place_Search_Searchresults_MI_Assign->isEnabled(), c.enabled) << c.item->text(0).toStdString();
+    emit zeltest::child<QMenu>(*w_, "ElPM_ElXTree_Place_Search_Searchresults")->aboutToShow();
+    EXPECT_EQ(zeltest::child<QAction>(*w_, "ElPM_ElXTree_Place_Search_Searchresults_MI_Assign")->isEnabled(), c.enabled) << c.item->text(0).toStdString();
   }
 
   // The GOV result: its coordinates and GOV id, geonameid 0.
   t->setCurrentItem(govBerlin);
-  w_->ElXTree_Place_Search_SearchresultsDblClick();
+  emit results()->itemDoubleClicked(results()->currentItem(), 0);
   EXPECT_EQ(t->topLevelItemCount(), 0);
   zel::MemTable stored("T_GEDCOM_Places");
   zel::loadTableFromFile(stored, context_.folders.data + "T_GEDCOM_Places.txt", context_.dataModule.CSV_T_GEDCOM_Places);
@@ -468,15 +478,15 @@ TEST_F(SearchWindow, AssignmentWritesThePlaceTableAndRebuildsTheTrees) {
   EXPECT_EQ(stored.asString(*row, stored.field("GOVid")), "BERLINJO62PM");
   EXPECT_EQ(stored.asInt(*row, stored.field("geonameid")), 0);
   EXPECT_EQ(unreadyPlace("Berlin, Deutschland"), nullptr);
-  auto ready = w_->ElXTree_Place_Search_Ready->findItems("Berlin, Deutschland", Qt::MatchExactly);
+  auto ready = zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Ready")->findItems("Berlin, Deutschland", Qt::MatchExactly);
   ASSERT_EQ(ready.size(), 1);
   EXPECT_EQ(ready[0]->text(1), "52.5");
 
   // Deleting the coordinates brings the place back to the tree without coordinates.
-  w_->ElXTree_Place_Search_Ready->setCurrentItem(ready[0]);
-  w_->ElPM_ElXTree_Place_Search_ReadyPopup();
-  EXPECT_TRUE(w_->Place_Tree_Menus.MI_Delete_coordinates->isEnabled());
-  w_->ElPM_ElXTree_Place_Search_Ready_MI_DeleteClick();
+  zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Ready")->setCurrentItem(ready[0]);
+  emit zeltest::child<QMenu>(*w_, "ElPM_ElXTree_Place_Search_Ready")->aboutToShow();
+  EXPECT_TRUE(zeltest::child<QAction>(*w_, "ElPM_ElXTree_Place_Search_Ready_MI_Delete_coordinates")->isEnabled());
+  emit zeltest::child<QAction>(*w_, "ElPM_ElXTree_Place_Search_Ready_MI_Delete_coordinates")->triggered();
   ASSERT_NE(unreadyPlace("Berlin, Deutschland"), nullptr);
   const zel::MemTable& places = context_.dataModule.T_GEDCOM_Places;
   EXPECT_EQ(places.asString(*places.locate(places.field("ID"), placeId("Berlin, Deutschland")), places.field("GOVid")), "");
@@ -484,15 +494,15 @@ TEST_F(SearchWindow, AssignmentWritesThePlaceTableAndRebuildsTheTrees) {
   // A Tarnavel result stores its geonameid and no GOV id; a single search assigns nothing.
   searchBerlin();
   t->setCurrentItem(t->topLevelItem(0)->child(1)->child(0));
-  w_->ElPM_ElXTree_Place_Search_Searchresults_MI_AssignClick();
+  emit zeltest::child<QAction>(*w_, "ElPM_ElXTree_Place_Search_Searchresults_MI_Assign")->triggered();
   auto r = places.locate(places.field("ID"), placeId("Berlin, Deutschland"));
   EXPECT_EQ(places.asInt(*r, places.field("geonameid")), 2950159);
   EXPECT_EQ(places.asString(*r, places.field("latitude")), "52.52437");
   EXPECT_EQ(places.asString(*r, places.field("GOVid")), "");
-  w_->ElButtonEdit_Place_Search_Single_Search->setText("Berlin");
-  w_->ElButtonEdit_Place_Search_Single_SearchButtonClick();
+  zeltest::child<QLineEdit>(*w_, "ElButtonEdit_Place_Search_Single_Search")->setText("Berlin");
+  zeltest::child<QPushButton>(*w_, "ElButtonEdit_Place_Search_Single_Search_Button")->click();
   t->setCurrentItem(t->topLevelItem(0)->child(0)->child(0));
-  w_->ElXTree_Place_Search_SearchresultsDblClick();
+  emit results()->itemDoubleClicked(results()->currentItem(), 0);
   EXPECT_EQ(t->topLevelItemCount(), 2);
 
   // Coordinates that are no numbers are not stored.
@@ -506,40 +516,40 @@ TEST_F(SearchWindow, ResultPagesAndSorting) {
   QTreeWidget* t = results();
   QTreeWidgetItem* retry = t->topLevelItem(0)->child(1);
   // Any press in the Home cell opens the result's page; other cells and nodes do nothing.
-  w_->ElXTree_Place_Search_SearchresultsMouseDown(retry->child(0), Col_Latitude);
-  w_->ElXTree_Place_Search_SearchresultsMouseDown(retry, Col_Home);
-  EXPECT_TRUE(w_->WebBrowser_Place_Search_Browser->history().isEmpty());
-  w_->ElXTree_Place_Search_SearchresultsMouseDown(retry->child(0), Col_Home);
-  w_->ElXTree_Place_Search_SearchresultsMouseDown(t->topLevelItem(1)->child(1)->child(1), Col_Home);
-  EXPECT_EQ(w_->WebBrowser_Place_Search_Browser->history(),
+  emit results()->itemPressed(retry->child(0), Col_Latitude);
+  emit results()->itemPressed(retry, Col_Home);
+  EXPECT_TRUE(zeltest::child<zel::Browser>(*w_, "WebBrowser_Place_Search_Browser")->history().isEmpty());
+  emit results()->itemPressed(retry->child(0), Col_Home);
+  emit results()->itemPressed(t->topLevelItem(1)->child(1)->child(1), Col_Home);
+  EXPECT_EQ(zeltest::child<zel::Browser>(*w_, "WebBrowser_Place_Search_Browser")->history(),
             QStringList({"https://www.geonames.org/maps/geonameId=2950159",
                          "https://gov.genealogy.net/ShowObject.do?id=object_27%26x"}));
-  EXPECT_EQ(w_->ElPC_Place_Search_Browsers->currentWidget(), w_->ElPC_Place_Search_Browsers_TS_Browser);
+  EXPECT_EQ(zeltest::child<QTabWidget>(*w_, "ElPC_Place_Search_Browsers")->currentWidget(), zeltest::child<QWidget>(*w_, "ElPC_Place_Search_Browsers_TS_Browser"));
 
   // A header click sorts the rows of every attempt node, not the nodes or detail lines.
-  w_->ElXTree_Place_Search_SearchresultsHeaderSectionCellClick(Col_Latitude);
+  emit results()->header()->sectionClicked(Col_Latitude);
   EXPECT_EQ(retry->child(0)->text(Col_Number), "2");  // 52.4455 before 52.52437
   EXPECT_EQ(t->topLevelItem(1)->child(1)->child(0)->text(Col_Number), "4");
   EXPECT_EQ(t->topLevelItem(0)->child(0), t->topLevelItem(0)->child(0));
   EXPECT_EQ(t->topLevelItem(0)->child(1), retry);
   EXPECT_EQ(retry->child(1)->child(0)->text(0), "toponymName: Berlin");
-  w_->ElXTree_Place_Search_SearchresultsHeaderSectionCellClick(Col_Latitude);  // again: descending
+  emit results()->header()->sectionClicked(Col_Latitude);  // again: descending
   EXPECT_EQ(retry->child(0)->text(Col_Number), "1");
   // After a language switch the GOV rows still sort.
-  w_->Switch_Language("de");
-  EXPECT_EQ(w_->ElButtonEdit_Place_Search_Single_Search_Button->text(), "Suchen");
-  w_->ElXTree_Place_Search_SearchresultsHeaderSectionCellClick(Col_Number);
+  zeltest::child<QAction>(*w_, "ElMainMenu_MI_Language_MI_German")->trigger();
+  EXPECT_EQ(zeltest::child<QPushButton>(*w_, "ElButtonEdit_Place_Search_Single_Search_Button")->text(), "Suchen");
+  emit results()->header()->sectionClicked(Col_Number);
   EXPECT_EQ(t->topLevelItem(1)->child(1)->child(0)->text(Col_Number), "3");
-  w_->Switch_Language("en");
+  zeltest::child<QAction>(*w_, "ElMainMenu_MI_Language_MI_English")->trigger();
 }
 
 TEST_F(SearchWindow, OptionsAreStoredWithTheProxyPasswordProtected) {
-  w_->ElCheckBox_Place_Search_Options_Databases_GOV->setChecked(false);
-  w_->ElGroupBox_Place_Search_Options_Proxy_Authentication->setChecked(true);
-  w_->ElEdit_Place_Search_Options_Proxy_Password->setText(QString::fromUtf8("gäheim"));
-  w_->ElEdit_Place_Search_Options_Trim_Chars->setText("(;");
-  w_->ElMemo_Place_Search_Options_Replace_Values->setPlainText("a=b\nc=d");
-  w_->ElButtonEdit_Place_Search_Single_Search->setText("Potsdam");
+  zeltest::child<QCheckBox>(*w_, "ElCheckBox_Place_Search_Options_Databases_GOV")->setChecked(false);
+  zeltest::child<QGroupBox>(*w_, "ElGroupBox_Place_Search_Options_Proxy_Authentication")->setChecked(true);
+  zeltest::child<QLineEdit>(*w_, "ElEdit_Place_Search_Options_Proxy_Password")->setText(QString::fromUtf8("gäheim"));
+  zeltest::child<QLineEdit>(*w_, "ElEdit_Place_Search_Options_Trim_Chars")->setText("(;");
+  zeltest::child<QPlainTextEdit>(*w_, "ElMemo_Place_Search_Options_Replace_Values")->setPlainText("a=b\nc=d");
+  zeltest::child<QLineEdit>(*w_, "ElButtonEdit_Place_Search_Single_Search")->setText("Potsdam");
   w_->show();
   w_->close();
 
@@ -549,39 +559,39 @@ TEST_F(SearchWindow, OptionsAreStoredWithTheProxyPasswordProtected) {
   EXPECT_EQ(stored.find("heim"), std::string::npos);
   EXPECT_EQ(zel::unprotectPassword(stored), "g\xC3\xA4heim");
 
-  TF_Main again(context_);
+  TF_Main again(context_, zel::BrowserEngine::Off);
   again.show();
-  EXPECT_FALSE(again.ElCheckBox_Place_Search_Options_Databases_GOV->isChecked());
-  EXPECT_TRUE(again.ElCheckBox_Place_Search_Options_Databases_Tarnavel->isChecked());
-  EXPECT_TRUE(again.ElGroupBox_Place_Search_Options_Proxy_Authentication->isChecked());
-  EXPECT_EQ(again.ElEdit_Place_Search_Options_Proxy_Password->text(), QString::fromUtf8("gäheim"));
-  EXPECT_EQ(again.ElEdit_Place_Search_Options_Trim_Chars->text(), "(;");
-  EXPECT_EQ(again.ElMemo_Place_Search_Options_Replace_Values->toPlainText(), "a=b\nc=d");
-  EXPECT_EQ(again.ElButtonEdit_Place_Search_Single_Search->text(), "Potsdam");
-  EXPECT_EQ(again.Search_Options().Proxy_Password, "g\xC3\xA4heim");
+  EXPECT_FALSE(zeltest::child<QCheckBox>(again, "ElCheckBox_Place_Search_Options_Databases_GOV")->isChecked());
+  EXPECT_TRUE(zeltest::child<QCheckBox>(again, "ElCheckBox_Place_Search_Options_Databases_Tarnavel")->isChecked());
+  EXPECT_TRUE(zeltest::child<QGroupBox>(again, "ElGroupBox_Place_Search_Options_Proxy_Authentication")->isChecked());
+  EXPECT_EQ(zeltest::child<QLineEdit>(again, "ElEdit_Place_Search_Options_Proxy_Password")->text(), QString::fromUtf8("gäheim"));
+  EXPECT_EQ(zeltest::child<QLineEdit>(again, "ElEdit_Place_Search_Options_Trim_Chars")->text(), "(;");
+  EXPECT_EQ(zeltest::child<QPlainTextEdit>(again, "ElMemo_Place_Search_Options_Replace_Values")->toPlainText(), "a=b\nc=d");
+  EXPECT_EQ(zeltest::child<QLineEdit>(again, "ElButtonEdit_Place_Search_Single_Search")->text(), "Potsdam");
+  EXPECT_EQ(static_cast<MainWindowAccess&>(again).searchOptions().Proxy_Password, "g\xC3\xA4heim");
   // The hidden group "Google Earth" shows on a double click of the password label.
-  EXPECT_FALSE(again.ElGroupBox_Place_Search_Options_GE->isVisibleTo(again.ElPC_Place_Search_TS_Options));
-  again.ElLabel_Place_Search_Options_Proxy_PasswordDblClick();
-  EXPECT_TRUE(again.ElGroupBox_Place_Search_Options_GE->isVisibleTo(again.ElPC_Place_Search_TS_Options));
+  EXPECT_FALSE(zeltest::child<QGroupBox>(again, "ElGroupBox_Place_Search_Options_GE")->isVisibleTo(zeltest::child<QWidget>(again, "ElPC_Place_Search_TS_Options")));
+  doubleClick(zeltest::child<QLabel>(again, "ElLabel_Place_Search_Options_Proxy_Password"));
+  EXPECT_TRUE(zeltest::child<QGroupBox>(again, "ElGroupBox_Place_Search_Options_GE")->isVisibleTo(zeltest::child<QWidget>(again, "ElPC_Place_Search_TS_Options")));
   again.close();
 }
 
 }  // namespace
 
 TEST_F(SearchWindow, PlaceCountsInTheTreeHeadersStayAfterALanguageSwitch) {
-  QTreeWidgetItem* unready = w_->ElXTree_Place_Search_Unready->headerItem();
-  QTreeWidgetItem* ready = w_->ElXTree_Place_Search_Ready->headerItem();
+  QTreeWidgetItem* unready = zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Unready")->headerItem();
+  QTreeWidgetItem* ready = zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Ready")->headerItem();
   EXPECT_EQ(unready->text(0), "Places without coordinates [2]");
   EXPECT_EQ(ready->text(0), "Places with coordinates [1]");
-  w_->ElMainMenu_MI_Language_MI_German->trigger();
+  zeltest::child<QAction>(*w_, "ElMainMenu_MI_Language_MI_German")->trigger();
   EXPECT_EQ(unready->text(0), "Orte ohne Koordinaten [2]");
   EXPECT_EQ(ready->text(0), "Orte mit Koordinaten [1]");
-  w_->ElMainMenu_MI_Language_MI_English->trigger();
+  zeltest::child<QAction>(*w_, "ElMainMenu_MI_Language_MI_English")->trigger();
   EXPECT_EQ(unready->text(0), "Places without coordinates [2]");
 }
 
 TEST_F(SearchWindow, AGoogleEarthFileThatNoProgramOpensIsNamedInAMessage) {
-  w_->ElGraphicButton_Place_Search_Google_Earth->setChecked(true);
+  zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Earth")->setChecked(true);
   ui_->openSucceeds = false;  // a desktop without a program for KML files
   searchBerlin();
   const QString file = QString::fromStdString(context_.folders.kml) + "ZVQ5.kml";

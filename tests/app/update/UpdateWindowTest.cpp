@@ -18,6 +18,7 @@
 #include "app/core/startup/AppContext.h"
 #include "app/gui/AboutDialog.h"
 #include "app/gui/MainWindow.h"
+#include "tests/common/WindowChild.h"
 #include "platform/FileUtil.h"
 #include "app/core/data/Globals.h"
 #include "platform/ProtectedPassword.h"
@@ -78,7 +79,7 @@ class UpdateWindow : public ::testing::Test {
   void show() {
     window = std::make_unique<TF_Main>(context);
     window->show();
-    ASSERT_TRUE(spinUntil([this] { return !window->TimerProgramStart->isActive(); }));
+    ASSERT_TRUE(spinUntil([this] { return !zeltest::child<QTimer>(*window, "TimerProgramStart")->isActive(); }));
     QApplication::processEvents();
   }
   std::vector<QString> texts() {
@@ -103,12 +104,12 @@ const QString kUpToDate = "The program is up to date!";
 TEST_F(UpdateWindow, StartCheckAsksBothChannelsQuietlyAndTheMenuOnlyTheSetupChannel) {
   servePages(version, version);
   show();
-  EXPECT_TRUE(window->ElMainMenu_MI_Help_MI_Check_Update_On_Start->isChecked()) << "checked by default";
+  EXPECT_TRUE(zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Check_Update_On_Start")->isChecked()) << "checked by default";
   EXPECT_EQ(count(server, "/SetupSinceV1.3.htm"), 1u);
   EXPECT_EQ(count(server, "/UpdateSinceV1.3.htm"), 1u);
   EXPECT_TRUE(ui->messages.empty());
 
-  window->ElMainMenu_MI_Help_MI_Check_Update->trigger();
+  zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Check_Update")->trigger();
   EXPECT_EQ(texts(), std::vector<QString>{kUpToDate});
   EXPECT_EQ(count(server, "/SetupSinceV1.3.htm"), 2u);
   EXPECT_EQ(count(server, "/UpdateSinceV1.3.htm"), 1u);
@@ -119,8 +120,8 @@ TEST_F(UpdateWindow, CheckOnStartIsStoredAndSwitchesTheStartCheckOff) {
   ui->answers = {zel::MsgAnswer::No, zel::MsgAnswer::No};
   show();
   ASSERT_EQ(ui->messages.size(), 2u) << "both channels offer at start";
-  window->ElMainMenu_MI_Help_MI_Check_Update_On_Start->trigger();
-  EXPECT_FALSE(window->ElMainMenu_MI_Help_MI_Check_Update_On_Start->isChecked());
+  zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Check_Update_On_Start")->trigger();
+  EXPECT_FALSE(zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Check_Update_On_Start")->isChecked());
   window->close();
   {
     zel::SettingsStore store("Zelvora");
@@ -129,7 +130,7 @@ TEST_F(UpdateWindow, CheckOnStartIsStoredAndSwitchesTheStartCheckOff) {
   ui->messages.clear();
   const std::size_t asked = server.seen().size();
   show();
-  EXPECT_FALSE(window->ElMainMenu_MI_Help_MI_Check_Update_On_Start->isChecked());
+  EXPECT_FALSE(zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Check_Update_On_Start")->isChecked());
   EXPECT_EQ(server.seen().size(), asked);
   EXPECT_TRUE(ui->messages.empty());
 }
@@ -142,9 +143,9 @@ TEST_F(UpdateWindow, OfferedSetupIsDownloadedVerifiedAndOpened) {
     zel::writeProtectedText(store, "Installation", "UpdatePassword", "pw");
   }
   window = std::make_unique<TF_Main>(context);
-  window->ElMainMenu_MI_Help_MI_Check_Update_On_Start->setChecked(false);
+  zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Check_Update_On_Start")->setChecked(false);
   ui->answers = {zel::MsgAnswer::No};
-  window->ElMainMenu_MI_Help_MI_Check_Update->trigger();
+  zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Check_Update")->trigger();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Warning);
   EXPECT_EQ(ui->messages[0].text, QString("You are using version %1, however version  99.0 is available.\nDo you want "
@@ -154,7 +155,7 @@ TEST_F(UpdateWindow, OfferedSetupIsDownloadedVerifiedAndOpened) {
 
   ui->messages.clear();
   ui->answers = {zel::MsgAnswer::Yes};
-  window->ElMainMenu_MI_Help_MI_Check_Update->trigger();
+  zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Check_Update")->trigger();
   ASSERT_EQ(ui->messages.size(), 2u);
   const QString file = QString::fromStdString((dir.path() / "dl/Setup.bin").string());
   // The program goes on running: the message names the file and promises no closing.
@@ -163,7 +164,7 @@ TEST_F(UpdateWindow, OfferedSetupIsDownloadedVerifiedAndOpened) {
   EXPECT_FALSE(ui->messages[1].text.contains("will be closed"));
   EXPECT_EQ(ui->opened, QStringList{file});
   EXPECT_EQ(zel::readFile(file.toStdString()), data);
-  EXPECT_FALSE(window->JvProgressDialogUpdate->isVisible());
+  EXPECT_FALSE(zeltest::child<QDialog>(*window, "JvProgressDialogUpdate")->isVisible());
   EXPECT_EQ(server.seen().back().header("Authorization"), "Basic dTpwdw==");
 }
 
@@ -189,18 +190,18 @@ TEST_F(UpdateWindow, CancellingTheProgressDialogStopsTheDownload) {
     QTimer press;
     press.setInterval(50);
     QObject::connect(&press, &QTimer::timeout, [this, button] {
-      if (window->JvProgressDialogUpdate->isVisible() && window->JvProgressDialogUpdate_Bar->value() > 0) {
+      if (zeltest::child<QDialog>(*window, "JvProgressDialogUpdate")->isVisible() && zeltest::child<QProgressBar>(*window, "JvProgressDialogUpdate_Bar")->value() > 0) {
         if (button)
-          window->JvProgressDialogUpdate_Cancel->click();
+          zeltest::child<QPushButton>(*window, "JvProgressDialogUpdate_Cancel")->click();
         else
-          window->JvProgressDialogUpdate->close();
+          zeltest::child<QDialog>(*window, "JvProgressDialogUpdate")->close();
       }
     });
     press.start();
-    window->ElMainMenu_MI_Help_MI_Check_Update->trigger();
+    zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Check_Update")->trigger();
     ASSERT_EQ(ui->messages.size(), 2u) << button;
     EXPECT_EQ(ui->messages[1].text, "Download canceled!") << button;
-    EXPECT_FALSE(window->JvProgressDialogUpdate->isVisible());
+    EXPECT_FALSE(zeltest::child<QDialog>(*window, "JvProgressDialogUpdate")->isVisible());
   }
   EXPECT_TRUE(ui->opened.isEmpty());
   EXPECT_FALSE(fs::exists(dir.path() / "dl/slow.bin"));
@@ -210,7 +211,7 @@ TEST_F(UpdateWindow, PageErrorsShowTheChannelsErrorMessage) {
   server.get("/SetupSinceV1.3.htm", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
   servePages(version, version);
   window = std::make_unique<TF_Main>(context);
-  window->ElMainMenu_MI_Help_MI_Check_Update->trigger();
+  zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Check_Update")->trigger();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
   EXPECT_TRUE(ui->messages[0].text.startsWith("New program version can not be downloaded!\n\n"));
@@ -219,26 +220,26 @@ TEST_F(UpdateWindow, PageErrorsShowTheChannelsErrorMessage) {
 TEST_F(UpdateWindow, ManualIsOpenedFromTheProgramFolderOrReportedMissing) {
   window = std::make_unique<TF_Main>(context);
   context.folders.program = dir.folder();
-  window->ElMainMenu_MI_Help_MI_Manual->trigger();
+  zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Manual")->trigger();
   EXPECT_EQ(texts(), std::vector<QString>{"Manual not found in the application folder!"});
   EXPECT_TRUE(ui->opened.isEmpty());
 
   zel::writeFileAtomic(dir.folder() + "Handbuch.pdf", "%PDF-1.4\n");
   ui->messages.clear();
-  window->ElMainMenu_MI_Help_MI_Manual->trigger();
+  zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Manual")->trigger();
   EXPECT_TRUE(ui->messages.empty());
   EXPECT_EQ(ui->opened, QStringList{QString::fromStdString(dir.folder() + "Handbuch.pdf")});
-  EXPECT_EQ(window->ElMainMenu_MI_Help_MI_Manual->shortcut(), QKeySequence(Qt::Key_F1));
+  EXPECT_EQ(zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Manual")->shortcut(), QKeySequence(Qt::Key_F1));
 
   // The online manual: its address is a setting; only web addresses are opened.
   ui->opened.clear();
-  window->ElMainMenu_MI_Help_MI_Manual_online->trigger();
+  zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Manual_online")->trigger();
   EXPECT_EQ(ui->messages.size(), 1u);
   setting("ManualOnline", "file:///etc/passwd");
-  window->ElMainMenu_MI_Help_MI_Manual_online->trigger();
+  zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Manual_online")->trigger();
   EXPECT_EQ(ui->messages.size(), 2u);
   setting("ManualOnline", "https://manual.invalid/zelvora/");
-  window->ElMainMenu_MI_Help_MI_Manual_online->trigger();
+  zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Manual_online")->trigger();
   EXPECT_EQ(ui->opened, QStringList{"https://manual.invalid/zelvora/"});
 }
 
@@ -252,17 +253,17 @@ TEST_F(UpdateWindow, LanguageMenuAndDonationTextFollowTheLanguageInUse) {
     SCOPED_TRACE(c.start);
     Program_Translation().setLanguage(c.start);
     window = std::make_unique<TF_Main>(context);
-    EXPECT_EQ(window->ElMainMenu_MI_Language_MI_German->isChecked(), c.german);
-    EXPECT_EQ(window->ElMainMenu_MI_Language_MI_English->isChecked(), !c.german);
+    EXPECT_EQ(zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_German")->isChecked(), c.german);
+    EXPECT_EQ(zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_English")->isChecked(), !c.german);
     {
       TF_About about;
       about.show();
       EXPECT_EQ(about.ElLabel_Donate_german->isVisible(), c.german);
       EXPECT_EQ(about.ElLabel_Donate_english->isVisible(), !c.german);
     }
-    (c.german ? window->ElMainMenu_MI_Language_MI_English : window->ElMainMenu_MI_Language_MI_German)->trigger();
-    EXPECT_EQ(window->ElMainMenu_MI_Language_MI_German->isChecked(), !c.german);
-    EXPECT_EQ(window->ElMainMenu_MI_Language_MI_English->isChecked(), c.german);
+    (c.german ? zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_English") : zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_German"))->trigger();
+    EXPECT_EQ(zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_German")->isChecked(), !c.german);
+    EXPECT_EQ(zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_English")->isChecked(), c.german);
     TF_About about;
     about.show();
     EXPECT_EQ(about.ElLabel_Donate_german->isVisible(), !c.german);
@@ -296,7 +297,7 @@ TEST_F(UpdateWindow, AboutShowsTheVersionAndOpensTheCharityLink) {
       d->ElButton_OK->click();
     }
   });
-  window->ElMainMenu_MI_Help_MI_About->trigger();
+  zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_About")->trigger();
   EXPECT_TRUE(seen);
   EXPECT_EQ(window->findChildren<TF_About*>().size(), 0);
 }
@@ -305,7 +306,7 @@ TEST_F(UpdateWindow, GermanTextsComeFromTheCatalogue) {
   Program_Translation().setLanguage("de");
   window = std::make_unique<TF_Main>(context);
   context.folders.program = dir.folder();
-  window->ElMainMenu_MI_Help_MI_Manual->trigger();
+  zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Manual")->trigger();
   Program_Translation().setLanguage("en");
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, QString::fromUtf8("Handbuch nicht im Programmordner gefunden!"));
@@ -353,7 +354,7 @@ void UpdateLook::TestBody() {
   AppContext context;
   TF_Main window(context);
   window.show();
-  window.ElMainMenu_MI_Help_MI_Check_Update->trigger();
+  zeltest::child<QAction>(window, "ElMainMenu_MI_Help_MI_Check_Update")->trigger();
 }
 
 // Registered only when ZELVORA_SHOW_UPDATE is set, so that the suite never lists it.

@@ -3,6 +3,7 @@
 #include "app/core/startup/AppContext.h"
 #include "app/gui/ConvertPages.h"
 #include "app/gui/MainWindow.h"
+#include "tests/common/WindowChild.h"
 #include "app/core/data/Globals.h"
 
 #include "platform/FileUtil.h"
@@ -46,7 +47,7 @@ class ConvertPages : public ::testing::Test {
     fs::copy_file(Data + "tng_places.bak", dir + "tng_places.bak");
     pages = main.findChild<TConvert_Pages*>();
     ASSERT_NE(pages, nullptr);
-    main.ElFileNameEdit_55_File->setText(zel::toQString(dir + "family.ged"));
+    zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_55_File")->setText(zel::toQString(dir + "family.ged"));
   }
 
   bool appReady = (App(), true);
@@ -59,9 +60,9 @@ class ConvertPages : public ::testing::Test {
 };
 
 TEST_F(ConvertPages, ControlsSitOnTheirPagesWithLabels) {
-  EXPECT_EQ(pages->ElMemo_Place_Search_Convert_Status->parentWidget(), main.ElPC_Place_Search_TS_Convert);
-  EXPECT_EQ(pages->ElFileNameEdit_TNG_Places->parentWidget(), main.ElPageControl_TNG_To_Format_Mode_TS_Local);
-  EXPECT_EQ(pages->ElMemo_TNG_To_Format_Status->parentWidget(), main.ElPageControl_TNG_TS_To_Format);
+  EXPECT_EQ(pages->ElMemo_Place_Search_Convert_Status->parentWidget(), zeltest::child<QWidget>(main, "ElPC_Place_Search_TS_Convert"));
+  EXPECT_EQ(pages->ElFileNameEdit_TNG_Places->parentWidget(), zeltest::child<QWidget>(main, "ElPageControl_TNG_To_Format_Mode_TS_Local"));
+  EXPECT_EQ(pages->ElMemo_TNG_To_Format_Status->parentWidget(), zeltest::child<QWidget>(main, "ElPageControl_TNG_TS_To_Format"));
   EXPECT_TRUE(pages->ElMemo_Place_Search_Convert_Status->isReadOnly());
   EXPECT_EQ(pages->ElLabel_TNG_Places->buddy(), pages->ElFileNameEdit_TNG_Places);
   EXPECT_EQ(pages->ElLabel_TNG_Places->text(), "Places - Local file (tng_places.bak):");
@@ -69,9 +70,10 @@ TEST_F(ConvertPages, ControlsSitOnTheirPagesWithLabels) {
 }
 
 TEST_F(ConvertPages, ConvertButtonsUseTheirPlaceSource) {
+  // Each button names its place source: which page the window shows does not matter.
+  zeltest::child<QTabWidget>(main, "ElPC_Places")->setCurrentWidget(zeltest::child<QWidget>(main, "ElPC_Places_TS_special"));
   // Own place table from the page "Place search", format 551.
-  main.ElPC_Places->setCurrentWidget(main.ElPC_Places_TS_Place_Search);
-  main.ElRadioButton_Destination_Format_551->setChecked(true);
+  zeltest::child<QRadioButton>(main, "ElRadioButton_Destination_Format_551")->setChecked(true);
   pages->ElGraphicButton_Place_Search_Convert_Convert->click();
   EXPECT_EQ(zel::readFile(dir + "family_551.ged"), zel::readFile(Data + "expected_own_551.ged"));
   EXPECT_TRUE(pages->ElMemo_Place_Search_Convert_Status->toPlainText().startsWith("Places loading ...\n"));
@@ -80,10 +82,9 @@ TEST_F(ConvertPages, ConvertButtonsUseTheirPlaceSource) {
 
   // TNG places from the local file, format TNG, into a chosen destination.
   zel::writeFileAtomic(dir + "out.ged", "earlier");
-  main.ElFileNameEdit_55EL_File->setText(zel::toQString(dir + "out.ged"));
-  main.ElPC_Places->setCurrentWidget(main.ElPC_Places_TS_TNG);
-  main.ElPageControl_TNG_To_Format_Mode->setCurrentIndex(0);
-  main.ElRadioButton_Destination_format_TNG->setChecked(true);
+  zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_55EL_File")->setText(zel::toQString(dir + "out.ged"));
+  zeltest::child<QTabWidget>(main, "ElPageControl_TNG_To_Format_Mode")->setCurrentIndex(0);
+  zeltest::child<QRadioButton>(main, "ElRadioButton_Destination_format_TNG")->setChecked(true);
   pages->ElFileNameEdit_TNG_Places->setText(zel::toQString(dir + "tng_places.bak"));
   pages->ElGraphicButton_Convert->click();
   EXPECT_EQ(zel::readFile(dir + "out.ged"), zel::readFile(Data + "expected_tng_TNG.ged"));
@@ -95,8 +96,8 @@ TEST_F(ConvertPages, ConvertButtonsUseTheirPlaceSource) {
 
 TEST_F(ConvertPages, ErrorsOfARunAreShownAndTheButtonComesBack) {
   zel::writeFileAtomic(dir + "bad.ged", "x PLAC Berlin\r\n");
-  main.ElFileNameEdit_55_File->setText(zel::toQString(dir + "bad.ged"));
-  main.ElPC_Places->setCurrentWidget(main.ElPC_Places_TS_Place_Search);
+  zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_55_File")->setText(zel::toQString(dir + "bad.ged"));
+  zeltest::child<QTabWidget>(main, "ElPC_Places")->setCurrentWidget(zeltest::child<QWidget>(main, "ElPC_Places_TS_Place_Search"));
   pages->ElGraphicButton_Place_Search_Convert_Convert->click();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);

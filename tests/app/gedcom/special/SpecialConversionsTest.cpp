@@ -4,6 +4,7 @@
 #include "app/gui/StatusLogView.h"
 #include "app/gui/StatusMemo.h"
 #include "app/gui/MainWindow.h"
+#include "tests/common/WindowChild.h"
 #include "app/core/startup/AppContext.h"
 #include "app/gui/SpecialConversionsPage.h"
 #include "app/core/startup/Startup.h"
@@ -31,6 +32,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Reads a file name from an edit, as the page reads the main window's.
+TF_SpecialConversions::FileNameSource fileName(const zel::FileNameEdit& edit) {
+  return [&edit] { return edit.text(); };
+}
+
 
 const std::string Data = std::string(ZELVORA_TEST_DATA) + "/data/";
 
@@ -375,14 +382,15 @@ class SpecialPage : public ::testing::Test {
 TEST_F(SpecialPage, MainWindowHoldsThePageWithItsDefaults) {
   AppContext context;
   TF_Main w(context);
-  auto* page = w.ElPC_Places_TS_special->findChild<TF_SpecialConversions*>();
+  auto* page = zeltest::child<QWidget>(w, "ElPC_Places_TS_special")->findChild<TF_SpecialConversions*>();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(w.ElPC_Places->tabText(w.ElPC_Places->indexOf(w.ElPC_Places_TS_special)), "Special conversions");
+  auto* places = zeltest::child<QTabWidget>(w, "ElPC_Places");
+  EXPECT_EQ(places->tabText(places->indexOf(zeltest::child<QWidget>(w, "ElPC_Places_TS_special"))), "Special conversions");
   for (const char* name :
        {"ElEditCallNameQuote", "ElEditCallNameUnderliningStartCode", "ElEditCallNameUnderliningEndCode",
         "ElFileNameEditCallNameUnderliningRTF", "ElMemoSpecialConversionsStatus"}) {
     SCOPED_TRACE(name);
-    auto* control = w.ElPC_Places_TS_special->findChild<QWidget*>(name);
+    auto* control = zeltest::child<QWidget>(w, "ElPC_Places_TS_special")->findChild<QWidget*>(name);
     ASSERT_NE(control, nullptr);
     bool labelled = false;
     for (QLabel* l : page->findChildren<QLabel*>()) labelled = labelled || l->buddy() == control;
@@ -412,7 +420,7 @@ TEST_F(SpecialPage, MainWindowHoldsThePageWithItsDefaults) {
 
 TEST_F(SpecialPage, ButtonsRunWithTheWindowsInputs) {
   zel::FileNameEdit gedcom, destination;
-  TF_SpecialConversions page(nullptr, &gedcom, &destination, "F_Test");
+  TF_SpecialConversions page(nullptr, fileName(gedcom), fileName(destination), "F_Test");
   gedcom.setText(zel::toQString(dir + "names.ged"));
   destination.setText(zel::toQString(dir + "progen.ged"));  // existing: the preparation writes there
   page.ElEditCallNameQuote->setText("'");
@@ -438,7 +446,7 @@ TEST_F(SpecialPage, ButtonsRunWithTheWindowsInputs) {
 TEST_F(SpecialPage, InputsAreStoredWithTheWindowSettings) {
   zel::FileNameEdit gedcom, destination;
   {
-    TF_SpecialConversions page(nullptr, &gedcom, &destination, "F_Test");
+    TF_SpecialConversions page(nullptr, fileName(gedcom), fileName(destination), "F_Test");
     page.ElEditCallNameQuote->setText("\"");
     page.ElEditCallNameUnderliningStartCode->setText("<u>");
     page.ElEditCallNameUnderliningEndCode->setText("</u>");
@@ -446,7 +454,7 @@ TEST_F(SpecialPage, InputsAreStoredWithTheWindowSettings) {
     page.ElCheckBoxCallNameUnderliningFirstPosition->setChecked(true);
     page.Save_Settings();
   }
-  TF_SpecialConversions page(nullptr, &gedcom, &destination, "F_Test");
+  TF_SpecialConversions page(nullptr, fileName(gedcom), fileName(destination), "F_Test");
   EXPECT_EQ(page.ElEditCallNameQuote->text(), "\"");
   EXPECT_EQ(page.ElEditCallNameUnderliningStartCode->text(), "<u>");
   EXPECT_EQ(page.ElEditCallNameUnderliningEndCode->text(), "</u>");
@@ -457,7 +465,7 @@ TEST_F(SpecialPage, InputsAreStoredWithTheWindowSettings) {
 
 TEST_F(SpecialPage, GermanTexts) {
   zel::FileNameEdit gedcom, destination;
-  TF_SpecialConversions page(nullptr, &gedcom, &destination, "F_Test");
+  TF_SpecialConversions page(nullptr, fileName(gedcom), fileName(destination), "F_Test");
   ASSERT_GT(Program_Translation().setLanguage("de"), 0);
   page.Retranslate();
   EXPECT_EQ(page.ElGroupBoxSpecialConversionORDIToMARR->title(), "Tag ORDI in MARR konvertieren");

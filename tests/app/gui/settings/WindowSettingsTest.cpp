@@ -27,6 +27,7 @@
 #include "app/gui/LoadDialog.h"
 #include "app/gui/LoadTngSqlDialog.h"
 #include "app/gui/MainWindow.h"
+#include "tests/common/WindowChild.h"
 #include "app/gui/SaveTngSqlDialog.h"
 #include "app/gui/SpecialConversionsPage.h"
 #include "app/gui/TngPages.h"
@@ -61,7 +62,7 @@ class WindowSettings : public ::testing::Test {
     w->show();
     QElapsedTimer t;
     t.start();
-    while (w->TimerProgramStart->isActive() && t.elapsed() < 2000) QApplication::processEvents();
+    while (zeltest::child<QTimer>(*w, "TimerProgramStart")->isActive() && t.elapsed() < 2000) QApplication::processEvents();
     return w;
   }
   static void press(QWidget* label, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
@@ -70,6 +71,13 @@ class WindowSettings : public ::testing::Test {
   }
   fs::path dir_;
   AppContext context_;
+};
+
+// A control of the main window by its object name.
+template <class T>
+struct Named {
+  const char* name;
+  T* in(TF_Main& w) const { return zeltest::child<T>(w, name); }
 };
 
 // One stored property of the main window: its designed value ("?" where the window's size
@@ -83,62 +91,62 @@ struct Stored {
 
 std::vector<Stored> storedProperties() {
   auto text = [](auto member) {
-    return std::pair{std::function<QString(TF_Main&)>([member](TF_Main& w) { return (w.*member)->text(); }),
+    return std::pair{std::function<QString(TF_Main&)>([member](TF_Main& w) { return member.in(w)->text(); }),
                      std::function<void(TF_Main&, const QString&)>(
-                         [member](TF_Main& w, const QString& v) { (w.*member)->setText(v); })};
+                         [member](TF_Main& w, const QString& v) { member.in(w)->setText(v); })};
   };
   auto flag = [](auto member) {
     return std::pair{std::function<QString(TF_Main&)>(
-                         [member](TF_Main& w) { return QString((w.*member)->isChecked() ? "1" : "0"); }),
+                         [member](TF_Main& w) { return QString(member.in(w)->isChecked() ? "1" : "0"); }),
                      std::function<void(TF_Main&, const QString&)>(
-                         [member](TF_Main& w, const QString& v) { (w.*member)->setChecked(v == "1"); })};
+                         [member](TF_Main& w, const QString& v) { member.in(w)->setChecked(v == "1"); })};
   };
   auto page = [](auto member) {
     return std::pair{std::function<QString(TF_Main&)>(
-                         [member](TF_Main& w) { return QString::number((w.*member)->currentIndex()); }),
+                         [member](TF_Main& w) { return QString::number(member.in(w)->currentIndex()); }),
                      std::function<void(TF_Main&, const QString&)>(
-                         [member](TF_Main& w, const QString& v) { (w.*member)->setCurrentIndex(v.toInt()); })};
+                         [member](TF_Main& w, const QString& v) { member.in(w)->setCurrentIndex(v.toInt()); })};
   };
   auto extent = [](auto member, bool width) {
     return std::pair{std::function<QString(TF_Main&)>(
-                         [member, width](TF_Main& w) { return QString::number(zel::Extent(w.*member, width)); }),
+                         [member, width](TF_Main& w) { return QString::number(zel::Extent(member.in(w), width)); }),
                      std::function<void(TF_Main&, const QString&)>([member, width](TF_Main& w, const QString& v) {
-                       zel::Set_Extent(w.*member, v.toInt(), width);
+                       zel::Set_Extent(member.in(w), v.toInt(), width);
                      })};
   };
   auto row = [](const char* name, auto access, QString designed, QString changed) {
     return Stored{name, access.first, access.second, designed, changed};
   };
   return {
-      row("source file", text(&TF_Main::ElFileNameEdit_55_File), "", "/home/u/a.ged"),
-      row("destination file", text(&TF_Main::ElFileNameEdit_55EL_File), "", "/home/u/b.ged"),
-      row("format EL", flag(&TF_Main::ElRadioButton_Destination_Format_EL), "1", "0"),
-      row("format TNG", flag(&TF_Main::ElRadioButton_Destination_format_TNG), "0", "1"),
-      row("page Places", page(&TF_Main::ElPC_Places), "0", "2"),
-      row("page Search", page(&TF_Main::ElPC_Place_Search), "0", "1"),
-      row("single search", text(&TF_Main::ElButtonEdit_Place_Search_Single_Search), "", "Berlin"),
-      row("Google Maps", flag(&TF_Main::ElGraphicButton_Place_Search_Google_Maps), "0", "1"),
-      row("Google Earth", flag(&TF_Main::ElGraphicButton_Place_Search_Google_Earth), "0", "1"),
-      row("tree panel width", extent(&TF_Main::ElPanel_Place_Search_Search_Treeviews, true), "285", "240"),
-      row("unready height", extent(&TF_Main::ElXTree_Place_Search_Unready, false), "?", "170"),
-      row("results width", extent(&TF_Main::ElXTree_Place_Search_Searchresults, true), "?", "330"),
-      row("Tarnavel", flag(&TF_Main::ElCheckBox_Place_Search_Options_Databases_Tarnavel), "1", "0"),
-      row("GOV", flag(&TF_Main::ElCheckBox_Place_Search_Options_Databases_GOV), "1", "0"),
-      row("proxy", flag(&TF_Main::ElGroupBox_Place_Search_Options_Proxy_Authentication), "0", "1"),
-      row("proxy server", text(&TF_Main::ElEdit_Place_Search_Options_Proxy_Server), "", "proxy.test"),
-      row("proxy password", text(&TF_Main::ElEdit_Place_Search_Options_Proxy_Password), "", "pr0xy-pw"),
-      row("leading commas", flag(&TF_Main::ElCheckBox_Place_Search_Options_Trim_leading_commas), "1", "0"),
-      row("trim value", flag(&TF_Main::ElCheckBox_Place_Search_Options_Trim_Search_Value), "0", "1"),
-      row("trim chars", text(&TF_Main::ElEdit_Place_Search_Options_Trim_Chars), ",", ";"),
-      row("replace", flag(&TF_Main::ElGroupBox_Place_Search_Options_Replace), "0", "1"),
+      row("source file", text(Named<zel::FileNameEdit>{"ElFileNameEdit_55_File"}), "", "/home/u/a.ged"),
+      row("destination file", text(Named<zel::FileNameEdit>{"ElFileNameEdit_55EL_File"}), "", "/home/u/b.ged"),
+      row("format EL", flag(Named<QRadioButton>{"ElRadioButton_Destination_Format_EL"}), "1", "0"),
+      row("format TNG", flag(Named<QRadioButton>{"ElRadioButton_Destination_format_TNG"}), "0", "1"),
+      row("page Places", page(Named<QTabWidget>{"ElPC_Places"}), "0", "2"),
+      row("page Search", page(Named<QTabWidget>{"ElPC_Place_Search"}), "0", "1"),
+      row("single search", text(Named<QLineEdit>{"ElButtonEdit_Place_Search_Single_Search"}), "", "Berlin"),
+      row("Google Maps", flag(Named<QToolButton>{"ElGraphicButton_Place_Search_Google_Maps"}), "0", "1"),
+      row("Google Earth", flag(Named<QToolButton>{"ElGraphicButton_Place_Search_Google_Earth"}), "0", "1"),
+      row("tree panel width", extent(Named<QWidget>{"ElPanel_Place_Search_Search_Treeviews"}, true), "285", "240"),
+      row("unready height", extent(Named<QTreeWidget>{"ElXTree_Place_Search_Unready"}, false), "?", "170"),
+      row("results width", extent(Named<QTreeWidget>{"ElXTree_Place_Search_Searchresults"}, true), "?", "330"),
+      row("Tarnavel", flag(Named<QCheckBox>{"ElCheckBox_Place_Search_Options_Databases_Tarnavel"}), "1", "0"),
+      row("GOV", flag(Named<QCheckBox>{"ElCheckBox_Place_Search_Options_Databases_GOV"}), "1", "0"),
+      row("proxy", flag(Named<QGroupBox>{"ElGroupBox_Place_Search_Options_Proxy_Authentication"}), "0", "1"),
+      row("proxy server", text(Named<QLineEdit>{"ElEdit_Place_Search_Options_Proxy_Server"}), "", "proxy.test"),
+      row("proxy password", text(Named<QLineEdit>{"ElEdit_Place_Search_Options_Proxy_Password"}), "", "pr0xy-pw"),
+      row("leading commas", flag(Named<QCheckBox>{"ElCheckBox_Place_Search_Options_Trim_leading_commas"}), "1", "0"),
+      row("trim value", flag(Named<QCheckBox>{"ElCheckBox_Place_Search_Options_Trim_Search_Value"}), "0", "1"),
+      row("trim chars", text(Named<QLineEdit>{"ElEdit_Place_Search_Options_Trim_Chars"}), ",", ";"),
+      row("replace", flag(Named<QGroupBox>{"ElGroupBox_Place_Search_Options_Replace"}), "0", "1"),
       row("replace values",
           std::pair{std::function<QString(TF_Main&)>(
-                        [](TF_Main& w) { return w.ElMemo_Place_Search_Options_Replace_Values->toPlainText(); }),
+                        [](TF_Main& w) { return zeltest::child<QPlainTextEdit>(w, "ElMemo_Place_Search_Options_Replace_Values")->toPlainText(); }),
                     std::function<void(TF_Main&, const QString&)>([](TF_Main& w, const QString& v) {
-                      w.ElMemo_Place_Search_Options_Replace_Values->setPlainText(v);
+                      zeltest::child<QPlainTextEdit>(w, "ElMemo_Place_Search_Options_Replace_Values")->setPlainText(v);
                     })},
           ";=,", "a=b\nc=d"),
-      row("update on start", flag(&TF_Main::ElMainMenu_MI_Help_MI_Check_Update_On_Start), "1", "0"),
+      row("update on start", flag(Named<QAction>{"ElMainMenu_MI_Help_MI_Check_Update_On_Start"}), "1", "0"),
   };
 }
 
@@ -196,8 +204,8 @@ TEST_F(WindowSettings, ClosingAWindowThatWasNeverShownStoresNothing) {
 TEST_F(WindowSettings, ColumnWidthsAreWrittenOnCloseAndRestoredAtStart) {
   {
     auto w = start();
-    w->ElXTree_Place_Search_Ready->setColumnWidth(1, 77);
-    w->ElXTree_Place_Search_Searchresults->setColumnWidth(Col_Region, 111);
+    zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Ready")->setColumnWidth(1, 77);
+    zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults")->setColumnWidth(Col_Region, 111);
     w->close();
   }
   for (const char* tree :
@@ -207,8 +215,8 @@ TEST_F(WindowSettings, ColumnWidthsAreWrittenOnCloseAndRestoredAtStart) {
   EXPECT_EQ(ready.substr(ready.find("1=")).substr(0, 6), "1=77\r\n");
 
   auto w = start();
-  EXPECT_EQ(w->ElXTree_Place_Search_Ready->columnWidth(1), 77);
-  EXPECT_EQ(w->ElXTree_Place_Search_Searchresults->columnWidth(Col_Region), 111);
+  EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Ready")->columnWidth(1), 77);
+  EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults")->columnWidth(Col_Region), 111);
 }
 
 TEST_F(WindowSettings, WidthFilesThatAreShortOrDamaged) {
@@ -228,9 +236,9 @@ TEST_F(WindowSettings, WidthFilesThatAreShortOrDamaged) {
     zel::writeFileAtomic(context_.folders.data + "ElXTree_Place_Search_Searchresults.dat", c.results);
     zel::writeFileAtomic(context_.folders.data + "ElXTree_Place_Search_Ready.dat", "1=66\r\n");
     auto w = start();
-    EXPECT_EQ(w->ElXTree_Place_Search_Searchresults->columnWidth(Col_Searchresult), c.searchresult) << c.name;
-    EXPECT_EQ(w->ElXTree_Place_Search_Searchresults->columnWidth(Col_Latitude), c.latitude) << c.name;
-    EXPECT_EQ(w->ElXTree_Place_Search_Ready->columnWidth(1), 66) << c.name;  // later trees still restored
+    EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults")->columnWidth(Col_Searchresult), c.searchresult) << c.name;
+    EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults")->columnWidth(Col_Latitude), c.latitude) << c.name;
+    EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Ready")->columnWidth(1), 66) << c.name;  // later trees still restored
     w->hide();
     w.reset();
   }
@@ -238,7 +246,7 @@ TEST_F(WindowSettings, WidthFilesThatAreShortOrDamaged) {
 
 TEST_F(WindowSettings, ALayoutPresetNeedsTheRightButtonWithExactlyShiftAndCtrl) {
   auto w = start();
-  QTreeWidget* r = w->ElXTree_Place_Search_Searchresults;
+  QTreeWidget* r = zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults");
   const Qt::KeyboardModifiers shiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
   struct Case {
     Qt::MouseButton button;
@@ -246,12 +254,12 @@ TEST_F(WindowSettings, ALayoutPresetNeedsTheRightButtonWithExactlyShiftAndCtrl) 
   };
   for (Case c : {Case{Qt::LeftButton, shiftCtrl}, Case{Qt::RightButton, shiftCtrl | Qt::AltModifier},
                  Case{Qt::RightButton, Qt::ShiftModifier}, Case{Qt::RightButton, Qt::NoModifier}}) {
-    press(w->ElL_Inputfile, c.button, c.mods);
+    press(zeltest::child<QLabel>(*w, "ElL_Inputfile"), c.button, c.mods);
     EXPECT_EQ(r->columnWidth(Col_Searchresult), 160);
     EXPECT_FALSE(r->isColumnHidden(Col_Latitude));
   }
 
-  press(w->ElL_Inputfile, Qt::RightButton, shiftCtrl);
+  press(zeltest::child<QLabel>(*w, "ElL_Inputfile"), Qt::RightButton, shiftCtrl);
   EXPECT_EQ(r->columnWidth(Col_Searchresult), 180);
   EXPECT_EQ(r->columnWidth(Col_Number), 20);
   EXPECT_TRUE(r->isColumnHidden(Col_Latitude));
@@ -259,7 +267,7 @@ TEST_F(WindowSettings, ALayoutPresetNeedsTheRightButtonWithExactlyShiftAndCtrl) 
   EXPECT_EQ(zel::Extent(r, true), 400);
   EXPECT_EQ(w->width(), 1000);
 
-  press(w->ElL_Destination_file, Qt::RightButton, shiftCtrl);
+  press(zeltest::child<QLabel>(*w, "ElL_Destination_file"), Qt::RightButton, shiftCtrl);
   EXPECT_EQ(r->columnWidth(Col_Searchresult), 290);
   EXPECT_FALSE(r->isColumnHidden(Col_Latitude));
   EXPECT_EQ(r->columnWidth(Col_Latitude), 50);
@@ -275,21 +283,21 @@ TEST_F(WindowSettings, ColumnsHiddenByTheNarrowPresetStayHiddenAfterARestart) {
   const Qt::KeyboardModifiers shiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
   {
     auto w = start();
-    press(w->ElL_Inputfile, Qt::RightButton, shiftCtrl);  // narrow
+    press(zeltest::child<QLabel>(*w, "ElL_Inputfile"), Qt::RightButton, shiftCtrl);  // narrow
     w->close();
   }
   {
     auto w = start();
-    QTreeWidget* r = w->ElXTree_Place_Search_Searchresults;
+    QTreeWidget* r = zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults");
     EXPECT_TRUE(r->isColumnHidden(Col_Latitude));
     EXPECT_TRUE(r->isColumnHidden(Col_Longitude));
     EXPECT_FALSE(r->isColumnHidden(Col_Region));
     EXPECT_EQ(r->columnWidth(Col_Searchresult), 180);
-    press(w->ElL_Destination_file, Qt::RightButton, shiftCtrl);  // wide
+    press(zeltest::child<QLabel>(*w, "ElL_Destination_file"), Qt::RightButton, shiftCtrl);  // wide
     w->close();
   }
   auto w = start();
-  QTreeWidget* r = w->ElXTree_Place_Search_Searchresults;
+  QTreeWidget* r = zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults");
   EXPECT_FALSE(r->isColumnHidden(Col_Latitude));
   EXPECT_EQ(r->columnWidth(Col_Latitude), 50);
 }

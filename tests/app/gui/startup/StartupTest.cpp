@@ -20,6 +20,7 @@
 #include "platform/BusyCursor.h"
 #include "app/core/startup/AppContext.h"
 #include "app/gui/MainWindow.h"
+#include "tests/common/WindowChild.h"
 #include "app/core/data/Globals.h"
 #include "platform/Guard.h"
 #include "platform/Repaint.h"
@@ -48,8 +49,8 @@ class StartupTest : public ::testing::Test {
     return w;
   }
   static std::vector<QTabWidget*> pageControls(TF_Main& w) {
-    return {w.ElPC_Places, w.ElPC_Place_Search, w.ElPageControl_TNG, w.ElPageControl_TNG_To_Format_Mode,
-            w.ElPageControl_TNG_To_TNG_Mode};
+    return {zeltest::child<QTabWidget>(w, "ElPC_Places"), zeltest::child<QTabWidget>(w, "ElPC_Place_Search"), zeltest::child<QTabWidget>(w, "ElPageControl_TNG"), zeltest::child<QTabWidget>(w, "ElPageControl_TNG_To_Format_Mode"),
+            zeltest::child<QTabWidget>(w, "ElPageControl_TNG_To_TNG_Mode")};
   }
   zeltest::TempDir config_{"zel-startup-"};  // its own settings file
   AppContext context_;
@@ -96,13 +97,13 @@ TEST_F(StartupTest, LanguageFromTheCommandLine) {
   for (const Case& c : cases) {
     EXPECT_EQ(Set_Start_Language(c.arguments), c.code);
     TF_Main w(context_);
-    EXPECT_EQ(w.ElPC_Places->tabText(0), c.placeSearch) << c.code;
+    EXPECT_EQ(zeltest::child<QTabWidget>(w, "ElPC_Places")->tabText(0), c.placeSearch) << c.code;
   }
   // Without an argument the system language stays.
   std::string system = zel::Translation::systemLanguage();
   EXPECT_EQ(Set_Start_Language({"zelvora"}), system);
   TF_Main w(context_);
-  EXPECT_EQ(w.ElPC_Places->tabText(0), system.rfind("de", 0) == 0 ? "Ortssuche" : "Place search");
+  EXPECT_EQ(zeltest::child<QTabWidget>(w, "ElPC_Places")->tabText(0), system.rfind("de", 0) == 0 ? "Ortssuche" : "Place search");
 }
 
 TEST_F(StartupTest, FirstRunShowsTheFirstPageOfEveryPageControlAndTheVersion) {
@@ -114,13 +115,13 @@ TEST_F(StartupTest, FirstRunShowsTheFirstPageOfEveryPageControlAndTheVersion) {
     EXPECT_EQ(controls[i]->tabText(controls[i]->currentIndex()), expected[i]);
   }
   EXPECT_EQ(w->windowTitle(), "Zelvora - V1.3.0.1");
-  EXPECT_TRUE(w->ElRadioButton_Destination_Format_EL->isChecked());
-  EXPECT_TRUE(w->ElMainMenu_MI_Help_MI_Check_Update_On_Start->isChecked());
+  EXPECT_TRUE(zeltest::child<QRadioButton>(*w, "ElRadioButton_Destination_Format_EL")->isChecked());
+  EXPECT_TRUE(zeltest::child<QAction>(*w, "ElMainMenu_MI_Help_MI_Check_Update_On_Start")->isChecked());
   // The start timer runs once, as soon as the event loop is idle.
-  EXPECT_TRUE(w->TimerProgramStart->isActive());
+  EXPECT_TRUE(zeltest::child<QTimer>(*w, "TimerProgramStart")->isActive());
   QTimer::singleShot(20, qApp, &QCoreApplication::quit);
   QCoreApplication::exec();
-  EXPECT_FALSE(w->TimerProgramStart->isActive());
+  EXPECT_FALSE(zeltest::child<QTimer>(*w, "TimerProgramStart")->isActive());
 }
 
 TEST_F(StartupTest, ChosenPagesComeBackInTheNextWindow) {
@@ -151,10 +152,10 @@ TEST_F(StartupTest, StoredPageOutsideThePagesShowsTheFirst) {
     store.commit();
   }
   auto w = showWindow();
-  EXPECT_EQ(w->ElPC_Places->currentIndex(), 0);
-  EXPECT_EQ(w->ElPC_Place_Search->currentIndex(), 0);
+  EXPECT_EQ(zeltest::child<QTabWidget>(*w, "ElPC_Places")->currentIndex(), 0);
+  EXPECT_EQ(zeltest::child<QTabWidget>(*w, "ElPC_Place_Search")->currentIndex(), 0);
   // The remembered page wins over the page chosen at first show.
-  EXPECT_EQ(w->ElPageControl_TNG->currentIndex(), 1);
+  EXPECT_EQ(zeltest::child<QTabWidget>(*w, "ElPageControl_TNG")->currentIndex(), 1);
 }
 
 TEST_F(StartupTest, StartCreatesTheDataFoldersBelowTheProgramFolder) {
@@ -201,42 +202,42 @@ TEST_F(StartupTest, ADamagedTableFileIsNamedInTheStartupError) {
 
 TEST_F(StartupTest, LanguageSwitchChangesTreeHeadersAndKeepsTheItems) {
   auto w = showWindow();
-  new QTreeWidgetItem(w->ElXTree_Place_Search_Unready, QStringList{"Berlin"});
-  new QTreeWidgetItem(w->ElXTree_Place_Search_Ready, QStringList{"Köln", "50.93", "6.95"});
-  auto* db = new QTreeWidgetItem(w->ElXTree_Place_Search_Searchresults, QStringList{"GOV"});
+  new QTreeWidgetItem(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Unready"), QStringList{"Berlin"});
+  new QTreeWidgetItem(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Ready"), QStringList{"Köln", "50.93", "6.95"});
+  auto* db = new QTreeWidgetItem(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults"), QStringList{"GOV"});
   new QTreeWidgetItem(db, QStringList{"Hamburg"});
-  QTreeWidgetItem* results = w->ElXTree_Place_Search_Searchresults->headerItem();
+  QTreeWidgetItem* results = zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults")->headerItem();
   EXPECT_EQ(results->text(Col_Searchresult), "Searchresults");
 
-  w->ElMainMenu_MI_Language_MI_German->trigger();
-  EXPECT_EQ(w->ElXTree_Place_Search_Unready->headerItem()->text(0), "Orte ohne Koordinaten");
-  EXPECT_EQ(w->ElXTree_Place_Search_Ready->headerItem()->text(0), "Orte mit Koordinaten");
+  zeltest::child<QAction>(*w, "ElMainMenu_MI_Language_MI_German")->trigger();
+  EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Unready")->headerItem()->text(0), "Orte ohne Koordinaten");
+  EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Ready")->headerItem()->text(0), "Orte mit Koordinaten");
   EXPECT_EQ(results->text(Col_Searchresult), "Suchergebnisse");
   EXPECT_EQ(results->text(Col_Longitude), "Länge");
   EXPECT_EQ(results->text(Col_GOV_id), "GOV_id");
-  EXPECT_EQ(w->ElPC_Places->tabText(0), "Ortssuche");
-  EXPECT_EQ(w->ElMainMenu_MI_Help_MI_Check_Update_On_Start->text(), "Beim Start auf Update prüfen");
-  EXPECT_TRUE(w->ElMainMenu_MI_Language_MI_German->isChecked());
-  EXPECT_EQ(w->ElXTree_Place_Search_Unready->topLevelItem(0)->text(0), "Berlin");
-  EXPECT_EQ(w->ElXTree_Place_Search_Ready->topLevelItem(0)->text(1), "50.93");
-  EXPECT_EQ(w->ElXTree_Place_Search_Searchresults->topLevelItem(0)->child(0)->text(0), "Hamburg");
+  EXPECT_EQ(zeltest::child<QTabWidget>(*w, "ElPC_Places")->tabText(0), "Ortssuche");
+  EXPECT_EQ(zeltest::child<QAction>(*w, "ElMainMenu_MI_Help_MI_Check_Update_On_Start")->text(), "Beim Start auf Update prüfen");
+  EXPECT_TRUE(zeltest::child<QAction>(*w, "ElMainMenu_MI_Language_MI_German")->isChecked());
+  EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Unready")->topLevelItem(0)->text(0), "Berlin");
+  EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Ready")->topLevelItem(0)->text(1), "50.93");
+  EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults")->topLevelItem(0)->child(0)->text(0), "Hamburg");
 
-  w->ElMainMenu_MI_Language_MI_English->trigger();
-  EXPECT_EQ(w->ElXTree_Place_Search_Unready->headerItem()->text(0), "Places without coordinates");
+  zeltest::child<QAction>(*w, "ElMainMenu_MI_Language_MI_English")->trigger();
+  EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Unready")->headerItem()->text(0), "Places without coordinates");
   EXPECT_EQ(results->text(Col_Latitude), "Latitude");
-  EXPECT_TRUE(w->ElMainMenu_MI_Language_MI_English->isChecked());
-  EXPECT_FALSE(w->ElMainMenu_MI_Language_MI_German->isChecked());
-  EXPECT_EQ(w->ElXTree_Place_Search_Unready->topLevelItemCount(), 1);
-  EXPECT_EQ(w->ElXTree_Place_Search_Searchresults->topLevelItem(0)->childCount(), 1);
+  EXPECT_TRUE(zeltest::child<QAction>(*w, "ElMainMenu_MI_Language_MI_English")->isChecked());
+  EXPECT_FALSE(zeltest::child<QAction>(*w, "ElMainMenu_MI_Language_MI_German")->isChecked());
+  EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Unready")->topLevelItemCount(), 1);
+  EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults")->topLevelItem(0)->childCount(), 1);
 }
 
 TEST_F(StartupTest, WindowFrameHasItsNamedControlsWithLabelsAsBuddies) {
   TF_Main w(context_);
-  EXPECT_EQ(w.ElXTree_Place_Search_Searchresults->columnCount(), Result_Column_Count);
-  EXPECT_EQ(w.ElXTree_Place_Search_Unready->columnCount(), 1);
-  ASSERT_EQ(w.ElGraphicButton_Place_Search_Load->menu(), w.ElPM_Place_Search_Load);
-  EXPECT_EQ(w.ElPM_Place_Search_Load->actions().size(), 2);
-  EXPECT_EQ(w.findChild<QTreeWidget*>("ElXTree_Place_Search_Ready"), w.ElXTree_Place_Search_Ready);
+  EXPECT_EQ(zeltest::child<QTreeWidget>(w, "ElXTree_Place_Search_Searchresults")->columnCount(), Result_Column_Count);
+  EXPECT_EQ(zeltest::child<QTreeWidget>(w, "ElXTree_Place_Search_Unready")->columnCount(), 1);
+  ASSERT_EQ(zeltest::child<QToolButton>(w, "ElGraphicButton_Place_Search_Load")->menu(), zeltest::child<QMenu>(w, "ElPM_Place_Search_Load"));
+  EXPECT_EQ(zeltest::child<QMenu>(w, "ElPM_Place_Search_Load")->actions().size(), 2);
+  EXPECT_EQ(w.findChild<QTreeWidget*>("ElXTree_Place_Search_Ready"), zeltest::child<QTreeWidget>(w, "ElXTree_Place_Search_Ready"));
   // Every named edit and tree carries its label, so that it has the label's accessible name.
   auto labels = w.findChildren<QLabel*>();
   auto hasBuddy = [&](QWidget* c) {
@@ -256,8 +257,8 @@ TEST_F(StartupTest, WindowFrameHasItsNamedControlsWithLabelsAsBuddies) {
 
 TEST_F(StartupTest, ExitClosesTheWindowAndStoresItsPages) {
   auto w = showWindow();
-  w->ElPC_Places->setCurrentIndex(2);
-  w->ElMainMenu_MI_File_MI_Exit->trigger();
+  zeltest::child<QTabWidget>(*w, "ElPC_Places")->setCurrentIndex(2);
+  zeltest::child<QAction>(*w, "ElMainMenu_MI_File_MI_Exit")->trigger();
   EXPECT_FALSE(w->isVisible());
   zel::SettingsStore store("Zelvora");
   EXPECT_EQ(store.readNumber("F_Main/ElPC_Places", "Tag"), 2);

@@ -24,6 +24,7 @@
 #include "app/gui/BrowserWindow.h"
 #include "app/core/data/PlaceTables.h"
 #include "app/gui/MainWindow.h"
+#include "tests/common/WindowChild.h"
 #include "platform/FileUtil.h"
 #include "platform/SettingsStore.h"
 #include "app/core/data/Globals.h"
@@ -196,13 +197,13 @@ class MapsWindow : public MapsFixture {
  protected:
   void SetUp() override {
     MapsFixture::SetUp();
-    w_ = std::make_unique<TF_Main>(context_);
+    w_ = std::make_unique<TF_Main>(context_, zel::BrowserEngine::Off);
     w_->resize(900, 600);
     w_->show();  // the map page's address carries the browser's laid-out height
     // Switch states stored by an earlier test do not carry over.
-    w_->ElGraphicButton_Place_Search_Google_Maps->setChecked(false);
-    w_->ElGraphicButton_Place_Search_Google_Earth->setChecked(false);
-    fillResults(w_->ElXTree_Place_Search_Searchresults, context_.mapList);
+    zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Maps")->setChecked(false);
+    zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Earth")->setChecked(false);
+    fillResults(zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Searchresults"), context_.mapList);
   }
   void TearDown() override {
     w_.reset();
@@ -210,52 +211,53 @@ class MapsWindow : public MapsFixture {
   }
   std::string gmFile() const { return context_.folders.gm + GM_Markers_File_Name; }
   std::string kmlFile() const { return context_.folders.kml + "ZVQ5.kml"; }
-  zel::Browser* map() { return w_->WebBrowser_Place_Search_Search; }
+  zel::Browser* map() { return zeltest::child<zel::Browser>(*w_, "WebBrowser_Place_Search_Search"); }
   std::unique_ptr<TF_Main> w_;
 };
 
 TEST_F(MapsWindow, SwitchesOffWriteNothingAndShowABlankMap) {
-  ASSERT_FALSE(w_->ElGraphicButton_Place_Search_Google_Maps->isChecked());
-  w_->Refresh_Google_Maps_View();
-  w_->Refresh_Google_Earth_View();
+  ASSERT_FALSE(zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Maps")->isChecked());
+  // A press of a switch that is up refreshes its view as it is.
+  emit zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Maps")->clicked();
+  emit zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Earth")->clicked();
   EXPECT_FALSE(zel::fileExists(gmFile()));
   EXPECT_FALSE(zel::fileExists(kmlFile()));
   EXPECT_EQ(map()->url().toStdString(), "about:blank");
-  EXPECT_EQ(w_->ElPC_Place_Search_Browsers->currentWidget(), w_->ElPC_Place_Search_Browsers_TS_Google_Maps);
+  EXPECT_EQ(zeltest::child<QTabWidget>(*w_, "ElPC_Place_Search_Browsers")->currentWidget(), zeltest::child<QWidget>(*w_, "ElPC_Place_Search_Browsers_TS_Google_Maps"));
   EXPECT_TRUE(ui_->opened.isEmpty());
   // "Show all in Google Maps" with the map switch up changes neither file nor page.
-  w_->Place_Tree_Menus.MI_Show_all_in_Google_Maps->trigger();
+  zeltest::child<QAction>(*w_, "ElPM_ElXTree_Place_Search_Ready_MI_Show_all_in_Google_Maps")->trigger();
   EXPECT_FALSE(zel::fileExists(gmFile()));
   EXPECT_EQ(map()->history().size(), 1);
 }
 
 TEST_F(MapsWindow, SwitchesOnWriteTheFilesAndOpenThem) {
-  w_->ElGraphicButton_Place_Search_Google_Maps->click();
-  ASSERT_TRUE(w_->ElGraphicButton_Place_Search_Google_Maps->isChecked());
+  zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Maps")->click();
+  ASSERT_TRUE(zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Maps")->isChecked());
   EXPECT_EQ(readAll(gmFile()), readAll(kData + "gm_golden.xml"));
   EXPECT_EQ(map()->url().toStdString(), GM_Page_Url(context_.folders.gm, map()->height()).toStdString());
   EXPECT_GT(map()->height(), 100);
   EXPECT_TRUE(map()->url().startsWith("file:///") && map()->url().contains("/gm/map.htm?height="));
 
-  w_->ElGraphicButton_Place_Search_Google_Earth->click();
+  zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Earth")->click();
   EXPECT_EQ(ui_->opened, QStringList{QString::fromStdString(kmlFile())});
   EXPECT_EQ(readAll(kmlFile()), readAll(kData + "ZVQ5_golden.kml"));
 
   // Switching off writes nothing more.
-  w_->ElGraphicButton_Place_Search_Google_Earth->click();
+  zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Earth")->click();
   EXPECT_EQ(ui_->opened.size(), 1);
-  w_->ElGraphicButton_Place_Search_Google_Maps->click();
+  zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Maps")->click();
   EXPECT_EQ(map()->url().toStdString(), "about:blank");
 }
 
 TEST_F(MapsWindow, ShowAllMarksThePlacesWithCoordinates) {
-  QTreeWidget* ready = w_->ElXTree_Place_Search_Ready;
+  QTreeWidget* ready = zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Ready");
   ready->clear();
   auto* place = new QTreeWidgetItem(ready, QStringList{"Potsdam & Umgebung", "52.4", "13.06"});
   new QTreeWidgetItem(place, QStringList{"Anna Muster"});
   new QTreeWidgetItem(ready, QStringList{"Nowhere", "", ""});
-  w_->ElGraphicButton_Place_Search_Google_Maps->setChecked(true);
-  w_->Place_Tree_Menus.MI_Show_all_in_Google_Maps->trigger();
+  zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Maps")->setChecked(true);
+  zeltest::child<QAction>(*w_, "ElPM_ElXTree_Place_Search_Ready_MI_Show_all_in_Google_Maps")->trigger();
   EXPECT_EQ(readAll(gmFile()),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<markers>\r\n"
             "  <marker lat=\"52.4\" lng=\"13.06\" icontype=\"P0\" place=\"Potsdam &amp; Umgebung\"/>\r\n"
@@ -264,31 +266,31 @@ TEST_F(MapsWindow, ShowAllMarksThePlacesWithCoordinates) {
 }
 
 TEST_F(MapsWindow, SwitchStatesAreStoredAndTheStyleButtonOpensTheDataFoldersStyles) {
-  w_->ElGraphicButton_Place_Search_Google_Earth->setChecked(true);
+  zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Earth")->setChecked(true);
   w_->close();
-  TF_Main again(context_);
+  TF_Main again(context_, zel::BrowserEngine::Off);
   again.show();
-  EXPECT_TRUE(again.ElGraphicButton_Place_Search_Google_Earth->isChecked());
-  EXPECT_FALSE(again.ElGraphicButton_Place_Search_Google_Maps->isChecked());
+  EXPECT_TRUE(zeltest::child<QToolButton>(again, "ElGraphicButton_Place_Search_Google_Earth")->isChecked());
+  EXPECT_FALSE(zeltest::child<QToolButton>(again, "ElGraphicButton_Place_Search_Google_Maps")->isChecked());
   EXPECT_TRUE(ui_->opened.isEmpty());  // restoring a switch exports nothing
 
   // The dialog creates the missing system file of the same pair that the export reads.
   QTimer::singleShot(0, [] {
     if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
   });
-  again.ElGraphicButton_Place_Search_Options_GE_Style_Administration->click();
+  zeltest::child<QPushButton>(again, "ElGraphicButton_Place_Search_Options_GE_Style_Administration")->click();
   EXPECT_TRUE(zel::fileExists(context_.folders.data + "GE_Styles_System.ini"));
   EXPECT_TRUE(ui_->messages.empty());
 }
 
 // A search, here a single search with both services switched off, refreshes both views.
 TEST_F(MapsWindow, EverySearchRefreshesBothViews) {
-  w_->ElCheckBox_Place_Search_Options_Databases_Tarnavel->setChecked(false);
-  w_->ElCheckBox_Place_Search_Options_Databases_GOV->setChecked(false);
-  w_->ElGraphicButton_Place_Search_Google_Maps->setChecked(true);
-  w_->ElGraphicButton_Place_Search_Google_Earth->setChecked(true);
-  w_->ElButtonEdit_Place_Search_Single_Search->setText("Berlin");
-  w_->ElButtonEdit_Place_Search_Single_Search_Button->click();
+  zeltest::child<QCheckBox>(*w_, "ElCheckBox_Place_Search_Options_Databases_Tarnavel")->setChecked(false);
+  zeltest::child<QCheckBox>(*w_, "ElCheckBox_Place_Search_Options_Databases_GOV")->setChecked(false);
+  zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Maps")->setChecked(true);
+  zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Earth")->setChecked(true);
+  zeltest::child<QLineEdit>(*w_, "ElButtonEdit_Place_Search_Single_Search")->setText("Berlin");
+  zeltest::child<QPushButton>(*w_, "ElButtonEdit_Place_Search_Single_Search_Button")->click();
   ASSERT_TRUE(ui_->messages.empty()) << ui_->messages[0].text.toStdString();
   EXPECT_EQ(readAll(gmFile()), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<markers>\r\n</markers>\r\n");
   EXPECT_EQ(map()->url().toStdString(), GM_Page_Url(context_.folders.gm, map()->height()).toStdString());
@@ -312,19 +314,17 @@ void MapsLook::TestBody() {
   const std::string from = "https://maps.googleapis.com/maps/api/js";
   page.replace(page.find(from), from.size(), "no-map-service.js");
   zel::writeFileAtomic(context_.folders.gm + GM_Page_File_Name, page);
-  zel::Browser::setEngineEnabled(true);
   w_.reset();
-  w_ = std::make_unique<TF_Main>(context_);
+  w_ = std::make_unique<TF_Main>(context_, zel::BrowserEngine::On);
   w_->resize(1100, 700);
   w_->show();
-  fillResults(w_->ElXTree_Place_Search_Searchresults, context_.mapList);
-  w_->ElXTree_Place_Search_Searchresults->expandAll();
-  w_->ElGraphicButton_Place_Search_Google_Maps->click();
+  fillResults(zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Searchresults"), context_.mapList);
+  zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Searchresults")->expandAll();
+  zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Maps")->click();
   const int seconds = std::getenv("ZELVORA_SHOW_SECONDS") ? std::atoi(std::getenv("ZELVORA_SHOW_SECONDS")) : 10;
   QTimer::singleShot(seconds * 1000, [] { QApplication::exit(0); });
   QApplication::exec();
   w_.reset();
-  zel::Browser::setEngineEnabled(false);
 }
 
 // Registered only when ZELVORA_SHOW_MAPS is set, so that the suite never lists it.

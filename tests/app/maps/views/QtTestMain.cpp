@@ -4,12 +4,10 @@
 
 #include <QApplication>
 
-#include "app/gui/BrowserWindow.h"
 #include "shared/KmlTypes.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  zel::Browser::setEngineEnabled(false);
   Quenlo_Initialize();
   ::testing::InitGoogleTest(&argc, argv);
   const int rc = RUN_ALL_TESTS();

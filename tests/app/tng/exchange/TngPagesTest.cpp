@@ -2,6 +2,7 @@
 #include "app/core/startup/AppContext.h"
 #include "app/gui/ConvertPages.h"
 #include "app/gui/MainWindow.h"
+#include "tests/common/WindowChild.h"
 #include "app/gui/TngPages.h"
 #include "tests/app/tng/exchange/TngTestUtil.h"
 
@@ -71,7 +72,7 @@ TEST_F(TngPages, CompleteButtonRunsTheActiveModeAndLogsToItsMemo) {
   pages->ElFileNameEdit_TNG_To_TNG_Source_File->setText(zel::toQString(Write(dir + "f_TNG.ged", Converted(known, Format_TNG))));
   pages->ElFileNameEdit_TNG_To_TNG_Place_File->setText(zel::toQString(Write(dir + "tng_places.bak", Site_Places)));
   pages->ElEdit_TNG_To_TNG_Tree_ID->setText("tree1");
-  main.ElPageControl_TNG_To_TNG_Mode->setCurrentIndex(0);
+  zeltest::child<QTabWidget>(main, "ElPageControl_TNG_To_TNG_Mode")->setCurrentIndex(0);
   pages->ElGraphicButton_Complete->click();
   EXPECT_EQ(zel::readFile(dir + "tng_places_01.bak"), Site_Completed_Tree1);
   EXPECT_TRUE(pages->ElMemo_TNG_To_TNG_Status->toPlainText().contains("> Kapstadt"));
@@ -85,10 +86,10 @@ TEST_F(TngPages, ConvertButtonTakesThePlacesOverTheFtpTab) {
   TF_Main main(context);
   auto* pages = main.findChild<TTNG_Pages*>();
   auto* convert = main.findChild<TConvert_Pages*>();
-  main.ElFileNameEdit_55_File->setText(zel::toQString(Write(dir + "family.ged", Family)));
-  main.ElRadioButton_Destination_Format_551->setChecked(true);
-  main.ElPC_Places->setCurrentWidget(main.ElPC_Places_TS_TNG);
-  main.ElPageControl_TNG_To_Format_Mode->setCurrentIndex(1);
+  zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_55_File")->setText(zel::toQString(Write(dir + "family.ged", Family)));
+  zeltest::child<QRadioButton>(main, "ElRadioButton_Destination_Format_551")->setChecked(true);
+  zeltest::child<QTabWidget>(main, "ElPC_Places")->setCurrentWidget(zeltest::child<QWidget>(main, "ElPC_Places_TS_TNG"));
+  zeltest::child<QTabWidget>(main, "ElPageControl_TNG_To_Format_Mode")->setCurrentIndex(1);
   pages->ElEdit_TNG_URL->setText(QString("127.0.0.1:%1").arg(Ftp_Port()));
   pages->ElEdit_TNG_backup_directory->setText("site");
   pages->ElEdit_TNG_Username->setText(Ftp_User);

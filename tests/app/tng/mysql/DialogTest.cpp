@@ -12,6 +12,7 @@
 #include "app/core/data/PlaceTables.h"
 #include "app/gui/LoadTngSqlDialog.h"
 #include "app/gui/MainWindow.h"
+#include "tests/common/WindowChild.h"
 #include "app/gui/SaveTngSqlDialog.h"
 #include "app/core/data/Globals.h"
 #include "tests/app/tng/mysql/MySqlFixture.h"
@@ -253,7 +254,7 @@ TEST_F(DialogTest, OptionsAreStoredPerDialogWithTheirPasswordProtected) {
 
 TEST_F(DialogTest, MainWindowMenusOpenTheDialogs) {
   TF_Main w(context);
-  w.ElXTree_Place_Search_Searchresults->addTopLevelItem(new QTreeWidgetItem(QStringList{"old result"}));
+  zeltest::child<QTreeWidget>(w, "ElXTree_Place_Search_Searchresults")->addTopLevelItem(new QTreeWidgetItem(QStringList{"old result"}));
   QStringList opened;
   // Closes the next dialog shown, noting its name.
   QTimer poll;
@@ -269,11 +270,11 @@ TEST_F(DialogTest, MainWindowMenusOpenTheDialogs) {
   });
   auto closeNext = [&] { poll.start(); };
   closeNext();
-  w.ElPM_Place_Search_Load_MI_TNG_SQL->trigger();
+  zeltest::child<QAction>(w, "ElPM_Place_Search_Load_MI_TNG_SQL")->trigger();
   closeNext();
-  w.Place_Tree_Menus.MI_Save_places_to_TNG_via_SQL->trigger();
+  zeltest::child<QAction>(w, "ElPM_ElXTree_Place_Search_Ready_MI_Save_places_to_TNG_via_SQL")->trigger();
   EXPECT_EQ(opened, (QStringList{"F_Load_TNG_SQL", "F_Save_TNG_SQL"}));
-  EXPECT_EQ(w.ElXTree_Place_Search_Searchresults->topLevelItemCount(), 0);
+  EXPECT_EQ(zeltest::child<QTreeWidget>(w, "ElXTree_Place_Search_Searchresults")->topLevelItemCount(), 0);
 }
 
 }  // namespace
