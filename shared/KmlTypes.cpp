@@ -5,9 +5,9 @@
 
 #include "platform/TextCodec.h"
 
-namespace {
-
-TKML_Style makeDefaultStyle() {
+TKML_Style makeDefaultStyle(std::string_view iconServiceBase) {
+  if (iconServiceBase.empty()) iconServiceBase = KML_DefaultIconServiceBase;
+  while (!iconServiceBase.empty() && iconServiceBase.back() == '/') iconServiceBase.remove_suffix(1);
   TKML_Style s;
   s.id = "Default";
 
@@ -25,7 +25,7 @@ TKML_Style makeDefaultStyle() {
   s.IconStyle.ColorStyle = colorPart(0xFFFFFF, 2, 0xFFFFFF);
   s.IconStyle.scale = 1.0;
   s.IconStyle.heading = 0;
-  s.IconStyle.href = std::string(KML_DefaultIconServiceBase) + std::string(KML_DefaultIconPath);
+  s.IconStyle.href = std::string(iconServiceBase) + std::string(KML_DefaultIconPath);
   s.IconStyle.hotSpot = {0, 0, "normal", "normal"};
   s.IconStyle.opacity = 100;
 
@@ -50,7 +50,7 @@ TKML_Style makeDefaultStyle() {
   return s;
 }
 
-TKML_Style defaultStyleStorage = makeDefaultStyle();
+namespace {
 
 // A record with every field empty, zero or false, but visible.
 template <class T>
@@ -117,13 +117,6 @@ const TKML_Placemark DefaultPlacemark = visible<TKML_Placemark>();
 const TKML_Line DefaultLine = visible<TKML_Line>();
 const TKML_GroundOverlay DefaultGroundOverlay = visible<TKML_GroundOverlay>();
 const TKML_ScreenOverlay DefaultScreenOverlay = makeDefaultScreenOverlay();
-const TKML_Style& DefaultStyle = defaultStyleStorage;
-
-void SetDefaultIconServiceBase(std::string_view base) {
-  if (base.empty()) base = KML_DefaultIconServiceBase;
-  while (!base.empty() && base.back() == '/') base.remove_suffix(1);
-  defaultStyleStorage.IconStyle.href = std::string(base) + std::string(KML_DefaultIconPath);
-}
 
 std::string ReplaceAllIgnoreCase(std::string_view Source, std::string_view OldPattern,
                                  std::string_view NewPattern) {
@@ -216,16 +209,6 @@ TKML_MapCollections BuildMapCollections(const TKML_MapCollectionSettings& st) {
     c.CreateMaps = r.createMaps;
   }
   return out;
-}
-
-namespace {
-TKML_MapCollections mapCollectionsStorage = BuildMapCollections({});
-}
-
-const TKML_MapCollections& MapCollections = mapCollectionsStorage;
-
-void SetMapCollectionSettings(const TKML_MapCollectionSettings& settings) {
-  mapCollectionsStorage = BuildMapCollections(settings);
 }
 
 // ---------------------------------------------------------------------------------------

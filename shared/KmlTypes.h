@@ -198,8 +198,6 @@ extern const TKML_Placemark DefaultPlacemark;  // its Style is entirely empty
 extern const TKML_Line DefaultLine;
 extern const TKML_GroundOverlay DefaultGroundOverlay;
 extern const TKML_ScreenOverlay DefaultScreenOverlay;
-// The value of every style field that a style file does not set.
-extern const TKML_Style& DefaultStyle;
 
 // Endings of the two style files after the caller's StyleFileBase: index 0 the user file
 // (written by the style dialog), 1 the system file (installed, only read).
@@ -209,9 +207,10 @@ inline constexpr std::array<std::string_view, 2> StyleFileSuffixes = {"_User.ini
 inline constexpr std::string_view KML_DefaultIconPath = "/mapfiles/kml/paddle/wht-blank.png";
 // Built-in base address of the public map icon service (a setting may replace it).
 inline constexpr std::string_view KML_DefaultIconServiceBase = "https://maps.google.com";
-// Sets the base address of the icon service in DefaultStyle's icon address; an empty base
-// restores the built-in one. A trailing "/" of the base is dropped.
-void SetDefaultIconServiceBase(std::string_view base);
+// The default style: the value of every style field that a style file does not set. Its
+// icon address is the white blank paddle icon below the icon service at iconServiceBase; an
+// empty base gives the built-in one. A trailing "/" of the base is dropped.
+TKML_Style makeDefaultStyle(std::string_view iconServiceBase = {});
 
 // Source with every occurrence of OldPattern replaced by NewPattern, letter case ignored
 // (Unicode simple case mapping; bytes that are not UTF-8 are read as Windows-1252). Runs
@@ -227,7 +226,7 @@ std::string ReplaceAllIgnoreCase(std::string_view Source, std::string_view OldPa
 struct TKML_Karten_Parameter {
   std::string Name;      // caption of the collection's folder
   std::string ListFile;  // the collection's map list file: a bare name (current folder) or a path
-  // The sheet rule 1..10, equal to the row in MapCollections: position, box and number rules.
+  // The sheet rule 1..10, equal to the row in the collection table: position, box and number rules.
   std::int32_t ArchiveType = 0;
   std::string KmlFile;         // read by nothing
   std::int32_t ArchiveNo = 0;  // suffix of the style and icon names, name of the map-index file
@@ -266,12 +265,8 @@ struct TKML_MapCollectionSettings {
   std::array<std::string, MapCollectionCount> SourceFolder;  // rows 1 to 10
 };
 
-// The ten built-in collections, rows 1 to 10 at indices 0 to 9; each row's ArchiveType is
-// its row number. Built from the settings last given to SetMapCollectionSettings (empty
-// until then).
-extern const TKML_MapCollections& MapCollections;
-void SetMapCollectionSettings(const TKML_MapCollectionSettings& settings);
-// The table for the given settings.
+// The ten built-in collections for the given settings, rows 1 to 10 at indices 0 to 9;
+// each row's ArchiveType is its row number.
 TKML_MapCollections BuildMapCollections(const TKML_MapCollectionSettings& settings);
 
 // ---------------------------------------------------------------------------------------
@@ -345,7 +340,7 @@ ZELVORA_EXPORT void Kartenauswahl(QWidget* AppHandle, const std::string& ListFil
 // "_Variables" are replaced in its icon address. Reals in the files use the user's decimal
 // separator.
 
-// Style := DefaultStyle named StyleName, then every value the style's section holds. With an
+// Style := the library's default style named StyleName, then every value the style's section holds. With an
 // icon colour kind of 2 the icon colour is AssignedColor (a system colour as its RGB value).
 // A missing file or section leaves the defaults; no file is created. Throws
 // std::runtime_error when the file exists but cannot be read.

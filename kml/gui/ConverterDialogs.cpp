@@ -206,8 +206,9 @@ void TF_AMZP::ElPB_ConvertClick() {
 
 // ----- TF_I2G
 
-TF_I2G::TF_I2G(TDM_KML& tables, const TQuenloToolSettings& settings, QWidget* owner)
-    : QDialog(owner), Tables(tables), Settings(settings) {
+TF_I2G::TF_I2G(TDM_KML& tables, const TQuenloToolSettings& settings, const TKML_MapCollections& collections,
+               QWidget* owner)
+    : QDialog(owner), Tables(tables), Settings(settings), collections_(collections) {
   setObjectName("F_I2G");
   setWindowTitle(de("Convert I2G To MemTable"));
   ElRG_Sammlungen = named(new QGroupBox(de("Verf\xc3\xbc" "gbare Sammlungen:"), this), "ElRG_Sammlungen");
@@ -272,7 +273,7 @@ void TF_I2G::FormShow() { ElRG_SammlungenClick(); }
 
 void TF_I2G::ElRG_SammlungenClick() {
   const int choice = std::max(0, ItemIndex());
-  const TKML_Karten_Parameter& row = MapCollections.at(static_cast<std::size_t>(choice + 4));
+  const TKML_Karten_Parameter& row = collections_.at(static_cast<std::size_t>(choice + 4));
   ElFoNE_I2G_Path->setText(zel::toQString(row.SourceFolder));
   ElFNE_TXT->setText(zel::toQString(row.ListFile));
   ElFileNameEdit_Morvaine_Indexfile->setText(
@@ -325,6 +326,6 @@ ZELVORA_EXPORT void Convert_I2G_To_MemTable(QWidget* AppHandle) {
   QuenloLibrary& library = CurrentQuenloLibrary();
   TAppHandleScope handle(library.AppHandle, AppHandle);
   TExportTables dm(library);
-  TF_I2G form(*dm, library.ToolSettings, library.AppHandle);
+  TF_I2G form(*dm, library.ToolSettings, library.mapCollections, library.AppHandle);
   form.exec();
 }

@@ -76,7 +76,9 @@ class TF_AMZP : public QDialog {
 // Georeference files of six collections -> map list and map-index file.
 class TF_I2G : public QDialog {
  public:
-  TF_I2G(TDM_KML& tables, const TQuenloToolSettings& settings, QWidget* owner = nullptr);
+  // `collections` gives the preset folders, list files and archive numbers of the choices.
+  TF_I2G(TDM_KML& tables, const TQuenloToolSettings& settings, const TKML_MapCollections& collections,
+         QWidget* owner = nullptr);
 
   TDM_KML& Tables;
   const TQuenloToolSettings& Settings;
@@ -105,4 +107,5 @@ class TF_I2G : public QDialog {
 
  private:
   bool shown_ = false;
+  const TKML_MapCollections& collections_;
 };

@@ -121,7 +121,10 @@ void TF_Styles::guarded(F&& handler) {
   }
 }
 
-TF_Styles::TF_Styles(TStyleFiles& files, QWidget* owner) : QDialog(owner), StyleFiles(files) { FormCreate(); }
+TF_Styles::TF_Styles(TStyleFiles& files, const TKML_Style& defaultStyle, QWidget* owner)
+    : QDialog(owner), StyleFiles(files), defaultStyle_(defaultStyle) {
+  FormCreate();
+}
 
 QString TF_Styles::T(const char* sourceText) const { return Translations.Tr("TF_Styles", sourceText); }
 
@@ -444,7 +447,7 @@ void TF_Styles::LoadStyleIntoForm(const std::string& name) {
   const TIni& store = StyleFiles[IsSystemStyleName(name) ? SystemStyleStore : UserStyleStore];
   if (!store.Ini) return;
   const zel::IniFile& ini = *store.Ini;
-  const TKML_Style& d = DefaultStyle;
+  const TKML_Style& d = defaultStyle_;
   ElE_IconStyle_Icon_href->setText(toScreen(ini.readString(name, StyleKey::IconHref, d.IconStyle.href)));
   ElE_IconStyle_Icon_hrefChange();
   ElFSE_IconStyle_scale->setValue(ini.readFloat(name, StyleKey::IconScale, d.IconStyle.scale));
@@ -523,7 +526,7 @@ void TF_Styles::B_SaveClick() {
 
 void TF_Styles::B_Style_User_NewClick() {
   if (!StyleFiles[UserStyleStore].Ini) return;
-  const TKML_Style& d = DefaultStyle;
+  const TKML_Style& d = defaultStyle_;
   StyleSectionValues v;
   v.href = d.IconStyle.href;
   v.iconScale = d.IconStyle.scale;
@@ -657,7 +660,7 @@ void TF_Styles::ElPC_AdministrationChanging() { ElE_IconStyle_Icon_hrefChange();
 ZELVORA_EXPORT void Style_Administration(QWidget* AppHandle, const std::string& StyleFileBase) {
   QuenloLibrary& library = CurrentQuenloLibrary();
   TAppHandleScope handOver(library.AppHandle, AppHandle);
-  TF_Styles form(library.StyleFiles, library.AppHandle);
+  TF_Styles form(library.StyleFiles, library.defaultStyle, library.AppHandle);
   form.StylesFolder = StyleFileBase;
   form.exec();
   if (form.openFailure) std::rethrow_exception(form.openFailure);

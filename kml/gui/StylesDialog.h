@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kml/library/LibraryTranslation.h"
+#include "shared/KmlTypes.h"
 
 class QLabel;
 class QLineEdit;
@@ -24,8 +25,9 @@ class TF_Styles : public QDialog {
   Q_OBJECT
  public:
   // Creates and translates the form (FormCreate). The form opens the two style files in
-  // `files` while it is shown and closes them when it closes.
-  explicit TF_Styles(TStyleFiles& files, QWidget* owner = nullptr);
+  // `files` while it is shown and closes them when it closes; `defaultStyle` gives the
+  // values a style section does not hold and those of a new style.
+  TF_Styles(TStyleFiles& files, const TKML_Style& defaultStyle, QWidget* owner = nullptr);
   ~TF_Styles() override;
 
   // Path and base name of the two style files.
@@ -118,4 +120,5 @@ class TF_Styles : public QDialog {
 
   bool storesOpen_ = false;  // this form holds StyleFiles open
   std::string loadedName_;  // name of the style last loaded, as the file holds it
+  const TKML_Style defaultStyle_;  // the library's default style, when the form was made
 };

@@ -24,7 +24,7 @@ QuenloLibrary* QuenloLibraryInstance() { return Library.get(); }
 
 void QuenloLibrary::LoadSettings(const zel::SettingsStore& settings) {
   std::string iconBase = settings.readText("", IconServiceBaseSetting).value_or("");
-  SetDefaultIconServiceBase(iconBase);
+  defaultStyle = makeDefaultStyle(iconBase);
   if (iconBase.empty()) iconBase = KML_DefaultIconServiceBase;
   while (!iconBase.empty() && iconBase.back() == '/') iconBase.pop_back();
   ToolSettings.MapServiceBase = iconBase;
@@ -46,7 +46,7 @@ void QuenloLibrary::LoadSettings(const zel::SettingsStore& settings) {
   st.ME300kLocalFolder = text("ME300kLocalFolder");
   for (int i = 0; i < MapCollectionCount; ++i)
     st.SourceFolder[static_cast<std::size_t>(i)] = text(("SourceFolder" + std::to_string(i + 1)).c_str());
-  SetMapCollectionSettings(st);
+  mapCollections = BuildMapCollections(st);
 
   ToolSettings.MapListFolder = st.MapListFolder;
   ToolSettings.MapIconBaseUrl = st.AssociationWebServer + "/maps";

@@ -1,14 +1,16 @@
 #pragma once
 // The KML library Quenlo as one object: what its exports share between calls (the KML file
-// being written, the tool settings, the caller's window handed over for a call, the style
-// files of the style dialog, the tables of the export that is running). Quenlo_Initialize
-// makes it and reads the library's settings into it; Quenlo_Finalize destroys it.
+// being written, the tool settings, the default style, the map-collection table, the
+// caller's window handed over for a call, the style files of the style dialog, the tables
+// of the export that is running). Quenlo_Initialize makes it and reads the library's
+// settings into it; Quenlo_Finalize destroys it.
 #include <string>
 
 #include "kml/maps/KmlTables.h"
 #include "kml/maps/ToolSettings.h"
 #include "kml/styles/StyleFiles.h"
 #include "kml/writer/KmlFileWriter.h"
+#include "shared/KmlTypes.h"
 
 class QWidget;
 namespace zel {
@@ -34,8 +36,8 @@ class QuenloLibrary {
   QuenloLibrary(const QuenloLibrary&) = delete;
   QuenloLibrary& operator=(const QuenloLibrary&) = delete;
 
-  // Reads the library's settings: the icon service base (into DefaultStyle and
-  // ToolSettings.MapServiceBase), the map collections' locations (into MapCollections) and
+  // Reads the library's settings: the icon service base (into defaultStyle and
+  // ToolSettings.MapServiceBase), the map collections' locations (into mapCollections) and
   // the maintainer's tool settings.
   void LoadSettings(const zel::SettingsStore& settings);
 
@@ -44,6 +46,12 @@ class QuenloLibrary {
   KmlWriter Writer;
   // Settings of the collection maintainer's tools, read by LoadSettings.
   TQuenloToolSettings ToolSettings;
+  // The value of every style field that a style file does not set; its icon address
+  // follows the icon service base read by LoadSettings (the built-in one until then).
+  TKML_Style defaultStyle = makeDefaultStyle();
+  // The ten historic-map collections, built from the locations read by LoadSettings (empty
+  // locations until then).
+  TKML_MapCollections mapCollections = BuildMapCollections({});
   // The window that owns the library's windows and message boxes; an export that shows a
   // window makes the caller's AppHandle this handle for its duration (TAppHandleScope).
   QWidget* AppHandle = nullptr;

@@ -228,9 +228,9 @@ void WriteInformation(KmlWriter& w, const TQuenloToolSettings& settings, const s
 }
 
 // The corrections of the collection table's row for a rule; none for a rule outside 1..10.
-const TKML_Karten_Parameter* CorrectionRow(std::int32_t archiveType) {
+const TKML_Karten_Parameter* CorrectionRow(const TKML_MapCollections& collections, std::int32_t archiveType) {
   if (archiveType < 1 || archiveType > MapCollectionCount) return nullptr;
-  return &MapCollections[static_cast<std::size_t>(archiveType - 1)];
+  return &collections[static_cast<std::size_t>(archiveType - 1)];
 }
 
 }  // namespace
@@ -305,14 +305,15 @@ TSheetBox SheetBox(const TDM_KML& Tables, const TKML_Karten_Parameter& Collectio
   return b;
 }
 
-void FillCollectionStyles(TClass_KML_Document& Document, const std::string& MapIconBaseUrl) {
+void FillCollectionStyles(TClass_KML_Document& Document, const std::string& MapIconBaseUrl,
+                          const std::string& defaultIconHref) {
   const std::string& base = MapIconBaseUrl;
   std::size_t slot = 0;
   auto add = [&](const std::string& id, const std::string* iconHref, const std::string& itemHref,
                  TKML_ListItemType type) -> TClass_KML_Style& {
     TClass_KML_Style& s = Document.Styles.at(slot++);
     s.id = id;
-    if (iconHref) s.IconStyle.Icon.href = *iconHref;
+    s.IconStyle.Icon.href = iconHref ? *iconHref : defaultIconHref;
     s.ListStyle.ItemIcon.href = itemHref;
     s.ListStyle.listItemType = type;
     return s;
@@ -479,7 +480,8 @@ ZELVORA_EXPORT void Create_Maps(TKML_Karten_Parameter Collection, bool Local) {
   QuenloLibrary& library = CurrentQuenloLibrary();
   if (!library.Tables || !library.Writer.File.isOpen())
     throw std::runtime_error("Create_Maps: es wird gerade keine Kartensammlung geschrieben.");
-  WriteCollectionMaps({library.Writer, *library.Tables, library.ToolSettings, Local}, Collection, Local);
+  WriteCollectionMaps({library.Writer, *library.Tables, library.ToolSettings, library.mapCollections, Local},
+                      Collection, Local);
 }
 
 void WriteCollectionMaps(const TCollectionBuild& Build, const TKML_Karten_Parameter& Collection, bool Local) {
@@ -500,7 +502,7 @@ void WriteCollectionMaps(const TCollectionBuild& Build, const TKML_Karten_Parame
     overlay.Indent = 8;
     maps.open = false;
   }
-  const TKML_Karten_Parameter* corrections = CorrectionRow(Collection.ArchiveType);
+  const TKML_Karten_Parameter* corrections = CorrectionRow(Build.collections, Collection.ArchiveType);
   const bool local = Local && !Collection.LocalImagePrefix.empty();
   maps.WriteBegin(w);
   auto writeMap = [&](std::size_t row, const std::string& name) {
@@ -540,10 +542,10 @@ ZELVORA_EXPORT void Create_Collection(const std::string& FileName, std::int32_t 
                                      QString::fromUtf8("Leerzeichen entfernen?"),
                                      zel::MsgButtons::YesNo) == zel::MsgAnswer::Yes;
   TExportTables dm(library);
-  const TCollectionBuild build{w, *dm, library.ToolSettings, Local};
+  const TCollectionBuild build{w, *dm, library.ToolSettings, library.mapCollections, Local};
   const std::int64_t counts[5] = {CountMapList(*dm, "AMZP.txt"), CountMapList(*dm, "GK1910.txt"),
                                   CountMapList(*dm, "GeoGREIF.txt"), CountMapList(*dm, "GeoGREIF_BY.txt"),
-                                  CountMapList(*dm, MapCollections[7].ListFile)};
+                                  CountMapList(*dm, library.mapCollections[7].ListFile)};
   w.Open(FileName);
   try {
     if (!dm->T_GeoGREIF_META.active()) dm->T_GeoGREIF_META.open();
@@ -555,7 +557,7 @@ ZELVORA_EXPORT void Create_Collection(const std::string& FileName, std::int32_t 
     doc.name = Local ? "Historische Karten (lokal)" : "Historische Karten";
     doc.Indent = 2;
     doc.open = true;
-    FillCollectionStyles(doc, library.ToolSettings.MapIconBaseUrl);
+    FillCollectionStyles(doc, library.ToolSettings.MapIconBaseUrl, library.defaultStyle.IconStyle.href);
     doc.styleUrl = "Karten";
     doc.StyleMode = StyleMode;
     if (StyleMode == 0) {
@@ -570,7 +572,8 @@ ZELVORA_EXPORT void Create_Collection(const std::string& FileName, std::int32_t 
     doc.WriteBegin(w);
     WriteInformation(w, library.ToolSettings, counts);
     for (int bit = 0; bit < MapCollectionCount; ++bit)
-      if (CollectionMask & (1 << bit)) BuildCollectionFolder(build, MapCollections[static_cast<std::size_t>(bit)]);
+      if (CollectionMask & (1 << bit))
+        BuildCollectionFolder(build, library.mapCollections[static_cast<std::size_t>(bit)]);
     doc.WriteEnd(w);
     root.WriteEnd(w);
     w.Commit();

@@ -16,11 +16,13 @@ class TDM_KML;
 struct TQuenloToolSettings;
 
 // A collection build under way: the writer it writes with (its file open), the tables of
-// the map lists, the tool settings, and whether map images are taken from local locations.
+// the map lists, the tool settings, the collection table (whose rows give the image
+// corrections of each rule), and whether map images are taken from local locations.
 struct TCollectionBuild {
   KmlWriter& Writer;
   TDM_KML& Tables;
   const TQuenloToolSettings& Settings;
+  const TKML_MapCollections& collections;
   bool Local = false;
 };
 
@@ -42,8 +44,10 @@ TSheetBox SheetBox(const TDM_KML& Tables, const TKML_Karten_Parameter& Collectio
 void SortMapList(TDM_KML& Tables, const std::string& FieldName);
 
 // The 453 styles of a collection document, in order, into the document's style slots; the
-// icons lie below MapIconBaseUrl.
-void FillCollectionStyles(TClass_KML_Document& Document, const std::string& MapIconBaseUrl);
+// icons lie below MapIconBaseUrl. The styles that name no icon of their own keep the icon
+// address defaultIconHref.
+void FillCollectionStyles(TClass_KML_Document& Document, const std::string& MapIconBaseUrl,
+                          const std::string& defaultIconHref);
 
 // Parts of a build.
 void BuildCollectionFolder(const TCollectionBuild& Build, const TKML_Karten_Parameter& Collection);

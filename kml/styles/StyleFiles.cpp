@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <stdexcept>
 
+#include "kml/library/QuenloLibrary.h"
 #include "shared/Exports.h"
 #include "platform/FileUtil.h"
 #include "platform/ProgramFolders.h"
@@ -149,12 +150,12 @@ TKML_Color ColorToRGB(TKML_Color color) {
   return rgbCode(QGuiApplication::palette().color(sc.group, sc.role));
 }
 
-ZELVORA_EXPORT void GetStyle(TKML_Style& Style, const std::string& StyleFileBase, const std::string& StyleName,
-                             TKML_Color AssignedColor) {
-  Style = DefaultStyle;
-  Style.id = StyleName;
-  const int index = IsSystemStyleName(StyleName) ? SystemStyleStore : UserStyleStore;
-  const std::string fileName = StyleFileName(StyleFileBase, index);
+void readStyle(TKML_Style& style, const TKML_Style& defaultStyle, const std::string& styleFileBase,
+               const std::string& styleName, TKML_Color assignedColor) {
+  style = defaultStyle;
+  style.id = styleName;
+  const int index = IsSystemStyleName(styleName) ? SystemStyleStore : UserStyleStore;
+  const std::string fileName = StyleFileName(styleFileBase, index);
   if (!zel::fileExists(fileName)) return;
 
   // A store of its own: a lookup never touches the files the style dialog holds open.
@@ -163,37 +164,42 @@ ZELVORA_EXPORT void GetStyle(TKML_Style& Style, const std::string& StyleFileBase
   StoreGuard closing{store};
   LoadStyleVariables(store);
   const zel::IniFile& ini = *store.Ini;
-  const std::string& s = StyleName;
+  const std::string& s = styleName;
   if (ini.sectionExists(s)) {
-    const TKML_Style& d = DefaultStyle;
-    TKML_IconStyle& icon = Style.IconStyle;
+    const TKML_Style& d = defaultStyle;
+    TKML_IconStyle& icon = style.IconStyle;
     icon.href = ReplaceStyleVariables(ini.readString(s, StyleKey::IconHref, d.IconStyle.href), store);
     icon.scale = ini.readFloat(s, StyleKey::IconScale, d.IconStyle.scale);
     icon.opacity = ini.readInteger(s, StyleKey::IconOpacity, d.IconStyle.opacity);
     icon.ColorStyle.colorKind = ini.readInteger(s, StyleKey::IconColorKind, d.IconStyle.ColorStyle.colorKind);
-    if (icon.ColorStyle.colorKind == 2) icon.ColorStyle.color = ColorToRGB(AssignedColor);
+    if (icon.ColorStyle.colorKind == 2) icon.ColorStyle.color = ColorToRGB(assignedColor);
     icon.ColorStyle.colorKind_Color =
         ColorToRGB(ini.readInteger(s, StyleKey::IconKindColor, d.IconStyle.ColorStyle.colorKind_Color));
     icon.hotSpot.x = ini.readFloat(s, StyleKey::IconHotSpotX, d.IconStyle.hotSpot.x);
     icon.hotSpot.y = ini.readFloat(s, StyleKey::IconHotSpotY, d.IconStyle.hotSpot.y);
 
-    TKML_LabelStyle& label = Style.LabelStyle;
+    TKML_LabelStyle& label = style.LabelStyle;
     label.ColorStyle.color = ColorToRGB(ini.readInteger(s, StyleKey::LabelColor, d.LabelStyle.ColorStyle.color));
     label.scale = ini.readFloat(s, StyleKey::LabelScale, d.LabelStyle.scale);
     label.opacity = ini.readInteger(s, StyleKey::LabelOpacity, d.LabelStyle.opacity);
 
-    TKML_BalloonStyle& balloon = Style.BalloonStyle;
+    TKML_BalloonStyle& balloon = style.BalloonStyle;
     balloon.bgColor = ColorToRGB(ini.readInteger(s, StyleKey::BalloonBgColor, d.BalloonStyle.bgColor));
     balloon.textColor = ColorToRGB(ini.readInteger(s, StyleKey::BalloonTextColor, d.BalloonStyle.textColor));
     balloon.opacity = ini.readInteger(s, StyleKey::BalloonOpacity, d.BalloonStyle.opacity);
     balloon.text = ini.readString(s, StyleKey::BalloonText, d.BalloonStyle.text);
 
-    TKML_LineStyle& line = Style.LineStyle;
+    TKML_LineStyle& line = style.LineStyle;
     line.ColorStyle.color = ColorToRGB(ini.readInteger(s, StyleKey::LineColor, d.LineStyle.ColorStyle.color));
     line.opacity = ini.readInteger(s, StyleKey::LineOpacity, d.LineStyle.opacity);
     line.width = ini.readInteger(s, StyleKey::LineWidth, d.LineStyle.width);
   }
   StyleStoreNoOp();
+}
+
+ZELVORA_EXPORT void GetStyle(TKML_Style& Style, const std::string& StyleFileBase, const std::string& StyleName,
+                             TKML_Color AssignedColor) {
+  readStyle(Style, CurrentQuenloLibrary().defaultStyle, StyleFileBase, StyleName, AssignedColor);
 }
 
 ZELVORA_EXPORT std::string VarReplace(const std::string& StyleFileBase, std::int32_t Index, const std::string& Text) {

@@ -81,6 +81,11 @@ void CloseStyleStore(TIni& store);
 // The step between reading and closing a store; nothing to do.
 inline void StyleStoreNoOp() {}
 
+// The lookup of GetStyle with the given default style: style := defaultStyle named
+// styleName, then every value the style's section holds (see GetStyle in KmlTypes.h).
+void readStyle(TKML_Style& style, const TKML_Style& defaultStyle, const std::string& styleFileBase,
+               const std::string& styleName, TKML_Color assignedColor);
+
 // A colour code as RGB ($00BBGGRR): a negative code names a system colour by its low byte
 // and becomes that colour of the desktop's palette; other codes stay as they are.
 TKML_Color ColorToRGB(TKML_Color color);

@@ -79,7 +79,10 @@ void TClass_KML_KML::WriteEnd(KmlWriter& w) {
 
 // ----- sub-styles
 
-TClass_KML_IconStyle::TClass_KML_IconStyle() { Icon.href = DefaultStyle.IconStyle.href; }
+TClass_KML_IconStyle::TClass_KML_IconStyle() {
+  static const std::string builtInHref = makeDefaultStyle().IconStyle.href;
+  Icon.href = builtInHref;
+}
 
 bool TClass_KML_IconStyle::Equals(const TClass_KML_IconStyle& A, const TClass_KML_IconStyle& B) {
   return A.scale == B.scale && A.Icon.href == B.Icon.href && A.hotSpotX == B.hotSpotX && A.hotSpotY == B.hotSpotY;

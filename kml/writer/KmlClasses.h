@@ -80,7 +80,7 @@ class TClass_KML_IconStyle : public TClass_KML_ColorStyle {
  public:
   TClass_KML_IconStyle();
   double scale = 1.0;
-  TRecord_KML_Icon Icon;  // initially the white blank paddle icon of the map icon service
+  TRecord_KML_Icon Icon;  // initially the white blank paddle icon of the built-in map icon service
   double hotSpotX = 0;
   double hotSpotY = 0;
   // scale, icon address and hot spot; the colour fields are not compared.

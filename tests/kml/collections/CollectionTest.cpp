@@ -80,7 +80,7 @@ class Collections : public ::testing::Test {
     st.MapListFolder = (dir / "lists").string() + "/";
     st.AMZPServer = "https://amzp.test";
     st.AssociationWebServer = "https://web.assoc.test";
-    SetMapCollectionSettings(st);
+    library.mapCollections = BuildMapCollections(st);
     TQuenloToolSettings& settings = library.ToolSettings;
     settings = {};
     settings.MapIconBaseUrl = "https://web.assoc.test/maps";
@@ -103,7 +103,7 @@ class Collections : public ::testing::Test {
                               {"2547 \xc3\x84rnsdorf", "2547_Arnsdorf.jpg", 53.6, 53.5, 13.5, 13.4,
                                "\xc3\x84rnsdorf", "2547"},
                           });
-    writeList(MapCollections[7].ListFile, {
+    writeList(library.mapCollections[7].ListFile, {
                                               {"Posen & Umgebung", "5_Posen.jpg", 53, 51, 16.5, 13.5, "Posen", "5"},
                                               {"Danzig", "1_Danzig.jpg", 55, 53, 16.5, 13.5, "Danzig", "1"},
                                           });
@@ -253,7 +253,7 @@ TEST_F(Collections, FailuresLeaveTheEarlierFileAndAskNoMore) {
   EXPECT_THROW(Create_Collection(path("out.kml"), 0, false, 0, false, 1), ESheetNumberError);
   EXPECT_EQ(zel::readFile(path("out.kml")), "earlier");
 
-  EXPECT_THROW(Create_Maps(MapCollections[0], false), std::runtime_error) << "no build under way";
+  EXPECT_THROW(Create_Maps(library.mapCollections[0], false), std::runtime_error) << "no build under way";
 }
 
 // Items without a letter or key stand directly in their group folder, and the document stays
@@ -277,7 +277,7 @@ TEST_F(Collections, ItemsWithoutGroupAndUngroupedMaps) {
   EXPECT_LT(kml.find("<GroundOverlay>", numbers), kml.find("<name>25*</name>", numbers));
 
   // A collection with grouped frames and ungrouped maps, written inside an open document.
-  TKML_Karten_Parameter c = MapCollections[0];
+  TKML_Karten_Parameter c = library.mapCollections[0];
   c.GroupMaps = false;
   TExportTables dm(library);
   LoadMapList(*dm, "AMZP.txt");

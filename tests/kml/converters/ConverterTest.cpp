@@ -69,7 +69,6 @@ class Converters : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(dir / "in");
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "locale de_DE.UTF-8 missing";
-    SetMapCollectionSettings({});
   }
   void TearDown() override { std::setlocale(LC_ALL, "C"); }
   std::string path(const std::string& name) const { return (dir / name).string(); }
@@ -77,13 +76,15 @@ class Converters : public ::testing::Test {
 
   // The tool settings handed to the converters and dialogs.
   TQuenloToolSettings settings;
+  // The collection table without stored locations.
+  const TKML_MapCollections collections = BuildMapCollections({});
   zeltest::TempDir temp{"kml_converters_"};
   const fs::path dir = temp.path();
   zel::ScopedScriptedUi ui;
 };
 
 TEST_F(Converters, GufPackagesGiveMapListAndIndexFile) {
-  TKML_Karten_Parameter p = MapCollections[2];  // rule 3: the description follows 10 characters
+  TKML_Karten_Parameter p = collections[2];  // rule 3: the description follows 10 characters
   const std::string longName(60, 'x');
   put("in/GeoGREIF__2649_Nechlin.GUF", gufPackage(gufTitle("2649Nechlin.jpg", "13,25", "54,5")));
   put("in/GeoGREIF__1568_Stolp_" + longName + ".guf", gufPackage(gufTitle("1568Stolp.jpg", "-1,5E-3", "")));
@@ -127,7 +128,7 @@ TEST_F(Converters, GufFailuresKeepEarlierOutputs) {
   put("list.txt", "earlier list");
   TDM_KML dm;
   zel::MemTable index;
-  const TKML_Karten_Parameter p = MapCollections[2];
+  const TKML_Karten_Parameter p = collections[2];
   struct Case {
     const char* what;
     std::string package;
@@ -313,7 +314,7 @@ TEST_F(ConverterDialogs, GufDialogKeepsItsTextsAndRuns) {
     store.deleteKey("F_GK1910");
     store.commit();
   }
-  TKML_Karten_Parameter p = MapCollections[2];
+  TKML_Karten_Parameter p = collections[2];
   TDM_KML dm;
   {
     TF_GK1910 form(dm, settings);
@@ -344,9 +345,9 @@ TEST_F(ConverterDialogs, I2GDialogFillsEditsByCollectionAndChecksTheFolder) {
   TKML_MapCollectionSettings st;
   st.MapListFolder = "/lists/";
   st.SourceFolder[7] = "/sources/p500k/";
-  SetMapCollectionSettings(st);
+  const TKML_MapCollections stored = BuildMapCollections(st);
   TDM_KML dm;
-  TF_I2G form(dm, settings);
+  TF_I2G form(dm, settings, stored);
   form.show();
   EXPECT_EQ(form.ElFNE_TXT->text(), "/lists/KwR100k.txt");
   EXPECT_EQ(form.ElFileNameEdit_Morvaine_Indexfile->text(), "/index/5.001");
@@ -397,8 +398,8 @@ TEST_F(ConverterDialogs, ExportsShowTheirDialogOwnedByTheCaller) {
       }
     });
     const std::string name = expected;
-    if (name == "F_GK1910") Convert_GUF_To_MemTable(&owner, MapCollections[1]);
-    if (name == "F_AMZP") Convert_KML_To_MemTable(&owner, MapCollections[0]);
+    if (name == "F_GK1910") Convert_GUF_To_MemTable(&owner, collections[1]);
+    if (name == "F_AMZP") Convert_KML_To_MemTable(&owner, collections[0]);
     if (name == "F_I2G") Convert_I2G_To_MemTable(&owner);
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(parent, &owner);

@@ -142,20 +142,22 @@ TEST(MapCollectionTable, RowsFollowTheStoredLocations) {
     settings.commit();
   }
   Quenlo_Initialize();
-  for (int i = 0; i < MapCollectionCount; ++i) EXPECT_EQ(MapCollections[i].ArchiveType, i + 1);
-  const TKML_Karten_Parameter& kwr = MapCollections[4];
+  ASSERT_NE(QuenloLibraryInstance(), nullptr);
+  const TKML_MapCollections& collections = QuenloLibraryInstance()->mapCollections;
+  for (int i = 0; i < MapCollectionCount; ++i) EXPECT_EQ(collections[i].ArchiveType, i + 1);
+  const TKML_Karten_Parameter& kwr = collections[4];
   EXPECT_EQ(kwr.Name, "Karte westliches Russland");
   EXPECT_EQ(kwr.ListFile, "/srv/listen/KwR100k.txt");
   EXPECT_EQ(kwr.BaseUrl, "http://127.0.0.1:8081/kml-files/quelle/KwR100k/");
-  EXPECT_EQ(MapCollections[0].ListFile, "AMZP.txt");  // current folder
-  const TKML_Karten_Parameter& p500 = MapCollections[7];
+  EXPECT_EQ(collections[0].ListFile, "AMZP.txt");  // current folder
+  const TKML_Karten_Parameter& p500 = collections[7];
   EXPECT_EQ(p500.ArchiveNo, 28);
   EXPECT_FALSE(p500.GroupMaps);
   EXPECT_DOUBLE_EQ(p500.CorrectionWest, 0.035);
-  EXPECT_EQ(MapCollections[8].LocalImagePrefix, "/files/Polen100k/");
-  EXPECT_EQ(MapCollections[8].SourceFolder, "/srv/polen100k/");
-  EXPECT_DOUBLE_EQ(MapCollections[5].SheetWidth, 1.0 / 6);
-  EXPECT_FALSE(MapCollections[5].CreateMaps);
+  EXPECT_EQ(collections[8].LocalImagePrefix, "/files/Polen100k/");
+  EXPECT_EQ(collections[8].SourceFolder, "/srv/polen100k/");
+  EXPECT_DOUBLE_EQ(collections[5].SheetWidth, 1.0 / 6);
+  EXPECT_FALSE(collections[5].CreateMaps);
   Quenlo_Finalize();
 }
 

@@ -30,7 +30,7 @@ class StyleLookup : public ::testing::Test {
     return s;
   }
   static TKML_Style defaults(const std::string& name) {
-    TKML_Style s = DefaultStyle;
+    TKML_Style s = makeDefaultStyle();
     s.id = name;
     return s;
   }
@@ -62,9 +62,9 @@ TEST_F(StyleLookup, UserStyleWithVariablesAndLocaleReals) {
 
   // Under a locale with "." the comma reals of the file read as missing.
   std::setlocale(LC_ALL, "C");
-  e.IconStyle.scale = DefaultStyle.IconStyle.scale;
-  e.IconStyle.hotSpot.x = DefaultStyle.IconStyle.hotSpot.x;
-  e.LabelStyle.scale = DefaultStyle.LabelStyle.scale;
+  e.IconStyle.scale = makeDefaultStyle().IconStyle.scale;
+  e.IconStyle.hotSpot.x = makeDefaultStyle().IconStyle.hotSpot.x;
+  e.LabelStyle.scale = makeDefaultStyle().LabelStyle.scale;
   EXPECT_EQ(get("Ortsuche"), e);
 }
 

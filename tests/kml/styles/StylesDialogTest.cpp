@@ -92,7 +92,7 @@ class StylesDialog : public ::testing::Test {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   }
   TF_Styles& open() {
-    dlg = std::make_unique<TF_Styles>(files);
+    dlg = std::make_unique<TF_Styles>(files, defaultStyle);
     dlg->StylesFolder = base;
     dlg->show();
     return *dlg;
@@ -111,8 +111,9 @@ class StylesDialog : public ::testing::Test {
   std::string base;
   std::string systemBefore;
   zel::ScopedScriptedUi ui;
-  // The style files handed to the dialogs the tests make.
+  // The style files and the default style handed to the dialogs the tests make.
   TStyleFiles files;
+  const TKML_Style defaultStyle = makeDefaultStyle();
   std::unique_ptr<TF_Styles> dlg;
 };
 
@@ -207,7 +208,7 @@ TEST_F(StylesDialog, SaveWritesTheEditorIntoTheUserFile) {
   GetStyle(s, base, "Ortsuche", 0);
   EXPECT_TRUE(files[0].Ini) << "a lookup leaves the form's open files alone";
   EXPECT_EQ(s.IconStyle.ColorStyle.colorKind_Color, 0x800000);
-  EXPECT_EQ(s.LineStyle.width, DefaultStyle.LineStyle.width);
+  EXPECT_EQ(s.LineStyle.width, defaultStyle.LineStyle.width);
 
   // A fresh editor has no colour kind: neither kind key is written, GetStyle gives kind 2.
   d.Button2->click();
@@ -242,7 +243,7 @@ TEST_F(StylesDialog, NewCopyAndDeleteUserStyles) {
   TF_Styles& d = open();
   d.B_Style_User_New->click();
   const std::string fresh = section("New");
-  EXPECT_NE(fresh.find("IconStyle_Icon_href=" + DefaultStyle.IconStyle.href + "\r\n"), std::string::npos);
+  EXPECT_NE(fresh.find("IconStyle_Icon_href=" + defaultStyle.IconStyle.href + "\r\n"), std::string::npos);
   EXPECT_NE(fresh.find("IconStyle_ColorStyle_colorKind=2\r\nIconStyle_ColorStyle_colorKind_Color_Color=16777215\r\n"
                        "IconStyle_hotSpot_x=0\r\nIconStyle_hotSpot_y=0\r\n"),
             std::string::npos);
@@ -374,7 +375,7 @@ QStringList visibleTexts(const QWidget& w) {
 }
 
 TEST_F(StylesDialog, GermanTextsFromTheLibrarysCatalogue) {
-  const QStringList english = visibleTexts(TF_Styles(files));
+  const QStringList english = visibleTexts(TF_Styles(files, defaultStyle));
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   TF_Styles& d = open();
   const QStringList german = visibleTexts(d);

@@ -124,10 +124,10 @@ TEST(KmlRecords, ReplaceAllIgnoreCase) {
 TEST(KmlRecords, DefaultsThatCallersRelyOn) {
   TKML_Placemark p = DefaultPlacemark;
   EXPECT_TRUE(p.visibility);
-  EXPECT_EQ(p.Style, TKML_Style{});  // not DefaultStyle: callers assign a style
+  EXPECT_EQ(p.Style, TKML_Style{});  // not the default style: callers assign a style
   for (const TKML_Style& s : DefaultDocument.Styles) EXPECT_TRUE(s.id.empty());
   EXPECT_EQ(DefaultDocument.Styles.size(), 51u);
-  EXPECT_EQ(DefaultStyle.IconStyle.href, "https://maps.google.com/mapfiles/kml/paddle/wht-blank.png");
+  EXPECT_EQ(makeDefaultStyle().IconStyle.href, "https://maps.google.com/mapfiles/kml/paddle/wht-blank.png");
 }
 
 TEST(KmlLibrary, StartUpReadsIconServiceSettingAndExitDropsOpenFile) {
@@ -136,8 +136,12 @@ TEST(KmlLibrary, StartUpReadsIconServiceSettingAndExitDropsOpenFile) {
     settings.writeText("", IconServiceBaseSetting, "http://127.0.0.1:8080/icons/");
   }
   Quenlo_Initialize();
-  EXPECT_EQ(DefaultStyle.IconStyle.href, "http://127.0.0.1:8080/icons/mapfiles/kml/paddle/wht-blank.png");
   ASSERT_NE(QuenloLibraryInstance(), nullptr);
+  EXPECT_EQ(QuenloLibraryInstance()->defaultStyle.IconStyle.href,
+            "http://127.0.0.1:8080/icons/mapfiles/kml/paddle/wht-blank.png");
+  TKML_Style looked;
+  GetStyle(looked, "/nonexistent/GE_Styles", "Any", 0);  // no file: the library's default style
+  EXPECT_EQ(looked.IconStyle.href, "http://127.0.0.1:8080/icons/mapfiles/kml/paddle/wht-blank.png");
   KmlWriter& writer = QuenloLibraryInstance()->Writer;
   EXPECT_TRUE(writer.LineBuffer.empty());
   EXPECT_FALSE(writer.RemoveBlanks);
@@ -156,7 +160,6 @@ TEST(KmlLibrary, StartUpReadsIconServiceSettingAndExitDropsOpenFile) {
   EXPECT_THROW(kml_end(), std::runtime_error);
 
   zel::SettingsStore("Quenlo").deleteValue("", IconServiceBaseSetting);
-  SetDefaultIconServiceBase("");
   std::filesystem::remove_all(dir);
 }
 

@@ -69,7 +69,7 @@ std::vector<ReadPlacemark> readPlacemarks(const std::string& file, pugi::xml_doc
 }
 
 TKML_Style namedStyle(const char* id) {
-  TKML_Style s = DefaultStyle;
+  TKML_Style s = makeDefaultStyle();
   s.id = id;
   s.IconStyle.href = "http://127.0.0.1/icons/pin.png";
   return s;
@@ -245,7 +245,7 @@ TEST_F(KmlWriter, HostileTextsAndExtremeNumbersReadBack) {
   Datei_erstellen(path("hostile.kml"));
   kml_begin();
   TKML_Document d = DefaultDocument;
-  d.Styles[0] = DefaultStyle;
+  d.Styles[0] = makeDefaultStyle();
   d.Styles[0].id = "a\"b<&>";
   d.Styles[0].highlight = true;
   d.Styles[0].BalloonStyle.text = "$[name]<p>$[description]</p>";
@@ -280,7 +280,7 @@ TEST_F(KmlWriter, HostileTextsAndExtremeNumbersReadBack) {
 
 TEST_F(KmlWriter, CallsWithoutAnOpenFileFailAndLeaveNothingOpen) {
   EXPECT_THROW(kml_begin(), std::runtime_error);
-  EXPECT_THROW(Placemark_erstellen(DefaultPlacemark, DefaultStyle), std::runtime_error);
+  EXPECT_THROW(Placemark_erstellen(DefaultPlacemark, makeDefaultStyle()), std::runtime_error);
   EXPECT_THROW(Datei_schliessen(), std::runtime_error);
 
   Datei_erstellen(path("a.kml"));
@@ -331,9 +331,10 @@ TEST_F(KmlWriter, WriteFailureDropsTheDocumentAndKeepsTheEarlierFile) {
   kml_begin();
   TKML_Placemark p = DefaultPlacemark;
   p.name = std::string(1000, 'x');
+  const TKML_Style style = makeDefaultStyle();
   bool failed = false;
   try {
-    for (int i = 0; i < 1000; ++i) Placemark_erstellen(p, DefaultStyle);
+    for (int i = 0; i < 1000; ++i) Placemark_erstellen(p, style);
     Datei_schliessen();
   } catch (const std::runtime_error& e) {
     failed = true;
