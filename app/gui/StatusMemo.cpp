@@ -14,5 +14,3 @@ void TMemo_Status_Sink::Add_Lines_Utf8(std::string_view text) {
 }
 
 void TMemo_Status_Sink::Clear() { memo_->clear(); }
-
-QWidget* TMemo_Status_Sink::Owner() const { return memo_->window(); }

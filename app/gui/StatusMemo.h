@@ -11,7 +11,6 @@ class TMemo_Status_Sink final : public TStatus_Sink {
   void Add_Line(const QString& text) override;
   void Add_Lines_Utf8(std::string_view text) override;
   void Clear() override;
-  QWidget* Owner() const override;
 
  private:
   TStatus_Log_View* memo_;

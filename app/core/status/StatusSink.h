@@ -6,8 +6,6 @@
 
 #include <string_view>
 
-class QWidget;
-
 class TStatus_Sink {
  public:
   virtual ~TStatus_Sink() = default;
@@ -20,13 +18,9 @@ class TStatus_Sink {
   }
   // Removes every line.
   virtual void Clear() = 0;
-  // Owner of the run's message boxes.
-  virtual QWidget* Owner() const = 0;
 };
 
 // Appends the text when a sink is given.
 inline void Status_Line(TStatus_Sink* sink, const QString& text) {
   if (sink) sink->Add_Line(text);
 }
-// The owner of the message boxes of a run that reports to `sink` (none without a sink).
-inline QWidget* Status_Owner(const TStatus_Sink* sink) { return sink ? sink->Owner() : nullptr; }
