@@ -14,3 +14,5 @@ void TMemo_Status_Sink::Add_Lines_Utf8(std::string_view text) {
 }
 
 void TMemo_Status_Sink::Clear() { memo_->clear(); }
+
+void TMemo_Status_Sink::keepResponsive() { zel::processPendingPaint(true); }

@@ -9,7 +9,6 @@
 #include "platform/FileUtil.h"
 #include "platform/MemTable.h"
 #include "platform/Numbers.h"
-#include "platform/Repaint.h"
 #include "platform/TextCodec.h"
 #include "platform/UiService.h"
 
@@ -114,11 +113,6 @@ bool Is_Ascii(std::string_view text) {
     if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
   return true;
 }
-
-void Repaint() {
-  if (QCoreApplication::instance()) zel::processPendingPaint(true);
-}
-
 
 }  // namespace
 
@@ -621,7 +615,7 @@ int Convert_GEDCOM(const TConvert_Parameters& P, const TConvert_Sources& S) {
     log(tr("Start converting"));
     finder = Own_Table_Finder(table);
   } else if (P.PlaceSource == 1) {
-    Repaint();
+    if (memo) memo->keepResponsive();
     if (!S.TNG_Table) throw std::logic_error("Convert_GEDCOM: the TNG places' table is not available");
     zel::MemTable& table = *S.TNG_Table;
     if (S.TNG_Mode == TTNG_Places_Mode::Local_File) {

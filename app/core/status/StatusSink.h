@@ -1,7 +1,8 @@
 #pragma once
 // Where a long run (load, conversion, TNG exchange and completion, special conversions)
 // reports its status lines. The window that starts the run connects its status view; a run
-// without a window passes none.
+// without a window passes none. The run never processes the window's events itself: it asks
+// the sink to keep the window responsive.
 #include <QString>
 
 #include <string_view>
@@ -18,6 +19,9 @@ class TStatus_Sink {
   }
   // Removes every line.
   virtual void Clear() = 0;
+  // Lets the window show what it was told so far, now (before a step that may take a while).
+  // A sink without a window does nothing.
+  virtual void keepResponsive() {}
 };
 
 // Appends the text when a sink is given.

@@ -5,7 +5,6 @@
 #include "app/core/tng/TngPlacesFile.h"
 
 #include "platform/FileUtil.h"
-#include "platform/Repaint.h"
 #include "platform/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -129,7 +128,7 @@ bool Fetch_TNG_Places_By_SQL(const TSQL_Parameter& parameter, const std::string&
     return false;
   }
   log(tr("SQL: Database connected"));
-  zel::processPendingPaint(true);
+  if (statusMemo) statusMemo->keepResponsive();
   SQL_Release_Result(session);
   log(tr("SQL: Places querying ..."));
   bool written = false;
