@@ -11,11 +11,18 @@ namespace zel {
 
 namespace {
 
+// A box asked for without an owner (as the program's logic asks) belongs to the window the
+// user works in, so it is centred over it and modal to it as if that window had asked.
+QWidget* parentFor(QWidget* owner) {
+  if (owner) return owner;
+  return qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::activeWindow() : nullptr;
+}
+
 class WidgetUi : public UiService {
  public:
   MsgAnswer message(QWidget* owner, MsgType type, const QString& text, MsgButtons buttons,
                     const QString& caption) override {
-    QMessageBox box(owner);
+    QMessageBox box(parentFor(owner));
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setWindowTitle(caption.isEmpty() ? QApplication::applicationName() : caption);
@@ -43,20 +50,20 @@ class WidgetUi : public UiService {
   std::optional<QString> inputBox(QWidget* owner, const QString& caption, const QString& prompt,
                                   const QString& value) override {
     bool ok = false;
-    QString r = QInputDialog::getText(owner, caption, prompt, QLineEdit::Normal, value, &ok);
+    QString r = QInputDialog::getText(parentFor(owner), caption, prompt, QLineEdit::Normal, value, &ok);
     if (!ok) return std::nullopt;
     return r;
   }
   QString openFileName(QWidget* owner, const QString& caption, const QString& dir,
                        const QString& filter) override {
-    return QFileDialog::getOpenFileName(owner, caption, dir, filter);
+    return QFileDialog::getOpenFileName(parentFor(owner), caption, dir, filter);
   }
   QString saveFileName(QWidget* owner, const QString& caption, const QString& dir,
                        const QString& filter) override {
-    return QFileDialog::getSaveFileName(owner, caption, dir, filter);
+    return QFileDialog::getSaveFileName(parentFor(owner), caption, dir, filter);
   }
   QString folderName(QWidget* owner, const QString& caption, const QString& dir) override {
-    return QFileDialog::getExistingDirectory(owner, caption, dir);
+    return QFileDialog::getExistingDirectory(parentFor(owner), caption, dir);
   }
   bool shellOpen(const QString& target) override {
     QUrl url = QUrl::fromUserInput(target);

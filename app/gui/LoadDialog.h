@@ -50,7 +50,6 @@ class TF_Load : public QDialog, public TLoad_Progress {
   QPushButton* ElButton_Close;
 
   // TLoad_Progress
-  QWidget* Owner() override { return this; }
   void Rows_Read(std::size_t rows) override;
   void Processed_Rows(std::size_t row) override;
   void Founded_Individuals(std::size_t count) override;

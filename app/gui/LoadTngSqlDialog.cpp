@@ -231,12 +231,12 @@ bool TTNG_SQL_Dialog::Connect_Step(QLabel* step, const TSQL_Parameter& parameter
   Step_Pending(step, tr("Step 2 - Connecting database ..."));
   const QDateTime since = zel::ui().now();
   if (SQL_Connect(sqlSession_, parameter) != 0) {
-    SQL_Show_Not_Connected(this);
+    SQL_Show_Not_Connected();
     SQL_Free(sqlSession_);
     return false;
   }
   Step_Done(step, tr("Step 2 - Database connected"), since);
-  SQL_Release_Result(sqlSession_, this);
+  SQL_Release_Result(sqlSession_);
   return true;
 }
 
@@ -370,7 +370,7 @@ void TF_Load_TNG_SQL::ElPopupButton_StartClick() {
     if (Connect_Step(ElLabel_Step_2, parameter)) {
       Step_Pending(ElLabel_Step_3, tr("Step 3 - Querying places ..."));
       since = zel::ui().now();
-      if (SQL_Read_Places(sqlSession_, this, tree)) {
+      if (SQL_Read_Places(sqlSession_, tree)) {
         const std::string resultFile = context_.folders.data + "TNG_SQL_places.txt";
         Save_Result_To_CSV(sqlSession_, resultFile);
         if (!tng.active()) tng.open();

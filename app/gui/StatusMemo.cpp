@@ -15,4 +15,4 @@ void TMemo_Status_Sink::Add_Lines_Utf8(std::string_view text) {
 
 void TMemo_Status_Sink::Clear() { memo_->clear(); }
 
-QWidget* TMemo_Status_Sink::Owner() const { return memo_->window(); }
+void TMemo_Status_Sink::keepResponsive() { zel::processPendingPaint(true); }

@@ -9,7 +9,6 @@
 #include "platform/FileUtil.h"
 #include "platform/MemTable.h"
 #include "platform/Numbers.h"
-#include "platform/Repaint.h"
 #include "platform/TextCodec.h"
 #include "platform/UiService.h"
 
@@ -114,11 +113,6 @@ bool Is_Ascii(std::string_view text) {
     if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
   return true;
 }
-
-void Repaint() {
-  if (QCoreApplication::instance()) zel::processPendingPaint(true);
-}
-
 
 }  // namespace
 
@@ -579,12 +573,12 @@ bool Same_File(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
-void Show_Closing_Message(QWidget* owner, const std::string& destination, const QString& warning) {
+void Show_Closing_Message(const std::string& destination, const QString& warning) {
   if (warning.isEmpty()) {
-    zel::ui().message(owner, zel::MsgType::Information,
+    zel::ui().message(nullptr, zel::MsgType::Information,
                       tr("Successfully finished!") + "\n\n(" + zel::toQString(destination) + ")");
   } else {
-    zel::ui().message(owner, zel::MsgType::Warning,
+    zel::ui().message(nullptr, zel::MsgType::Warning,
                       tr("Finished, but the destination file is not complete!") + "\n\n" + warning + "\n\n(" +
                           zel::toQString(destination) + ")");
   }
@@ -592,16 +586,15 @@ void Show_Closing_Message(QWidget* owner, const std::string& destination, const 
 
 int Convert_GEDCOM(const TConvert_Parameters& P, const TConvert_Sources& S) {
   TStatus_Sink* memo = P.StatusMemo;
-  QWidget* owner = Status_Owner(memo);
   auto log = [memo](const QString& line) { Status_Line(memo, line); };
 
   if (!zel::fileExists(P.SourceFile)) {
-    zel::ui().message(owner, zel::MsgType::Error, tr("GEDCOM 5.5 file not exists!"));
+    zel::ui().message(nullptr, zel::MsgType::Error, tr("GEDCOM 5.5 file not exists!"));
     return Convert_Source_Missing;
   }
   const std::string destination = Conversion_Destination(P.SourceFile, P.DestinationFile, P.Format);
   if (Same_File(destination, P.SourceFile)) {
-    zel::ui().message(owner, zel::MsgType::Error,
+    zel::ui().message(nullptr, zel::MsgType::Error,
                       tr("The destination file is the GEDCOM 5.5 file itself! Please choose another "
                          "destination file.") +
                           "\n\n(" + zel::toQString(destination) + ")");
@@ -622,12 +615,12 @@ int Convert_GEDCOM(const TConvert_Parameters& P, const TConvert_Sources& S) {
     log(tr("Start converting"));
     finder = Own_Table_Finder(table);
   } else if (P.PlaceSource == 1) {
-    Repaint();
+    if (memo) memo->keepResponsive();
     if (!S.TNG_Table) throw std::logic_error("Convert_GEDCOM: the TNG places' table is not available");
     zel::MemTable& table = *S.TNG_Table;
     if (S.TNG_Mode == TTNG_Places_Mode::Local_File) {
       if (!zel::fileExists(P.TNGPlacesFile)) {
-        zel::ui().message(owner, zel::MsgType::Error, tr("Places not exists!"));
+        zel::ui().message(nullptr, zel::MsgType::Error, tr("Places not exists!"));
         return Convert_TNG_Places_Missing;
       }
     }
@@ -684,7 +677,7 @@ int Convert_GEDCOM(const TConvert_Parameters& P, const TConvert_Sources& S) {
                   .arg(QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(converter.Unwritten_Records()))));
     log(warning);
   }
-  Show_Closing_Message(owner, destination, warning);
+  Show_Closing_Message(destination, warning);
   return Convert_Done;
 }
 

@@ -14,7 +14,6 @@
 #include <vector>
 
 class TStatus_Sink;
-class QWidget;
 
 #include "platform/MemTable.h"
 
@@ -205,7 +204,7 @@ bool Same_File(const std::string& a, const std::string& b);
 
 // The closing message of a run: "Successfully finished!" and the destination; with a
 // warning, a warning box that says the file is not complete.
-void Show_Closing_Message(QWidget* owner, const std::string& destination, const QString& warning = {});
+void Show_Closing_Message(const std::string& destination, const QString& warning = {});
 
 // Where the places of a TNG source come from in a conversion.
 enum class TTNG_Places_Mode { Local_File = 0, FTP = 1, SQL = 2 };

@@ -29,7 +29,6 @@
 #include "app/core/data/Globals.h"
 #include "platform/MemTable.h"
 #include "platform/Numbers.h"
-#include "platform/Repaint.h"
 #include "app/core/data/Records.h"
 #include "platform/TextCodec.h"
 #include "platform/UiService.h"
@@ -626,15 +625,14 @@ class Place_Reader {
 int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, TLoad_Progress* progress,
                        const GedcomLoadOptions& options) {
   const std::size_t blockSize = std::max<std::size_t>(options.blockSize, 1);
-  QWidget* owner = progress ? progress->Owner() : nullptr;
   if (!zel::fileExists(fileName)) {
-    zel::ui().message(owner, zel::MsgType::Error, tr("File not exists! ABORTED!"));
+    zel::ui().message(nullptr, zel::MsgType::Error, tr("File not exists! ABORTED!"));
     return 1;
   }
   // A file that is no GEDCOM text gets one message and changes nothing.
   const QString reason = notGedcomReason(fileName);
   if (!reason.isEmpty()) {
-    zel::ui().message(owner, zel::MsgType::Error,
+    zel::ui().message(nullptr, zel::MsgType::Error,
                       tr("The file \"%1\" cannot be loaded: %2. Nothing was loaded.")
                           .arg(zel::toQString(fileName), reason));
     return 1;
@@ -694,7 +692,7 @@ int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, 
     if (reader.failures() > reader.firstFailures().size()) text += "\n...";
     if (TStatus_Sink* log = progress ? progress->Status_Log() : nullptr)
       log->Add_Line(text.section('\n', 0, 0));
-    zel::ui().message(owner, zel::MsgType::Information, text);
+    zel::ui().message(nullptr, zel::MsgType::Information, text);
   }
   return 0;
 }

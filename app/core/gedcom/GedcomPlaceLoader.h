@@ -7,7 +7,6 @@
 #include <vector>
 
 class QString;
-class QWidget;
 class TStatus_Sink;
 class TPlace_Person_List;
 struct AppContext;
@@ -36,8 +35,6 @@ std::size_t Count_GEDCOM_Lines(std::string_view data);
 class TLoad_Progress {
  public:
   virtual ~TLoad_Progress() = default;
-  // Owner of the message boxes.
-  virtual QWidget* Owner() { return nullptr; }
   // The file has been read: its number of lines.
   virtual void Rows_Read(std::size_t rows) = 0;
   // Counters while processing (every hundredth line, individual and place).

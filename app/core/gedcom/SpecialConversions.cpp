@@ -122,8 +122,8 @@ void Log(TStatus_Sink* memo, const QString& line) {
   Status_Line(memo, line);
 }
 
-void Refuse(TStatus_Sink* memo, const QString& message) {
-  zel::ui().message(Status_Owner(memo), zel::MsgType::Error, message);
+void Refuse(const QString& message) {
+  zel::ui().message(nullptr, zel::MsgType::Error, message);
 }
 
 // How one run differs from the others.
@@ -144,8 +144,8 @@ void Append_Line(std::string& out, std::string_view line) {
 int Run_Special(const TConvert_Parameters& P, const TSpecial_Run& run) {
   TStatus_Sink* memo = P.StatusMemo;
   if (Same_File(run.Destination, P.SourceFile)) {
-    Refuse(memo, tr("The destination file is the source file itself! Please choose another destination file.") +
-                     "\n\n(" + zel::toQString(run.Destination) + ")");
+    Refuse(tr("The destination file is the source file itself! Please choose another destination file.") +
+               "\n\n(" + zel::toQString(run.Destination) + ")");
     return Special_Refused;
   }
   if (memo) memo->Clear();
@@ -159,7 +159,7 @@ int Run_Special(const TConvert_Parameters& P, const TSpecial_Run& run) {
   Log(memo, tr("Destination file saving ..."));
   zel::writeFileAtomic(run.Destination, out);
   Log(memo, tr("Destination file saved"));
-  Show_Closing_Message(Status_Owner(memo), run.Destination);
+  Show_Closing_Message(run.Destination);
   return Special_Done;
 }
 
@@ -233,7 +233,7 @@ std::string Underline_RTF_Line(std::string_view line, std::string_view startCode
 
 int Convert_ORDI_To_MARR(const TConvert_Parameters& P) {
   if (!zel::fileExists(P.SourceFile)) {
-    Refuse(P.StatusMemo, tr("GEDCOM 5.5 file not exists!"));
+    Refuse(tr("GEDCOM 5.5 file not exists!"));
     return Special_Refused;
   }
   TSpecial_Run run;
@@ -253,15 +253,15 @@ int Convert_ORDI_To_MARR(const TConvert_Parameters& P) {
 
 int Prepare_Call_Name_Underlining(const TConvert_Parameters& P) {
   if (!zel::fileExists(P.SourceFile)) {
-    Refuse(P.StatusMemo, tr("GEDCOM 5.5 file not exists!"));
+    Refuse(tr("GEDCOM 5.5 file not exists!"));
     return Special_Refused;
   }
   if (P.CallNameQuote.empty()) {
-    Refuse(P.StatusMemo, tr("No call name quote defined! Please define call name quote first!"));
+    Refuse(tr("No call name quote defined! Please define call name quote first!"));
     return Special_Refused;
   }
   if (P.StartCode == P.EndCode) {
-    Refuse(P.StatusMemo, tr("Start code = End code! Please use different codes!"));
+    Refuse(tr("Start code = End code! Please use different codes!"));
     return Special_Refused;
   }
   TCall_Name_Codes codes{P.CallNameQuote, P.StartCode, P.EndCode, P.FirstPosition};
@@ -285,12 +285,12 @@ int Prepare_Call_Name_Underlining(const TConvert_Parameters& P) {
 
 int Underline_RTF(const TConvert_Parameters& P) {
   if (!zel::fileExists(P.SourceFile)) {
-    Refuse(P.StatusMemo, tr("RTF file not exists!"));
+    Refuse(tr("RTF file not exists!"));
     return Special_Refused;
   }
   // Equal codes would switch underlining on at every code and never off again.
   if (!P.StartCode.empty() && P.StartCode == P.EndCode) {
-    Refuse(P.StatusMemo, tr("Start code = End code! Please use different codes!"));
+    Refuse(tr("Start code = End code! Please use different codes!"));
     return Special_Refused;
   }
   const std::string startCode = P.StartCode, endCode = P.EndCode;

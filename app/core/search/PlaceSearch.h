@@ -11,8 +11,6 @@
 
 #include "shared/ProxyProperties.h"
 
-class QWidget;
-
 // The name of the Tarnavel web site, shown on its database node, its check box and its
 // options button; the sort of the results finds the node by it.
 extern const char* const GeoNames_Node_Caption;
@@ -107,6 +105,9 @@ QString GeoNames_Page_Url(const std::string& geonameid);
 QString GOV_Page_Url(const std::string& govId);
 
 // --- Requests through the plug-ins (they throw on failures other than an error status).
+// `appHandle` is the window that owns the plug-in's boxes during the call: the window that
+// starts the search hands it in, and it goes on to the plug-in's export unchanged (its type is
+// the one of the plug-ins' interface in shared/). The search itself never uses it.
 
 // A Tarnavel search for a UTF-8 value: the stored query template plus the fixed terms,
 // the value put in with its "&", "=", "+" and "%" escaped.

@@ -1,12 +1,11 @@
 #pragma once
 // Where a long run (load, conversion, TNG exchange and completion, special conversions)
 // reports its status lines. The window that starts the run connects its status view; a run
-// without a window passes none.
+// without a window passes none. The run never processes the window's events itself: it asks
+// the sink to keep the window responsive.
 #include <QString>
 
 #include <string_view>
-
-class QWidget;
 
 class TStatus_Sink {
  public:
@@ -20,13 +19,12 @@ class TStatus_Sink {
   }
   // Removes every line.
   virtual void Clear() = 0;
-  // Owner of the run's message boxes.
-  virtual QWidget* Owner() const = 0;
+  // Lets the window show what it was told so far, now (before a step that may take a while).
+  // A sink without a window does nothing.
+  virtual void keepResponsive() {}
 };
 
 // Appends the text when a sink is given.
 inline void Status_Line(TStatus_Sink* sink, const QString& text) {
   if (sink) sink->Add_Line(text);
 }
-// The owner of the message boxes of a run that reports to `sink` (none without a sink).
-inline QWidget* Status_Owner(const TStatus_Sink* sink) { return sink ? sink->Owner() : nullptr; }

@@ -193,7 +193,6 @@ zel::SqlValue Number_Or_Null(const std::string& v) {
 void Complete_By_SQL(const std::vector<TTNG_Place_Update>& records, std::uint8_t format, const TComplete_Sources& S,
                      TStatus_Sink* memo) {
   auto log = [memo](const QString& line) { Status_Line(memo, line); };
-  QWidget* owner = Status_Owner(memo);
   log(tr("SQL: Database connecting ..."));
   TngDatabaseSession session;
   SQL_Create(session);
@@ -202,11 +201,11 @@ void Complete_By_SQL(const std::vector<TTNG_Place_Update>& records, std::uint8_t
     ~Freer() { SQL_Free(session); }
   } freer{session};
   if (SQL_Connect(session, S.SQL) != 0) {
-    SQL_Show_Not_Connected(owner);
+    SQL_Show_Not_Connected();
     return;
   }
   log(tr("SQL: Database connected"));
-  SQL_Release_Result(session, owner);
+  SQL_Release_Result(session);
   log(tr("Start completing"));
   const bool withTree = !S.Tree_ID.empty();
   const bool tng = format == Format_TNG;
@@ -240,10 +239,9 @@ void Complete_By_SQL(const std::vector<TTNG_Place_Update>& records, std::uint8_t
 
 int Complete_TNG_Places(const TConvert_Parameters& P, const TComplete_Sources& S) {
   TStatus_Sink* memo = P.StatusMemo;
-  QWidget* owner = Status_Owner(memo);
   auto log = [memo](const QString& line) { Status_Line(memo, line); };
   if (!zel::fileExists(P.DestinationFile)) {
-    zel::ui().message(owner, zel::MsgType::Error, tr("Destination file not exists!"));
+    zel::ui().message(nullptr, zel::MsgType::Error, tr("Destination file not exists!"));
     return Complete_Destination_Missing;
   }
   if (memo) memo->Clear();
@@ -251,7 +249,7 @@ int Complete_TNG_Places(const TConvert_Parameters& P, const TComplete_Sources& S
   const std::vector<std::string> lines = Split_Lines(zel::readFile(P.DestinationFile));
   std::uint8_t format = Format_None;
   if (!Completion_Format(lines, format)) {
-    zel::ui().message(owner, zel::MsgType::Error, tr("The file is not a Zelvora file! CANCEL!"));
+    zel::ui().message(nullptr, zel::MsgType::Error, tr("The file is not a Zelvora file! CANCEL!"));
     return Complete_Not_Zelvora_File;
   }
   log(tr("File validated"));
@@ -265,7 +263,7 @@ int Complete_TNG_Places(const TConvert_Parameters& P, const TComplete_Sources& S
     const QString text = tr("The TNG places file is missing or empty: nothing was completed.\n\n(%1)")
                              .arg(zel::toQString(placesFile));
     log(tr("The TNG places file is missing or empty: nothing was completed."));
-    zel::ui().message(owner, zel::MsgType::Error, text);
+    zel::ui().message(nullptr, zel::MsgType::Error, text);
     return true;
   };
   QString warning;
@@ -311,10 +309,10 @@ int Complete_TNG_Places(const TConvert_Parameters& P, const TComplete_Sources& S
       break;
   }
   if (warning.isEmpty()) {
-    zel::ui().message(owner, zel::MsgType::Information, tr("Successfully finished!"));
+    zel::ui().message(nullptr, zel::MsgType::Information, tr("Successfully finished!"));
   } else {
     log(warning);
-    zel::ui().message(owner, zel::MsgType::Warning, tr("Finished, but the TNG site was not changed!") + "\n\n" + warning);
+    zel::ui().message(nullptr, zel::MsgType::Warning, tr("Finished, but the TNG site was not changed!") + "\n\n" + warning);
   }
   return Complete_Done;
 }

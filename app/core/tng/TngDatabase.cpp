@@ -107,15 +107,15 @@ int Save_Result_To_CSV(TngDatabaseSession& session, const std::string& File_Name
   return 0;
 }
 
-void SQL_Show_Not_Connected(QWidget* owner) {
-  zel::ui().message(owner, zel::MsgType::Error,
+void SQL_Show_Not_Connected() {
+  zel::ui().message(nullptr, zel::MsgType::Error,
                     QCoreApplication::translate("SQLU", "Database NOT CONNECTED. Please verifying data!"));
 }
 
-void SQL_Release_Result(TngDatabaseSession& session, QWidget* owner) {
+void SQL_Release_Result(TngDatabaseSession& session) {
   if (!session.result) return;
   if (session.client && session.client->busy())
-    zel::ui().message(owner, zel::MsgType::Error, QCoreApplication::translate("SQLU", "ERROR reading result!"));
+    zel::ui().message(nullptr, zel::MsgType::Error, QCoreApplication::translate("SQLU", "ERROR reading result!"));
   session.result.reset();
 }
 
@@ -139,7 +139,7 @@ std::string SQL_Update_By_Place_Statement(bool With_Tree, bool TNG_Format, const
   return sql;
 }
 
-bool SQL_Read_Places(TngDatabaseSession& session, QWidget* owner, const std::string& Tree_ID, const std::string& Table) {
+bool SQL_Read_Places(TngDatabaseSession& session, const std::string& Tree_ID, const std::string& Table) {
   const std::string sql = SQL_Read_Places_Statement(!Tree_ID.empty(), Table);
   std::vector<zel::SqlValue> params;
   if (!Tree_ID.empty()) params.emplace_back(Tree_ID);
@@ -148,10 +148,10 @@ bool SQL_Read_Places(TngDatabaseSession& session, QWidget* owner, const std::str
   session.result = session.client->query(sql, params, executed);
   if (session.result) return true;
   if (executed)
-    zel::ui().message(owner, zel::MsgType::Information, QCoreApplication::translate("SQLU", "Query: OK - performed"));
+    zel::ui().message(nullptr, zel::MsgType::Information, QCoreApplication::translate("SQLU", "Query: OK - performed"));
   else
     zel::ui().message(
-        owner, zel::MsgType::Error,
+        nullptr, zel::MsgType::Error,
         QCoreApplication::translate("SQLU", "Query abortive: ") + QString::fromStdString(session.client->lastError()));
   return false;
 }

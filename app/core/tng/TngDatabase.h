@@ -12,8 +12,6 @@
 
 #include "platform/MySql.h"
 
-class QWidget;
-
 // Access data of a MySQL connection, filled from a dialog's or tab's edits.
 struct TSQL_Parameter {
   std::string Host;
@@ -52,9 +50,9 @@ void SQL_Free(TngDatabaseSession& session);
 int Save_Result_To_CSV(TngDatabaseSession& session, const std::string& File_Name);
 
 // The error box of a connection that could not be made.
-void SQL_Show_Not_Connected(QWidget* owner);
+void SQL_Show_Not_Connected();
 // Releases a pending result; tells the user when the client was still reading it.
-void SQL_Release_Result(TngDatabaseSession& session, QWidget* owner);
+void SQL_Release_Result(TngDatabaseSession& session);
 
 // Statement texts on the place table (the table name checked and quoted).
 std::string SQL_Read_Places_Statement(bool One_Tree, const std::string& Table = TNG_Places_Table);
@@ -64,7 +62,7 @@ std::string SQL_Update_By_Place_Statement(bool With_Tree, bool TNG_Format, const
 // Reads the places (all rows with an empty tree ID, else the rows of that tree) into
 // the session's result. Without a result the user is told why ("Query: OK - performed" or
 // "Query abortive: " and the server's message) and false is returned.
-bool SQL_Read_Places(TngDatabaseSession& session, QWidget* owner, const std::string& Tree_ID, const std::string& Table = TNG_Places_Table);
+bool SQL_Read_Places(TngDatabaseSession& session, const std::string& Tree_ID, const std::string& Table = TNG_Places_Table);
 
 // Sets longitude and latitude of the row with this ID (and this tree, when given). The
 // outcome is not examined.

@@ -5,7 +5,6 @@
 #include "app/core/tng/TngPlacesFile.h"
 
 #include "platform/FileUtil.h"
-#include "platform/Repaint.h"
 #include "platform/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -117,7 +116,6 @@ bool Upload_Completed_Places(TTNG_FTP_Session& session, const zel::MemTable& tab
 
 bool Fetch_TNG_Places_By_SQL(const TSQL_Parameter& parameter, const std::string& placesFile, TStatus_Sink* statusMemo) {
   auto log = [statusMemo](const QString& line) { Status_Line(statusMemo, line); };
-  QWidget* owner = Status_Owner(statusMemo);
   log(tr("SQL: Database connecting ..."));
   TngDatabaseSession session;
   SQL_Create(session);
@@ -126,15 +124,15 @@ bool Fetch_TNG_Places_By_SQL(const TSQL_Parameter& parameter, const std::string&
     ~Freer() { SQL_Free(session); }
   } freer{session};
   if (SQL_Connect(session, parameter) != 0) {
-    SQL_Show_Not_Connected(owner);
+    SQL_Show_Not_Connected();
     return false;
   }
   log(tr("SQL: Database connected"));
-  zel::processPendingPaint(true);
-  SQL_Release_Result(session, owner);
+  if (statusMemo) statusMemo->keepResponsive();
+  SQL_Release_Result(session);
   log(tr("SQL: Places querying ..."));
   bool written = false;
-  if (SQL_Read_Places(session, owner, std::string())) {
+  if (SQL_Read_Places(session, std::string())) {
     log(tr("SQL: Places queryed"));
     log(tr("SQL: Places saving ..."));
     // Written in the layout the places reader takes as it stands: every value in quotes
@@ -160,7 +158,7 @@ bool Fetch_TNG_Places_By_SQL(const TSQL_Parameter& parameter, const std::string&
     written = true;
     log(tr("SQL: Places saved"));
   }
-  SQL_Release_Result(session, owner);
+  SQL_Release_Result(session);
   log(tr("SQL: Database disconnecting ..."));
   if (SQL_Disconnect(session) == 0) log(tr("SQL: Database disconnected"));
   return written;

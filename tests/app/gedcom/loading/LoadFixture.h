@@ -37,7 +37,6 @@ struct TestLog : TStatus_Sink {
   std::vector<std::string> lines;
   void Add_Line(const QString& text) override { lines.push_back(text.toStdString()); }
   void Clear() override { lines.clear(); }
-  QWidget* Owner() const override { return nullptr; }
 };
 
 struct TestProgress : TLoad_Progress {

@@ -94,12 +94,12 @@ TEST_F(MySqlTest, ValuesAreBoundAndReachTheServerUnchanged) {
   // condition matches nothing.
   SQL_Update_Coordinates_By_Place(session, "O'Brien", std::string("t2"), "4", "5", TTNG_Place_Extras{"7", "2", "a \"note\""});
   EXPECT_EQ(siteRows()[1][3], "4");
-  ASSERT_TRUE(SQL_Read_Places(session, nullptr, "t'1"));
+  ASSERT_TRUE(SQL_Read_Places(session, "t'1"));
   EXPECT_EQ(session.result->rowCount(), 2u);
   EXPECT_EQ(session.result->fieldCount(), 9u);
-  ASSERT_TRUE(SQL_Read_Places(session, nullptr, "x' OR '1'='1"));
+  ASSERT_TRUE(SQL_Read_Places(session, "x' OR '1'='1"));
   EXPECT_EQ(session.result->rowCount(), 0u);
-  ASSERT_TRUE(SQL_Read_Places(session, nullptr, ""));
+  ASSERT_TRUE(SQL_Read_Places(session, ""));
   EXPECT_EQ(session.result->rowCount(), 3u);
   session.result->first();
   EXPECT_EQ(session.result->fieldValue(7), std::nullopt);
@@ -113,11 +113,11 @@ TEST_F(MySqlTest, TableNameOtherThanLettersDigitsAndUnderscoreIsRefused) {
   for (const char* table : {"tng_places`; DROP TABLE tng_places; --", "tng_places WHERE 1=1 --",
                             "zelvora_test.tng_places", "tng places", "", "tng_places`"}) {
     SCOPED_TRACE(table);
-    EXPECT_THROW(SQL_Read_Places(session, nullptr, "", table), std::invalid_argument);
+    EXPECT_THROW(SQL_Read_Places(session, "", table), std::invalid_argument);
     EXPECT_THROW(SQL_Update_Coordinates_By_ID(session, 1, std::nullopt, "9", "9", table), std::invalid_argument);
   }
   EXPECT_EQ(siteRows().at(0)[3], "1");
-  EXPECT_TRUE(SQL_Read_Places(session, nullptr, "", "site2_places"));
+  EXPECT_TRUE(SQL_Read_Places(session, "", "site2_places"));
   EXPECT_EQ(zel::quoteIdentifier("tng_places"), "`tng_places`");
 }
 
@@ -126,7 +126,7 @@ TEST_F(MySqlTest, QueryErrorIsReportedWithTheServersMessage) {
   zel::ScopedScriptedUi ui;
   SQL_Create(session);
   ASSERT_EQ(SQL_Connect(session, testParameter()), 0);
-  EXPECT_FALSE(SQL_Read_Places(session, nullptr, ""));
+  EXPECT_FALSE(SQL_Read_Places(session, ""));
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_TRUE(ui->messages[0].text.startsWith("Query abortive: "));
   EXPECT_TRUE(ui->messages[0].text.contains("tng_places")) << ui->messages[0].text.toStdString();
@@ -141,7 +141,7 @@ TEST_F(MySqlTest, ResultFileQuotesCutsAndReadsBackByPosition) {
               {3, "t1", "Unicode", std::nullopt, std::nullopt, std::nullopt, std::nullopt, longUnicode}});
   SQL_Create(session);
   ASSERT_EQ(SQL_Connect(session, testParameter()), 0);
-  ASSERT_TRUE(SQL_Read_Places(session, nullptr, ""));
+  ASSERT_TRUE(SQL_Read_Places(session, ""));
   QTemporaryDir dir;
   const std::string file = dir.filePath("TNG_SQL_places.txt").toStdString();
   EXPECT_EQ(Save_Result_To_CSV(session, file), 0);
