@@ -34,10 +34,8 @@ namespace fs = std::filesystem;
 namespace {
 
 QApplication* application() {
-  static int argc = 1;
-  static char name[] = "styles_dialog_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
+  // The test program's one application object, made by its main.
+  static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   return app;
 }
 

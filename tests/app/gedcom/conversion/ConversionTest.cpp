@@ -31,10 +31,8 @@ const std::string Data = std::string(ZELVORA_TEST_DATA) + "/data/";
 // Lives until the process ends: destroying it from the exit handlers crashes in Qt's
 // thread-storage cleanup.
 QApplication& App() {
-  static int argc = 1;
-  static char name[] = "conversion_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
+  // The test program's one application object, made by its main.
+  static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   return *app;
 }
 

@@ -27,10 +27,8 @@ namespace {
 const std::string Data = std::string(ZELVORA_TEST_DATA) + "/data/";
 
 QApplication& App() {
-  static int argc = 1;
-  static char name[] = "convert_pages_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
+  // The test program's one application object, made by its main.
+  static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   return *app;
 }
 

@@ -19,11 +19,8 @@
 
 // The one application object of the test program (widgets need it).
 inline QApplication& testApp() {
-  static int argc = 1;
-  static char name[] = "loading_tests";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: Qt's own statics may be gone by then.
-  static QApplication* app = new QApplication(argc, argv);
+  // The test program's one application object, made by its main.
+  static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   return *app;
 }
 

@@ -38,6 +38,15 @@
 
 namespace {
 
+// The KML library is started before the tests and ended after them, as the program does.
+class QuenloEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { Quenlo_Initialize(); }
+  void TearDown() override { Quenlo_Finalize(); }
+};
+::testing::Environment* const quenloEnvironment = ::testing::AddGlobalTestEnvironment(new QuenloEnvironment);
+
+
 const std::string kData = std::string(ZELVORA_TEST_DATA) + "/data/";
 
 std::string readAll(const std::string& file) { return zel::fileExists(file) ? zel::readFile(file) : std::string(); }

@@ -14,13 +14,8 @@
 #include "app/core/tng/TngDatabase.h"
 
 inline QApplication& testApp() {
-  static const bool privateSettings = qputenv("XDG_CONFIG_HOME", ZELVORA_TEST_CONFIG_HOME);
-  (void)privateSettings;
-  static int argc = 1;
-  static char name[] = "mysql_tests";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: tearing it down in the exit handlers crashes in the offscreen platform.
-  static QApplication* app = new QApplication(argc, argv);
+  // The test program's one application object, made by its main.
+  static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   return *app;
 }
 
