@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // Texts are translated where they are set, so the browser and the tables are never
   // touched by a language switch.
-  const std::string language = Set_Start_Language(QApplication::arguments());
+  const std::string language = setStartLanguage(QApplication::arguments());
   // No display name: the window manager shows the main window's caption exactly as it is set
   // ("Zelvora - V<version>"), without Qt appending the program's name to it.
   QApplication::setApplicationName(QStringLiteral("Zelvora"));
@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
   AppContext context;
   int result = 0;
   {
-    auto mainWindow = std::make_unique<TF_Main>(context, zel::BrowserEngine::On);
-    if (!zel::guarded(mainWindow.get(), [&context] { Init_Application(context); })) return 1;
+    auto mainWindow = std::make_unique<MainWindow>(context, zel::BrowserEngine::On);
+    if (!zel::guarded(mainWindow.get(), [&context] { initApplication(context); })) return 1;
     mainWindow->show();
     result = QApplication::exec();
   }

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 0; i < tree().columnCount(); ++i) tree().setColumnWidth(i, 77);
   fuzz::writeScratchFile("ElXTree_Fuzz.dat", std::string_view(reinterpret_cast<const char*>(data), size));
   const std::vector<int> before = widths();
-  if (!Load_Column_Widths(&tree(), fuzz::scratchFolder())) FUZZ_CHECK(widths() == before);
+  if (!loadColumnWidths(&tree(), fuzz::scratchFolder())) FUZZ_CHECK(widths() == before);
   for (int w : widths()) FUZZ_CHECK(w >= 0 && w <= 100000);
   return 0;
 }

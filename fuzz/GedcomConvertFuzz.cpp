@@ -18,15 +18,15 @@
 namespace {
 
 // A place source that knows a few places, one of them in two spellings.
-bool findPlace(const std::string& text, TConvert_Place& row) {
-  static const TConvert_Place known[] = {
+bool findPlace(const std::string& text, ConvertPlace& row) {
+  static const ConvertPlace known[] = {
       {"1", "Berlin", "52.5166", "13.4", "10", "2", "capital"},
       {"2", "Hamburg", "-53.55", "-9.99", "", "", ""},
       {"3", "Köln, Nordrhein-Westfalen", "50.9", "6.95", "12", "3", "note \"quoted\""},
       {"4", "berlin", "1", "2", "", "", ""},
   };
   for (const auto& k : known)
-    if (k.Name == text) {
+    if (k.name == text) {
       row = k;
       return true;
     }
@@ -43,13 +43,13 @@ struct Result {
 
 Result convert(std::uint8_t format, std::string_view source, std::size_t blockSize) {
   Result r;
-  TGEDCOM_Converter converter(format, findPlace, [&r](const QString& line) { r.log.push_back(line); });
+  GedcomConverter converter(format, findPlace, [&r](const QString& line) { r.log.push_back(line); });
   try {
     if (blockSize == 0) {
-      converter.Convert(source);
-      r.output = converter.Output();
+      converter.convert(source);
+      r.output = converter.output();
     } else {
-      converter.Begin();
+      converter.begin();
       std::string pending;
       std::size_t at = 0;
       for (;;) {
@@ -57,13 +57,13 @@ Result convert(std::uint8_t format, std::string_view source, std::size_t blockSi
         pending.append(source.substr(at, n));
         at += n;
         const bool last = at == source.size();
-        const std::size_t used = converter.Process(pending, last);
+        const std::size_t used = converter.process(pending, last);
         FUZZ_CHECK(used <= pending.size());
         FUZZ_CHECK(!last || used == pending.size());
         pending.erase(0, used);
         // The destination may be taken away between blocks.
-        r.output += converter.Output();
-        converter.Output().clear();
+        r.output += converter.output();
+        converter.output().clear();
         if (last) break;
       }
     }
@@ -71,7 +71,7 @@ Result convert(std::uint8_t format, std::string_view source, std::size_t blockSi
     r.error = e.what();
     r.output.clear();
   }
-  r.unwritten = converter.Unwritten_Records();
+  r.unwritten = converter.unwrittenRecords();
   return r;
 }
 

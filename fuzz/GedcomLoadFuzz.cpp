@@ -46,11 +46,11 @@ Result load(const std::string& gedcom, std::size_t blockSize) {
   table.setSortFields({"GEDCOM_PLAC"});
   table.open();
   const zel::CsvFormat format;
-  TPlace_Person_List pairs;
+  PlacePersonList pairs;
   const std::string tableFile = fuzz::scratchFolder() + "T_GEDCOM_Places.txt";
   std::remove(tableFile.c_str());
   Result r;
-  r.code = Load_GEDCOM_Places(gedcom, TLoad_Target{table, format, tableFile, pairs}, nullptr,
+  r.code = loadGedcomPlaces(gedcom, LoadTarget{table, format, tableFile, pairs}, nullptr,
                               GedcomLoadOptions{blockSize});
   r.table = zel::writeTable(table, format);
   if (std::FILE* f = std::fopen(tableFile.c_str(), "rb")) {
@@ -58,7 +58,7 @@ Result load(const std::string& gedcom, std::size_t blockSize) {
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) r.tableFile.append(buf, n);
     std::fclose(f);
   }
-  for (const auto& item : pairs.Items()) r.pairs.push_back(std::string(item.place) + '\n' + std::string(item.person));
+  for (const auto& item : pairs.items()) r.pairs.push_back(std::string(item.place) + '\n' + std::string(item.person));
   for (const auto& m : ui->messages) r.messages.push_back(m.text.toStdString());
   return r;
 }
@@ -68,7 +68,7 @@ Result load(const std::string& gedcom, std::size_t blockSize) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string gedcom = fuzz::writeScratchFile(
       "input.ged", std::string_view(reinterpret_cast<const char*>(data), size));
-  const Result large = load(gedcom, Default_GEDCOM_Block_Size);
+  const Result large = load(gedcom, DefaultGedcomBlockSize);
   // A block size taken from the input, so that the fuzzer moves the block ends around.
   const std::size_t small = 1 + (size ? data[size - 1] % 13 : 0);
   const Result smallBlocks = load(gedcom, small);

@@ -30,13 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The style file: variables and their expansion in an icon address.
   {
-    TIni store;
-    OpenStyleStore(store, file);
-    LoadStyleVariables(store);
+    Ini store;
+    openStyleStore(store, file);
+    loadStyleVariables(store);
     std::string href = "$";
-    for (const std::string& line : store.Variables) href += line.substr(0, line.find('=')) + "/$";
-    ReplaceStyleVariables(href, store);
-    CloseStyleStore(store);
+    for (const std::string& line : store.variables) href += line.substr(0, line.find('=')) + "/$";
+    replaceStyleVariables(href, store);
+    closeStyleStore(store);
   }
 
   zel::IniFile ini(file);

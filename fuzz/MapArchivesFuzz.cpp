@@ -18,27 +18,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zel::MemTable archives("T_Maps_Archives"), index("T_Maps_Archives_Index");
   zel::CsvFormat indexFormat;
   indexFormat.readDefinitions = false;
-  const TMaps_Archives_Load_Report report =
-      Load_Maps_Archives_From(archives, zel::CsvFormat{}, index, indexFormat, fuzz::scratchFolder());
+  const MapsArchivesLoadReport report =
+      loadMapsArchivesFrom(archives, zel::CsvFormat{}, index, indexFormat, fuzz::scratchFolder());
   FUZZ_CHECK(report.archiveListFound);
 
   if (index.fieldCount() == 0) return 0;
-  TMap_Sheet_Finder finder;
-  finder.Build(index);
-  FUZZ_CHECK(finder.Built_For(index));
+  MapSheetFinder finder;
+  finder.build(index);
+  FUZZ_CHECK(finder.builtFor(index));
   const double positions[][2] = {{13.4, 52.5}, {0, 0}, {-180, -90}, {180, 90}, {6.95, 50.9}};
-  for (const auto& p : positions) FUZZ_CHECK(finder.Rows_At(p[0], p[1]) == Scan_Maps_For_Position(index, p[0], p[1]));
+  for (const auto& p : positions) FUZZ_CHECK(finder.rowsAt(p[0], p[1]) == scanMapsForPosition(index, p[0], p[1]));
   for (std::size_t row = 0; row < index.recordCount() && row < 8; ++row) {
     // A corner of each of the first sheets.
     const int lat = index.fieldIndex("PTLLati"), lon = index.fieldIndex("PTLLoni");
     if (lat < 0 || lon < 0) break;
     const double la = index.asFloat(row, lat), lo = index.asFloat(row, lon);
-    FUZZ_CHECK(finder.Rows_At(lo, la) == Scan_Maps_For_Position(index, lo, la));
+    FUZZ_CHECK(finder.rowsAt(lo, la) == scanMapsForPosition(index, lo, la));
   }
   for (std::size_t row = 0; row < archives.recordCount() && row < 8; ++row) {
     const int id = archives.fieldIndex("Archive_ID");
     if (id < 0) break;
-    Archive_Row_Of_Sheet(archives, archives.asInt(row, id) * 100000);
+    archiveRowOfSheet(archives, archives.asInt(row, id) * 100000);
   }
   return 0;
 }

@@ -13,12 +13,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   zel::MemTable table("T_Places");
-  Prepare_T_Places(table);
-  Read_TNG_Places(table, "\"1\",\"tree\",\"Before\",\"1.5\",\"2.5\",\"3\",\"4\",\"kept\"\r\n");
+  prepareTPlaces(table);
+  readTngPlaces(table, "\"1\",\"tree\",\"Before\",\"1.5\",\"2.5\",\"3\",\"4\",\"kept\"\r\n");
   const zel::CsvFormat format;
   const std::string before = zel::writeTable(table, format);
   try {
-    Read_TNG_Places(table, text);
+    readTngPlaces(table, text);
   } catch (const std::runtime_error&) {
     FUZZ_CHECK(zel::writeTable(table, format) == before);
     return 0;

@@ -47,7 +47,7 @@ bool onSomeScreen(const QRect& frame) {
 FormPersist::FormPersist(std::string form, std::string deliverable, QObject* parent)
     : QObject(parent), form_(std::move(form)), deliverable_(std::move(deliverable)) {}
 
-FormPersist& FormPersist::Text(QWidget* edit, bool password) {
+FormPersist& FormPersist::text(QWidget* edit, bool password) {
   Item item{nameOf(edit), "Text", password ? Kind::Password : Kind::Text, {}, {}, {}, {}};
   if (auto* line = qobject_cast<QLineEdit*>(edit)) {
     item.getText = [line] { return line->text(); };
@@ -62,41 +62,41 @@ FormPersist& FormPersist::Text(QWidget* edit, bool password) {
   return *this;
 }
 
-FormPersist& FormPersist::Checked(QAbstractButton* button) {
-  return Number(button, "Checked", [button] { return button->isChecked() ? 1 : 0; },
+FormPersist& FormPersist::checked(QAbstractButton* button) {
+  return number(button, "Checked", [button] { return button->isChecked() ? 1 : 0; },
                 [button](int v) { button->setChecked(v != 0); });
 }
 
-FormPersist& FormPersist::Checked(QAction* action) {
-  return Number(action, "Checked", [action] { return action->isChecked() ? 1 : 0; },
+FormPersist& FormPersist::checked(QAction* action) {
+  return number(action, "Checked", [action] { return action->isChecked() ? 1 : 0; },
                 [action](int v) { action->setChecked(v != 0); });
 }
 
-FormPersist& FormPersist::Down(QAbstractButton* button) {
-  return Number(button, "Down", [button] { return button->isChecked() ? 1 : 0; },
+FormPersist& FormPersist::down(QAbstractButton* button) {
+  return number(button, "Down", [button] { return button->isChecked() ? 1 : 0; },
                 [button](int v) { button->setChecked(v != 0); });
 }
 
-FormPersist& FormPersist::CheckBoxChecked(QGroupBox* box) {
-  return Number(box, "CheckBoxChecked", [box] { return box->isChecked() ? 1 : 0; },
+FormPersist& FormPersist::checkBoxChecked(QGroupBox* box) {
+  return number(box, "CheckBoxChecked", [box] { return box->isChecked() ? 1 : 0; },
                 [box](int v) { box->setChecked(v != 0); });
 }
 
-FormPersist& FormPersist::Number(QObject* control, const char* property, std::function<int()> get,
+FormPersist& FormPersist::number(QObject* control, const char* property, std::function<int()> get,
                                  std::function<void(int)> set) {
   items_.push_back(Item{nameOf(control), property, Kind::Number, {}, {}, std::move(get), std::move(set)});
   return *this;
 }
 
-FormPersist& FormPersist::Width(QWidget* control) { return Extent(control, "Width", true); }
-FormPersist& FormPersist::Height(QWidget* control) { return Extent(control, "Height", false); }
+FormPersist& FormPersist::width(QWidget* control) { return extent(control, "Width", true); }
+FormPersist& FormPersist::height(QWidget* control) { return extent(control, "Height", false); }
 
-FormPersist& FormPersist::Extent(QWidget* control, const char* property, bool width) {
-  return Number(control, property, [control, width] { return zel::Extent(control, width); },
-                [control, width](int v) { Set_Extent(control, v, width); });
+FormPersist& FormPersist::extent(QWidget* control, const char* property, bool width) {
+  return number(control, property, [control, width] { return zel::extent(control, width); },
+                [control, width](int v) { setExtent(control, v, width); });
 }
 
-int Extent(const QWidget* control, bool width) {
+int extent(const QWidget* control, bool width) {
   auto [splitter, index] = sectionOf(const_cast<QWidget*>(control), width ? Qt::Horizontal : Qt::Vertical);
   if (!splitter) return width ? control->width() : control->height();
   return splitter->sizes().value(index);
@@ -104,7 +104,7 @@ int Extent(const QWidget* control, bool width) {
 
 namespace {
 
-void Apply_Extent(QWidget* control, int value, bool width) {
+void applyExtent(QWidget* control, int value, bool width) {
   auto [splitter, index] = sectionOf(control, width ? Qt::Horizontal : Qt::Vertical);
   if (!splitter) {
     if (width) control->resize(value, control->height());
@@ -121,15 +121,15 @@ void Apply_Extent(QWidget* control, int value, bool width) {
 
 }  // namespace
 
-void Set_Extent(QWidget* control, int value, bool width) {
+void setExtent(QWidget* control, int value, bool width) {
   if (value <= 0) return;
-  Apply_Extent(control, value, width);
+  applyExtent(control, value, width);
   // A window being shown gets its final size from the event loop, and its splitters share
   // out the new room: the extent is applied again once that is done.
-  QTimer::singleShot(0, control, [control, value, width] { Apply_Extent(control, value, width); });
+  QTimer::singleShot(0, control, [control, value, width] { applyExtent(control, value, width); });
 }
 
-FormPersist& FormPersist::Window_Frame(QWidget* window) {
+FormPersist& FormPersist::windowFrame(QWidget* window) {
   frame_ = window;
   return *this;
 }
@@ -142,29 +142,29 @@ void FormPersist::attach(QWidget* window, bool restoreOnShow) {
 
 bool FormPersist::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_ && !event->spontaneous()) {
-    if (event->type() == QEvent::Show && restoreOnShow_) guarded(window_, [this] { Restore(); });
-    if (event->type() == QEvent::Hide) guarded(window_, [this] { Save(); });
+    if (event->type() == QEvent::Show && restoreOnShow_) guarded(window_, [this] { restore(); });
+    if (event->type() == QEvent::Hide) guarded(window_, [this] { save(); });
   }
   return QObject::eventFilter(watched, event);
 }
 
-void FormPersist::Restore() {
+void FormPersist::restore() {
   SettingsStore store(deliverable_);
-  Restore(store);
+  restore(store);
 }
 
-void FormPersist::Save() {
+void FormPersist::save() {
   {
     SettingsStore store(deliverable_);
-    Save(store);
+    save(store);
     store.commit();
   }
   if (afterSave) afterSave();
 }
 
-void FormPersist::Restore(const SettingsStore& store) {
+void FormPersist::restore(const SettingsStore& store) {
   // The frame first: a new size shares out the room of the splitters again.
-  if (frame_) Restore_Frame(store);
+  if (frame_) restoreFrame(store);
   for (const Item& item : items_) {
     const std::string key = form_ + "/" + item.control;
     switch (item.kind) {
@@ -181,7 +181,7 @@ void FormPersist::Restore(const SettingsStore& store) {
   }
 }
 
-void FormPersist::Save(SettingsStore& store) const {
+void FormPersist::save(SettingsStore& store) const {
   for (const Item& item : items_) {
     const std::string key = form_ + "/" + item.control;
     switch (item.kind) {
@@ -196,10 +196,10 @@ void FormPersist::Save(SettingsStore& store) const {
         break;
     }
   }
-  if (frame_) Save_Frame(store);
+  if (frame_) saveFrame(store);
 }
 
-void FormPersist::Restore_Frame(const SettingsStore& store) {
+void FormPersist::restoreFrame(const SettingsStore& store) {
   auto left = store.readNumber(form_, "Left"), top = store.readNumber(form_, "Top");
   auto width = store.readNumber(form_, "Width"), height = store.readNumber(form_, "Height");
   if (left && top && width && height && *width > 0 && *height > 0) {
@@ -214,7 +214,7 @@ void FormPersist::Restore_Frame(const SettingsStore& store) {
     frame_->setWindowState(*state == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 
-void FormPersist::Save_Frame(SettingsStore& store) const {
+void FormPersist::saveFrame(SettingsStore& store) const {
   const Qt::WindowStates s = frame_->windowState();
   store.writeNumber(form_, "State", s & Qt::WindowMinimized ? 1 : s & Qt::WindowMaximized ? 2 : 0);
   store.writeNumber(form_, "Topmost", 0);

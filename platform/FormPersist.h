@@ -1,7 +1,7 @@
 #pragma once
 // The stored settings of a window: a table of controls and properties kept under
 // "<form>/<control>" in the settings store, each value named after its property
-// ("Text", "Checked", "Down", "CheckBoxChecked", "Tag", "Width", "Height"). Texts are stored
+// ("Text", "Checked", "Down", "checkBoxChecked", "Tag", "Width", "Height"). Texts are stored
 // as text, everything else as numbers; password texts only in protected form. A value never
 // stored leaves its control as designed.
 //
@@ -29,37 +29,37 @@ class SettingsStore;
 // The extent of the splitter section holding `control` (directly or inside a panel); a
 // control outside a splitter is resized itself. Setting it leaves the other sections alone
 // except the last one (or the one before it), which takes up the difference.
-int Extent(const QWidget* control, bool width);
-void Set_Extent(QWidget* control, int value, bool width);
+int extent(const QWidget* control, bool width);
+void setExtent(QWidget* control, int value, bool width);
 
 class FormPersist : public QObject {
  public:
   explicit FormPersist(std::string form, std::string deliverable = "Zelvora", QObject* parent = nullptr);
 
   // Stored controls; the control's object name is its key.
-  FormPersist& Text(QWidget* edit, bool password = false);  // QLineEdit, QPlainTextEdit
-  FormPersist& Checked(QAbstractButton* button);
-  FormPersist& Checked(QAction* action);
-  FormPersist& Down(QAbstractButton* button);  // a checkable button that stays down
-  FormPersist& CheckBoxChecked(QGroupBox* box);
+  FormPersist& text(QWidget* edit, bool password = false);  // QLineEdit, QPlainTextEdit
+  FormPersist& checked(QAbstractButton* button);
+  FormPersist& checked(QAction* action);
+  FormPersist& down(QAbstractButton* button);  // a checkable button that stays down
+  FormPersist& checkBoxChecked(QGroupBox* box);
   // Numbers through the caller's accessors (e.g. a page control's remembered page).
-  FormPersist& Number(QObject* control, const char* property, std::function<int()> get, std::function<void(int)> set);
+  FormPersist& number(QObject* control, const char* property, std::function<int()> get, std::function<void(int)> set);
   // The extent of a control inside a splitter (the splitter section holding it).
-  FormPersist& Width(QWidget* control);
-  FormPersist& Height(QWidget* control);
+  FormPersist& width(QWidget* control);
+  FormPersist& height(QWidget* control);
   // Also keeps the frame of `window`.
-  FormPersist& Window_Frame(QWidget* window);
+  FormPersist& windowFrame(QWidget* window);
 
   // Restores on show (when `restoreOnShow`) and stores on hide.
   void attach(QWidget* window, bool restoreOnShow = true);
   std::function<void()> afterSave;
 
-  void Restore();
-  void Save();
-  void Restore(const SettingsStore& store);
-  void Save(SettingsStore& store) const;
+  void restore();
+  void save();
+  void restore(const SettingsStore& store);
+  void save(SettingsStore& store) const;
 
-  const std::string& Form() const { return form_; }
+  const std::string& form() const { return form_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,9 +74,9 @@ class FormPersist : public QObject {
     std::function<int()> getNumber;
     std::function<void(int)> setNumber;
   };
-  FormPersist& Extent(QWidget* control, const char* property, bool width);
-  void Restore_Frame(const SettingsStore& store);
-  void Save_Frame(SettingsStore& store) const;
+  FormPersist& extent(QWidget* control, const char* property, bool width);
+  void restoreFrame(const SettingsStore& store);
+  void saveFrame(SettingsStore& store) const;
 
   std::string form_, deliverable_;
   std::vector<Item> items_;

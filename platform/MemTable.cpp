@@ -26,15 +26,15 @@ namespace zel {
 
 namespace {
 
-constexpr const char* kTypeNames[] = {
+constexpr const char* KTypeNames[] = {
     "Unknown",    "String",   "SmallInt", "Integer",    "Word",       "Boolean",  "Float",
     "Currency",   "BCD",      "Date",     "Time",       "DateTime",   "Bytes",    "VarBytes",
     "AutoInc",    "Blob",     "Memo",     "Graphic",    "FmtMemo",    "ParadoxOle", "dBaseOle",
     "TypedBinary", "Cursor",  "FixedChar", "WideString", "LargeInt",  "ADT",      "Array",
     "Reference",  "DataSet",  "OraBlob",  "OraClob",    "Variant",    "Interface", "Dispatch",
     "Guid"};
-constexpr int kTypeCount = static_cast<int>(sizeof kTypeNames / sizeof kTypeNames[0]);
-static_assert(kTypeCount == 36);
+constexpr int KTypeCount = static_cast<int>(sizeof KTypeNames / sizeof KTypeNames[0]);
+static_assert(KTypeCount == 36);
 
 }  // namespace
 
@@ -42,12 +42,12 @@ using namespace detail;
 
 const char* fieldTypeName(FieldType t) {
   int i = static_cast<int>(t);
-  return i >= 0 && i < kTypeCount ? kTypeNames[i] : "Unknown";
+  return i >= 0 && i < KTypeCount ? KTypeNames[i] : "Unknown";
 }
 
 std::optional<FieldType> fieldTypeFromName(std::string_view name) {
-  for (int i = 0; i < kTypeCount; ++i)
-    if (name == kTypeNames[i]) return static_cast<FieldType>(i);
+  for (int i = 0; i < KTypeCount; ++i)
+    if (name == KTypeNames[i]) return static_cast<FieldType>(i);
   return std::nullopt;
 }
 
@@ -73,7 +73,7 @@ bool isIntegerType(FieldType t) {
 }
 
 bool isFloatType(FieldType t) {
-  return t == FieldType::Float || t == FieldType::Currency || t == FieldType::BCD;
+  return t == FieldType::Float || t == FieldType::Currency || t == FieldType::Bcd;
 }
 
 bool isDateType(FieldType t) {
@@ -155,7 +155,7 @@ const FieldDef* firstDuplicateName(const std::vector<FieldDef>& defs) {
 void checkFieldDef(const FieldDef& def) {
   if (def.name.empty()) throw TableError("Field name missing");
   int t = static_cast<int>(def.type);
-  if (t < 0 || t >= kTypeCount) throw TableError("Invalid field type for field '" + def.name + "'");
+  if (t < 0 || t >= KTypeCount) throw TableError("Invalid field type for field '" + def.name + "'");
 }
 
 }  // namespace

@@ -21,9 +21,9 @@ namespace zel {
 
 // The 36 field types, numbered as in the table-file format.
 enum class FieldType : int {
-  Unknown = 0, String, SmallInt, Integer, Word, Boolean, Float, Currency, BCD, Date, Time,
-  DateTime, Bytes, VarBytes, AutoInc, Blob, Memo, Graphic, FmtMemo, ParadoxOle, dBaseOle,
-  TypedBinary, Cursor, FixedChar, WideString, LargeInt, ADT, Array, Reference, DataSet,
+  Unknown = 0, String, SmallInt, Integer, Word, Boolean, Float, Currency, Bcd, Date, Time,
+  DateTime, Bytes, VarBytes, AutoInc, Blob, Memo, Graphic, FmtMemo, ParadoxOle, DBaseOle,
+  TypedBinary, Cursor, FixedChar, WideString, LargeInt, Adt, Array, Reference, DataSet,
   OraBlob, OraClob, Variant, Interface, Dispatch, Guid
 };
 

@@ -23,7 +23,7 @@ struct MySqlClient::Impl {
 namespace {
 
 // The authentication methods the client takes part in.
-constexpr const char* kHashingAuthMethods = "mysql_native_password,client_ed25519,caching_sha2_password";
+constexpr const char* KHashingAuthMethods = "mysql_native_password,client_ed25519,caching_sha2_password";
 
 // Closes a prepared statement when the query ends, also on an early return.
 struct Statement {
@@ -75,7 +75,7 @@ bool MySqlClient::connect(const MySqlConfig& config) {
   // path) that asks for the clear-text or dialog method gets a refusal, not the password.
   // caching_sha2_password hands the password over only under TLS or encrypted with the
   // server's key, never in clear text.
-  if (mysql_optionsv(db, MARIADB_OPT_RESTRICTED_AUTH, kHashingAuthMethods) != 0) {
+  if (mysql_optionsv(db, MARIADB_OPT_RESTRICTED_AUTH, KHashingAuthMethods) != 0) {
     setError(CR_UNKNOWN_ERROR, "The MySQL client cannot restrict its authentication methods.");
     d_->reset();
     return false;

@@ -10,7 +10,7 @@ namespace zel::detail {
 bool isBinaryType(FieldType t) {
   switch (t) {
     case FieldType::Bytes: case FieldType::VarBytes: case FieldType::Blob: case FieldType::Graphic:
-    case FieldType::ParadoxOle: case FieldType::dBaseOle: case FieldType::TypedBinary:
+    case FieldType::ParadoxOle: case FieldType::DBaseOle: case FieldType::TypedBinary:
     case FieldType::OraBlob:
       return true;
     default:
@@ -33,7 +33,7 @@ bool isUnusableType(FieldType t) {
 // Texts that are stored as they are and escaped in files (the text types, and the
 // structured types that no table of the system uses, kept as their text).
 bool isEscapedTextType(FieldType t) {
-  return isTextType(t) || t == FieldType::ADT || t == FieldType::Array;
+  return isTextType(t) || t == FieldType::Adt || t == FieldType::Array;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -61,7 +61,7 @@ void civilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
   y += m <= 2;
 }
 
-const std::int64_t kEpochDays = daysFromCivil(1899, 12, 30);
+const std::int64_t KEpochDays = daysFromCivil(1899, 12, 30);
 
 bool parseUnsigned(std::string_view s, int& out) {
   if (s.empty() || s.size() > 9) return false;
@@ -93,7 +93,7 @@ std::optional<double> parseDatePart(std::string_view s) {
   bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
   if (d > kMonthDays[m - 1] || (m == 2 && d == 29 && !leap)) return std::nullopt;
   return static_cast<double>(daysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) -
-                             kEpochDays);
+                             KEpochDays);
 }
 
 // "hh:nn[:ss[.zzz]]"
@@ -152,7 +152,7 @@ std::string formatDateValue(FieldType t, double v) {
   if (t != FieldType::Time) {
     std::int64_t y = 0;
     unsigned m = 0, d = 0;
-    civilFromDays(days + kEpochDays, y, m, d);
+    civilFromDays(days + KEpochDays, y, m, d);
     appendTwo(out, static_cast<int>(d));
     out += '/';
     appendTwo(out, static_cast<int>(m));

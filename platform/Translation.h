@@ -4,6 +4,7 @@
 // beside the program. Each deliverable (the program, each library) holds its own
 // Translation, whose translators it installs and removes on its own, so switching one
 // deliverable's language leaves the others' as they are.
+#include <QCoreApplication>
 #include <QString>
 #include <memory>
 #include <string>
@@ -52,3 +53,14 @@ class Translation {
 };
 
 }  // namespace zel
+
+// For a window class whose texts the catalogues keep under another name than the class's
+// own (the catalogue context): put it right after Q_OBJECT and use translated() where tr()
+// would take the class name.
+#define ZELVORA_TRANSLATION_CONTEXT(context)                                                      \
+ public:                                                                                          \
+  static QString translated(const char* source, const char* disambiguation = nullptr, int n = -1) { \
+    return QCoreApplication::translate(context, source, disambiguation, n);                      \
+  }                                                                                               \
+                                                                                                  \
+ private:

@@ -21,168 +21,168 @@
 
 class QWidget;
 
-using TKML_Color = std::int32_t;
-using TKML_Percent = std::int32_t;
+using KmlColor = std::int32_t;
+using KmlPercent = std::int32_t;
 
 // Colour part of an icon, label or line sub-style.
-struct TKML_ColorStyle {
+struct KmlColorStyle {
   std::string id;
-  TKML_Color color = 0;
+  KmlColor color = 0;
   std::string colorMode;
   // Icon colouring: 1 no colour, 2 the assigned colour `color`, 3 own colour
-  // `colorKind_Color`; other values give no colour line for an icon.
+  // `colorKindColor`; other values give no colour line for an icon.
   std::int32_t colorKind = 0;
-  TKML_Color colorKind_Color = 0;
-  bool operator==(const TKML_ColorStyle&) const = default;
+  KmlColor colorKindColor = 0;
+  bool operator==(const KmlColorStyle&) const = default;
 };
 
 // A KML vec2: point with unit names.
-struct TKML_vec2Type {
+struct KmlVec2Type {
   double x = 0;
   double y = 0;
   std::string xunits;
   std::string yunits;
-  bool operator==(const TKML_vec2Type&) const = default;
+  bool operator==(const KmlVec2Type&) const = default;
 };
 
-struct TKML_IconStyle {
+struct KmlIconStyle {
   std::string id;
-  TKML_ColorStyle ColorStyle;
+  KmlColorStyle colorStyle;
   double scale = 0;
   double heading = 0;
   std::string href;
-  TKML_vec2Type hotSpot;
-  TKML_Percent opacity = 0;
-  bool operator==(const TKML_IconStyle&) const = default;
+  KmlVec2Type hotSpot;
+  KmlPercent opacity = 0;
+  bool operator==(const KmlIconStyle&) const = default;
 };
 
-struct TKML_LabelStyle {
+struct KmlLabelStyle {
   std::string id;
-  TKML_ColorStyle ColorStyle;
+  KmlColorStyle colorStyle;
   double scale = 0;
-  TKML_Percent opacity = 0;
-  bool operator==(const TKML_LabelStyle&) const = default;
+  KmlPercent opacity = 0;
+  bool operator==(const KmlLabelStyle&) const = default;
 };
 
-struct TKML_BalloonStyle {
+struct KmlBalloonStyle {
   std::string id;
-  TKML_Color bgColor = 0;
-  TKML_Color textColor = 0;
+  KmlColor bgColor = 0;
+  KmlColor textColor = 0;
   std::string text;
-  TKML_Percent opacity = 0;
-  bool operator==(const TKML_BalloonStyle&) const = default;
+  KmlPercent opacity = 0;
+  bool operator==(const KmlBalloonStyle&) const = default;
 };
 
-struct TKML_ListStyle {
+struct KmlListStyle {
   std::string id;
-  TKML_Color bgColor = 0;
+  KmlColor bgColor = 0;
   std::string spareText;
   std::string listItemType;
-  bool operator==(const TKML_ListStyle&) const = default;
+  bool operator==(const KmlListStyle&) const = default;
 };
 
-struct TKML_LineStyle {
+struct KmlLineStyle {
   std::string id;
-  TKML_ColorStyle ColorStyle;
+  KmlColorStyle colorStyle;
   std::int32_t width = 0;
-  TKML_Percent opacity = 0;
-  bool operator==(const TKML_LineStyle&) const = default;
+  KmlPercent opacity = 0;
+  bool operator==(const KmlLineStyle&) const = default;
 };
 
 // One named style. `id` is the section name in the style files and the stem of the KML
 // ids "myStyle_normalState_", "myStyle_highlightState_" and "myStyleMap_"; an empty id
 // marks an empty slot of a style table.
-struct TKML_Style {
+struct KmlStyle {
   std::string id;
-  TKML_IconStyle IconStyle;
-  TKML_LabelStyle LabelStyle;
-  TKML_BalloonStyle BalloonStyle;
-  TKML_ListStyle ListStyle;
-  TKML_LineStyle LineStyle;
+  KmlIconStyle iconStyle;
+  KmlLabelStyle labelStyle;
+  KmlBalloonStyle balloonStyle;
+  KmlListStyle listStyle;
+  KmlLineStyle lineStyle;
   bool highlight = false;  // also a highlight-state style and a style map
   bool hideLabel = false;  // normal state written with label scale 0
-  bool operator==(const TKML_Style&) const = default;
+  bool operator==(const KmlStyle&) const = default;
 };
 
 // Fixed table of 51 styles, indices 0..50.
-inline constexpr int KML_StyleCount = 51;
-using TKML_Styles = std::array<TKML_Style, KML_StyleCount>;
+inline constexpr int KmlStyleCount = 51;
+using KmlStyles = std::array<KmlStyle, KmlStyleCount>;
 
 // Written only when `id` (a presence marker, never written itself) is not empty.
-struct TKML_TimeSpan {
+struct KmlTimeSpan {
   std::string id;
   std::string begin;
   std::string end;
-  bool operator==(const TKML_TimeSpan&) const = default;
+  bool operator==(const KmlTimeSpan&) const = default;
 };
 
-struct TKML_Point {
+struct KmlPoint {
   std::string id;
   double longitude = 0;
   double latitude = 0;
   double altitude = 0;  // never written: coordinates end in ",0"
-  bool operator==(const TKML_Point&) const = default;
+  bool operator==(const KmlPoint&) const = default;
 };
 
-struct TKML_Placemark {
+struct KmlPlacemark {
   std::string id;
   std::string name;
   bool visibility = false;
   bool open = false;
   // The style as the document declares it; the writer compares it with the style the
   // placemark really uses and writes an inline override for the parts that differ.
-  TKML_Style Style;
+  KmlStyle style;
   std::string description;
-  TKML_TimeSpan TimeSpan;
-  TKML_Point Point;
+  KmlTimeSpan timeSpan;
+  KmlPoint point;
 };
 
 // A straight line of two points, written as a placemark.
-struct TKML_Line {
+struct KmlLine {
   std::string id;
   std::string name;
   bool visibility = false;
   bool open = false;
-  TKML_Style Style;
-  TKML_Point StartPoint;
-  TKML_Point EndPoint;
+  KmlStyle style;
+  KmlPoint startPoint;
+  KmlPoint endPoint;
   std::string description;
-  TKML_TimeSpan TimeSpan;
+  KmlTimeSpan timeSpan;
 };
 
-struct TKML_Document {
+struct KmlDocument {
   std::string id;
   std::string name;
   bool visibility = false;
   bool open = false;
-  TKML_Styles Styles;
+  KmlStyles styles;
 };
 
-struct TKML_Folder {
+struct KmlFolder {
   std::string id;
   std::string name;
   bool visibility = false;
   bool open = false;
 };
 
-struct TKML_ScreenOverlay {
+struct KmlScreenOverlay {
   std::string id;
   std::string name;
   bool visibility = false;
   bool open = false;
   std::string href;
-  TKML_vec2Type overlayXY;
-  TKML_vec2Type screenXY;
-  TKML_vec2Type size;  // carried, not written
+  KmlVec2Type overlayXY;
+  KmlVec2Type screenXY;
+  KmlVec2Type size;  // carried, not written
 };
 
-struct TKML_GroundOverlay {
+struct KmlGroundOverlay {
   std::string id;
   std::string name;
   bool visibility = false;
   bool open = false;
-  TKML_Color color = 0;
-  TKML_Percent opacity = 0;
+  KmlColor color = 0;
+  KmlPercent opacity = 0;
   std::string href;
   double north = 0;
   double south = 0;
@@ -192,91 +192,91 @@ struct TKML_GroundOverlay {
 };
 
 // Default records: read-only; copy one, then change the copy.
-extern const TKML_Folder DefaultFolder;
-extern const TKML_Document DefaultDocument;
-extern const TKML_Placemark DefaultPlacemark;  // its Style is entirely empty
-extern const TKML_Line DefaultLine;
-extern const TKML_GroundOverlay DefaultGroundOverlay;
-extern const TKML_ScreenOverlay DefaultScreenOverlay;
+extern const KmlFolder DefaultFolder;
+extern const KmlDocument DefaultDocument;
+extern const KmlPlacemark DefaultPlacemark;  // its Style is entirely empty
+extern const KmlLine DefaultLine;
+extern const KmlGroundOverlay DefaultGroundOverlay;
+extern const KmlScreenOverlay DefaultScreenOverlay;
 
-// Endings of the two style files after the caller's StyleFileBase: index 0 the user file
+// Endings of the two style files after the caller's styleFileBase: index 0 the user file
 // (written by the style dialog), 1 the system file (installed, only read).
 inline constexpr std::array<std::string_view, 2> StyleFileSuffixes = {"_User.ini", "_System.ini"};
 
 // Path of the white blank paddle icon below the public map icon service.
-inline constexpr std::string_view KML_DefaultIconPath = "/mapfiles/kml/paddle/wht-blank.png";
+inline constexpr std::string_view KmlDefaultIconPath = "/mapfiles/kml/paddle/wht-blank.png";
 // Built-in base address of the public map icon service (a setting may replace it).
-inline constexpr std::string_view KML_DefaultIconServiceBase = "https://maps.google.com";
+inline constexpr std::string_view KmlDefaultIconServiceBase = "https://maps.google.com";
 // The default style: the value of every style field that a style file does not set. Its
 // icon address is the white blank paddle icon below the icon service at iconServiceBase; an
 // empty base gives the built-in one. A trailing "/" of the base is dropped.
-TKML_Style makeDefaultStyle(std::string_view iconServiceBase = {});
+KmlStyle makeDefaultStyle(std::string_view iconServiceBase = {});
 
-// Source with every occurrence of OldPattern replaced by NewPattern, letter case ignored
+// Source with every occurrence of oldPattern replaced by newPattern, letter case ignored
 // (Unicode simple case mapping; bytes that are not UTF-8 are read as Windows-1252). Runs
 // left to right; inserted text is not searched again and matches do not overlap. An empty
-// OldPattern leaves Source unchanged. Bytes outside the matches are kept as they are.
-std::string ReplaceAllIgnoreCase(std::string_view Source, std::string_view OldPattern,
-                                 std::string_view NewPattern);
+// oldPattern leaves Source unchanged. Bytes outside the matches are kept as they are.
+std::string replaceAllIgnoreCase(std::string_view source, std::string_view oldPattern,
+                                 std::string_view newPattern);
 
 // ---------------------------------------------------------------------------------------
 // Historic-map collections.
 
 // One collection of historic map sheets.
-struct TKML_Karten_Parameter {
-  std::string Name;      // caption of the collection's folder
-  std::string ListFile;  // the collection's map list file: a bare name (current folder) or a path
+struct KmlMapParameters {
+  std::string name;      // caption of the collection's folder
+  std::string listFile;  // the collection's map list file: a bare name (current folder) or a path
   // The sheet rule 1..10, equal to the row in the collection table: position, box and number rules.
-  std::int32_t ArchiveType = 0;
-  std::string KmlFile;         // read by nothing
-  std::int32_t ArchiveNo = 0;  // suffix of the style and icon names, name of the map-index file
-  std::string LocalImagePrefix;  // map images on a local disk, for local builds
-  std::string BaseUrl;           // address prefix of the map images
-  bool GroupFrames = false;
-  bool GroupNumbers = false;
-  bool GroupMaps = false;
-  std::int32_t GroupPrefixLength = 0;
-  std::string SourceFolder;  // scanned by the converters
-  double SheetWidth = 0;     // degrees
-  double SheetHeight = 0;    // degrees
-  double CorrectionNorth = 0;
-  double CorrectionSouth = 0;
-  double CorrectionWest = 0;
-  double CorrectionEast = 0;
-  bool CreateMaps = false;
+  std::int32_t archiveType = 0;
+  std::string kmlFile;         // read by nothing
+  std::int32_t archiveNo = 0;  // suffix of the style and icon names, name of the map-index file
+  std::string localImagePrefix;  // map images on a local disk, for local builds
+  std::string baseUrl;           // address prefix of the map images
+  bool groupFrames = false;
+  bool groupNumbers = false;
+  bool groupMaps = false;
+  std::int32_t groupPrefixLength = 0;
+  std::string sourceFolder;  // scanned by the converters
+  double sheetWidth = 0;     // degrees
+  double sheetHeight = 0;    // degrees
+  double correctionNorth = 0;
+  double correctionSouth = 0;
+  double correctionWest = 0;
+  double correctionEast = 0;
+  bool createMaps = false;
 };
 
 inline constexpr int MapCollectionCount = 10;
-using TKML_MapCollections = std::array<TKML_Karten_Parameter, MapCollectionCount>;
+using KmlMapCollections = std::array<KmlMapParameters, MapCollectionCount>;
 
 // Where the collections' files and images are: the maintainer's folders and the archives'
 // servers (each server as scheme and host, without a trailing "/"). Folders end with "/".
-struct TKML_MapCollectionSettings {
-  std::string MapListFolder;        // list files of rows 5 to 10
-  std::string AMZPServer;           // row 1
-  std::string GK1910Server;         // row 2
-  std::string GeoGREIFServer;       // rows 3 and 4
-  std::string AssociationFilesServer;  // row 5
-  std::string SourceMapSiteFolder;     // row 5: folder named after the source map site
-  std::string AssociationMapsServer;   // row 7
-  std::string AssociationWebServer;    // row 8 and the list, frame and number icons
-  std::string Polen300kLocalFolder;    // row 7
-  std::string ME300kLocalFolder;       // row 10
-  std::array<std::string, MapCollectionCount> SourceFolder;  // rows 1 to 10
+struct KmlMapCollectionSettings {
+  std::string mapListFolder;        // list files of rows 5 to 10
+  std::string amzpServer;           // row 1
+  std::string gK1910Server;         // row 2
+  std::string geoGREIFServer;       // rows 3 and 4
+  std::string associationFilesServer;  // row 5
+  std::string sourceMapSiteFolder;     // row 5: folder named after the source map site
+  std::string associationMapsServer;   // row 7
+  std::string associationWebServer;    // row 8 and the list, frame and number icons
+  std::string polen300kLocalFolder;    // row 7
+  std::string mE300kLocalFolder;       // row 10
+  std::array<std::string, MapCollectionCount> sourceFolder;  // rows 1 to 10
 };
 
 // The ten built-in collections for the given settings, rows 1 to 10 at indices 0 to 9;
-// each row's ArchiveType is its row number.
-TKML_MapCollections BuildMapCollections(const TKML_MapCollectionSettings& settings);
+// each row's archiveType is its row number.
+KmlMapCollections buildMapCollections(const KmlMapCollectionSettings& settings);
 
 // ---------------------------------------------------------------------------------------
 // Map-sheet designations and their positions.
 
 // For rules 1 to 3 the sheet's grid column and row (a half for double sheets); for rules 5
 // to 10 the west and north edges in decimal degrees.
-struct TSheetPosition {
-  double X = 0;
-  double Y = 0;
+struct SheetPosition {
+  double x = 0;
+  double y = 0;
 };
 
 // Thrown where a rule reads a part of a designation as a number and it is none.
@@ -287,13 +287,13 @@ class ESheetNumberError : public std::runtime_error {
 
 // The designation in an image file name (without folder) by the collection's rule; empty
 // for rules without a file-name form. Never fails.
-std::string ExtractSheetNumber(std::string_view FileName, std::int32_t Rule);
+std::string extractSheetNumber(std::string_view fileName, std::int32_t rule);
 // Sets Position to (0, 0), then fills it as far as the rule gives values. Throws
 // ESheetNumberError when a part the rule reads as a number is none (Position then holds
 // what was set before). Characters missing at the end count as absent.
-void SheetNumberToPosition(std::string_view Designation, std::int32_t Rule, TSheetPosition& Position);
+void sheetNumberToPosition(std::string_view designation, std::int32_t rule, SheetPosition& position);
 // The whole text is a 32-bit integer: optional sign, then digits.
-bool IsInteger(std::string_view Text);
+bool isInteger(std::string_view text);
 
 // ---------------------------------------------------------------------------------------
 // Exports of the KML library Quenlo. One KML file is written at a time, element by element:
@@ -307,74 +307,74 @@ ZELVORA_EXPORT void Quenlo_Initialize();
 ZELVORA_EXPORT void Quenlo_Finalize();
 
 // Starts a new KML file. The text goes to a temporary file in the same folder and replaces
-// FileName only at Datei_schliessen, so an unfinished or failed document never replaces an
+// fileName only at Datei_schliessen, so an unfinished or failed document never replaces an
 // earlier file. An unfinished document still open is dropped. Throws when the file cannot
 // be created.
-ZELVORA_EXPORT void Datei_erstellen(const std::string& FileName);
+ZELVORA_EXPORT void Datei_erstellen(const std::string& fileName);
 ZELVORA_EXPORT void kml_begin();
-ZELVORA_EXPORT void Folder_begin(const TKML_Folder& Folder);
-ZELVORA_EXPORT void Document_begin(const TKML_Document& Document);
+ZELVORA_EXPORT void Folder_begin(const KmlFolder& folder);
+ZELVORA_EXPORT void Document_begin(const KmlDocument& document);
 // `Style` is the style the placemark really uses; differences to Placemark.Style are
 // written as an inline override.
-ZELVORA_EXPORT void Placemark_erstellen(const TKML_Placemark& Placemark, const TKML_Style& Style);
-ZELVORA_EXPORT void Line_erstellen(const TKML_Line& Line, const TKML_Style& Style);
-ZELVORA_EXPORT void GroundOverlay_erstellen(const TKML_GroundOverlay& Overlay);
-ZELVORA_EXPORT void ScreenOverlay_erstellen(const TKML_ScreenOverlay& Overlay);
+ZELVORA_EXPORT void Placemark_erstellen(const KmlPlacemark& placemark, const KmlStyle& style);
+ZELVORA_EXPORT void Line_erstellen(const KmlLine& line, const KmlStyle& style);
+ZELVORA_EXPORT void GroundOverlay_erstellen(const KmlGroundOverlay& overlay);
+ZELVORA_EXPORT void ScreenOverlay_erstellen(const KmlScreenOverlay& overlay);
 ZELVORA_EXPORT void Document_end();
-ZELVORA_EXPORT void Folder_end(const TKML_Folder& Folder);
+ZELVORA_EXPORT void Folder_end(const KmlFolder& folder);
 ZELVORA_EXPORT void kml_end();
 // Finishes the file and puts it in place. Throws when no file is open or it cannot be
 // written; after a failure no file is open and the earlier file stays as it was.
 ZELVORA_EXPORT void Datei_schliessen();
 
-// The map selection dialog over the map list file ListFile, owned by AppHandle: the user
+// The map selection dialog over the map list file listFile, owned by appHandle: the user
 // marks sheets by double click; the list (every record, whatever the dialog shows) is
 // written back when the dialog closes. A missing file gives an empty list and is created
 // empty. Throws when the file cannot be read or written; an unreadable file is left as it
 // was.
-ZELVORA_EXPORT void Kartenauswahl(QWidget* AppHandle, const std::string& ListFile);
+ZELVORA_EXPORT void Kartenauswahl(QWidget* appHandle, const std::string& listFile);
 
 // ---------------------------------------------------------------------------------------
-// Styles of the KML library. A style lives in StyleFileBase + "_User.ini", or, when its name
-// starts with "_", in StyleFileBase + "_System.ini"; "$name" variables of the file's section
+// Styles of the KML library. A style lives in styleFileBase + "_User.ini", or, when its name
+// starts with "_", in styleFileBase + "_System.ini"; "$name" variables of the file's section
 // "_Variables" are replaced in its icon address. Reals in the files use the user's decimal
 // separator.
 
-// Style := the library's default style named StyleName, then every value the style's section holds. With an
-// icon colour kind of 2 the icon colour is AssignedColor (a system colour as its RGB value).
+// Style := the library's default style named styleName, then every value the style's section holds. With an
+// icon colour kind of 2 the icon colour is assignedColor (a system colour as its RGB value).
 // A missing file or section leaves the defaults; no file is created. Throws
 // std::runtime_error when the file exists but cannot be read.
-ZELVORA_EXPORT void GetStyle(TKML_Style& Style, const std::string& StyleFileBase, const std::string& StyleName,
-                             TKML_Color AssignedColor);
+ZELVORA_EXPORT void GetStyle(KmlStyle& style, const std::string& styleFileBase, const std::string& styleName,
+                             KmlColor assignedColor);
 // Text with the variables of the user (Index 0) or system file (1) replaced; Text unchanged
 // when the file does not exist. Throws std::invalid_argument for another Index.
-ZELVORA_EXPORT std::string VarReplace(const std::string& StyleFileBase, std::int32_t Index, const std::string& Text);
+ZELVORA_EXPORT std::string VarReplace(const std::string& styleFileBase, std::int32_t index, const std::string& text);
 // Does nothing.
-ZELVORA_EXPORT void GetStylesList(const std::string& Text);
-// Shows the style administration dialog modally, owned by AppHandle for the call. Creates
+ZELVORA_EXPORT void GetStylesList(const std::string& text);
+// Shows the style administration dialog modally, owned by appHandle for the call. Creates
 // either style file empty when it is missing and writes the user file only.
-ZELVORA_EXPORT void Style_Administration(QWidget* AppHandle, const std::string& StyleFileBase);
+ZELVORA_EXPORT void Style_Administration(QWidget* appHandle, const std::string& styleFileBase);
 
 // ---------------------------------------------------------------------------------------
 // Tools of the collection maintainer: the collection builder and the map-index converters.
 // Their questions and texts are German. Every failure throws std::runtime_error (or a
 // subclass) with a message for the user.
 
-// Writes the KML file FileName with a folder for each collection whose bit is set in
-// CollectionMask (bit 0 = row 1 ... bit 9 = row 10): frames, sheet numbers and map images.
-// Local selects local image locations; StyleMode 0 keeps the styles in the file, 1 puts
-// them into the separate styles file (written when WriteStylesFile is set). Asks whether to
+// Writes the KML file fileName with a folder for each collection whose bit is set in
+// collectionMask (bit 0 = row 1 ... bit 9 = row 10): frames, sheet numbers and map images.
+// Local selects local image locations; styleMode 0 keeps the styles in the file, 1 puts
+// them into the separate styles file (written when writeStylesFile is set). Asks whether to
 // remove blanks and, at the end, whether to open the file. Every selected collection's
 // list file is written back. A failed build leaves an earlier file of that name as it was.
-ZELVORA_EXPORT void Create_Collection(const std::string& FileName, std::int32_t Spare, bool Local,
-                                      std::int32_t StyleMode, bool WriteStylesFile, std::int32_t CollectionMask);
+ZELVORA_EXPORT void Create_Collection(const std::string& fileName, std::int32_t spare, bool local,
+                                      std::int32_t styleMode, bool writeStylesFile, std::int32_t collectionMask);
 // Writes the map-image folder of one collection into the KML file of the build under way
 // (inside Create_Collection); throws when no build is under way.
-ZELVORA_EXPORT void Create_Maps(TKML_Karten_Parameter Collection, bool Local);
+ZELVORA_EXPORT void Create_Maps(KmlMapParameters collection, bool local);
 
-// Converter dialogs, owned by AppHandle. GUF: packages of single map images -> map list and
+// Converter dialogs, owned by appHandle. GUF: packages of single map images -> map list and
 // map-index file. KML: ground-overlay files -> map list. I2G: georeference files of six
 // collections -> map list and map-index file.
-ZELVORA_EXPORT void Convert_GUF_To_MemTable(QWidget* AppHandle, TKML_Karten_Parameter Params);
-ZELVORA_EXPORT void Convert_KML_To_MemTable(QWidget* AppHandle, TKML_Karten_Parameter Params);
-ZELVORA_EXPORT void Convert_I2G_To_MemTable(QWidget* AppHandle);
+ZELVORA_EXPORT void Convert_GUF_To_MemTable(QWidget* appHandle, KmlMapParameters params);
+ZELVORA_EXPORT void Convert_KML_To_MemTable(QWidget* appHandle, KmlMapParameters params);
+ZELVORA_EXPORT void Convert_I2G_To_MemTable(QWidget* appHandle);

@@ -5,23 +5,23 @@
 #include "shared/ProxyProperties.h"
 
 // Tokens of the GOV service's text answers.
-inline constexpr const char* cGOV_Arrow = " => ";
-inline constexpr const char* cGOV_Id = "[id]";
-inline constexpr const char* cGOV_Position = "[position]";
-inline constexpr const char* cGOV_Lon = "[lon]";
-inline constexpr const char* cGOV_Lat = "[lat]";
-inline constexpr const char* cGOV_Name = "[name]";
-inline constexpr const char* cGOV_Value = "[value]";
-inline constexpr const char* cGOV_Lang = "[lang]";
-inline constexpr const char* cGOV_Type = "[type]";
-inline constexpr const char* cGOV_0 = "[0]";
-inline constexpr const char* cGOV_1 = "[1]";
-inline constexpr const char* cGOV_stdClass_Object = "stdClass Object";
-inline constexpr const char* cGOV_Array = "Array";
+inline constexpr const char* CGOVArrow = " => ";
+inline constexpr const char* CGOVId = "[id]";
+inline constexpr const char* CGOVPosition = "[position]";
+inline constexpr const char* CGOVLon = "[lon]";
+inline constexpr const char* CGOVLat = "[lat]";
+inline constexpr const char* CGOVName = "[name]";
+inline constexpr const char* CGOVValue = "[value]";
+inline constexpr const char* CGOVLang = "[lang]";
+inline constexpr const char* CGOVType = "[type]";
+inline constexpr const char* CGOV0 = "[0]";
+inline constexpr const char* CGOV1 = "[1]";
+inline constexpr const char* CGOVStdClassObject = "stdClass Object";
+inline constexpr const char* CGOVArray = "Array";
 
 // The plug-in's data folder below the program folder, and its object-type table file.
-inline constexpr const char* cGOV_DataFolderName = "data_GOV/";
-inline constexpr const char* cGOV_ObjectTypes_FileName = "T_GOV_ObjectTypes.txt";
+inline constexpr const char* CGOVDataFolderName = "data_GOV/";
+inline constexpr const char* CGOVObjectTypesFileName = "T_GOV_ObjectTypes.txt";
 
 // The operations that libOstrilen.so exports; the program binds them by name. Streams are
 // byte strings, a bitmap is a QPixmap (null for none); results belong to the caller.
@@ -41,29 +41,29 @@ ZELVORA_EXPORT void PluginStartup(const std::string& programFolder = {}, const s
 // Exit work, called by the program before it ends.
 ZELVORA_EXPORT void PluginShutdown();
 
-// The settings window, shown modally (ShowDialog true); with ShowDialog false its defaults
+// The settings window, shown modally (showDialog true); with showDialog false its defaults
 // are stored at once. Afterwards the base address is read again.
-ZELVORA_EXPORT void Define_Parameters(QWidget* AppHandle, bool ShowDialog);
-// The icon chosen for a GOV object type: IconIndex := its index (-1 for none) and the
+ZELVORA_EXPORT void Define_Parameters(QWidget* appHandle, bool showDialog);
+// The icon chosen for a GOV object type: iconIndex := its index (-1 for none) and the
 // bitmap, or a null pixmap.
-ZELVORA_EXPORT QPixmap getObjectType_Icon(int TypeId, int& IconIndex);
+ZELVORA_EXPORT QPixmap getObjectType_Icon(int typeId, int& iconIndex);
 
 // The service's answer (a text dump) to a search for a place name (UTF-8). Errors of the
 // request (no connection, an error status, a bad proxy port) throw.
-ZELVORA_EXPORT std::string searchByName(QWidget* AppHandle, const std::string& SearchValue, TProxy_Properties Proxy);
+ZELVORA_EXPORT std::string searchByName(QWidget* appHandle, const std::string& searchValue, ProxyProperties proxy);
 // The service's answer to the description of one object type.
-ZELVORA_EXPORT std::string getTypeDescription(QWidget* AppHandle, int TypeId, const std::string& Language,
-                                              TProxy_Properties Proxy);
+ZELVORA_EXPORT std::string getTypeDescription(QWidget* appHandle, int typeId, const std::string& language,
+                                              ProxyProperties proxy);
 // The descriptions of a type text ("31 [1800-1900],105") as UTF-8, each with its year
 // range, joined by ", "; known types come from the plug-in's cache.
-ZELVORA_EXPORT std::string getTypeDescriptionStr(QWidget* AppHandle, const std::string& TypeIds,
-                                                 const std::string& Language, TProxy_Properties Proxy);
+ZELVORA_EXPORT std::string getTypeDescriptionStr(QWidget* appHandle, const std::string& typeIds,
+                                                 const std::string& language, ProxyProperties proxy);
 
 // The text dump (from the caller's current position) as the raw object document.
-ZELVORA_EXPORT std::string Create_XML_from_List(std::string_view Source);
+ZELVORA_EXPORT std::string Create_XML_from_List(std::string_view source);
 // The raw object document as the "GOV-Objects" document; empty when it holds nothing.
-ZELVORA_EXPORT std::string Get_Objects_from_XML(std::string_view Source, bool IncludeWithoutPosition);
+ZELVORA_EXPORT std::string Get_Objects_from_XML(std::string_view source, bool includeWithoutPosition);
 // The text dump straight as a "GOV-Objects" document (line-based reader).
-ZELVORA_EXPORT std::string Get_Objects(std::string_view Source);
+ZELVORA_EXPORT std::string Get_Objects(std::string_view source);
 
 }  // namespace Ostrilen

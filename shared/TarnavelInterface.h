@@ -11,11 +11,11 @@
 class QWidget;
 
 // The plug-in's data folder below the program folder, and the files in it.
-inline constexpr const char* cTarnavel_DataFolderName = "data_Tarnavel/";
-inline constexpr const char* cCountryInfo_FileName = "countryInfo.txt";            // as downloaded
-inline constexpr const char* cCountryInfo_Conv_FileName = "countryInfo_conv.txt";  // from its column line on
-inline constexpr const char* cCountryInfo_GN_FileName = "countryInfo_GN.txt";      // country list with marks
-inline constexpr const char* cContinent_Codes_GN_FileName = "Continent_Codes_GN.txt";  // continent list with marks
+inline constexpr const char* CTarnavelDataFolderName = "data_Tarnavel/";
+inline constexpr const char* CCountryInfoFileName = "countryInfo.txt";            // as downloaded
+inline constexpr const char* CCountryInfoConvFileName = "countryInfo_conv.txt";  // from its column line on
+inline constexpr const char* CCountryInfoGnFileName = "countryInfo_GN.txt";      // country list with marks
+inline constexpr const char* CContinentCodesGnFileName = "Continent_Codes_GN.txt";  // continent list with marks
 
 namespace Tarnavel {
 
@@ -27,24 +27,24 @@ ZELVORA_EXPORT void PluginStartup(const std::string& programFolder = {});
 ZELVORA_EXPORT void PluginShutdown();
 
 // The query template from the stored search settings: a form body in which "%1" stands
-// for the search value (fill it with Insert_SearchValue).
+// for the search value (fill it with insertSearchValue).
 ZELVORA_EXPORT std::string Get_Parameters();
-// `SearchValue` cut before its first stored trim character (when trimming is on or forced).
-ZELVORA_EXPORT std::string Get_Trimmed_SearchValue(const std::string& SearchValue, bool ForceTrim);
+// `searchValue` cut before its first stored trim character (when trimming is on or forced).
+ZELVORA_EXPORT std::string Get_Trimmed_SearchValue(const std::string& searchValue, bool forceTrim);
 // Sends the search `Query` (a filled template) and returns the service's answer. When the
 // service answers with an error status, its text is shown and the answer is empty. Other
 // failures (no connection, time-out, invalid proxy port) throw.
-ZELVORA_EXPORT std::string Search(QWidget* AppHandle, const std::string& Query, TProxy_Properties Proxy);
+ZELVORA_EXPORT std::string Search(QWidget* appHandle, const std::string& query, ProxyProperties proxy);
 // The service's answer for one place id; failures as for Search.
-ZELVORA_EXPORT std::string get(int GeonameId, TProxy_Properties Proxy);
-// Shows the settings window (ShowDialog true) or resets the stored settings to the
-// window's defaults (ShowDialog false).
-ZELVORA_EXPORT void Define_Parameters(QWidget* AppHandle, bool ShowDialog);
+ZELVORA_EXPORT std::string get(int geonameId, ProxyProperties proxy);
+// Shows the settings window (showDialog true) or resets the stored settings to the
+// window's defaults (showDialog false).
+ZELVORA_EXPORT void Define_Parameters(QWidget* appHandle, bool showDialog);
 
 // Fills "%1" of a query template with a UTF-8 search value. "%", "&", "=" and "+" in the
 // value are escaped here, so that a place text cannot add or change request parameters;
 // Search sends such escapes as they are and encodes every other byte itself.
-inline std::string Insert_SearchValue(std::string_view queryTemplate, std::string_view searchValue) {
+inline std::string insertSearchValue(std::string_view queryTemplate, std::string_view searchValue) {
   static const char hex[] = "0123456789ABCDEF";
   std::string value;
   for (char c : searchValue) {

@@ -21,7 +21,7 @@
 
 namespace {
 
-QString setting(const char* name) { return zel::toQString(Installation_Setting(name)); }
+QString setting(const char* name) { return zel::toQString(installationSetting(name)); }
 
 bool openable(const QUrl& url) {
   const QString scheme = url.scheme().toLower();
@@ -116,54 +116,54 @@ QLabel* makeLabel(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TF_About::TF_About(QWidget* parent)
+AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
   setObjectName("F_About");
-  FormCreate();
+  formCreate();
 }
 
-void TF_About::FormCreate() {
+void AboutDialog::formCreate() {
   setFixedSize(437, 495);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(20, 16, 20, 14);
   layout->setSpacing(6);
 
-  ElLabel_Title = makeLabel(this, "ElLabel_Title");
-  ElLabel_Title->setText(QStringLiteral("Zelvora"));
-  QFont title = ElLabel_Title->font();
+  labelTitle = makeLabel(this, "ElLabel_Title");
+  labelTitle->setText(QStringLiteral("Zelvora"));
+  QFont title = labelTitle->font();
   title.setPointSizeF(title.pointSizeF() * 2.2);
   title.setBold(true);
-  ElLabel_Title->setFont(title);
-  layout->addWidget(ElLabel_Title);
-  ElLabel_Version = makeLabel(this, "ElLabel_Version");
-  layout->addWidget(ElLabel_Version);
+  labelTitle->setFont(title);
+  layout->addWidget(labelTitle);
+  labelVersion = makeLabel(this, "ElLabel_Version");
+  layout->addWidget(labelVersion);
 
   auto* logos = new QHBoxLayout;
   logos->addStretch(1);
-  Image1 = makeLabel(this, "Image1");
-  Image1->setPixmap(globeLogo(88));
-  Image3 = makeLabel(this, "Image3");
-  Image3->setPixmap(treeLogo(88));
-  logos->addWidget(Image1);
+  image1 = makeLabel(this, "Image1");
+  image1->setPixmap(globeLogo(88));
+  image3 = makeLabel(this, "Image3");
+  image3->setPixmap(treeLogo(88));
+  logos->addWidget(image1);
   logos->addSpacing(24);
-  logos->addWidget(Image3);
+  logos->addWidget(image3);
   logos->addStretch(1);
   layout->addSpacing(4);
   layout->addLayout(logos);
   layout->addSpacing(4);
 
-  ElLabel_Copyright = makeLabel(this, "ElLabel_Copyright");
-  ElLabel_Copyright->setText(setting("AboutCopyright"));
-  ElLabel_Copyright->setWordWrap(true);
-  layout->addWidget(ElLabel_Copyright);
-  ElURLLabel_Website = makeLabel(this, "ElURLLabel_Website");
-  setLink(ElURLLabel_Website, setting("AboutWebsite"), setting("AboutWebsite"));
-  ElURLLabel_EMail = makeLabel(this, "ElURLLabel_EMail");
-  setLink(ElURLLabel_EMail, setting("AboutEmail"), QStringLiteral("mailto:") + setting("AboutEmail"));
-  ElURLLabel_Homepage = makeLabel(this, "ElURLLabel_Homepage");
-  setLink(ElURLLabel_Homepage, setting("AboutHomepage"), setting("AboutHomepage"));
-  for (QLabel* link : {ElURLLabel_Website, ElURLLabel_EMail, ElURLLabel_Homepage}) {
+  labelCopyright = makeLabel(this, "ElLabel_Copyright");
+  labelCopyright->setText(setting("AboutCopyright"));
+  labelCopyright->setWordWrap(true);
+  layout->addWidget(labelCopyright);
+  urlLabelWebsite = makeLabel(this, "ElURLLabel_Website");
+  setLink(urlLabelWebsite, setting("AboutWebsite"), setting("AboutWebsite"));
+  urlLabelEMail = makeLabel(this, "ElURLLabel_EMail");
+  setLink(urlLabelEMail, setting("AboutEmail"), QStringLiteral("mailto:") + setting("AboutEmail"));
+  urlLabelHomepage = makeLabel(this, "ElURLLabel_Homepage");
+  setLink(urlLabelHomepage, setting("AboutHomepage"), setting("AboutHomepage"));
+  for (QLabel* link : {urlLabelWebsite, urlLabelEMail, urlLabelHomepage}) {
     link->setTextFormat(Qt::RichText);
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(link, &QLabel::linkActivated, this, zel::guardedSlot(this, [this](const QString& l) { openLink(l); }));
@@ -176,69 +176,69 @@ void TF_About::FormCreate() {
   auto* donate = new QVBoxLayout(frame);
   donate->setContentsMargins(0, 10, 0, 0);
   const QString code = setting("AboutDonateCode");
-  ElLabel_Donate_german = makeLabel(frame, "ElLabel_Donate_german");
-  ElLabel_Donate_english = makeLabel(frame, "ElLabel_Donate_english");
-  ElLabel_Donate_german->setText(setting("AboutDonateGerman") + (code.isEmpty() ? QString() : "\n\n" + code));
-  ElLabel_Donate_english->setText(setting("AboutDonateEnglish") + (code.isEmpty() ? QString() : "\n\n" + code));
-  for (QLabel* l : {ElLabel_Donate_german, ElLabel_Donate_english}) {
+  labelDonateGerman = makeLabel(frame, "ElLabel_Donate_german");
+  labelDonateEnglish = makeLabel(frame, "ElLabel_Donate_english");
+  labelDonateGerman->setText(setting("AboutDonateGerman") + (code.isEmpty() ? QString() : "\n\n" + code));
+  labelDonateEnglish->setText(setting("AboutDonateEnglish") + (code.isEmpty() ? QString() : "\n\n" + code));
+  for (QLabel* l : {labelDonateGerman, labelDonateEnglish}) {
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
     donate->addWidget(l);
   }
-  ElLabel_Donate_english->setVisible(false);
-  Image2 = makeLabel(frame, "Image2");
-  Image2->setPixmap(heartLogo(56));
-  Image2->installEventFilter(this);
-  donate->addWidget(Image2);
-  ElURLLabel_Link = makeLabel(frame, "ElURLLabel_Link");
-  ElURLLabel_Link->setText(setting("AboutCharityLink"));
-  ElURLLabel_Link->setVisible(false);
-  if (openable(QUrl(ElURLLabel_Link->text()))) Image2->setCursor(Qt::PointingHandCursor);
+  labelDonateEnglish->setVisible(false);
+  image2 = makeLabel(frame, "Image2");
+  image2->setPixmap(heartLogo(56));
+  image2->installEventFilter(this);
+  donate->addWidget(image2);
+  urlLabelLink = makeLabel(frame, "ElURLLabel_Link");
+  urlLabelLink->setText(setting("AboutCharityLink"));
+  urlLabelLink->setVisible(false);
+  if (openable(QUrl(urlLabelLink->text()))) image2->setCursor(Qt::PointingHandCursor);
   layout->addWidget(frame);
   layout->addStretch(1);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  ElButton_OK = new QPushButton(this);
-  ElButton_OK->setObjectName("ElButton_OK");
-  ElButton_OK->setDefault(true);
-  ElButton_OK->setMinimumWidth(90);
-  buttons->addWidget(ElButton_OK);
+  buttonOk = new QPushButton(this);
+  buttonOk->setObjectName("ElButton_OK");
+  buttonOk->setDefault(true);
+  buttonOk->setMinimumWidth(90);
+  buttons->addWidget(buttonOk);
   buttons->addStretch(1);
   layout->addLayout(buttons);
-  connect(ElButton_OK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(buttonOk, &QPushButton::clicked, this, &QDialog::accept);
 
-  setWindowTitle(tr("About"));
-  ElButton_OK->setText(tr("OK"));
+  setWindowTitle(translated("About"));
+  buttonOk->setText(translated("OK"));
 }
 
-void TF_About::showEvent(QShowEvent* event) {
+void AboutDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
   if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
-  zel::guarded(this, [this] { FormShow(); });
+  zel::guarded(this, [this] { formShow(); });
 }
 
-void TF_About::FormShow() {
-  ElLabel_Version->setText(tr("Version: V") + TF_Main::File_Version());
+void AboutDialog::formShow() {
+  labelVersion->setText(translated("Version: V") + MainWindow::fileVersion());
   // The donation text of the interface language.
-  const bool german = TF_Main::German_In_Use();
-  ElLabel_Donate_german->setVisible(german);
-  ElLabel_Donate_english->setVisible(!german);
+  const bool german = MainWindow::germanInUse();
+  labelDonateGerman->setVisible(german);
+  labelDonateEnglish->setVisible(!german);
 }
 
-bool TF_About::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Image2 && event->type() == QEvent::MouseButtonRelease &&
+bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == image2 && event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    zel::guarded(this, [this] { Image2Click(); });
+    zel::guarded(this, [this] { image2Click(); });
     return true;
   }
   return QDialog::eventFilter(watched, event);
 }
 
-void TF_About::Image2Click() { openLink(ElURLLabel_Link->text()); }
+void AboutDialog::image2Click() { openLink(urlLabelLink->text()); }
 
-void TF_About::openLink(const QString& link) {
+void AboutDialog::openLink(const QString& link) {
   const QUrl url(link);
   if (openable(url)) zel::ui().shellOpen(url.toString(QUrl::FullyEncoded));
 }

@@ -2,36 +2,38 @@
 // The About window: product name, version, logos, the maker's copyright and links, and a
 // request for a donation to a charity project. Created when opened, freed when closed.
 #include <QDialog>
+#include "platform/Translation.h"
 
 class QLabel;
 class QPushButton;
 
-class TF_About : public QDialog {
+class AboutDialog : public QDialog {
   Q_OBJECT
+  ZELVORA_TRANSLATION_CONTEXT("TF_About")
  public:
-  explicit TF_About(QWidget* parent = nullptr);
+  explicit AboutDialog(QWidget* parent = nullptr);
 
-  QLabel* ElLabel_Title;
-  QLabel* ElLabel_Version;
-  QLabel* Image1;
-  QLabel* Image3;
-  QLabel* ElLabel_Copyright;
-  QLabel* ElURLLabel_Website;
-  QLabel* ElURLLabel_EMail;
-  QLabel* ElURLLabel_Homepage;
-  QLabel* ElLabel_Donate_german;
-  QLabel* ElLabel_Donate_english;
-  QLabel* Image2;
-  QLabel* ElURLLabel_Link;  // hidden: the charity's web address
-  QPushButton* ElButton_OK;
+  QLabel* labelTitle;
+  QLabel* labelVersion;
+  QLabel* image1;
+  QLabel* image3;
+  QLabel* labelCopyright;
+  QLabel* urlLabelWebsite;
+  QLabel* urlLabelEMail;
+  QLabel* urlLabelHomepage;
+  QLabel* labelDonateGerman;
+  QLabel* labelDonateEnglish;
+  QLabel* image2;
+  QLabel* urlLabelLink;  // hidden: the charity's web address
+  QPushButton* buttonOk;
 
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FormCreate();
-  void FormShow();
-  void Image2Click();
+  void formCreate();
+  void formShow();
+  void image2Click();
   void openLink(const QString& link);
 };

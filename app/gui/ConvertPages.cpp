@@ -25,43 +25,43 @@
 namespace {
 
 using zel::named;
-using Disabled_While = zel::DisabledWhile;
+using DisabledWhile = zel::DisabledWhile;
 
-TStatus_Log_View* Status_Memo(QWidget* parent, const char* name) { return named(new TStatus_Log_View(parent), name); }
+StatusLogView* statusMemo(QWidget* parent, const char* name) { return named(new StatusLogView(parent), name); }
 
 
 }  // namespace
 
-TConvert_Pages::TConvert_Pages(MainWindowAccess& main) : QObject(main.mainWidget()), Main(main) {
+ConvertPages::ConvertPages(MainWindowAccess& main) : QObject(main.mainWidget()), main_(main) {
   setObjectName("Convert_Pages");
 
   // Page "Convert": the button on top, the status memo below it.
   {
     QWidget* page = main.page(MainWindowAccess::Page::SearchConvert);
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
-    ElGraphicButton_Place_Search_Convert_Convert =
+    buttonPlaceSearchConvertConvert =
         named(new QPushButton(page), "ElGraphicButton_Place_Search_Convert_Convert");
     auto* row = new QHBoxLayout;
-    row->addWidget(ElGraphicButton_Place_Search_Convert_Convert);
+    row->addWidget(buttonPlaceSearchConvertConvert);
     row->addStretch(1);
     layout->addLayout(row);
-    ElLabel_Place_Search_Convert_Status = named(new QLabel(page), "ElLabel_Place_Search_Convert_Status");
-    ElMemo_Place_Search_Convert_Status = Status_Memo(page, "ElMemo_Place_Search_Convert_Status");
-    ElLabel_Place_Search_Convert_Status->setBuddy(ElMemo_Place_Search_Convert_Status);
-    layout->addWidget(ElLabel_Place_Search_Convert_Status);
-    layout->addWidget(ElMemo_Place_Search_Convert_Status, 1);
+    labelPlaceSearchConvertStatus = named(new QLabel(page), "ElLabel_Place_Search_Convert_Status");
+    memoPlaceSearchConvertStatus = statusMemo(page, "ElMemo_Place_Search_Convert_Status");
+    labelPlaceSearchConvertStatus->setBuddy(memoPlaceSearchConvertStatus);
+    layout->addWidget(labelPlaceSearchConvertStatus);
+    layout->addWidget(memoPlaceSearchConvertStatus, 1);
   }
 
   // Tab "Places - local file": the TNG places file.
   {
     QWidget* page = main.page(MainWindowAccess::Page::TngToFormatLocal);
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
-    ElLabel_TNG_Places = named(new QLabel(page), "ElLabel_TNG_Places");
-    ElFileNameEdit_TNG_Places =
+    labelTngPlaces = named(new QLabel(page), "ElLabel_TNG_Places");
+    fileNameEditTngPlaces =
         named(new zel::FileNameEdit(page, zel::FileNameEdit::Mode::Open), "ElFileNameEdit_TNG_Places");
-    ElLabel_TNG_Places->setBuddy(ElFileNameEdit_TNG_Places);
-    layout->addWidget(ElLabel_TNG_Places);
-    layout->addWidget(ElFileNameEdit_TNG_Places);
+    labelTngPlaces->setBuddy(fileNameEditTngPlaces);
+    layout->addWidget(labelTngPlaces);
+    layout->addWidget(fileNameEditTngPlaces);
     layout->addStretch(1);
   }
 
@@ -69,109 +69,109 @@ TConvert_Pages::TConvert_Pages(MainWindowAccess& main) : QObject(main.mainWidget
   {
     QWidget* page = main.page(MainWindowAccess::Page::TngToFormat);
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
-    ElGraphicButton_Convert = named(new QPushButton(page), "ElGraphicButton_Convert");
+    buttonConvert = named(new QPushButton(page), "ElGraphicButton_Convert");
     auto* row = new QHBoxLayout;
-    row->addWidget(ElGraphicButton_Convert);
+    row->addWidget(buttonConvert);
     row->addStretch(1);
     layout->addLayout(row);
-    ElLabel_TNG_To_Format_Status = named(new QLabel(page), "ElLabel_TNG_To_Format_Status");
-    ElMemo_TNG_To_Format_Status = Status_Memo(page, "ElMemo_TNG_To_Format_Status");
-    ElLabel_TNG_To_Format_Status->setBuddy(ElMemo_TNG_To_Format_Status);
-    layout->addWidget(ElLabel_TNG_To_Format_Status);
-    layout->addWidget(ElMemo_TNG_To_Format_Status, 1);
+    labelTngToFormatStatus = named(new QLabel(page), "ElLabel_TNG_To_Format_Status");
+    memoTngToFormatStatus = statusMemo(page, "ElMemo_TNG_To_Format_Status");
+    labelTngToFormatStatus->setBuddy(memoTngToFormatStatus);
+    layout->addWidget(labelTngToFormatStatus);
+    layout->addWidget(memoTngToFormatStatus, 1);
   }
 
-  connect(ElGraphicButton_Place_Search_Convert_Convert, &QPushButton::clicked, this,
-          zel::guardedSlot(main.mainWidget(), [this] { ElGraphicButton_Place_Search_Convert_ConvertClick(); }));
-  connect(ElGraphicButton_Convert, &QPushButton::clicked, this,
-          zel::guardedSlot(main.mainWidget(), [this] { ElGraphicButton_ConvertClick(); }));
-  main.whenRetranslated(this, [this] { Retranslate(); });
-  Retranslate();
+  connect(buttonPlaceSearchConvertConvert, &QPushButton::clicked, this,
+          zel::guardedSlot(main.mainWidget(), [this] { buttonPlaceSearchConvertConvertClick(); }));
+  connect(buttonConvert, &QPushButton::clicked, this,
+          zel::guardedSlot(main.mainWidget(), [this] { buttonConvertClick(); }));
+  main.whenRetranslated(this, [this] { retranslate(); });
+  retranslate();
 }
 
-void TConvert_Pages::Retranslate() {
-  ElGraphicButton_Place_Search_Convert_Convert->setText(tr("Convert"));
-  ElLabel_Place_Search_Convert_Status->setText(tr("Status:"));
-  ElLabel_TNG_Places->setText(tr("Places - Local file (tng_places.bak):"));
-  ElFileNameEdit_TNG_Places->setFilter(tr("TNG places file (*.bak);;All files (*)"));
-  ElFileNameEdit_TNG_Places->setDialogCaption(tr("Places - Local file (tng_places.bak)"));
-  ElGraphicButton_Convert->setText(tr("Convert"));
-  ElLabel_TNG_To_Format_Status->setText(tr("Status:"));
+void ConvertPages::retranslate() {
+  buttonPlaceSearchConvertConvert->setText(translated("Convert"));
+  labelPlaceSearchConvertStatus->setText(translated("Status:"));
+  labelTngPlaces->setText(translated("Places - Local file (tng_places.bak):"));
+  fileNameEditTngPlaces->setFilter(translated("TNG places file (*.bak);;All files (*)"));
+  fileNameEditTngPlaces->setDialogCaption(translated("Places - Local file (tng_places.bak)"));
+  buttonConvert->setText(translated("Convert"));
+  labelTngToFormatStatus->setText(translated("Status:"));
 }
 
-TConvert_Window_State TConvert_Pages::Window_State(ConvertPlaceSource source) const {
-  TConvert_Window_State s;
-  s.GEDCOM_File = zel::fromQString(Main.inputFile());
-  s.Destination_File = zel::fromQString(Main.destinationFile());
-  const MainWindowAccess::DestinationFormat format = Main.destinationFormat();
-  s.Format_EL = format.el;
-  s.Format_551 = format.gedcom551;
-  s.Format_PLAC_DEFN = format.placDefn;
-  s.Format_TNG = format.tng;
-  s.TNG_Places_File = zel::fromQString(ElFileNameEdit_TNG_Places->text());
+ConvertWindowState ConvertPages::windowState(ConvertPlaceSource source) const {
+  ConvertWindowState s;
+  s.gedcomFile = zel::fromQString(main_.inputFile());
+  s.destinationFile = zel::fromQString(main_.destinationFile());
+  const MainWindowAccess::DestinationFormat format = main_.destinationFormat();
+  s.formatEl = format.el;
+  s.format551 = format.gedcom551;
+  s.formatPlacDefn = format.placDefn;
+  s.formatTng = format.tng;
+  s.tngPlacesFile = zel::fromQString(fileNameEditTngPlaces->text());
   // Place source 0 is the own table, 1 the TNG places in the mode named.
   switch (source) {
     case ConvertPlaceSource::OwnTable:
-      s.Places_Page = 0;
+      s.placesPage = 0;
       break;
     case ConvertPlaceSource::TngLocalFile:
-      s.Places_Page = 1;
-      s.TNG_Mode = TTNG_Places_Mode::Local_File;
+      s.placesPage = 1;
+      s.tngMode = TngPlacesMode::LocalFile;
       break;
     case ConvertPlaceSource::TngFtp:
-      s.Places_Page = 1;
-      s.TNG_Mode = TTNG_Places_Mode::FTP;
+      s.placesPage = 1;
+      s.tngMode = TngPlacesMode::Ftp;
       break;
     case ConvertPlaceSource::TngSql:
-      s.Places_Page = 1;
-      s.TNG_Mode = TTNG_Places_Mode::SQL;
+      s.placesPage = 1;
+      s.tngMode = TngPlacesMode::Sql;
       break;
   }
   return s;
 }
 
-ConvertPlaceSource TConvert_Pages::Tng_Place_Source() const {
-  switch (Main.convertTngMode()) {
-    case TTNG_Places_Mode::FTP:
+ConvertPlaceSource ConvertPages::tngPlaceSource() const {
+  switch (main_.convertTngMode()) {
+    case TngPlacesMode::Ftp:
       return ConvertPlaceSource::TngFtp;
-    case TTNG_Places_Mode::SQL:
+    case TngPlacesMode::Sql:
       return ConvertPlaceSource::TngSql;
-    case TTNG_Places_Mode::Local_File:
+    case TngPlacesMode::LocalFile:
       break;
   }
   return ConvertPlaceSource::TngLocalFile;
 }
 
-int TConvert_Pages::Start_Convert(TStatus_Log_View* statusMemo, ConvertPlaceSource source) {
-  const TConvert_Window_State state = Window_State(source);
-  TMemo_Status_Sink status(statusMemo);
-  TConvert_Parameters P = Convert_Parameters_From(state, statusMemo ? &status : nullptr);
-  AppContext& context = Main.context();
-  TConvert_Sources S;
-  S.Own_Table = &context.dataModule.T_GEDCOM_Places;
-  S.Own_Table_File = context.folders.data + T_GEDCOM_Places_File_Name;
-  S.ownTableFormat = context.dataModule.CSV_T_GEDCOM_Places;
-  S.TNG_Table = &context.tngPlaces;
-  S.TNG_Mode = state.TNG_Mode;
-  S.tngPlacesDefaultFile = context.folders.data + TNG_Places_Backup_Name;
-  MainWindowAccess* main = &Main;
-  const TTNG_Places_Mode mode = state.TNG_Mode;
-  S.TNG_Fetch = [main, mode](const TConvert_Parameters& fetched) { main->fetchTngPlaces(fetched, mode); };
-  return Convert_GEDCOM(P, S);
+int ConvertPages::startConvert(StatusLogView* statusMemo, ConvertPlaceSource source) {
+  const ConvertWindowState state = windowState(source);
+  MemoStatusSink status(statusMemo);
+  ConvertParameters p = convertParametersFrom(state, statusMemo ? &status : nullptr);
+  AppContext& context = main_.context();
+  ConvertSources s;
+  s.ownTable = &context.dataModule.gedcomPlaces;
+  s.ownTableFile = context.folders.data + TGedcomPlacesFileName;
+  s.ownTableFormat = context.dataModule.csvTGedcomPlaces;
+  s.tngTable = &context.tngPlaces;
+  s.tngMode = state.tngMode;
+  s.tngPlacesDefaultFile = context.folders.data + TngPlacesBackupName;
+  MainWindowAccess* main = &main_;
+  const TngPlacesMode mode = state.tngMode;
+  s.tngFetch = [main, mode](const ConvertParameters& fetched) { main->fetchTngPlaces(fetched, mode); };
+  return convertGedcom(p, s);
 }
 
-void TConvert_Pages::Run(QPushButton* button, TStatus_Log_View* memo, ConvertPlaceSource source) {
-  Disabled_While disabled(button);
+void ConvertPages::run(QPushButton* button, StatusLogView* memo, ConvertPlaceSource source) {
+  DisabledWhile disabled(button);
   zel::BusyCursor busy;
-  Start_Convert(memo, source);
+  startConvert(memo, source);
 }
 
-void TConvert_Pages::ElGraphicButton_Place_Search_Convert_ConvertClick() {
-  Run(ElGraphicButton_Place_Search_Convert_Convert, ElMemo_Place_Search_Convert_Status, ConvertPlaceSource::OwnTable);
+void ConvertPages::buttonPlaceSearchConvertConvertClick() {
+  run(buttonPlaceSearchConvertConvert, memoPlaceSearchConvertStatus, ConvertPlaceSource::OwnTable);
 }
 
-void TConvert_Pages::ElGraphicButton_ConvertClick() {
-  Run(ElGraphicButton_Convert, ElMemo_TNG_To_Format_Status, Tng_Place_Source());
+void ConvertPages::buttonConvertClick() {
+  run(buttonConvert, memoTngToFormatStatus, tngPlaceSource());
 }
 
-TConvert_Pages* Create_Convert_Pages(MainWindowAccess& main) { return new TConvert_Pages(main); }
+ConvertPages* createConvertPages(MainWindowAccess& main) { return new ConvertPages(main); }

@@ -3,13 +3,14 @@
 // place table), and on the TNG page "5.5 To Format" the "Convert" button with its status
 // memo and the local TNG places file of the tab "Places - local file".
 #include <QObject>
+#include "platform/Translation.h"
 
 #include "app/core/gedcom/GedcomConverter.h"
 
 class QLabel;
 class QPushButton;
 class MainWindowAccess;
-class TStatus_Log_View;
+class StatusLogView;
 
 namespace zel {
 class FileNameEdit;
@@ -19,39 +20,40 @@ class FileNameEdit;
 // from the local file, over FTP or over SQL. Each "Convert" button names its own.
 enum class ConvertPlaceSource { OwnTable, TngLocalFile, TngFtp, TngSql };
 
-class TConvert_Pages : public QObject {
+class ConvertPages : public QObject {
   Q_OBJECT
+  ZELVORA_TRANSLATION_CONTEXT("TConvert_Pages")
  public:
   // Builds the controls into the main window's page containers; owned by the window.
-  explicit TConvert_Pages(MainWindowAccess& main);
+  explicit ConvertPages(MainWindowAccess& main);
 
   // Starts a conversion from the window's inputs with the places of `source`, logging to
   // the memo.
-  int Start_Convert(TStatus_Log_View* statusMemo, ConvertPlaceSource source);
-  // The window's inputs as Start_Convert reads them, with the places of `source`.
-  TConvert_Window_State Window_State(ConvertPlaceSource source) const;
+  int startConvert(StatusLogView* statusMemo, ConvertPlaceSource source);
+  // The window's inputs as startConvert reads them, with the places of `source`.
+  ConvertWindowState windowState(ConvertPlaceSource source) const;
   // The source of the button on "5.5 To Format": the TNG places by the tab chosen there.
-  ConvertPlaceSource Tng_Place_Source() const;
+  ConvertPlaceSource tngPlaceSource() const;
 
   // Page "Convert" of "Place search".
-  QPushButton* ElGraphicButton_Place_Search_Convert_Convert;
-  QLabel* ElLabel_Place_Search_Convert_Status;
-  TStatus_Log_View* ElMemo_Place_Search_Convert_Status;
+  QPushButton* buttonPlaceSearchConvertConvert;
+  QLabel* labelPlaceSearchConvertStatus;
+  StatusLogView* memoPlaceSearchConvertStatus;
   // Page "5.5 To Format" and its tab "Places - local file".
-  QLabel* ElLabel_TNG_Places;
-  zel::FileNameEdit* ElFileNameEdit_TNG_Places;
-  QPushButton* ElGraphicButton_Convert;
-  QLabel* ElLabel_TNG_To_Format_Status;
-  TStatus_Log_View* ElMemo_TNG_To_Format_Status;
+  QLabel* labelTngPlaces;
+  zel::FileNameEdit* fileNameEditTngPlaces;
+  QPushButton* buttonConvert;
+  QLabel* labelTngToFormatStatus;
+  StatusLogView* memoTngToFormatStatus;
 
  private:
-  void ElGraphicButton_Place_Search_Convert_ConvertClick();
-  void ElGraphicButton_ConvertClick();
-  void Run(QPushButton* button, TStatus_Log_View* memo, ConvertPlaceSource source);
-  void Retranslate();
+  void buttonPlaceSearchConvertConvertClick();
+  void buttonConvertClick();
+  void run(QPushButton* button, StatusLogView* memo, ConvertPlaceSource source);
+  void retranslate();
 
-  MainWindowAccess& Main;
+  MainWindowAccess& main_;
 };
 
 // Gives the main window its conversion controls; returns the object that holds them.
-TConvert_Pages* Create_Convert_Pages(MainWindowAccess& main);
+ConvertPages* createConvertPages(MainWindowAccess& main);

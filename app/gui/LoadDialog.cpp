@@ -64,38 +64,38 @@ void setColour(QLabel* label, unsigned rgb) {
 
 }  // namespace
 
-TF_Load::TF_Load(QWidget* parent, AppContext& context, const QString& gedcomFile, QTreeWidget* readyTree,
+LoadDialog::LoadDialog(QWidget* parent, AppContext& context, const QString& gedcomFile, QTreeWidget* readyTree,
                  QTreeWidget* unreadyTree)
     : QDialog(parent), gedcomFile_(gedcomFile), readyTree_(readyTree), unreadyTree_(unreadyTree), context_(context) {
   setObjectName(QStringLiteral("F_Load"));
   setModal(true);
 
-  ElLabel_Step_1 = stepLabel(this, "ElLabel_Step_1");
-  setColour(ElLabel_Step_1, Step_Colour_Done);
-  ElCheckBox_Only_load_places = new QCheckBox(this);
-  ElCheckBox_Only_load_places->setObjectName(QStringLiteral("ElCheckBox_Only_load_places"));
-  ElCheckBox_Disable_showing_occurring_individuals = new QCheckBox(this);
-  ElCheckBox_Disable_showing_occurring_individuals->setObjectName(
+  labelStep1 = stepLabel(this, "ElLabel_Step_1");
+  setColour(labelStep1, StepColourDone);
+  checkBoxOnlyLoadPlaces = new QCheckBox(this);
+  checkBoxOnlyLoadPlaces->setObjectName(QStringLiteral("ElCheckBox_Only_load_places"));
+  checkBoxDisableShowingOccurringIndividuals = new QCheckBox(this);
+  checkBoxDisableShowingOccurringIndividuals->setObjectName(
       QStringLiteral("ElCheckBox_Disable_showing_occurring_individuals"));
-  ElPopupButton_Start = new QPushButton(this);
-  ElPopupButton_Start->setObjectName(QStringLiteral("ElPopupButton_Start"));
-  ElPopupButton_Start->setDefault(true);
-  ElPopupButton_Start->setAutoDefault(true);
-  ElEdit_Start_time = countEdit(this, "ElEdit_Start_time");
-  ElLabel_Step_2 = stepLabel(this, "ElLabel_Step_2");
-  ElEdit_rows = countEdit(this, "ElEdit_rows");
-  ElLabel_Step_3 = stepLabel(this, "ElLabel_Step_3");
-  ElEdit_processed_rows = countEdit(this, "ElEdit_processed_rows");
-  ElEdit_founded_individuals = countEdit(this, "ElEdit_founded_individuals");
-  ElEdit_founded_places = countEdit(this, "ElEdit_founded_places");
-  ElLabel_Step_4 = stepLabel(this, "ElLabel_Step_4");
-  ElEdit_places_without_coordinates = countEdit(this, "ElEdit_places_without_coordinates");
-  ElEdit_places_with_coordinates = countEdit(this, "ElEdit_places_with_coordinates");
-  ElEdit_End_Time = countEdit(this, "ElEdit_End_Time");
-  ElEdit_Duration = countEdit(this, "ElEdit_Duration");
-  ElButton_Close = new QPushButton(this);
-  ElButton_Close->setObjectName(QStringLiteral("ElButton_Close"));
-  ElButton_Close->setAutoDefault(false);
+  buttonStart = new QPushButton(this);
+  buttonStart->setObjectName(QStringLiteral("ElPopupButton_Start"));
+  buttonStart->setDefault(true);
+  buttonStart->setAutoDefault(true);
+  editStartTime = countEdit(this, "ElEdit_Start_time");
+  labelStep2 = stepLabel(this, "ElLabel_Step_2");
+  editRows = countEdit(this, "ElEdit_rows");
+  labelStep3 = stepLabel(this, "ElLabel_Step_3");
+  editProcessedRows = countEdit(this, "ElEdit_processed_rows");
+  editFoundedIndividuals = countEdit(this, "ElEdit_founded_individuals");
+  editFoundedPlaces = countEdit(this, "ElEdit_founded_places");
+  labelStep4 = stepLabel(this, "ElLabel_Step_4");
+  editPlacesWithoutCoordinates = countEdit(this, "ElEdit_places_without_coordinates");
+  editPlacesWithCoordinates = countEdit(this, "ElEdit_places_with_coordinates");
+  editEndTime = countEdit(this, "ElEdit_End_Time");
+  editDuration = countEdit(this, "ElEdit_Duration");
+  buttonClose = new QPushButton(this);
+  buttonClose->setObjectName(QStringLiteral("ElButton_Close"));
+  buttonClose->setAutoDefault(false);
 
   auto* layout = new QVBoxLayout(this);
   auto form = [&](std::initializer_list<QLineEdit*> edits) {
@@ -109,94 +109,94 @@ TF_Load::TF_Load(QWidget* parent, AppContext& context, const QString& gedcomFile
     }
     layout->addLayout(f);
   };
-  layout->addWidget(ElLabel_Step_1);
-  layout->addWidget(ElCheckBox_Only_load_places);
-  layout->addWidget(ElCheckBox_Disable_showing_occurring_individuals);
-  layout->addWidget(ElPopupButton_Start);
-  form({ElEdit_Start_time});
-  layout->addWidget(ElLabel_Step_2);
-  form({ElEdit_rows});
-  layout->addWidget(ElLabel_Step_3);
-  form({ElEdit_processed_rows, ElEdit_founded_individuals, ElEdit_founded_places});
-  layout->addWidget(ElLabel_Step_4);
-  form({ElEdit_places_without_coordinates, ElEdit_places_with_coordinates, ElEdit_End_Time, ElEdit_Duration});
+  layout->addWidget(labelStep1);
+  layout->addWidget(checkBoxOnlyLoadPlaces);
+  layout->addWidget(checkBoxDisableShowingOccurringIndividuals);
+  layout->addWidget(buttonStart);
+  form({editStartTime});
+  layout->addWidget(labelStep2);
+  form({editRows});
+  layout->addWidget(labelStep3);
+  form({editProcessedRows, editFoundedIndividuals, editFoundedPlaces});
+  layout->addWidget(labelStep4);
+  form({editPlacesWithoutCoordinates, editPlacesWithCoordinates, editEndTime, editDuration});
   layout->addStretch(1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  buttons->addWidget(ElButton_Close);
+  buttons->addWidget(buttonClose);
   layout->addLayout(buttons);
   resize(242, 499);
 
-  connect(ElPopupButton_Start, &QPushButton::clicked, this, [this] { ElPopupButton_StartClick(); });
-  connect(ElButton_Close, &QPushButton::clicked, this, &TF_Load::reject);
-  FormCreate();
-  Reset_Steps();
+  connect(buttonStart, &QPushButton::clicked, this, [this] { buttonStartClick(); });
+  connect(buttonClose, &QPushButton::clicked, this, &LoadDialog::reject);
+  formCreate();
+  resetSteps();
 
   auto* table = new zel::FormPersist("F_Load", "Zelvora", this);
-  table->Checked(ElCheckBox_Only_load_places).Checked(ElCheckBox_Disable_showing_occurring_individuals);
+  table->checked(checkBoxOnlyLoadPlaces).checked(checkBoxDisableShowingOccurringIndividuals);
   table->attach(this);
 }
 
-void TF_Load::FormCreate() {
-  setWindowTitle(tr("Load GEDCOM"));
-  ElLabel_Step_1->setText(tr("Step 1 - Choose options"));
-  ElCheckBox_Only_load_places->setText(tr("Only load places (Step 4)"));
-  ElCheckBox_Disable_showing_occurring_individuals->setText(tr("Disable showing of occurring individuals") +
+void LoadDialog::formCreate() {
+  setWindowTitle(translated("Load GEDCOM"));
+  labelStep1->setText(translated("Step 1 - Choose options"));
+  checkBoxOnlyLoadPlaces->setText(translated("Only load places (Step 4)"));
+  checkBoxDisableShowingOccurringIndividuals->setText(translated("Disable showing of occurring individuals") +
                                                             QStringLiteral("\n") +
-                                                            tr("(Use this options with big GEDCOM-files)"));
-  ElPopupButton_Start->setText(tr("Start Loading and Processing"));
-  ElButton_Close->setText(tr("Close"));
+                                                            translated("(Use this options with big GEDCOM-files)"));
+  buttonStart->setText(translated("Start Loading and Processing"));
+  buttonClose->setText(translated("Close"));
   const std::pair<QLineEdit*, const char*> labels[] = {
-      {ElEdit_Start_time, QT_TR_NOOP("Start-time:")},
-      {ElEdit_rows, QT_TR_NOOP("Rows in file:")},
-      {ElEdit_processed_rows, QT_TR_NOOP("Processed rows:")},
-      {ElEdit_founded_individuals, QT_TR_NOOP("Founded individuals:")},
-      {ElEdit_founded_places, QT_TR_NOOP("Founded places:")},
-      {ElEdit_places_without_coordinates, QT_TR_NOOP("Places without coordinates:")},
-      {ElEdit_places_with_coordinates, QT_TR_NOOP("Places with coordinates:")},
-      {ElEdit_End_Time, QT_TR_NOOP("End-time:")},
-      {ElEdit_Duration, QT_TR_NOOP("Duration:")},
+      {editStartTime, QT_TR_NOOP("Start-time:")},
+      {editRows, QT_TR_NOOP("Rows in file:")},
+      {editProcessedRows, QT_TR_NOOP("Processed rows:")},
+      {editFoundedIndividuals, QT_TR_NOOP("Founded individuals:")},
+      {editFoundedPlaces, QT_TR_NOOP("Founded places:")},
+      {editPlacesWithoutCoordinates, QT_TR_NOOP("Places without coordinates:")},
+      {editPlacesWithCoordinates, QT_TR_NOOP("Places with coordinates:")},
+      {editEndTime, QT_TR_NOOP("End-time:")},
+      {editDuration, QT_TR_NOOP("Duration:")},
   };
   for (const auto& [edit, text] : labels)
-    if (auto* label = findChild<QLabel*>(edit->objectName() + QStringLiteral("_Label"))) label->setText(tr(text));
+    if (auto* label = findChild<QLabel*>(edit->objectName() + QStringLiteral("_Label"))) label->setText(translated(text));
 }
 
-void TF_Load::Step_Pending(QLabel* step, const QString& text) {
+void LoadDialog::stepPending(QLabel* step, const QString& text) {
   step->setText(text);
-  setColour(step, Step_Colour_Pending);
+  setColour(step, StepColourPending);
 }
 
-void TF_Load::Step_Done(QLabel* step, const QString& suffix) {
+void LoadDialog::stepDone(QLabel* step, const QString& suffix) {
   step->setText(step->text() + QStringLiteral(" (") + suffix + QStringLiteral(")"));
-  setColour(step, Step_Colour_Done);
+  setColour(step, StepColourDone);
 }
 
-void TF_Load::Reset_Steps() {
-  ElEdit_Start_time->clear();
-  Step_Pending(ElLabel_Step_2, tr("Step 2 - Load GEDCOM"));
-  Step_Pending(ElLabel_Step_3, tr("Step 3 - Process data"));
-  Step_Pending(ElLabel_Step_4, tr("Step 4 - Generate lists"));
-  for (QLineEdit* e : {ElEdit_rows, ElEdit_processed_rows, ElEdit_founded_individuals, ElEdit_founded_places,
-                       ElEdit_places_without_coordinates, ElEdit_places_with_coordinates, ElEdit_End_Time,
-                       ElEdit_Duration})
+void LoadDialog::resetSteps() {
+  editStartTime->clear();
+  stepPending(labelStep2, translated("Step 2 - Load GEDCOM"));
+  stepPending(labelStep3, translated("Step 3 - Process data"));
+  stepPending(labelStep4, translated("Step 4 - Generate lists"));
+  for (QLineEdit* e : {editRows, editProcessedRows, editFoundedIndividuals, editFoundedPlaces,
+                       editPlacesWithoutCoordinates, editPlacesWithCoordinates, editEndTime,
+                       editDuration})
     e->clear();
 }
 
-void TF_Load::showEvent(QShowEvent* event) {
+void LoadDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!running_) {
-    Reset_Steps();
-    ElPopupButton_Start->setFocus();
+    resetSteps();
+    buttonStart->setFocus();
   }
 }
 
-void TF_Load::reject() {
+void LoadDialog::reject() {
   // The run works inside this dialog: it cannot be closed under it.
   if (running_) return;
   QDialog::reject();
 }
 
-void TF_Load::closeEvent(QCloseEvent* event) {
+void LoadDialog::closeEvent(QCloseEvent* event) {
   if (running_) {
     event->ignore();
     return;
@@ -204,97 +204,97 @@ void TF_Load::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
-void TF_Load::ElPopupButton_StartClick() {
+void LoadDialog::buttonStartClick() {
   if (running_) return;
   running_ = true;
-  ElPopupButton_Start->setEnabled(false);
-  ElButton_Close->setEnabled(false);
+  buttonStart->setEnabled(false);
+  buttonClose->setEnabled(false);
   struct EndRun {
-    TF_Load* d;
+    LoadDialog* d;
     ~EndRun() {
       d->running_ = false;
-      d->ElPopupButton_Start->setEnabled(true);
-      d->ElButton_Close->setEnabled(true);
+      d->buttonStart->setEnabled(true);
+      d->buttonClose->setEnabled(true);
     }
   } endRun{this};
   try {
-    context_.hideIndividuals = ElCheckBox_Disable_showing_occurring_individuals->isChecked();
+    context_.hideIndividuals = checkBoxDisableShowingOccurringIndividuals->isChecked();
     zel::BusyCursor busy;
-    context_.placePersons.Clear();
-    Reset_Steps();
+    context_.placePersons.clear();
+    resetSteps();
     processed_ = individuals_ = places_ = 0;
-    FStart_Time = zel::ui().now();
-    ElEdit_Start_time->setText(timeText(FStart_Time));
+    startTime_ = zel::ui().now();
+    editStartTime->setText(timeText(startTime_));
     letRepaint();
-    if (ElCheckBox_Only_load_places->isChecked()) {
-      const QString skipped = tr("skipped");
-      Step_Done(ElLabel_Step_2, skipped);
-      Step_Done(ElLabel_Step_3, skipped);
+    if (checkBoxOnlyLoadPlaces->isChecked()) {
+      const QString skipped = translated("skipped");
+      stepDone(labelStep2, skipped);
+      stepDone(labelStep3, skipped);
       letRepaint();
-    } else if (Load_GEDCOM_Places(context_, gedcomFile_.toStdString(), this) == 1) {
+    } else if (loadGedcomPlaces(context_, gedcomFile_.toStdString(), this) == 1) {
       return;
     }
     const QDateTime step4 = zel::ui().now();
-    Fill_Place_Trees(context_, readyTree_, unreadyTree_, true, ElEdit_places_without_coordinates,
-                     ElEdit_places_with_coordinates);
-    Step_Done(ElLabel_Step_4, durationText(step4, zel::ui().now()));
+    fillPlaceTrees(context_, readyTree_, unreadyTree_, true, editPlacesWithoutCoordinates,
+                     editPlacesWithCoordinates);
+    stepDone(labelStep4, durationText(step4, zel::ui().now()));
     letRepaint();
-    FEnd_Time = zel::ui().now();
-    ElEdit_End_Time->setText(timeText(FEnd_Time));
-    ElEdit_Duration->setText(durationText(FStart_Time, FEnd_Time));
+    endTime_ = zel::ui().now();
+    editEndTime->setText(timeText(endTime_));
+    editDuration->setText(durationText(startTime_, endTime_));
   } catch (const std::exception& e) {
     zel::ui().message(this, zel::MsgType::Error, QString::fromUtf8(e.what()));
   }
 }
 
-void TF_Load::Show_Counters(bool force) {
+void LoadDialog::showCounters(bool force) {
   const auto now = std::chrono::steady_clock::now();
   if (!force && now - lastShown_ < std::chrono::milliseconds(50)) return;
   lastShown_ = now;
-  if (processed_) ElEdit_processed_rows->setText(count(processed_));
-  if (individuals_) ElEdit_founded_individuals->setText(count(individuals_));
-  if (places_) ElEdit_founded_places->setText(count(places_));
+  if (processed_) editProcessedRows->setText(count(processed_));
+  if (individuals_) editFoundedIndividuals->setText(count(individuals_));
+  if (places_) editFoundedPlaces->setText(count(places_));
   letRepaint();
 }
 
-void TF_Load::Rows_Read(std::size_t rows) {
-  ElEdit_rows->setText(count(rows));
-  Step_Done(ElLabel_Step_2, durationText(FStart_Time, zel::ui().now()));
+void LoadDialog::rowsRead(std::size_t rows) {
+  editRows->setText(count(rows));
+  stepDone(labelStep2, durationText(startTime_, zel::ui().now()));
   letRepaint();
   step3Start_ = zel::ui().now();
 }
 
-void TF_Load::Processed_Rows(std::size_t row) {
+void LoadDialog::processedRows(std::size_t row) {
   processed_ = row;
-  Show_Counters(false);
+  showCounters(false);
 }
 
-void TF_Load::Founded_Individuals(std::size_t n) {
+void LoadDialog::foundedIndividuals(std::size_t n) {
   individuals_ = n;
-  Show_Counters(false);
+  showCounters(false);
 }
 
-void TF_Load::Founded_Places(std::size_t n) {
+void LoadDialog::foundedPlaces(std::size_t n) {
   places_ = n;
-  Show_Counters(false);
+  showCounters(false);
 }
 
-void TF_Load::Processing_Done(std::size_t, std::size_t individuals, std::size_t places) {
-  ElEdit_processed_rows->setText(ElEdit_rows->text());
-  ElEdit_founded_individuals->setText(count(individuals));
-  ElEdit_founded_places->setText(count(places));
+void LoadDialog::processingDone(std::size_t, std::size_t individuals, std::size_t places) {
+  editProcessedRows->setText(editRows->text());
+  editFoundedIndividuals->setText(count(individuals));
+  editFoundedPlaces->setText(count(places));
   letRepaint();
-  Step_Done(ElLabel_Step_3, durationText(step3Start_, zel::ui().now()));
+  stepDone(labelStep3, durationText(step3Start_, zel::ui().now()));
   letRepaint();
 }
 
-void Show_Load_Dialog(QWidget* parent, AppContext& context, const QString& gedcomFile, QTreeWidget* resultTree, QTreeWidget* readyTree,
+void showLoadDialog(QWidget* parent, AppContext& context, const QString& gedcomFile, QTreeWidget* resultTree, QTreeWidget* readyTree,
                       QTreeWidget* unreadyTree) {
   if (resultTree) {
     resultTree->setUpdatesEnabled(false);
     resultTree->clear();
     resultTree->setUpdatesEnabled(true);
   }
-  TF_Load dialog(parent, context, gedcomFile, readyTree, unreadyTree);
+  LoadDialog dialog(parent, context, gedcomFile, readyTree, unreadyTree);
   dialog.exec();
 }

@@ -2,6 +2,7 @@
 // The dialog that loads the places of a GEDCOM file and rebuilds the place trees, showing
 // its progress as numbered steps with counters and times.
 #include <QDateTime>
+#include "platform/Translation.h"
 #include <QDialog>
 #include <QString>
 
@@ -17,44 +18,45 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
-class TF_Load : public QDialog, public TLoad_Progress {
+class LoadDialog : public QDialog, public LoadProgress {
   Q_OBJECT
+  ZELVORA_TRANSLATION_CONTEXT("TF_Load")
 
  public:
   // `gedcomFile` is the file to load; the trees are rebuilt at the end of every run.
-  TF_Load(QWidget* parent, AppContext& context, const QString& gedcomFile, QTreeWidget* readyTree,
+  LoadDialog(QWidget* parent, AppContext& context, const QString& gedcomFile, QTreeWidget* readyTree,
           QTreeWidget* unreadyTree);
 
   // Puts the dialog back into its not-run state.
-  void Reset_Steps();
+  void resetSteps();
   // The run: loads the file (unless only the trees are to be rebuilt) and fills the trees.
-  void ElPopupButton_StartClick();
-  bool Running() const { return running_; }
+  void buttonStartClick();
+  bool running() const { return running_; }
 
-  QLabel* ElLabel_Step_1;
-  QCheckBox* ElCheckBox_Only_load_places;
-  QCheckBox* ElCheckBox_Disable_showing_occurring_individuals;
-  QPushButton* ElPopupButton_Start;
-  QLineEdit* ElEdit_Start_time;
-  QLabel* ElLabel_Step_2;
-  QLineEdit* ElEdit_rows;
-  QLabel* ElLabel_Step_3;
-  QLineEdit* ElEdit_processed_rows;
-  QLineEdit* ElEdit_founded_individuals;
-  QLineEdit* ElEdit_founded_places;
-  QLabel* ElLabel_Step_4;
-  QLineEdit* ElEdit_places_without_coordinates;
-  QLineEdit* ElEdit_places_with_coordinates;
-  QLineEdit* ElEdit_End_Time;
-  QLineEdit* ElEdit_Duration;
-  QPushButton* ElButton_Close;
+  QLabel* labelStep1;
+  QCheckBox* checkBoxOnlyLoadPlaces;
+  QCheckBox* checkBoxDisableShowingOccurringIndividuals;
+  QPushButton* buttonStart;
+  QLineEdit* editStartTime;
+  QLabel* labelStep2;
+  QLineEdit* editRows;
+  QLabel* labelStep3;
+  QLineEdit* editProcessedRows;
+  QLineEdit* editFoundedIndividuals;
+  QLineEdit* editFoundedPlaces;
+  QLabel* labelStep4;
+  QLineEdit* editPlacesWithoutCoordinates;
+  QLineEdit* editPlacesWithCoordinates;
+  QLineEdit* editEndTime;
+  QLineEdit* editDuration;
+  QPushButton* buttonClose;
 
-  // TLoad_Progress
-  void Rows_Read(std::size_t rows) override;
-  void Processed_Rows(std::size_t row) override;
-  void Founded_Individuals(std::size_t count) override;
-  void Founded_Places(std::size_t count) override;
-  void Processing_Done(std::size_t rows, std::size_t individuals, std::size_t places) override;
+  // LoadProgress
+  void rowsRead(std::size_t rows) override;
+  void processedRows(std::size_t row) override;
+  void foundedIndividuals(std::size_t count) override;
+  void foundedPlaces(std::size_t count) override;
+  void processingDone(std::size_t rows, std::size_t individuals, std::size_t places) override;
 
  public slots:
   void reject() override;
@@ -64,17 +66,17 @@ class TF_Load : public QDialog, public TLoad_Progress {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void FormCreate();
-  void Step_Done(QLabel* step, const QString& suffix);
-  void Step_Pending(QLabel* step, const QString& text);
+  void formCreate();
+  void stepDone(QLabel* step, const QString& suffix);
+  void stepPending(QLabel* step, const QString& text);
   // Shows the latest counters and lets the window repaint, at most every 50 ms.
-  void Show_Counters(bool force);
+  void showCounters(bool force);
 
   QString gedcomFile_;
   QTreeWidget* readyTree_;
   QTreeWidget* unreadyTree_;
-  QDateTime FStart_Time;
-  QDateTime FEnd_Time;
+  QDateTime startTime_;
+  QDateTime endTime_;
   QDateTime step3Start_;
   AppContext& context_;
   bool running_ = false;
@@ -84,9 +86,9 @@ class TF_Load : public QDialog, public TLoad_Progress {
 
 // Loading a GEDCOM file from the main window: empties the result tree, then shows the load
 // dialog modally and frees it when it closes.
-void Show_Load_Dialog(QWidget* parent, AppContext& context, const QString& gedcomFile, QTreeWidget* resultTree, QTreeWidget* readyTree,
+void showLoadDialog(QWidget* parent, AppContext& context, const QString& gedcomFile, QTreeWidget* resultTree, QTreeWidget* readyTree,
                       QTreeWidget* unreadyTree);
 
 // Step caption colours: red until the step is done, then dark green.
-inline constexpr unsigned Step_Colour_Pending = 0xFF0000;  // RGB
-inline constexpr unsigned Step_Colour_Done = 0x008000;
+inline constexpr unsigned StepColourPending = 0xFF0000;  // RGB
+inline constexpr unsigned StepColourDone = 0x008000;

@@ -33,8 +33,8 @@
 
 namespace {
 
-constexpr unsigned Colour_Pending = 0xFF0000;  // RGB: red
-constexpr unsigned Colour_Done = 0x008000;     // dark green
+constexpr unsigned ColourPending = 0xFF0000;  // RGB: red
+constexpr unsigned ColourDone = 0x008000;     // dark green
 
 void setColour(QLabel* label, unsigned rgb) {
   QPalette p = label->palette();
@@ -53,49 +53,49 @@ struct FilterGuard {
 // ---------------------------------------------------------------------------------------
 // Common part
 
-TTNG_SQL_Dialog::TTNG_SQL_Dialog(QWidget* parent, const char* formName) : QDialog(parent) {
+TngSqlDialog::TngSqlDialog(QWidget* parent, const char* formName) : QDialog(parent) {
   setObjectName(QString::fromLatin1(formName));
   setModal(true);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-  ElLabel_Step_1 = Make_Step_Label("ElLabel_Step_1");
-  setColour(ElLabel_Step_1, Colour_Done);
-  ElLabel_Remote_Access = new QLabel(this);
-  ElLabel_Remote_Access->setObjectName(QStringLiteral("ElLabel_Remote_Access"));
+  labelStep1 = makeStepLabel("ElLabel_Step_1");
+  setColour(labelStep1, ColourDone);
+  labelRemoteAccess = new QLabel(this);
+  labelRemoteAccess->setObjectName(QStringLiteral("ElLabel_Remote_Access"));
   auto edit = [this](const char* name) {
     auto* e = new QLineEdit(this);
     e->setObjectName(QString::fromLatin1(name));
     return e;
   };
-  ElEdit_TNG_SQL_Host = edit("ElEdit_TNG_SQL_Host");
-  ElEdit_TNG_SQL_Database = edit("ElEdit_TNG_SQL_Database");
-  ElEdit_TNG_SQL_User = edit("ElEdit_TNG_SQL_User");
-  ElEdit_TNG_SQL_Password = edit("ElEdit_TNG_SQL_Password");
-  ElEdit_TNG_SQL_Password->setEchoMode(QLineEdit::Password);
-  ElEdit_TNG_SQL_Port = edit("ElEdit_TNG_SQL_Port");
-  ElEdit_TNG_SQL_Tree = edit("ElEdit_TNG_SQL_Tree");
+  editTngSqlHost = edit("ElEdit_TNG_SQL_Host");
+  editTngSqlDatabase = edit("ElEdit_TNG_SQL_Database");
+  editTngSqlUser = edit("ElEdit_TNG_SQL_User");
+  editTngSqlPassword = edit("ElEdit_TNG_SQL_Password");
+  editTngSqlPassword->setEchoMode(QLineEdit::Password);
+  editTngSqlPort = edit("ElEdit_TNG_SQL_Port");
+  editTngSqlTree = edit("ElEdit_TNG_SQL_Tree");
 
-  ElPopupButton_Start = new QPushButton(this);
-  ElPopupButton_Start->setObjectName(QStringLiteral("ElPopupButton_Start"));
-  ElPopupButton_Start->setDefault(true);
-  ElPopupButton_Start->setAutoDefault(true);
-  ElEdit_Start_time = Make_Count_Edit("ElEdit_Start_time");
-  ElEdit_processed_places = Make_Count_Edit("ElEdit_processed_places");
-  ElEdit_End_Time = Make_Count_Edit("ElEdit_End_Time");
-  ElEdit_Duration = Make_Count_Edit("ElEdit_Duration");
-  ElButton_Close = new QPushButton(this);
-  ElButton_Close->setObjectName(QStringLiteral("ElButton_Close"));
-  ElButton_Close->setAutoDefault(false);
-  connect(ElButton_Close, &QPushButton::clicked, this, &TTNG_SQL_Dialog::reject);
+  buttonStart = new QPushButton(this);
+  buttonStart->setObjectName(QStringLiteral("ElPopupButton_Start"));
+  buttonStart->setDefault(true);
+  buttonStart->setAutoDefault(true);
+  editStartTime = makeCountEdit("ElEdit_Start_time");
+  editProcessedPlaces = makeCountEdit("ElEdit_processed_places");
+  editEndTime = makeCountEdit("ElEdit_End_Time");
+  editDuration = makeCountEdit("ElEdit_Duration");
+  buttonClose = new QPushButton(this);
+  buttonClose->setObjectName(QStringLiteral("ElButton_Close"));
+  buttonClose->setAutoDefault(false);
+  connect(buttonClose, &QPushButton::clicked, this, &TngSqlDialog::reject);
 
   grid_ = new QGridLayout(this);
   grid_->setHorizontalSpacing(10);
   grid_->setVerticalSpacing(4);
   grid_->setContentsMargins(12, 12, 12, 12);
-  Restore_Settings();
+  restoreSettings();
 }
 
-QLabel* TTNG_SQL_Dialog::Make_Step_Label(const char* name) {
+QLabel* TngSqlDialog::makeStepLabel(const char* name) {
   auto* l = new QLabel(this);
   l->setObjectName(QString::fromLatin1(name));
   QFont f = l->font();
@@ -104,7 +104,7 @@ QLabel* TTNG_SQL_Dialog::Make_Step_Label(const char* name) {
   return l;
 }
 
-QLineEdit* TTNG_SQL_Dialog::Make_Count_Edit(const char* name) {
+QLineEdit* TngSqlDialog::makeCountEdit(const char* name) {
   auto* e = new QLineEdit(this);
   e->setObjectName(QString::fromLatin1(name));
   e->setReadOnly(true);
@@ -113,9 +113,9 @@ QLineEdit* TTNG_SQL_Dialog::Make_Count_Edit(const char* name) {
   return e;
 }
 
-void TTNG_SQL_Dialog::Add_Caption(QWidget* caption) { grid_->addWidget(caption, row_++, 0, 1, 2); }
+void TngSqlDialog::addCaption(QWidget* caption) { grid_->addWidget(caption, row_++, 0, 1, 2); }
 
-void TTNG_SQL_Dialog::Add_Row(QLineEdit* edit) {
+void TngSqlDialog::addRow(QLineEdit* edit) {
   auto* label = new QLabel(this);
   label->setObjectName(edit->objectName() + QStringLiteral("_Label"));
   label->setBuddy(edit);
@@ -124,141 +124,141 @@ void TTNG_SQL_Dialog::Add_Row(QLineEdit* edit) {
   grid_->addWidget(edit, row_++, 1);
 }
 
-void TTNG_SQL_Dialog::Add_Space(int pixels) { grid_->setRowMinimumHeight(row_++, pixels); }
+void TngSqlDialog::addSpace(int pixels) { grid_->setRowMinimumHeight(row_++, pixels); }
 
-void TTNG_SQL_Dialog::Set_Row_Label(QLineEdit* edit, const QString& text) {
+void TngSqlDialog::setRowLabel(QLineEdit* edit, const QString& text) {
   if (auto* label = findChild<QLabel*>(edit->objectName() + QStringLiteral("_Label"))) label->setText(text);
 }
 
-void TTNG_SQL_Dialog::Build_Options() {
-  Add_Caption(ElLabel_Step_1);
-  ElLabel_Remote_Access->setIndent(14);
-  Add_Caption(ElLabel_Remote_Access);
-  for (QLineEdit* e : {ElEdit_TNG_SQL_Host, ElEdit_TNG_SQL_Database, ElEdit_TNG_SQL_User, ElEdit_TNG_SQL_Password,
-                       ElEdit_TNG_SQL_Port, ElEdit_TNG_SQL_Tree})
-    Add_Row(e);
-  Add_Space(6);
-  Add_Caption(ElPopupButton_Start);
-  Add_Row(ElEdit_Start_time);
-  Add_Space(4);
+void TngSqlDialog::buildOptions() {
+  addCaption(labelStep1);
+  labelRemoteAccess->setIndent(14);
+  addCaption(labelRemoteAccess);
+  for (QLineEdit* e : {editTngSqlHost, editTngSqlDatabase, editTngSqlUser, editTngSqlPassword,
+                       editTngSqlPort, editTngSqlTree})
+    addRow(e);
+  addSpace(6);
+  addCaption(buttonStart);
+  addRow(editStartTime);
+  addSpace(4);
 }
 
-void TTNG_SQL_Dialog::Finish_Layout() {
-  Add_Space(4);
-  Add_Row(ElEdit_End_Time);
-  Add_Row(ElEdit_Duration);
-  Add_Space(8);
+void TngSqlDialog::finishLayout() {
+  addSpace(4);
+  addRow(editEndTime);
+  addRow(editDuration);
+  addSpace(8);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  buttons->addWidget(ElButton_Close);
+  buttons->addWidget(buttonClose);
   grid_->addLayout(buttons, row_++, 0, 1, 2);
   grid_->setColumnMinimumWidth(1, 190);
   grid_->setColumnStretch(1, 1);
   grid_->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TTNG_SQL_Dialog::Translate_Common() {
-  ElLabel_Step_1->setText(tr("Step 1 - Choose options"));
-  ElLabel_Remote_Access->setText(tr("Remote access required!") + QStringLiteral("\n") +
-                                 tr("Please ask Internet Service Provider (ISP)!"));
-  Set_Row_Label(ElEdit_TNG_SQL_Host, tr("Host:"));
-  Set_Row_Label(ElEdit_TNG_SQL_Database, tr("Database:"));
-  Set_Row_Label(ElEdit_TNG_SQL_User, tr("User:"));
-  Set_Row_Label(ElEdit_TNG_SQL_Password, tr("Password:"));
-  Set_Row_Label(ElEdit_TNG_SQL_Port, tr("Port (default 3306):"));
-  Set_Row_Label(ElEdit_TNG_SQL_Tree, tr("Tree ID (empty=all):"));
-  Set_Row_Label(ElEdit_Start_time, tr("Start-time:"));
-  Set_Row_Label(ElEdit_processed_places, tr("Processed places:"));
-  Set_Row_Label(ElEdit_End_Time, tr("End-time:"));
-  Set_Row_Label(ElEdit_Duration, tr("Duration:"));
-  ElButton_Close->setText(tr("Close"));
+void TngSqlDialog::translateCommon() {
+  labelStep1->setText(translated("Step 1 - Choose options"));
+  labelRemoteAccess->setText(translated("Remote access required!") + QStringLiteral("\n") +
+                                 translated("Please ask Internet Service Provider (ISP)!"));
+  setRowLabel(editTngSqlHost, translated("Host:"));
+  setRowLabel(editTngSqlDatabase, translated("Database:"));
+  setRowLabel(editTngSqlUser, translated("User:"));
+  setRowLabel(editTngSqlPassword, translated("Password:"));
+  setRowLabel(editTngSqlPort, translated("Port (default 3306):"));
+  setRowLabel(editTngSqlTree, translated("Tree ID (empty=all):"));
+  setRowLabel(editStartTime, translated("Start-time:"));
+  setRowLabel(editProcessedPlaces, translated("Processed places:"));
+  setRowLabel(editEndTime, translated("End-time:"));
+  setRowLabel(editDuration, translated("Duration:"));
+  buttonClose->setText(translated("Close"));
 }
 
-TSQL_Parameter TTNG_SQL_Dialog::SQL_Parameter() const {
-  TSQL_Parameter p;
-  p.Host = zel::fromQString(ElEdit_TNG_SQL_Host->text().trimmed());
-  p.Port = Port_From_Text(zel::fromQString(ElEdit_TNG_SQL_Port->text().trimmed()));
-  p.User = zel::fromQString(ElEdit_TNG_SQL_User->text());
-  p.Password = zel::fromQString(ElEdit_TNG_SQL_Password->text());
-  p.Database = zel::fromQString(ElEdit_TNG_SQL_Database->text());
+SqlParameter TngSqlDialog::sqlParameter() const {
+  SqlParameter p;
+  p.host = zel::fromQString(editTngSqlHost->text().trimmed());
+  p.port = portFromText(zel::fromQString(editTngSqlPort->text().trimmed()));
+  p.user = zel::fromQString(editTngSqlUser->text());
+  p.password = zel::fromQString(editTngSqlPassword->text());
+  p.database = zel::fromQString(editTngSqlDatabase->text());
   return p;
 }
 
-std::string TTNG_SQL_Dialog::Tree_ID() const { return zel::fromQString(ElEdit_TNG_SQL_Tree->text()); }
+std::string TngSqlDialog::treeId() const { return zel::fromQString(editTngSqlTree->text()); }
 
-void TTNG_SQL_Dialog::Step_Pending(QLabel* step, const QString& text) {
+void TngSqlDialog::stepPending(QLabel* step, const QString& text) {
   step->setText(text);
-  setColour(step, Colour_Pending);
-  Let_Repaint();
+  setColour(step, ColourPending);
+  letRepaint();
 }
 
-void TTNG_SQL_Dialog::Step_Done(QLabel* step, const QString& text, const QDateTime& since) {
-  step->setText(text + QStringLiteral(" (") + Duration_Text(since, zel::ui().now()) + QStringLiteral(")"));
-  setColour(step, Colour_Done);
-  Let_Repaint();
+void TngSqlDialog::stepDone(QLabel* step, const QString& text, const QDateTime& since) {
+  step->setText(text + QStringLiteral(" (") + durationText(since, zel::ui().now()) + QStringLiteral(")"));
+  setColour(step, ColourDone);
+  letRepaint();
 }
 
-QString TTNG_SQL_Dialog::Count_Text(std::size_t n) {
+QString TngSqlDialog::countText(std::size_t n) {
   return QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(n)));
 }
 
-QString TTNG_SQL_Dialog::Time_Text(const QDateTime& t) {
+QString TngSqlDialog::timeText(const QDateTime& t) {
   return QLocale().toString(t.time(), QStringLiteral("HH:mm:ss"));
 }
 
-QString TTNG_SQL_Dialog::Duration_Text(const QDateTime& from, const QDateTime& to) {
+QString TngSqlDialog::durationText(const QDateTime& from, const QDateTime& to) {
   qint64 ms = from.msecsTo(to);
   if (ms < 0) ms = 0;
   return QLocale().toString(QTime(0, 0).addMSecs(static_cast<int>(ms % 86400000)), QStringLiteral("HH:mm:ss.zzz"));
 }
 
-void TTNG_SQL_Dialog::Let_Repaint(bool force) { zel::processPendingPaint(force); }
+void TngSqlDialog::letRepaint(bool force) { zel::processPendingPaint(force); }
 
-void TTNG_SQL_Dialog::Show_Start_Time() {
-  FStart_Time = zel::ui().now();
-  ElEdit_Start_time->setText(Time_Text(FStart_Time));
-  Let_Repaint();
+void TngSqlDialog::showStartTime() {
+  startTime = zel::ui().now();
+  editStartTime->setText(timeText(startTime));
+  letRepaint();
 }
 
-void TTNG_SQL_Dialog::Show_End_Time() {
-  FEnd_Time = zel::ui().now();
-  ElEdit_End_Time->setText(Time_Text(FEnd_Time));
-  ElEdit_Duration->setText(Duration_Text(FStart_Time, FEnd_Time));
+void TngSqlDialog::showEndTime() {
+  endTime = zel::ui().now();
+  editEndTime->setText(timeText(endTime));
+  editDuration->setText(durationText(startTime, endTime));
 }
 
-bool TTNG_SQL_Dialog::Connect_Step(QLabel* step, const TSQL_Parameter& parameter) {
-  SQL_Create(sqlSession_);
-  Step_Pending(step, tr("Step 2 - Connecting database ..."));
+bool TngSqlDialog::connectStep(QLabel* step, const SqlParameter& parameter) {
+  sqlCreate(sqlSession_);
+  stepPending(step, translated("Step 2 - Connecting database ..."));
   const QDateTime since = zel::ui().now();
-  if (SQL_Connect(sqlSession_, parameter) != 0) {
-    SQL_Show_Not_Connected();
-    SQL_Free(sqlSession_);
+  if (sqlConnect(sqlSession_, parameter) != 0) {
+    sqlShowNotConnected();
+    sqlFree(sqlSession_);
     return false;
   }
-  Step_Done(step, tr("Step 2 - Database connected"), since);
-  SQL_Release_Result(sqlSession_);
+  stepDone(step, translated("Step 2 - Database connected"), since);
+  sqlReleaseResult(sqlSession_);
   return true;
 }
 
-void TTNG_SQL_Dialog::Disconnect_Step(QLabel* step) {
-  Step_Pending(step, tr("Step 4 - Disconnecting database ..."));
+void TngSqlDialog::disconnectStep(QLabel* step) {
+  stepPending(step, translated("Step 4 - Disconnecting database ..."));
   const QDateTime since = zel::ui().now();
-  if (SQL_Disconnect(sqlSession_) == 0) Step_Done(step, tr("Step 4 - Database disconnected"), since);
-  SQL_Free(sqlSession_);
+  if (sqlDisconnect(sqlSession_) == 0) stepDone(step, translated("Step 4 - Database disconnected"), since);
+  sqlFree(sqlSession_);
 }
 
-void TTNG_SQL_Dialog::Run(const std::function<void()>& work) {
+void TngSqlDialog::run(const std::function<void()>& work) {
   if (running_) return;
   running_ = true;
-  ElPopupButton_Start->setEnabled(false);
-  ElButton_Close->setEnabled(false);
+  buttonStart->setEnabled(false);
+  buttonClose->setEnabled(false);
   struct EndRun {
-    TTNG_SQL_Dialog* d;
+    TngSqlDialog* d;
     ~EndRun() {
-      SQL_Free(d->sqlSession_);  // no connection outlives a run, also one ended by an error
+      sqlFree(d->sqlSession_);  // no connection outlives a run, also one ended by an error
       d->running_ = false;
-      d->ElPopupButton_Start->setEnabled(true);
-      d->ElButton_Close->setEnabled(true);
+      d->buttonStart->setEnabled(true);
+      d->buttonClose->setEnabled(true);
     }
   } endRun{this};
   try {
@@ -269,12 +269,12 @@ void TTNG_SQL_Dialog::Run(const std::function<void()>& work) {
   }
 }
 
-void TTNG_SQL_Dialog::reject() {
+void TngSqlDialog::reject() {
   if (running_) return;  // the run works inside this dialog
   QDialog::reject();
 }
 
-void TTNG_SQL_Dialog::closeEvent(QCloseEvent* event) {
+void TngSqlDialog::closeEvent(QCloseEvent* event) {
   if (running_) {
     event->ignore();
     return;
@@ -282,119 +282,119 @@ void TTNG_SQL_Dialog::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
-void TTNG_SQL_Dialog::showEvent(QShowEvent* event) {
+void TngSqlDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!running_) ElPopupButton_Start->setFocus();
+  if (!running_) buttonStart->setFocus();
 }
 
-void TTNG_SQL_Dialog::hideEvent(QHideEvent* event) {
+void TngSqlDialog::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);  // the settings table stores the inputs now
 }
 
-void TTNG_SQL_Dialog::Restore_Settings() {
+void TngSqlDialog::restoreSettings() {
   // Each dialog keeps its own access data, under its own name.
   auto* table = new zel::FormPersist(objectName().toStdString(), "Zelvora", this);
-  table->Text(ElEdit_TNG_SQL_Host)
-      .Text(ElEdit_TNG_SQL_Port)
-      .Text(ElEdit_TNG_SQL_User)
-      .Text(ElEdit_TNG_SQL_Password, true)
-      .Text(ElEdit_TNG_SQL_Database)
-      .Text(ElEdit_TNG_SQL_Tree);
+  table->text(editTngSqlHost)
+      .text(editTngSqlPort)
+      .text(editTngSqlUser)
+      .text(editTngSqlPassword, true)
+      .text(editTngSqlDatabase)
+      .text(editTngSqlTree);
   table->attach(this, false);
-  table->Restore();
+  table->restore();
 }
 
 // ---------------------------------------------------------------------------------------
 // Load
 
-TF_Load_TNG_SQL::TF_Load_TNG_SQL(QWidget* parent, AppContext& context, QTreeWidget* readyTree,
+LoadTngSqlDialog::LoadTngSqlDialog(QWidget* parent, AppContext& context, QTreeWidget* readyTree,
                                  QTreeWidget* unreadyTree)
-    : TTNG_SQL_Dialog(parent, "F_Load_TNG_SQL"), readyTree_(readyTree), unreadyTree_(unreadyTree), context_(context) {
-  ElLabel_Step_2 = Make_Step_Label("ElLabel_Step_2");
-  ElLabel_Step_3 = Make_Step_Label("ElLabel_Step_3");
-  ElEdit_places = Make_Count_Edit("ElEdit_places");
-  ElLabel_Step_4 = Make_Step_Label("ElLabel_Step_4");
-  ElLabel_Step_5 = Make_Step_Label("ElLabel_Step_5");
-  ElLabel_Step_6 = Make_Step_Label("ElLabel_Step_6");
-  ElEdit_places_with_coordinates = Make_Count_Edit("ElEdit_places_with_coordinates");
-  ElEdit_places_without_coordinates = Make_Count_Edit("ElEdit_places_without_coordinates");
+    : TngSqlDialog(parent, "F_Load_TNG_SQL"), readyTree_(readyTree), unreadyTree_(unreadyTree), context_(context) {
+  labelStep2 = makeStepLabel("ElLabel_Step_2");
+  labelStep3 = makeStepLabel("ElLabel_Step_3");
+  editPlaces = makeCountEdit("ElEdit_places");
+  labelStep4 = makeStepLabel("ElLabel_Step_4");
+  labelStep5 = makeStepLabel("ElLabel_Step_5");
+  labelStep6 = makeStepLabel("ElLabel_Step_6");
+  editPlacesWithCoordinates = makeCountEdit("ElEdit_places_with_coordinates");
+  editPlacesWithoutCoordinates = makeCountEdit("ElEdit_places_without_coordinates");
 
-  Build_Options();
-  Add_Caption(ElLabel_Step_2);
-  Add_Caption(ElLabel_Step_3);
-  Add_Row(ElEdit_places);
-  Add_Caption(ElLabel_Step_4);
-  Add_Caption(ElLabel_Step_5);
-  Add_Row(ElEdit_processed_places);
-  Add_Caption(ElLabel_Step_6);
-  Add_Row(ElEdit_places_with_coordinates);
-  Add_Row(ElEdit_places_without_coordinates);
-  Finish_Layout();
+  buildOptions();
+  addCaption(labelStep2);
+  addCaption(labelStep3);
+  addRow(editPlaces);
+  addCaption(labelStep4);
+  addCaption(labelStep5);
+  addRow(editProcessedPlaces);
+  addCaption(labelStep6);
+  addRow(editPlacesWithCoordinates);
+  addRow(editPlacesWithoutCoordinates);
+  finishLayout();
 
-  connect(ElPopupButton_Start, &QPushButton::clicked, this, [this] { ElPopupButton_StartClick(); });
-  FormCreate();
-  Reset_Load_Steps();
+  connect(buttonStart, &QPushButton::clicked, this, [this] { buttonStartClick(); });
+  formCreate();
+  resetLoadSteps();
 }
 
-void TF_Load_TNG_SQL::FormCreate() {
-  setWindowTitle(tr("Load places from TNG via SQL"));
-  Translate_Common();
-  ElPopupButton_Start->setText(tr("Start Loading and Processing"));
-  Set_Row_Label(ElEdit_places, tr("Number of places:"));
-  Set_Row_Label(ElEdit_places_with_coordinates, tr("Places with coordinates:"));
-  Set_Row_Label(ElEdit_places_without_coordinates, tr("Places without coordinates:"));
+void LoadTngSqlDialog::formCreate() {
+  setWindowTitle(translated("Load places from TNG via SQL"));
+  translateCommon();
+  buttonStart->setText(translated("Start Loading and Processing"));
+  setRowLabel(editPlaces, translated("Number of places:"));
+  setRowLabel(editPlacesWithCoordinates, translated("Places with coordinates:"));
+  setRowLabel(editPlacesWithoutCoordinates, translated("Places without coordinates:"));
 }
 
-void TF_Load_TNG_SQL::Reset_Load_Steps() {
-  for (QLineEdit* e : {ElEdit_Start_time, ElEdit_End_Time, ElEdit_Duration, ElEdit_places, ElEdit_processed_places,
-                       ElEdit_places_with_coordinates, ElEdit_places_without_coordinates})
+void LoadTngSqlDialog::resetLoadSteps() {
+  for (QLineEdit* e : {editStartTime, editEndTime, editDuration, editPlaces, editProcessedPlaces,
+                       editPlacesWithCoordinates, editPlacesWithoutCoordinates})
     e->clear();
-  Step_Pending(ElLabel_Step_2, tr("Step 2 - Connect database"));
-  Step_Pending(ElLabel_Step_3, tr("Step 3 - Query places"));
-  Step_Pending(ElLabel_Step_4, tr("Step 4 - Disconnect database"));
-  Step_Pending(ElLabel_Step_5, tr("Step 5 - Process data"));
-  Step_Pending(ElLabel_Step_6, tr("Step 6 - Generate lists"));
+  stepPending(labelStep2, translated("Step 2 - Connect database"));
+  stepPending(labelStep3, translated("Step 3 - Query places"));
+  stepPending(labelStep4, translated("Step 4 - Disconnect database"));
+  stepPending(labelStep5, translated("Step 5 - Process data"));
+  stepPending(labelStep6, translated("Step 6 - Generate lists"));
 }
 
-void TF_Load_TNG_SQL::ElPopupButton_StartClick() {
-  Run([this] {
-    Reset_Load_Steps();
-    Show_Start_Time();
-    const TSQL_Parameter parameter = SQL_Parameter();
-    const std::string tree = Tree_ID();
-    TDM& dm = context_.dataModule;
-    zel::MemTable& tng = dm.T_TNG_Places;
-    zel::MemTable& places = dm.T_GEDCOM_Places;
+void LoadTngSqlDialog::buttonStartClick() {
+  run([this] {
+    resetLoadSteps();
+    showStartTime();
+    const SqlParameter parameter = sqlParameter();
+    const std::string tree = treeId();
+    PlaceTables& dm = context_.dataModule;
+    zel::MemTable& tng = dm.tngPlaces;
+    zel::MemTable& places = dm.gedcomPlaces;
 
     QDateTime since;
-    if (Connect_Step(ElLabel_Step_2, parameter)) {
-      Step_Pending(ElLabel_Step_3, tr("Step 3 - Querying places ..."));
+    if (connectStep(labelStep2, parameter)) {
+      stepPending(labelStep3, translated("Step 3 - Querying places ..."));
       since = zel::ui().now();
-      if (SQL_Read_Places(sqlSession_, tree)) {
+      if (sqlReadPlaces(sqlSession_, tree)) {
         const std::string resultFile = context_.folders.data + "TNG_SQL_places.txt";
-        Save_Result_To_CSV(sqlSession_, resultFile);
+        saveResultToCsv(sqlSession_, resultFile);
         if (!tng.active()) tng.open();
-        zel::loadTableFromFile(tng, resultFile, dm.CSV_T_TNG_Places, zel::ReadMode::Replace);
-        ElEdit_places->setText(Count_Text(tng.recordCount()));
-        Let_Repaint();
-        Save_Table(tng, "", dm.dataFolder());
-        Step_Done(ElLabel_Step_3, tr("Step 3 - Places queryed"), since);
+        zel::loadTableFromFile(tng, resultFile, dm.csvTTngPlaces, zel::ReadMode::Replace);
+        editPlaces->setText(countText(tng.recordCount()));
+        letRepaint();
+        saveTable(tng, "", dm.dataFolder());
+        stepDone(labelStep3, translated("Step 3 - Places queryed"), since);
       }
       sqlSession_.result.reset();
-      Disconnect_Step(ElLabel_Step_4);
+      disconnectStep(labelStep4);
     }
 
-    Step_Pending(ElLabel_Step_5, tr("Step 5 - Processing data ..."));
+    stepPending(labelStep5, translated("Step 5 - Processing data ..."));
     since = zel::ui().now();
-    Merge_TNG_Places(tng, places, [this](std::size_t n) {
-      ElEdit_processed_places->setText(Count_Text(n));
-      Let_Repaint(false);
+    mergeTngPlaces(tng, places, [this](std::size_t n) {
+      editProcessedPlaces->setText(countText(n));
+      letRepaint(false);
     });
-    ElEdit_processed_places->setText(Count_Text(tng.recordCount()));
-    zel::saveTableToFile(places, dm.dataFolder() + T_GEDCOM_Places_File_Name, dm.CSV_T_GEDCOM_Places);
-    Step_Done(ElLabel_Step_5, tr("Step 5 - Data processed"), since);
+    editProcessedPlaces->setText(countText(tng.recordCount()));
+    zel::saveTableToFile(places, dm.dataFolder() + TGedcomPlacesFileName, dm.csvTGedcomPlaces);
+    stepDone(labelStep5, translated("Step 5 - Data processed"), since);
 
-    Step_Pending(ElLabel_Step_6, tr("Step 6 - Generating lists ..."));
+    stepPending(labelStep6, translated("Step 6 - Generating lists ..."));
     since = zel::ui().now();
     {
       FilterGuard restriction{places};
@@ -406,16 +406,16 @@ void TF_Load_TNG_SQL::ElPopupButton_StartClick() {
           return s && *s == tree;
         });
       }
-      Fill_Place_Trees(context_, readyTree_, unreadyTree_, true, ElEdit_places_without_coordinates,
-                       ElEdit_places_with_coordinates);
+      fillPlaceTrees(context_, readyTree_, unreadyTree_, true, editPlacesWithoutCoordinates,
+                       editPlacesWithCoordinates);
     }
-    Step_Done(ElLabel_Step_6, tr("Step 6 - Lists generated"), since);
+    stepDone(labelStep6, translated("Step 6 - Lists generated"), since);
 
-    Show_End_Time();
+    showEndTime();
   });
 }
 
-void Merge_TNG_Places(const zel::MemTable& tng, zel::MemTable& places,
+void mergeTngPlaces(const zel::MemTable& tng, zel::MemTable& places,
                       const std::function<void(std::size_t)>& progress) {
   const int tID = tng.field("ID"), tGedcom = tng.field("gedcom"), tPlace = tng.field("place"),
             tLongitude = tng.field("longitude"), tLatitude = tng.field("latitude");
@@ -450,13 +450,13 @@ void Merge_TNG_Places(const zel::MemTable& tng, zel::MemTable& places,
   }
 }
 
-void Show_Load_TNG_SQL_Dialog(QWidget* parent, AppContext& context, QTreeWidget* resultTree, QTreeWidget* readyTree,
+void showLoadTngSqlDialog(QWidget* parent, AppContext& context, QTreeWidget* resultTree, QTreeWidget* readyTree,
                               QTreeWidget* unreadyTree) {
   if (resultTree) {
     resultTree->setUpdatesEnabled(false);
     resultTree->clear();
     resultTree->setUpdatesEnabled(true);
   }
-  TF_Load_TNG_SQL dialog(parent, context, readyTree, unreadyTree);
+  LoadTngSqlDialog dialog(parent, context, readyTree, unreadyTree);
   dialog.exec();
 }

@@ -52,12 +52,12 @@ class MainWindowAccess {
   virtual DestinationFormat destinationFormat() const = 0;
   // Where the TNG places come from as the source tabs of "5.5 To Format" and of
   // "Format To TNG" show it.
-  virtual TTNG_Places_Mode convertTngMode() const = 0;
-  virtual TTNG_Complete_Mode completeTngMode() const = 0;
+  virtual TngPlacesMode convertTngMode() const = 0;
+  virtual TngCompleteMode completeTngMode() const = 0;
   // The options as the page "Options" shows them now.
-  virtual TSearch_Options searchOptions() const = 0;
+  virtual SearchOptions searchOptions() const = 0;
   // Fills the TNG places file over FTP or SQL with the access data of the TNG page.
-  virtual void fetchTngPlaces(const TConvert_Parameters& parameters, TTNG_Places_Mode mode) = 0;
+  virtual void fetchTngPlaces(const ConvertParameters& parameters, TngPlacesMode mode) = 0;
 
  protected:
   ~MainWindowAccess() = default;

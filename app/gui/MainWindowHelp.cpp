@@ -28,7 +28,7 @@
 
 namespace {
 
-const char* const kManual = "Handbuch.pdf";
+const char* const KManual = "Handbuch.pdf";
 
 // Runs the rest of a scope with a flag set.
 struct FlagScope {
@@ -39,7 +39,7 @@ struct FlagScope {
 
 }  // namespace
 
-std::string TF_Main::Update_Download_Folder() {
+std::string MainWindow::updateDownloadFolder() {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
   if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::tempPath();
   std::string f = folder.toStdString();
@@ -47,200 +47,200 @@ std::string TF_Main::Update_Download_Folder() {
   return f;
 }
 
-void TF_Main::createHelp() {
-  connect(ElMainMenu_MI_Help_MI_Manual, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { ElMainMenu_MI_Help_MI_ManualClick(); }));
-  connect(ElMainMenu_MI_Help_MI_Manual_online, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { ElMainMenu_MI_Help_MI_Manual_onlineClick(); }));
-  connect(ElMainMenu_MI_Help_MI_Check_Update, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { ElMainMenu_MI_Help_MI_Check_UpdateClick(); }));
-  connect(ElMainMenu_MI_Help_MI_Check_Update_On_Start, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { ElMainMenu_MI_Help_MI_Check_Update_On_StartClick(); }));
-  connect(ElMainMenu_MI_Help_MI_About, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { ElMainMenu_MI_Help_MI_AboutClick(); }));
+void MainWindow::createHelp() {
+  connect(mainMenuItemHelpItemManual_, &QAction::triggered, this,
+          zel::guardedSlot(this, [this] { mainMenuItemHelpItemManualClick(); }));
+  connect(mainMenuItemHelpItemManualOnline_, &QAction::triggered, this,
+          zel::guardedSlot(this, [this] { mainMenuItemHelpItemManualOnlineClick(); }));
+  connect(mainMenuItemHelpItemCheckUpdate_, &QAction::triggered, this,
+          zel::guardedSlot(this, [this] { mainMenuItemHelpItemCheckUpdateClick(); }));
+  connect(mainMenuItemHelpItemCheckUpdateOnStart_, &QAction::triggered, this,
+          zel::guardedSlot(this, [this] { mainMenuItemHelpItemCheckUpdateOnStartClick(); }));
+  connect(mainMenuItemHelpItemAbout_, &QAction::triggered, this,
+          zel::guardedSlot(this, [this] { mainMenuItemHelpItemAboutClick(); }));
 
   // The two channels and their events.
-  mxWebUpdateSetup = std::make_unique<TWebUpdate>();
-  mxWebUpdateUpdate = std::make_unique<TWebUpdate>();
-  TWebUpdate& s = *mxWebUpdateSetup;
-  s.onUpdateAvailable = [this](const std::string& c, const std::string& n) { return mxWebUpdateSetupUpdateAvailable(c, n); };
-  s.onBeforeDownload = [this] { mxWebUpdateSetupBeforeDownload(); };
-  s.onDownload = [this](std::uint64_t t, std::uint64_t r) { mxWebUpdateSetupDownload(t, r); };
-  s.onAfterDownload = [this](bool) { mxWebUpdateSetupAfterDownload(); };
-  s.onDownloadError = [this](const std::string& reason) { mxWebUpdateSetupDownloadError(reason); };
-  s.onNoUpdateFound = [this] { mxWebUpdateSetupNoUpdateFound(); };
-  TWebUpdate& u = *mxWebUpdateUpdate;
-  u.onUpdateAvailable = [this](const std::string& c, const std::string& n) { return mxWebUpdateUpdateUpdateAvailable(c, n); };
+  webUpdateSetup_ = std::make_unique<WebUpdate>();
+  webUpdateUpdate_ = std::make_unique<WebUpdate>();
+  WebUpdate& s = *webUpdateSetup_;
+  s.onUpdateAvailable = [this](const std::string& c, const std::string& n) { return webUpdateSetupUpdateAvailable(c, n); };
+  s.onBeforeDownload = [this] { webUpdateSetupBeforeDownload(); };
+  s.onDownload = [this](std::uint64_t t, std::uint64_t r) { webUpdateSetupDownload(t, r); };
+  s.onAfterDownload = [this](bool) { webUpdateSetupAfterDownload(); };
+  s.onDownloadError = [this](const std::string& reason) { webUpdateSetupDownloadError(reason); };
+  s.onNoUpdateFound = [this] { webUpdateSetupNoUpdateFound(); };
+  WebUpdate& u = *webUpdateUpdate_;
+  u.onUpdateAvailable = [this](const std::string& c, const std::string& n) { return webUpdateUpdateUpdateAvailable(c, n); };
   // The update channel shows the progress too.
-  u.onBeforeDownload = [this] { mxWebUpdateSetupBeforeDownload(); };
-  u.onDownload = [this](std::uint64_t t, std::uint64_t r) { mxWebUpdateSetupDownload(t, r); };
-  u.onAfterDownload = [this](bool) { mxWebUpdateUpdateAfterDownload(); };
-  u.onDownloadError = [this](const std::string& reason) { mxWebUpdateUpdateDownloadError(reason); };
-  u.onNoUpdateFound = [this] { mxWebUpdateSetupNoUpdateFound(); };
-  for (TWebUpdate* c : {&s, &u}) c->onWait = [] { zel::processPendingPaint(); };
+  u.onBeforeDownload = [this] { webUpdateSetupBeforeDownload(); };
+  u.onDownload = [this](std::uint64_t t, std::uint64_t r) { webUpdateSetupDownload(t, r); };
+  u.onAfterDownload = [this](bool) { webUpdateUpdateAfterDownload(); };
+  u.onDownloadError = [this](const std::string& reason) { webUpdateUpdateDownloadError(reason); };
+  u.onNoUpdateFound = [this] { webUpdateSetupNoUpdateFound(); };
+  for (WebUpdate* c : {&s, &u}) c->onWait = [] { zel::processPendingPaint(); };
 
   // The progress dialog: a picture, the text, the bar and the cancel button.
-  JvProgressDialogUpdate = new QDialog(this, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-  JvProgressDialogUpdate->setObjectName("JvProgressDialogUpdate");
-  JvProgressDialogUpdate->setWindowModality(Qt::ApplicationModal);
-  auto* layout = new QHBoxLayout(JvProgressDialogUpdate);
+  progressDialogUpdate_ = new QDialog(this, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+  progressDialogUpdate_->setObjectName("JvProgressDialogUpdate");
+  progressDialogUpdate_->setWindowModality(Qt::ApplicationModal);
+  auto* layout = new QHBoxLayout(progressDialogUpdate_);
   layout->setContentsMargins(16, 16, 16, 16);
   layout->setSpacing(14);
-  auto* picture = new QLabel(JvProgressDialogUpdate);
+  auto* picture = new QLabel(progressDialogUpdate_);
   picture->setObjectName("JvProgressDialogUpdate_Picture");
   picture->setPixmap(style()->standardIcon(QStyle::SP_ArrowDown).pixmap(40, 40));
   picture->setAlignment(Qt::AlignTop);
   layout->addWidget(picture);
   auto* column = new QVBoxLayout;
-  auto* text = new QLabel(JvProgressDialogUpdate);
+  auto* text = new QLabel(progressDialogUpdate_);
   text->setObjectName("JvProgressDialogUpdate_Text");
   column->addWidget(text);
-  JvProgressDialogUpdate_Bar = new QProgressBar(JvProgressDialogUpdate);
-  JvProgressDialogUpdate_Bar->setObjectName("JvProgressDialogUpdate_Bar");
-  JvProgressDialogUpdate_Bar->setMinimumWidth(320);
-  text->setBuddy(JvProgressDialogUpdate_Bar);
-  column->addWidget(JvProgressDialogUpdate_Bar);
+  progressDialogUpdateBar_ = new QProgressBar(progressDialogUpdate_);
+  progressDialogUpdateBar_->setObjectName("JvProgressDialogUpdate_Bar");
+  progressDialogUpdateBar_->setMinimumWidth(320);
+  text->setBuddy(progressDialogUpdateBar_);
+  column->addWidget(progressDialogUpdateBar_);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  JvProgressDialogUpdate_Cancel = new QPushButton(JvProgressDialogUpdate);
-  JvProgressDialogUpdate_Cancel->setObjectName("JvProgressDialogUpdate_Cancel");
-  buttons->addWidget(JvProgressDialogUpdate_Cancel);
+  progressDialogUpdateCancel_ = new QPushButton(progressDialogUpdate_);
+  progressDialogUpdateCancel_->setObjectName("JvProgressDialogUpdate_Cancel");
+  buttons->addWidget(progressDialogUpdateCancel_);
   column->addLayout(buttons);
   layout->addLayout(column, 1);
-  connect(JvProgressDialogUpdate_Cancel, &QPushButton::clicked, this,
-          zel::guardedSlot(this, [this] { JvProgressDialogUpdateCancel(); }));
+  connect(progressDialogUpdateCancel_, &QPushButton::clicked, this,
+          zel::guardedSlot(this, [this] { progressDialogUpdateCancel(); }));
   // Escape cancels the download too; the dialog is hidden when the download ends.
-  connect(JvProgressDialogUpdate, &QDialog::rejected, this,
-          zel::guardedSlot(this, [this] { JvProgressDialogUpdateCancel(); }));
+  connect(progressDialogUpdate_, &QDialog::rejected, this,
+          zel::guardedSlot(this, [this] { progressDialogUpdateCancel(); }));
 }
 
-void TF_Main::retranslateHelp() {
-  JvProgressDialogUpdate->setWindowTitle(tr("Update"));
-  JvProgressDialogUpdate->findChild<QLabel*>("JvProgressDialogUpdate_Text")
-      ->setText(tr("Update is downloading, please wait ..."));
-  JvProgressDialogUpdate_Cancel->setText(tr("Cancel"));
+void MainWindow::retranslateHelp() {
+  progressDialogUpdate_->setWindowTitle(translated("Update"));
+  progressDialogUpdate_->findChild<QLabel*>("JvProgressDialogUpdate_Text")
+      ->setText(translated("Update is downloading, please wait ..."));
+  progressDialogUpdateCancel_->setText(translated("Cancel"));
 }
 
-void TF_Main::ElMainMenu_MI_Help_MI_ManualClick() {
-  const std::string file = context_.folders.program + kManual;
+void MainWindow::mainMenuItemHelpItemManualClick() {
+  const std::string file = context_.folders.program + KManual;
   if (zel::fileExists(file))
     zel::ui().shellOpen(zel::toQString(file));
   else
-    zel::ui().message(this, zel::MsgType::Information, tr("Manual not found in the application folder!"));
+    zel::ui().message(this, zel::MsgType::Information, translated("Manual not found in the application folder!"));
 }
 
-void TF_Main::ElMainMenu_MI_Help_MI_Manual_onlineClick() {
-  const QString address = zel::toQString(Installation_Setting("ManualOnline"));
+void MainWindow::mainMenuItemHelpItemManualOnlineClick() {
+  const QString address = zel::toQString(installationSetting("ManualOnline"));
   const QUrl url(address);
   const QString scheme = url.scheme().toLower();
   if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty()) {
-    zel::ui().message(this, zel::MsgType::Information, tr("No address of the online manual is set."));
+    zel::ui().message(this, zel::MsgType::Information, translated("No address of the online manual is set."));
     return;
   }
   zel::ui().shellOpen(address);
 }
 
-void TF_Main::Prepare_Update_Channel(TWebUpdate& channel, bool setup) {
-  const TInstallation_Settings settings = Load_Installation_Settings();
+void MainWindow::prepareUpdateChannel(WebUpdate& channel, bool setup) {
+  const InstallationSettings settings = loadInstallationSettings();
   channel.pageUrl = setup ? settings.setupPage : settings.updatePage;
   channel.userName = settings.userName;
   channel.password = settings.password;
   channel.publicKey = settings.publicKey;
-  channel.downloadFolder = Update_Download_Folder();
-  channel.productVersion = File_Version().toStdString();
+  channel.downloadFolder = updateDownloadFolder();
+  channel.productVersion = fileVersion().toStdString();
 }
 
-void TF_Main::ElMainMenu_MI_Help_MI_Check_UpdateClick() {
-  FlagScope manual(FManual_Update_Check);
-  Prepare_Update_Channel(*mxWebUpdateSetup, true);
-  mxWebUpdateSetup->check();
+void MainWindow::mainMenuItemHelpItemCheckUpdateClick() {
+  FlagScope manual(manualUpdateCheck_);
+  prepareUpdateChannel(*webUpdateSetup_, true);
+  webUpdateSetup_->check();
 }
 
-void TF_Main::ElMainMenu_MI_Help_MI_Check_Update_On_StartClick() {
+void MainWindow::mainMenuItemHelpItemCheckUpdateOnStartClick() {
   // The action toggles its own check mark; it is stored with the window's settings.
 }
 
-void TF_Main::ElMainMenu_MI_Help_MI_AboutClick() {
-  TF_About about(this);
+void MainWindow::mainMenuItemHelpItemAboutClick() {
+  AboutDialog about(this);
   about.exec();
 }
 
-bool TF_Main::mxWebUpdateSetupUpdateAvailable(const std::string& current, const std::string& newer) {
-  FDownload_Canceled = false;
+bool MainWindow::webUpdateSetupUpdateAvailable(const std::string& current, const std::string& newer) {
+  downloadCanceled_ = false;
   return zel::ui().message(this, zel::MsgType::Warning,
-                           tr("You are using version %1, however version  %2 is available.\nDo you want to get the "
+                           translated("You are using version %1, however version  %2 is available.\nDo you want to get the "
                               "new program version now?")
                                .arg(zel::toQString(current), zel::toQString(newer)),
                            zel::MsgButtons::YesNo) == zel::MsgAnswer::Yes;
 }
 
-bool TF_Main::mxWebUpdateUpdateUpdateAvailable(const std::string& current, const std::string& newer) {
-  FDownload_Canceled = false;
+bool MainWindow::webUpdateUpdateUpdateAvailable(const std::string& current, const std::string& newer) {
+  downloadCanceled_ = false;
   return zel::ui().message(this, zel::MsgType::Warning,
-                           tr("You are using version %1, however version  %2 is available.\nDo you want to update now?")
+                           translated("You are using version %1, however version  %2 is available.\nDo you want to update now?")
                                .arg(zel::toQString(current), zel::toQString(newer)),
                            zel::MsgButtons::YesNo) == zel::MsgAnswer::Yes;
 }
 
-void TF_Main::mxWebUpdateSetupBeforeDownload() {
-  FDownload_Canceled = false;
-  JvProgressDialogUpdate_Bar->setRange(0, 0);
-  JvProgressDialogUpdate->adjustSize();
+void MainWindow::webUpdateSetupBeforeDownload() {
+  downloadCanceled_ = false;
+  progressDialogUpdateBar_->setRange(0, 0);
+  progressDialogUpdate_->adjustSize();
   if (QScreen* s = screen())
-    JvProgressDialogUpdate->move(s->availableGeometry().center() - JvProgressDialogUpdate->rect().center());
-  JvProgressDialogUpdate->show();
+    progressDialogUpdate_->move(s->availableGeometry().center() - progressDialogUpdate_->rect().center());
+  progressDialogUpdate_->show();
   QCoreApplication::processEvents();
 }
 
-void TF_Main::mxWebUpdateSetupDownload(std::uint64_t total, std::uint64_t received) {
+void MainWindow::webUpdateSetupDownload(std::uint64_t total, std::uint64_t received) {
   if (total > 0) {
     // The bar counts kilobytes, so that large files stay within its range.
-    JvProgressDialogUpdate_Bar->setRange(0, static_cast<int>(std::min<std::uint64_t>(total / 1024 + 1, 1u << 30)));
-    JvProgressDialogUpdate_Bar->setValue(static_cast<int>(std::min(received, total) / 1024));
+    progressDialogUpdateBar_->setRange(0, static_cast<int>(std::min<std::uint64_t>(total / 1024 + 1, 1u << 30)));
+    progressDialogUpdateBar_->setValue(static_cast<int>(std::min(received, total) / 1024));
   }
   // The dialog is modal: only its cancel button takes input meanwhile.
   QCoreApplication::processEvents();
 }
 
-void TF_Main::JvProgressDialogUpdateCancel() {
-  FDownload_Canceled = true;
-  mxWebUpdateSetup->abort();
-  mxWebUpdateUpdate->abort();
+void MainWindow::progressDialogUpdateCancel() {
+  downloadCanceled_ = true;
+  webUpdateSetup_->abort();
+  webUpdateUpdate_->abort();
 }
 
-void TF_Main::mxWebUpdateSetupAfterDownload() {
-  JvProgressDialogUpdate->hide();
-  if (FDownload_Canceled)
-    zel::ui().message(this, zel::MsgType::Information, tr("Download canceled!"));
+void MainWindow::webUpdateSetupAfterDownload() {
+  progressDialogUpdate_->hide();
+  if (downloadCanceled_)
+    zel::ui().message(this, zel::MsgType::Information, translated("Download canceled!"));
   else
     zel::ui().message(this, zel::MsgType::Information,
-                      tr("New program version downloaded:\n%1\n\nIt is opened now. Please close Zelvora before "
+                      translated("New program version downloaded:\n%1\n\nIt is opened now. Please close Zelvora before "
                          "you install it, and start it again when ready.")
-                          .arg(zel::toQString(mxWebUpdateSetup->downloadedFile())));
+                          .arg(zel::toQString(webUpdateSetup_->downloadedFile())));
 }
 
-void TF_Main::mxWebUpdateUpdateAfterDownload() {
-  JvProgressDialogUpdate->hide();
-  if (FDownload_Canceled)
-    zel::ui().message(this, zel::MsgType::Information, tr("Download canceled!"));
+void MainWindow::webUpdateUpdateAfterDownload() {
+  progressDialogUpdate_->hide();
+  if (downloadCanceled_)
+    zel::ui().message(this, zel::MsgType::Information, translated("Download canceled!"));
   else
     zel::ui().message(this, zel::MsgType::Information,
-                      tr("Update downloaded:\n%1\n\nIt is opened now. Please close Zelvora before you install it, "
+                      translated("Update downloaded:\n%1\n\nIt is opened now. Please close Zelvora before you install it, "
                          "and start it again when ready.")
-                          .arg(zel::toQString(mxWebUpdateUpdate->downloadedFile())));
+                          .arg(zel::toQString(webUpdateUpdate_->downloadedFile())));
 }
 
-void TF_Main::mxWebUpdateSetupDownloadError(const std::string& reason) {
-  JvProgressDialogUpdate->hide();
+void MainWindow::webUpdateSetupDownloadError(const std::string& reason) {
+  progressDialogUpdate_->hide();
   zel::ui().message(this, zel::MsgType::Error,
-                    tr("New program version can not be downloaded!") + "\n\n" + zel::toQString(reason));
+                    translated("New program version can not be downloaded!") + "\n\n" + zel::toQString(reason));
 }
 
-void TF_Main::mxWebUpdateUpdateDownloadError(const std::string& reason) {
-  JvProgressDialogUpdate->hide();
-  zel::ui().message(this, zel::MsgType::Error, tr("Update can not be downloaded!") + "\n\n" + zel::toQString(reason));
+void MainWindow::webUpdateUpdateDownloadError(const std::string& reason) {
+  progressDialogUpdate_->hide();
+  zel::ui().message(this, zel::MsgType::Error, translated("Update can not be downloaded!") + "\n\n" + zel::toQString(reason));
 }
 
-void TF_Main::mxWebUpdateSetupNoUpdateFound() {
-  if (FManual_Update_Check) zel::ui().message(this, zel::MsgType::Information, tr("The program is up to date!"));
+void MainWindow::webUpdateSetupNoUpdateFound() {
+  if (manualUpdateCheck_) zel::ui().message(this, zel::MsgType::Information, translated("The program is up to date!"));
 }

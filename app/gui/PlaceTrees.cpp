@@ -32,7 +32,7 @@ class NameTexts {
  public:
   const QString& of(std::string_view person) {
     auto [it, added] = texts_.try_emplace(person.data());
-    if (added) it->second = zel::toQString(zel::trimmed(Format_Individual_Name(person)));
+    if (added) it->second = zel::toQString(zel::trimmed(formatIndividualName(person)));
     return it->second;
   }
 
@@ -40,9 +40,9 @@ class NameTexts {
   std::unordered_map<const char*, QString> texts_;
 };
 
-void addIndividuals(QTreeWidgetItem* item, std::string_view place, const TPlace_Person_List& pairs, NameTexts& names) {
+void addIndividuals(QTreeWidgetItem* item, std::string_view place, const PlacePersonList& pairs, NameTexts& names) {
   QList<QTreeWidgetItem*> children;
-  for (std::string_view person : pairs.PersonsOf(place)) {
+  for (std::string_view person : pairs.personsOf(place)) {
     if (person.empty()) continue;
     auto* child = new QTreeWidgetItem;
     child->setText(0, names.of(person));
@@ -56,13 +56,13 @@ std::string_view placeText(const QByteArray& place) {
 }
 
 // The list a tree's place items take their individuals from: the one given to the last fill.
-const char* const kPairs = "placePersonList";
-const char* const kExpandHooked = "placeChildrenOnExpand";
+const char* const KPairs = "placePersonList";
+const char* const KExpandHooked = "placeChildrenOnExpand";
 
-const TPlace_Person_List* pairsOf(const QTreeWidget* tree) {
+const PlacePersonList* pairsOf(const QTreeWidget* tree) {
   if (!tree) return nullptr;
-  const auto given = tree->property(kPairs).value<quintptr>();
-  return reinterpret_cast<const TPlace_Person_List*>(given);
+  const auto given = tree->property(KPairs).value<quintptr>();
+  return reinterpret_cast<const PlacePersonList*>(given);
 }
 
 // A place item whose individuals are still to be created: it shows the expand indicator
@@ -72,11 +72,11 @@ bool childrenPending(const QTreeWidgetItem* item) {
          item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
 }
 
-void prepareTree(QTreeWidget* tree, const TPlace_Person_List* given) {
-  tree->setProperty(kPairs, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(given)));
-  if (tree->property(kExpandHooked).toBool()) return;
-  tree->setProperty(kExpandHooked, true);
-  QObject::connect(tree, &QTreeWidget::itemExpanded, tree, [](QTreeWidgetItem* item) { Ensure_Place_Children(item); });
+void prepareTree(QTreeWidget* tree, const PlacePersonList* given) {
+  tree->setProperty(KPairs, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(given)));
+  if (tree->property(KExpandHooked).toBool()) return;
+  tree->setProperty(KExpandHooked, true);
+  QObject::connect(tree, &QTreeWidget::itemExpanded, tree, [](QTreeWidgetItem* item) { ensurePlaceChildren(item); });
 }
 
 // Counts shown while filling: written and repainted at most every 50 ms, and at the end.
@@ -101,22 +101,22 @@ class CountDisplay {
 };
 
 // The number of places a tree was last filled with, kept for its header.
-const char* const kPlaceCount = "placeCount";
+const char* const KPlaceCount = "placeCount";
 
 QString headerText(const QTreeWidget* tree, const QString& caption) {
-  const QVariant count = tree->property(kPlaceCount);
+  const QVariant count = tree->property(KPlaceCount);
   if (!count.isValid()) return caption;
   return caption + " [" + QString::fromStdString(zel::formatCount(count.toLongLong())) + "]";
 }
 
 }  // namespace
 
-void Translate_Place_Tree_Headers(QTreeWidget* ready, QTreeWidget* unready) {
+void translatePlaceTreeHeaders(QTreeWidget* ready, QTreeWidget* unready) {
   unready->headerItem()->setText(0, headerText(unready, tr("Places without coordinates")));
   ready->headerItem()->setText(0, headerText(ready, tr("Places with coordinates")));
 }
 
-std::string Format_Individual_Name(std::string_view name) {
+std::string formatIndividualName(std::string_view name) {
   std::string r;
   r.reserve(name.size());
   bool surname = false;
@@ -133,7 +133,7 @@ std::string Format_Individual_Name(std::string_view name) {
 
 namespace {
 
-void fillTrees(zel::MemTable& places, const TPlace_Person_List* pairs,
+void fillTrees(zel::MemTable& places, const PlacePersonList* pairs,
                QTreeWidget* ready, QTreeWidget* unready, bool progress, QLineEdit* unreadyCount,
                QLineEdit* readyCount, bool hideIndividuals) {
   prepareTree(ready, pairs);
@@ -148,7 +148,7 @@ void fillTrees(zel::MemTable& places, const TPlace_Person_List* pairs,
   // Every place offers its individuals: asking the list place by place would make it sort
   // all its pairs and search them for each place, which costs more than the rest of the
   // fill. A place without named individuals loses its indicator when first expanded.
-  const bool individuals = pairs && !hideIndividuals && pairs->Count() > 0;
+  const bool individuals = pairs && !hideIndividuals && pairs->count() > 0;
   try {
     if (places.sortFields().empty()) places.setSortFields({"GEDCOM_PLAC"});
     places.sort();
@@ -173,8 +173,8 @@ void fillTrees(zel::MemTable& places, const TPlace_Person_List* pairs,
       }
       counts.update(unreadyCounter, readyCounter);
       if (individuals) item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-      item->setData(0, Place_ID_Role, static_cast<qlonglong>(places.asInt(row, fId)));
-      item->setData(0, Place_Text_Role, QByteArray(place.data(), static_cast<qsizetype>(place.size())));
+      item->setData(0, PlaceIdRole, static_cast<qlonglong>(places.asInt(row, fId)));
+      item->setData(0, PlaceTextRole, QByteArray(place.data(), static_cast<qsizetype>(place.size())));
     }
   } catch (const std::exception&) {
     // The trees keep the places added so far.
@@ -182,36 +182,36 @@ void fillTrees(zel::MemTable& places, const TPlace_Person_List* pairs,
   counts.update(unreadyCounter, readyCounter, true);
   unready->addTopLevelItems(unreadyItems);
   ready->addTopLevelItems(readyItems);
-  unready->setProperty(kPlaceCount, static_cast<qlonglong>(unreadyCounter));
-  ready->setProperty(kPlaceCount, static_cast<qlonglong>(readyCounter));
-  Translate_Place_Tree_Headers(ready, unready);
+  unready->setProperty(KPlaceCount, static_cast<qlonglong>(unreadyCounter));
+  ready->setProperty(KPlaceCount, static_cast<qlonglong>(readyCounter));
+  translatePlaceTreeHeaders(ready, unready);
   unready->setUpdatesEnabled(true);
   ready->setUpdatesEnabled(true);
 }
 
-void createChildren(QTreeWidgetItem* placeItem, const TPlace_Person_List& pairs) {
+void createChildren(QTreeWidgetItem* placeItem, const PlacePersonList& pairs) {
   placeItem->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
   NameTexts names;
-  addIndividuals(placeItem, placeText(placeItem->data(0, Place_Text_Role).toByteArray()), pairs, names);
+  addIndividuals(placeItem, placeText(placeItem->data(0, PlaceTextRole).toByteArray()), pairs, names);
 }
 
 }  // namespace
 
-void Fill_Place_Trees(zel::MemTable& places, const TPlace_Person_List* pairs, QTreeWidget* ready,
+void fillPlaceTrees(zel::MemTable& places, const PlacePersonList* pairs, QTreeWidget* ready,
                       QTreeWidget* unready, bool progress, QLineEdit* unreadyCount, QLineEdit* readyCount,
                       bool hideIndividuals) {
   fillTrees(places, pairs, ready, unready, progress, unreadyCount, readyCount, hideIndividuals);
 }
 
-void Fill_Place_Trees(AppContext& context, QTreeWidget* ready, QTreeWidget* unready, bool progress,
+void fillPlaceTrees(AppContext& context, QTreeWidget* ready, QTreeWidget* unready, bool progress,
                       QLineEdit* unreadyCount, QLineEdit* readyCount) {
-  Fill_Place_Trees(context.dataModule.T_GEDCOM_Places, &context.placePersons, ready, unready, progress, unreadyCount,
+  fillPlaceTrees(context.dataModule.gedcomPlaces, &context.placePersons, ready, unready, progress, unreadyCount,
                    readyCount, context.hideIndividuals);
 }
 
-void Ensure_Place_Children(QTreeWidgetItem* placeItem) {
+void ensurePlaceChildren(QTreeWidgetItem* placeItem) {
   if (!childrenPending(placeItem)) return;
-  const TPlace_Person_List* pairs = pairsOf(placeItem->treeWidget());
+  const PlacePersonList* pairs = pairsOf(placeItem->treeWidget());
   if (!pairs) {
     placeItem->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
     return;
@@ -219,14 +219,14 @@ void Ensure_Place_Children(QTreeWidgetItem* placeItem) {
   createChildren(placeItem, *pairs);
 }
 
-void Show_Occurring_Individuals(QTreeWidgetItem* placeItem, const TPlace_Person_List& pairs) {
+void showOccurringIndividuals(QTreeWidgetItem* placeItem, const PlacePersonList& pairs) {
   if (!placeItem || placeItem->parent() || placeItem->childCount() > 0) return;
   createChildren(placeItem, pairs);
   placeItem->setExpanded(true);
 }
 
-TPlace_Tree_Menus Setup_Place_Trees(QWidget* owner, QTreeWidget* unready, QTreeWidget* ready) {
-  TPlace_Tree_Menus m;
+PlaceTreeMenus setupPlaceTrees(QWidget* owner, QTreeWidget* unready, QTreeWidget* ready) {
+  PlaceTreeMenus m;
   unready->setColumnCount(1);
   ready->setColumnCount(3);
   for (QTreeWidget* tree : {unready, ready}) {
@@ -235,40 +235,40 @@ TPlace_Tree_Menus Setup_Place_Trees(QWidget* owner, QTreeWidget* unready, QTreeW
     tree->setUniformRowHeights(true);
   }
 
-  m.Unready = new QMenu(owner);
-  m.Unready->setObjectName("ElPM_ElXTree_Place_Search_Unready");
-  m.MI_Search = m.Unready->addAction(QString());
-  m.MI_Search->setObjectName("ElPM_ElXTree_Place_Search_Unready_MI_Search");
-  m.MI_Edit_and_Search = m.Unready->addAction(QString());
-  m.MI_Edit_and_Search->setObjectName("ElPM_ElXTree_Place_Search_Unready_MI_Edit_and_Search");
-  m.Unready->addSeparator();
-  m.MI_Show_individuals = m.Unready->addAction(QString());
-  m.MI_Show_individuals->setObjectName("ElPM_ElXTree_Place_Search_Unready_MI_Show_individuals");
+  m.unready = new QMenu(owner);
+  m.unready->setObjectName("ElPM_ElXTree_Place_Search_Unready");
+  m.itemSearch = m.unready->addAction(QString());
+  m.itemSearch->setObjectName("ElPM_ElXTree_Place_Search_Unready_MI_Search");
+  m.itemEditAndSearch = m.unready->addAction(QString());
+  m.itemEditAndSearch->setObjectName("ElPM_ElXTree_Place_Search_Unready_MI_Edit_and_Search");
+  m.unready->addSeparator();
+  m.itemShowIndividuals = m.unready->addAction(QString());
+  m.itemShowIndividuals->setObjectName("ElPM_ElXTree_Place_Search_Unready_MI_Show_individuals");
 
-  m.Ready = new QMenu(owner);
-  m.Ready->setObjectName("ElPM_ElXTree_Place_Search_Ready");
-  m.MI_Delete_coordinates = m.Ready->addAction(QString());
-  m.MI_Delete_coordinates->setObjectName("ElPM_ElXTree_Place_Search_Ready_MI_Delete_coordinates");
-  m.Ready->addSeparator();
-  m.MI_Show_all_in_Google_Maps = m.Ready->addAction(QString());
-  m.MI_Show_all_in_Google_Maps->setObjectName("ElPM_ElXTree_Place_Search_Ready_MI_Show_all_in_Google_Maps");
-  m.Ready->addSeparator();
-  m.MI_Save_places_to_TNG_via_SQL = m.Ready->addAction(QString());
-  m.MI_Save_places_to_TNG_via_SQL->setObjectName("ElPM_ElXTree_Place_Search_Ready_MI_Save_places_to_TNG_via_SQL");
+  m.ready = new QMenu(owner);
+  m.ready->setObjectName("ElPM_ElXTree_Place_Search_Ready");
+  m.itemDeleteCoordinates = m.ready->addAction(QString());
+  m.itemDeleteCoordinates->setObjectName("ElPM_ElXTree_Place_Search_Ready_MI_Delete_coordinates");
+  m.ready->addSeparator();
+  m.itemShowAllInGoogleMaps = m.ready->addAction(QString());
+  m.itemShowAllInGoogleMaps->setObjectName("ElPM_ElXTree_Place_Search_Ready_MI_Show_all_in_Google_Maps");
+  m.ready->addSeparator();
+  m.itemSavePlacesToTngViaSql = m.ready->addAction(QString());
+  m.itemSavePlacesToTngViaSql->setObjectName("ElPM_ElXTree_Place_Search_Ready_MI_Save_places_to_TNG_via_SQL");
 
-  QObject::connect(unready, &QWidget::customContextMenuRequested, m.Unready,
-                   [menu = m.Unready, unready](const QPoint& pos) { menu->popup(unready->viewport()->mapToGlobal(pos)); });
-  QObject::connect(ready, &QWidget::customContextMenuRequested, m.Ready,
-                   [menu = m.Ready, ready](const QPoint& pos) { menu->popup(ready->viewport()->mapToGlobal(pos)); });
-  Translate_Place_Tree_Menus(m);
+  QObject::connect(unready, &QWidget::customContextMenuRequested, m.unready,
+                   [menu = m.unready, unready](const QPoint& pos) { menu->popup(unready->viewport()->mapToGlobal(pos)); });
+  QObject::connect(ready, &QWidget::customContextMenuRequested, m.ready,
+                   [menu = m.ready, ready](const QPoint& pos) { menu->popup(ready->viewport()->mapToGlobal(pos)); });
+  translatePlaceTreeMenus(m);
   return m;
 }
 
-void Translate_Place_Tree_Menus(const TPlace_Tree_Menus& m) {
-  m.MI_Search->setText(tr("Search"));
-  m.MI_Edit_and_Search->setText(tr("Edit and Search"));
-  m.MI_Show_individuals->setText(tr("Show occurring individuals"));
-  m.MI_Delete_coordinates->setText(tr("Delete coordinates"));
-  m.MI_Show_all_in_Google_Maps->setText(tr("Show all in Google Maps"));
-  m.MI_Save_places_to_TNG_via_SQL->setText(tr("Save places to TNG via SQL"));
+void translatePlaceTreeMenus(const PlaceTreeMenus& m) {
+  m.itemSearch->setText(tr("Search"));
+  m.itemEditAndSearch->setText(tr("Edit and Search"));
+  m.itemShowIndividuals->setText(tr("Show occurring individuals"));
+  m.itemDeleteCoordinates->setText(tr("Delete coordinates"));
+  m.itemShowAllInGoogleMaps->setText(tr("Show all in Google Maps"));
+  m.itemSavePlacesToTngViaSql->setText(tr("Save places to TNG via SQL"));
 }

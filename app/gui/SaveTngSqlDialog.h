@@ -2,27 +2,29 @@
 // The dialog "Save places to TNG via SQL": writes the coordinates of every own place that
 // carries a TNG place ID back to the site's place table.
 #include <cstddef>
+#include "platform/Translation.h"
 #include <functional>
 #include <string>
 
 #include "app/gui/LoadTngSqlDialog.h"
 
-class TF_Save_TNG_SQL : public TTNG_SQL_Dialog {
+class SaveTngSqlDialog : public TngSqlDialog {
   Q_OBJECT
+  ZELVORA_TRANSLATION_CONTEXT("TF_Save_TNG_SQL")
  public:
   // Sends the coordinates of `places` (the own place table).
-  TF_Save_TNG_SQL(QWidget* parent, zel::MemTable& places);
+  SaveTngSqlDialog(QWidget* parent, zel::MemTable& places);
 
-  void Reset_Save_Steps();
-  void ElPopupButton_StartClick();
+  void resetSaveSteps();
+  void buttonStartClick();
 
-  QLabel* ElLabel_Step_2;
-  QLabel* ElLabel_Step_3;
-  QLineEdit* ElEdit_Number_of_places;
-  QLabel* ElLabel_Step_4;
+  QLabel* labelStep2;
+  QLabel* labelStep3;
+  QLineEdit* editNumberOfPlaces;
+  QLabel* labelStep4;
 
  private:
-  void FormCreate();
+  void formCreate();
   zel::MemTable& places_;
 };
 
@@ -30,10 +32,10 @@ class TF_Save_TNG_SQL : public TTNG_SQL_Dialog {
 // tree) to the site over the session's connected client: longitude and latitude, also when empty,
 // for the site's row with that ID (and tree, when a tree ID is given). `count` gets the
 // number of such places first, `progress` the number sent so far.
-void Save_TNG_Coordinates(TngDatabaseSession& session, zel::MemTable& places, const std::string& Tree_ID,
+void saveTngCoordinates(TngDatabaseSession& session, zel::MemTable& places, const std::string& treeId,
                           const std::function<void(std::size_t)>& count = {},
                           const std::function<void(std::size_t)>& progress = {},
-                          const std::string& Table = TNG_Places_Table);
+                          const std::string& table = TngPlacesTable);
 
 // Shows the dialog modally and frees it when it closes.
-void Show_Save_TNG_SQL_Dialog(QWidget* parent, zel::MemTable& places);
+void showSaveTngSqlDialog(QWidget* parent, zel::MemTable& places);

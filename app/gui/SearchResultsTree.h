@@ -22,62 +22,62 @@ class QWidget;
 
 // Item data of column 0: the "Tag" (attempt node: record ID of the searched place or -1;
 // result row: its result number) and, on a database node, the service it lists.
-constexpr int Result_Tag_Role = Qt::UserRole;
-constexpr int Result_Database_Role = Qt::UserRole + 1;
-enum class TSearch_Database : int { None = 0, Tarnavel = 1, GOV = 2 };
+constexpr int ResultTagRole = Qt::UserRole;
+constexpr int ResultDatabaseRole = Qt::UserRole + 1;
+enum class SearchDatabase : int { None = 0, Tarnavel = 1, Gov = 2 };
 
 // The places image list: 3 no feature class, 4-13 the feature classes A, H, L, P, R, S,
 // T, U, V, W, 14 database, 15 first attempt, 17 retry, 19 home. Other indexes are empty.
-QIcon Places_Image(int index);
-constexpr int Image_Database = 14;
-constexpr int Image_Attempt = 15;
-constexpr int Image_Retry = 17;
-constexpr int Image_Home = 19;
+QIcon placesImage(int index);
+constexpr int ImageDatabase = 14;
+constexpr int ImageAttempt = 15;
+constexpr int ImageRetry = 17;
+constexpr int ImageHome = 19;
 
 // Columns, headers and sort settings of the results tree.
-void Setup_Searchresults_Tree(QTreeWidget* tree);
+void setupSearchresultsTree(QTreeWidget* tree);
 
 // Level of an item: 0 for a top-level item.
-int Item_Level(const QTreeWidgetItem* item);
+int itemLevel(const QTreeWidgetItem* item);
 
-QTreeWidgetItem* Add_Database_Node(QTreeWidget* tree, TSearch_Database database, const QString& caption,
+QTreeWidgetItem* addDatabaseNode(QTreeWidget* tree, SearchDatabase database, const QString& caption,
                                    const QString& regionHeading);
-QTreeWidgetItem* Add_Attempt_Node(QTreeWidgetItem* database, const QString& caption, std::int64_t tag, bool retry);
+QTreeWidgetItem* addAttemptNode(QTreeWidgetItem* database, const QString& caption, std::int64_t tag, bool retry);
 
 // Adds one row per result under the attempt node, numbered on from `counter`, and lists
 // the map sheets at each result's position in the context's map list (the flags come from
 // its flags folder). A row that fails keeps what it has, a message names it, and the next
 // row follows.
-void Add_GeoNames_Results(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& counter, const TGeoNames_Answer& answer);
+void addGeoNamesResults(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& counter, const GeoNamesAnswer& answer);
 // The same for GOV objects; the type icons and descriptions come from the GOV plug-in.
-void Add_GOV_Results(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& counter, const std::vector<TGOV_Result>& objects,
-                     QWidget* appHandle, const TProxy_Properties& proxy);
+void addGovResults(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& counter, const std::vector<GovResult>& objects,
+                     QWidget* appHandle, const ProxyProperties& proxy);
 
 // Sorts the rows under each attempt node of the database node with this caption (letter
 // case ignored); detail lines keep their order.
-void Sort_Database_Results(QTreeWidget* tree, const QString& caption, int column, Qt::SortOrder order);
+void sortDatabaseResults(QTreeWidget* tree, const QString& caption, int column, Qt::SortOrder order);
 // The same for every database node.
-void Sort_All_Results(QTreeWidget* tree, int column, Qt::SortOrder order);
+void sortAllResults(QTreeWidget* tree, int column, Qt::SortOrder order);
 
 // The page of a result row: its Tarnavel page, or its GOV page; empty for other items.
-QString Result_Page_Url(const QTreeWidgetItem* item);
+QString resultPageUrl(const QTreeWidgetItem* item);
 
 // What assigning a result stores in the place table.
-struct TSearch_Assignment {
-  std::int64_t ID = 0;
+struct SearchAssignment {
+  std::int64_t id = 0;
   std::int64_t geonameid = 0;
-  std::string latitude, longitude, GOVid;
+  std::string latitude, longitude, goVid;
 };
 // True when the item is a result row of a search for a place (not a single search).
-bool Can_Assign(const QTreeWidgetItem* item);
+bool canAssign(const QTreeWidgetItem* item);
 // The assignment of a result row; nothing for other items. Throws when the row's place id
 // is no whole number or its coordinates are no numbers, so nothing is stored then.
-std::optional<TSearch_Assignment> Searchresult_Assignment(const QTreeWidgetItem* item);
+std::optional<SearchAssignment> searchresultAssignment(const QTreeWidgetItem* item);
 
 // The points of a tree for the map views: the result rows of the results tree (label
 // "<result> (<number>)"), or every place of the tree of places with coordinates (columns 1
 // and 2 latitude and longitude, the place's name as label).
-std::vector<TResult_Point> Result_Points(const QTreeWidget* Tree, TGM_Tree kind);
+std::vector<ResultPoint> resultPoints(const QTreeWidget* tree, GmTree kind);
 // The marker file and the Google Earth export from a tree.
-bool Write_GM_Markers_File(const std::string& FileName, const QTreeWidget* Tree, TGM_Tree kind);
-std::string Export_Google_Earth(AppContext& context, const std::string& BaseName, const QTreeWidget* Tree, bool OpenAfter);
+bool writeGmMarkersFile(const std::string& fileName, const QTreeWidget* tree, GmTree kind);
+std::string exportGoogleEarth(AppContext& context, const std::string& baseName, const QTreeWidget* tree, bool openAfter);

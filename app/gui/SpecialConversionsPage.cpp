@@ -24,235 +24,235 @@
 namespace {
 
 using zel::named;
-using Disabled_While = zel::DisabledWhile;
+using DisabledWhile = zel::DisabledWhile;
 
 
-const char* const Settings_Deliverable = "Zelvora";
+const char* const SettingsDeliverable = "Zelvora";
 
 }  // namespace
 
-TF_SpecialConversions::TF_SpecialConversions(QWidget* parent, FileNameSource gedcomFile, FileNameSource destinationFile,
+SpecialConversionsPage::SpecialConversionsPage(QWidget* parent, FileNameSource gedcomFile, FileNameSource destinationFile,
                                              const QString& settingsForm)
     : QWidget(parent),
-      GEDCOM_File(std::move(gedcomFile)),
-      Destination_File(std::move(destinationFile)),
-      Settings_Form(settingsForm) {
+      gedcomFile_(std::move(gedcomFile)),
+      destinationFile_(std::move(destinationFile)),
+      settingsForm_(settingsForm) {
   setObjectName("F_SpecialConversions");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
 
   // ORDI to MARR: the explanation and the button beside it.
-  ElGroupBoxSpecialConversionORDIToMARR = named(new QGroupBox(this), "ElGroupBoxSpecialConversionORDIToMARR");
+  groupBoxSpecialConversionORDIToMARR = named(new QGroupBox(this), "ElGroupBoxSpecialConversionORDIToMARR");
   {
-    auto* row = new QHBoxLayout(ElGroupBoxSpecialConversionORDIToMARR);
-    ElLabelSpecialConversionORDIToMARRInfo =
-        named(new QLabel(ElGroupBoxSpecialConversionORDIToMARR), "ElLabelSpecialConversionORDIToMARRInfo");
-    ElLabelSpecialConversionORDIToMARRInfo->setWordWrap(true);
-    ElGraphicButtonSpecialConversionORDIToMARRConvert = named(new QPushButton(ElGroupBoxSpecialConversionORDIToMARR),
+    auto* row = new QHBoxLayout(groupBoxSpecialConversionORDIToMARR);
+    labelSpecialConversionORDIToMARRInfo =
+        named(new QLabel(groupBoxSpecialConversionORDIToMARR), "ElLabelSpecialConversionORDIToMARRInfo");
+    labelSpecialConversionORDIToMARRInfo->setWordWrap(true);
+    graphicButtonSpecialConversionORDIToMARRConvert = named(new QPushButton(groupBoxSpecialConversionORDIToMARR),
                                                               "ElGraphicButtonSpecialConversionORDIToMARRConvert");
-    row->addWidget(ElLabelSpecialConversionORDIToMARRInfo, 1);
-    row->addWidget(ElGraphicButtonSpecialConversionORDIToMARRConvert, 0, Qt::AlignTop);
+    row->addWidget(labelSpecialConversionORDIToMARRInfo, 1);
+    row->addWidget(graphicButtonSpecialConversionORDIToMARRConvert, 0, Qt::AlignTop);
   }
-  layout->addWidget(ElGroupBoxSpecialConversionORDIToMARR);
+  layout->addWidget(groupBoxSpecialConversionORDIToMARR);
 
   // Call name underlining: quote and codes in one row, the option, the RTF file, the steps.
-  ElGroupBoxSpecialConversionCallNameUnderlining =
+  groupBoxSpecialConversionCallNameUnderlining =
       named(new QGroupBox(this), "ElGroupBoxSpecialConversionCallNameUnderlining");
   {
-    QGroupBox* g = ElGroupBoxSpecialConversionCallNameUnderlining;
+    QGroupBox* g = groupBoxSpecialConversionCallNameUnderlining;
     auto* grid = new QGridLayout(g);
-    ElLabelCallNameQuote = named(new QLabel(g), "ElLabelCallNameQuote");
-    ElEditCallNameQuote = named(new QLineEdit(g), "ElEditCallNameQuote");
-    ElLabel1 = named(new QLabel(g), "ElLabel1");
-    ElEditCallNameUnderliningStartCode = named(new QLineEdit(g), "ElEditCallNameUnderliningStartCode");
-    ElLabelCallNameUnderliningEndCode = named(new QLabel(g), "ElLabelCallNameUnderliningEndCode");
-    ElEditCallNameUnderliningEndCode = named(new QLineEdit(g), "ElEditCallNameUnderliningEndCode");
-    ElCheckBoxCallNameUnderliningFirstPosition = named(new QCheckBox(g), "ElCheckBoxCallNameUnderliningFirstPosition");
-    ElLabelCallNameUnderliningRTF = named(new QLabel(g), "ElLabelCallNameUnderliningRTF");
-    ElFileNameEditCallNameUnderliningRTF =
+    labelCallNameQuote = named(new QLabel(g), "ElLabelCallNameQuote");
+    editCallNameQuote = named(new QLineEdit(g), "ElEditCallNameQuote");
+    label1 = named(new QLabel(g), "ElLabel1");
+    editCallNameUnderliningStartCode = named(new QLineEdit(g), "ElEditCallNameUnderliningStartCode");
+    labelCallNameUnderliningEndCode = named(new QLabel(g), "ElLabelCallNameUnderliningEndCode");
+    editCallNameUnderliningEndCode = named(new QLineEdit(g), "ElEditCallNameUnderliningEndCode");
+    checkBoxCallNameUnderliningFirstPosition = named(new QCheckBox(g), "ElCheckBoxCallNameUnderliningFirstPosition");
+    labelCallNameUnderliningRTF = named(new QLabel(g), "ElLabelCallNameUnderliningRTF");
+    fileNameEditCallNameUnderliningRTF =
         named(new zel::FileNameEdit(g, zel::FileNameEdit::Mode::Open), "ElFileNameEditCallNameUnderliningRTF");
-    ElGraphicButtonSpecialConversionCallNameUnderliningPrepare =
+    graphicButtonSpecialConversionCallNameUnderliningPrepare =
         named(new QPushButton(g), "ElGraphicButtonSpecialConversionCallNameUnderliningPrepare");
-    ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining =
+    graphicButtonSpecialConversionCallNameUnderliningUnderlining =
         named(new QPushButton(g), "ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining");
 
-    ElLabelCallNameQuote->setBuddy(ElEditCallNameQuote);
-    ElLabel1->setBuddy(ElEditCallNameUnderliningStartCode);
-    ElLabelCallNameUnderliningEndCode->setBuddy(ElEditCallNameUnderliningEndCode);
-    ElLabelCallNameUnderliningRTF->setBuddy(ElFileNameEditCallNameUnderliningRTF);
-    for (QLineEdit* e : {ElEditCallNameQuote, ElEditCallNameUnderliningStartCode, ElEditCallNameUnderliningEndCode})
+    labelCallNameQuote->setBuddy(editCallNameQuote);
+    label1->setBuddy(editCallNameUnderliningStartCode);
+    labelCallNameUnderliningEndCode->setBuddy(editCallNameUnderliningEndCode);
+    labelCallNameUnderliningRTF->setBuddy(fileNameEditCallNameUnderliningRTF);
+    for (QLineEdit* e : {editCallNameQuote, editCallNameUnderliningStartCode, editCallNameUnderliningEndCode})
       e->setMaximumWidth(70);
 
     auto* codes = new QHBoxLayout;
-    codes->addWidget(ElEditCallNameQuote);
+    codes->addWidget(editCallNameQuote);
     codes->addSpacing(16);
-    codes->addWidget(ElLabel1);
-    codes->addWidget(ElEditCallNameUnderliningStartCode);
+    codes->addWidget(label1);
+    codes->addWidget(editCallNameUnderliningStartCode);
     codes->addSpacing(16);
-    codes->addWidget(ElLabelCallNameUnderliningEndCode);
-    codes->addWidget(ElEditCallNameUnderliningEndCode);
+    codes->addWidget(labelCallNameUnderliningEndCode);
+    codes->addWidget(editCallNameUnderliningEndCode);
     codes->addStretch(1);
-    grid->addWidget(ElLabelCallNameQuote, 0, 0);
+    grid->addWidget(labelCallNameQuote, 0, 0);
     grid->addLayout(codes, 0, 1);
-    grid->addWidget(ElCheckBoxCallNameUnderliningFirstPosition, 1, 1);
-    grid->addWidget(ElLabelCallNameUnderliningRTF, 2, 0);
-    grid->addWidget(ElFileNameEditCallNameUnderliningRTF, 2, 1);
+    grid->addWidget(checkBoxCallNameUnderliningFirstPosition, 1, 1);
+    grid->addWidget(labelCallNameUnderliningRTF, 2, 0);
+    grid->addWidget(fileNameEditCallNameUnderliningRTF, 2, 1);
     auto* steps = new QHBoxLayout;
-    steps->addWidget(ElGraphicButtonSpecialConversionCallNameUnderliningPrepare);
-    steps->addWidget(ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining);
+    steps->addWidget(graphicButtonSpecialConversionCallNameUnderliningPrepare);
+    steps->addWidget(graphicButtonSpecialConversionCallNameUnderliningUnderlining);
     steps->addStretch(1);
     grid->addLayout(steps, 3, 1);
     grid->setColumnStretch(1, 1);
   }
-  layout->addWidget(ElGroupBoxSpecialConversionCallNameUnderlining);
+  layout->addWidget(groupBoxSpecialConversionCallNameUnderlining);
 
-  ElLabelSpecialConversionsStatus = named(new QLabel(this), "ElLabelSpecialConversionsStatus");
-  ElMemoSpecialConversionsStatus = named(new TStatus_Log_View(this), "ElMemoSpecialConversionsStatus");
-  Status_Sink = std::make_unique<TMemo_Status_Sink>(ElMemoSpecialConversionsStatus);
-  ElMemoSpecialConversionsStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  ElLabelSpecialConversionsStatus->setBuddy(ElMemoSpecialConversionsStatus);
-  layout->addWidget(ElLabelSpecialConversionsStatus);
-  layout->addWidget(ElMemoSpecialConversionsStatus, 1);
+  labelSpecialConversionsStatus = named(new QLabel(this), "ElLabelSpecialConversionsStatus");
+  memoSpecialConversionsStatus = named(new StatusLogView(this), "ElMemoSpecialConversionsStatus");
+  statusSink = std::make_unique<MemoStatusSink>(memoSpecialConversionsStatus);
+  memoSpecialConversionsStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  labelSpecialConversionsStatus->setBuddy(memoSpecialConversionsStatus);
+  layout->addWidget(labelSpecialConversionsStatus);
+  layout->addWidget(memoSpecialConversionsStatus, 1);
 
   // Design defaults; the codes are changed only after a double click on their label.
-  ElEditCallNameQuote->setText(QStringLiteral("'"));
-  ElEditCallNameUnderliningStartCode->setText(QStringLiteral("[!"));
-  ElEditCallNameUnderliningEndCode->setText(QStringLiteral("!]"));
-  ElEditCallNameUnderliningStartCode->setEnabled(false);
-  ElEditCallNameUnderliningEndCode->setEnabled(false);
-  ElLabel1->installEventFilter(this);
+  editCallNameQuote->setText(QStringLiteral("'"));
+  editCallNameUnderliningStartCode->setText(QStringLiteral("[!"));
+  editCallNameUnderliningEndCode->setText(QStringLiteral("!]"));
+  editCallNameUnderliningStartCode->setEnabled(false);
+  editCallNameUnderliningEndCode->setEnabled(false);
+  label1->installEventFilter(this);
 
-  for (QPushButton* b : {ElGraphicButtonSpecialConversionORDIToMARRConvert,
-                         ElGraphicButtonSpecialConversionCallNameUnderliningPrepare,
-                         ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining})
+  for (QPushButton* b : {graphicButtonSpecialConversionORDIToMARRConvert,
+                         graphicButtonSpecialConversionCallNameUnderliningPrepare,
+                         graphicButtonSpecialConversionCallNameUnderliningUnderlining})
     b->setMinimumWidth(100);
 
   QWidget* owner = parent ? parent->window() : this;
-  connect(ElGraphicButtonSpecialConversionORDIToMARRConvert, &QPushButton::clicked, this,
-          zel::guardedSlot(owner, [this] { ElGraphicButtonSpecialConversionORDIToMARRConvertClick(); }));
-  connect(ElGraphicButtonSpecialConversionCallNameUnderliningPrepare, &QPushButton::clicked, this,
-          zel::guardedSlot(owner, [this] { ElGraphicButtonSpecialConversionCallNameUnderliningPrepareClick(); }));
-  connect(ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining, &QPushButton::clicked, this,
-          zel::guardedSlot(owner, [this] { ElGraphicButtonSpecialConversionCallNameUnderliningUnderliningClick(); }));
+  connect(graphicButtonSpecialConversionORDIToMARRConvert, &QPushButton::clicked, this,
+          zel::guardedSlot(owner, [this] { graphicButtonSpecialConversionORDIToMARRConvertClick(); }));
+  connect(graphicButtonSpecialConversionCallNameUnderliningPrepare, &QPushButton::clicked, this,
+          zel::guardedSlot(owner, [this] { graphicButtonSpecialConversionCallNameUnderliningPrepareClick(); }));
+  connect(graphicButtonSpecialConversionCallNameUnderliningUnderlining, &QPushButton::clicked, this,
+          zel::guardedSlot(owner, [this] { graphicButtonSpecialConversionCallNameUnderliningUnderliningClick(); }));
 
   // The inputs are stored as the window is hidden.
   if (parent) {
-    Watched_Window = parent->window();
-    Watched_Window->installEventFilter(this);
+    watchedWindow_ = parent->window();
+    watchedWindow_->installEventFilter(this);
   }
 
-  Retranslate();
-  Restore_Settings();
+  retranslate();
+  restoreSettings();
 }
 
-void TF_SpecialConversions::Retranslate() {
-  ElGroupBoxSpecialConversionORDIToMARR->setTitle(tr("Convert Tag ORDI to MARR"));
-  ElLabelSpecialConversionORDIToMARRInfo->setText(
-      tr("This function convert the 'ORDI' tags in PRO-GEN GEDCOM files in 'MARR' tags with additional "
+void SpecialConversionsPage::retranslate() {
+  groupBoxSpecialConversionORDIToMARR->setTitle(translated("Convert Tag ORDI to MARR"));
+  labelSpecialConversionORDIToMARRInfo->setText(
+      translated("This function convert the 'ORDI' tags in PRO-GEN GEDCOM files in 'MARR' tags with additional "
          "'TYPE Religious' line."));
-  ElGraphicButtonSpecialConversionORDIToMARRConvert->setText(tr("Convert"));
-  ElGroupBoxSpecialConversionCallNameUnderlining->setTitle(tr("Call name underlining "));
-  ElLabelCallNameQuote->setText(tr("Call name quote:"));
-  ElLabel1->setText(tr("Underlining start code:"));
-  ElLabelCallNameUnderliningEndCode->setText(tr("Underlining end code:"));
-  ElCheckBoxCallNameUnderliningFirstPosition->setText(tr("Call name at first position"));
-  ElLabelCallNameUnderliningRTF->setText(tr("RTF-File:"));
-  ElFileNameEditCallNameUnderliningRTF->setFilter(tr("RTF files (*.rtf);;All files (*)"));
-  ElFileNameEditCallNameUnderliningRTF->setDialogCaption(tr("RTF-File"));
-  ElGraphicButtonSpecialConversionCallNameUnderliningPrepare->setText(tr("Prepare"));
-  ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining->setText(tr("Underlining"));
-  ElLabelSpecialConversionsStatus->setText(tr("Status:"));
+  graphicButtonSpecialConversionORDIToMARRConvert->setText(translated("Convert"));
+  groupBoxSpecialConversionCallNameUnderlining->setTitle(translated("Call name underlining "));
+  labelCallNameQuote->setText(translated("Call name quote:"));
+  label1->setText(translated("Underlining start code:"));
+  labelCallNameUnderliningEndCode->setText(translated("Underlining end code:"));
+  checkBoxCallNameUnderliningFirstPosition->setText(translated("Call name at first position"));
+  labelCallNameUnderliningRTF->setText(translated("RTF-File:"));
+  fileNameEditCallNameUnderliningRTF->setFilter(translated("RTF files (*.rtf);;All files (*)"));
+  fileNameEditCallNameUnderliningRTF->setDialogCaption(translated("RTF-File"));
+  graphicButtonSpecialConversionCallNameUnderliningPrepare->setText(translated("Prepare"));
+  graphicButtonSpecialConversionCallNameUnderliningUnderlining->setText(translated("Underlining"));
+  labelSpecialConversionsStatus->setText(translated("Status:"));
 }
 
-void TF_SpecialConversions::Restore_Settings() {
-  zel::FormPersist table(Settings_Form.toStdString(), Settings_Deliverable);
-  Add_Stored(table);
-  table.Restore();
+void SpecialConversionsPage::restoreSettings() {
+  zel::FormPersist table(settingsForm_.toStdString(), SettingsDeliverable);
+  addStored(table);
+  table.restore();
 }
 
-void TF_SpecialConversions::Save_Settings() {
-  zel::FormPersist table(Settings_Form.toStdString(), Settings_Deliverable);
-  Add_Stored(table);
-  table.Save();
+void SpecialConversionsPage::saveSettings() {
+  zel::FormPersist table(settingsForm_.toStdString(), SettingsDeliverable);
+  addStored(table);
+  table.save();
 }
 
-void TF_SpecialConversions::Add_Stored(zel::FormPersist& table) {
-  table.Text(ElEditCallNameQuote)
-      .Text(ElEditCallNameUnderliningStartCode)
-      .Text(ElEditCallNameUnderliningEndCode)
-      .Text(ElFileNameEditCallNameUnderliningRTF)
-      .Checked(ElCheckBoxCallNameUnderliningFirstPosition);
+void SpecialConversionsPage::addStored(zel::FormPersist& table) {
+  table.text(editCallNameQuote)
+      .text(editCallNameUnderliningStartCode)
+      .text(editCallNameUnderliningEndCode)
+      .text(fileNameEditCallNameUnderliningRTF)
+      .checked(checkBoxCallNameUnderliningFirstPosition);
 }
 
-bool TF_SpecialConversions::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ElLabel1 && event->type() == QEvent::MouseButtonDblClick) {
-    ElLabel1DblClick();
+bool SpecialConversionsPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == label1 && event->type() == QEvent::MouseButtonDblClick) {
+    label1DblClick();
     return true;
   }
-  if (watched == Watched_Window && event->type() == QEvent::Hide && !event->spontaneous())
-    zel::guarded(Watched_Window, [this] { Save_Settings(); });
+  if (watched == watchedWindow_ && event->type() == QEvent::Hide && !event->spontaneous())
+    zel::guarded(watchedWindow_, [this] { saveSettings(); });
   return QWidget::eventFilter(watched, event);
 }
 
-void TF_SpecialConversions::ElLabel1DblClick() {
-  ElEditCallNameUnderliningStartCode->setEnabled(true);
-  ElEditCallNameUnderliningEndCode->setEnabled(true);
+void SpecialConversionsPage::label1DblClick() {
+  editCallNameUnderliningStartCode->setEnabled(true);
+  editCallNameUnderliningEndCode->setEnabled(true);
 }
 
-TConvert_Parameters TF_SpecialConversions::ORDI_Parameters() const {
-  TConvert_Parameters P;
-  P.SourceFile = zel::fromQString(GEDCOM_File());
-  P.StatusMemo = Status_Sink.get();
-  return P;
+ConvertParameters SpecialConversionsPage::ordiParameters() const {
+  ConvertParameters p;
+  p.sourceFile = zel::fromQString(gedcomFile_());
+  p.statusMemo = statusSink.get();
+  return p;
 }
 
-TConvert_Parameters TF_SpecialConversions::Prepare_Parameters() const {
-  TConvert_Parameters P;
-  P.SourceFile = zel::fromQString(GEDCOM_File());
-  P.DestinationFile = zel::fromQString(Destination_File());
-  P.StatusMemo = Status_Sink.get();
-  P.CallNameQuote = zel::fromQString(ElEditCallNameQuote->text());
-  P.StartCode = zel::fromQString(ElEditCallNameUnderliningStartCode->text());
-  P.EndCode = zel::fromQString(ElEditCallNameUnderliningEndCode->text());
-  P.FirstPosition = ElCheckBoxCallNameUnderliningFirstPosition->isChecked();
-  return P;
+ConvertParameters SpecialConversionsPage::prepareParameters() const {
+  ConvertParameters p;
+  p.sourceFile = zel::fromQString(gedcomFile_());
+  p.destinationFile = zel::fromQString(destinationFile_());
+  p.statusMemo = statusSink.get();
+  p.callNameQuote = zel::fromQString(editCallNameQuote->text());
+  p.startCode = zel::fromQString(editCallNameUnderliningStartCode->text());
+  p.endCode = zel::fromQString(editCallNameUnderliningEndCode->text());
+  p.firstPosition = checkBoxCallNameUnderliningFirstPosition->isChecked();
+  return p;
 }
 
-TConvert_Parameters TF_SpecialConversions::Underlining_Parameters() const {
-  TConvert_Parameters P;
-  P.SourceFile = zel::fromQString(ElFileNameEditCallNameUnderliningRTF->text());
-  P.StatusMemo = Status_Sink.get();
-  P.StartCode = zel::fromQString(ElEditCallNameUnderliningStartCode->text());
-  P.EndCode = zel::fromQString(ElEditCallNameUnderliningEndCode->text());
-  return P;
+ConvertParameters SpecialConversionsPage::underliningParameters() const {
+  ConvertParameters p;
+  p.sourceFile = zel::fromQString(fileNameEditCallNameUnderliningRTF->text());
+  p.statusMemo = statusSink.get();
+  p.startCode = zel::fromQString(editCallNameUnderliningStartCode->text());
+  p.endCode = zel::fromQString(editCallNameUnderliningEndCode->text());
+  return p;
 }
 
 template <class Fn>
-void TF_SpecialConversions::Run(QPushButton* button, Fn routine) {
-  Disabled_While disabled(button);
+void SpecialConversionsPage::run(QPushButton* button, Fn routine) {
+  DisabledWhile disabled(button);
   zel::BusyCursor busy;
   routine();
 }
 
-void TF_SpecialConversions::ElGraphicButtonSpecialConversionORDIToMARRConvertClick() {
-  Run(ElGraphicButtonSpecialConversionORDIToMARRConvert, [this] { Convert_ORDI_To_MARR(ORDI_Parameters()); });
+void SpecialConversionsPage::graphicButtonSpecialConversionORDIToMARRConvertClick() {
+  run(graphicButtonSpecialConversionORDIToMARRConvert, [this] { convertOrdiToMarr(ordiParameters()); });
 }
 
-void TF_SpecialConversions::ElGraphicButtonSpecialConversionCallNameUnderliningPrepareClick() {
-  Run(ElGraphicButtonSpecialConversionCallNameUnderliningPrepare,
-      [this] { Prepare_Call_Name_Underlining(Prepare_Parameters()); });
+void SpecialConversionsPage::graphicButtonSpecialConversionCallNameUnderliningPrepareClick() {
+  run(graphicButtonSpecialConversionCallNameUnderliningPrepare,
+      [this] { prepareCallNameUnderlining(prepareParameters()); });
 }
 
-void TF_SpecialConversions::ElGraphicButtonSpecialConversionCallNameUnderliningUnderliningClick() {
-  Run(ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining, [this] { Underline_RTF(Underlining_Parameters()); });
+void SpecialConversionsPage::graphicButtonSpecialConversionCallNameUnderliningUnderliningClick() {
+  run(graphicButtonSpecialConversionCallNameUnderliningUnderlining, [this] { underlineRtf(underliningParameters()); });
 }
 
-TF_SpecialConversions* Create_Special_Conversions_Page(MainWindowAccess& main) {
+SpecialConversionsPage* createSpecialConversionsPage(MainWindowAccess& main) {
   QWidget* page = main.page(MainWindowAccess::Page::Special);
   MainWindowAccess* window = &main;
-  auto* p = new TF_SpecialConversions(
+  auto* p = new SpecialConversionsPage(
       page, [window] { return window->inputFile(); }, [window] { return window->destinationFile(); });
   page->layout()->addWidget(p);
-  main.whenRetranslated(p, [p] { p->Retranslate(); });
+  main.whenRetranslated(p, [p] { p->retranslate(); });
   return p;
 }

@@ -3,6 +3,7 @@
 // call-name underlining, with the page's status memo. The GEDCOM file and the destination
 // are the main window's two file edits.
 #include <QWidget>
+#include "platform/Translation.h"
 
 #include <functional>
 
@@ -15,7 +16,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class TStatus_Log_View;
+class StatusLogView;
 class QPushButton;
 class MainWindowAccess;
 
@@ -24,67 +25,68 @@ class FileNameEdit;
 class FormPersist;
 }
 
-class TF_SpecialConversions : public QWidget {
+class SpecialConversionsPage : public QWidget {
   Q_OBJECT
+  ZELVORA_TRANSLATION_CONTEXT("TF_SpecialConversions")
  public:
   // Reads a file name as the window shows it now.
   using FileNameSource = std::function<QString()>;
   // `gedcomFile` and `destinationFile` read the edits "GEDCOM 5.5 file:" and
   // "Destination file:"; `settingsForm` is the settings key of the window that stores the
   // page's inputs ("F_Main"). Restores the stored inputs.
-  TF_SpecialConversions(QWidget* parent, FileNameSource gedcomFile, FileNameSource destinationFile,
+  SpecialConversionsPage(QWidget* parent, FileNameSource gedcomFile, FileNameSource destinationFile,
                         const QString& settingsForm = QStringLiteral("F_Main"));
 
-  void Retranslate();
+  void retranslate();
   // The quote, both codes, the RTF file and the check box, with the window's settings.
-  void Restore_Settings();
-  void Save_Settings();
-  void Add_Stored(zel::FormPersist& table);
+  void restoreSettings();
+  void saveSettings();
+  void addStored(zel::FormPersist& table);
 
   // The parameters each button hands to its routine.
-  TConvert_Parameters ORDI_Parameters() const;
-  TConvert_Parameters Prepare_Parameters() const;
-  TConvert_Parameters Underlining_Parameters() const;
+  ConvertParameters ordiParameters() const;
+  ConvertParameters prepareParameters() const;
+  ConvertParameters underliningParameters() const;
 
-  QGroupBox* ElGroupBoxSpecialConversionORDIToMARR;
-  QLabel* ElLabelSpecialConversionORDIToMARRInfo;
-  QPushButton* ElGraphicButtonSpecialConversionORDIToMARRConvert;
+  QGroupBox* groupBoxSpecialConversionORDIToMARR;
+  QLabel* labelSpecialConversionORDIToMARRInfo;
+  QPushButton* graphicButtonSpecialConversionORDIToMARRConvert;
 
-  QGroupBox* ElGroupBoxSpecialConversionCallNameUnderlining;
-  QLabel* ElLabelCallNameQuote;
-  QLineEdit* ElEditCallNameQuote;
-  QLabel* ElLabel1;  // "Underlining start code:"; a double click enables both code edits
-  QLineEdit* ElEditCallNameUnderliningStartCode;
-  QLabel* ElLabelCallNameUnderliningEndCode;
-  QLineEdit* ElEditCallNameUnderliningEndCode;
-  QCheckBox* ElCheckBoxCallNameUnderliningFirstPosition;
-  QLabel* ElLabelCallNameUnderliningRTF;
-  zel::FileNameEdit* ElFileNameEditCallNameUnderliningRTF;
-  QPushButton* ElGraphicButtonSpecialConversionCallNameUnderliningPrepare;
-  QPushButton* ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining;
+  QGroupBox* groupBoxSpecialConversionCallNameUnderlining;
+  QLabel* labelCallNameQuote;
+  QLineEdit* editCallNameQuote;
+  QLabel* label1;  // "Underlining start code:"; a double click enables both code edits
+  QLineEdit* editCallNameUnderliningStartCode;
+  QLabel* labelCallNameUnderliningEndCode;
+  QLineEdit* editCallNameUnderliningEndCode;
+  QCheckBox* checkBoxCallNameUnderliningFirstPosition;
+  QLabel* labelCallNameUnderliningRTF;
+  zel::FileNameEdit* fileNameEditCallNameUnderliningRTF;
+  QPushButton* graphicButtonSpecialConversionCallNameUnderliningPrepare;
+  QPushButton* graphicButtonSpecialConversionCallNameUnderliningUnderlining;
 
-  QLabel* ElLabelSpecialConversionsStatus;
-  TStatus_Log_View* ElMemoSpecialConversionsStatus;
+  QLabel* labelSpecialConversionsStatus;
+  StatusLogView* memoSpecialConversionsStatus;
   // The memo as the sink of the conversions' status lines.
-  std::unique_ptr<TMemo_Status_Sink> Status_Sink;
+  std::unique_ptr<MemoStatusSink> statusSink;
 
-  void ElGraphicButtonSpecialConversionORDIToMARRConvertClick();
-  void ElGraphicButtonSpecialConversionCallNameUnderliningPrepareClick();
-  void ElGraphicButtonSpecialConversionCallNameUnderliningUnderliningClick();
-  void ElLabel1DblClick();
+  void graphicButtonSpecialConversionORDIToMARRConvertClick();
+  void graphicButtonSpecialConversionCallNameUnderliningPrepareClick();
+  void graphicButtonSpecialConversionCallNameUnderliningUnderliningClick();
+  void label1DblClick();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   template <class Fn>
-  void Run(QPushButton* button, Fn routine);
+  void run(QPushButton* button, Fn routine);
 
-  FileNameSource GEDCOM_File;
-  FileNameSource Destination_File;
-  QString Settings_Form;
-  QWidget* Watched_Window = nullptr;
+  FileNameSource gedcomFile_;
+  FileNameSource destinationFile_;
+  QString settingsForm_;
+  QWidget* watchedWindow_ = nullptr;
 };
 
 // Puts the page into the main window's page "Special conversions".
-TF_SpecialConversions* Create_Special_Conversions_Page(MainWindowAccess& main);
+SpecialConversionsPage* createSpecialConversionsPage(MainWindowAccess& main);

@@ -14,95 +14,95 @@
 #include <new>
 #include <sys/mman.h>
 
-// ---- TStatus_Lines ----
+// ---- StatusLines ----
 
-void TStatus_Lines::Free::operator()(void* p) const noexcept { std::free(p); }
+void StatusLines::Free::operator()(void* p) const noexcept { std::free(p); }
 
-template <class T>
-TStatus_Lines::Piece<T> TStatus_Lines::New_Piece(std::size_t count) {
+template <class t>
+StatusLines::Piece<t> StatusLines::newPiece(std::size_t count) {
   constexpr std::size_t kHuge = 2 << 20;
-  const std::size_t bytes = (count * sizeof(T) + kHuge - 1) / kHuge * kHuge;
+  const std::size_t bytes = (count * sizeof(t) + kHuge - 1) / kHuge * kHuge;
   void* p = std::aligned_alloc(kHuge, bytes);
   if (!p) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
   ::madvise(p, bytes, MADV_HUGEPAGE);
 #endif
-  return Piece<T>(static_cast<T*>(p));
+  return Piece<t>(static_cast<t*>(p));
 }
 
-void TStatus_Lines::Add(const char* data, std::size_t size) {
-  if (blocks_.empty() || size > kBlock - used_) {
+void StatusLines::add(const char* data, std::size_t size) {
+  if (blocks_.empty() || size > KBlock - used_) {
     // A line never spans two blocks; one longer than a block gets a block of its own.
-    blocks_.push_back(New_Piece<char>(std::max(size, kBlock)));
+    blocks_.push_back(newPiece<char>(std::max(size, KBlock)));
     used_ = 0;
   }
   if (size) std::memcpy(blocks_.back().get() + used_, data, size);
-  if (count_ % kEntries == 0) entries_.push_back(New_Piece<Entry>(kEntries));
-  entries_.back()[count_ % kEntries] = {static_cast<std::uint32_t>(blocks_.size() - 1),
+  if (count_ % KEntries == 0) entries_.push_back(newPiece<Entry>(KEntries));
+  entries_.back()[count_ % KEntries] = {static_cast<std::uint32_t>(blocks_.size() - 1),
                                         static_cast<std::uint32_t>(used_), static_cast<std::uint32_t>(size)};
   ++count_;
   // After a block of its own no further line fits in.
-  used_ = size > kBlock ? kBlock : used_ + size;
+  used_ = size > KBlock ? KBlock : used_ + size;
 }
 
-void TStatus_Lines::Append(QStringView text) {
+void StatusLines::append(QStringView text) {
   // Encoded into a buffer that is kept from call to call: a batch of many lines costs no new
   // memory of its own.
   QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
   const auto need = static_cast<std::size_t>(utf8.requiredSpace(text.size()));
   if (scratch_.size() < need) scratch_.resize(need);
   const char* end = utf8.appendToBuffer(scratch_.data(), text);
-  Append_Utf8(std::string_view(scratch_.data(), static_cast<std::size_t>(end - scratch_.data())));
+  appendUtf8(std::string_view(scratch_.data(), static_cast<std::size_t>(end - scratch_.data())));
 }
 
-void TStatus_Lines::Append_Utf8(std::string_view text) {
+void StatusLines::appendUtf8(std::string_view text) {
   const char* p = text.data();
   const char* const end = p + text.size();
   for (;;) {
     const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     const char* stop = nl ? nl : end;
-    Add(p, static_cast<std::size_t>(stop - p));
+    add(p, static_cast<std::size_t>(stop - p));
     if (!nl) break;
     p = nl + 1;
   }
 }
 
-void TStatus_Lines::Clear() {
+void StatusLines::clear() {
   std::vector<Piece<char>>().swap(blocks_);
   std::vector<Piece<Entry>>().swap(entries_);
   count_ = 0;
   std::string().swap(scratch_);
-  used_ = kBlock;
+  used_ = KBlock;
 }
 
-QString TStatus_Lines::Line(std::size_t i) const {
+QString StatusLines::line(std::size_t i) const {
   if (i >= count_) return {};
-  const Entry& e = At(i);
+  const Entry& e = at(i);
   return QString::fromUtf8(blocks_[e.block].get() + e.offset, static_cast<qsizetype>(e.length));
 }
 
-QString TStatus_Lines::Text(std::size_t first, std::size_t last) const {
+QString StatusLines::text(std::size_t first, std::size_t last) const {
   if (count_ == 0 || first > last || first >= count_) return {};
   last = std::min(last, count_ - 1);
   QByteArray utf8;
   std::size_t size = 0;
-  for (std::size_t i = first; i <= last; ++i) size += At(i).length + 1;
+  for (std::size_t i = first; i <= last; ++i) size += at(i).length + 1;
   utf8.reserve(static_cast<qsizetype>(size));
   for (std::size_t i = first; i <= last; ++i) {
     if (i > first) utf8 += '\n';
-    const Entry& e = At(i);
+    const Entry& e = at(i);
     utf8.append(blocks_[e.block].get() + e.offset, static_cast<qsizetype>(e.length));
   }
   return QString::fromUtf8(utf8);
 }
 
-// ---- TStatus_Log_View ----
+// ---- StatusLogView ----
 
 namespace {
-constexpr int kMargin = 4;
+constexpr int KMargin = 4;
 }
 
-TStatus_Log_View::TStatus_Log_View(QWidget* parent) : QAbstractScrollArea(parent) {
+StatusLogView::StatusLogView(QWidget* parent) : QAbstractScrollArea(parent) {
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);
@@ -113,13 +113,13 @@ TStatus_Log_View::TStatus_Log_View(QWidget* parent) : QAbstractScrollArea(parent
   });
 }
 
-int TStatus_Log_View::lineHeight() const { return std::max(1, fontMetrics().lineSpacing()); }
+int StatusLogView::lineHeight() const { return std::max(1, fontMetrics().lineSpacing()); }
 
-int TStatus_Log_View::visibleRows() const { return std::max(1, viewport()->height() / lineHeight()); }
+int StatusLogView::visibleRows() const { return std::max(1, viewport()->height() / lineHeight()); }
 
-int TStatus_Log_View::rowAt(int y) const { return verticalScrollBar()->value() + std::max(0, y) / lineHeight(); }
+int StatusLogView::rowAt(int y) const { return verticalScrollBar()->value() + std::max(0, y) / lineHeight(); }
 
-void TStatus_Log_View::syncScrollBars() {
+void StatusLogView::syncScrollBars() {
   syncing_ = true;
   QScrollBar* v = verticalScrollBar();
   const int rows = visibleRows();
@@ -132,12 +132,12 @@ void TStatus_Log_View::syncScrollBars() {
 
 // The horizontal range grows with the widest line shown so far: only visible lines are
 // measured.
-void TStatus_Log_View::measureVisible() {
+void StatusLogView::measureVisible() {
   const QFontMetrics fm = fontMetrics();
   const int first = verticalScrollBar()->value();
   const int last = std::min(lineCount(), first + visibleRows() + 1);
   int widest = widest_;
-  for (int i = first; i < last; ++i) widest = std::max(widest, fm.horizontalAdvance(line(i)) + 2 * kMargin);
+  for (int i = first; i < last; ++i) widest = std::max(widest, fm.horizontalAdvance(line(i)) + 2 * KMargin);
   if (widest != widest_ || horizontalScrollBar()->pageStep() != viewport()->width()) {
     widest_ = widest;
     QScrollBar* h = horizontalScrollBar();
@@ -147,20 +147,20 @@ void TStatus_Log_View::measureVisible() {
   }
 }
 
-void TStatus_Log_View::appendLines(QStringView text) {
-  lines_.Append(text);
+void StatusLogView::appendLines(QStringView text) {
+  lines_.append(text);
   syncScrollBars();
   viewport()->update();
 }
 
-void TStatus_Log_View::appendLinesUtf8(std::string_view text) {
-  lines_.Append_Utf8(text);
+void StatusLogView::appendLinesUtf8(std::string_view text) {
+  lines_.appendUtf8(text);
   syncScrollBars();
   viewport()->update();
 }
 
-void TStatus_Log_View::clear() {
-  lines_.Clear();
+void StatusLogView::clear() {
+  lines_.clear();
   anchor_ = current_ = -1;
   widest_ = 0;
   follow_ = true;
@@ -169,13 +169,13 @@ void TStatus_Log_View::clear() {
   viewport()->update();
 }
 
-QString TStatus_Log_View::toPlainText() const { return lines_.Text(0, lines_.Count() ? lines_.Count() - 1 : 0); }
+QString StatusLogView::toPlainText() const { return lines_.text(0, lines_.count() ? lines_.count() - 1 : 0); }
 
-int TStatus_Log_View::selectionFirst() const { return anchor_ < 0 ? -1 : std::min(anchor_, current_); }
+int StatusLogView::selectionFirst() const { return anchor_ < 0 ? -1 : std::min(anchor_, current_); }
 
-int TStatus_Log_View::selectionLast() const { return anchor_ < 0 ? -1 : std::max(anchor_, current_); }
+int StatusLogView::selectionLast() const { return anchor_ < 0 ? -1 : std::max(anchor_, current_); }
 
-void TStatus_Log_View::selectLines(int first, int last) {
+void StatusLogView::selectLines(int first, int last) {
   if (lineCount() == 0 || first < 0 || last < first) {
     anchor_ = current_ = -1;
   } else {
@@ -185,25 +185,25 @@ void TStatus_Log_View::selectLines(int first, int last) {
   viewport()->update();
 }
 
-void TStatus_Log_View::selectAll() { selectLines(0, lineCount() - 1); }
+void StatusLogView::selectAll() { selectLines(0, lineCount() - 1); }
 
-QString TStatus_Log_View::selectedText() const {
+QString StatusLogView::selectedText() const {
   if (anchor_ < 0) return {};
-  return lines_.Text(static_cast<std::size_t>(selectionFirst()), static_cast<std::size_t>(selectionLast()));
+  return lines_.text(static_cast<std::size_t>(selectionFirst()), static_cast<std::size_t>(selectionLast()));
 }
 
-void TStatus_Log_View::copy() {
+void StatusLogView::copy() {
   if (anchor_ >= 0) QApplication::clipboard()->setText(selectedText());
 }
 
-void TStatus_Log_View::paintEvent(QPaintEvent*) {
+void StatusLogView::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   const QPalette& pal = palette();
   const QFontMetrics fm = fontMetrics();
   const int lh = lineHeight();
   const int first = verticalScrollBar()->value();
   const int last = std::min(lineCount(), first + visibleRows() + 1);
-  const int x = kMargin - horizontalScrollBar()->value();
+  const int x = KMargin - horizontalScrollBar()->value();
   const int selFirst = selectionFirst(), selLast = selectionLast();
   const int width = viewport()->width();
   for (int i = first; i < last; ++i) {
@@ -215,17 +215,17 @@ void TStatus_Log_View::paintEvent(QPaintEvent*) {
   }
 }
 
-void TStatus_Log_View::resizeEvent(QResizeEvent* event) {
+void StatusLogView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   syncScrollBars();
 }
 
-void TStatus_Log_View::scrollContentsBy(int, int) {
+void StatusLogView::scrollContentsBy(int, int) {
   measureVisible();
   viewport()->update();
 }
 
-void TStatus_Log_View::moveCurrent(int row, bool extend) {
+void StatusLogView::moveCurrent(int row, bool extend) {
   if (lineCount() == 0) return;
   row = std::clamp(row, 0, lineCount() - 1);
   current_ = row;
@@ -238,7 +238,7 @@ void TStatus_Log_View::moveCurrent(int row, bool extend) {
   viewport()->update();
 }
 
-void TStatus_Log_View::mousePressEvent(QMouseEvent* event) {
+void StatusLogView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
   const int row = rowAt(event->position().toPoint().y());
   if (row >= lineCount()) {
@@ -248,7 +248,7 @@ void TStatus_Log_View::mousePressEvent(QMouseEvent* event) {
   moveCurrent(row, event->modifiers() & Qt::ShiftModifier);
 }
 
-void TStatus_Log_View::mouseMoveEvent(QMouseEvent* event) {
+void StatusLogView::mouseMoveEvent(QMouseEvent* event) {
   if (!(event->buttons() & Qt::LeftButton) || anchor_ < 0) return QAbstractScrollArea::mouseMoveEvent(event);
   const int y = event->position().toPoint().y();
   // Dragging above or below the view scrolls it line by line.
@@ -256,7 +256,7 @@ void TStatus_Log_View::mouseMoveEvent(QMouseEvent* event) {
   moveCurrent(row, true);
 }
 
-void TStatus_Log_View::keyPressEvent(QKeyEvent* event) {
+void StatusLogView::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Copy)) return copy();
   if (event->matches(QKeySequence::SelectAll)) return selectAll();
   const bool extend = event->modifiers() & Qt::ShiftModifier;

@@ -16,57 +16,57 @@
 #include <vector>
 
 // The lines themselves, without a widget.
-class TStatus_Lines {
+class StatusLines {
  public:
   // Appends the text as new last lines: one line per "\n"-separated part.
-  void Append(QStringView text);
+  void append(QStringView text);
   // The same for text that is valid UTF-8, taken as it is.
-  void Append_Utf8(std::string_view text);
-  void Clear();
-  std::size_t Count() const { return count_; }
-  QString Line(std::size_t i) const;
+  void appendUtf8(std::string_view text);
+  void clear();
+  std::size_t count() const { return count_; }
+  QString line(std::size_t i) const;
   // The lines first..last (inclusive), separated by "\n".
-  QString Text(std::size_t first, std::size_t last) const;
+  QString text(std::size_t first, std::size_t last) const;
 
  private:
   struct Entry {
     std::uint32_t block, offset, length;
   };
-  void Add(const char* data, std::size_t size);
-  const Entry& At(std::size_t i) const { return entries_[i / kEntries][i % kEntries]; }
+  void add(const char* data, std::size_t size);
+  const Entry& at(std::size_t i) const { return entries_[i / KEntries][i % KEntries]; }
 
   // Memory in large aligned pieces that the system may back with huge pages: millions of
   // lines then cost a few page faults instead of one per 4 KiB.
   struct Free {
     void operator()(void* p) const noexcept;
   };
-  template <class T>
-  using Piece = std::unique_ptr<T[], Free>;
-  template <class T>
-  static Piece<T> New_Piece(std::size_t count);
+  template <class t>
+  using Piece = std::unique_ptr<t[], Free>;
+  template <class t>
+  static Piece<t> newPiece(std::size_t count);
 
-  static constexpr std::size_t kBlock = 2 << 20;
-  static constexpr std::size_t kEntries = 1 << 17;  // entries per piece of the index
+  static constexpr std::size_t KBlock = 2 << 20;
+  static constexpr std::size_t KEntries = 1 << 17;  // entries per piece of the index
   std::vector<Piece<char>> blocks_;
-  std::size_t used_ = kBlock;  // bytes used in the last block (full: a new one is needed)
+  std::size_t used_ = KBlock;  // bytes used in the last block (full: a new one is needed)
   std::vector<Piece<Entry>> entries_;
   std::size_t count_ = 0;
   std::string scratch_;
 };
 
-class TStatus_Log_View : public QAbstractScrollArea {
+class StatusLogView : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
-  explicit TStatus_Log_View(QWidget* parent = nullptr);
+  explicit StatusLogView(QWidget* parent = nullptr);
 
   // Appends the text ("\n" separates lines) as new last lines.
   void appendLines(QStringView text);
   // The same for text that is valid UTF-8 (no conversion on the way).
   void appendLinesUtf8(std::string_view text);
   void clear();
-  int lineCount() const { return static_cast<int>(lines_.Count()); }
-  QString line(int i) const { return lines_.Line(static_cast<std::size_t>(i)); }
+  int lineCount() const { return static_cast<int>(lines_.count()); }
+  QString line(int i) const { return lines_.line(static_cast<std::size_t>(i)); }
   // Every line, separated by "\n" (as a plain text memo would give it).
   QString toPlainText() const;
   bool isReadOnly() const { return true; }
@@ -99,7 +99,7 @@ class TStatus_Log_View : public QAbstractScrollArea {
   void measureVisible();
   void moveCurrent(int row, bool extend);
 
-  TStatus_Lines lines_;
+  StatusLines lines_;
   int anchor_ = -1, current_ = -1;
   int widest_ = 0;
   bool follow_ = true;

@@ -3,16 +3,16 @@
 #include "platform/Repaint.h"
 #include "app/gui/StatusLogView.h"
 
-void TMemo_Status_Sink::Add_Line(const QString& text) {
+void MemoStatusSink::addLine(const QString& text) {
   memo_->appendLines(text);
   zel::processPendingPaint();
 }
 
-void TMemo_Status_Sink::Add_Lines_Utf8(std::string_view text) {
+void MemoStatusSink::addLinesUtf8(std::string_view text) {
   memo_->appendLinesUtf8(text);
   zel::processPendingPaint();
 }
 
-void TMemo_Status_Sink::Clear() { memo_->clear(); }
+void MemoStatusSink::clear() { memo_->clear(); }
 
-void TMemo_Status_Sink::keepResponsive() { zel::processPendingPaint(true); }
+void MemoStatusSink::keepResponsive() { zel::processPendingPaint(true); }

@@ -4,16 +4,16 @@
 // the run asks to keep it responsive.
 #include "app/core/status/StatusSink.h"
 
-class TStatus_Log_View;
+class StatusLogView;
 
-class TMemo_Status_Sink final : public TStatus_Sink {
+class MemoStatusSink final : public StatusSink {
  public:
-  explicit TMemo_Status_Sink(TStatus_Log_View* memo) : memo_(memo) {}
-  void Add_Line(const QString& text) override;
-  void Add_Lines_Utf8(std::string_view text) override;
-  void Clear() override;
+  explicit MemoStatusSink(StatusLogView* memo) : memo_(memo) {}
+  void addLine(const QString& text) override;
+  void addLinesUtf8(std::string_view text) override;
+  void clear() override;
   void keepResponsive() override;
 
  private:
-  TStatus_Log_View* memo_;
+  StatusLogView* memo_;
 };

@@ -26,11 +26,11 @@ namespace {
 
 
 using zel::named;
-using Disabled_While = zel::DisabledWhile;
+using DisabledWhile = zel::DisabledWhile;
 
 
 // A form of label and edit rows on a page, above the page's stretch.
-QFormLayout* Form_On(QWidget* page) {
+QFormLayout* formOn(QWidget* page) {
   auto* form = new QFormLayout;
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   auto* layout = static_cast<QVBoxLayout*>(page->layout());
@@ -38,7 +38,7 @@ QFormLayout* Form_On(QWidget* page) {
   return form;
 }
 
-QLineEdit* Row(QFormLayout* form, QLabel*& label, const char* labelName, const char* editName, bool password = false) {
+QLineEdit* row(QFormLayout* form, QLabel*& label, const char* labelName, const char* editName, bool password = false) {
   QWidget* parent = form->parentWidget();
   label = named(new QLabel(parent), labelName);
   auto* edit = named(new QLineEdit(parent), editName);
@@ -48,46 +48,46 @@ QLineEdit* Row(QFormLayout* form, QLabel*& label, const char* labelName, const c
   return edit;
 }
 
-TSQL_Parameter SQL_Parameter(QLineEdit* host, QLineEdit* port, QLineEdit* user, QLineEdit* password,
+SqlParameter sqlParameter(QLineEdit* host, QLineEdit* port, QLineEdit* user, QLineEdit* password,
                              QLineEdit* database) {
-  TSQL_Parameter p;
-  p.Host = zel::fromQString(host->text());
-  p.Port = Port_From_Text(zel::fromQString(port->text().trimmed()));
-  p.User = zel::fromQString(user->text());
-  p.Password = zel::fromQString(password->text());
-  p.Database = zel::fromQString(database->text());
+  SqlParameter p;
+  p.host = zel::fromQString(host->text());
+  p.port = portFromText(zel::fromQString(port->text().trimmed()));
+  p.user = zel::fromQString(user->text());
+  p.password = zel::fromQString(password->text());
+  p.database = zel::fromQString(database->text());
   return p;
 }
 
 }  // namespace
 
-TTNG_Pages::TTNG_Pages(MainWindowAccess& main) : QObject(main.mainWidget()), Main(main) {
+TngPages::TngPages(MainWindowAccess& main) : QObject(main.mainWidget()), main_(main) {
   using Page = MainWindowAccess::Page;
   setObjectName("TNG_Pages");
 
   // "5.5 To Format", tab "FTP".
   {
-    QFormLayout* f = Form_On(main.page(Page::TngToFormatFtp));
-    ElEdit_TNG_URL = Row(f, ElLabel_TNG_URL, "ElLabel_TNG_URL", "ElEdit_TNG_URL");
-    ElEdit_TNG_backup_directory =
-        Row(f, ElLabel_TNG_backup_directory, "ElLabel_TNG_backup_directory", "ElEdit_TNG_backup_directory");
-    ElEdit_TNG_Username = Row(f, ElLabel_TNG_Username, "ElLabel_TNG_Username", "ElEdit_TNG_Username");
-    ElEdit_TNG_Password = Row(f, ElLabel_TNG_Password, "ElLabel_TNG_Password", "ElEdit_TNG_Password", true);
+    QFormLayout* f = formOn(main.page(Page::TngToFormatFtp));
+    editTngUrl = row(f, labelTngUrl, "ElLabel_TNG_URL", "ElEdit_TNG_URL");
+    editTngBackupDirectory =
+        row(f, labelTngBackupDirectory, "ElLabel_TNG_backup_directory", "ElEdit_TNG_backup_directory");
+    editTngUsername = row(f, labelTngUsername, "ElLabel_TNG_Username", "ElEdit_TNG_Username");
+    editTngPassword = row(f, labelTngPassword, "ElLabel_TNG_Password", "ElEdit_TNG_Password", true);
     static_cast<QVBoxLayout*>(main.page(Page::TngToFormatFtp)->layout())->addStretch(1);
   }
   // "5.5 To Format", tab "SQL".
   {
     QWidget* page = main.page(Page::TngToFormatSql);
-    QFormLayout* f = Form_On(page);
-    ElEdit_TNG_SQL_Host = Row(f, ElLabel_TNG_SQL_Host, "ElLabel_TNG_SQL_Host", "ElEdit_TNG_SQL_Host");
-    ElEdit_TNG_SQL_Port = Row(f, ElLabel_TNG_SQL_Port, "ElLabel_TNG_SQL_Port", "ElEdit_TNG_SQL_Port");
-    ElEdit_TNG_SQL_Port->setMaximumWidth(100);
-    ElEdit_TNG_SQL_User = Row(f, ElLabel_TNG_SQL_User, "ElLabel_TNG_SQL_User", "ElEdit_TNG_SQL_User");
-    ElEdit_TNG_SQL_Password =
-        Row(f, ElLabel_TNG_SQL_Password, "ElLabel_TNG_SQL_Password", "ElEdit_TNG_SQL_Password", true);
-    ElEdit_TNG_SQL_Database = Row(f, ElLabel_TNG_SQL_Database, "ElLabel_TNG_SQL_Database", "ElEdit_TNG_SQL_Database");
-    ElLabel_TNG_SQL_Remote_Access = named(new QLabel(page), "ElLabel_TNG_SQL_Remote_Access");
-    f->addRow(QString(), ElLabel_TNG_SQL_Remote_Access);
+    QFormLayout* f = formOn(page);
+    editTngSqlHost = row(f, labelTngSqlHost, "ElLabel_TNG_SQL_Host", "ElEdit_TNG_SQL_Host");
+    editTngSqlPort = row(f, labelTngSqlPort, "ElLabel_TNG_SQL_Port", "ElEdit_TNG_SQL_Port");
+    editTngSqlPort->setMaximumWidth(100);
+    editTngSqlUser = row(f, labelTngSqlUser, "ElLabel_TNG_SQL_User", "ElEdit_TNG_SQL_User");
+    editTngSqlPassword =
+        row(f, labelTngSqlPassword, "ElLabel_TNG_SQL_Password", "ElEdit_TNG_SQL_Password", true);
+    editTngSqlDatabase = row(f, labelTngSqlDatabase, "ElLabel_TNG_SQL_Database", "ElEdit_TNG_SQL_Database");
+    labelTngSqlRemoteAccess = named(new QLabel(page), "ElLabel_TNG_SQL_Remote_Access");
+    f->addRow(QString(), labelTngSqlRemoteAccess);
     static_cast<QVBoxLayout*>(page->layout())->addStretch(1);
   }
 
@@ -98,248 +98,248 @@ TTNG_Pages::TTNG_Pages(MainWindowAccess& main) : QObject(main.mainWidget()), Mai
     auto* f = new QFormLayout;
     f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     layout->insertLayout(0, f);
-    ElLabel_TNG_To_TNG_Source_File = named(new QLabel(page), "ElLabel_TNG_To_TNG_Source_File");
-    ElFileNameEdit_TNG_To_TNG_Source_File = named(new zel::FileNameEdit(page, zel::FileNameEdit::Mode::Open),
+    labelTngToTngSourceFile = named(new QLabel(page), "ElLabel_TNG_To_TNG_Source_File");
+    fileNameEditTngToTngSourceFile = named(new zel::FileNameEdit(page, zel::FileNameEdit::Mode::Open),
                                                   "ElFileNameEdit_TNG_To_TNG_Source_File");
-    ElLabel_TNG_To_TNG_Source_File->setBuddy(ElFileNameEdit_TNG_To_TNG_Source_File);
-    f->addRow(ElLabel_TNG_To_TNG_Source_File, ElFileNameEdit_TNG_To_TNG_Source_File);
-    ElLabel_TNG_To_TNG_Tree_ID = named(new QLabel(page), "ElLabel_TNG_To_TNG_Tree_ID");
-    ElEdit_TNG_To_TNG_Tree_ID = named(new QLineEdit(page), "ElEdit_TNG_To_TNG_Tree_ID");
-    ElEdit_TNG_To_TNG_Tree_ID->setMaximumWidth(160);
-    ElLabel_TNG_To_TNG_Tree_ID->setBuddy(ElEdit_TNG_To_TNG_Tree_ID);
-    ElLabel_TNG_To_TNG_Tree_ID_Note = named(new QLabel(page), "ElLabel_TNG_To_TNG_Tree_ID_Note");
+    labelTngToTngSourceFile->setBuddy(fileNameEditTngToTngSourceFile);
+    f->addRow(labelTngToTngSourceFile, fileNameEditTngToTngSourceFile);
+    labelTngToTngTreeId = named(new QLabel(page), "ElLabel_TNG_To_TNG_Tree_ID");
+    editTngToTngTreeId = named(new QLineEdit(page), "ElEdit_TNG_To_TNG_Tree_ID");
+    editTngToTngTreeId->setMaximumWidth(160);
+    labelTngToTngTreeId->setBuddy(editTngToTngTreeId);
+    labelTngToTngTreeIdNote = named(new QLabel(page), "ElLabel_TNG_To_TNG_Tree_ID_Note");
     auto* treeRow = new QHBoxLayout;
-    treeRow->addWidget(ElEdit_TNG_To_TNG_Tree_ID);
-    treeRow->addWidget(ElLabel_TNG_To_TNG_Tree_ID_Note, 1);
-    f->addRow(ElLabel_TNG_To_TNG_Tree_ID, treeRow);
+    treeRow->addWidget(editTngToTngTreeId);
+    treeRow->addWidget(labelTngToTngTreeIdNote, 1);
+    f->addRow(labelTngToTngTreeId, treeRow);
 
-    ElGraphicButton_Complete = named(new QPushButton(page), "ElGraphicButton_Complete");
+    buttonComplete = named(new QPushButton(page), "ElGraphicButton_Complete");
     auto* row = new QHBoxLayout;
-    row->addWidget(ElGraphicButton_Complete);
+    row->addWidget(buttonComplete);
     row->addStretch(1);
     layout->addLayout(row);
-    ElLabel_TNG_To_TNG_Status = named(new QLabel(page), "ElLabel_TNG_To_TNG_Status");
-    ElMemo_TNG_To_TNG_Status = named(new TStatus_Log_View(page), "ElMemo_TNG_To_TNG_Status");
-    Status_Sink = std::make_unique<TMemo_Status_Sink>(ElMemo_TNG_To_TNG_Status);
-    ElLabel_TNG_To_TNG_Status->setBuddy(ElMemo_TNG_To_TNG_Status);
-    layout->addWidget(ElLabel_TNG_To_TNG_Status);
-    layout->addWidget(ElMemo_TNG_To_TNG_Status, 1);
+    labelTngToTngStatus = named(new QLabel(page), "ElLabel_TNG_To_TNG_Status");
+    memoTngToTngStatus = named(new StatusLogView(page), "ElMemo_TNG_To_TNG_Status");
+    statusSink = std::make_unique<MemoStatusSink>(memoTngToTngStatus);
+    labelTngToTngStatus->setBuddy(memoTngToTngStatus);
+    layout->addWidget(labelTngToTngStatus);
+    layout->addWidget(memoTngToTngStatus, 1);
   }
   // "Format To TNG", tab "Places - local file".
   {
     QWidget* page = main.page(Page::TngToTngLocal);
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
-    ElLabel_TNG_To_TNG_Place_File = named(new QLabel(page), "ElLabel_TNG_To_TNG_Place_File");
-    ElFileNameEdit_TNG_To_TNG_Place_File = named(new zel::FileNameEdit(page, zel::FileNameEdit::Mode::Open),
+    labelTngToTngPlaceFile = named(new QLabel(page), "ElLabel_TNG_To_TNG_Place_File");
+    fileNameEditTngToTngPlaceFile = named(new zel::FileNameEdit(page, zel::FileNameEdit::Mode::Open),
                                                  "ElFileNameEdit_TNG_To_TNG_Place_File");
-    ElLabel_TNG_To_TNG_Place_File->setBuddy(ElFileNameEdit_TNG_To_TNG_Place_File);
-    layout->addWidget(ElLabel_TNG_To_TNG_Place_File);
-    layout->addWidget(ElFileNameEdit_TNG_To_TNG_Place_File);
+    labelTngToTngPlaceFile->setBuddy(fileNameEditTngToTngPlaceFile);
+    layout->addWidget(labelTngToTngPlaceFile);
+    layout->addWidget(fileNameEditTngToTngPlaceFile);
     layout->addStretch(1);
   }
   // "Format To TNG", tab "FTP".
   {
-    QFormLayout* f = Form_On(main.page(Page::TngToTngFtp));
-    ElEdit_TNG_To_TNG_FTP_Host =
-        Row(f, ElLabel_TNG_To_TNG_FTP_Host, "ElLabel_TNG_To_TNG_FTP_Host", "ElEdit_TNG_To_TNG_FTP_Host");
-    ElEdit_TNG_To_TNG_FTP_Backup_Directory =
-        Row(f, ElLabel_TNG_To_TNG_FTP_Backup_Directory, "ElLabel_TNG_To_TNG_FTP_Backup_Directory",
+    QFormLayout* f = formOn(main.page(Page::TngToTngFtp));
+    editTngToTngFtpHost =
+        row(f, labelTngToTngFtpHost, "ElLabel_TNG_To_TNG_FTP_Host", "ElEdit_TNG_To_TNG_FTP_Host");
+    editTngToTngFtpBackupDirectory =
+        row(f, labelTngToTngFtpBackupDirectory, "ElLabel_TNG_To_TNG_FTP_Backup_Directory",
             "ElEdit_TNG_To_TNG_FTP_Backup_Directory");
-    ElEdit_TNG_To_TNG_FTP_Username = Row(f, ElLabel_TNG_To_TNG_FTP_Username, "ElLabel_TNG_To_TNG_FTP_Username",
+    editTngToTngFtpUsername = row(f, labelTngToTngFtpUsername, "ElLabel_TNG_To_TNG_FTP_Username",
                                          "ElEdit_TNG_To_TNG_FTP_Username");
-    ElEdit_TNG_To_TNG_FTP_Password = Row(f, ElLabel_TNG_To_TNG_FTP_Password, "ElLabel_TNG_To_TNG_FTP_Password",
+    editTngToTngFtpPassword = row(f, labelTngToTngFtpPassword, "ElLabel_TNG_To_TNG_FTP_Password",
                                          "ElEdit_TNG_To_TNG_FTP_Password", true);
     static_cast<QVBoxLayout*>(main.page(Page::TngToTngFtp)->layout())->addStretch(1);
   }
   // "Format To TNG", tab "SQL".
   {
     QWidget* page = main.page(Page::TngToTngSql);
-    QFormLayout* f = Form_On(page);
-    ElEdit_TNG_To_TNG_SQL_Host =
-        Row(f, ElLabel_TNG_To_TNG_SQL_Host, "ElLabel_TNG_To_TNG_SQL_Host", "ElEdit_TNG_To_TNG_SQL_Host");
-    ElEdit_TNG_To_TNG_SQL_User =
-        Row(f, ElLabel_TNG_To_TNG_SQL_User, "ElLabel_TNG_To_TNG_SQL_User", "ElEdit_TNG_To_TNG_SQL_User");
-    ElEdit_TNG_To_TNG_SQL_Port =
-        Row(f, ElLabel_TNG_To_TNG_SQL_Port, "ElLabel_TNG_To_TNG_SQL_Port", "ElEdit_TNG_To_TNG_SQL_Port");
-    ElEdit_TNG_To_TNG_SQL_Port->setMaximumWidth(100);
-    ElEdit_TNG_To_TNG_SQL_Password = Row(f, ElLabel_TNG_To_TNG_SQL_Password, "ElLabel_TNG_To_TNG_SQL_Password",
+    QFormLayout* f = formOn(page);
+    editTngToTngSqlHost =
+        row(f, labelTngToTngSqlHost, "ElLabel_TNG_To_TNG_SQL_Host", "ElEdit_TNG_To_TNG_SQL_Host");
+    editTngToTngSqlUser =
+        row(f, labelTngToTngSqlUser, "ElLabel_TNG_To_TNG_SQL_User", "ElEdit_TNG_To_TNG_SQL_User");
+    editTngToTngSqlPort =
+        row(f, labelTngToTngSqlPort, "ElLabel_TNG_To_TNG_SQL_Port", "ElEdit_TNG_To_TNG_SQL_Port");
+    editTngToTngSqlPort->setMaximumWidth(100);
+    editTngToTngSqlPassword = row(f, labelTngToTngSqlPassword, "ElLabel_TNG_To_TNG_SQL_Password",
                                          "ElEdit_TNG_To_TNG_SQL_Password", true);
-    ElEdit_TNG_To_TNG_SQL_Database = Row(f, ElLabel_TNG_To_TNG_SQL_Database, "ElLabel_TNG_To_TNG_SQL_Database",
+    editTngToTngSqlDatabase = row(f, labelTngToTngSqlDatabase, "ElLabel_TNG_To_TNG_SQL_Database",
                                          "ElEdit_TNG_To_TNG_SQL_Database");
-    ElGraphicButton_TNG_To_TNG_SQL_Transfer_Data =
+    buttonTngToTngSqlTransferData =
         named(new QPushButton(page), "ElGraphicButton_TNG_To_TNG_SQL_Transfer_Data");
     auto* row = new QHBoxLayout;
-    row->addWidget(ElGraphicButton_TNG_To_TNG_SQL_Transfer_Data);
+    row->addWidget(buttonTngToTngSqlTransferData);
     row->addStretch(1);
     f->addRow(QString(), row);
     static_cast<QVBoxLayout*>(page->layout())->addStretch(1);
   }
 
-  connect(ElGraphicButton_Complete, &QPushButton::clicked, this,
-          zel::guardedSlot(main.mainWidget(), [this] { ElGraphicButton_CompleteClick(); }));
-  connect(ElGraphicButton_TNG_To_TNG_SQL_Transfer_Data, &QPushButton::clicked, this,
-          zel::guardedSlot(main.mainWidget(), [this] { ElGraphicButton_TNG_To_TNG_SQL_Transfer_DataClick(); }));
-  main.whenRetranslated(this, [this] { Retranslate(); });
+  connect(buttonComplete, &QPushButton::clicked, this,
+          zel::guardedSlot(main.mainWidget(), [this] { buttonCompleteClick(); }));
+  connect(buttonTngToTngSqlTransferData, &QPushButton::clicked, this,
+          zel::guardedSlot(main.mainWidget(), [this] { buttonTngToTngSqlTransferDataClick(); }));
+  main.whenRetranslated(this, [this] { retranslate(); });
   main.mainWidget()->installEventFilter(this);
-  Retranslate();
+  retranslate();
 }
 
-TTNG_Pages::~TTNG_Pages() = default;
+TngPages::~TngPages() = default;
 
-void TTNG_Pages::Retranslate() {
-  const QString url = tr("TNG Url:"), dir = tr("TNG backup directory:"), user = tr("FTP Username:"),
-                pw = tr("FTP Password:");
-  ElLabel_TNG_URL->setText(url);
-  ElLabel_TNG_backup_directory->setText(dir);
-  ElLabel_TNG_Username->setText(user);
-  ElLabel_TNG_Password->setText(pw);
-  ElLabel_TNG_To_TNG_FTP_Host->setText(url);
-  ElLabel_TNG_To_TNG_FTP_Backup_Directory->setText(dir);
-  ElLabel_TNG_To_TNG_FTP_Username->setText(user);
-  ElLabel_TNG_To_TNG_FTP_Password->setText(pw);
-  for (QLabel* l : {ElLabel_TNG_SQL_Host, ElLabel_TNG_To_TNG_SQL_Host}) l->setText(tr("Host:"));
-  for (QLabel* l : {ElLabel_TNG_SQL_Port, ElLabel_TNG_To_TNG_SQL_Port}) l->setText(tr("Port (default 3306):"));
-  for (QLabel* l : {ElLabel_TNG_SQL_User, ElLabel_TNG_To_TNG_SQL_User}) l->setText(tr("User:"));
-  for (QLabel* l : {ElLabel_TNG_SQL_Password, ElLabel_TNG_To_TNG_SQL_Password}) l->setText(tr("Password:"));
-  for (QLabel* l : {ElLabel_TNG_SQL_Database, ElLabel_TNG_To_TNG_SQL_Database}) l->setText(tr("Database:"));
-  ElLabel_TNG_SQL_Remote_Access->setText(tr("Remote access required!") + "\n" +
-                                         tr("Please ask Internet Service Provider (ISP)!"));
-  ElLabel_TNG_To_TNG_Source_File->setText(tr("Source file:"));
-  ElFileNameEdit_TNG_To_TNG_Source_File->setFilter(tr("GEDCOM files (*.ged);;All files (*)"));
-  ElFileNameEdit_TNG_To_TNG_Source_File->setDialogCaption(tr("Source file"));
-  ElLabel_TNG_To_TNG_Tree_ID->setText(tr("Tree ID:"));
-  ElLabel_TNG_To_TNG_Tree_ID_Note->setText(tr("(If empty, all places in all trees will be modified)"));
-  ElLabel_TNG_To_TNG_Place_File->setText(tr("Places - Local file (tng_places.bak):"));
-  ElFileNameEdit_TNG_To_TNG_Place_File->setFilter(tr("TNG places file (*.bak);;All files (*)"));
-  ElFileNameEdit_TNG_To_TNG_Place_File->setDialogCaption(tr("Places - Local file (tng_places.bak)"));
-  ElGraphicButton_TNG_To_TNG_SQL_Transfer_Data->setText(tr("Use same data"));
-  ElGraphicButton_Complete->setText(tr("Complete"));
-  ElLabel_TNG_To_TNG_Status->setText(tr("Status:"));
+void TngPages::retranslate() {
+  const QString url = translated("TNG Url:"), dir = translated("TNG backup directory:"), user = translated("FTP Username:"),
+                pw = translated("FTP Password:");
+  labelTngUrl->setText(url);
+  labelTngBackupDirectory->setText(dir);
+  labelTngUsername->setText(user);
+  labelTngPassword->setText(pw);
+  labelTngToTngFtpHost->setText(url);
+  labelTngToTngFtpBackupDirectory->setText(dir);
+  labelTngToTngFtpUsername->setText(user);
+  labelTngToTngFtpPassword->setText(pw);
+  for (QLabel* l : {labelTngSqlHost, labelTngToTngSqlHost}) l->setText(translated("Host:"));
+  for (QLabel* l : {labelTngSqlPort, labelTngToTngSqlPort}) l->setText(translated("Port (default 3306):"));
+  for (QLabel* l : {labelTngSqlUser, labelTngToTngSqlUser}) l->setText(translated("User:"));
+  for (QLabel* l : {labelTngSqlPassword, labelTngToTngSqlPassword}) l->setText(translated("Password:"));
+  for (QLabel* l : {labelTngSqlDatabase, labelTngToTngSqlDatabase}) l->setText(translated("Database:"));
+  labelTngSqlRemoteAccess->setText(translated("Remote access required!") + "\n" +
+                                         translated("Please ask Internet Service Provider (ISP)!"));
+  labelTngToTngSourceFile->setText(translated("Source file:"));
+  fileNameEditTngToTngSourceFile->setFilter(translated("GEDCOM files (*.ged);;All files (*)"));
+  fileNameEditTngToTngSourceFile->setDialogCaption(translated("Source file"));
+  labelTngToTngTreeId->setText(translated("Tree ID:"));
+  labelTngToTngTreeIdNote->setText(translated("(If empty, all places in all trees will be modified)"));
+  labelTngToTngPlaceFile->setText(translated("Places - Local file (tng_places.bak):"));
+  fileNameEditTngToTngPlaceFile->setFilter(translated("TNG places file (*.bak);;All files (*)"));
+  fileNameEditTngToTngPlaceFile->setDialogCaption(translated("Places - Local file (tng_places.bak)"));
+  buttonTngToTngSqlTransferData->setText(translated("Use same data"));
+  buttonComplete->setText(translated("Complete"));
+  labelTngToTngStatus->setText(translated("Status:"));
 }
 
-TTNG_FTP_Access TTNG_Pages::Convert_FTP_Access() const {
-  return {zel::fromQString(ElEdit_TNG_URL->text().trimmed()), zel::fromQString(ElEdit_TNG_backup_directory->text()),
-          zel::fromQString(ElEdit_TNG_Username->text()), zel::fromQString(ElEdit_TNG_Password->text())};
+TngFtpAccess TngPages::convertFtpAccess() const {
+  return {zel::fromQString(editTngUrl->text().trimmed()), zel::fromQString(editTngBackupDirectory->text()),
+          zel::fromQString(editTngUsername->text()), zel::fromQString(editTngPassword->text())};
 }
 
-TSQL_Parameter TTNG_Pages::Convert_SQL_Parameter() const {
-  return SQL_Parameter(ElEdit_TNG_SQL_Host, ElEdit_TNG_SQL_Port, ElEdit_TNG_SQL_User, ElEdit_TNG_SQL_Password,
-                       ElEdit_TNG_SQL_Database);
+SqlParameter TngPages::convertSqlParameter() const {
+  return sqlParameter(editTngSqlHost, editTngSqlPort, editTngSqlUser, editTngSqlPassword,
+                       editTngSqlDatabase);
 }
 
-TTNG_FTP_Access TTNG_Pages::Complete_FTP_Access() const {
-  return {zel::fromQString(ElEdit_TNG_To_TNG_FTP_Host->text().trimmed()),
-          zel::fromQString(ElEdit_TNG_To_TNG_FTP_Backup_Directory->text()),
-          zel::fromQString(ElEdit_TNG_To_TNG_FTP_Username->text()),
-          zel::fromQString(ElEdit_TNG_To_TNG_FTP_Password->text())};
+TngFtpAccess TngPages::completeFtpAccess() const {
+  return {zel::fromQString(editTngToTngFtpHost->text().trimmed()),
+          zel::fromQString(editTngToTngFtpBackupDirectory->text()),
+          zel::fromQString(editTngToTngFtpUsername->text()),
+          zel::fromQString(editTngToTngFtpPassword->text())};
 }
 
-TSQL_Parameter TTNG_Pages::Complete_SQL_Parameter() const {
-  return SQL_Parameter(ElEdit_TNG_To_TNG_SQL_Host, ElEdit_TNG_To_TNG_SQL_Port, ElEdit_TNG_To_TNG_SQL_User,
-                       ElEdit_TNG_To_TNG_SQL_Password, ElEdit_TNG_To_TNG_SQL_Database);
+SqlParameter TngPages::completeSqlParameter() const {
+  return sqlParameter(editTngToTngSqlHost, editTngToTngSqlPort, editTngToTngSqlUser,
+                       editTngToTngSqlPassword, editTngToTngSqlDatabase);
 }
 
-void TTNG_Pages::Fetch_Places(const TConvert_Parameters& P, TTNG_Places_Mode mode) {
-  if (mode == TTNG_Places_Mode::FTP) {
-    TTNG_FTP_Session session;
-    Download_TNG_Places_File(session, Convert_FTP_Access(), P.TNGPlacesFile, true, P.StatusMemo);
-  } else if (mode == TTNG_Places_Mode::SQL) {
-    Fetch_TNG_Places_By_SQL(Convert_SQL_Parameter(), P.TNGPlacesFile, P.StatusMemo);
+void TngPages::fetchPlaces(const ConvertParameters& p, TngPlacesMode mode) {
+  if (mode == TngPlacesMode::Ftp) {
+    TngFtpSession session;
+    downloadTngPlacesFile(session, convertFtpAccess(), p.tngPlacesFile, true, p.statusMemo);
+  } else if (mode == TngPlacesMode::Sql) {
+    fetchTngPlacesBySql(convertSqlParameter(), p.tngPlacesFile, p.statusMemo);
   }
 }
 
-int TTNG_Pages::Start_Complete() {
-  TConvert_Parameters P;
-  P.SourceFile = zel::fromQString(Main.inputFile());
-  P.DestinationFile = zel::fromQString(ElFileNameEdit_TNG_To_TNG_Source_File->text());
-  P.Format = 0;
-  P.PlaceSource = 1;  // the TNG site's places
-  P.TNGPlacesFile = zel::fromQString(ElFileNameEdit_TNG_To_TNG_Place_File->text());
-  P.StatusMemo = Status_Sink.get();
-  TComplete_Sources S;
-  S.Table = &Main.context().tngPlaces;
-  S.dataFolder = Main.context().folders.data;
-  S.Tree_ID = zel::fromQString(ElEdit_TNG_To_TNG_Tree_ID->text().trimmed());
-  S.Mode = Main.completeTngMode();
-  if (S.Mode == TTNG_Complete_Mode::FTP) S.FTP = Complete_FTP_Access();
-  if (S.Mode == TTNG_Complete_Mode::SQL) S.SQL = Complete_SQL_Parameter();
-  return Complete_TNG_Places(P, S);
+int TngPages::startComplete() {
+  ConvertParameters p;
+  p.sourceFile = zel::fromQString(main_.inputFile());
+  p.destinationFile = zel::fromQString(fileNameEditTngToTngSourceFile->text());
+  p.format = 0;
+  p.placeSource = 1;  // the TNG site's places
+  p.tngPlacesFile = zel::fromQString(fileNameEditTngToTngPlaceFile->text());
+  p.statusMemo = statusSink.get();
+  CompleteSources s;
+  s.table = &main_.context().tngPlaces;
+  s.dataFolder = main_.context().folders.data;
+  s.treeId = zel::fromQString(editTngToTngTreeId->text().trimmed());
+  s.mode = main_.completeTngMode();
+  if (s.mode == TngCompleteMode::Ftp) s.ftp = completeFtpAccess();
+  if (s.mode == TngCompleteMode::Sql) s.sql = completeSqlParameter();
+  return completeTngPlaces(p, s);
 }
 
-void TTNG_Pages::ElGraphicButton_CompleteClick() {
-  Disabled_While disabled(ElGraphicButton_Complete);
+void TngPages::buttonCompleteClick() {
+  DisabledWhile disabled(buttonComplete);
   zel::BusyCursor busy;
-  Start_Complete();
+  startComplete();
 }
 
-void TTNG_Pages::ElGraphicButton_TNG_To_TNG_SQL_Transfer_DataClick() {
-  ElEdit_TNG_To_TNG_SQL_Host->setText(ElEdit_TNG_SQL_Host->text());
-  ElEdit_TNG_To_TNG_SQL_Port->setText(ElEdit_TNG_SQL_Port->text());
-  ElEdit_TNG_To_TNG_SQL_User->setText(ElEdit_TNG_SQL_User->text());
-  ElEdit_TNG_To_TNG_SQL_Password->setText(ElEdit_TNG_SQL_Password->text());
-  ElEdit_TNG_To_TNG_SQL_Database->setText(ElEdit_TNG_SQL_Database->text());
+void TngPages::buttonTngToTngSqlTransferDataClick() {
+  editTngToTngSqlHost->setText(editTngSqlHost->text());
+  editTngToTngSqlPort->setText(editTngSqlPort->text());
+  editTngToTngSqlUser->setText(editTngSqlUser->text());
+  editTngToTngSqlPassword->setText(editTngSqlPassword->text());
+  editTngToTngSqlDatabase->setText(editTngSqlDatabase->text());
 }
 
 namespace {
 
-struct TStored {
+struct Stored {
   QLineEdit* edit;
   bool password;
 };
 
 // The stored edits of the TNG page; passwords are stored protected.
-std::vector<TStored> Stored_Edits(const TTNG_Pages& p, const TConvert_Pages* convert) {
+std::vector<Stored> storedEdits(const TngPages& p, const ConvertPages* convert) {
   return {
-      {convert ? convert->ElFileNameEdit_TNG_Places : nullptr, false},
-      {p.ElEdit_TNG_URL, false},
-      {p.ElEdit_TNG_backup_directory, false},
-      {p.ElEdit_TNG_Username, false},
-      {p.ElEdit_TNG_Password, true},
-      {p.ElEdit_TNG_SQL_Host, false},
-      {p.ElEdit_TNG_SQL_Port, false},
-      {p.ElEdit_TNG_SQL_User, false},
-      {p.ElEdit_TNG_SQL_Password, true},
-      {p.ElEdit_TNG_SQL_Database, false},
-      {p.ElEdit_TNG_To_TNG_Tree_ID, false},
-      {p.ElFileNameEdit_TNG_To_TNG_Source_File, false},
-      {p.ElFileNameEdit_TNG_To_TNG_Place_File, false},
-      {p.ElEdit_TNG_To_TNG_FTP_Host, false},
-      {p.ElEdit_TNG_To_TNG_FTP_Backup_Directory, false},
-      {p.ElEdit_TNG_To_TNG_FTP_Username, false},
-      {p.ElEdit_TNG_To_TNG_FTP_Password, true},
-      {p.ElEdit_TNG_To_TNG_SQL_Host, false},
-      {p.ElEdit_TNG_To_TNG_SQL_Port, false},
-      {p.ElEdit_TNG_To_TNG_SQL_User, false},
-      {p.ElEdit_TNG_To_TNG_SQL_Password, true},
-      {p.ElEdit_TNG_To_TNG_SQL_Database, false}};
+      {convert ? convert->fileNameEditTngPlaces : nullptr, false},
+      {p.editTngUrl, false},
+      {p.editTngBackupDirectory, false},
+      {p.editTngUsername, false},
+      {p.editTngPassword, true},
+      {p.editTngSqlHost, false},
+      {p.editTngSqlPort, false},
+      {p.editTngSqlUser, false},
+      {p.editTngSqlPassword, true},
+      {p.editTngSqlDatabase, false},
+      {p.editTngToTngTreeId, false},
+      {p.fileNameEditTngToTngSourceFile, false},
+      {p.fileNameEditTngToTngPlaceFile, false},
+      {p.editTngToTngFtpHost, false},
+      {p.editTngToTngFtpBackupDirectory, false},
+      {p.editTngToTngFtpUsername, false},
+      {p.editTngToTngFtpPassword, true},
+      {p.editTngToTngSqlHost, false},
+      {p.editTngToTngSqlPort, false},
+      {p.editTngToTngSqlUser, false},
+      {p.editTngToTngSqlPassword, true},
+      {p.editTngToTngSqlDatabase, false}};
 }
 
 }  // namespace
 
-void TTNG_Pages::Restore_Settings() {
+void TngPages::restoreSettings() {
   zel::FormPersist table("F_Main");
-  Add_Stored(table);
-  table.Restore();
+  addStored(table);
+  table.restore();
 }
 
-void TTNG_Pages::Save_Settings() {
+void TngPages::saveSettings() {
   zel::FormPersist table("F_Main");
-  Add_Stored(table);
-  table.Save();
+  addStored(table);
+  table.save();
 }
 
-void TTNG_Pages::Add_Stored(zel::FormPersist& table) {
-  for (const TStored& s : Stored_Edits(*this, Main.mainWidget()->findChild<TConvert_Pages*>()))
-    if (s.edit) table.Text(s.edit, s.password);
+void TngPages::addStored(zel::FormPersist& table) {
+  for (const Stored& s : storedEdits(*this, main_.mainWidget()->findChild<ConvertPages*>()))
+    if (s.edit) table.text(s.edit, s.password);
 }
 
-bool TTNG_Pages::eventFilter(QObject* watched, QEvent* event) {
-  QWidget* window = Main.mainWidget();
+bool TngPages::eventFilter(QObject* watched, QEvent* event) {
+  QWidget* window = main_.mainWidget();
   if (watched == window && !event->spontaneous()) {
-    if (event->type() == QEvent::Show) zel::guarded(window, [this] { Restore_Settings(); });
-    if (event->type() == QEvent::Hide) zel::guarded(window, [this] { Save_Settings(); });
+    if (event->type() == QEvent::Show) zel::guarded(window, [this] { restoreSettings(); });
+    if (event->type() == QEvent::Hide) zel::guarded(window, [this] { saveSettings(); });
   }
   return QObject::eventFilter(watched, event);
 }
 
-TTNG_Pages* Create_TNG_Pages(MainWindowAccess& main) { return new TTNG_Pages(main); }
+TngPages* createTngPages(MainWindowAccess& main) { return new TngPages(main); }

@@ -4,6 +4,7 @@
 // the site's places by local file, FTP or SQL). The edits are stored with the window's
 // settings; passwords only in protected form.
 #include <QObject>
+#include "platform/Translation.h"
 
 #include <memory>
 
@@ -13,7 +14,7 @@
 
 class QLabel;
 class QLineEdit;
-class TStatus_Log_View;
+class StatusLogView;
 class QPushButton;
 class MainWindowAccess;
 
@@ -22,92 +23,93 @@ class FileNameEdit;
 class FormPersist;
 }
 
-class TTNG_Pages : public QObject {
+class TngPages : public QObject {
   Q_OBJECT
+  ZELVORA_TRANSLATION_CONTEXT("TTNG_Pages")
  public:
-  explicit TTNG_Pages(MainWindowAccess& main);
-  ~TTNG_Pages() override;
+  explicit TngPages(MainWindowAccess& main);
+  ~TngPages() override;
 
   // The access data of the tabs.
-  TTNG_FTP_Access Convert_FTP_Access() const;
-  TSQL_Parameter Convert_SQL_Parameter() const;
-  TTNG_FTP_Access Complete_FTP_Access() const;
-  TSQL_Parameter Complete_SQL_Parameter() const;
+  TngFtpAccess convertFtpAccess() const;
+  SqlParameter convertSqlParameter() const;
+  TngFtpAccess completeFtpAccess() const;
+  SqlParameter completeSqlParameter() const;
 
   // Fetches the conversion's TNG places by the active tab of "5.5 To Format".
-  void Fetch_Places(const TConvert_Parameters& P, TTNG_Places_Mode mode);
+  void fetchPlaces(const ConvertParameters& p, TngPlacesMode mode);
   // Starts the completion from the page's inputs.
-  int Start_Complete();
+  int startComplete();
 
-  void Restore_Settings();
-  void Save_Settings();
+  void restoreSettings();
+  void saveSettings();
   // Adds the stored edits (passwords protected) to a table of the main window's key.
-  void Add_Stored(zel::FormPersist& table);
+  void addStored(zel::FormPersist& table);
 
   // "5.5 To Format", tab "FTP".
-  QLabel* ElLabel_TNG_URL;
-  QLineEdit* ElEdit_TNG_URL;
-  QLabel* ElLabel_TNG_backup_directory;
-  QLineEdit* ElEdit_TNG_backup_directory;
-  QLabel* ElLabel_TNG_Username;
-  QLineEdit* ElEdit_TNG_Username;
-  QLabel* ElLabel_TNG_Password;
-  QLineEdit* ElEdit_TNG_Password;
+  QLabel* labelTngUrl;
+  QLineEdit* editTngUrl;
+  QLabel* labelTngBackupDirectory;
+  QLineEdit* editTngBackupDirectory;
+  QLabel* labelTngUsername;
+  QLineEdit* editTngUsername;
+  QLabel* labelTngPassword;
+  QLineEdit* editTngPassword;
   // "5.5 To Format", tab "SQL".
-  QLabel* ElLabel_TNG_SQL_Host;
-  QLineEdit* ElEdit_TNG_SQL_Host;
-  QLabel* ElLabel_TNG_SQL_Port;
-  QLineEdit* ElEdit_TNG_SQL_Port;
-  QLabel* ElLabel_TNG_SQL_User;
-  QLineEdit* ElEdit_TNG_SQL_User;
-  QLabel* ElLabel_TNG_SQL_Password;
-  QLineEdit* ElEdit_TNG_SQL_Password;
-  QLabel* ElLabel_TNG_SQL_Database;
-  QLineEdit* ElEdit_TNG_SQL_Database;
-  QLabel* ElLabel_TNG_SQL_Remote_Access;
+  QLabel* labelTngSqlHost;
+  QLineEdit* editTngSqlHost;
+  QLabel* labelTngSqlPort;
+  QLineEdit* editTngSqlPort;
+  QLabel* labelTngSqlUser;
+  QLineEdit* editTngSqlUser;
+  QLabel* labelTngSqlPassword;
+  QLineEdit* editTngSqlPassword;
+  QLabel* labelTngSqlDatabase;
+  QLineEdit* editTngSqlDatabase;
+  QLabel* labelTngSqlRemoteAccess;
 
   // "Format To TNG".
-  QLabel* ElLabel_TNG_To_TNG_Source_File;
-  zel::FileNameEdit* ElFileNameEdit_TNG_To_TNG_Source_File;
-  QLabel* ElLabel_TNG_To_TNG_Tree_ID;
-  QLineEdit* ElEdit_TNG_To_TNG_Tree_ID;
-  QLabel* ElLabel_TNG_To_TNG_Tree_ID_Note;
-  QLabel* ElLabel_TNG_To_TNG_Place_File;
-  zel::FileNameEdit* ElFileNameEdit_TNG_To_TNG_Place_File;
-  QLabel* ElLabel_TNG_To_TNG_FTP_Host;
-  QLineEdit* ElEdit_TNG_To_TNG_FTP_Host;
-  QLabel* ElLabel_TNG_To_TNG_FTP_Backup_Directory;
-  QLineEdit* ElEdit_TNG_To_TNG_FTP_Backup_Directory;
-  QLabel* ElLabel_TNG_To_TNG_FTP_Username;
-  QLineEdit* ElEdit_TNG_To_TNG_FTP_Username;
-  QLabel* ElLabel_TNG_To_TNG_FTP_Password;
-  QLineEdit* ElEdit_TNG_To_TNG_FTP_Password;
-  QLabel* ElLabel_TNG_To_TNG_SQL_Host;
-  QLineEdit* ElEdit_TNG_To_TNG_SQL_Host;
-  QLabel* ElLabel_TNG_To_TNG_SQL_User;
-  QLineEdit* ElEdit_TNG_To_TNG_SQL_User;
-  QLabel* ElLabel_TNG_To_TNG_SQL_Port;
-  QLineEdit* ElEdit_TNG_To_TNG_SQL_Port;
-  QLabel* ElLabel_TNG_To_TNG_SQL_Password;
-  QLineEdit* ElEdit_TNG_To_TNG_SQL_Password;
-  QLabel* ElLabel_TNG_To_TNG_SQL_Database;
-  QLineEdit* ElEdit_TNG_To_TNG_SQL_Database;
-  QPushButton* ElGraphicButton_TNG_To_TNG_SQL_Transfer_Data;
-  QPushButton* ElGraphicButton_Complete;
-  QLabel* ElLabel_TNG_To_TNG_Status;
-  TStatus_Log_View* ElMemo_TNG_To_TNG_Status;
+  QLabel* labelTngToTngSourceFile;
+  zel::FileNameEdit* fileNameEditTngToTngSourceFile;
+  QLabel* labelTngToTngTreeId;
+  QLineEdit* editTngToTngTreeId;
+  QLabel* labelTngToTngTreeIdNote;
+  QLabel* labelTngToTngPlaceFile;
+  zel::FileNameEdit* fileNameEditTngToTngPlaceFile;
+  QLabel* labelTngToTngFtpHost;
+  QLineEdit* editTngToTngFtpHost;
+  QLabel* labelTngToTngFtpBackupDirectory;
+  QLineEdit* editTngToTngFtpBackupDirectory;
+  QLabel* labelTngToTngFtpUsername;
+  QLineEdit* editTngToTngFtpUsername;
+  QLabel* labelTngToTngFtpPassword;
+  QLineEdit* editTngToTngFtpPassword;
+  QLabel* labelTngToTngSqlHost;
+  QLineEdit* editTngToTngSqlHost;
+  QLabel* labelTngToTngSqlUser;
+  QLineEdit* editTngToTngSqlUser;
+  QLabel* labelTngToTngSqlPort;
+  QLineEdit* editTngToTngSqlPort;
+  QLabel* labelTngToTngSqlPassword;
+  QLineEdit* editTngToTngSqlPassword;
+  QLabel* labelTngToTngSqlDatabase;
+  QLineEdit* editTngToTngSqlDatabase;
+  QPushButton* buttonTngToTngSqlTransferData;
+  QPushButton* buttonComplete;
+  QLabel* labelTngToTngStatus;
+  StatusLogView* memoTngToTngStatus;
   // The memo as the sink of the completion's status lines.
-  std::unique_ptr<TMemo_Status_Sink> Status_Sink;
+  std::unique_ptr<MemoStatusSink> statusSink;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void ElGraphicButton_CompleteClick();
-  void ElGraphicButton_TNG_To_TNG_SQL_Transfer_DataClick();
-  void Retranslate();
+  void buttonCompleteClick();
+  void buttonTngToTngSqlTransferDataClick();
+  void retranslate();
 
-  MainWindowAccess& Main;
+  MainWindowAccess& main_;
 };
 
-TTNG_Pages* Create_TNG_Pages(MainWindowAccess& main);
+TngPages* createTngPages(MainWindowAccess& main);

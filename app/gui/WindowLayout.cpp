@@ -14,20 +14,20 @@
 #include "platform/Numbers.h"
 #include "app/core/data/Records.h"
 
-std::string Column_Widths_File(const QTreeWidget* tree, const std::string& dataFolder) {
+std::string columnWidthsFile(const QTreeWidget* tree, const std::string& dataFolder) {
   return dataFolder + tree->objectName().toStdString() + ".dat";
 }
 
-void Save_Column_Widths(const QTreeWidget* tree, const std::string& dataFolder) {
+void saveColumnWidths(const QTreeWidget* tree, const std::string& dataFolder) {
   const QHeaderView* header = tree->header();
   std::string lines;
   for (int i = 0; i < header->count(); ++i)
     lines += zel::formatInt(i) + "=" + zel::formatInt(header->sectionSize(i)) + "\r\n";
-  zel::writeFileAtomic(Column_Widths_File(tree, dataFolder), lines);
+  zel::writeFileAtomic(columnWidthsFile(tree, dataFolder), lines);
 }
 
-bool Load_Column_Widths(QTreeWidget* tree, const std::string& dataFolder) {
-  const std::string file = Column_Widths_File(tree, dataFolder);
+bool loadColumnWidths(QTreeWidget* tree, const std::string& dataFolder) {
+  const std::string file = columnWidthsFile(tree, dataFolder);
   if (!zel::fileExists(file)) return true;
   std::map<std::int64_t, std::int64_t> widths;
   const std::string text = zel::readFile(file);
@@ -61,25 +61,25 @@ bool Load_Column_Widths(QTreeWidget* tree, const std::string& dataFolder) {
   return true;
 }
 
-bool Is_Layout_Preset_Click(const QMouseEvent& event) {
+bool isLayoutPresetClick(const QMouseEvent& event) {
   const Qt::KeyboardModifiers held =
       event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
   return event.button() == Qt::RightButton && held == (Qt::ShiftModifier | Qt::ControlModifier);
 }
 
-void Apply_Layout_Preset(QWidget& window, QTreeWidget* results, QWidget* placeTreesPanel, bool wide) {
+void applyLayoutPreset(QWidget& window, QTreeWidget* results, QWidget* placeTreesPanel, bool wide) {
   window.showNormal();
   window.resize(1000, 500);
-  results->setColumnWidth(Col_Searchresult, wide ? 290 : 180);
+  results->setColumnWidth(ColSearchresult, wide ? 290 : 180);
   results->header()->setMinimumSectionSize(std::min(results->header()->minimumSectionSize(), 20));
-  results->setColumnWidth(Col_Number, 20);
-  results->setColumnHidden(Col_Latitude, !wide);
-  results->setColumnHidden(Col_Longitude, !wide);
+  results->setColumnWidth(ColNumber, 20);
+  results->setColumnHidden(ColLatitude, !wide);
+  results->setColumnHidden(ColLongitude, !wide);
   if (wide) {
-    results->setColumnWidth(Col_Latitude, 50);
-    results->setColumnWidth(Col_Longitude, 50);
+    results->setColumnWidth(ColLatitude, 50);
+    results->setColumnWidth(ColLongitude, 50);
   }
   // The preset's window is 1000 wide: the trees give up room so the results get theirs.
-  zel::Set_Extent(placeTreesPanel, 205, true);
-  zel::Set_Extent(results, wide ? 600 : 400, true);
+  zel::setExtent(placeTreesPanel, 205, true);
+  zel::setExtent(results, wide ? 600 : 400, true);
 }

@@ -8,16 +8,16 @@ class QTreeWidget;
 class QWidget;
 
 // The file of a tree: the data folder + the tree's object name + ".dat".
-std::string Column_Widths_File(const QTreeWidget* tree, const std::string& dataFolder);
+std::string columnWidthsFile(const QTreeWidget* tree, const std::string& dataFolder);
 // Writes the widths of all header sections ("index=width" lines, CR LF), replacing the file.
 // Throws std::runtime_error when the file cannot be written.
-void Save_Column_Widths(const QTreeWidget* tree, const std::string& dataFolder);
+void saveColumnWidths(const QTreeWidget* tree, const std::string& dataFolder);
 // Applies the tree's file when it exists. A damaged file (a line that is not "index=width")
 // is ignored as a whole and false returned; sections the file does not name keep their width.
-bool Load_Column_Widths(QTreeWidget* tree, const std::string& dataFolder);
+bool loadColumnWidths(QTreeWidget* tree, const std::string& dataFolder);
 
 // A preset is asked for by the right mouse button with exactly Shift and Ctrl held.
-bool Is_Layout_Preset_Click(const QMouseEvent& event);
+bool isLayoutPresetClick(const QMouseEvent& event);
 // Sets the main window to 1000 x 500 and the results tree's columns and width, and narrows
 // the panel of the two place trees: narrow hides latitude and longitude, wide shows them again.
-void Apply_Layout_Preset(QWidget& window, QTreeWidget* results, QWidget* placeTreesPanel, bool wide);
+void applyLayoutPreset(QWidget& window, QTreeWidget* results, QWidget* placeTreesPanel, bool wide);

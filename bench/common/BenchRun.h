@@ -15,18 +15,18 @@
 
 namespace bench {
 
-struct Run_Result {
+struct RunResult {
   double seconds = 0;
-  double peak_mib = 0;
+  double peakMib = 0;
   bool ok = false;
-  int exit_code = -1;  // -1 when it did not exit by itself
+  int exitCode = -1;  // -1 when it did not exit by itself
   std::string output;  // its standard output when captured
 };
 
 // Runs argv[0] (found on PATH) with the arguments; standard output goes to /dev/null unless
 // `capture` is set.
-inline Run_Result Run_Program(const std::vector<std::string>& argv, bool capture = false) {
-  Run_Result r;
+inline RunResult runProgram(const std::vector<std::string>& argv, bool capture = false) {
+  RunResult r;
   int pipeFd[2] = {-1, -1};
   if (capture && ::pipe(pipeFd) != 0) return r;
   const auto t0 = std::chrono::steady_clock::now();
@@ -59,31 +59,31 @@ inline Run_Result Run_Program(const std::vector<std::string>& argv, bool capture
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  r.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.ok = r.exit_code == 0;
+  r.peakMib = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.ok = r.exitCode == 0;
   return r;
 }
 
 // The best time of `runs` runs; the peak memory of the run that gave it.
-inline Run_Result Best_Of(int runs, const std::vector<std::string>& argv) {
-  Run_Result best;
+inline RunResult bestOf(int runs, const std::vector<std::string>& argv) {
+  RunResult best;
   best.seconds = 1e300;
   for (int i = 0; i < runs; ++i) {
-    Run_Result r = Run_Program(argv);
+    RunResult r = runProgram(argv);
     if (!r.ok) return r;
     if (r.seconds < best.seconds) best = r;
   }
   return best;
 }
 
-inline double Peak_Mib_Self() {
+inline double peakMibSelf() {
   rusage u{};
   ::getrusage(RUSAGE_SELF, &u);
   return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
-inline double File_Mib(const std::string& file) {
+inline double fileMib(const std::string& file) {
   struct stat st {};
   return ::stat(file.c_str(), &st) == 0 ? static_cast<double>(st.st_size) / (1024.0 * 1024.0) : 0;
 }

@@ -9,14 +9,14 @@
 
 namespace bench {
 
-inline void Fill_Place_Table(TDM& dm, const std::string& data) {
+inline void fillPlaceTable(PlaceTables& dm, const std::string& data) {
   for (const char* f : {"GOVid", "TNG_gedcom"}) {
     zel::FieldDef d;
     d.name = f;
     d.size = 200;
-    dm.T_GEDCOM_Places.addFieldDef(d);
+    dm.gedcomPlaces.addFieldDef(d);
   }
-  zel::MemTable& table = dm.T_GEDCOM_Places;
+  zel::MemTable& table = dm.gedcomPlaces;
   table.open();
   std::unordered_set<std::string> seen;
   const int fPlace = table.field("GEDCOM_PLAC"), fLat = table.field("latitude"), fLng = table.field("longitude");

@@ -29,11 +29,11 @@ struct Run {
 
 // `argv[0]` is looked up in PATH. With `capture` false the output goes to /dev/null.
 inline Run runProcess(const std::vector<std::string>& argv, bool capture) {
-  Run_Result measured = Run_Program(argv, capture);
+  RunResult measured = runProgram(argv, capture);
   Run r;
   r.ms = measured.seconds * 1000.0;
-  r.peakKb = static_cast<long>(measured.peak_mib * 1024.0);
-  r.exitCode = measured.exit_code;
+  r.peakKb = static_cast<long>(measured.peakMib * 1024.0);
+  r.exitCode = measured.exitCode;
   r.output = std::move(measured.output);
   return r;
 }

@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Best of three runs: the machine may be busy with other work.
-double Seconds_Of(const std::function<void()>& fn) {
+double secondsOf(const std::function<void()>& fn) {
   double best = 1e9;
   for (int i = 0; i < 3; ++i) {
     auto t0 = std::chrono::steady_clock::now();
@@ -42,8 +42,8 @@ double Seconds_Of(const std::function<void()>& fn) {
   return best;
 }
 
-bench::Run_Result Run(const std::vector<std::string>& argv) {
-  bench::Run_Result r = bench::Best_Of(3, argv);
+bench::RunResult run(const std::vector<std::string>& argv) {
+  bench::RunResult r = bench::bestOf(3, argv);
   if (!r.ok) {
     std::fprintf(stderr, "failed: %s\n", argv[0].c_str());
     std::exit(1);
@@ -64,63 +64,63 @@ int main(int argc, char** argv) {
     std::string gen = (fs::path(argv[0]).parent_path() / "gedcom_gen").string();
     std::vector<std::string> args{gen, source};
     if (argc > 2) args.push_back(argv[2]);
-    if (!bench::Run_Program(args).ok) return 1;
+    if (!bench::runProgram(args).ok) return 1;
   }
   // The conversion reads its source; converting a copy keeps the given file untouched.
   const std::string input = work + "input.ged";
   fs::copy_file(source, input);
   // The references run while this process is small: a child's ru_maxrss counts the size of
   // the process it was forked from.
-  const bench::Run_Result wcRun = Run({"wc", "-l", input});
-  const bench::Run_Result cpRun = Run({"cp", input, work + "copy.ged"});
+  const bench::RunResult wcRun = run({"wc", "-l", input});
+  const bench::RunResult cpRun = run({"cp", input, work + "copy.ged"});
   const double wc = wcRun.seconds, cp = cpRun.seconds;
 
   const std::string dataFolder = work + "data/";
-  TDM dm;
+  PlaceTables dm;
   const std::string data = zel::readFile(input);
-  bench::Fill_Place_Table(dm, data);
-  zel::saveTableToFile(dm.T_GEDCOM_Places, dataFolder + T_GEDCOM_Places_File_Name, dm.CSV_T_GEDCOM_Places);
+  bench::fillPlaceTable(dm, data);
+  zel::saveTableToFile(dm.gedcomPlaces, dataFolder + TGedcomPlacesFileName, dm.csvTGedcomPlaces);
   std::printf("file: %s, %.1f MB, %zu places in the table\n", source.c_str(), data.size() / 1e6,
-              dm.T_GEDCOM_Places.recordCount());
+              dm.gedcomPlaces.recordCount());
 
   zel::ScopedScriptedUi ui;
   // The sources the program's conversion page names: the data module's table and its file.
-  TConvert_Sources sources;
-  sources.Own_Table = &dm.T_GEDCOM_Places;
-  sources.Own_Table_File = dataFolder + T_GEDCOM_Places_File_Name;
-  sources.ownTableFormat = dm.CSV_T_GEDCOM_Places;
-  std::printf("%-12s %8.3f s  %7.1f MiB peak\n", "wc -l", wc, wcRun.peak_mib);
-  std::printf("%-12s %8.3f s  %7.1f MiB peak\n", "cp", cp, cpRun.peak_mib);
+  ConvertSources sources;
+  sources.ownTable = &dm.gedcomPlaces;
+  sources.ownTableFile = dataFolder + TGedcomPlacesFileName;
+  sources.ownTableFormat = dm.csvTGedcomPlaces;
+  std::printf("%-12s %8.3f s  %7.1f MiB peak\n", "wc -l", wc, wcRun.peakMib);
+  std::printf("%-12s %8.3f s  %7.1f MiB peak\n", "cp", cp, cpRun.peakMib);
   {
-    const double load = Seconds_Of([&] {
+    const double load = secondsOf([&] {
       zel::MemTable probe("probe");
-      zel::loadTableFromFile(probe, dataFolder + T_GEDCOM_Places_File_Name, dm.CSV_T_GEDCOM_Places);
+      zel::loadTableFromFile(probe, dataFolder + TGedcomPlacesFileName, dm.csvTGedcomPlaces);
     });
     std::printf("%-12s %8.3f s  (reading the place table file, part of each run below)\n", "table load", load);
   }
   {
-    TConvert_Parameters P;
-    P.SourceFile = input;
-    P.Format = Format_EL;
-    P.PlaceSource = 2;
-    const double t = Seconds_Of([&] { Convert_GEDCOM(P, sources); });
+    ConvertParameters p;
+    p.sourceFile = input;
+    p.format = FormatEl;
+    p.placeSource = 2;
+    const double t = secondsOf([&] { convertGedcom(p, sources); });
     std::printf("%-12s %8.3f s  %7.1f MiB peak so far  %5.1fx cp  (no place lookup)\n", "marker only", t,
-                bench::Peak_Mib_Self(), t / cp);
+                bench::peakMibSelf(), t / cp);
     fs::remove(work + "input_EL.ged");
   }
   bool ok = true;
-  for (std::uint8_t format : {Format_EL, Format_551, Format_PLAC_DEFN, Format_TNG}) {
-    TConvert_Parameters P;
-    P.SourceFile = input;
-    P.Format = format;
-    P.PlaceSource = 0;
+  for (std::uint8_t format : {FormatEl, Format551, FormatPlacDefn, FormatTng}) {
+    ConvertParameters p;
+    p.sourceFile = input;
+    p.format = format;
+    p.placeSource = 0;
     int result = -1;
-    const double t = Seconds_Of([&] { result = Convert_GEDCOM(P, sources); });
-    const std::string out = work + "input_" + Format_Names[format] + ".ged";
+    const double t = secondsOf([&] { result = convertGedcom(p, sources); });
+    const std::string out = work + "input_" + FormatNames[format] + ".ged";
     std::printf("%-12s %8.3f s  %7.1f MiB peak so far  %5.1fx cp  %5.1fx wc -l  (%.1f MB)\n",
-                ("to " + Format_Names[format]).c_str(), t, bench::Peak_Mib_Self(), t / cp, t / wc,
+                ("to " + FormatNames[format]).c_str(), t, bench::peakMibSelf(), t / cp, t / wc,
                 fs::file_size(out) / 1e6);
-    ok = ok && result == Convert_Done;
+    ok = ok && result == ConvertDone;
     fs::remove(out);
   }
   fs::remove_all(work);

@@ -49,10 +49,10 @@ long peakRss() {
 double timeWc(const std::string& file, std::string& output, double& peakMib) {
   double best = 1e9;
   for (int i = 0; i < 3; ++i) {
-    const bench::Run_Result r = bench::Run_Program({"wc", "-l", file}, true);
+    const bench::RunResult r = bench::runProgram({"wc", "-l", file}, true);
     if (!r.ok) return -1;
     output = r.output;
-    if (r.seconds < best) peakMib = r.peak_mib;
+    if (r.seconds < best) peakMib = r.peakMib;
     best = std::min(best, r.seconds);
   }
   while (!output.empty() && output.back() == '\n') output.pop_back();
@@ -89,19 +89,19 @@ int main(int argc, char** argv) {
 
   const long rssBefore = currentRss();
   auto t = Clock::now();
-  const int rc = Load_GEDCOM_Places(*context, file);
+  const int rc = loadGedcomPlaces(*context, file);
   const double load = seconds(t);
   const long peak = peakRss() - rssBefore;
   if (rc != 0 || !ui->messages.empty()) {
     std::fprintf(stderr, "load failed: result %d, %zu messages\n", rc, ui->messages.size());
     return 1;
   }
-  const std::size_t places = context->dataModule.T_GEDCOM_Places.recordCount();
+  const std::size_t places = context->dataModule.gedcomPlaces.recordCount();
 
   // A second load of the same file into the table it wrote.
-  context->placePersons.Clear();
+  context->placePersons.clear();
   t = Clock::now();
-  Load_GEDCOM_Places(*context, file);
+  loadGedcomPlaces(*context, file);
   const double reload = seconds(t);
 
   std::printf("file            %s: %.1f MiB, %s\n", file.c_str(), mib(fileSize), wcOut.c_str());
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
   std::printf("load again      %8.3f s  (%.1fx wc -l)\n", reload, reload / wc);
   std::printf("load peak       %8.1f MiB above start  (%.2fx file size; target 4x)\n", mib(peak),
               static_cast<double>(peak) / static_cast<double>(fileSize));
-  std::printf("places          %8zu, pairs of place and individual %zu\n", places, context->placePersons.Count());
+  std::printf("places          %8zu, pairs of place and individual %zu\n", places, context->placePersons.count());
 
   if (loadOnly) return 0;
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
   for (bool hide : {true, false}) {
     context->hideIndividuals = hide;
     t = Clock::now();
-    Fill_Place_Trees(*context, &ready, &unready, false, nullptr, nullptr);
+    fillPlaceTrees(*context, &ready, &unready, false, nullptr, nullptr);
     const double fill = seconds(t);
     // The individuals become children when their place is expanded: count the places that
     // offer them.
@@ -130,13 +130,13 @@ int main(int argc, char** argv) {
       for (int i = 0; i < tree->topLevelItemCount(); ++i)
         withIndividuals += tree->topLevelItem(i)->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
     std::printf("trees %-10s %8.3f s  %7.1f MiB peak so far  (%.0f places/s; target 100,000), %d places, %d with individuals\n",
-                hide ? "(hidden)" : "(shown)", fill, bench::Peak_Mib_Self(), static_cast<double>(places) / fill,
+                hide ? "(hidden)" : "(shown)", fill, bench::peakMibSelf(), static_cast<double>(places) / fill,
                 unready.topLevelItemCount() + ready.topLevelItemCount(), withIndividuals);
   }
   // Clearing the trees is part of the next fill; time it on its own too.
   t = Clock::now();
   context->hideIndividuals = false;
-  Fill_Place_Trees(*context, &ready, &unready, false, nullptr, nullptr);
+  fillPlaceTrees(*context, &ready, &unready, false, nullptr, nullptr);
   const double refill = seconds(t);
   std::printf("trees refill    %8.3f s  (replacing the items of the previous fill)\n", refill);
 

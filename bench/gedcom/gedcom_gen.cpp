@@ -26,41 +26,41 @@ struct Rng {
   }
   std::uint32_t below(std::uint32_t n) { return static_cast<std::uint32_t>(next() % n); }
   bool chance(std::uint32_t percent) { return below(100) < percent; }
-  template <class T, std::size_t N>
-  const T& pick(const T (&a)[N]) {
-    return a[below(N)];
+  template <class t, std::size_t n>
+  const t& pick(const t (&a)[n]) {
+    return a[below(n)];
   }
 };
 
-const char* const kGiven[] = {"Johann", "Maria", "Anna", "Friedrich", "Elisabeth", "Karl", "Margaretha",
+const char* const KGiven[] = {"Johann", "Maria", "Anna", "Friedrich", "Elisabeth", "Karl", "Margaretha",
                               "Heinrich", "Catharina", "Wilhelm", "Sophie", "Georg", "Christina", "Jakob",
                               "Dorothea", "Peter", "Barbara", "Ludwig", "Johanna", "August", "Luise",
                               "Michael", "Susanna", "Andreas", "Magdalena", "Franz", "Theresia", "Josef",
                               "Agnes", "Martin", "Rosina", "Paul", "Helene", "Gottlieb", "Amalie", "Jürgen",
                               "Käthe", "Sören", "Zoë", "John", "Mary", "William", "Elizabeth", "Thomas"};
-const char* const kSurname[] = {"Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner",
+const char* const KSurname[] = {"Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner",
                                 "Becker", "Schulz", "Hoffmann", "Schäfer", "Koch", "Bauer", "Richter",
                                 "Klein", "Wolf", "Schröder", "Neumann", "Schwarz", "Zimmermann", "Braun",
                                 "Krüger", "Hofmann", "Hartmann", "Lange", "Schmitt", "Werner", "Krause",
                                 "Meier", "Lehmann", "de la Cruz", "van der Berg", "Smith", "O'Brien"};
-const char* const kSyllA[] = {"Ober", "Unter", "Neu", "Alt", "Groß", "Klein", "Hohen", "Nieder", "Wester",
+const char* const KSyllA[] = {"Ober", "Unter", "Neu", "Alt", "Groß", "Klein", "Hohen", "Nieder", "Wester",
                               "Oster", "Sankt ", "Bad ", "Mittel", "Kirch", "Burg", "Wald", "Berg", "Stein",
                               "Lind", "Eich", "Birken", "Rosen", "Mühl", "Hagen", "Sonnen", "Frei"};
-const char* const kSyllB[] = {"bach", "berg", "dorf", "feld", "hausen", "heim", "hofen", "ingen", "kirchen",
+const char* const KSyllB[] = {"bach", "berg", "dorf", "feld", "hausen", "heim", "hofen", "ingen", "kirchen",
                               "stadt", "stein", "tal", "wald", "weiler", "au", "burg", "brück", "rode",
                               "furt", "see", "born", "wang", "beuren", "lingen", "stetten", "zell"};
-const char* const kCounty[] = {"Kreis Alzey", "Kreis Bingen", "Amt Nidda", "Oberamt Tübingen",
+const char* const KCounty[] = {"Kreis Alzey", "Kreis Bingen", "Amt Nidda", "Oberamt Tübingen",
                                "Landkreis Celle", "Kreis Lübbecke", "Bezirk Eger", "Kreis Saarburg",
                                "Amt Blankenburg", "Kreis Wetzlar", "County Kerry", "Kreis Rastenburg"};
-const char* const kRegion[] = {"Hessen", "Württemberg", "Bayern", "Preußen", "Sachsen", "Baden",
+const char* const KRegion[] = {"Hessen", "Württemberg", "Bayern", "Preußen", "Sachsen", "Baden",
                                "Westfalen", "Rheinprovinz", "Böhmen", "Ostpreußen", "Munster", "Pommern"};
-const char* const kCountry[] = {"Deutschland", "Germany", "Österreich", "Tschechien", "Polen", "Ireland",
+const char* const KCountry[] = {"Deutschland", "Germany", "Österreich", "Tschechien", "Polen", "Ireland",
                                 "USA", "Schweiz"};
-const char* const kMonth[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+const char* const KMonth[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                               "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-const char* const kOccupation[] = {"Landwirt", "Tagelöhner", "Schneider", "Schuhmacher", "Weber", "Lehrer",
+const char* const KOccupation[] = {"Landwirt", "Tagelöhner", "Schneider", "Schuhmacher", "Weber", "Lehrer",
                                    "Müller", "Schmied", "Pfarrer", "Zimmermann", "Händler", "Bergmann"};
-const char* const kNoteWords[] = {"laut", "Kirchenbuch", "Taufe", "Eintrag", "unleserlich", "Pate",
+const char* const KNoteWords[] = {"laut", "Kirchenbuch", "Taufe", "Eintrag", "unleserlich", "Pate",
                                   "Zeuge", "siehe", "auch", "Familienbuch", "Seite", "Nachtrag", "the",
                                   "record", "states", "born", "at", "home", "of", "parents"};
 
@@ -112,20 +112,20 @@ std::string degrees(Rng& r, int whole, int span, char pos, char neg) {
 std::vector<Place> makePlaces(Rng& r, std::uint32_t count) {
   std::vector<Place> places;
   places.reserve(count);
-  const std::uint32_t nA = std::size(kSyllA), nB = std::size(kSyllB);
+  const std::uint32_t nA = std::size(KSyllA), nB = std::size(KSyllB);
   for (std::uint32_t i = 0; i < count; ++i) {
     // The town name alone repeats after nA*nB places; the county, region and a numbered
     // parish keep every text distinct.
     Place p;
-    p.text = std::string(kSyllA[i % nA]) + kSyllB[(i / nA) % nB];
+    p.text = std::string(KSyllA[i % nA]) + KSyllB[(i / nA) % nB];
     std::uint32_t round = i / (nA * nB);
     if (round > 0) p.text += " " + std::to_string(round);
     p.text += ", ";
-    p.text += r.pick(kCounty);
+    p.text += r.pick(KCounty);
     p.text += ", ";
-    p.text += r.pick(kRegion);
+    p.text += r.pick(KRegion);
     p.text += ", ";
-    p.text += r.pick(kCountry);
+    p.text += r.pick(KCountry);
     if (i % 10 == 3) {
       p.lati = degrees(r, -40, 30, 'N', 'S');
       p.longi = degrees(r, 5, 30, 'E', 'W');
@@ -140,7 +140,7 @@ void date(Writer& w, Rng& r, int fromYear, int span) {
   std::uint32_t kind = r.below(10);
   if (kind == 0) w << "ABT ";
   else if (kind == 1) w << "BEF ";
-  if (kind >= 3) w << std::uint64_t{1 + r.below(28)} << " " << r.pick(kMonth) << " ";
+  if (kind >= 3) w << std::uint64_t{1 + r.below(28)} << " " << r.pick(KMonth) << " ";
   w << std::uint64_t(fromYear + static_cast<int>(r.below(static_cast<std::uint32_t>(span))));
   w.eol();
 }
@@ -238,13 +238,13 @@ int main(int argc, char** argv) {
   for (std::uint64_t i = 1; i <= individuals; ++i) {
     const int born = 1650 + static_cast<int>(rng.below(300));
     const bool male = rng.chance(50);
-    const char* given = rng.pick(kGiven);
-    const char* surname = rng.pick(kSurname);
+    const char* given = rng.pick(KGiven);
+    const char* surname = rng.pick(KSurname);
     w << "0 @I" << i << "@ INDI";
     w.eol();
     if (rng.chance(3)) line("1 RIN 1");  // a NAME on the third line now and then
     w << "1 NAME " << given;
-    if (rng.chance(30)) w << " " << rng.pick(kGiven);
+    if (rng.chance(30)) w << " " << rng.pick(KGiven);
     w << " /" << surname << "/";
     w.eol();
     w << "2 GIVN " << given;
@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
     event("BIRT", born, 1);
     if (rng.chance(60)) event("CHR", born, 1);
     if (rng.chance(45)) {
-      w << "1 OCCU " << rng.pick(kOccupation);
+      w << "1 OCCU " << rng.pick(KOccupation);
       w.eol();
       if (rng.chance(50)) placeLines(2, nextPlace());
     }
@@ -278,10 +278,10 @@ int main(int argc, char** argv) {
     }
     if (rng.chance(25)) {
       w << "1 NOTE";
-      for (int k = 0; k < 12; ++k) w << " " << rng.pick(kNoteWords);
+      for (int k = 0; k < 12; ++k) w << " " << rng.pick(KNoteWords);
       w.eol();
       w << "2 CONT";
-      for (int k = 0; k < 8; ++k) w << " " << rng.pick(kNoteWords);
+      for (int k = 0; k < 8; ++k) w << " " << rng.pick(KNoteWords);
       w.eol();
     }
     line("1 CHAN");

@@ -29,7 +29,7 @@ struct Kind {
   const char* what;
 };
 
-const Kind kKinds[] = {
+const Kind KKinds[] = {
     {"many-fields", "table file declaring as many fields as fit in half the size, then short records"},
     {"bound-fields", "table file with 1024 fields (the bound), then records far shorter than the fields"},
     {"long-header", "header line of distinct column names, read into a table of 8 fields"},
@@ -108,12 +108,12 @@ int child(const std::string& kind, const std::string& file) {
       zel::MemTable archives("A"), index("I");
       zel::CsvFormat indexFormat;
       indexFormat.readDefinitions = false;
-      auto report = Load_Maps_Archives_From(archives, zel::CsvFormat{}, index, indexFormat,
+      auto report = loadMapsArchivesFrom(archives, zel::CsvFormat{}, index, indexFormat,
                                             std::filesystem::path(file).parent_path().string());
       outcome = report.problems.empty() ? "read" : "start-up goes on; " + report.problems.front();
     } else if (kind == "tng-short" || kind == "tng-real") {
       zel::MemTable t("T_Places");
-      Load_T_Places(t, file, nullptr);
+      loadTPlaces(t, file, nullptr);
       outcome = "read, " + std::to_string(t.recordCount()) + " records";
     } else if (kind == "ini-sections") {
       zel::IniFile ini(file);
@@ -146,12 +146,12 @@ int main(int argc, char** argv) {
   const bench::Run idle = bench::Launcher::instance().run({self, "--child", "none", "/dev/null"}, true);
   std::printf("peak memory of the program reading nothing: %.1f MB (launcher floor %.1f MB)\n\n",
               bench::mb(idle.peakKb), bench::mb(bench::Launcher::instance().floorKb()));
-  for (const Kind& k : kKinds) {
+  for (const Kind& k : KKinds) {
     std::printf("%s: %s\n", k.name, k.what);
     for (std::size_t size : {base, 4 * base, 16 * base}) {
       const std::string dir = bench::freshFolder("zel_bench_hostile_");
       const std::string file =
-          dir + "/" + (std::string(k.name) == "maparchive" ? std::string(Maps_Archives_File_Name) : "input");
+          dir + "/" + (std::string(k.name) == "maparchive" ? std::string(MapsArchivesFileName) : "input");
       const std::string data = generate(k.name, size);
       zel::writeFileAtomic(file, data);
       bench::Run r = bench::Launcher::instance().run({self, "--child", k.name, file}, true);

@@ -28,7 +28,7 @@ void writeIndexFiles(const std::string& folder) {
   zel::CsvFormat fmt;
   for (int a = 0; a < 5; ++a) {
     zel::MemTable t("T_Maps_Archives_Index");
-    Define_Maps_Archives_Index_Fields(t);
+    defineMapsArchivesIndexFields(t);
     t.open();
     const int fId = t.field("ArchivID"), fJpg = t.field("FileName_JPG"), fDesc = t.field("Description");
     const int fN = t.field("PTLLati"), fW = t.field("PTLLoni"), fS = t.field("PBRLati"), fE = t.field("PBRLoni");
@@ -64,7 +64,7 @@ int main() {
   zel::CsvFormat indexFormat;
   indexFormat.readDefinitions = false;
   auto t0 = Clock::now();
-  auto report = Load_Maps_Archives_From(archives, zel::CsvFormat{}, index, indexFormat, folder);
+  auto report = loadMapsArchivesFrom(archives, zel::CsvFormat{}, index, indexFormat, folder);
   double loadTime = secondsSince(t0);
   t0 = Clock::now();
   std::string wc = "find '" + folder + "' -name '*.001' -exec wc -l {} + > /dev/null";
@@ -77,8 +77,8 @@ int main() {
   }
 
   t0 = Clock::now();
-  TMap_Sheet_Finder finder;
-  finder.Build(index);
+  MapSheetFinder finder;
+  finder.build(index);
   double buildTime = secondsSince(t0);
 
   std::mt19937_64 rng(1214);
@@ -86,10 +86,10 @@ int main() {
   std::vector<std::pair<double, double>> positions(1000);
   for (auto& p : positions) p = {lon(rng), lat(rng)};
 
-  TMap_List list;
+  MapList list;
   t0 = Clock::now();
   for (std::size_t i = 0; i < positions.size(); ++i)
-    Find_Maps_For_Position_In(index, finder, list, std::int32_t(i), positions[i].first, positions[i].second);
+    findMapsForPositionIn(index, finder, list, std::int32_t(i), positions[i].first, positions[i].second);
   double indexTime = secondsSince(t0);
   std::size_t found = list.size();
 
@@ -97,9 +97,9 @@ int main() {
   std::size_t scanned = 0;
   bool same = true;
   for (auto [x, y] : positions) {
-    auto rows = Scan_Maps_For_Position(index, x, y);
+    auto rows = scanMapsForPosition(index, x, y);
     scanned += rows.size();
-    same = same && rows == finder.Rows_At(x, y);
+    same = same && rows == finder.rowsAt(x, y);
   }
   double scanTime = secondsSince(t0);
 

@@ -98,12 +98,12 @@ int main(int argc, char** argv) {
   const std::string dir = bench::freshFolder("zel_bench_tables_");
   std::string file;
   if (allDigits(arg)) {
-    auto dm = std::make_unique<TDM>();
+    auto dm = std::make_unique<PlaceTables>();
     dm->setDataFolder(dir + "/");
-    Update_Table_Structures(*dm);
-    zel::MemTable& t = dm->T_GEDCOM_Places;
+    updateTableStructures(*dm);
+    zel::MemTable& t = dm->gedcomPlaces;
     fill(t, std::atoi(arg.c_str()));
-    Save_Table(t, "", dm->dataFolder());  // sorts the freshly filled table
+    saveTable(t, "", dm->dataFolder());  // sorts the freshly filled table
     file = dm->dataFolder() + "T_GEDCOM_Places.txt";
   } else {
     file = arg;

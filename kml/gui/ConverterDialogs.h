@@ -1,6 +1,6 @@
 #pragma once
-// The map-index converter dialogs of the collection maintainer: GUF packages (TF_GK1910),
-// ground-overlay KML files (TF_AMZP) and georeference files (TF_I2G). Their texts are German
+// The map-index converter dialogs of the collection maintainer: GUF packages (Gk1910Dialog),
+// ground-overlay KML files (AmzpDialog) and georeference files (I2gDialog). Their texts are German
 // and not translated; the work is done by MapIndexConverters on the tables handed to the
 // dialog, with the folders of the tool settings handed to it.
 #include <QDialog>
@@ -13,40 +13,40 @@
 #include "kml/maps/MapIndexConverters.h"
 
 class QButtonGroup;
-class TDM_KML;
-struct TQuenloToolSettings;
+class KmlTables;
+struct QuenloToolSettings;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 
 // An edit for a folder name with a browse button inside it.
-class TFolderNameEdit : public QLineEdit {
+class FolderNameEdit : public QLineEdit {
  public:
-  explicit TFolderNameEdit(QWidget* parent = nullptr);
+  explicit FolderNameEdit(QWidget* parent = nullptr);
   void browse();
 };
 
 // GUF packages -> map list and map-index file. The three edits keep their text between calls
 // (settings "F_GK1910/<edit>", value "Text").
-class TF_GK1910 : public QDialog {
+class Gk1910Dialog : public QDialog {
  public:
-  TF_GK1910(TDM_KML& tables, const TQuenloToolSettings& settings, QWidget* owner = nullptr);
+  Gk1910Dialog(KmlTables& tables, const QuenloToolSettings& settings, QWidget* owner = nullptr);
 
-  TDM_KML& Tables;
-  const TQuenloToolSettings& Settings;
+  KmlTables& tables;
+  const QuenloToolSettings& settings;
 
-  TKML_Karten_Parameter Params;
-  TFolderNameEdit* ElFoNE_GUF_Path;
-  zel::FileNameEdit* ElFNE_Ausgabedatei;
-  zel::FileNameEdit* ElFileNameEdit_Morvaine_Indexfile;
-  QPushButton* ElPB_Convert;
-  QPushButton* ElPopupButton1;
-  TBackupFile BF;
-  zel::MemTable T_Index{"T_Index"};
+  KmlMapParameters listParams;
+  FolderNameEdit* foNEGufPath;
+  zel::FileNameEdit* outputFileEdit;
+  zel::FileNameEdit* fileNameEditMorvaineIndexfile;
+  QPushButton* pbConvert;
+  QPushButton* popupButton1;
+  BackupFile bf;
+  zel::MemTable index{"T_Index"};
   zel::CsvFormat kbmCSVStreamFormat1;
 
-  void FormShow();
-  void ElPB_ConvertClick();
+  void formShow();
+  void pbConvertClick();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -57,55 +57,55 @@ class TF_GK1910 : public QDialog {
 };
 
 // Ground-overlay KML files -> map list (no index file).
-class TF_AMZP : public QDialog {
+class AmzpDialog : public QDialog {
  public:
-  TF_AMZP(TDM_KML& tables, const TQuenloToolSettings& settings, QWidget* owner = nullptr);
+  AmzpDialog(KmlTables& tables, const QuenloToolSettings& settings, QWidget* owner = nullptr);
 
-  TDM_KML& Tables;
-  const TQuenloToolSettings& Settings;
+  KmlTables& tables;
+  const QuenloToolSettings& settings;
 
-  TKML_Karten_Parameter Params;
-  TFolderNameEdit* ElFoNE_KML_Path;
-  QLabel* ElL_Dateiname;
-  QPushButton* ElPB_Convert;
-  QPushButton* ElPopupButton1;
+  KmlMapParameters listParams;
+  FolderNameEdit* foNEKmlPath;
+  QLabel* fileNameLabel;
+  QPushButton* pbConvert;
+  QPushButton* popupButton1;
 
-  void ElPB_ConvertClick();
+  void pbConvertClick();
 };
 
 // Georeference files of six collections -> map list and map-index file.
-class TF_I2G : public QDialog {
+class I2gDialog : public QDialog {
  public:
   // `collections` gives the preset folders, list files and archive numbers of the choices.
-  TF_I2G(TDM_KML& tables, const TQuenloToolSettings& settings, const TKML_MapCollections& collections,
+  I2gDialog(KmlTables& tables, const QuenloToolSettings& settings, const KmlMapCollections& collections,
          QWidget* owner = nullptr);
 
-  TDM_KML& Tables;
-  const TQuenloToolSettings& Settings;
+  KmlTables& tables;
+  const QuenloToolSettings& settings;
 
-  QGroupBox* ElRG_Sammlungen;
-  QButtonGroup* ElRG_Sammlungen_Items;
-  TFolderNameEdit* ElFoNE_I2G_Path;
-  zel::FileNameEdit* ElFNE_TXT;
-  zel::FileNameEdit* ElFileNameEdit_Morvaine_Indexfile;
-  QLabel* ElL_Dateiname;
-  QPushButton* ElPB_Convert;
-  QPushButton* ElPopupButton1;
-  zel::MemTable T_Index{"T_Index"};
+  QGroupBox* rgCollections;
+  QButtonGroup* rgCollectionsItems;
+  FolderNameEdit* foNEI2gPath;
+  zel::FileNameEdit* fneTxt;
+  zel::FileNameEdit* fileNameEditMorvaineIndexfile;
+  QLabel* fileNameLabel;
+  QPushButton* pbConvert;
+  QPushButton* popupButton1;
+  zel::MemTable index{"T_Index"};
   zel::CsvFormat kbmCSVStreamFormat1;
 
   // The chosen collection, 0..5.
-  int ItemIndex() const;
-  void SetItemIndex(int index);
+  int itemIndex() const;
+  void setItemIndex(int index);
 
-  void FormShow();
-  void ElRG_SammlungenClick();
-  void ElPB_ConvertClick();
+  void formShow();
+  void collectionsGroupClick();
+  void pbConvertClick();
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
   bool shown_ = false;
-  const TKML_MapCollections& collections_;
+  const KmlMapCollections& collections_;
 };

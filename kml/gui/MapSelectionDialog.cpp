@@ -23,79 +23,79 @@
 namespace {
 
 // Lets the form decide how each cell of the grid is drawn.
-class TKartenDelegate : public QStyledItemDelegate {
+class MapDelegate : public QStyledItemDelegate {
  public:
-  explicit TKartenDelegate(TF_Kartenauswahl* form) : QStyledItemDelegate(form), form_(form) {}
+  explicit MapDelegate(MapSelectionDialog* form) : QStyledItemDelegate(form), form_(form) {}
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
-    form_->DBGDrawColumnCell(*option, index);
+    form_->dbgDrawColumnCell(*option, index);
   }
 
  private:
-  TF_Kartenauswahl* form_;
+  MapSelectionDialog* form_;
 };
 
-TKML_TableDataSource* dataSource(const QTableView* grid) {
-  return dynamic_cast<TKML_TableDataSource*>(grid->model());
+KmlTableDataSource* dataSource(const QTableView* grid) {
+  return dynamic_cast<KmlTableDataSource*>(grid->model());
 }
 
 }  // namespace
 
-TF_Kartenauswahl::TF_Kartenauswahl(TDM_KML& tables, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Tables(tables) {
+MapSelectionDialog::MapSelectionDialog(KmlTables& tables, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), tables(tables) {
   setObjectName("F_Kartenauswahl");
   setWindowTitle(QString::fromUtf8("Kartenauswahl"));
 
-  DBG = new QTableView(this);
-  DBG->setObjectName("DBG");
-  DBG->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DBG->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DBG->setSelectionMode(QAbstractItemView::SingleSelection);
-  DBG->setShowGrid(true);
-  DBG->setTabKeyNavigation(true);
-  DBG->setWordWrap(false);
-  DBG->verticalHeader()->hide();
-  DBG->verticalHeader()->setDefaultSectionSize(DBG->fontMetrics().height() + 6);
-  DBG->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  DBG->horizontalHeader()->setStretchLastSection(true);
-  DBG->setItemDelegate(new TKartenDelegate(this));
-  DBG->installEventFilter(this);
+  dbg = new QTableView(this);
+  dbg->setObjectName("DBG");
+  dbg->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  dbg->setSelectionBehavior(QAbstractItemView::SelectRows);
+  dbg->setSelectionMode(QAbstractItemView::SingleSelection);
+  dbg->setShowGrid(true);
+  dbg->setTabKeyNavigation(true);
+  dbg->setWordWrap(false);
+  dbg->verticalHeader()->hide();
+  dbg->verticalHeader()->setDefaultSectionSize(dbg->fontMetrics().height() + 6);
+  dbg->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  dbg->horizontalHeader()->setStretchLastSection(true);
+  dbg->setItemDelegate(new MapDelegate(this));
+  dbg->installEventFilter(this);
 
-  ElLabel1 = new QLabel(QString::fromUtf8("(Doppelklick markieren/demarkieren)"), this);
-  ElLabel1->setObjectName("ElLabel1");
-  ElLabel1->setBuddy(DBG);
+  label1 = new QLabel(QString::fromUtf8("(Doppelklick markieren/demarkieren)"), this);
+  label1->setObjectName("ElLabel1");
+  label1->setBuddy(dbg);
 
-  ElCB_nur_markierte = new QCheckBox(QString::fromUtf8("nur markierte anzeigen"), this);
-  ElCB_nur_markierte->setObjectName("ElCB_nur_markierte");
-  ElCB_nur_markierte->setChecked(false);
+  cbNurMarkierte = new QCheckBox(QString::fromUtf8("nur markierte anzeigen"), this);
+  cbNurMarkierte->setObjectName("ElCB_nur_markierte");
+  cbNurMarkierte->setChecked(false);
 
-  ElPopupButton1 = new QPushButton(QString::fromUtf8("OK"), this);
-  ElPopupButton1->setObjectName("ElPopupButton1");
-  ElPopupButton1->setDefault(true);
-  ElPopupButton1->setAutoDefault(true);
+  popupButton1 = new QPushButton(QString::fromUtf8("OK"), this);
+  popupButton1->setObjectName("ElPopupButton1");
+  popupButton1->setDefault(true);
+  popupButton1->setAutoDefault(true);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
   layout->setSpacing(6);
-  layout->addWidget(DBG, 1);
-  layout->addWidget(ElLabel1);
-  layout->addWidget(ElCB_nur_markierte);
+  layout->addWidget(dbg, 1);
+  layout->addWidget(label1);
+  layout->addWidget(cbNurMarkierte);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  buttons->addWidget(ElPopupButton1);
+  buttons->addWidget(popupButton1);
   layout->addLayout(buttons);
 
   resize(282, 464);
 
-  connect(DBG, &QAbstractItemView::doubleClicked, this, [this] { guarded([this] { DBGDblClick(); }); });
-  connect(ElCB_nur_markierte, &QCheckBox::clicked, this, [this] { guarded([this] { ElCB_nur_markierteClick(); }); });
-  connect(ElPopupButton1, &QPushButton::clicked, this, &QDialog::accept);
+  connect(dbg, &QAbstractItemView::doubleClicked, this, [this] { guarded([this] { dbgDblClick(); }); });
+  connect(cbNurMarkierte, &QCheckBox::clicked, this, [this] { guarded([this] { cbNurMarkierteClick(); }); });
+  connect(popupButton1, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 template <class F>
-void TF_Kartenauswahl::guarded(F&& handler) {
+void MapSelectionDialog::guarded(F&& handler) {
   try {
     handler();
   } catch (const std::exception& e) {
@@ -103,17 +103,17 @@ void TF_Kartenauswahl::guarded(F&& handler) {
   }
 }
 
-void TF_Kartenauswahl::showEvent(QShowEvent* event) {
+void MapSelectionDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) guarded([this] { FormShow(); });
+  if (!event->spontaneous()) guarded([this] { formShow(); });
 }
 
-void TF_Kartenauswahl::FormShow() {
-  if (DBG->model() != &Tables.DS_Karten) {
-    Tables.DS_Karten.SetColumns({{"Description", QString::fromUtf8("Bezeichnung")}});
-    DBG->setModel(&Tables.DS_Karten);
-    DBG->setColumnWidth(0, 243);
-    if (Tables.DS_Karten.rowCount() > 0) DBG->setCurrentIndex(Tables.DS_Karten.index(0, 0));
+void MapSelectionDialog::formShow() {
+  if (dbg->model() != &tables.dsMaps) {
+    tables.dsMaps.setColumns({{"Description", QString::fromUtf8("Bezeichnung")}});
+    dbg->setModel(&tables.dsMaps);
+    dbg->setColumnWidth(0, 243);
+    if (tables.dsMaps.rowCount() > 0) dbg->setCurrentIndex(tables.dsMaps.index(0, 0));
   }
   if (QScreen* screen = this->screen()) {
     const QRect area = screen->availableGeometry();
@@ -121,36 +121,36 @@ void TF_Kartenauswahl::FormShow() {
   }
 }
 
-void TF_Kartenauswahl::refreshGrid() {
-  TKML_TableDataSource* ds = dataSource(DBG);
+void MapSelectionDialog::refreshGrid() {
+  KmlTableDataSource* ds = dataSource(dbg);
   if (!ds) return;
-  const int row = DBG->currentIndex().row();
-  ds->Refresh();
-  if (ds->rowCount() > 0) DBG->setCurrentIndex(ds->index(std::clamp(row, 0, ds->rowCount() - 1), 0));
+  const int row = dbg->currentIndex().row();
+  ds->refresh();
+  if (ds->rowCount() > 0) dbg->setCurrentIndex(ds->index(std::clamp(row, 0, ds->rowCount() - 1), 0));
 }
 
-void TF_Kartenauswahl::DBGDblClick() {
-  TKML_TableDataSource* ds = dataSource(DBG);
-  const QModelIndex current = DBG->currentIndex();
+void MapSelectionDialog::dbgDblClick() {
+  KmlTableDataSource* ds = dataSource(dbg);
+  const QModelIndex current = dbg->currentIndex();
   if (!ds || !current.isValid()) return;
-  zel::MemTable& t = ds->DataSet();
-  const std::size_t record = ds->RecordOfRow(current.row());
+  zel::MemTable& t = ds->dataSet();
+  const std::size_t record = ds->recordOfRow(current.row());
   const int selected = t.field("selected");
   t.set(record, selected, !t.asBool(record, selected));
   refreshGrid();
 }
 
-void TF_Kartenauswahl::DBGDrawColumnCell(QStyleOptionViewItem& option, const QModelIndex& index) const {
-  TKML_TableDataSource* ds = dataSource(DBG);
+void MapSelectionDialog::dbgDrawColumnCell(QStyleOptionViewItem& option, const QModelIndex& index) const {
+  KmlTableDataSource* ds = dataSource(dbg);
   if (!ds || !index.isValid() || index.row() >= ds->rowCount()) return;
-  const zel::MemTable& t = ds->DataSet();
+  const zel::MemTable& t = ds->dataSet();
   const int selected = t.fieldIndex("selected");
-  if (selected >= 0 && t.asBool(ds->RecordOfRow(index.row()), selected)) option.font.setBold(true);
+  if (selected >= 0 && t.asBool(ds->recordOfRow(index.row()), selected)) option.font.setBold(true);
 }
 
-void TF_Kartenauswahl::ElCB_nur_markierteClick() {
-  zel::MemTable& t = Tables.T_Karten;
-  if (ElCB_nur_markierte->isChecked()) {
+void MapSelectionDialog::cbNurMarkierteClick() {
+  zel::MemTable& t = tables.mapsTable;
+  if (cbNurMarkierte->isChecked()) {
     t.setFilter([](const zel::MemTable& table, std::size_t row) {
       const int selected = table.fieldIndex("selected");
       return selected >= 0 && table.asBool(row, selected);
@@ -161,37 +161,37 @@ void TF_Kartenauswahl::ElCB_nur_markierteClick() {
   refreshGrid();
 }
 
-void TF_Kartenauswahl::DBGDeleteRecord() {
-  TKML_TableDataSource* ds = dataSource(DBG);
-  const QModelIndex current = DBG->currentIndex();
+void MapSelectionDialog::dbgDeleteRecord() {
+  KmlTableDataSource* ds = dataSource(dbg);
+  const QModelIndex current = dbg->currentIndex();
   if (!ds || !current.isValid()) return;
   if (zel::ui().message(this, zel::MsgType::Confirmation, QString::fromUtf8("Datensatz löschen?"),
                         zel::MsgButtons::YesNo) != zel::MsgAnswer::Yes)
     return;
-  ds->DataSet().deleteRecord(ds->RecordOfRow(current.row()));
+  ds->dataSet().deleteRecord(ds->recordOfRow(current.row()));
   refreshGrid();
 }
 
-bool TF_Kartenauswahl::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == DBG && event->type() == QEvent::KeyPress) {
+bool MapSelectionDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == dbg && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Delete && (key->modifiers() & Qt::ControlModifier)) {
-      guarded([this] { DBGDeleteRecord(); });
+      guarded([this] { dbgDeleteRecord(); });
       return true;
     }
   }
   return QDialog::eventFilter(watched, event);
 }
 
-ZELVORA_EXPORT void Kartenauswahl(QWidget* AppHandle, const std::string& ListFile) {
-  QuenloLibrary& library = CurrentQuenloLibrary();
-  TAppHandleScope handle(library.AppHandle, AppHandle);
-  TExportTables dm(library);
-  LoadMapList(*dm, ListFile);
-  dm->DS_Karten.SetEnabled(true);
+ZELVORA_EXPORT void Kartenauswahl(QWidget* appHandle, const std::string& listFile) {
+  QuenloLibrary& library = currentQuenloLibrary();
+  AppHandleScope handle(library.appHandle, appHandle);
+  ExportTables dm(library);
+  loadMapList(*dm, listFile);
+  dm->dsMaps.setEnabled(true);
   {
-    TF_Kartenauswahl form(*dm, library.AppHandle);
+    MapSelectionDialog form(*dm, library.appHandle);
     form.exec();
   }
-  SaveMapList(*dm, ListFile);
+  saveMapList(*dm, listFile);
 }

@@ -1,37 +1,37 @@
 #pragma once
 // The map selection dialog: the sheets of one map list, marked and unmarked by double
-// click, in the map list table T_Karten of the tables handed to it. A tool of the collection
+// click, in the map list table mapsTable of the tables handed to it. A tool of the collection
 // maintainer; its texts are German and not translated.
 #include <QDialog>
 
 class QCheckBox;
-class TDM_KML;
+class KmlTables;
 class QLabel;
 class QPushButton;
 class QStyleOptionViewItem;
 class QTableView;
 
-class TF_Kartenauswahl : public QDialog {
+class MapSelectionDialog : public QDialog {
  public:
-  explicit TF_Kartenauswahl(TDM_KML& tables, QWidget* owner = nullptr);
+  explicit MapSelectionDialog(KmlTables& tables, QWidget* owner = nullptr);
 
-  TDM_KML& Tables;
+  KmlTables& tables;
 
-  QTableView* DBG;
-  QLabel* ElLabel1;
-  QCheckBox* ElCB_nur_markierte;
-  QPushButton* ElPopupButton1;
+  QTableView* dbg;
+  QLabel* label1;
+  QCheckBox* cbNurMarkierte;
+  QPushButton* popupButton1;
 
   // Handlers.
-  void FormShow();
+  void formShow();
   // Turns the mark of the current sheet over (an empty mark counts as unmarked).
-  void DBGDblClick();
+  void dbgDblClick();
   // Marked sheets are drawn in bold.
-  void DBGDrawColumnCell(QStyleOptionViewItem& option, const QModelIndex& index) const;
+  void dbgDrawColumnCell(QStyleOptionViewItem& option, const QModelIndex& index) const;
   // On: only the marked sheets show; off: all of them.
-  void ElCB_nur_markierteClick();
+  void cbNurMarkierteClick();
   // Ctrl+Delete in the grid: deletes the current sheet after a confirmation.
-  void DBGDeleteRecord();
+  void dbgDeleteRecord();
 
  protected:
   void showEvent(QShowEvent* event) override;

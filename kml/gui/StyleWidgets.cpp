@@ -11,16 +11,16 @@
 
 namespace {
 
-constexpr const char* kContext = "TColorCombo";
-constexpr int kCustomRole = Qt::UserRole + 1;  // marks the entry of a colour without its own entry
+constexpr const char* KContext = "TColorCombo";
+constexpr int KCustomRole = Qt::UserRole + 1;  // marks the entry of a colour without its own entry
 
 struct NamedColor {
   const char* name;
-  TKML_Color code;
+  KmlColor code;
 };
 
 // Codes in $00BBGGRR order.
-constexpr NamedColor kBasicColors[] = {
+constexpr NamedColor KBasicColors[] = {
     {QT_TRANSLATE_NOOP("TColorCombo", "Black"), 0x000000},   {QT_TRANSLATE_NOOP("TColorCombo", "Maroon"), 0x000080},
     {QT_TRANSLATE_NOOP("TColorCombo", "Green"), 0x008000},   {QT_TRANSLATE_NOOP("TColorCombo", "Olive"), 0x008080},
     {QT_TRANSLATE_NOOP("TColorCombo", "Navy"), 0x800000},    {QT_TRANSLATE_NOOP("TColorCombo", "Purple"), 0x800080},
@@ -32,46 +32,46 @@ constexpr NamedColor kBasicColors[] = {
 };
 
 // System colours by number (25 has none).
-constexpr NamedColor kSystemColors[] = {
-    {QT_TRANSLATE_NOOP("TColorCombo", "Scroll bar"), SystemColorCode(0)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Desktop background"), SystemColorCode(1)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Active caption"), SystemColorCode(2)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Inactive caption"), SystemColorCode(3)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Menu"), SystemColorCode(4)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Window"), SystemColorCode(5)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Window frame"), SystemColorCode(6)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Menu text"), SystemColorCode(7)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Window text"), SystemColorCode(8)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Caption text"), SystemColorCode(9)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Active border"), SystemColorCode(10)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Inactive border"), SystemColorCode(11)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Application workspace"), SystemColorCode(12)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Highlight"), SystemColorCode(13)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Highlight text"), SystemColorCode(14)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Button face"), SystemColorCode(15)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Button shadow"), SystemColorCode(16)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Gray text"), SystemColorCode(17)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Button text"), SystemColorCode(18)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Inactive caption text"), SystemColorCode(19)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Button highlight"), SystemColorCode(20)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "3D dark shadow"), SystemColorCode(21)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "3D light"), SystemColorCode(22)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Info text"), SystemColorCode(23)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Info background"), SystemColorCode(24)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Hot light"), SystemColorCode(26)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Gradient active caption"), SystemColorCode(27)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Gradient inactive caption"), SystemColorCode(28)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Menu highlight"), SystemColorCode(29)},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Menu bar"), SystemColorCode(30)},
+constexpr NamedColor KSystemColors[] = {
+    {QT_TRANSLATE_NOOP("TColorCombo", "Scroll bar"), systemColorCode(0)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Desktop background"), systemColorCode(1)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Active caption"), systemColorCode(2)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Inactive caption"), systemColorCode(3)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Menu"), systemColorCode(4)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Window"), systemColorCode(5)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Window frame"), systemColorCode(6)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Menu text"), systemColorCode(7)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Window text"), systemColorCode(8)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Caption text"), systemColorCode(9)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Active border"), systemColorCode(10)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Inactive border"), systemColorCode(11)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Application workspace"), systemColorCode(12)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Highlight"), systemColorCode(13)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Highlight text"), systemColorCode(14)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Button face"), systemColorCode(15)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Button shadow"), systemColorCode(16)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Gray text"), systemColorCode(17)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Button text"), systemColorCode(18)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Inactive caption text"), systemColorCode(19)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Button highlight"), systemColorCode(20)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "3D dark shadow"), systemColorCode(21)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "3D light"), systemColorCode(22)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Info text"), systemColorCode(23)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Info background"), systemColorCode(24)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Hot light"), systemColorCode(26)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Gradient active caption"), systemColorCode(27)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Gradient inactive caption"), systemColorCode(28)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Menu highlight"), systemColorCode(29)},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Menu bar"), systemColorCode(30)},
 };
 
-QColor qColorOf(TKML_Color code) {
-  const TKML_Color rgb = ColorToRGB(code);
+QColor qColorOf(KmlColor code) {
+  const KmlColor rgb = colorToRGB(code);
   return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
 // A small swatch; no colour shows as a crossed-out box.
-QIcon swatch(TKML_Color code, bool none = false) {
+QIcon swatch(KmlColor code, bool none = false) {
   QPixmap pm(20, 12);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
@@ -88,7 +88,7 @@ QIcon swatch(TKML_Color code, bool none = false) {
   return QIcon(pm);
 }
 
-QString codeText(TKML_Color code) {
+QString codeText(KmlColor code) {
   if (code < 0) return QString::number(code);
   const QColor c = qColorOf(code);
   return c.name(QColor::HexRgb).toUpper();
@@ -96,40 +96,40 @@ QString codeText(TKML_Color code) {
 
 }  // namespace
 
-TColorCombo::TColorCombo(const TQuenloTranslations& translations, QWidget* parent) : QComboBox(parent) {
+ColorCombo::ColorCombo(const QuenloTranslations& translations, QWidget* parent) : QComboBox(parent) {
   setIconSize(QSize(20, 12));
   // Sized for the common names; the long ones show in full in the open list.
   setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   setMinimumContentsLength(14);
-  addItem(swatch(-1, true), translations.Tr(kContext, QT_TRANSLATE_NOOP("TColorCombo", "None")), -1);
-  for (const NamedColor& c : kBasicColors) addItem(swatch(c.code), translations.Tr(kContext, c.name), c.code);
+  addItem(swatch(-1, true), translations.tr(KContext, QT_TRANSLATE_NOOP("TColorCombo", "None")), -1);
+  for (const NamedColor& c : KBasicColors) addItem(swatch(c.code), translations.tr(KContext, c.name), c.code);
   insertSeparator(count());
-  for (const NamedColor& c : kSystemColors) addItem(swatch(c.code), translations.Tr(kContext, c.name), c.code);
+  for (const NamedColor& c : KSystemColors) addItem(swatch(c.code), translations.tr(KContext, c.name), c.code);
   insertSeparator(count());
-  addItem(translations.Tr(kContext, QT_TRANSLATE_NOOP("TColorCombo", "Custom...")));
+  addItem(translations.tr(KContext, QT_TRANSLATE_NOOP("TColorCombo", "Custom...")));
   setCurrentIndex(-1);
   setMaxVisibleItems(20);
-  connect(this, &QComboBox::activated, this, &TColorCombo::onActivated);
+  connect(this, &QComboBox::activated, this, &ColorCombo::onActivated);
   connect(this, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (i != chooseIndex()) previousIndex_ = i;
   });
 }
 
-TKML_Color TColorCombo::colorValue() const {
+KmlColor ColorCombo::colorValue() const {
   const QVariant v = currentData();
-  return v.isValid() ? static_cast<TKML_Color>(v.toInt()) : -1;
+  return v.isValid() ? static_cast<KmlColor>(v.toInt()) : -1;
 }
 
-int TColorCombo::customIndex() const {
+int ColorCombo::customIndex() const {
   for (int i = 0; i < count(); ++i)
-    if (itemData(i, kCustomRole).toBool()) return i;
+    if (itemData(i, KCustomRole).toBool()) return i;
   return -1;
 }
 
-void TColorCombo::setColorValue(TKML_Color value) {
+void ColorCombo::setColorValue(KmlColor value) {
   for (int i = 0; i < chooseIndex(); ++i) {
     const QVariant v = itemData(i);
-    if (v.isValid() && static_cast<TKML_Color>(v.toInt()) == value) {
+    if (v.isValid() && static_cast<KmlColor>(v.toInt()) == value) {
       setCurrentIndex(i);
       return;
     }
@@ -138,7 +138,7 @@ void TColorCombo::setColorValue(TKML_Color value) {
   if (i < 0) {
     i = chooseIndex();
     insertItem(i, QString());
-    setItemData(i, true, kCustomRole);
+    setItemData(i, true, KCustomRole);
   }
   setItemIcon(i, swatch(value));
   setItemText(i, codeText(value));
@@ -146,20 +146,20 @@ void TColorCombo::setColorValue(TKML_Color value) {
   setCurrentIndex(i);
 }
 
-void TColorCombo::onActivated(int index) {
+void ColorCombo::onActivated(int index) {
   if (index != chooseIndex()) return;
   const int before = previousIndex_;
   const QVariant was = before >= 0 ? itemData(before) : QVariant();
-  const QColor start = was.isValid() ? qColorOf(static_cast<TKML_Color>(was.toInt())) : QColor(Qt::white);
+  const QColor start = was.isValid() ? qColorOf(static_cast<KmlColor>(was.toInt())) : QColor(Qt::white);
   QColor c = QColorDialog::getColor(start, this);
   if (!c.isValid()) {
     setCurrentIndex(before);
     return;
   }
-  setColorValue(static_cast<TKML_Color>(c.red() | (c.green() << 8) | (c.blue() << 16)));
+  setColorValue(static_cast<KmlColor>(c.red() | (c.green() << 8) | (c.blue() << 16)));
 }
 
-void TFloatSpinEdit::stepBy(int steps) {
+void FloatSpinEdit::stepBy(int steps) {
   // Page Up and Page Down arrive as ten steps.
   if (largeStep_ > 0 && std::abs(steps) == 10) {
     setValue(value() + (steps > 0 ? largeStep_ : -largeStep_));

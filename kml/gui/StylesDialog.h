@@ -3,6 +3,7 @@
 // loads one into the editor, saves the editor as a user style, creates, copies and deletes
 // user styles and keeps the user variables. Only the user file is ever written.
 #include <QDialog>
+#include "platform/Translation.h"
 #include <exception>
 #include <string>
 
@@ -17,62 +18,63 @@ class QRadioButton;
 class QGroupBox;
 class QSpinBox;
 class QTabWidget;
-class TColorCombo;
-class TFloatSpinEdit;
-class TStyleFiles;
+class ColorCombo;
+class FloatSpinEdit;
+class StyleFiles;
 
-class TF_Styles : public QDialog {
+class StylesDialog : public QDialog {
   Q_OBJECT
+  ZELVORA_TRANSLATION_CONTEXT("TF_Styles")
  public:
-  // Creates and translates the form (FormCreate). The form opens the two style files in
+  // Creates and translates the form (formCreate). The form opens the two style files in
   // `files` while it is shown and closes them when it closes; `defaultStyle` gives the
   // values a style section does not hold and those of a new style.
-  TF_Styles(TStyleFiles& files, const TKML_Style& defaultStyle, QWidget* owner = nullptr);
-  ~TF_Styles() override;
+  StylesDialog(StyleFiles& files, const KmlStyle& defaultStyle, QWidget* owner = nullptr);
+  ~StylesDialog() override;
 
   // Path and base name of the two style files.
-  std::string StylesFolder;
+  std::string stylesFolder;
   // The two style files the form holds open while it is shown.
-  TStyleFiles& StyleFiles;
-  // The library's catalogues of the form's texts, loaded by FormCreate.
-  TQuenloTranslations Translations;
+  StyleFiles& styleFiles;
+  // The library's catalogues of the form's texts, loaded by formCreate.
+  QuenloTranslations translations;
 
-  QTabWidget* ElPC_Administration;
-  QWidget* ElPC_Administration_TS_Styles;
-  QWidget* ElPC_Administration_TS_Variables;
-  QPushButton* Button2;
+  QTabWidget* pagesAdministration;
+  QWidget* pagesAdministrationPageStyles;
+  QWidget* pagesAdministrationPageVariables;
+  QPushButton* button2;
 
-  QListWidget* ElLB_Styles_User;
-  QPushButton* B_Style_User_New;
-  QPushButton* B_Style_User_Copy;
-  QPushButton* B_Style_User_Delete;
-  QListWidget* ElLB_Styles_System;
-  QPushButton* B_Style_System_Copy;
-  QLineEdit* ElE_ID;
-  QLineEdit* ElE_IconStyle_Icon_href;
-  QLabel* ElL_IconStyle_Icon_href_Anzeige;
-  TFloatSpinEdit* ElFSE_IconStyle_scale;
-  QSpinBox* ElSE_IconStyle_opacity;
-  QGroupBox* ElGB_Color;
-  QRadioButton* ElGB_Color_RB_No;
-  QRadioButton* ElGB_Color_RB_Assigned;
-  QRadioButton* ElGB_Color_RB_Color;
-  TColorCombo* ElCC_IconStyle_ColorStyle_colorKind_Color_Color;
-  QSpinBox* ElSE_IconStyle_hotSpot_x;
-  QSpinBox* ElSE_IconStyle_hotSpot_y;
-  TColorCombo* ElCC_LabelStyle_textColor;
-  TFloatSpinEdit* ElFSE_LabelStyle_scale;
-  QSpinBox* ElSE_LabelStyle_opacity;
-  TColorCombo* ElCC_BalloonStyle_bgColor;
-  QSpinBox* ElSE_BalloonStyle_opacity;
-  TColorCombo* ElCC_BalloonStyle_textColor;
-  QLineEdit* ElE_BalloonStyle_text;
-  QPushButton* B_Save;
+  QListWidget* lbStylesUser;
+  QPushButton* bStyleUserNew;
+  QPushButton* bStyleUserCopy;
+  QPushButton* bStyleUserDelete;
+  QListWidget* lbStylesSystem;
+  QPushButton* bStyleSystemCopy;
+  QLineEdit* eId;
+  QLineEdit* eIconStyleIconHref;
+  QLabel* labelIconStyleIconHrefAnzeige;
+  FloatSpinEdit* fseIconStyleScale;
+  QSpinBox* seIconStyleOpacity;
+  QGroupBox* gbColor;
+  QRadioButton* gbColorRbNo;
+  QRadioButton* gbColorRbAssigned;
+  QRadioButton* gbColorRbColor;
+  ColorCombo* ccIconStyleColorStyleColorKindColorColor;
+  QSpinBox* seIconStyleHotSpotX;
+  QSpinBox* seIconStyleHotSpotY;
+  ColorCombo* ccLabelStyleTextColor;
+  FloatSpinEdit* fseLabelStyleScale;
+  QSpinBox* seLabelStyleOpacity;
+  ColorCombo* ccBalloonStyleBgColor;
+  QSpinBox* seBalloonStyleOpacity;
+  ColorCombo* ccBalloonStyleTextColor;
+  QLineEdit* eBalloonStyleText;
+  QPushButton* bSave;
 
-  QListWidget* ElLB_Variables_User;
-  QPushButton* B_Variable_New;
-  QPushButton* B_Variable_Delete;
-  QListWidget* ElLB_Variables_System;
+  QListWidget* lbVariablesUser;
+  QPushButton* bVariableNew;
+  QPushButton* bVariableDelete;
+  QListWidget* lbVariablesSystem;
 
   void done(int result) override;
   // Set when the style files could not be opened as the form was shown; the form then
@@ -83,27 +85,27 @@ class TF_Styles : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void FormCreate();
-  void FormShow();
-  void FormClose();
-  void ElLB_Styles_UserClick();
-  void ElLB_Styles_SystemClick();
-  void B_SaveClick();
-  void B_Style_User_NewClick();
-  void B_Style_User_DeleteClick();
-  void B_Style_User_CopyClick();
-  void B_Style_System_CopyClick();
-  void B_Variable_NewClick();
-  void ElLB_Variables_UserDblClick();
-  void B_Variable_DeleteClick();
-  void ElE_IconStyle_Icon_hrefChange();
-  void ElPC_AdministrationChanging();
+  void formCreate();
+  void formShow();
+  void formClose();
+  void lbStylesUserClick();
+  void lbStylesSystemClick();
+  void bSaveClick();
+  void bStyleUserNewClick();
+  void bStyleUserDeleteClick();
+  void bStyleUserCopyClick();
+  void bStyleSystemCopyClick();
+  void bVariableNewClick();
+  void lbVariablesUserDblClick();
+  void bVariableDeleteClick();
+  void eIconStyleIconHrefChange();
+  void pagesAdministrationChanging();
 
-  void FillStyleList(QListWidget* list, int store);
-  void FillVariableList(QListWidget* list, int store);
-  void SaveVariablesFromList(QListWidget* list, int store);
-  void LoadStyleIntoForm(const std::string& name);
-  void SaveStyleFromForm(const std::string& name);
+  void fillStyleList(QListWidget* list, int store);
+  void fillVariableList(QListWidget* list, int store);
+  void saveVariablesFromList(QListWidget* list, int store);
+  void loadStyleIntoForm(const std::string& name);
+  void saveStyleFromForm(const std::string& name);
 
   void buildUi();
   // Copies a section of the store's file into the user file under a free name made from
@@ -116,9 +118,9 @@ class TF_Styles : public QDialog {
 
   bool shownOnce_ = false;
   // The text in the form's language.
-  QString T(const char* sourceText) const;
+  QString t(const char* sourceText) const;
 
-  bool storesOpen_ = false;  // this form holds StyleFiles open
+  bool storesOpen_ = false;  // this form holds styleFiles open
   std::string loadedName_;  // name of the style last loaded, as the file holds it
-  const TKML_Style defaultStyle_;  // the library's default style, when the form was made
+  const KmlStyle defaultStyle_;  // the library's default style, when the form was made
 };

@@ -17,12 +17,12 @@ namespace {
 // the library's objects itself.
 QString libraryFolder() {
   Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&QuenloTranslationFolders), &info) == 0 || !info.dli_fname) return {};
+  if (dladdr(reinterpret_cast<void*>(&quenloTranslationFolders), &info) == 0 || !info.dli_fname) return {};
   return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
 }
 }  // namespace
 
-QStringList QuenloTranslationFolders() {
+QStringList quenloTranslationFolders() {
   QStringList folders;
   for (const QString& base : {libraryFolder(), QCoreApplication::applicationDirPath()}) {
     if (base.isEmpty()) continue;
@@ -35,18 +35,18 @@ QStringList QuenloTranslationFolders() {
   return folders;
 }
 
-TQuenloTranslations::TQuenloTranslations() = default;
+QuenloTranslations::QuenloTranslations() = default;
 
-TQuenloTranslations::~TQuenloTranslations() = default;
+QuenloTranslations::~QuenloTranslations() = default;
 
-void TQuenloTranslations::Load() {
+void QuenloTranslations::load() {
   translators_.clear();
   const QString name = QLocale().name();  // "de_DE"
   QStringList languages{name};
   if (name.contains('_')) languages << name.section('_', 0, 0);
   for (const QString& lang : languages) {
     if (lang == "C" || lang.startsWith("en")) return;  // the source texts are English
-    for (const QString& folder : QuenloTranslationFolders()) {
+    for (const QString& folder : quenloTranslationFolders()) {
       QDir dir(folder);
       for (const QString& f : dir.entryList({"Quenlo_*_" + lang + ".qm"}, QDir::Files | QDir::CaseSensitive, QDir::Name)) {
         auto t = std::make_unique<QTranslator>();
@@ -57,9 +57,9 @@ void TQuenloTranslations::Load() {
   }
 }
 
-void TQuenloTranslations::Unload() { translators_.clear(); }
+void QuenloTranslations::unload() { translators_.clear(); }
 
-QString TQuenloTranslations::Tr(const char* context, const char* sourceText) const {
+QString QuenloTranslations::tr(const char* context, const char* sourceText) const {
   for (const auto& t : translators_) {
     QString s = t->translate(context, sourceText);
     if (!s.isEmpty()) return s;

@@ -11,23 +11,23 @@
 class QTranslator;
 
 // The catalogues a window of the library loaded; released with the object.
-class TQuenloTranslations {
+class QuenloTranslations {
  public:
-  TQuenloTranslations();
-  ~TQuenloTranslations();
-  TQuenloTranslations(const TQuenloTranslations&) = delete;
-  TQuenloTranslations& operator=(const TQuenloTranslations&) = delete;
+  QuenloTranslations();
+  ~QuenloTranslations();
+  QuenloTranslations(const QuenloTranslations&) = delete;
+  QuenloTranslations& operator=(const QuenloTranslations&) = delete;
 
   // Loads the catalogues of the current language (QLocale(): the user's language unless
   // the program set another default), dropping those loaded before. English loads none.
-  void Load();
-  void Unload();
+  void load();
+  void unload();
   // The text in the loaded language, or the English source text.
-  QString Tr(const char* context, const char* sourceText) const;
+  QString tr(const char* context, const char* sourceText) const;
 
  private:
   std::vector<std::unique_ptr<QTranslator>> translators_;
 };
 
 // Folders searched for the catalogues, in order, each ending with "/".
-QStringList QuenloTranslationFolders();
+QStringList quenloTranslationFolders();

@@ -11,104 +11,104 @@ namespace {
 // The library object: the one thing the exports share between calls. Made by
 // Quenlo_Initialize (or by the first export called without it), destroyed by
 // Quenlo_Finalize.
-std::unique_ptr<QuenloLibrary> Library;
+std::unique_ptr<QuenloLibrary> library;
 
 }  // namespace
 
-QuenloLibrary& CurrentQuenloLibrary() {
-  if (!Library) Library = std::make_unique<QuenloLibrary>();
-  return *Library;
+QuenloLibrary& currentQuenloLibrary() {
+  if (!library) library = std::make_unique<QuenloLibrary>();
+  return *library;
 }
 
-QuenloLibrary* QuenloLibraryInstance() { return Library.get(); }
+QuenloLibrary* quenloLibraryInstance() { return library.get(); }
 
-void QuenloLibrary::LoadSettings(const zel::SettingsStore& settings) {
+void QuenloLibrary::loadSettings(const zel::SettingsStore& settings) {
   std::string iconBase = settings.readText("", IconServiceBaseSetting).value_or("");
   defaultStyle = makeDefaultStyle(iconBase);
-  if (iconBase.empty()) iconBase = KML_DefaultIconServiceBase;
+  if (iconBase.empty()) iconBase = KmlDefaultIconServiceBase;
   while (!iconBase.empty() && iconBase.back() == '/') iconBase.pop_back();
-  ToolSettings.MapServiceBase = iconBase;
+  toolSettings.mapServiceBase = iconBase;
 
   // The maintainer's folders and the archives' servers of the map collections, from the
   // library's settings key "MapCollections".
   const std::string key = MapCollectionSettingsKey;
   auto text = [&](const char* name) { return settings.readText(key, name).value_or(""); };
-  TKML_MapCollectionSettings st;
-  st.MapListFolder = text("MapListFolder");
-  st.AMZPServer = text("AMZPServer");
-  st.GK1910Server = text("GK1910Server");
-  st.GeoGREIFServer = text("GeoGREIFServer");
-  st.AssociationFilesServer = text("AssociationFilesServer");
-  st.SourceMapSiteFolder = text("SourceMapSiteFolder");
-  st.AssociationMapsServer = text("AssociationMapsServer");
-  st.AssociationWebServer = text("AssociationWebServer");
-  st.Polen300kLocalFolder = text("Polen300kLocalFolder");
-  st.ME300kLocalFolder = text("ME300kLocalFolder");
+  KmlMapCollectionSettings st;
+  st.mapListFolder = text("MapListFolder");
+  st.amzpServer = text("AMZPServer");
+  st.gK1910Server = text("GK1910Server");
+  st.geoGREIFServer = text("GeoGREIFServer");
+  st.associationFilesServer = text("AssociationFilesServer");
+  st.sourceMapSiteFolder = text("SourceMapSiteFolder");
+  st.associationMapsServer = text("AssociationMapsServer");
+  st.associationWebServer = text("AssociationWebServer");
+  st.polen300kLocalFolder = text("Polen300kLocalFolder");
+  st.mE300kLocalFolder = text("ME300kLocalFolder");
   for (int i = 0; i < MapCollectionCount; ++i)
-    st.SourceFolder[static_cast<std::size_t>(i)] = text(("SourceFolder" + std::to_string(i + 1)).c_str());
-  mapCollections = BuildMapCollections(st);
+    st.sourceFolder[static_cast<std::size_t>(i)] = text(("SourceFolder" + std::to_string(i + 1)).c_str());
+  mapCollections = buildMapCollections(st);
 
-  ToolSettings.MapListFolder = st.MapListFolder;
-  ToolSettings.MapIconBaseUrl = st.AssociationWebServer + "/maps";
-  ToolSettings.InfoTemplateFile = text("InfoTemplateFile");
-  ToolSettings.CollectionStylesFolder = text("CollectionStylesFolder");
-  ToolSettings.GufDefaultFolder = text("GufDefaultFolder");
-  ToolSettings.GufRule3Folder = text("GufRule3Folder");
-  ToolSettings.KmlDefaultFolder = text("KmlDefaultFolder");
-  ToolSettings.IndexFileFolder = text("IndexFileFolder");
-  ToolSettings.MapSiteBaseUrl = text("MapSiteBaseUrl");
+  toolSettings.mapListFolder = st.mapListFolder;
+  toolSettings.mapIconBaseUrl = st.associationWebServer + "/maps";
+  toolSettings.infoTemplateFile = text("InfoTemplateFile");
+  toolSettings.collectionStylesFolder = text("CollectionStylesFolder");
+  toolSettings.gufDefaultFolder = text("GufDefaultFolder");
+  toolSettings.gufRule3Folder = text("GufRule3Folder");
+  toolSettings.kmlDefaultFolder = text("KmlDefaultFolder");
+  toolSettings.indexFileFolder = text("IndexFileFolder");
+  toolSettings.mapSiteBaseUrl = text("MapSiteBaseUrl");
 }
 
-TExportTables::TExportTables(QuenloLibrary& library) : library_(library), previous_(library.Tables) {
-  library_.Tables = &tables_;
+ExportTables::ExportTables(QuenloLibrary& library) : library_(library), previous_(library.tables) {
+  library_.tables = &tables_;
 }
 
-TExportTables::~TExportTables() { library_.Tables = previous_; }
+ExportTables::~ExportTables() { library_.tables = previous_; }
 
 // ---------------------------------------------------------------------------------------
 // Exports: start-up and exit run at most once per load, in this order.
 
 ZELVORA_EXPORT void Quenlo_Initialize() {
-  QuenloLibrary& library = CurrentQuenloLibrary();
-  if (library.Started) return;
-  library.Started = true;
-  library.LoadSettings(zel::SettingsStore("Quenlo"));
+  QuenloLibrary& library = currentQuenloLibrary();
+  if (library.started) return;
+  library.started = true;
+  library.loadSettings(zel::SettingsStore("Quenlo"));
 }
 
-ZELVORA_EXPORT void Quenlo_Finalize() { Library.reset(); }
+ZELVORA_EXPORT void Quenlo_Finalize() { library.reset(); }
 
 // The record writer on the library's writer.
 
-ZELVORA_EXPORT void Datei_erstellen(const std::string& FileName) { CurrentQuenloLibrary().Writer.Open(FileName); }
+ZELVORA_EXPORT void Datei_erstellen(const std::string& fileName) { currentQuenloLibrary().writer.open(fileName); }
 
-ZELVORA_EXPORT void Datei_schliessen() { CurrentQuenloLibrary().Writer.Commit(); }
+ZELVORA_EXPORT void Datei_schliessen() { currentQuenloLibrary().writer.commit(); }
 
-ZELVORA_EXPORT void kml_begin() { CurrentQuenloLibrary().Writer.KmlBegin(); }
+ZELVORA_EXPORT void kml_begin() { currentQuenloLibrary().writer.kmlBegin(); }
 
-ZELVORA_EXPORT void kml_end() { CurrentQuenloLibrary().Writer.KmlEnd(); }
+ZELVORA_EXPORT void kml_end() { currentQuenloLibrary().writer.kmlEnd(); }
 
-ZELVORA_EXPORT void Folder_begin(const TKML_Folder& Folder) { CurrentQuenloLibrary().Writer.FolderBegin(Folder); }
+ZELVORA_EXPORT void Folder_begin(const KmlFolder& folder) { currentQuenloLibrary().writer.folderBegin(folder); }
 
-ZELVORA_EXPORT void Folder_end(const TKML_Folder& Folder) { CurrentQuenloLibrary().Writer.FolderEnd(Folder); }
+ZELVORA_EXPORT void Folder_end(const KmlFolder& folder) { currentQuenloLibrary().writer.folderEnd(folder); }
 
-ZELVORA_EXPORT void Document_begin(const TKML_Document& Document) {
-  CurrentQuenloLibrary().Writer.DocumentBegin(Document);
+ZELVORA_EXPORT void Document_begin(const KmlDocument& document) {
+  currentQuenloLibrary().writer.documentBegin(document);
 }
 
-ZELVORA_EXPORT void Document_end() { CurrentQuenloLibrary().Writer.DocumentEnd(); }
+ZELVORA_EXPORT void Document_end() { currentQuenloLibrary().writer.documentEnd(); }
 
-ZELVORA_EXPORT void Placemark_erstellen(const TKML_Placemark& Placemark, const TKML_Style& Style) {
-  CurrentQuenloLibrary().Writer.Placemark(Placemark, Style);
+ZELVORA_EXPORT void Placemark_erstellen(const KmlPlacemark& placemark, const KmlStyle& style) {
+  currentQuenloLibrary().writer.placemark(placemark, style);
 }
 
-ZELVORA_EXPORT void Line_erstellen(const TKML_Line& Line, const TKML_Style& Style) {
-  CurrentQuenloLibrary().Writer.Line(Line, Style);
+ZELVORA_EXPORT void Line_erstellen(const KmlLine& line, const KmlStyle& style) {
+  currentQuenloLibrary().writer.line(line, style);
 }
 
-ZELVORA_EXPORT void GroundOverlay_erstellen(const TKML_GroundOverlay& Overlay) {
-  CurrentQuenloLibrary().Writer.GroundOverlay(Overlay);
+ZELVORA_EXPORT void GroundOverlay_erstellen(const KmlGroundOverlay& overlay) {
+  currentQuenloLibrary().writer.groundOverlay(overlay);
 }
 
-ZELVORA_EXPORT void ScreenOverlay_erstellen(const TKML_ScreenOverlay& Overlay) {
-  CurrentQuenloLibrary().Writer.ScreenOverlay(Overlay);
+ZELVORA_EXPORT void ScreenOverlay_erstellen(const KmlScreenOverlay& overlay) {
+  currentQuenloLibrary().writer.screenOverlay(overlay);
 }

@@ -17,13 +17,13 @@ namespace zel {
 class SettingsStore;
 }
 
-// Key (below "SOFTWARE/Quenlo") of the settings of the map collections: "MapListFolder",
-// "AMZPServer", "GK1910Server", "GeoGREIFServer", "AssociationFilesServer",
-// "SourceMapSiteFolder", "AssociationMapsServer", "AssociationWebServer",
-// "Polen300kLocalFolder", "ME300kLocalFolder", "SourceFolder1" to "SourceFolder10"; and of
-// the maintainer's tools (ToolSettings.h): "InfoTemplateFile", "CollectionStylesFolder",
-// "GufDefaultFolder", "GufRule3Folder", "KmlDefaultFolder", "IndexFileFolder",
-// "MapSiteBaseUrl".
+// Key (below "SOFTWARE/Quenlo") of the settings of the map collections: "mapListFolder",
+// "AMZPServer", "GK1910Server", "geoGREIFServer", "associationFilesServer",
+// "sourceMapSiteFolder", "associationMapsServer", "associationWebServer",
+// "polen300kLocalFolder", "mE300kLocalFolder", "SourceFolder1" to "SourceFolder10"; and of
+// the maintainer's tools (toolSettings.h): "infoTemplateFile", "collectionStylesFolder",
+// "gufDefaultFolder", "gufRule3Folder", "kmlDefaultFolder", "indexFileFolder",
+// "mapSiteBaseUrl".
 inline constexpr const char* MapCollectionSettingsKey = "MapCollections";
 
 // Name of the settings of the library (below "SOFTWARE/Quenlo") holding the base address of
@@ -37,53 +37,53 @@ class QuenloLibrary {
   QuenloLibrary& operator=(const QuenloLibrary&) = delete;
 
   // Reads the library's settings: the icon service base (into defaultStyle and
-  // ToolSettings.MapServiceBase), the map collections' locations (into mapCollections) and
+  // toolSettings.mapServiceBase), the map collections' locations (into mapCollections) and
   // the maintainer's tool settings.
-  void LoadSettings(const zel::SettingsStore& settings);
+  void loadSettings(const zel::SettingsStore& settings);
 
   // The KML file the record writer's exports write between Datei_erstellen and
   // Datei_schliessen, and the class writer's buffer and switches.
-  KmlWriter Writer;
-  // Settings of the collection maintainer's tools, read by LoadSettings.
-  TQuenloToolSettings ToolSettings;
+  KmlWriter writer;
+  // Settings of the collection maintainer's tools, read by loadSettings.
+  QuenloToolSettings toolSettings;
   // The value of every style field that a style file does not set; its icon address
-  // follows the icon service base read by LoadSettings (the built-in one until then).
-  TKML_Style defaultStyle = makeDefaultStyle();
-  // The ten historic-map collections, built from the locations read by LoadSettings (empty
+  // follows the icon service base read by loadSettings (the built-in one until then).
+  KmlStyle defaultStyle = makeDefaultStyle();
+  // The ten historic-map collections, built from the locations read by loadSettings (empty
   // locations until then).
-  TKML_MapCollections mapCollections = BuildMapCollections({});
+  KmlMapCollections mapCollections = buildMapCollections({});
   // The window that owns the library's windows and message boxes; an export that shows a
-  // window makes the caller's AppHandle this handle for its duration (TAppHandleScope).
-  QWidget* AppHandle = nullptr;
+  // window makes the caller's appHandle this handle for its duration (AppHandleScope).
+  QWidget* appHandle = nullptr;
   // The two style files the style dialog keeps open while Style_Administration shows it.
-  TStyleFiles StyleFiles;
-  // The tables of the export that is running (TExportTables), or null.
-  TDM_KML* Tables = nullptr;
+  StyleFiles styleFiles;
+  // The tables of the export that is running (ExportTables), or null.
+  KmlTables* tables = nullptr;
   // Set by Quenlo_Initialize once the settings are read.
-  bool Started = false;
+  bool started = false;
 };
 
 // The library object the exports share: the one Quenlo_Initialize made; an export called
 // before Quenlo_Initialize (or after Quenlo_Finalize) makes one without reading settings,
 // so it runs with empty tool settings and the built-in defaults.
-QuenloLibrary& CurrentQuenloLibrary();
+QuenloLibrary& currentQuenloLibrary();
 // The library object, or null while there is none.
-QuenloLibrary* QuenloLibraryInstance();
+QuenloLibrary* quenloLibraryInstance();
 
 // The tables of one export: made for the duration of the call and registered as the
 // library's Tables meanwhile; the earlier ones are put back when it ends, also by an
 // exception.
-class TExportTables {
+class ExportTables {
  public:
-  explicit TExportTables(QuenloLibrary& library);
-  ~TExportTables();
-  TExportTables(const TExportTables&) = delete;
-  TExportTables& operator=(const TExportTables&) = delete;
-  TDM_KML& operator*() { return tables_; }
-  TDM_KML* operator->() { return &tables_; }
+  explicit ExportTables(QuenloLibrary& library);
+  ~ExportTables();
+  ExportTables(const ExportTables&) = delete;
+  ExportTables& operator=(const ExportTables&) = delete;
+  KmlTables& operator*() { return tables_; }
+  KmlTables* operator->() { return &tables_; }
 
  private:
   QuenloLibrary& library_;
-  TDM_KML tables_;
-  TDM_KML* previous_;
+  KmlTables tables_;
+  KmlTables* previous_;
 };

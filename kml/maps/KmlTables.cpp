@@ -23,65 +23,65 @@ zel::FieldDef typed(const char* name, zel::FieldType type) {
 
 }  // namespace
 
-// ----- TKML_TableDataSource
+// ----- KmlTableDataSource
 
-TKML_TableDataSource::TKML_TableDataSource(zel::MemTable& table, QObject* parent)
+KmlTableDataSource::KmlTableDataSource(zel::MemTable& table, QObject* parent)
     : QAbstractTableModel(parent), table_(table) {}
 
-void TKML_TableDataSource::SetEnabled(bool enabled) {
+void KmlTableDataSource::setEnabled(bool enabled) {
   enabled_ = enabled;
-  Refresh();
+  refresh();
 }
 
-void TKML_TableDataSource::SetColumns(std::vector<Column> columns) {
+void KmlTableDataSource::setColumns(std::vector<Column> columns) {
   beginResetModel();
   columns_ = std::move(columns);
   endResetModel();
 }
 
-void TKML_TableDataSource::Refresh() {
+void KmlTableDataSource::refresh() {
   beginResetModel();
   rows_.clear();
   if (enabled_ && table_.active()) rows_ = table_.visibleRows();
   endResetModel();
 }
 
-int TKML_TableDataSource::rowCount(const QModelIndex& parent) const {
+int KmlTableDataSource::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
-int TKML_TableDataSource::columnCount(const QModelIndex& parent) const {
+int KmlTableDataSource::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
 
-QVariant TKML_TableDataSource::data(const QModelIndex& index, int role) const {
+QVariant KmlTableDataSource::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   const int field = table_.fieldIndex(columns_[static_cast<std::size_t>(index.column())].fieldName);
   if (field < 0) return {};
-  return zel::toQString(table_.asString(RecordOfRow(index.row()), field));
+  return zel::toQString(table_.asString(recordOfRow(index.row()), field));
 }
 
-QVariant TKML_TableDataSource::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant KmlTableDataSource::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount()) return {};
   return columns_[static_cast<std::size_t>(section)].title;
 }
 
-// ----- TDM_KML
+// ----- KmlTables
 
-TDM_KML::TDM_KML() {
+KmlTables::KmlTables() {
   using zel::FieldType;
-  T_Karten.setFieldDefs({text("Description", 255), text("FileName_img", 255), typed("north", FieldType::Float),
+  mapsTable.setFieldDefs({text("Description", 255), text("FileName_img", 255), typed("north", FieldType::Float),
                          typed("south", FieldType::Float), typed("east", FieldType::Float),
                          typed("west", FieldType::Float), typed("rotation", FieldType::Float),
                          typed("selected", FieldType::Boolean), text("Place", 255), text("BlattNr", 10)});
-  T_Karten.setSortFields({"Description"});
-  T_Karten.open();
+  mapsTable.setSortFields({"Description"});
+  mapsTable.open();
 
-  T_GeoGREIF_META.setFieldDefs({text("BlattNr", 20), text("Ort", 100), text("Jahr", 20), text("Dateiname", 200)});
-  CSV_GeoGREIF_META.fieldDelimiter = ';';
+  geoGREIFMeta.setFieldDefs({text("BlattNr", 20), text("Ort", 100), text("Jahr", 20), text("Dateiname", 200)});
+  csvGeoGREIFMeta.fieldDelimiter = ';';
 
-  T_META.setFieldDefs(
+  meta.setFieldDefs(
       {text("Dateiname", 255), text("Jahr", 20), text("Ort", 200), text("BlattNr", 20), text("DPI", 20)});
-  CSV_META.fieldDelimiter = ';';
+  csvMeta.fieldDelimiter = ';';
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The KML library's data module: the map list of a historic-map collection and the meta
 // data tables of the converters. An export that needs the tables creates one module for
-// the duration of the call (TExportTables in kml/library/QuenloLibrary.h) and hands it to
+// the duration of the call (ExportTables in kml/library/QuenloLibrary.h) and hands it to
 // the routines.
 #include <QAbstractTableModel>
 #include <string>
@@ -12,22 +12,22 @@
 // A grid's view of an in-memory table: the visible (not filtered out) records, one column
 // per configured field. Shows nothing while disabled. Changes of the table reach the view
 // through Refresh.
-class TKML_TableDataSource : public QAbstractTableModel {
+class KmlTableDataSource : public QAbstractTableModel {
  public:
   struct Column {
     std::string fieldName;
     QString title;
   };
-  explicit TKML_TableDataSource(zel::MemTable& table, QObject* parent = nullptr);
+  explicit KmlTableDataSource(zel::MemTable& table, QObject* parent = nullptr);
 
-  zel::MemTable& DataSet() const { return table_; }
-  bool Enabled() const { return enabled_; }
-  void SetEnabled(bool enabled);
-  void SetColumns(std::vector<Column> columns);
+  zel::MemTable& dataSet() const { return table_; }
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  void setColumns(std::vector<Column> columns);
   // Re-reads the visible records after the table's records or filter changed.
-  void Refresh();
+  void refresh();
   // The record shown in a view row.
-  std::size_t RecordOfRow(int row) const { return rows_.at(static_cast<std::size_t>(row)); }
+  std::size_t recordOfRow(int row) const { return rows_.at(static_cast<std::size_t>(row)); }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -41,25 +41,25 @@ class TKML_TableDataSource : public QAbstractTableModel {
   std::vector<std::size_t> rows_;
 };
 
-class TDM_KML {
+class KmlTables {
  public:
-  TDM_KML();
-  TDM_KML(const TDM_KML&) = delete;
-  TDM_KML& operator=(const TDM_KML&) = delete;
+  KmlTables();
+  KmlTables(const KmlTables&) = delete;
+  KmlTables& operator=(const KmlTables&) = delete;
 
   // The map list: "Description", "FileName_img", "north", "south", "east", "west",
   // "rotation", "selected", "Place", "BlattNr". Open from the start; sort field
   // "Description".
-  zel::MemTable T_Karten{"T_Karten"};
-  zel::CsvFormat CSV_Karten;
+  zel::MemTable mapsTable{"T_Karten"};
+  zel::CsvFormat csvMaps;
   // The map list for the selection dialog's grid.
-  TKML_TableDataSource DS_Karten{T_Karten};
+  KmlTableDataSource dsMaps{mapsTable};
 
   // Meta data of a sheet collection: "BlattNr", "Ort", "Jahr", "Dateiname".
-  zel::MemTable T_GeoGREIF_META{"T_GeoGREIF_META"};
-  zel::CsvFormat CSV_GeoGREIF_META;
+  zel::MemTable geoGREIFMeta{"T_GeoGREIF_META"};
+  zel::CsvFormat csvGeoGREIFMeta;
   // Meta data the image converter looks sheets up in: "Dateiname", "Jahr", "Ort",
   // "BlattNr", "DPI".
-  zel::MemTable T_META{"T_META"};
-  zel::CsvFormat CSV_META;
+  zel::MemTable meta{"T_META"};
+  zel::CsvFormat csvMeta;
 };

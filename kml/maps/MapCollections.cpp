@@ -19,7 +19,7 @@
 #include "kml/maps/ToolSettings.h"
 #include "platform/UiService.h"
 
-const std::array<TKML_Color, 30> ArchiveNumberColors = {
+const std::array<KmlColor, 30> ArchiveNumberColors = {
     0x0021CC, 0x117611, 0x986532, 0x0076A9, 0x3232CC, 0x0065CC, 0x9832CC, 0x323232, 0x656565, 0x989898,
     0x0021CC, 0x117611, 0x986532, 0x0076A9, 0x3232CC, 0x0065CC, 0x9832CC, 0x323232, 0x656565, 0x989898,
     0x0021CC, 0x117611, 0x986532, 0x0076A9, 0x3232CC, 0x0065CC, 0x9832CC, 0x323232, 0x656565, 0x989898};
@@ -56,13 +56,13 @@ const std::array<std::pair<const char*, const char*>, 22> OfflineSheets = {{
 
 namespace {
 
-std::string text(const TDM_KML& dm, std::size_t row, const char* field) {
-  const zel::MemTable& t = dm.T_Karten;
+std::string text(const KmlTables& dm, std::size_t row, const char* field) {
+  const zel::MemTable& t = dm.mapsTable;
   return t.asString(row, t.field(field));
 }
 
-double number(const TDM_KML& dm, std::size_t row, const char* field) {
-  const zel::MemTable& t = dm.T_Karten;
+double number(const KmlTables& dm, std::size_t row, const char* field) {
+  const zel::MemTable& t = dm.mapsTable;
   return t.asFloat(row, t.field(field));
 }
 
@@ -73,7 +73,7 @@ std::string firstChars(const std::string& s, std::int64_t count) {
 
 // The letter that groups a name: a to z upper-cased, Ä, Ö and Ü taken as A, O and U, any
 // other first character as it is; a blank for an empty name.
-std::string LetterOf(const std::string& name) {
+std::string letterOf(const std::string& name) {
   if (name.empty()) return " ";
   const std::string first = firstChars(name, 1);
   if (first.size() == 1 && first[0] >= 'a' && first[0] <= 'z') return std::string(1, static_cast<char>(first[0] - 32));
@@ -86,17 +86,17 @@ std::string LetterOf(const std::string& name) {
 
 std::string twoDigits(std::int32_t n) { return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n); }
 
-std::string placeAndSheet(const TDM_KML& dm, std::size_t row) {
+std::string placeAndSheet(const KmlTables& dm, std::size_t row) {
   return text(dm, row, "Place") + " (" + text(dm, row, "BlattNr") + ")";
 }
 
-// One grouped or plain series of items over T_Karten, sorted on one field.
+// One grouped or plain series of items over mapsTable, sorted on one field.
 struct Pass {
   enum class Grouping { None, Letter, Prefix };
   std::string sortField;
-  TClass_KML_Folder* group = nullptr;  // null: the items stand in the enclosing folder
+  ClassKmlFolder* group = nullptr;  // null: the items stand in the enclosing folder
   std::string groupName;
-  TClass_KML_Folder* sub = nullptr;
+  ClassKmlFolder* sub = nullptr;
   Grouping grouping = Grouping::None;
   std::int32_t prefixLength = 0;
   std::function<std::string(std::size_t)> itemName;
@@ -104,12 +104,12 @@ struct Pass {
   std::function<std::string(std::size_t)> keyText;
 };
 
-void RunPass(KmlWriter& w, TDM_KML& dm, const Pass& p,
+void runPass(KmlWriter& w, KmlTables& dm, const Pass& p,
              const std::function<void(std::size_t, const std::string&)>& writeItem) {
-  SortMapList(dm, p.sortField);
+  sortMapList(dm, p.sortField);
   if (p.group) {
     p.group->name = p.groupName;
-    p.group->WriteBegin(w);
+    p.group->writeBegin(w);
   }
   const bool letters = p.grouping == Pass::Grouping::Letter;
   std::string current = letters ? " " : "";
@@ -118,15 +118,15 @@ void RunPass(KmlWriter& w, TDM_KML& dm, const Pass& p,
   auto closeSub = [&] {
     if (!open) return;
     p.sub->name = current + (letters ? "" : "*") + " [" + std::to_string(count) + "]";
-    p.sub->WriteEnd(w);
+    p.sub->writeEnd(w);
     open = false;
   };
-  const std::size_t n = dm.T_Karten.recordCount();
+  const std::size_t n = dm.mapsTable.recordCount();
   for (std::size_t row = 0; row < n; ++row) {
     const std::string name = p.itemName(row);
     if (p.sub && p.grouping != Pass::Grouping::None) {
       const std::string key =
-          letters ? LetterOf(name) : firstChars(p.keyText ? p.keyText(row) : name, p.prefixLength);
+          letters ? letterOf(name) : firstChars(p.keyText ? p.keyText(row) : name, p.prefixLength);
       if (key != current) {
         closeSub();
         count = 0;
@@ -134,7 +134,7 @@ void RunPass(KmlWriter& w, TDM_KML& dm, const Pass& p,
         // A blank letter or an empty key opens no folder: such items stand in the group.
         if (letters ? key != " " : !key.empty()) {
           p.sub->name = letters ? key : key + "*";
-          p.sub->WriteBegin(w);
+          p.sub->writeBegin(w);
           open = true;
         }
       }
@@ -143,38 +143,38 @@ void RunPass(KmlWriter& w, TDM_KML& dm, const Pass& p,
     writeItem(row, name);
   }
   closeSub();
-  if (p.group) p.group->WriteEnd(w);
+  if (p.group) p.group->writeEnd(w);
 }
 
-TClass_KML_Folder makeFolder(const std::string& name, const std::string& styleUrl, int indent, bool open = false) {
-  TClass_KML_Folder f;
+ClassKmlFolder makeFolder(const std::string& name, const std::string& styleUrl, int indent, bool open = false) {
+  ClassKmlFolder f;
   f.name = name;
   f.styleUrl = styleUrl;
-  f.Indent = indent;
+  f.indent = indent;
   f.open = open;
   return f;
 }
 
-void setBox(TClass_KML_GroundOverlay& o, const TSheetBox& b) {
-  o.LatLonBox.north = b.north;
-  o.LatLonBox.south = b.south;
-  o.LatLonBox.east = b.east;
-  o.LatLonBox.west = b.west;
+void setBox(ClassKmlGroundOverlay& o, const SheetBox& b) {
+  o.latLonBox.north = b.north;
+  o.latLonBox.south = b.south;
+  o.latLonBox.east = b.east;
+  o.latLonBox.west = b.west;
 }
 
-TSheetBox Rule3Box(const std::string& number) {
-  TSheetPosition pos;
-  SheetNumberToPosition(number, 3, pos);
-  TSheetBox b;
-  b.west = static_cast<double>((pos.X - 26) / 6.0L + 10);
+SheetBox rule3Box(const std::string& number) {
+  SheetPosition pos;
+  sheetNumberToPosition(number, 3, pos);
+  SheetBox b;
+  b.west = static_cast<double>((pos.x - 26) / 6.0L + 10);
   b.east = static_cast<double>(b.west + 1.0L / 6);
-  b.north = static_cast<double>((60 - pos.Y) * 0.1L + 50);
+  b.north = static_cast<double>((60 - pos.y) * 0.1L + 50);
   b.south = static_cast<double>(b.north - 0.1L);
   return b;
 }
 
 // The current date and time in the system's short date and long time notation.
-std::string TimeStampText() {
+std::string timeStampText() {
   const QDateTime now = zel::ui().now();
   const QLocale loc;
   QString result = loc.toString(now.date(), QLocale::ShortFormat);
@@ -186,32 +186,32 @@ std::string TimeStampText() {
   return zel::fromQString(result);
 }
 
-std::int64_t CountMapList(TDM_KML& dm, const std::string& fileName) {
-  zel::MemTable& t = dm.T_Karten;
+std::int64_t countMapList(KmlTables& dm, const std::string& fileName) {
+  zel::MemTable& t = dm.mapsTable;
   t.emptyTable();
-  LoadMapList(dm, fileName);
+  loadMapList(dm, fileName);
   return static_cast<std::int64_t>(t.recordCount());
 }
 
-void WriteInformation(KmlWriter& w, const TQuenloToolSettings& settings, const std::int64_t (&c)[5]) {
-  TClass_KML_Placemark p;
+void writeInformation(KmlWriter& w, const QuenloToolSettings& settings, const std::int64_t (&c)[5]) {
+  ClassKmlPlacemark p;
   p.name = "INFORMATION";
-  p.Indent = 4;
-  p.Style.LabelStyle.scale = 0;
-  p.Style.LabelStyle.colorKind = 3;
-  p.Style.LabelStyle.colorKind_Color = 0xFF0000;
-  p.Style.IconStyle.colorKind = 1;
-  p.Style.IconStyle.Icon.href.clear();
-  p.Style.BalloonStyle.text = "$[description]";
-  p.Style.ListStyle.ItemIcon.href = settings.MapServiceBase + "/mapfiles/kml/shapes/caution.png";
+  p.indent = 4;
+  p.style.labelStyle.scale = 0;
+  p.style.labelStyle.colorKind = 3;
+  p.style.labelStyle.colorKindColor = 0xFF0000;
+  p.style.iconStyle.colorKind = 1;
+  p.style.iconStyle.icon.href.clear();
+  p.style.balloonStyle.text = "$[description]";
+  p.style.listStyle.itemIcon.href = settings.mapServiceBase + "/mapfiles/kml/shapes/caution.png";
 
-  const std::string data = zel::readFile(settings.InfoTemplateFile);
+  const std::string data = zel::readFile(settings.infoTemplateFile);
   std::string d;
   d.reserve(data.size());
   for (char ch : data)
     if (ch != '\r' && ch != '\n') d += ch;
   const std::pair<const char*, std::string> replacements[] = {
-      {"@TimeStamp@", TimeStampText()},
+      {"@TimeStamp@", timeStampText()},
       {"@AMZP_Count@", std::to_string(c[0])},
       {"@GK1910_Count@", std::to_string(c[1])},
       {"@GeoGREIF_Count@", std::to_string(c[2])},
@@ -220,15 +220,15 @@ void WriteInformation(KmlWriter& w, const TQuenloToolSettings& settings, const s
       {"@Polen_500k_Count@", std::to_string(c[4])},
       {"@Summe_Count@", std::to_string(c[0] + c[1] + c[2] + c[3] + c[4])},
   };
-  for (const auto& [pattern, value] : replacements) d = ReplaceAllIgnoreCase(d, pattern, value);
+  for (const auto& [pattern, value] : replacements) d = replaceAllIgnoreCase(d, pattern, value);
   p.description = d;
-  p.Geometry.Point.longitude = 16.6;
-  p.Geometry.Point.latitude = 54.76;
-  p.Write(w);
+  p.geometry.point.longitude = 16.6;
+  p.geometry.point.latitude = 54.76;
+  p.write(w);
 }
 
 // The corrections of the collection table's row for a rule; none for a rule outside 1..10.
-const TKML_Karten_Parameter* CorrectionRow(const TKML_MapCollections& collections, std::int32_t archiveType) {
+const KmlMapParameters* correctionRow(const KmlMapCollections& collections, std::int32_t archiveType) {
   if (archiveType < 1 || archiveType > MapCollectionCount) return nullptr;
   return &collections[static_cast<std::size_t>(archiveType - 1)];
 }
@@ -237,9 +237,9 @@ const TKML_Karten_Parameter* CorrectionRow(const TKML_MapCollections& collection
 
 // ---------------------------------------------------------------------------------------
 
-void SortMapList(TDM_KML& Tables, const std::string& FieldName) {
-  zel::MemTable& t = Tables.T_Karten;
-  const int field = t.field(FieldName);
+void sortMapList(KmlTables& tables, const std::string& fieldName) {
+  zel::MemTable& t = tables.mapsTable;
+  const int field = t.field(fieldName);
   const std::size_t n = t.recordCount();
   std::vector<QString> keys(n);
   for (std::size_t r = 0; r < n; ++r) keys[r] = zel::toQString(t.asString(r, field));
@@ -262,328 +262,328 @@ void SortMapList(TDM_KML& Tables, const std::string& FieldName) {
   t.appendRows(std::move(rows));
 }
 
-TSheetBox SheetBox(const TDM_KML& Tables, const TKML_Karten_Parameter& Collection, std::size_t Row) {
-  TSheetBox b;
-  const std::int32_t type = Collection.ArchiveType;
+SheetBox sheetBox(const KmlTables& tables, const KmlMapParameters& collection, std::size_t row) {
+  SheetBox b;
+  const std::int32_t type = collection.archiveType;
   if (type == 0 || type == 4) {
-    b.west = number(Tables, Row, "west");
-    b.east = number(Tables, Row, "east");
-    b.north = number(Tables, Row, "north");
-    b.south = number(Tables, Row, "south");
+    b.west = number(tables, row, "west");
+    b.east = number(tables, row, "east");
+    b.north = number(tables, row, "north");
+    b.south = number(tables, row, "south");
     return b;
   }
-  TSheetPosition pos;
-  SheetNumberToPosition(text(Tables, Row, "BlattNr"), type, pos);
-  const long double X = pos.X, Y = pos.Y;
+  SheetPosition pos;
+  sheetNumberToPosition(text(tables, row, "BlattNr"), type, pos);
+  const long double x = pos.x, y = pos.y;
   switch (type) {
     case 1:
-      b.west = static_cast<double>((X - 45) / 6 + 79.0L / 6);
+      b.west = static_cast<double>((x - 45) / 6 + 79.0L / 6);
       b.east = static_cast<double>(b.west + 1.0L / 6);
-      b.north = static_cast<double>(54.1L - (Y - 19) * 0.1L);
+      b.north = static_cast<double>(54.1L - (y - 19) * 0.1L);
       b.south = static_cast<double>(b.north - 0.1L);
       break;
     case 2:
-      b.west = static_cast<double>(X - 19 + 0.833333L);
+      b.west = static_cast<double>(x - 19 + 0.833333L);
       b.east = b.west + 1;
-      b.north = static_cast<double>(Y + 0.5L);
+      b.north = static_cast<double>(y + 0.5L);
       b.south = b.north - 1;
       break;
-    case 3: return Rule3Box(text(Tables, Row, "BlattNr"));
+    case 3: return rule3Box(text(tables, row, "BlattNr"));
     case 5:
-      b.west = pos.X;
-      b.east = pos.X + 0.5;
-      b.north = pos.Y;
-      b.south = pos.Y - 0.25;
+      b.west = pos.x;
+      b.east = pos.x + 0.5;
+      b.north = pos.y;
+      b.south = pos.y - 0.25;
       break;
     default:
-      b.west = pos.X;
-      b.east = static_cast<double>(X + Collection.SheetWidth);
-      b.north = pos.Y;
-      b.south = static_cast<double>(Y - Collection.SheetHeight);
+      b.west = pos.x;
+      b.east = static_cast<double>(x + collection.sheetWidth);
+      b.north = pos.y;
+      b.south = static_cast<double>(y - collection.sheetHeight);
       break;
   }
   return b;
 }
 
-void FillCollectionStyles(TClass_KML_Document& Document, const std::string& MapIconBaseUrl,
+void fillCollectionStyles(ClassKmlDocument& document, const std::string& mapIconBaseUrl,
                           const std::string& defaultIconHref) {
-  const std::string& base = MapIconBaseUrl;
+  const std::string& base = mapIconBaseUrl;
   std::size_t slot = 0;
   auto add = [&](const std::string& id, const std::string* iconHref, const std::string& itemHref,
-                 TKML_ListItemType type) -> TClass_KML_Style& {
-    TClass_KML_Style& s = Document.Styles.at(slot++);
+                 KmlListItemType type) -> ClassKmlStyle& {
+    ClassKmlStyle& s = document.styles.at(slot++);
     s.id = id;
-    s.IconStyle.Icon.href = iconHref ? *iconHref : defaultIconHref;
-    s.ListStyle.ItemIcon.href = itemHref;
-    s.ListStyle.listItemType = type;
+    s.iconStyle.icon.href = iconHref ? *iconHref : defaultIconHref;
+    s.listStyle.itemIcon.href = itemHref;
+    s.listStyle.listItemType = type;
     return s;
   };
   const std::string empty;
   const std::string world = base + "/files/world.png";
-  using LT = TKML_ListItemType;
-  add("Karten", &empty, world, LT::check).LabelStyle.scale = 0.8;
-  add("Karten_checkOffOnly", &empty, world, LT::checkOffOnly).LabelStyle.scale = 0.8;
-  add("Karten_checkHideChildren", &empty, world, LT::checkHideChildren).LabelStyle.scale = 0.8;
+  using Lt = KmlListItemType;
+  add("Karten", &empty, world, Lt::Check).labelStyle.scale = 0.8;
+  add("Karten_checkOffOnly", &empty, world, Lt::CheckOffOnly).labelStyle.scale = 0.8;
+  add("Karten_checkHideChildren", &empty, world, Lt::CheckHideChildren).labelStyle.scale = 0.8;
   for (std::int32_t n = 1; n <= 30; ++n) {
-    const std::string N = std::to_string(n), NN = twoDigits(n);
+    const std::string numberText = std::to_string(n), twoDigitNumber = twoDigits(n);
     for (const auto& [kind, file] : {std::pair<std::string, std::string>{"Archiv", "list_"}, {"Rahmen", "frame_"}}) {
-      const std::string icon = base + "/files/" + file + NN + ".png";
-      add(kind + N, &icon, icon, LT::check);
-      add(kind + N + "_checkOffOnly", nullptr, icon, LT::checkOffOnly);
-      add(kind + N + "_checkHideChildren", nullptr, icon, LT::checkHideChildren);
+      const std::string icon = base + "/files/" + file + twoDigitNumber + ".png";
+      add(kind + numberText, &icon, icon, Lt::Check);
+      add(kind + numberText + "_checkOffOnly", nullptr, icon, Lt::CheckOffOnly);
+      add(kind + numberText + "_checkHideChildren", nullptr, icon, Lt::CheckHideChildren);
     }
     const std::string numberIcon = base + "/files/number.png";
-    for (const auto& [suffix, type] : {std::pair<std::string, LT>{"", LT::check},
-                                       {"_checkOffOnly", LT::checkOffOnly},
-                                       {"_checkHideChildren", LT::checkHideChildren}}) {
-      TClass_KML_Style& s = add("Nummern" + N + suffix, &empty, numberIcon, type);
-      s.LabelStyle.color = ArchiveNumberColors[static_cast<std::size_t>(n - 1)];
-      s.LabelStyle.scale = 0.8;
+    for (const auto& [suffix, type] : {std::pair<std::string, Lt>{"", Lt::Check},
+                                       {"_checkOffOnly", Lt::CheckOffOnly},
+                                       {"_checkHideChildren", Lt::CheckHideChildren}}) {
+      ClassKmlStyle& s = add("Nummern" + numberText + suffix, &empty, numberIcon, type);
+      s.labelStyle.color = ArchiveNumberColors[static_cast<std::size_t>(n - 1)];
+      s.labelStyle.scale = 0.8;
     }
     for (const auto& [kind, file] : {std::pair<std::string, std::string>{"Rahmen_nicht_im_Archiv",
                                                                          "frame_not_in_archive_"},
                                      {"Rahmen_nicht_online", "frame_not_online_"}}) {
-      const std::string icon = base + "/files/" + file + NN + ".png";
-      add(kind + N, &icon, icon, LT::check);
-      add(kind + N + "_checkOffOnly", nullptr, icon, LT::checkOffOnly);
-      add(kind + N + "_checkHideChildren", nullptr, icon, LT::checkHideChildren);
+      const std::string icon = base + "/files/" + file + twoDigitNumber + ".png";
+      add(kind + numberText, &icon, icon, Lt::Check);
+      add(kind + numberText + "_checkOffOnly", nullptr, icon, Lt::CheckOffOnly);
+      add(kind + numberText + "_checkHideChildren", nullptr, icon, Lt::CheckHideChildren);
     }
   }
 }
 
-void AddMissingSheetFrame(KmlWriter& Writer, const std::string& Number, TClass_KML_GroundOverlay& Overlay) {
-  Overlay.name = Number;
-  setBox(Overlay, Rule3Box(Number));
-  Overlay.Write(Writer);
+void addMissingSheetFrame(KmlWriter& writer, const std::string& number, ClassKmlGroundOverlay& overlay) {
+  overlay.name = number;
+  setBox(overlay, rule3Box(number));
+  overlay.write(writer);
 }
 
-void AddOfflineSheetFrame(KmlWriter& Writer, const std::string& Number, TClass_KML_GroundOverlay& Overlay,
-                          const std::string& Caption) {
-  Overlay.name = Number + " " + Caption;
-  setBox(Overlay, Rule3Box(Number));
-  Overlay.Write(Writer);
+void addOfflineSheetFrame(KmlWriter& writer, const std::string& number, ClassKmlGroundOverlay& overlay,
+                          const std::string& caption) {
+  overlay.name = number + " " + caption;
+  setBox(overlay, rule3Box(number));
+  overlay.write(writer);
 }
 
-void WriteSheetFrames(const TCollectionBuild& Build, const TKML_Karten_Parameter& Collection) {
-  KmlWriter& w = Build.Writer;
-  TDM_KML& dm = Build.Tables;
-  const std::string N = std::to_string(Collection.ArchiveNo), NN = twoDigits(Collection.ArchiveNo);
-  const std::string style = "Rahmen" + N;
-  TClass_KML_Folder frames = makeFolder("Rahmen", style, 6, true);
-  TClass_KML_Folder group = makeFolder("", style, 8);
-  TClass_KML_Folder sub = makeFolder("", style, 10);
+void writeSheetFrames(const CollectionBuild& build, const KmlMapParameters& collection) {
+  KmlWriter& w = build.writer;
+  KmlTables& dm = build.tables;
+  const std::string numberText = std::to_string(collection.archiveNo), twoDigitNumber = twoDigits(collection.archiveNo);
+  const std::string style = "Rahmen" + numberText;
+  ClassKmlFolder frames = makeFolder("Rahmen", style, 6, true);
+  ClassKmlFolder group = makeFolder("", style, 8);
+  ClassKmlFolder sub = makeFolder("", style, 10);
 
-  TClass_KML_GroundOverlay overlay;
+  ClassKmlGroundOverlay overlay;
   overlay.color = 0xFFFFFF;
   overlay.opacity = 50;
   overlay.visibility = false;
-  overlay.Icon.href = Build.Settings.MapIconBaseUrl + "/files/frame_" + NN + ".png";
+  overlay.icon.href = build.settings.mapIconBaseUrl + "/files/frame_" + twoDigitNumber + ".png";
   overlay.styleUrl = style;
-  if (Collection.GroupFrames) {
-    overlay.Indent = 12;
+  if (collection.groupFrames) {
+    overlay.indent = 12;
   } else {
-    overlay.Indent = 8;
+    overlay.indent = 8;
     frames.open = false;
   }
-  frames.WriteBegin(w);
+  frames.writeBegin(w);
   auto writeFrame = [&](std::size_t row, const std::string& name) {
     overlay.name = name;
-    setBox(overlay, SheetBox(dm, Collection, row));
-    overlay.Write(w);
+    setBox(overlay, sheetBox(dm, collection, row));
+    overlay.write(w);
   };
   auto description = [&](std::size_t row) { return text(dm, row, "Description"); };
   auto placeSheet = [&](std::size_t row) { return placeAndSheet(dm, row); };
-  if (Collection.GroupFrames) {
-    RunPass(w, dm, {"Place", &group, "alphabetisch", &sub, Pass::Grouping::Letter, 0, placeSheet, nullptr},
+  if (collection.groupFrames) {
+    runPass(w, dm, {"Place", &group, "alphabetisch", &sub, Pass::Grouping::Letter, 0, placeSheet, nullptr},
             writeFrame);
-    RunPass(w, dm,
-            {"Description", &group, "nach Blatt-Nr.", &sub, Pass::Grouping::Prefix, Collection.GroupPrefixLength,
+    runPass(w, dm,
+            {"Description", &group, "nach Blatt-Nr.", &sub, Pass::Grouping::Prefix, collection.groupPrefixLength,
              description, nullptr},
             writeFrame);
   } else {
-    RunPass(w, dm, {"Description", nullptr, "", nullptr, Pass::Grouping::None, 0, placeSheet, nullptr}, writeFrame);
+    runPass(w, dm, {"Description", nullptr, "", nullptr, Pass::Grouping::None, 0, placeSheet, nullptr}, writeFrame);
   }
 
-  if (Collection.ArchiveType == 3) {
-    TClass_KML_Folder folder = makeFolder("nicht im Archiv", "Rahmen_nicht_im_Archiv" + N, 8);
-    TClass_KML_GroundOverlay o;
-    o.Indent = 12;
+  if (collection.archiveType == 3) {
+    ClassKmlFolder folder = makeFolder("nicht im Archiv", "Rahmen_nicht_im_Archiv" + numberText, 8);
+    ClassKmlGroundOverlay o;
+    o.indent = 12;
     o.color = 0xFFFFFF;
     o.opacity = 50;
     o.visibility = false;
     o.styleUrl = folder.styleUrl;
-    o.Icon.href = Build.Settings.MapIconBaseUrl + "/files/frame_not_in_archive_" + NN + ".png";
-    folder.WriteBegin(w);
-    for (const char* number : MissingSheetNumbers) AddMissingSheetFrame(w, number, o);
-    folder.WriteEnd(w);
+    o.icon.href = build.settings.mapIconBaseUrl + "/files/frame_not_in_archive_" + twoDigitNumber + ".png";
+    folder.writeBegin(w);
+    for (const char* number : MissingSheetNumbers) addMissingSheetFrame(w, number, o);
+    folder.writeEnd(w);
 
     folder.name = "nicht online im Archiv";
-    folder.styleUrl = o.styleUrl = "Rahmen_nicht_online" + N;
-    o.Icon.href = Build.Settings.MapIconBaseUrl + "/files/frame_not_online_" + NN + ".png";
-    folder.WriteBegin(w);
-    for (const auto& [number, caption] : OfflineSheets) AddOfflineSheetFrame(w, number, o, caption);
-    folder.WriteEnd(w);
+    folder.styleUrl = o.styleUrl = "Rahmen_nicht_online" + numberText;
+    o.icon.href = build.settings.mapIconBaseUrl + "/files/frame_not_online_" + twoDigitNumber + ".png";
+    folder.writeBegin(w);
+    for (const auto& [number, caption] : OfflineSheets) addOfflineSheetFrame(w, number, o, caption);
+    folder.writeEnd(w);
   }
-  frames.WriteEnd(w);
+  frames.writeEnd(w);
 }
 
-void WriteSheetNumbers(const TCollectionBuild& Build, const TKML_Karten_Parameter& Collection) {
-  KmlWriter& w = Build.Writer;
-  TDM_KML& dm = Build.Tables;
-  const std::string style = "Nummern" + std::to_string(Collection.ArchiveNo);
-  TClass_KML_Folder numbers = makeFolder("Nummern", style, 6);
-  TClass_KML_Folder sub = makeFolder("", style, 8);
-  TClass_KML_Placemark p;
+void writeSheetNumbers(const CollectionBuild& build, const KmlMapParameters& collection) {
+  KmlWriter& w = build.writer;
+  KmlTables& dm = build.tables;
+  const std::string style = "Nummern" + std::to_string(collection.archiveNo);
+  ClassKmlFolder numbers = makeFolder("Nummern", style, 6);
+  ClassKmlFolder sub = makeFolder("", style, 8);
+  ClassKmlPlacemark p;
   p.visibility = false;
   p.styleUrl = style;
-  p.Indent = Collection.GroupNumbers ? 10 : 8;
-  numbers.WriteBegin(w);
+  p.indent = collection.groupNumbers ? 10 : 8;
+  numbers.writeBegin(w);
   auto name = [&](std::size_t row) {
-    switch (Collection.ArchiveType) {
+    switch (collection.archiveType) {
       case 1: return firstChars(text(dm, row, "FileName_img"), 4);
       case 2: return firstChars(text(dm, row, "FileName_img"), 5);
       default: return text(dm, row, "BlattNr");
     }
   };
   auto description = [&](std::size_t row) { return text(dm, row, "Description"); };
-  RunPass(w, dm, {"Description", nullptr, "", Collection.GroupNumbers ? &sub : nullptr,
-           Collection.GroupNumbers ? Pass::Grouping::Prefix : Pass::Grouping::None, Collection.GroupPrefixLength, name,
+  runPass(w, dm, {"Description", nullptr, "", collection.groupNumbers ? &sub : nullptr,
+           collection.groupNumbers ? Pass::Grouping::Prefix : Pass::Grouping::None, collection.groupPrefixLength, name,
            description},
           [&](std::size_t row, const std::string& itemName) {
             p.name = itemName;
             p.description = text(dm, row, "Description");
-            const TSheetBox b = SheetBox(dm, Collection, row);
-            p.Geometry.Point.longitude = static_cast<double>(b.west + (static_cast<long double>(b.east) - b.west) / 2);
-            p.Geometry.Point.latitude =
+            const SheetBox b = sheetBox(dm, collection, row);
+            p.geometry.point.longitude = static_cast<double>(b.west + (static_cast<long double>(b.east) - b.west) / 2);
+            p.geometry.point.latitude =
                 static_cast<double>(b.south + (static_cast<long double>(b.north) - b.south) / 2);
-            p.Write(w);
+            p.write(w);
           });
-  numbers.WriteEnd(w);
+  numbers.writeEnd(w);
 }
 
-void BuildCollectionFolder(const TCollectionBuild& Build, const TKML_Karten_Parameter& Collection) {
-  zel::MemTable& t = Build.Tables.T_Karten;
+void buildCollectionFolder(const CollectionBuild& build, const KmlMapParameters& collection) {
+  zel::MemTable& t = build.tables.mapsTable;
   t.emptyTable();
-  LoadMapList(Build.Tables, Collection.ListFile);
-  TClass_KML_Folder folder =
-      makeFolder(Collection.Name + " [" + std::to_string(t.recordCount()) + "]",
-                 "Archiv" + std::to_string(Collection.ArchiveNo) + "_checkOffOnly", 4);
-  folder.WriteBegin(Build.Writer);
-  WriteSheetFrames(Build, Collection);
-  WriteSheetNumbers(Build, Collection);
-  if (Collection.CreateMaps) WriteCollectionMaps(Build, Collection, Build.Local);
-  folder.WriteEnd(Build.Writer);
-  SaveMapList(Build.Tables, Collection.ListFile);
+  loadMapList(build.tables, collection.listFile);
+  ClassKmlFolder folder =
+      makeFolder(collection.name + " [" + std::to_string(t.recordCount()) + "]",
+                 "Archiv" + std::to_string(collection.archiveNo) + "_checkOffOnly", 4);
+  folder.writeBegin(build.writer);
+  writeSheetFrames(build, collection);
+  writeSheetNumbers(build, collection);
+  if (collection.createMaps) writeCollectionMaps(build, collection, build.buildLocal);
+  folder.writeEnd(build.writer);
+  saveMapList(build.tables, collection.listFile);
 }
 
-ZELVORA_EXPORT void Create_Maps(TKML_Karten_Parameter Collection, bool Local) {
-  QuenloLibrary& library = CurrentQuenloLibrary();
-  if (!library.Tables || !library.Writer.File.isOpen())
+ZELVORA_EXPORT void Create_Maps(KmlMapParameters collection, bool buildLocal) {
+  QuenloLibrary& library = currentQuenloLibrary();
+  if (!library.tables || !library.writer.file.isOpen())
     throw std::runtime_error("Create_Maps: es wird gerade keine Kartensammlung geschrieben.");
-  WriteCollectionMaps({library.Writer, *library.Tables, library.ToolSettings, library.mapCollections, Local},
-                      Collection, Local);
+  writeCollectionMaps({library.writer, *library.tables, library.toolSettings, library.mapCollections, buildLocal},
+                      collection, buildLocal);
 }
 
-void WriteCollectionMaps(const TCollectionBuild& Build, const TKML_Karten_Parameter& Collection, bool Local) {
-  KmlWriter& w = Build.Writer;
-  TDM_KML& dm = Build.Tables;
-  TClass_KML_Folder maps = makeFolder("Karten", "Karten", 6, true);
-  TClass_KML_Folder group = makeFolder("", "Karten", 8);
-  TClass_KML_Folder sub = makeFolder("", "Karten", 10);
-  TClass_KML_GroundOverlay overlay;
+void writeCollectionMaps(const CollectionBuild& build, const KmlMapParameters& collection, bool buildLocal) {
+  KmlWriter& w = build.writer;
+  KmlTables& dm = build.tables;
+  ClassKmlFolder maps = makeFolder("Karten", "Karten", 6, true);
+  ClassKmlFolder group = makeFolder("", "Karten", 8);
+  ClassKmlFolder sub = makeFolder("", "Karten", 10);
+  ClassKmlGroundOverlay overlay;
   overlay.opacity = 80;
   overlay.color = 0xFFFFFF;
   overlay.visibility = false;
-  if (Collection.GroupMaps) {
+  if (collection.groupMaps) {
     overlay.styleUrl = "Karten";
-    overlay.Indent = 12;
+    overlay.indent = 12;
   } else {
     overlay.styleUrl = "Karten_checkHideChildren";
-    overlay.Indent = 8;
+    overlay.indent = 8;
     maps.open = false;
   }
-  const TKML_Karten_Parameter* corrections = CorrectionRow(Build.collections, Collection.ArchiveType);
-  const bool local = Local && !Collection.LocalImagePrefix.empty();
-  maps.WriteBegin(w);
+  const KmlMapParameters* corrections = correctionRow(build.collections, collection.archiveType);
+  const bool local = buildLocal && !collection.localImagePrefix.empty();
+  maps.writeBegin(w);
   auto writeMap = [&](std::size_t row, const std::string& name) {
     overlay.name = name;
     std::string image = text(dm, row, "FileName_img");
     if (image == "3537Weissewarthe1906.jpg") image = "Weissewarthe.jpg";
-    overlay.Icon.href = (local ? Collection.LocalImagePrefix : Collection.BaseUrl) + image;
-    overlay.LatLonBox.north = number(dm, row, "north") + (corrections ? corrections->CorrectionNorth : 0);
-    overlay.LatLonBox.south = number(dm, row, "south") + (corrections ? corrections->CorrectionSouth : 0);
-    overlay.LatLonBox.east = number(dm, row, "east") + (corrections ? corrections->CorrectionEast : 0);
-    overlay.LatLonBox.west = number(dm, row, "west") + (corrections ? corrections->CorrectionWest : 0);
-    overlay.LatLonBox.rotation = number(dm, row, "rotation");
-    overlay.Write(w);
+    overlay.icon.href = (local ? collection.localImagePrefix : collection.baseUrl) + image;
+    overlay.latLonBox.north = number(dm, row, "north") + (corrections ? corrections->correctionNorth : 0);
+    overlay.latLonBox.south = number(dm, row, "south") + (corrections ? corrections->correctionSouth : 0);
+    overlay.latLonBox.east = number(dm, row, "east") + (corrections ? corrections->correctionEast : 0);
+    overlay.latLonBox.west = number(dm, row, "west") + (corrections ? corrections->correctionWest : 0);
+    overlay.latLonBox.rotation = number(dm, row, "rotation");
+    overlay.write(w);
   };
   auto description = [&](std::size_t row) { return text(dm, row, "Description"); };
   auto placeSheet = [&](std::size_t row) { return placeAndSheet(dm, row); };
-  if (Collection.GroupMaps) {
-    if (Collection.GroupFrames)
-      RunPass(w, dm, {"Place", &group, "alphabetisch", &sub, Pass::Grouping::Letter, 0, placeSheet, nullptr},
+  if (collection.groupMaps) {
+    if (collection.groupFrames)
+      runPass(w, dm, {"Place", &group, "alphabetisch", &sub, Pass::Grouping::Letter, 0, placeSheet, nullptr},
               writeMap);
-    RunPass(w, dm,
-            {"Description", &group, "nach Blatt-Nummer", &sub, Pass::Grouping::Prefix, Collection.GroupPrefixLength,
+    runPass(w, dm,
+            {"Description", &group, "nach Blatt-Nummer", &sub, Pass::Grouping::Prefix, collection.groupPrefixLength,
              description, nullptr},
             writeMap);
   } else {
     // One plain pass, also when the frames are grouped: every map appears once.
-    RunPass(w, dm, {"BlattNr", nullptr, "", nullptr, Pass::Grouping::None, 0, description, nullptr}, writeMap);
+    runPass(w, dm, {"BlattNr", nullptr, "", nullptr, Pass::Grouping::None, 0, description, nullptr}, writeMap);
   }
-  maps.WriteEnd(w);
+  maps.writeEnd(w);
 }
 
-ZELVORA_EXPORT void Create_Collection(const std::string& FileName, std::int32_t /*Spare*/, bool Local,
-                                      std::int32_t StyleMode, bool WriteStylesFile, std::int32_t CollectionMask) {
-  QuenloLibrary& library = CurrentQuenloLibrary();
-  KmlWriter& w = library.Writer;
-  w.RemoveBlanks = zel::ui().message(library.AppHandle, zel::MsgType::Confirmation,
+ZELVORA_EXPORT void Create_Collection(const std::string& fileName, std::int32_t /*Spare*/, bool buildLocal,
+                                      std::int32_t styleMode, bool writeStylesFile, std::int32_t collectionMask) {
+  QuenloLibrary& library = currentQuenloLibrary();
+  KmlWriter& w = library.writer;
+  w.removeBlanks = zel::ui().message(library.appHandle, zel::MsgType::Confirmation,
                                      QString::fromUtf8("Leerzeichen entfernen?"),
                                      zel::MsgButtons::YesNo) == zel::MsgAnswer::Yes;
-  TExportTables dm(library);
-  const TCollectionBuild build{w, *dm, library.ToolSettings, library.mapCollections, Local};
-  const std::int64_t counts[5] = {CountMapList(*dm, "AMZP.txt"), CountMapList(*dm, "GK1910.txt"),
-                                  CountMapList(*dm, "GeoGREIF.txt"), CountMapList(*dm, "GeoGREIF_BY.txt"),
-                                  CountMapList(*dm, library.mapCollections[7].ListFile)};
-  w.Open(FileName);
+  ExportTables dm(library);
+  const CollectionBuild build{w, *dm, library.toolSettings, library.mapCollections, buildLocal};
+  const std::int64_t counts[5] = {countMapList(*dm, "AMZP.txt"), countMapList(*dm, "GK1910.txt"),
+                                  countMapList(*dm, "GeoGREIF.txt"), countMapList(*dm, "GeoGREIF_BY.txt"),
+                                  countMapList(*dm, library.mapCollections[7].listFile)};
+  w.open(fileName);
   try {
-    if (!dm->T_GeoGREIF_META.active()) dm->T_GeoGREIF_META.open();
-    zel::loadTableFromFile(dm->T_GeoGREIF_META, "GeoGREIF_META.txt", dm->CSV_GeoGREIF_META);
+    if (!dm->geoGREIFMeta.active()) dm->geoGREIFMeta.open();
+    zel::loadTableFromFile(dm->geoGREIFMeta, "GeoGREIF_META.txt", dm->csvGeoGREIFMeta);
 
-    TClass_KML_KML root;
-    root.WriteBegin(w);
-    TClass_KML_Document doc;
-    doc.name = Local ? "Historische Karten (lokal)" : "Historische Karten";
-    doc.Indent = 2;
+    ClassKmlKml root;
+    root.writeBegin(w);
+    ClassKmlDocument doc;
+    doc.name = buildLocal ? "Historische Karten (lokal)" : "Historische Karten";
+    doc.indent = 2;
     doc.open = true;
-    FillCollectionStyles(doc, library.ToolSettings.MapIconBaseUrl, library.defaultStyle.IconStyle.href);
+    fillCollectionStyles(doc, library.toolSettings.mapIconBaseUrl, library.defaultStyle.iconStyle.href);
     doc.styleUrl = "Karten";
-    doc.StyleMode = StyleMode;
-    if (StyleMode == 0) {
-      doc.StylesFileName.clear();
-      w.StyleFilePrefix.clear();
-    } else if (StyleMode == 1) {
-      doc.StylesFileName = "styles.kml";
-      w.StyleFilePrefix = "styles.kml";
+    doc.styleMode = styleMode;
+    if (styleMode == 0) {
+      doc.stylesFileName.clear();
+      w.styleFilePrefix.clear();
+    } else if (styleMode == 1) {
+      doc.stylesFileName = "styles.kml";
+      w.styleFilePrefix = "styles.kml";
     }
-    doc.StylesFolder = library.ToolSettings.CollectionStylesFolder;
-    doc.WriteStylesFile = WriteStylesFile;
-    doc.WriteBegin(w);
-    WriteInformation(w, library.ToolSettings, counts);
+    doc.stylesFolder = library.toolSettings.collectionStylesFolder;
+    doc.writeStylesFile = writeStylesFile;
+    doc.writeBegin(w);
+    writeInformation(w, library.toolSettings, counts);
     for (int bit = 0; bit < MapCollectionCount; ++bit)
-      if (CollectionMask & (1 << bit))
-        BuildCollectionFolder(build, library.mapCollections[static_cast<std::size_t>(bit)]);
-    doc.WriteEnd(w);
-    root.WriteEnd(w);
-    w.Commit();
+      if (collectionMask & (1 << bit))
+        buildCollectionFolder(build, library.mapCollections[static_cast<std::size_t>(bit)]);
+    doc.writeEnd(w);
+    root.writeEnd(w);
+    w.commit();
   } catch (...) {
     // An unfinished document never replaces the earlier file.
-    w.File.discard();
-    w.LineBuffer.clear();
+    w.file.discard();
+    w.lineBuffer.clear();
     throw;
   }
-  if (zel::ui().message(library.AppHandle, zel::MsgType::Confirmation, QString::fromUtf8("in GE anzeigen?"),
+  if (zel::ui().message(library.appHandle, zel::MsgType::Confirmation, QString::fromUtf8("in GE anzeigen?"),
                         zel::MsgButtons::YesNo) == zel::MsgAnswer::Yes)
-    zel::ui().shellOpen(zel::toQString(FileName));
+    zel::ui().shellOpen(zel::toQString(fileName));
 }

@@ -91,10 +91,10 @@ void scan(const std::string& folder, std::string_view mask, const zel::FileFound
   if (!problems.empty()) throw std::runtime_error(problems.front());
 }
 
-void saveOutputs(TDM_KML& dm, const std::string& listFile, zel::MemTable* index, const std::string& indexFile,
+void saveOutputs(KmlTables& dm, const std::string& listFile, zel::MemTable* index, const std::string& indexFile,
                  const zel::CsvFormat* indexFormat) {
-  SortMapList(dm, "Description");
-  SaveMapList(dm, listFile);
+  sortMapList(dm, "Description");
+  saveMapList(dm, listFile);
   if (index) {
     index->setSortFields({"ArchivID"});
     index->sort();
@@ -103,20 +103,20 @@ void saveOutputs(TDM_KML& dm, const std::string& listFile, zel::MemTable* index,
 }
 
 void prepareIndex(zel::MemTable& index) {
-  if (index.fieldCount() == 0) DefineIndexFields(index);
+  if (index.fieldCount() == 0) defineIndexFields(index);
   if (!index.active()) index.open();
   index.emptyTable();
 }
 
-void startMapList(TDM_KML& dm) {
-  zel::MemTable& t = dm.T_Karten;
+void startMapList(KmlTables& dm) {
+  zel::MemTable& t = dm.mapsTable;
   if (!t.active()) t.open();
   t.emptyTable();
 }
 
-std::size_t appendMap(TDM_KML& dm, const std::string& description, const std::string& image, double north, double south,
+std::size_t appendMap(KmlTables& dm, const std::string& description, const std::string& image, double north, double south,
                       double east, double west, double rotation, const std::string& place, const std::string& sheet) {
-  zel::MemTable& t = dm.T_Karten;
+  zel::MemTable& t = dm.mapsTable;
   const std::size_t r = t.appendRecord();
   setText(t, r, "Description", description);
   setText(t, r, "FileName_img", image);
@@ -135,7 +135,7 @@ std::size_t appendMap(TDM_KML& dm, const std::string& description, const std::st
 
 // ---------------------------------------------------------------------------------------
 
-void DefineIndexFields(zel::MemTable& T_Index) {
+void defineIndexFields(zel::MemTable& index) {
   using zel::FieldType;
   auto f = [](const char* name, FieldType type, int size = 0) {
     zel::FieldDef d;
@@ -144,7 +144,7 @@ void DefineIndexFields(zel::MemTable& T_Index) {
     d.size = size;
     return d;
   };
-  T_Index.setFieldDefs({
+  index.setFieldDefs({
       f("ArchivID", FieldType::Integer), f("FileName_JPG", FieldType::String, 70),
       f("Description", FieldType::String, 50), f("PTLXi", FieldType::Integer), f("PTLYi", FieldType::Integer),
       f("PTLLati", FieldType::Float), f("PTLLoni", FieldType::Float), f("PBRXi", FieldType::Integer),
@@ -154,11 +154,11 @@ void DefineIndexFields(zel::MemTable& T_Index) {
       f("PBRLato", FieldType::Float), f("PBRLono", FieldType::Float), f("ImgWidth", FieldType::Integer),
       f("ImgHeight", FieldType::Integer),
   });
-  T_Index.setSortFields({"ArchivID"});
+  index.setSortFields({"ArchivID"});
 }
 
-std::int32_t IndexNoOfFile(const std::string& IndexFile) {
-  const std::string name = std::filesystem::path(IndexFile).filename().string();
+std::int32_t indexNoOfFile(const std::string& indexFile) {
+  const std::string name = std::filesystem::path(indexFile).filename().string();
   const std::size_t dot = name.size() >= 4 ? name.size() - 4 : std::string::npos;
   std::int32_t no = 0;
   const bool ok = dot != std::string::npos && dot > 0 && name.compare(dot, 4, ".001") == 0 &&
@@ -169,9 +169,9 @@ std::int32_t IndexNoOfFile(const std::string& IndexFile) {
   return no;
 }
 
-double StrToFloatSystem(std::string_view Text) {
+double strToFloatSystem(std::string_view text) {
   const char sep = zel::localeDecimalSeparator();
-  std::string s(trimmed(Text));
+  std::string s(trimmed(text));
   bool ok = sep == '.' || s.find('.') == std::string::npos;
   if (ok && sep != '.')
     for (char& c : s)
@@ -179,25 +179,25 @@ double StrToFloatSystem(std::string_view Text) {
   std::optional<double> v;
   if (ok) v = zel::parseFloat(s);
   if (!v || !std::isfinite(*v))
-    throw EConvertError("'" + std::string(Text) + "' ist keine g\xc3\xbcltige Gleitkommazahl.");
+    throw EConvertError("'" + std::string(text) + "' ist keine g\xc3\xbcltige Gleitkommazahl.");
   return *v;
 }
 
-double StrToFloatPoint(std::string_view Text) {
-  const std::optional<double> v = zel::parseFloat(Text);
+double strToFloatPoint(std::string_view text) {
+  const std::optional<double> v = zel::parseFloat(text);
   if (!v || !std::isfinite(*v))
-    throw EConvertError("'" + std::string(Text) + "' ist keine g\xc3\xbcltige Gleitkommazahl.");
+    throw EConvertError("'" + std::string(text) + "' ist keine g\xc3\xbcltige Gleitkommazahl.");
   return *v;
 }
 
-std::int32_t StrToInt32(std::string_view Text) {
-  const std::optional<std::int64_t> v = zel::parseInt(Text);
+std::int32_t strToInt32(std::string_view text) {
+  const std::optional<std::int64_t> v = zel::parseInt(text);
   if (!v || *v < INT32_MIN || *v > INT32_MAX)
-    throw EConvertError("'" + std::string(Text) + "' ist keine g\xc3\xbcltige ganze Zahl.");
+    throw EConvertError("'" + std::string(text) + "' ist keine g\xc3\xbcltige ganze Zahl.");
   return static_cast<std::int32_t>(*v);
 }
 
-TMapDefinition ParseMapDefinition(std::string_view Title) {
+MapDefinition parseMapDefinition(std::string_view title) {
   auto marker = [](int n) {
     char buf[8];
     buf[0] = '#';
@@ -208,22 +208,22 @@ TMapDefinition ParseMapDefinition(std::string_view Title) {
     buf[5] = '=';
     return std::string(buf, 6);
   };
-  TMapDefinition def;
+  MapDefinition def;
   for (int n = 1; n <= MapDefinitionFieldCount; ++n) {
-    const std::size_t p = Title.find(marker(n));
-    const std::size_t q = Title.find(n >= 50 ? std::string("##999=ENDE") : marker(n + 1));
+    const std::size_t p = title.find(marker(n));
+    const std::size_t q = title.find(n >= 50 ? std::string("##999=ENDE") : marker(n + 1));
     if (p == std::string_view::npos || q == std::string_view::npos || q <= p + 6) continue;
-    def[static_cast<std::size_t>(n)] = std::string(Title.substr(p + 6, q - p - 6));
+    def[static_cast<std::size_t>(n)] = std::string(title.substr(p + 6, q - p - 6));
   }
   return def;
 }
 
 // ----- index records
 
-TConverterRun::TConverterRun(zel::MemTable& Index, const std::string& IndexFile)
-    : index_(Index), indexNo_(IndexNoOfFile(IndexFile)) {}
+ConverterRun::ConverterRun(zel::MemTable& index, const std::string& indexFile)
+    : index_(index), indexNo_(indexNoOfFile(indexFile)) {}
 
-std::size_t TConverterRun::AppendIndexRecord() {
+std::size_t ConverterRun::appendIndexRecord() {
   if (running_ >= 99999) throw EConvertError("Mehr als 99999 Karten in einem Archiv.");
   ++running_;
   const std::size_t r = index_.appendRecord();
@@ -233,32 +233,32 @@ std::size_t TConverterRun::AppendIndexRecord() {
 
 // ----- GUF
 
-void GufFileFound(TDM_KML& Tables, const TKML_Karten_Parameter& Params, TConverterRun& Run, const zel::FoundFile& Found,
-                  const TBackupFile& BF) {
-  const std::string full = Found.path();
-  if (!acceptable(Found, ".GUF") || Found.name.rfind("100000101", 0) == 0) return;
+void gufFileFound(KmlTables& tables, const KmlMapParameters& params, ConverterRun& run, const zel::FoundFile& found,
+                  const BackupFile& bf) {
+  const std::string full = found.path();
+  if (!acceptable(found, ".GUF") || found.name.rfind("100000101", 0) == 0) return;
   forFile(full, [&] {
-    const TMapDefinition d = ParseMapDefinition(BF.Title(full));
+    const MapDefinition d = parseMapDefinition(bf.title(full));
     auto at = [&](int n) -> const std::string& { return d[static_cast<std::size_t>(n)]; };
-    auto optional = [&](int n) { return at(n).empty() ? 0.0 : StrToFloatSystem(at(n)); };
-    StrToInt32(at(1));
-    const double tlLon = StrToFloatSystem(at(3)), tlLat = StrToFloatSystem(at(4));
-    const std::int32_t tlX = StrToInt32(at(5)), tlY = StrToInt32(at(6));
-    const double brLon = StrToFloatSystem(at(7)), brLat = StrToFloatSystem(at(8));
-    const std::int32_t brX = StrToInt32(at(9)), brY = StrToInt32(at(10));
+    auto optional = [&](int n) { return at(n).empty() ? 0.0 : strToFloatSystem(at(n)); };
+    strToInt32(at(1));
+    const double tlLon = strToFloatSystem(at(3)), tlLat = strToFloatSystem(at(4));
+    const std::int32_t tlX = strToInt32(at(5)), tlY = strToInt32(at(6));
+    const double brLon = strToFloatSystem(at(7)), brLat = strToFloatSystem(at(8));
+    const std::int32_t brX = strToInt32(at(9)), brY = strToInt32(at(10));
     for (int n : {13, 14, 15, 16, 17, 18, 24, 25, 30, 31}) optional(n);
     const double west = optional(21), north = optional(22), east = optional(27), south = optional(28);
     const std::string& image = at(19);
 
     std::string description;
-    if (Params.ArchiveType == 2) description = middle(Found.name, 41, 4);
-    if (Params.ArchiveType == 3) description = middle(Found.name, 10, 4);
+    if (params.archiveType == 2) description = middle(found.name, 41, 4);
+    if (params.archiveType == 3) description = middle(found.name, 10, 4);
     description = underscoresToBlanks(description);
 
-    appendMap(Tables, description, image, north, south, east, west, 0, fromChar(description, 7),
+    appendMap(tables, description, image, north, south, east, west, 0, fromChar(description, 7),
               firstChars(description, 5));
-    const std::size_t r = Run.AppendIndexRecord();
-    zel::MemTable& index = Run.Index();
+    const std::size_t r = run.appendIndexRecord();
+    zel::MemTable& index = run.index();
     setText(index, r, "FileName_JPG", image);
     setText(index, r, "Description", description);
     setInt(index, r, "PTLXi", tlX);
@@ -277,14 +277,14 @@ void GufFileFound(TDM_KML& Tables, const TKML_Karten_Parameter& Params, TConvert
   });
 }
 
-void ConvertGufFolder(TDM_KML& Tables, const TKML_Karten_Parameter& Params, const std::string& Folder,
-                      const std::string& ListFile, const std::string& IndexFile, zel::MemTable& T_Index,
-                      const zel::CsvFormat& IndexFormat, const TBackupFile& BF) {
-  prepareIndex(T_Index);
-  TConverterRun run(T_Index, IndexFile);
-  startMapList(Tables);
-  scan(Folder, "*.GUF", [&](const zel::FoundFile& found) { GufFileFound(Tables, Params, run, found, BF); });
-  saveOutputs(Tables, ListFile, &T_Index, IndexFile, &IndexFormat);
+void convertGufFolder(KmlTables& tables, const KmlMapParameters& params, const std::string& folder,
+                      const std::string& listFile, const std::string& indexFile, zel::MemTable& index,
+                      const zel::CsvFormat& indexFormat, const BackupFile& bf) {
+  prepareIndex(index);
+  ConverterRun run(index, indexFile);
+  startMapList(tables);
+  scan(folder, "*.GUF", [&](const zel::FoundFile& found) { gufFileFound(tables, params, run, found, bf); });
+  saveOutputs(tables, listFile, &index, indexFile, &indexFormat);
 }
 
 // ----- KML
@@ -305,9 +305,9 @@ pugi::xml_node firstElement(const pugi::xml_document& doc, std::string_view tag)
 
 }  // namespace
 
-void KmlFileFound(TDM_KML& Tables, const zel::FoundFile& Found) {
-  const std::string full = Found.path();
-  if (!acceptable(Found, ".KML")) return;
+void kmlFileFound(KmlTables& tables, const zel::FoundFile& found) {
+  const std::string full = found.path();
+  if (!acceptable(found, ".KML")) return;
   forFile(full, [&] {
     const std::string data = readBounded(full, MaxKmlFileSize);
     pugi::xml_document doc;
@@ -320,22 +320,22 @@ void KmlFileFound(TDM_KML& Tables, const zel::FoundFile& Found) {
     for (int i = 0; i < 5; ++i) {
       const pugi::xml_node n = firstElement(doc, tags[i]);
       if (!n) throw EConvertError(std::string("das Element <") + tags[i] + "> fehlt.");
-      values[i] = StrToFloatPoint(n.text().get());
+      values[i] = strToFloatPoint(n.text().get());
     }
     const std::string description = underscoresToBlanks(middle(href, 0, 4));
-    appendMap(Tables, description, href, values[0], values[1], values[2], values[3], values[4],
+    appendMap(tables, description, href, values[0], values[1], values[2], values[3], values[4],
               fromChar(description, 6), firstChars(description, 4));
   });
 }
 
-void ConvertKmlFolder(TDM_KML& Tables, const std::string& Folder, const std::string& ListFile,
-                      const TFileShown& Shown) {
-  startMapList(Tables);
-  scan(Folder, "*.kml", [&](const zel::FoundFile& found) {
-    if (Shown) Shown(found.name);
-    KmlFileFound(Tables, found);
+void convertKmlFolder(KmlTables& tables, const std::string& folder, const std::string& listFile,
+                      const FileShown& shown) {
+  startMapList(tables);
+  scan(folder, "*.kml", [&](const zel::FoundFile& found) {
+    if (shown) shown(found.name);
+    kmlFileFound(tables, found);
   });
-  saveOutputs(Tables, ListFile, nullptr, {}, nullptr);
+  saveOutputs(tables, listFile, nullptr, {}, nullptr);
 }
 
 // ----- I2G
@@ -347,7 +347,7 @@ const std::array<const char*, I2GChoiceCount> I2GMetaFiles = {
     "KwR100k.txt", "Polen25k.txt", "Polen300k.txt", "Polen500k_META.txt", "Polen100k_META.txt",
     "Mitteleuropa300k_META.txt"};
 
-double I2GBoxCorrection(double v) {
+double i2GBoxCorrection(double v) {
   const long double x = v;
   const long double whole = std::trunc(x);
   return static_cast<double>(whole + (x - whole) * 0.9965L);
@@ -365,12 +365,12 @@ std::pair<std::string, std::string> pairOf(const std::vector<std::string>& lines
 
 std::pair<std::int32_t, std::int32_t> intPair(const std::vector<std::string>& lines, int lineNo) {
   auto [a, b] = pairOf(lines, lineNo);
-  return {StrToInt32(a), StrToInt32(b)};
+  return {strToInt32(a), strToInt32(b)};
 }
 
 std::pair<double, double> numberPair(const std::vector<std::string>& lines, int lineNo) {
   auto [a, b] = pairOf(lines, lineNo);
-  return {StrToFloatSystem(a), StrToFloatSystem(b)};
+  return {strToFloatSystem(a), strToFloatSystem(b)};
 }
 
 // Lines 1 to 20 of a text (CR, LF or CR LF ended); missing lines are empty.
@@ -382,8 +382,8 @@ std::vector<std::string> firstLines(const std::string& data, std::size_t count) 
   return lines;
 }
 
-std::optional<std::size_t> findMeta(const TDM_KML& dm, const std::string& key) {
-  const zel::MemTable& meta = dm.T_META;
+std::optional<std::size_t> findMeta(const KmlTables& dm, const std::string& key) {
+  const zel::MemTable& meta = dm.meta;
   const int f = meta.fieldIndex("Dateiname");
   if (f < 0) return std::nullopt;
   return meta.locate(f, zel::Value{key});
@@ -391,10 +391,10 @@ std::optional<std::size_t> findMeta(const TDM_KML& dm, const std::string& key) {
 
 }  // namespace
 
-void I2GFileFound(TDM_KML& Tables, int Choice, TConverterRun& Run, const zel::FoundFile& Found,
-                  const std::string& MapSiteBaseUrl) {
-  const std::string full = Found.path();
-  if (!acceptable(Found, ".I2G")) return;
+void i2GFileFound(KmlTables& tables, int choice, ConverterRun& run, const zel::FoundFile& found,
+                  const std::string& mapSiteBaseUrl) {
+  const std::string full = found.path();
+  if (!acceptable(found, ".I2G")) return;
   forFile(full, [&] {
     const std::vector<std::string> lines = firstLines(readBounded(full, MaxI2GFileSize), 20);
     const std::string& image = lines[0];
@@ -404,36 +404,36 @@ void I2GFileFound(TDM_KML& Tables, int Choice, TConverterRun& Run, const zel::Fo
     const auto tlo = intPair(lines, 11), bro = intPair(lines, 14);
     const auto tloGeo = numberPair(lines, 15), broGeo = numberPair(lines, 18);
 
-    const std::int32_t rule = Choice + 5;
-    const std::string S = ExtractSheetNumber(image, rule);
-    const std::string& M = MapSiteBaseUrl;
+    const std::int32_t rule = choice + 5;
+    const std::string s = extractSheetNumber(image, rule);
+    const std::string& m = mapSiteBaseUrl;
     std::string key1 = image, key2 = image;
-    if (Choice == 3) key1 = ReplaceAllIgnoreCase(M + "/m/wig500k/" + image, "wig500k/" + S + "_", "wig500k/");
-    if (Choice == 5) {
-      key1 = ReplaceAllIgnoreCase(M + "/m/German_maps/1870-1919/300K/" + image, "300K/" + S + "_", "300K/");
-      key2 = ReplaceAllIgnoreCase(M + "/m/German_maps/1919-1945/300K/" + image, "300K/" + S + "_", "300K/");
+    if (choice == 3) key1 = replaceAllIgnoreCase(m + "/m/wig500k/" + image, "wig500k/" + s + "_", "wig500k/");
+    if (choice == 5) {
+      key1 = replaceAllIgnoreCase(m + "/m/German_maps/1870-1919/300K/" + image, "300K/" + s + "_", "300K/");
+      key2 = replaceAllIgnoreCase(m + "/m/German_maps/1919-1945/300K/" + image, "300K/" + s + "_", "300K/");
     }
-    std::optional<std::size_t> meta = findMeta(Tables, key1);
-    if (!meta) meta = findMeta(Tables, key2);
+    std::optional<std::size_t> meta = findMeta(tables, key1);
+    if (!meta) meta = findMeta(tables, key2);
 
     std::string description, place, sheet;
     if (meta) {
-      const zel::MemTable& m = Tables.T_META;
+      const zel::MemTable& m = tables.meta;
       auto value = [&](const char* f) { return m.fieldIndex(f) < 0 ? std::string() : m.asString(*meta, m.field(f)); };
-      const std::string blatt = value("BlattNr"), ort = value("Ort"), jahr = value("Jahr");
-      description = std::string(trimmed(blatt + " " + ort + " " + jahr));
-      place = std::string(trimmed(ort + " " + jahr));
-      sheet = std::string(trimmed(blatt));
+      const std::string sheetText = value("BlattNr"), placeText = value("Ort"), year = value("Jahr");
+      description = std::string(trimmed(sheetText + " " + placeText + " " + year));
+      place = std::string(trimmed(placeText + " " + year));
+      sheet = std::string(trimmed(sheetText));
     } else {
-      sheet = S;
+      sheet = s;
       description = title;
-      place = std::string(trimmed(fromChar(title, charCount(S) + 1)));
+      place = std::string(trimmed(fromChar(title, charCount(s) + 1)));
     }
-    appendMap(Tables, description, image, I2GBoxCorrection(tloGeo.first), I2GBoxCorrection(broGeo.first),
-              I2GBoxCorrection(broGeo.second), I2GBoxCorrection(tloGeo.second), 0, place, sheet);
+    appendMap(tables, description, image, i2GBoxCorrection(tloGeo.first), i2GBoxCorrection(broGeo.first),
+              i2GBoxCorrection(broGeo.second), i2GBoxCorrection(tloGeo.second), 0, place, sheet);
 
-    zel::MemTable& index = Run.Index();
-    const std::size_t r = Run.AppendIndexRecord();
+    zel::MemTable& index = run.index();
+    const std::size_t r = run.appendIndexRecord();
     setText(index, r, "FileName_JPG", image);
     setText(index, r, "Description", description);
     setInt(index, r, "PTLXi", tl.first);
@@ -455,22 +455,22 @@ void I2GFileFound(TDM_KML& Tables, int Choice, TConverterRun& Run, const zel::Fo
   });
 }
 
-void ConvertI2GFolder(TDM_KML& dm, int Choice, const std::string& Folder, const std::string& ListFile,
-                      const std::string& IndexFile, zel::MemTable& T_Index, const zel::CsvFormat& IndexFormat,
-                      const std::string& MetaFolder, const std::string& MapSiteBaseUrl, const TFileShown& Shown) {
-  if (Choice < 0 || Choice >= I2GChoiceCount) throw std::out_of_range("Keine Sammlung gew\xc3\xa4hlt.");
+void convertI2GFolder(KmlTables& dm, int choice, const std::string& folder, const std::string& listFile,
+                      const std::string& indexFile, zel::MemTable& index, const zel::CsvFormat& indexFormat,
+                      const std::string& metaFolder, const std::string& mapSiteBaseUrl, const FileShown& shown) {
+  if (choice < 0 || choice >= I2GChoiceCount) throw std::out_of_range("Keine Sammlung gew\xc3\xa4hlt.");
   std::error_code ec;
-  if (!std::filesystem::is_directory(Folder, ec)) throw EConvertError("Inputpath not exists!");
-  prepareIndex(T_Index);
-  TConverterRun run(T_Index, IndexFile);
+  if (!std::filesystem::is_directory(folder, ec)) throw EConvertError("Inputpath not exists!");
+  prepareIndex(index);
+  ConverterRun run(index, indexFile);
   startMapList(dm);
-  if (!dm.T_META.active()) dm.T_META.open();
-  dm.T_META.emptyTable();
-  const std::string metaFile = MetaFolder + I2GMetaFiles[static_cast<std::size_t>(Choice)];
-  if (zel::fileExists(metaFile)) zel::loadTableFromFile(dm.T_META, metaFile, dm.CSV_META);
-  scan(Folder, "*.I2G", [&](const zel::FoundFile& found) {
-    if (Shown) Shown(found.name);
-    I2GFileFound(dm, Choice, run, found, MapSiteBaseUrl);
+  if (!dm.meta.active()) dm.meta.open();
+  dm.meta.emptyTable();
+  const std::string metaFile = metaFolder + I2GMetaFiles[static_cast<std::size_t>(choice)];
+  if (zel::fileExists(metaFile)) zel::loadTableFromFile(dm.meta, metaFile, dm.csvMeta);
+  scan(folder, "*.I2G", [&](const zel::FoundFile& found) {
+    if (shown) shown(found.name);
+    i2GFileFound(dm, choice, run, found, mapSiteBaseUrl);
   });
-  saveOutputs(dm, ListFile, &T_Index, IndexFile, &IndexFormat);
+  saveOutputs(dm, listFile, &index, indexFile, &indexFormat);
 }

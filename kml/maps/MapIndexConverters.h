@@ -1,8 +1,8 @@
 #pragma once
 // The map-index converters without their windows: they turn the source files of a
-// historic-map archive into the collection's map list (T_Karten of the tables handed over) and,
+// historic-map archive into the collection's map list (mapsTable of the tables handed over) and,
 // where the sources carry pixel and corner coordinates, a map-index file "<archive>.001"
-// that the program's map-archive lookup loads. Record numbers ArchivID are the archive
+// that the program's map-archive lookup loads. Record numbers archiveId are the archive
 // number * 100000 + a running number from 1, in the order the sorted folder scan finds the
 // sources. Every failure throws EConvertError (or std::runtime_error from the files) with
 // a message naming the source file; nothing is written then, and earlier outputs stay as
@@ -19,7 +19,7 @@
 #include "shared/KmlTypes.h"
 #include "platform/MemTable.h"
 
-class TDM_KML;
+class KmlTables;
 
 class EConvertError : public std::runtime_error {
  public:
@@ -27,42 +27,42 @@ class EConvertError : public std::runtime_error {
 };
 
 // Run parameters, cleared at the start of each run.
-struct TParams {
-  std::string InputFolder;
-  std::string IndexFile;
+struct Params {
+  std::string inputFolder;
+  std::string indexFile;
 };
 
-// Gives an empty table the 21 fields of a map-index record (ArchivID ... ImgHeight) and
-// the sort field "ArchivID".
-void DefineIndexFields(zel::MemTable& T_Index);
+// Gives an empty table the 21 fields of a map-index record (archiveId ... ImgHeight) and
+// the sort field "archiveId".
+void defineIndexFields(zel::MemTable& index);
 // The archive number of an index file: its name without folder must be a whole number
 // from 1 to 21473 followed by ".001" ("0.001" is the archive list, and larger numbers
 // would not give 32-bit record numbers).
-std::int32_t IndexNoOfFile(const std::string& IndexFile);
+std::int32_t indexNoOfFile(const std::string& indexFile);
 
 // Numbers in the system's notation (the locale's decimal separator): surrounding blanks
 // allowed; another separator, or anything that is not a finite number, throws.
-double StrToFloatSystem(std::string_view Text);
+double strToFloatSystem(std::string_view text);
 // A 32-bit whole number (optional sign, digits; surrounding blanks allowed), or throws.
-std::int32_t StrToInt32(std::string_view Text);
+std::int32_t strToInt32(std::string_view text);
 // A number with "." as separator whatever the locale, or throws.
-double StrToFloatPoint(std::string_view Text);
+double strToFloatPoint(std::string_view text);
 
 // The fields of a package title, indices 1 to MapDefinitionFieldCount (index 0 unused).
 inline constexpr int MapDefinitionFieldCount = 43;
-using TMapDefinition = std::array<std::string, MapDefinitionFieldCount + 1>;
+using MapDefinition = std::array<std::string, MapDefinitionFieldCount + 1>;
 // Field N is the text between the end of its marker "##NNN=" and the start of the marker
 // of field N + 1; empty when either marker is missing or they are out of order.
-TMapDefinition ParseMapDefinition(std::string_view Title);
+MapDefinition parseMapDefinition(std::string_view title);
 
 // The state of one converter run: the index records and their running number.
-class TConverterRun {
+class ConverterRun {
  public:
-  TConverterRun(zel::MemTable& Index, const std::string& IndexFile);
-  // Appends an index record with the next ArchivID and returns its row.
-  std::size_t AppendIndexRecord();
-  std::int32_t RunningNumber() const { return running_; }
-  zel::MemTable& Index() { return index_; }
+  ConverterRun(zel::MemTable& index, const std::string& indexFile);
+  // Appends an index record with the next archiveId and returns its row.
+  std::size_t appendIndexRecord();
+  std::int32_t runningNumber() const { return running_; }
+  zel::MemTable& index() { return index_; }
 
  private:
   zel::MemTable& index_;
@@ -71,24 +71,24 @@ class TConverterRun {
 };
 
 // Called with each source file's name before it is read (to show it).
-using TFileShown = std::function<void(const std::string&)>;
+using FileShown = std::function<void(const std::string&)>;
 
 // GUF: every "*.GUF" package directly in Folder (names beginning with "100000101" passed
-// over) becomes a map list record and an index record. Writes ListFile and IndexFile.
-void ConvertGufFolder(TDM_KML& Tables, const TKML_Karten_Parameter& Params, const std::string& Folder,
-                      const std::string& ListFile, const std::string& IndexFile, zel::MemTable& T_Index,
-                      const zel::CsvFormat& IndexFormat, const TBackupFile& BF = {});
+// over) becomes a map list record and an index record. Writes listFile and indexFile.
+void convertGufFolder(KmlTables& tables, const KmlMapParameters& params, const std::string& folder,
+                      const std::string& listFile, const std::string& indexFile, zel::MemTable& index,
+                      const zel::CsvFormat& indexFormat, const BackupFile& bf = {});
 // One package (the GUF dialog's file handler).
-void GufFileFound(TDM_KML& Tables, const TKML_Karten_Parameter& Params, TConverterRun& Run, const zel::FoundFile& Found,
-                  const TBackupFile& BF = {});
+void gufFileFound(KmlTables& tables, const KmlMapParameters& params, ConverterRun& run, const zel::FoundFile& found,
+                  const BackupFile& bf = {});
 
 // Largest ground-overlay file read.
 inline constexpr std::size_t MaxKmlFileSize = 64u << 20;
 // KML: every "*.kml" file directly in Folder gives a map list record from its first
-// "href", "north", "south", "east", "west" and "rotation" elements. Writes ListFile.
-void ConvertKmlFolder(TDM_KML& Tables, const std::string& Folder, const std::string& ListFile,
-                      const TFileShown& Shown = {});
-void KmlFileFound(TDM_KML& Tables, const zel::FoundFile& Found);
+// "href", "north", "south", "east", "west" and "rotation" elements. Writes listFile.
+void convertKmlFolder(KmlTables& tables, const std::string& folder, const std::string& listFile,
+                      const FileShown& shown = {});
+void kmlFileFound(KmlTables& tables, const zel::FoundFile& found);
 
 // I2G: the six collections of the image converter, choice 0..5 = rule and row 5..10.
 inline constexpr int I2GChoiceCount = 6;
@@ -97,13 +97,13 @@ extern const std::array<const char*, I2GChoiceCount> I2GMetaFiles;
 // Largest georeference file read.
 inline constexpr std::size_t MaxI2GFileSize = 1u << 20;
 // c(v) = Int(v) + Frac(v) * 0.9965: the box of the map list.
-double I2GBoxCorrection(double v);
+double i2GBoxCorrection(double v);
 // Every "*.I2G" file directly in Folder gives a map list record and an index record; names
-// come from T_META (loaded from MetaFolder + the choice's meta file when it exists) or from
-// the file. Two of the meta files key their records by addresses below MapSiteBaseUrl.
-// Writes ListFile and IndexFile.
-void ConvertI2GFolder(TDM_KML& Tables, int Choice, const std::string& Folder, const std::string& ListFile,
-                      const std::string& IndexFile, zel::MemTable& T_Index, const zel::CsvFormat& IndexFormat,
-                      const std::string& MetaFolder, const std::string& MapSiteBaseUrl, const TFileShown& Shown = {});
-void I2GFileFound(TDM_KML& Tables, int Choice, TConverterRun& Run, const zel::FoundFile& Found,
-                  const std::string& MapSiteBaseUrl);
+// come from meta (loaded from metaFolder + the choice's meta file when it exists) or from
+// the file. Two of the meta files key their records by addresses below mapSiteBaseUrl.
+// Writes listFile and indexFile.
+void convertI2GFolder(KmlTables& tables, int choice, const std::string& folder, const std::string& listFile,
+                      const std::string& indexFile, zel::MemTable& index, const zel::CsvFormat& indexFormat,
+                      const std::string& metaFolder, const std::string& mapSiteBaseUrl, const FileShown& shown = {});
+void i2GFileFound(KmlTables& tables, int choice, ConverterRun& run, const zel::FoundFile& found,
+                  const std::string& mapSiteBaseUrl);

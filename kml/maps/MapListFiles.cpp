@@ -3,14 +3,14 @@
 #include "kml/maps/KmlTables.h"
 #include "platform/FileUtil.h"
 
-void LoadMapList(TDM_KML& dm, const std::string& FileName) {
-  if (!zel::fileExists(FileName)) return;
-  if (!dm.T_Karten.active()) dm.T_Karten.open();
-  if (dm.T_Karten.recordCount() != 0) return;
-  zel::loadTableFromFile(dm.T_Karten, FileName, dm.CSV_Karten);
+void loadMapList(KmlTables& dm, const std::string& fileName) {
+  if (!zel::fileExists(fileName)) return;
+  if (!dm.mapsTable.active()) dm.mapsTable.open();
+  if (dm.mapsTable.recordCount() != 0) return;
+  zel::loadTableFromFile(dm.mapsTable, fileName, dm.csvMaps);
 }
 
-void SaveMapList(TDM_KML& dm, const std::string& FileName) {
-  if (!dm.T_Karten.active()) dm.T_Karten.open();
-  zel::saveTableToFile(dm.T_Karten, FileName, dm.CSV_Karten);
+void saveMapList(KmlTables& dm, const std::string& fileName) {
+  if (!dm.mapsTable.active()) dm.mapsTable.open();
+  zel::saveTableToFile(dm.mapsTable, fileName, dm.csvMaps);
 }

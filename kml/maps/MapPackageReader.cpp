@@ -6,15 +6,15 @@
 
 #include "platform/FileUtil.h"
 
-std::string TBackupFile::Title(const std::string& FileName) const {
+std::string BackupFile::title(const std::string& fileName) const {
   std::error_code ec;
-  const auto size = std::filesystem::file_size(FileName, ec);
-  if (ec) throw std::runtime_error("Das Paket \"" + FileName + "\" kann nicht gelesen werden: " + ec.message());
-  if (size > MaxPackageSize) throw std::runtime_error("Das Paket \"" + FileName + "\" ist zu gro\xc3\x9f.");
-  const std::string data = zel::readFile(FileName);
+  const auto size = std::filesystem::file_size(fileName, ec);
+  if (ec) throw std::runtime_error("Das Paket \"" + fileName + "\" kann nicht gelesen werden: " + ec.message());
+  if (size > MaxPackageSize) throw std::runtime_error("Das Paket \"" + fileName + "\" ist zu gro\xc3\x9f.");
+  const std::string data = zel::readFile(fileName);
   const std::size_t start = data.find("##001=");
   if (start == std::string::npos)
-    throw std::runtime_error("Das Paket \"" + FileName + "\" enth\xc3\xa4lt keinen lesbaren Titel.");
+    throw std::runtime_error("Das Paket \"" + fileName + "\" enth\xc3\xa4lt keinen lesbaren Titel.");
   std::size_t end = data.find("##999=ENDE", start);
   const std::size_t nul = data.find('\0', start);
   if (nul < end) end = nul;

@@ -7,11 +7,11 @@
 #include <cstddef>
 #include <string>
 
-class TBackupFile {
+class BackupFile {
  public:
   // Largest package read.
   static constexpr std::size_t MaxPackageSize = 256u << 20;
   // The title text; throws std::runtime_error naming the file when the file cannot be read,
   // is larger than MaxPackageSize or holds no title.
-  std::string Title(const std::string& FileName) const;
+  std::string title(const std::string& fileName) const;
 };

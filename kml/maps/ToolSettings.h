@@ -4,22 +4,22 @@
 // host without a trailing "/"; folders end with "/".
 #include <string>
 
-struct TQuenloToolSettings {
+struct QuenloToolSettings {
   // Base of the list, frame and number icons: the association's web server + "/maps".
-  std::string MapIconBaseUrl;
+  std::string mapIconBaseUrl;
   // Base address of the public map service (its caution icon marks the information).
-  std::string MapServiceBase;
+  std::string mapServiceBase;
   // HTML text that becomes the description of the information placemark.
-  std::string InfoTemplateFile;
+  std::string infoTemplateFile;
   // Folder of a separate styles file.
-  std::string CollectionStylesFolder;
+  std::string collectionStylesFolder;
   // Preset folders of the converter dialogs.
-  std::string GufDefaultFolder;
-  std::string GufRule3Folder;
-  std::string KmlDefaultFolder;
-  std::string IndexFileFolder;
+  std::string gufDefaultFolder;
+  std::string gufRule3Folder;
+  std::string kmlDefaultFolder;
+  std::string indexFileFolder;
   // Folder of the list files of rows 5 to 10 (also of the image converter's meta files).
-  std::string MapListFolder;
+  std::string mapListFolder;
   // Base address of the map site whose addresses two of the meta files use as keys.
-  std::string MapSiteBaseUrl;
+  std::string mapSiteBaseUrl;
 };

@@ -18,20 +18,20 @@ bool sameNameIgnoreCase(std::string_view a, std::string_view b) {
   return QString::compare(zel::toQString(a), zel::toQString(b), Qt::CaseInsensitive) == 0;
 }
 
-TKML_Color rgbCode(const QColor& c) {
-  return static_cast<TKML_Color>(c.red() | (c.green() << 8) | (c.blue() << 16));
+KmlColor rgbCode(const QColor& c) {
+  return static_cast<KmlColor>(c.red() | (c.green() << 8) | (c.blue() << 16));
 }
 
-constexpr TKML_Color bgr(int r, int g, int b) { return r | (g << 8) | (b << 16); }
+constexpr KmlColor bgr(int r, int g, int b) { return r | (g << 8) | (b << 16); }
 
 struct SystemColor {
   QPalette::ColorGroup group;
   QPalette::ColorRole role;
-  TKML_Color classic;  // without a desktop palette (no application object)
+  KmlColor classic;  // without a desktop palette (no application object)
 };
 
 // The system colours by number, as the desktop's palette has them.
-constexpr SystemColor kSystemColors[] = {
+constexpr SystemColor KSystemColors[] = {
     {QPalette::Active, QPalette::Button, bgr(200, 200, 200)},             // 0 scroll bar
     {QPalette::Active, QPalette::Dark, bgr(0, 0, 0)},                     // 1 desktop
     {QPalette::Active, QPalette::Highlight, bgr(153, 180, 209)},          // 2 active caption
@@ -67,150 +67,150 @@ constexpr SystemColor kSystemColors[] = {
 
 // Closes a store when the lookup ends, also by an exception.
 struct StoreGuard {
-  TIni& store;
-  ~StoreGuard() { CloseStyleStore(store); }
+  Ini& store;
+  ~StoreGuard() { closeStyleStore(store); }
 };
 
 }  // namespace
 
-bool IsSystemStyleName(std::string_view name) { return !name.empty() && name.front() == '_'; }
+bool isSystemStyleName(std::string_view name) { return !name.empty() && name.front() == '_'; }
 
-std::string StyleFileName(const std::string& styleFileBase, int index) {
+std::string styleFileName(const std::string& styleFileBase, int index) {
   if (index != UserStyleStore && index != SystemStyleStore)
     throw std::invalid_argument("Style file index " + std::to_string(index) + " is neither 0 (user) nor 1 (system).");
   std::string file = styleFileBase + std::string(StyleFileSuffixes[static_cast<std::size_t>(index)]);
   if (index == SystemStyleStore && !zel::fileExists(file)) {
     // The system file is installed with the program; an installed program writes its data
     // folder elsewhere and reads the system file from its share folder.
-    const std::string installed = InstalledSystemStyleFile(file);
+    const std::string installed = installedSystemStyleFile(file);
     if (!installed.empty() && zel::fileExists(installed)) return installed;
   }
   return file;
 }
 
-std::string InstalledSystemStyleFile(const std::string& fileName) {
+std::string installedSystemStyleFile(const std::string& fileName) {
   const std::string share = zel::installedShareFolder(zel::programFolder());
   if (share.empty()) return {};
   const std::size_t slash = fileName.find_last_of('/');
   return share + "data/" + (slash == std::string::npos ? fileName : fileName.substr(slash + 1));
 }
 
-void OpenStyleStore(TIni& store, const std::string& fileName) {
+void openStyleStore(Ini& store, const std::string& fileName) {
   if (!zel::fileExists(fileName)) zel::writeFileAtomic(fileName, "");
-  store.Ini = std::make_unique<zel::IniFile>(fileName);
-  store.Sections.clear();
-  store.Variables.clear();
+  store.ini = std::make_unique<zel::IniFile>(fileName);
+  store.sections.clear();
+  store.variables.clear();
 }
 
-void LoadStyleVariables(TIni& store) {
-  store.Variables.clear();
-  if (!store.Ini) return;
+void loadStyleVariables(Ini& store) {
+  store.variables.clear();
+  if (!store.ini) return;
   std::vector<std::string> names;
-  for (const std::string& key : store.Ini->readSection(StyleVariablesSection)) {
+  for (const std::string& key : store.ini->readSection(StyleVariablesSection)) {
     bool seen = false;
     for (const std::string& n : names) seen = seen || sameNameIgnoreCase(n, key);
     if (seen) continue;
     names.push_back(key);
-    std::string value = store.Ini->readString(StyleVariablesSection, key, "");
-    if (!value.empty()) store.Variables.push_back(key + "=" + value);
+    std::string value = store.ini->readString(StyleVariablesSection, key, "");
+    if (!value.empty()) store.variables.push_back(key + "=" + value);
   }
 }
 
-std::string ReplaceStyleVariables(std::string_view text, const TIni& store) {
+std::string replaceStyleVariables(std::string_view text, const Ini& store) {
   std::string result(text);
-  for (const std::string& line : store.Variables) {
+  for (const std::string& line : store.variables) {
     std::size_t eq = line.find('=');
     if (eq == std::string::npos || eq == 0) continue;
     std::string_view name = std::string_view(line).substr(0, eq);
     std::string_view value = std::string_view(line).substr(eq + 1);
-    for (const std::string& first : store.Variables) {
+    for (const std::string& first : store.variables) {
       std::size_t e = first.find('=');
       if (e != std::string::npos && sameNameIgnoreCase(std::string_view(first).substr(0, e), name)) {
         value = std::string_view(first).substr(e + 1);
         break;
       }
     }
-    result = ReplaceAllIgnoreCase(result, name, value);
+    result = replaceAllIgnoreCase(result, name, value);
   }
   return result;
 }
 
-void CloseStyleStore(TIni& store) {
-  store.Ini.reset();
-  store.Sections.clear();
-  store.Variables.clear();
+void closeStyleStore(Ini& store) {
+  store.ini.reset();
+  store.sections.clear();
+  store.variables.clear();
 }
 
-TKML_Color ColorToRGB(TKML_Color color) {
+KmlColor colorToRGB(KmlColor color) {
   if (color >= 0) return color;
   const unsigned number = static_cast<unsigned>(color) & 0xFF;
-  if (number >= std::size(kSystemColors) || kSystemColors[number].role == QPalette::NoRole) return 0;
-  const SystemColor& sc = kSystemColors[number];
+  if (number >= std::size(KSystemColors) || KSystemColors[number].role == QPalette::NoRole) return 0;
+  const SystemColor& sc = KSystemColors[number];
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return sc.classic;
   return rgbCode(QGuiApplication::palette().color(sc.group, sc.role));
 }
 
-void readStyle(TKML_Style& style, const TKML_Style& defaultStyle, const std::string& styleFileBase,
-               const std::string& styleName, TKML_Color assignedColor) {
+void readStyle(KmlStyle& style, const KmlStyle& defaultStyle, const std::string& styleFileBase,
+               const std::string& styleName, KmlColor assignedColor) {
   style = defaultStyle;
   style.id = styleName;
-  const int index = IsSystemStyleName(styleName) ? SystemStyleStore : UserStyleStore;
-  const std::string fileName = StyleFileName(styleFileBase, index);
+  const int index = isSystemStyleName(styleName) ? SystemStyleStore : UserStyleStore;
+  const std::string fileName = styleFileName(styleFileBase, index);
   if (!zel::fileExists(fileName)) return;
 
   // A store of its own: a lookup never touches the files the style dialog holds open.
-  TIni store;
-  OpenStyleStore(store, fileName);
+  Ini store;
+  openStyleStore(store, fileName);
   StoreGuard closing{store};
-  LoadStyleVariables(store);
-  const zel::IniFile& ini = *store.Ini;
+  loadStyleVariables(store);
+  const zel::IniFile& ini = *store.ini;
   const std::string& s = styleName;
   if (ini.sectionExists(s)) {
-    const TKML_Style& d = defaultStyle;
-    TKML_IconStyle& icon = style.IconStyle;
-    icon.href = ReplaceStyleVariables(ini.readString(s, StyleKey::IconHref, d.IconStyle.href), store);
-    icon.scale = ini.readFloat(s, StyleKey::IconScale, d.IconStyle.scale);
-    icon.opacity = ini.readInteger(s, StyleKey::IconOpacity, d.IconStyle.opacity);
-    icon.ColorStyle.colorKind = ini.readInteger(s, StyleKey::IconColorKind, d.IconStyle.ColorStyle.colorKind);
-    if (icon.ColorStyle.colorKind == 2) icon.ColorStyle.color = ColorToRGB(assignedColor);
-    icon.ColorStyle.colorKind_Color =
-        ColorToRGB(ini.readInteger(s, StyleKey::IconKindColor, d.IconStyle.ColorStyle.colorKind_Color));
-    icon.hotSpot.x = ini.readFloat(s, StyleKey::IconHotSpotX, d.IconStyle.hotSpot.x);
-    icon.hotSpot.y = ini.readFloat(s, StyleKey::IconHotSpotY, d.IconStyle.hotSpot.y);
+    const KmlStyle& d = defaultStyle;
+    KmlIconStyle& icon = style.iconStyle;
+    icon.href = replaceStyleVariables(ini.readString(s, StyleKey::IconHref, d.iconStyle.href), store);
+    icon.scale = ini.readFloat(s, StyleKey::IconScale, d.iconStyle.scale);
+    icon.opacity = ini.readInteger(s, StyleKey::IconOpacity, d.iconStyle.opacity);
+    icon.colorStyle.colorKind = ini.readInteger(s, StyleKey::IconColorKind, d.iconStyle.colorStyle.colorKind);
+    if (icon.colorStyle.colorKind == 2) icon.colorStyle.color = colorToRGB(assignedColor);
+    icon.colorStyle.colorKindColor =
+        colorToRGB(ini.readInteger(s, StyleKey::IconKindColor, d.iconStyle.colorStyle.colorKindColor));
+    icon.hotSpot.x = ini.readFloat(s, StyleKey::IconHotSpotX, d.iconStyle.hotSpot.x);
+    icon.hotSpot.y = ini.readFloat(s, StyleKey::IconHotSpotY, d.iconStyle.hotSpot.y);
 
-    TKML_LabelStyle& label = style.LabelStyle;
-    label.ColorStyle.color = ColorToRGB(ini.readInteger(s, StyleKey::LabelColor, d.LabelStyle.ColorStyle.color));
-    label.scale = ini.readFloat(s, StyleKey::LabelScale, d.LabelStyle.scale);
-    label.opacity = ini.readInteger(s, StyleKey::LabelOpacity, d.LabelStyle.opacity);
+    KmlLabelStyle& label = style.labelStyle;
+    label.colorStyle.color = colorToRGB(ini.readInteger(s, StyleKey::LabelColor, d.labelStyle.colorStyle.color));
+    label.scale = ini.readFloat(s, StyleKey::LabelScale, d.labelStyle.scale);
+    label.opacity = ini.readInteger(s, StyleKey::LabelOpacity, d.labelStyle.opacity);
 
-    TKML_BalloonStyle& balloon = style.BalloonStyle;
-    balloon.bgColor = ColorToRGB(ini.readInteger(s, StyleKey::BalloonBgColor, d.BalloonStyle.bgColor));
-    balloon.textColor = ColorToRGB(ini.readInteger(s, StyleKey::BalloonTextColor, d.BalloonStyle.textColor));
-    balloon.opacity = ini.readInteger(s, StyleKey::BalloonOpacity, d.BalloonStyle.opacity);
-    balloon.text = ini.readString(s, StyleKey::BalloonText, d.BalloonStyle.text);
+    KmlBalloonStyle& balloon = style.balloonStyle;
+    balloon.bgColor = colorToRGB(ini.readInteger(s, StyleKey::BalloonBgColor, d.balloonStyle.bgColor));
+    balloon.textColor = colorToRGB(ini.readInteger(s, StyleKey::BalloonTextColor, d.balloonStyle.textColor));
+    balloon.opacity = ini.readInteger(s, StyleKey::BalloonOpacity, d.balloonStyle.opacity);
+    balloon.text = ini.readString(s, StyleKey::BalloonText, d.balloonStyle.text);
 
-    TKML_LineStyle& line = style.LineStyle;
-    line.ColorStyle.color = ColorToRGB(ini.readInteger(s, StyleKey::LineColor, d.LineStyle.ColorStyle.color));
-    line.opacity = ini.readInteger(s, StyleKey::LineOpacity, d.LineStyle.opacity);
-    line.width = ini.readInteger(s, StyleKey::LineWidth, d.LineStyle.width);
+    KmlLineStyle& line = style.lineStyle;
+    line.colorStyle.color = colorToRGB(ini.readInteger(s, StyleKey::LineColor, d.lineStyle.colorStyle.color));
+    line.opacity = ini.readInteger(s, StyleKey::LineOpacity, d.lineStyle.opacity);
+    line.width = ini.readInteger(s, StyleKey::LineWidth, d.lineStyle.width);
   }
-  StyleStoreNoOp();
+  styleStoreNoOp();
 }
 
-ZELVORA_EXPORT void GetStyle(TKML_Style& Style, const std::string& StyleFileBase, const std::string& StyleName,
-                             TKML_Color AssignedColor) {
-  readStyle(Style, CurrentQuenloLibrary().defaultStyle, StyleFileBase, StyleName, AssignedColor);
+ZELVORA_EXPORT void GetStyle(KmlStyle& style, const std::string& styleFileBase, const std::string& styleName,
+                             KmlColor assignedColor) {
+  readStyle(style, currentQuenloLibrary().defaultStyle, styleFileBase, styleName, assignedColor);
 }
 
-ZELVORA_EXPORT std::string VarReplace(const std::string& StyleFileBase, std::int32_t Index, const std::string& Text) {
-  const std::string fileName = StyleFileName(StyleFileBase, Index);
-  if (!zel::fileExists(fileName)) return Text;
-  TIni store;
-  OpenStyleStore(store, fileName);
+ZELVORA_EXPORT std::string VarReplace(const std::string& styleFileBase, std::int32_t index, const std::string& text) {
+  const std::string fileName = styleFileName(styleFileBase, index);
+  if (!zel::fileExists(fileName)) return text;
+  Ini store;
+  openStyleStore(store, fileName);
   StoreGuard closing{store};
-  LoadStyleVariables(store);
-  std::string result = ReplaceStyleVariables(Text, store);
-  StyleStoreNoOp();
+  loadStyleVariables(store);
+  std::string result = replaceStyleVariables(text, store);
+  styleStoreNoOp();
   return result;
 }
 

@@ -40,56 +40,56 @@ inline constexpr std::string_view LineWidth = "LineStyle_width";
 }  // namespace StyleKey
 
 // One opened style file.
-struct TIni {
-  std::unique_ptr<zel::IniFile> Ini;
-  std::vector<std::string> Sections;   // section names, filled by the style dialog
-  std::vector<std::string> Variables;  // "name=value" lines of "_Variables"
+struct Ini {
+  std::unique_ptr<zel::IniFile> ini;
+  std::vector<std::string> sections;   // section names, filled by the style dialog
+  std::vector<std::string> variables;  // "name=value" lines of "_Variables"
 };
 
 // The two files the style dialog keeps open while it is shown: Stores[0] the user file,
 // Stores[1] the system file.
-class TStyleFiles {
+class StyleFiles {
  public:
-  std::array<TIni, 2> Stores;
-  TIni& operator[](int index) { return Stores.at(static_cast<std::size_t>(index)); }
-  const TIni& operator[](int index) const { return Stores.at(static_cast<std::size_t>(index)); }
+  std::array<Ini, 2> stores;
+  Ini& operator[](int index) { return stores.at(static_cast<std::size_t>(index)); }
+  const Ini& operator[](int index) const { return stores.at(static_cast<std::size_t>(index)); }
   // Either file open.
-  bool AnyOpen() const { return Stores[0].Ini || Stores[1].Ini; }
+  bool anyOpen() const { return stores[0].ini || stores[1].ini; }
 };
 
 // True when the name starts with "_" (a style of the system file); false for "".
-bool IsSystemStyleName(std::string_view name);
-// File of a store: StyleFileBase + StyleFileSuffixes[index]; for the system file, when that
+bool isSystemStyleName(std::string_view name);
+// File of a store: styleFileBase + StyleFileSuffixes[index]; for the system file, when that
 // file is missing and the program's installed one exists, the installed one. Throws
 // std::invalid_argument for an index other than 0 or 1.
-std::string StyleFileName(const std::string& styleFileBase, int index);
+std::string styleFileName(const std::string& styleFileBase, int index);
 // The installed system file of the same name: "data/" + its name in the share folder of an
 // installed program; "" for a program that is not installed (its system file stands in
 // its own data folder).
-std::string InstalledSystemStyleFile(const std::string& fileName);
+std::string installedSystemStyleFile(const std::string& fileName);
 
 // Creates the file empty when it is missing (throws std::runtime_error when it cannot),
 // then gives the store a new INI access object and empty lists.
-void OpenStyleStore(TIni& store, const std::string& fileName);
+void openStyleStore(Ini& store, const std::string& fileName);
 // Fills Variables from "_Variables": one line per name in file order (a name that occurs
 // again, letter case ignored, keeps its first line), none for an empty value.
-void LoadStyleVariables(TIni& store);
+void loadStyleVariables(Ini& store);
 // Text with each variable of the store replaced, letter case ignored, in list order: a
 // value holding a later variable's name is expanded too.
-std::string ReplaceStyleVariables(std::string_view text, const TIni& store);
-void CloseStyleStore(TIni& store);
+std::string replaceStyleVariables(std::string_view text, const Ini& store);
+void closeStyleStore(Ini& store);
 // The step between reading and closing a store; nothing to do.
-inline void StyleStoreNoOp() {}
+inline void styleStoreNoOp() {}
 
 // The lookup of GetStyle with the given default style: style := defaultStyle named
 // styleName, then every value the style's section holds (see GetStyle in KmlTypes.h).
-void readStyle(TKML_Style& style, const TKML_Style& defaultStyle, const std::string& styleFileBase,
-               const std::string& styleName, TKML_Color assignedColor);
+void readStyle(KmlStyle& style, const KmlStyle& defaultStyle, const std::string& styleFileBase,
+               const std::string& styleName, KmlColor assignedColor);
 
 // A colour code as RGB ($00BBGGRR): a negative code names a system colour by its low byte
 // and becomes that colour of the desktop's palette; other codes stay as they are.
-TKML_Color ColorToRGB(TKML_Color color);
+KmlColor colorToRGB(KmlColor color);
 // Code of the system colour with the given number ($FF0000nn, negative).
-inline constexpr TKML_Color SystemColorCode(int number) {
-  return static_cast<TKML_Color>(0xFF000000u | static_cast<unsigned>(number & 0xFF));
+inline constexpr KmlColor systemColorCode(int number) {
+  return static_cast<KmlColor>(0xFF000000u | static_cast<unsigned>(number & 0xFF));
 }

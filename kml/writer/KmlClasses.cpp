@@ -8,7 +8,7 @@
 
 namespace {
 
-void buffer(KmlWriter& w, std::string line) { w.LineBuffer.push_back(std::move(line)); }
+void buffer(KmlWriter& w, std::string line) { w.lineBuffer.push_back(std::move(line)); }
 
 std::string element(std::string_view tag, std::string_view content) {
   std::string s;
@@ -21,16 +21,16 @@ using zel::trimmed;
 
 // A feature's reference to a style, in front of it the styles file's name.
 std::string styleReference(const KmlWriter& w, std::string_view kind, const std::string& styleUrl) {
-  return element("styleUrl", KMLText(w.StyleFilePrefix) + "#" + std::string(kind) + KMLText(styleUrl));
+  return element("styleUrl", kmlText(w.styleFilePrefix) + "#" + std::string(kind) + kmlText(styleUrl));
 }
 
 // Colour line of an override, chosen by the colour kind of `own`; only when the kinds differ.
-void bufferOverrideColor(KmlWriter& w, const TClass_KML_ColorStyle& own, const TClass_KML_ColorStyle& compare) {
+void bufferOverrideColor(KmlWriter& w, const ClassKmlColorStyle& own, const ClassKmlColorStyle& compare) {
   if (own.colorKind == compare.colorKind) return;
   switch (own.colorKind) {
     case 1: buffer(w, "      <color />"); break;
-    case 2: buffer(w, "      " + element("color", KMLColor(own.opacity, own.color))); break;
-    case 3: buffer(w, "      " + element("color", KMLColor(own.opacity, own.colorKind_Color))); break;
+    case 2: buffer(w, "      " + element("color", kmlColor(own.opacity, own.color))); break;
+    case 3: buffer(w, "      " + element("color", kmlColor(own.opacity, own.colorKindColor))); break;
     default: break;
   }
 }
@@ -42,7 +42,7 @@ void bufferVisibilityOpen(KmlWriter& w, bool visibility, bool open) {
 
 // The lines of a styles file or of the writer's File: trimmed, or behind `indent` blanks.
 std::string indented(const KmlWriter& w, std::string_view line, int indent) {
-  if (w.RemoveBlanks) return std::string(trimmed(line));
+  if (w.removeBlanks) return std::string(trimmed(line));
   std::string out(static_cast<std::size_t>(indent > 0 ? indent : 0), ' ');
   out += line;
   return out;
@@ -50,128 +50,128 @@ std::string indented(const KmlWriter& w, std::string_view line, int indent) {
 
 }  // namespace
 
-// ----- TClass_KML_Object
+// ----- ClassKmlObject
 
-void TClass_KML_Object::Flush(KmlWriter& w) const {
+void ClassKmlObject::flush(KmlWriter& w) const {
   std::size_t written = 0;
   try {
-    for (; written < w.LineBuffer.size(); ++written) w.File.writeLine(indented(w, w.LineBuffer[written], Indent));
+    for (; written < w.lineBuffer.size(); ++written) w.file.writeLine(indented(w, w.lineBuffer[written], indent));
   } catch (...) {
-    w.LineBuffer.erase(w.LineBuffer.begin(), w.LineBuffer.begin() + static_cast<std::ptrdiff_t>(written));
+    w.lineBuffer.erase(w.lineBuffer.begin(), w.lineBuffer.begin() + static_cast<std::ptrdiff_t>(written));
     throw;
   }
-  w.LineBuffer.clear();
+  w.lineBuffer.clear();
 }
 
-// ----- TClass_KML_KML
+// ----- ClassKmlKml
 
-void TClass_KML_KML::WriteBegin(KmlWriter& w) {
-  w.LineBuffer.clear();
+void ClassKmlKml::writeBegin(KmlWriter& w) {
+  w.lineBuffer.clear();
   buffer(w, std::string(KMLDeclaration));
   buffer(w, std::string(KMLRootStart));
-  Flush(w);
+  flush(w);
 }
 
-void TClass_KML_KML::WriteEnd(KmlWriter& w) {
+void ClassKmlKml::writeEnd(KmlWriter& w) {
   buffer(w, "</kml>");
-  Flush(w);
+  flush(w);
 }
 
 // ----- sub-styles
 
-TClass_KML_IconStyle::TClass_KML_IconStyle() {
-  static const std::string builtInHref = makeDefaultStyle().IconStyle.href;
-  Icon.href = builtInHref;
+ClassKmlIconStyle::ClassKmlIconStyle() {
+  static const std::string builtInHref = makeDefaultStyle().iconStyle.href;
+  icon.href = builtInHref;
 }
 
-bool TClass_KML_IconStyle::Equals(const TClass_KML_IconStyle& A, const TClass_KML_IconStyle& B) {
-  return A.scale == B.scale && A.Icon.href == B.Icon.href && A.hotSpotX == B.hotSpotX && A.hotSpotY == B.hotSpotY;
+bool ClassKmlIconStyle::equals(const ClassKmlIconStyle& a, const ClassKmlIconStyle& b) {
+  return a.scale == b.scale && a.icon.href == b.icon.href && a.hotSpotX == b.hotSpotX && a.hotSpotY == b.hotSpotY;
 }
 
-TClass_KML_LabelStyle::TClass_KML_LabelStyle() { opacity = 100; }
+ClassKmlLabelStyle::ClassKmlLabelStyle() { opacity = 100; }
 
-bool TClass_KML_LabelStyle::Equals(const TClass_KML_LabelStyle& A, const TClass_KML_LabelStyle& B) {
-  return A.scale == B.scale;
+bool ClassKmlLabelStyle::equals(const ClassKmlLabelStyle& a, const ClassKmlLabelStyle& b) {
+  return a.scale == b.scale;
 }
 
-bool TClass_KML_LineStyle::Equals(const TClass_KML_LineStyle& A, const TClass_KML_LineStyle& B) {
-  return A.width == B.width;
+bool ClassKmlLineStyle::equals(const ClassKmlLineStyle& a, const ClassKmlLineStyle& b) {
+  return a.width == b.width;
 }
 
-bool TClass_KML_PolyStyle::Equals(const TClass_KML_PolyStyle& A, const TClass_KML_PolyStyle& B) {
-  return A.fill == B.fill && A.outline == B.outline;
+bool ClassKmlPolyStyle::equals(const ClassKmlPolyStyle& a, const ClassKmlPolyStyle& b) {
+  return a.fill == b.fill && a.outline == b.outline;
 }
 
-bool TClass_KML_BalloonStyle::Equals(const TClass_KML_BalloonStyle& A, const TClass_KML_BalloonStyle& B) {
-  return A.bgColor == B.bgColor && A.opacity == B.opacity && A.text == B.text && A.textColor == B.textColor;
+bool ClassKmlBalloonStyle::equals(const ClassKmlBalloonStyle& a, const ClassKmlBalloonStyle& b) {
+  return a.bgColor == b.bgColor && a.opacity == b.opacity && a.text == b.text && a.textColor == b.textColor;
 }
 
-bool TClass_KML_ListStyle::Equals(const TClass_KML_ListStyle& A, const TClass_KML_ListStyle& B) {
-  return A.bgColor == B.bgColor && A.ItemIcon.state == B.ItemIcon.state && A.ItemIcon.href == B.ItemIcon.href &&
-         A.listItemType == B.listItemType;
+bool ClassKmlListStyle::equals(const ClassKmlListStyle& a, const ClassKmlListStyle& b) {
+  return a.bgColor == b.bgColor && a.itemIcon.state == b.itemIcon.state && a.itemIcon.href == b.itemIcon.href &&
+         a.listItemType == b.listItemType;
 }
 
-void TClass_KML_ListStyle::ItemTypeText(std::string& text) const {
+void ClassKmlListStyle::itemTypeText(std::string& text) const {
   static const char* const names[] = {"check", "checkOffOnly", "checkHideChildren", "radioFolder"};
   const auto i = static_cast<unsigned>(listItemType);
   if (i < std::size(names)) text = names[i];
 }
 
-void TClass_KML_ListStyle::ItemIconStateText(std::string& text) const {
+void ClassKmlListStyle::itemIconStateText(std::string& text) const {
   static const char* const names[] = {"open", "closed", "error", "fetching0", "fetching1", "fetching2"};
-  const auto i = static_cast<unsigned>(ItemIcon.state);
+  const auto i = static_cast<unsigned>(itemIcon.state);
   if (i < std::size(names)) text = names[i];
 }
 
-// ----- TClass_KML_Style
+// ----- ClassKmlStyle
 
-void TClass_KML_Style::Write(KmlWriter& w, const std::string& Id) const {
-  buffer(w, "<Style id=\"Style_" + KMLText(Id) + "\">");
-  buffer(w, "  <IconStyle id=\"myIconStyle_" + KMLText(IconStyle.id) + "\">");
-  if (IconStyle.colorKind == 2) buffer(w, "    " + element("color", KMLColor(IconStyle.opacity, IconStyle.color)));
-  if (IconStyle.colorKind == 3)
-    buffer(w, "    " + element("color", KMLColor(IconStyle.opacity, IconStyle.colorKind_Color)));
-  buffer(w, "    " + element("scale", KMLFloat(IconStyle.scale)));
+void ClassKmlStyle::write(KmlWriter& w, const std::string& styleId) const {
+  buffer(w, "<Style id=\"Style_" + kmlText(styleId) + "\">");
+  buffer(w, "  <IconStyle id=\"myIconStyle_" + kmlText(iconStyle.id) + "\">");
+  if (iconStyle.colorKind == 2) buffer(w, "    " + element("color", kmlColor(iconStyle.opacity, iconStyle.color)));
+  if (iconStyle.colorKind == 3)
+    buffer(w, "    " + element("color", kmlColor(iconStyle.opacity, iconStyle.colorKindColor)));
+  buffer(w, "    " + element("scale", kmlFloat(iconStyle.scale)));
   buffer(w, "    <Icon>");
-  if (!IconStyle.Icon.href.empty()) buffer(w, "      " + element("href", KMLText(IconStyle.Icon.href)));
+  if (!iconStyle.icon.href.empty()) buffer(w, "      " + element("href", kmlText(iconStyle.icon.href)));
   buffer(w, "    </Icon>");
-  buffer(w, "    <hotSpot x=\"" + KMLFloat(IconStyle.hotSpotX) + "\" y=\"" + KMLFloat(IconStyle.hotSpotY) +
+  buffer(w, "    <hotSpot x=\"" + kmlFloat(iconStyle.hotSpotX) + "\" y=\"" + kmlFloat(iconStyle.hotSpotY) +
          "\" xunits=\"insetPixels\" yUnits=\"insetPixels\"></hotSpot>");
   buffer(w, "  </IconStyle>");
 
-  buffer(w, "  <LabelStyle id=\"myLabelStyle_" + KMLText(LabelStyle.id) + "\">");
-  buffer(w, "    " + element("color", KMLColor(LabelStyle.opacity, LabelStyle.color)));
-  buffer(w, "    " + element("scale", KMLFloat(LabelStyle.scale)));
+  buffer(w, "  <LabelStyle id=\"myLabelStyle_" + kmlText(labelStyle.id) + "\">");
+  buffer(w, "    " + element("color", kmlColor(labelStyle.opacity, labelStyle.color)));
+  buffer(w, "    " + element("scale", kmlFloat(labelStyle.scale)));
   buffer(w, "  </LabelStyle>");
 
-  buffer(w, "  <BalloonStyle id=\"myBalloonStyle_" + KMLText(BalloonStyle.id) + "\">");
-  buffer(w, "    " + element("bgColor", KMLColor(BalloonStyle.opacity, BalloonStyle.bgColor)));
-  buffer(w, "    " + element("textColor", KMLHex6(BalloonStyle.textColor)));
-  buffer(w, "    " + element("text", KMLText(BalloonStyle.text)));
+  buffer(w, "  <BalloonStyle id=\"myBalloonStyle_" + kmlText(balloonStyle.id) + "\">");
+  buffer(w, "    " + element("bgColor", kmlColor(balloonStyle.opacity, balloonStyle.bgColor)));
+  buffer(w, "    " + element("textColor", kmlHex6(balloonStyle.textColor)));
+  buffer(w, "    " + element("text", kmlText(balloonStyle.text)));
   buffer(w, "  </BalloonStyle>");
 
   std::string itemType, state;
-  ListStyle.ItemTypeText(itemType);
-  ListStyle.ItemIconStateText(state);
+  listStyle.itemTypeText(itemType);
+  listStyle.itemIconStateText(state);
   buffer(w, "  <ListStyle>");
   buffer(w, "    " + element("listItemType", itemType));
-  buffer(w, "    " + element("bgColor", KMLHex6(ListStyle.bgColor)));
+  buffer(w, "    " + element("bgColor", kmlHex6(listStyle.bgColor)));
   buffer(w, "    <ItemIcon>");
   buffer(w, "      " + element("state", state));
-  buffer(w, "      " + element("href", KMLText(ListStyle.ItemIcon.href)));
+  buffer(w, "      " + element("href", kmlText(listStyle.itemIcon.href)));
   buffer(w, "    </ItemIcon>");
   buffer(w, "  </ListStyle>");
 
-  buffer(w, "  <LineStyle id=\"myLineStyle_" + KMLText(LineStyle.id) + "\">");
-  buffer(w, "    " + element("color", KMLColor(LineStyle.opacity, LineStyle.color)));
-  buffer(w, "    " + element("width", std::to_string(LineStyle.width)));
+  buffer(w, "  <LineStyle id=\"myLineStyle_" + kmlText(lineStyle.id) + "\">");
+  buffer(w, "    " + element("color", kmlColor(lineStyle.opacity, lineStyle.color)));
+  buffer(w, "    " + element("width", std::to_string(lineStyle.width)));
   buffer(w, "  </LineStyle>");
   if (!noSnippet) buffer(w, "  <Snippet />");
   buffer(w, "</Style>");
 }
 
-void TClass_KML_Style::WriteStyleMap(KmlWriter& w, const std::string& Id) const {
-  const std::string id = KMLText(Id);
+void ClassKmlStyle::writeStyleMap(KmlWriter& w, const std::string& styleId) const {
+  const std::string id = kmlText(styleId);
   buffer(w, "<StyleMap id=\"StyleMap_" + id + "\">");
   buffer(w, "  <Pair>");
   buffer(w, "    <key>normal</key>");
@@ -184,135 +184,135 @@ void TClass_KML_Style::WriteStyleMap(KmlWriter& w, const std::string& Id) const 
   buffer(w, "</StyleMap>");
 }
 
-bool TClass_KML_Style::Equals(const TClass_KML_Style& A, const TClass_KML_Style& B) {
-  return TClass_KML_IconStyle::Equals(A.IconStyle, B.IconStyle) &&
-         TClass_KML_LabelStyle::Equals(A.LabelStyle, B.LabelStyle) &&
-         TClass_KML_ListStyle::Equals(A.ListStyle, B.ListStyle) &&
-         TClass_KML_LineStyle::Equals(A.LineStyle, B.LineStyle) &&
-         TClass_KML_BalloonStyle::Equals(A.BalloonStyle, B.BalloonStyle) &&
-         TClass_KML_PolyStyle::Equals(A.PolyStyle, B.PolyStyle);
+bool ClassKmlStyle::equals(const ClassKmlStyle& a, const ClassKmlStyle& b) {
+  return ClassKmlIconStyle::equals(a.iconStyle, b.iconStyle) &&
+         ClassKmlLabelStyle::equals(a.labelStyle, b.labelStyle) &&
+         ClassKmlListStyle::equals(a.listStyle, b.listStyle) &&
+         ClassKmlLineStyle::equals(a.lineStyle, b.lineStyle) &&
+         ClassKmlBalloonStyle::equals(a.balloonStyle, b.balloonStyle) &&
+         ClassKmlPolyStyle::equals(a.polyStyle, b.polyStyle);
 }
 
-// ----- TClass_KML_Document
+// ----- ClassKmlDocument
 
-TClass_KML_Document::TClass_KML_Document() : Styles(StyleCount) {}
+ClassKmlDocument::ClassKmlDocument() : styles(StyleCount) {}
 
-void TClass_KML_Document::WriteBegin(KmlWriter& w) {
+void ClassKmlDocument::writeBegin(KmlWriter& w) {
   buffer(w, "<Document>");
-  buffer(w, "  " + element("name", KMLText(name)));
+  buffer(w, "  " + element("name", kmlText(name)));
   bufferVisibilityOpen(w, visibility, open);
-  Flush(w);
+  flush(w);
 
-  for (TClass_KML_Style& s : Styles) {
+  for (ClassKmlStyle& s : styles) {
     if (s.id.empty()) continue;
-    if (!s.showLabel) s.LabelStyle.scale = 0;
-    s.Write(w, s.id);
+    if (!s.showLabel) s.labelStyle.scale = 0;
+    s.write(w, s.id);
     if (s.highlight) {
-      s.Write(w, s.id + "_highlight");
-      s.WriteStyleMap(w, s.id);
+      s.write(w, s.id + "_highlight");
+      s.writeStyleMap(w, s.id);
     }
   }
-  if (StyleMode == 0) {
-    Flush(w);
-  } else if (StyleMode == 1) {
-    if (WriteStylesFile)
-      SaveStylesFile(w);
+  if (styleMode == 0) {
+    flush(w);
+  } else if (styleMode == 1) {
+    if (writeStylesFile)
+      saveStylesFile(w);
     else
-      w.LineBuffer.clear();
+      w.lineBuffer.clear();
   }
   // Any other mode leaves the styles in the buffer for the flush below.
 
   buffer(w, "  " + styleReference(w, "Style_", styleUrl));
-  Flush(w);
+  flush(w);
 }
 
-void TClass_KML_Document::WriteEnd(KmlWriter& w) {
+void ClassKmlDocument::writeEnd(KmlWriter& w) {
   buffer(w, "</Document>");
-  Flush(w);
+  flush(w);
 }
 
-void TClass_KML_Document::SaveStylesFile(KmlWriter& w) {
-  TKMLOutputFile stylesFile;
+void ClassKmlDocument::saveStylesFile(KmlWriter& w) {
+  KMLOutputFile stylesFile;
   try {
-    stylesFile.open(StylesFolder + StylesFileName);
+    stylesFile.open(stylesFolder + stylesFileName);
     auto put = [&](std::string_view line, int indent) { stylesFile.writeLine(indented(w, line, indent)); };
     put(KMLDeclaration, 0);
     put(KMLRootStart, 0);
     put("  <Document>", 0);
-    for (const std::string& line : w.LineBuffer) put(line, 4);
+    for (const std::string& line : w.lineBuffer) put(line, 4);
     put("  </Document>", 0);
     put("</kml>", 0);
     stylesFile.commit();
   } catch (...) {
-    w.LineBuffer.clear();
+    w.lineBuffer.clear();
     throw;
   }
-  w.LineBuffer.clear();
+  w.lineBuffer.clear();
 }
 
-// ----- TClass_KML_Folder
+// ----- ClassKmlFolder
 
-TClass_KML_Folder::TClass_KML_Folder() {
-  Style.ListStyle.listItemType = TKML_ListItemType::checkOffOnly;
+ClassKmlFolder::ClassKmlFolder() {
+  style.listStyle.listItemType = KmlListItemType::CheckOffOnly;
   open = false;
   visibility = false;
 }
 
-void TClass_KML_Folder::WriteBegin(KmlWriter& w) {
+void ClassKmlFolder::writeBegin(KmlWriter& w) {
   buffer(w, "<Folder>");
-  if (!name.empty()) buffer(w, "  " + element("name", KMLText(name)));
+  if (!name.empty()) buffer(w, "  " + element("name", kmlText(name)));
   buffer(w, std::string("  <open>") + (open ? "1" : "0") + "</open>");
   buffer(w, std::string("  <visibility>") + (visibility ? "1" : "0") + "</visibility>");
   if (!styleUrl.empty())
     buffer(w, "  " + styleReference(w, "Style_", styleUrl));
   else
-    Style.Write(w, "");
-  Flush(w);
+    style.write(w, "");
+  flush(w);
 }
 
-void TClass_KML_Folder::WriteEnd(KmlWriter& w) {
-  if (!name.empty()) buffer(w, "  " + element("name", KMLText(name)));
+void ClassKmlFolder::writeEnd(KmlWriter& w) {
+  if (!name.empty()) buffer(w, "  " + element("name", kmlText(name)));
   buffer(w, "</Folder>");
-  Flush(w);
+  flush(w);
 }
 
-// ----- TClass_KML_GroundOverlay
+// ----- ClassKmlGroundOverlay
 
-TClass_KML_GroundOverlay::TClass_KML_GroundOverlay() {
+ClassKmlGroundOverlay::ClassKmlGroundOverlay() {
   visibility = true;
   color = 0xFFFFFF;
   opacity = 100;
 }
 
-void TClass_KML_GroundOverlay::Write(KmlWriter& w) {
+void ClassKmlGroundOverlay::write(KmlWriter& w) {
   buffer(w, "<GroundOverlay>");
-  buffer(w, "  " + element("name", KMLText(name)));
+  buffer(w, "  " + element("name", kmlText(name)));
   bufferVisibilityOpen(w, visibility, open);
-  buffer(w, "  " + element("color", KMLColor(opacity, color)));
+  buffer(w, "  " + element("color", kmlColor(opacity, color)));
   buffer(w, "  <Icon>");
-  buffer(w, "    " + element("href", KMLText(Icon.href)));
+  buffer(w, "    " + element("href", kmlText(icon.href)));
   buffer(w, "  </Icon>");
   buffer(w, "  <LatLonBox>");
-  buffer(w, "    " + element("north", KMLFloat(LatLonBox.north)));
-  buffer(w, "    " + element("south", KMLFloat(LatLonBox.south)));
-  buffer(w, "    " + element("east", KMLFloat(LatLonBox.east)));
-  buffer(w, "    " + element("west", KMLFloat(LatLonBox.west)));
-  buffer(w, "    " + element("rotation", KMLFloat(LatLonBox.rotation)));
+  buffer(w, "    " + element("north", kmlFloat(latLonBox.north)));
+  buffer(w, "    " + element("south", kmlFloat(latLonBox.south)));
+  buffer(w, "    " + element("east", kmlFloat(latLonBox.east)));
+  buffer(w, "    " + element("west", kmlFloat(latLonBox.west)));
+  buffer(w, "    " + element("rotation", kmlFloat(latLonBox.rotation)));
   buffer(w, "  </LatLonBox>");
   if (!styleUrl.empty()) buffer(w, "  " + styleReference(w, "Style_", styleUrl));
   buffer(w, "</GroundOverlay>");
-  Flush(w);
+  flush(w);
 }
 
-// ----- TClass_KML_Placemark
+// ----- ClassKmlPlacemark
 
-TClass_KML_Placemark::TClass_KML_Placemark() { visibility = true; }
+ClassKmlPlacemark::ClassKmlPlacemark() { visibility = true; }
 
-void TClass_KML_Placemark::Write(KmlWriter& w) {
-  const TClass_KML_Style& S = Style;
-  const TClass_KML_Style& C = CompareStyle;
-  buffer(w, id.empty() ? std::string("<Placemark>") : "<Placemark id=\"" + KMLText(id) + "\">");
-  buffer(w, "  " + element("name", KMLText(name)));
+void ClassKmlPlacemark::write(KmlWriter& w) {
+  const ClassKmlStyle& s = style;
+  const ClassKmlStyle& c = compareStyle;
+  buffer(w, id.empty() ? std::string("<Placemark>") : "<Placemark id=\"" + kmlText(id) + "\">");
+  buffer(w, "  " + element("name", kmlText(name)));
   bufferVisibilityOpen(w, visibility, open);
   if (!snippetMaxLinesSet)
     buffer(w, "  <Snippet />");
@@ -321,51 +321,51 @@ void TClass_KML_Placemark::Write(KmlWriter& w) {
   if (!description.empty()) {
     buffer(w, "  <description>");
     buffer(w, "    <![CDATA[");
-    buffer(w, "      " + KMLCData(description));
+    buffer(w, "      " + kmlcData(description));
     buffer(w, "    ]]>");
     buffer(w, "  </description>");
   }
-  buffer(w, "  " + styleReference(w, S.highlight ? "StyleMap_" : "Style_", styleUrl));
+  buffer(w, "  " + styleReference(w, s.highlight ? "StyleMap_" : "Style_", styleUrl));
 
-  if (!TClass_KML_Style::Equals(S, C)) {
+  if (!ClassKmlStyle::equals(s, c)) {
     buffer(w, "  <Style>");
-    if (!TClass_KML_IconStyle::Equals(S.IconStyle, C.IconStyle)) {
+    if (!ClassKmlIconStyle::equals(s.iconStyle, c.iconStyle)) {
       buffer(w, "    <IconStyle>");
-      bufferOverrideColor(w, S.IconStyle, C.IconStyle);
-      if (S.IconStyle.Icon.href != C.IconStyle.Icon.href) {
+      bufferOverrideColor(w, s.iconStyle, c.iconStyle);
+      if (s.iconStyle.icon.href != c.iconStyle.icon.href) {
         buffer(w, "      <Icon>");
-        buffer(w, "        " + element("href", KMLText(S.IconStyle.Icon.href)));
+        buffer(w, "        " + element("href", kmlText(s.iconStyle.icon.href)));
         buffer(w, "      </Icon>");
       }
       buffer(w, "    </IconStyle>");
     }
-    if (!TClass_KML_LabelStyle::Equals(S.LabelStyle, C.LabelStyle)) {
+    if (!ClassKmlLabelStyle::equals(s.labelStyle, c.labelStyle)) {
       buffer(w, "    <LabelStyle>");
-      bufferOverrideColor(w, S.LabelStyle, C.LabelStyle);
-      buffer(w, "      " + element("scale", KMLFloat(S.LabelStyle.scale)));
+      bufferOverrideColor(w, s.labelStyle, c.labelStyle);
+      buffer(w, "      " + element("scale", kmlFloat(s.labelStyle.scale)));
       buffer(w, "    </LabelStyle>");
     }
-    if (!TClass_KML_BalloonStyle::Equals(S.BalloonStyle, C.BalloonStyle)) {
+    if (!ClassKmlBalloonStyle::equals(s.balloonStyle, c.balloonStyle)) {
       buffer(w, "    <BalloonStyle>");
-      buffer(w, "      " + element("text", KMLText(S.BalloonStyle.text)));
+      buffer(w, "      " + element("text", kmlText(s.balloonStyle.text)));
       buffer(w, "    </BalloonStyle>");
     }
-    if (!TClass_KML_ListStyle::Equals(S.ListStyle, C.ListStyle)) {
+    if (!ClassKmlListStyle::equals(s.listStyle, c.listStyle)) {
       std::string itemType, state;
-      const bool hasType = static_cast<unsigned>(S.ListStyle.listItemType) <= 3;
-      const bool hasState = static_cast<unsigned>(S.ListStyle.ItemIcon.state) <= 5;
-      S.ListStyle.ItemTypeText(itemType);
-      S.ListStyle.ItemIconStateText(state);
+      const bool hasType = static_cast<unsigned>(s.listStyle.listItemType) <= 3;
+      const bool hasState = static_cast<unsigned>(s.listStyle.itemIcon.state) <= 5;
+      s.listStyle.itemTypeText(itemType);
+      s.listStyle.itemIconStateText(state);
       buffer(w, "    <ListStyle>");
       if (hasType) buffer(w, "      " + element("listItemType", itemType));
-      buffer(w, "      " + element("bgColor", KMLHex6(S.ListStyle.bgColor)));
+      buffer(w, "      " + element("bgColor", kmlHex6(s.listStyle.bgColor)));
       buffer(w, "      <ItemIcon>");
       if (hasState) buffer(w, "      " + element("state", state));
-      buffer(w, "        " + element("href", KMLText(S.ListStyle.ItemIcon.href)));
+      buffer(w, "        " + element("href", kmlText(s.listStyle.itemIcon.href)));
       buffer(w, "      </ItemIcon>");
       buffer(w, "    </ListStyle>");
     }
-    if (!TClass_KML_LineStyle::Equals(S.LineStyle, C.LineStyle)) {
+    if (!ClassKmlLineStyle::equals(s.lineStyle, c.lineStyle)) {
       buffer(w, "    <LineStyle>");
       buffer(w, "    </LineStyle>");
     }
@@ -373,9 +373,9 @@ void TClass_KML_Placemark::Write(KmlWriter& w) {
   }
 
   buffer(w, "  <Point>");
-  buffer(w, "    " + element("coordinates", KMLFloat(Geometry.Point.longitude) + "," +
-                                             KMLFloat(Geometry.Point.latitude) + ",0"));
+  buffer(w, "    " + element("coordinates", kmlFloat(geometry.point.longitude) + "," +
+                                             kmlFloat(geometry.point.latitude) + ",0"));
   buffer(w, "  </Point>");
   buffer(w, "</Placemark>");
-  Flush(w);
+  flush(w);
 }

@@ -9,7 +9,7 @@
 namespace {
 
 // One line: `blanks` blanks, then the text.
-void put(TKMLOutputFile& f, int blanks, std::string_view text) {
+void put(KMLOutputFile& f, int blanks, std::string_view text) {
   std::string line(static_cast<std::size_t>(blanks), ' ');
   line += text;
   f.writeLine(line);
@@ -25,58 +25,58 @@ std::string element(std::string_view tag, std::string_view content) {
 std::string flagText(bool b) { return b ? "1" : "0"; }
 
 // The visibility and open lines that are written only when they differ from the default.
-void putVisibilityOpen(TKMLOutputFile& f, int blanks, bool visibility, bool open) {
+void putVisibilityOpen(KMLOutputFile& f, int blanks, bool visibility, bool open) {
   if (!visibility) put(f, blanks, "<visibility>0</visibility>");
   if (open) put(f, blanks, "<open>1</open>");
 }
 
 // Colour line of an icon or label override, chosen by the colour kind.
-void putColorByKind(TKMLOutputFile& f, int blanks, TKML_Percent opacity, const TKML_ColorStyle& c) {
+void putColorByKind(KMLOutputFile& f, int blanks, KmlPercent opacity, const KmlColorStyle& c) {
   switch (c.colorKind) {
     case 1: put(f, blanks, "<color />"); break;
-    case 2: put(f, blanks, element("color", KMLColor(opacity, c.color))); break;
-    case 3: put(f, blanks, element("color", KMLColor(opacity, c.colorKind_Color))); break;
+    case 2: put(f, blanks, element("color", kmlColor(opacity, c.color))); break;
+    case 3: put(f, blanks, element("color", kmlColor(opacity, c.colorKindColor))); break;
     default: break;
   }
 }
 
-void putStyleBlock(TKMLOutputFile& f, const TKML_Style& s, const std::string& styleId, double labelScale) {
+void putStyleBlock(KMLOutputFile& f, const KmlStyle& s, const std::string& styleId, double labelScale) {
   const int b = StyleBlockIndent;
-  put(f, b, "<Style id=\"" + KMLText(styleId) + "\">");
-  put(f, b + 2, "<IconStyle id=\"myIconStyle_" + KMLText(s.IconStyle.id) + "\">");
-  const TKML_ColorStyle& ic = s.IconStyle.ColorStyle;
-  if (ic.colorKind == 2) put(f, b + 4, element("color", KMLColor(s.IconStyle.opacity, ic.color)));
-  if (ic.colorKind == 3) put(f, b + 4, element("color", KMLColor(s.IconStyle.opacity, ic.colorKind_Color)));
-  put(f, b + 4, element("scale", KMLFloat(s.IconStyle.scale)));
+  put(f, b, "<Style id=\"" + kmlText(styleId) + "\">");
+  put(f, b + 2, "<IconStyle id=\"myIconStyle_" + kmlText(s.iconStyle.id) + "\">");
+  const KmlColorStyle& ic = s.iconStyle.colorStyle;
+  if (ic.colorKind == 2) put(f, b + 4, element("color", kmlColor(s.iconStyle.opacity, ic.color)));
+  if (ic.colorKind == 3) put(f, b + 4, element("color", kmlColor(s.iconStyle.opacity, ic.colorKindColor)));
+  put(f, b + 4, element("scale", kmlFloat(s.iconStyle.scale)));
   put(f, b + 4, "<Icon>");
-  put(f, b + 6, element("href", KMLText(s.IconStyle.href)));
+  put(f, b + 6, element("href", kmlText(s.iconStyle.href)));
   put(f, b + 4, "</Icon>");
-  put(f, b + 4, "<hotSpot x=\"" + KMLFloat(s.IconStyle.hotSpot.x) + "\" y=\"" + KMLFloat(s.IconStyle.hotSpot.y) +
+  put(f, b + 4, "<hotSpot x=\"" + kmlFloat(s.iconStyle.hotSpot.x) + "\" y=\"" + kmlFloat(s.iconStyle.hotSpot.y) +
                  "\" xunits=\"insetPixels\" yUnits=\"insetPixels\"></hotSpot>");
   put(f, b + 2, "</IconStyle>");
-  put(f, b + 2, "<LabelStyle id=\"myLabelStyle_" + KMLText(s.LabelStyle.id) + "\">");
-  put(f, b + 4, element("color", KMLColor(s.LabelStyle.opacity, s.LabelStyle.ColorStyle.color)));
-  put(f, b + 4, element("scale", KMLFloat(labelScale)));
+  put(f, b + 2, "<LabelStyle id=\"myLabelStyle_" + kmlText(s.labelStyle.id) + "\">");
+  put(f, b + 4, element("color", kmlColor(s.labelStyle.opacity, s.labelStyle.colorStyle.color)));
+  put(f, b + 4, element("scale", kmlFloat(labelScale)));
   put(f, b + 2, "</LabelStyle>");
-  put(f, b + 2, "<BalloonStyle id=\"myBalloonStyle_" + KMLText(s.BalloonStyle.id) + "\">");
-  put(f, b + 4, element("bgColor", KMLColor(s.BalloonStyle.opacity, s.BalloonStyle.bgColor)));
-  put(f, b + 4, element("textColor", KMLHex6(s.BalloonStyle.textColor)));
-  put(f, b + 4, element("text", KMLText(s.BalloonStyle.text)));
+  put(f, b + 2, "<BalloonStyle id=\"myBalloonStyle_" + kmlText(s.balloonStyle.id) + "\">");
+  put(f, b + 4, element("bgColor", kmlColor(s.balloonStyle.opacity, s.balloonStyle.bgColor)));
+  put(f, b + 4, element("textColor", kmlHex6(s.balloonStyle.textColor)));
+  put(f, b + 4, element("text", kmlText(s.balloonStyle.text)));
   put(f, b + 2, "</BalloonStyle>");
-  put(f, b + 2, "<ListStyle id=\"myListStyle_" + KMLText(s.ListStyle.id) + "\">");
-  put(f, b + 4, element("bgColor", KMLHex6(s.ListStyle.bgColor)));
-  put(f, b + 4, element("listItemType", KMLText(s.ListStyle.listItemType)));
+  put(f, b + 2, "<ListStyle id=\"myListStyle_" + kmlText(s.listStyle.id) + "\">");
+  put(f, b + 4, element("bgColor", kmlHex6(s.listStyle.bgColor)));
+  put(f, b + 4, element("listItemType", kmlText(s.listStyle.listItemType)));
   put(f, b + 2, "</ListStyle>");
-  put(f, b + 2, "<LineStyle id=\"myLineStyle_" + KMLText(s.LineStyle.id) + "\">");
-  put(f, b + 4, element("color", KMLColor(s.LineStyle.opacity, s.LineStyle.ColorStyle.color)));
-  put(f, b + 4, element("width", std::to_string(s.LineStyle.width)));
+  put(f, b + 2, "<LineStyle id=\"myLineStyle_" + kmlText(s.lineStyle.id) + "\">");
+  put(f, b + 4, element("color", kmlColor(s.lineStyle.opacity, s.lineStyle.colorStyle.color)));
+  put(f, b + 4, element("width", std::to_string(s.lineStyle.width)));
   put(f, b + 2, "</LineStyle>");
   put(f, b, "</Style>");
 }
 
-void putStyleMap(TKMLOutputFile& f, const TKML_Style& s) {
+void putStyleMap(KMLOutputFile& f, const KmlStyle& s) {
   const int b = StyleMapIndent;
-  const std::string id = KMLText(s.id);
+  const std::string id = kmlText(s.id);
   put(f, b, "<StyleMap id=\"myStyleMap_" + id + "\">");
   put(f, b + 2, "<Pair>");
   put(f, b + 4, "<key>normal</key>");
@@ -90,61 +90,61 @@ void putStyleMap(TKMLOutputFile& f, const TKML_Style& s) {
 }
 
 // The style reference of a feature: the style map when the style has a highlight state.
-void putStyleUrl(TKMLOutputFile& f, int blanks, const TKML_Style& s) {
+void putStyleUrl(KMLOutputFile& f, int blanks, const KmlStyle& s) {
   put(f, blanks, std::string(s.highlight ? "<styleUrl>#myStyleMap_" : "<styleUrl>#myStyle_normalState_") +
-                  KMLText(s.id) + "</styleUrl>");
+                  kmlText(s.id) + "</styleUrl>");
 }
 
-void putDescription(TKMLOutputFile& f, int b, const std::string& description) {
+void putDescription(KMLOutputFile& f, int b, const std::string& description) {
   put(f, b, "<description>");
   put(f, b + 2, "<![CDATA[");
-  put(f, b + 4, KMLCData(description));
+  put(f, b + 4, kmlcData(description));
   put(f, b + 2, "]]>");
   put(f, b, "</description>");
 }
 
-void putTimeSpan(TKMLOutputFile& f, int b, const TKML_TimeSpan& t) {
+void putTimeSpan(KMLOutputFile& f, int b, const KmlTimeSpan& t) {
   if (t.id.empty()) return;
   put(f, b, "<TimeSpan>");
-  if (!t.begin.empty()) put(f, b + 2, element("begin", KMLText(t.begin)));
-  if (!t.end.empty()) put(f, b + 2, element("end", KMLText(t.end)));
+  if (!t.begin.empty()) put(f, b + 2, element("begin", kmlText(t.begin)));
+  if (!t.end.empty()) put(f, b + 2, element("end", kmlText(t.end)));
   put(f, b, "</TimeSpan>");
 }
 
 // Inline override of a placemark: only the parts of `used` that differ from `declared`.
-void putPlacemarkOverride(TKMLOutputFile& f, int b, const TKML_Style& declared, const TKML_Style& used) {
+void putPlacemarkOverride(KMLOutputFile& f, int b, const KmlStyle& declared, const KmlStyle& used) {
   put(f, b, "<Style>");
-  if (!SameIconStyle(declared.IconStyle, used.IconStyle)) {
+  if (!sameIconStyle(declared.iconStyle, used.iconStyle)) {
     put(f, b + 2, "<IconStyle>");
-    const TKML_ColorStyle& d = declared.IconStyle.ColorStyle;
-    const TKML_ColorStyle& u = used.IconStyle.ColorStyle;
-    if (!SameColorStyle(d, u) && d.colorKind != u.colorKind) putColorByKind(f, b + 4, used.IconStyle.opacity, u);
-    if (declared.IconStyle.href != used.IconStyle.href) {
+    const KmlColorStyle& d = declared.iconStyle.colorStyle;
+    const KmlColorStyle& u = used.iconStyle.colorStyle;
+    if (!sameColorStyle(d, u) && d.colorKind != u.colorKind) putColorByKind(f, b + 4, used.iconStyle.opacity, u);
+    if (declared.iconStyle.href != used.iconStyle.href) {
       put(f, b + 4, "<Icon>");
-      put(f, b + 6, element("href", KMLText(used.IconStyle.href)));
+      put(f, b + 6, element("href", kmlText(used.iconStyle.href)));
       put(f, b + 4, "</Icon>");
     }
     put(f, b + 2, "</IconStyle>");
   }
-  if (!SameLabelStyle(declared.LabelStyle, used.LabelStyle)) {
+  if (!sameLabelStyle(declared.labelStyle, used.labelStyle)) {
     put(f, b + 2, "<LabelStyle>");
-    const TKML_ColorStyle& d = declared.LabelStyle.ColorStyle;
-    const TKML_ColorStyle& u = used.LabelStyle.ColorStyle;
-    if (!SameColorStyle(d, u) && d.colorKind != u.colorKind) putColorByKind(f, b + 4, used.LabelStyle.opacity, u);
-    put(f, b + 4, element("scale", KMLFloat(used.LabelStyle.scale)));
+    const KmlColorStyle& d = declared.labelStyle.colorStyle;
+    const KmlColorStyle& u = used.labelStyle.colorStyle;
+    if (!sameColorStyle(d, u) && d.colorKind != u.colorKind) putColorByKind(f, b + 4, used.labelStyle.opacity, u);
+    put(f, b + 4, element("scale", kmlFloat(used.labelStyle.scale)));
     put(f, b + 2, "</LabelStyle>");
   }
-  if (!SameBalloonStyle(declared.BalloonStyle, used.BalloonStyle)) {
+  if (!sameBalloonStyle(declared.balloonStyle, used.balloonStyle)) {
     put(f, b + 2, "<BalloonStyle>");
-    put(f, b + 4, element("text", KMLText(used.BalloonStyle.text)));
+    put(f, b + 4, element("text", kmlText(used.balloonStyle.text)));
     put(f, b + 2, "</BalloonStyle>");
   }
-  if (!SameListStyle(declared.ListStyle, used.ListStyle)) {
+  if (!sameListStyle(declared.listStyle, used.listStyle)) {
     put(f, b + 2, "<ListStyle>");
-    put(f, b + 4, element("listItemType", KMLText(used.ListStyle.listItemType)));
+    put(f, b + 4, element("listItemType", kmlText(used.listStyle.listItemType)));
     put(f, b + 2, "</ListStyle>");
   }
-  if (!SameLineStyle(declared.LineStyle, used.LineStyle)) {
+  if (!sameLineStyle(declared.lineStyle, used.lineStyle)) {
     put(f, b + 2, "<LineStyle>");
     put(f, b + 2, "</LineStyle>");
   }
@@ -153,139 +153,139 @@ void putPlacemarkOverride(TKMLOutputFile& f, int b, const TKML_Style& declared, 
 
 }  // namespace
 
-KmlWriter::~KmlWriter() { Discard(); }
+KmlWriter::~KmlWriter() { discard(); }
 
-void KmlWriter::Discard() noexcept {
-  File.discard();
-  std::vector<std::string>().swap(LineBuffer);
+void KmlWriter::discard() noexcept {
+  file.discard();
+  std::vector<std::string>().swap(lineBuffer);
 }
 
-void KmlWriter::Open(const std::string& FileName) { File.open(FileName); }
+void KmlWriter::open(const std::string& fileName) { file.open(fileName); }
 
-void KmlWriter::Commit() { File.commit(); }
+void KmlWriter::commit() { file.commit(); }
 
-void KmlWriter::KmlBegin() {
-  TKMLOutputFile& f = File;
+void KmlWriter::kmlBegin() {
+  KMLOutputFile& f = file;
   put(f, 0, KMLDeclaration);
   put(f, 0, KMLRootStart);
 }
 
-void KmlWriter::KmlEnd() { put(File, 0, "</kml>"); }
+void KmlWriter::kmlEnd() { put(file, 0, "</kml>"); }
 
-void KmlWriter::FolderBegin(const TKML_Folder& Folder) {
-  TKMLOutputFile& f = File;
+void KmlWriter::folderBegin(const KmlFolder& folder) {
+  KMLOutputFile& f = file;
   put(f, 2, "<Folder>");
-  if (!Folder.name.empty()) put(f, 4, element("name", KMLText(Folder.name)));
-  put(f, 4, element("visibility", flagText(Folder.visibility)));
-  put(f, 4, element("open", flagText(Folder.open)));
+  if (!folder.name.empty()) put(f, 4, element("name", kmlText(folder.name)));
+  put(f, 4, element("visibility", flagText(folder.visibility)));
+  put(f, 4, element("open", flagText(folder.open)));
 }
 
-void KmlWriter::FolderEnd(const TKML_Folder& Folder) {
-  TKMLOutputFile& f = File;
-  if (!Folder.name.empty()) put(f, 4, element("name", KMLText(Folder.name)));
+void KmlWriter::folderEnd(const KmlFolder& folder) {
+  KMLOutputFile& f = file;
+  if (!folder.name.empty()) put(f, 4, element("name", kmlText(folder.name)));
   put(f, 2, "</Folder>");
 }
 
-void KmlWriter::DocumentBegin(const TKML_Document& Document) {
-  TKMLOutputFile& f = File;
+void KmlWriter::documentBegin(const KmlDocument& document) {
+  KMLOutputFile& f = file;
   put(f, 4, "<Document>");
-  put(f, 6, element("name", KMLText(Document.name)));
-  putVisibilityOpen(f, 6, Document.visibility, Document.open);
-  for (const TKML_Style& s : Document.Styles) {
+  put(f, 6, element("name", kmlText(document.name)));
+  putVisibilityOpen(f, 6, document.visibility, document.open);
+  for (const KmlStyle& s : document.styles) {
     if (s.id.empty()) continue;
-    putStyleBlock(f, s, "myStyle_normalState_" + s.id, s.hideLabel ? 0.0 : s.LabelStyle.scale);
+    putStyleBlock(f, s, "myStyle_normalState_" + s.id, s.hideLabel ? 0.0 : s.labelStyle.scale);
     if (s.highlight) {
-      putStyleBlock(f, s, "myStyle_highlightState_" + s.id, s.LabelStyle.scale);
+      putStyleBlock(f, s, "myStyle_highlightState_" + s.id, s.labelStyle.scale);
       putStyleMap(f, s);
     }
   }
 }
 
-void KmlWriter::DocumentEnd() { put(File, 4, "</Document>"); }
+void KmlWriter::documentEnd() { put(file, 4, "</Document>"); }
 
-void KmlWriter::Placemark(const TKML_Placemark& Placemark, const TKML_Style& Style) {
-  TKMLOutputFile& f = File;
+void KmlWriter::placemark(const KmlPlacemark& placemark, const KmlStyle& style) {
+  KMLOutputFile& f = file;
   const int b = PlacemarkIndent;
-  if (Placemark.id.empty())
+  if (placemark.id.empty())
     put(f, b, "<Placemark>");
   else
-    put(f, b, "<Placemark id=\"" + KMLText(Placemark.id) + "\">");
-  put(f, b + 2, element("name", KMLText(Placemark.name)));
-  putVisibilityOpen(f, b + 2, Placemark.visibility, Placemark.open);
+    put(f, b, "<Placemark id=\"" + kmlText(placemark.id) + "\">");
+  put(f, b + 2, element("name", kmlText(placemark.name)));
+  putVisibilityOpen(f, b + 2, placemark.visibility, placemark.open);
   put(f, b + 2, "<Snippet />");
-  if (!Placemark.description.empty()) putDescription(f, b + 2, Placemark.description);
-  putStyleUrl(f, b + 2, Style);
-  if (!SameStyle(Placemark.Style, Style)) putPlacemarkOverride(f, b + 2, Placemark.Style, Style);
-  putTimeSpan(f, b + 2, Placemark.TimeSpan);
+  if (!placemark.description.empty()) putDescription(f, b + 2, placemark.description);
+  putStyleUrl(f, b + 2, style);
+  if (!sameStyle(placemark.style, style)) putPlacemarkOverride(f, b + 2, placemark.style, style);
+  putTimeSpan(f, b + 2, placemark.timeSpan);
   put(f, b + 2, "<Point>");
-  put(f, b + 4, element("coordinates", KMLCoordinates(Placemark.Point)));
+  put(f, b + 4, element("coordinates", kmlCoordinates(placemark.point)));
   put(f, b + 2, "</Point>");
   put(f, b, "</Placemark>");
 }
 
-void KmlWriter::Line(const TKML_Line& Line, const TKML_Style& Style) {
-  TKMLOutputFile& f = File;
+void KmlWriter::line(const KmlLine& line, const KmlStyle& style) {
+  KMLOutputFile& f = file;
   const int b = LineIndent;
   put(f, b, "<Placemark>");
-  put(f, b + 2, element("name", KMLText(Line.name)));
-  putVisibilityOpen(f, b + 2, Line.visibility, Line.open);
+  put(f, b + 2, element("name", kmlText(line.name)));
+  putVisibilityOpen(f, b + 2, line.visibility, line.open);
   put(f, b + 2, "<Snippet />");
-  putDescription(f, b + 2, Line.description);
-  putStyleUrl(f, b + 2, Line.Style);
-  if (!SameStyle(Line.Style, Style)) {
+  putDescription(f, b + 2, line.description);
+  putStyleUrl(f, b + 2, line.style);
+  if (!sameStyle(line.style, style)) {
     put(f, b + 2, "<Style>");
-    if (!SameLineStyle(Line.Style.LineStyle, Style.LineStyle)) {
+    if (!sameLineStyle(line.style.lineStyle, style.lineStyle)) {
       put(f, b + 4, "<LineStyle>");
-      put(f, b + 6, element("color", KMLColor(Style.LineStyle.opacity, Style.LineStyle.ColorStyle.color)));
-      put(f, b + 6, element("width", std::to_string(Style.LineStyle.width)));
+      put(f, b + 6, element("color", kmlColor(style.lineStyle.opacity, style.lineStyle.colorStyle.color)));
+      put(f, b + 6, element("width", std::to_string(style.lineStyle.width)));
       put(f, b + 4, "</LineStyle>");
     }
     put(f, b + 2, "</Style>");
   }
-  putTimeSpan(f, b + 2, Line.TimeSpan);
+  putTimeSpan(f, b + 2, line.timeSpan);
   put(f, b + 2, "<LineString>");
   put(f, b + 4, "<coordinates>");
-  put(f, b + 6, KMLCoordinates(Line.StartPoint));
-  put(f, b + 6, KMLCoordinates(Line.EndPoint));
+  put(f, b + 6, kmlCoordinates(line.startPoint));
+  put(f, b + 6, kmlCoordinates(line.endPoint));
   put(f, b + 4, "</coordinates>");
   put(f, b + 2, "</LineString>");
   put(f, b, "</Placemark>");
 }
 
-void KmlWriter::GroundOverlay(const TKML_GroundOverlay& Overlay) {
-  TKMLOutputFile& f = File;
+void KmlWriter::groundOverlay(const KmlGroundOverlay& overlay) {
+  KMLOutputFile& f = file;
   const int b = GroundOverlayIndent;
   put(f, b, "<GroundOverlay>");
-  put(f, b + 2, element("name", KMLText(Overlay.name)));
-  putVisibilityOpen(f, b + 2, Overlay.visibility, Overlay.open);
-  put(f, b + 2, element("color", KMLColor(Overlay.opacity, Overlay.color)));
+  put(f, b + 2, element("name", kmlText(overlay.name)));
+  putVisibilityOpen(f, b + 2, overlay.visibility, overlay.open);
+  put(f, b + 2, element("color", kmlColor(overlay.opacity, overlay.color)));
   put(f, b + 2, "<Icon>");
-  put(f, b + 4, element("href", KMLText(Overlay.href)));
+  put(f, b + 4, element("href", kmlText(overlay.href)));
   put(f, b + 2, "</Icon>");
   put(f, b + 2, "<LatLonBox>");
-  put(f, b + 4, element("north", KMLFloat(Overlay.north)));
-  put(f, b + 4, element("south", KMLFloat(Overlay.south)));
-  put(f, b + 4, element("east", KMLFloat(Overlay.east)));
-  put(f, b + 4, element("west", KMLFloat(Overlay.west)));
-  put(f, b + 4, element("rotation", KMLFloat(Overlay.rotation)));
+  put(f, b + 4, element("north", kmlFloat(overlay.north)));
+  put(f, b + 4, element("south", kmlFloat(overlay.south)));
+  put(f, b + 4, element("east", kmlFloat(overlay.east)));
+  put(f, b + 4, element("west", kmlFloat(overlay.west)));
+  put(f, b + 4, element("rotation", kmlFloat(overlay.rotation)));
   put(f, b + 2, "</LatLonBox>");
   put(f, b, "</GroundOverlay>");
 }
 
-void KmlWriter::ScreenOverlay(const TKML_ScreenOverlay& Overlay) {
-  TKMLOutputFile& f = File;
+void KmlWriter::screenOverlay(const KmlScreenOverlay& overlay) {
+  KMLOutputFile& f = file;
   const int b = ScreenOverlayIndent;
-  auto vec2 = [](const char* tag, const TKML_vec2Type& v) {
-    return std::string("<") + tag + " x=\"" + KMLFloat(v.x) + "\" y=\"" + KMLFloat(v.y) + "\" xunits=\"" +
-           KMLText(v.xunits) + "\" yunits=\"" + KMLText(v.yunits) + "\"/>";
+  auto vec2 = [](const char* tag, const KmlVec2Type& v) {
+    return std::string("<") + tag + " x=\"" + kmlFloat(v.x) + "\" y=\"" + kmlFloat(v.y) + "\" xunits=\"" +
+           kmlText(v.xunits) + "\" yunits=\"" + kmlText(v.yunits) + "\"/>";
   };
   put(f, b, "<ScreenOverlay>");
-  put(f, b + 2, element("name", KMLText(Overlay.name)));
-  putVisibilityOpen(f, b + 2, Overlay.visibility, Overlay.open);
+  put(f, b + 2, element("name", kmlText(overlay.name)));
+  putVisibilityOpen(f, b + 2, overlay.visibility, overlay.open);
   put(f, b + 2, "<Icon>");
-  put(f, b + 4, element("href", KMLText(Overlay.href)));
+  put(f, b + 4, element("href", kmlText(overlay.href)));
   put(f, b + 2, "</Icon>");
-  put(f, b + 2, vec2("overlayXY", Overlay.overlayXY));
-  put(f, b + 2, vec2("screenXY", Overlay.screenXY));
+  put(f, b + 2, vec2("overlayXY", overlay.overlayXY));
+  put(f, b + 2, vec2("screenXY", overlay.screenXY));
   put(f, b, "</ScreenOverlay>");
 }

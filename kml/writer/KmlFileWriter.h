@@ -20,32 +20,32 @@ class KmlWriter {
 
   // The KML file being written, opened by Open (Datei_erstellen) and finished by Commit
   // (Datei_schliessen).
-  TKMLOutputFile File;
+  KMLOutputFile file;
   // Lines of the class writer waiting for its next flush.
-  std::vector<std::string> LineBuffer;
+  std::vector<std::string> lineBuffer;
   // Set: the class writer trims every line instead of indenting it.
-  bool RemoveBlanks = false;
+  bool removeBlanks = false;
   // Put in front of the "#" of the class writer's style references.
-  std::string StyleFilePrefix = "styles.kml";
+  std::string styleFilePrefix = "styles.kml";
 
   // Starts a new KML file (see Datei_erstellen).
-  void Open(const std::string& FileName);
+  void open(const std::string& fileName);
   // Finishes the file and puts it in place (see Datei_schliessen).
-  void Commit();
+  void commit();
   // Drops an unfinished file and releases the buffered lines.
-  void Discard() noexcept;
+  void discard() noexcept;
 
   // The record writer: the operations of the exports of the same names in KmlTypes.h.
-  void KmlBegin();
-  void KmlEnd();
-  void FolderBegin(const TKML_Folder& Folder);
-  void FolderEnd(const TKML_Folder& Folder);
-  void DocumentBegin(const TKML_Document& Document);
-  void DocumentEnd();
-  void Placemark(const TKML_Placemark& Placemark, const TKML_Style& Style);
-  void Line(const TKML_Line& Line, const TKML_Style& Style);
-  void GroundOverlay(const TKML_GroundOverlay& Overlay);
-  void ScreenOverlay(const TKML_ScreenOverlay& Overlay);
+  void kmlBegin();
+  void kmlEnd();
+  void folderBegin(const KmlFolder& folder);
+  void folderEnd(const KmlFolder& folder);
+  void documentBegin(const KmlDocument& document);
+  void documentEnd();
+  void placemark(const KmlPlacemark& placemark, const KmlStyle& style);
+  void line(const KmlLine& line, const KmlStyle& style);
+  void groundOverlay(const KmlGroundOverlay& overlay);
+  void screenOverlay(const KmlScreenOverlay& overlay);
 };
 
 // Blanks in front of every line of an element of the record writer.

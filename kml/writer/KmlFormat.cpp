@@ -7,7 +7,7 @@
 
 #include "platform/TextCodec.h"
 
-std::string KMLFloat(double value) {
+std::string kmlFloat(double value) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   if (value == 0) return "0";  // also for -0
@@ -56,24 +56,24 @@ std::string upperHex(std::uint32_t v, int minDigits) {
 }
 }  // namespace
 
-std::string KMLAlpha(TKML_Percent opacity) {
+std::string kmlAlpha(KmlPercent opacity) {
   if (opacity < 0) opacity = 0;
   if (opacity > 100) opacity = 100;
   const double alpha = static_cast<double>(opacity * 255) / 100.0;
   return upperHex(static_cast<std::uint32_t>(std::trunc(alpha)), 2);
 }
 
-std::string KMLHex6(TKML_Color color) { return upperHex(static_cast<std::uint32_t>(color), 6); }
+std::string kmlHex6(KmlColor color) { return upperHex(static_cast<std::uint32_t>(color), 6); }
 
-std::string KMLColor(TKML_Percent opacity, TKML_Color color) { return KMLAlpha(opacity) + KMLHex6(color); }
+std::string kmlColor(KmlPercent opacity, KmlColor color) { return kmlAlpha(opacity) + kmlHex6(color); }
 
-std::string KMLCoordinates(const TKML_Point& point) {
-  return KMLFloat(point.longitude) + "," + KMLFloat(point.latitude) + ",0";
+std::string kmlCoordinates(const KmlPoint& point) {
+  return kmlFloat(point.longitude) + "," + kmlFloat(point.latitude) + ",0";
 }
 
-std::string KMLText(std::string_view text) { return zel::xmlEscape(text); }
+std::string kmlText(std::string_view text) { return zel::xmlEscape(text); }
 
-std::string KMLCData(std::string_view text) {
+std::string kmlcData(std::string_view text) {
   std::string u = zel::xmlCharacters(text);
   std::string out;
   out.reserve(u.size());

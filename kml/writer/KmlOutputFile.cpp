@@ -8,19 +8,19 @@ std::runtime_error notOpenError() {
 }
 }  // namespace
 
-TKMLOutputFile::~TKMLOutputFile() { discard(); }
+KMLOutputFile::~KMLOutputFile() { discard(); }
 
-void TKMLOutputFile::open(const std::string& fileName) { file_.open(fileName, 0666); }
+void KMLOutputFile::open(const std::string& fileName) { file_.open(fileName, 0666); }
 
-void TKMLOutputFile::writeLine(std::string_view line) {
+void KMLOutputFile::writeLine(std::string_view line) {
   if (!isOpen()) throw notOpenError();
   file_.write(line);
   file_.write("\r\n");
 }
 
-void TKMLOutputFile::commit() {
+void KMLOutputFile::commit() {
   if (!isOpen()) throw notOpenError();
   file_.commit();
 }
 
-void TKMLOutputFile::discard() noexcept { file_.discard(); }
+void KMLOutputFile::discard() noexcept { file_.discard(); }

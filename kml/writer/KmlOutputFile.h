@@ -7,12 +7,12 @@
 
 #include "platform/FileUtil.h"
 
-class TKMLOutputFile {
+class KMLOutputFile {
  public:
-  TKMLOutputFile() = default;
-  ~TKMLOutputFile();
-  TKMLOutputFile(const TKMLOutputFile&) = delete;
-  TKMLOutputFile& operator=(const TKMLOutputFile&) = delete;
+  KMLOutputFile() = default;
+  ~KMLOutputFile();
+  KMLOutputFile(const KMLOutputFile&) = delete;
+  KMLOutputFile& operator=(const KMLOutputFile&) = delete;
 
   bool isOpen() const { return file_.isOpen(); }
   const std::string& fileName() const { return file_.fileName(); }

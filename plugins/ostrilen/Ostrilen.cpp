@@ -50,14 +50,14 @@ OstrilenLibrary& requireStartedLibrary() {
 
 OstrilenLibrary::OstrilenLibrary(const std::string& programFolder, const std::string& language)
     : programFolder_(hostProgramFolder(programFolder)),
-      dm_(zel::writableFolderRoot(programFolder_) + cGOV_DataFolderName) {
+      dm_(zel::writableFolderRoot(programFolder_) + CGOVDataFolderName) {
   if (!zel::forceDirectories(dm_.dataFolder))
     throw std::runtime_error("The data folder \"" + dm_.dataFolder + "\" could not be created.");
   loadTranslations(language);
 
   defineParameters(nullptr, false);
 
-  EnsureObjectTypeFields(dm_);
+  ensureObjectTypeFields(dm_);
 }
 
 void OstrilenLibrary::loadTranslations(const std::string& language) {
@@ -88,30 +88,30 @@ QString OstrilenLibrary::translate(const char* context, const char* text) const 
   return QString::fromUtf8(text);
 }
 
-std::string DefaultServiceBaseUrl() {
+std::string defaultServiceBaseUrl() {
   {
-    zel::SettingsStore store(kDeliverable);
+    zel::SettingsStore store(KDeliverable);
     if (auto url = store.readText("", "DefaultServiceBaseUrl")) return *url;
   }
   return zel::installedDefault(QStringLiteral(":/Ostrilen/Ostrilen_defaults.conf"), "ServiceBaseUrl").value_or(std::string());
 }
 
 void OstrilenLibrary::loadServiceUrl() {
-  zel::SettingsStore store(kDeliverable);
-  if (store.keyExists(kFormKey))
-    if (auto url = store.readText(kUrlKey, "Text")) serviceBaseUrl_ = *url;
+  zel::SettingsStore store(KDeliverable);
+  if (store.keyExists(KFormKey))
+    if (auto url = store.readText(KUrlKey, "Text")) serviceBaseUrl_ = *url;
   // The requests append their script names: the address always ends with "/".
   if (serviceBaseUrl_.empty() || serviceBaseUrl_.back() != '/') serviceBaseUrl_ += '/';
 }
 
-std::string ServiceUserName() {
-  zel::SettingsStore store(kDeliverable);
-  return store.readText(kServiceKey, "UserName").value_or("");
+std::string serviceUserName() {
+  zel::SettingsStore store(KDeliverable);
+  return store.readText(KServiceKey, "UserName").value_or("");
 }
 
-std::string ServicePassword() {
-  zel::SettingsStore store(kDeliverable);
-  return zel::readProtectedText(store, kServiceKey, "Password").value_or("");
+std::string servicePassword() {
+  zel::SettingsStore store(KDeliverable);
+  return zel::readProtectedText(store, KServiceKey, "Password").value_or("");
 }
 
 void PluginStartup(const std::string& programFolder, const std::string& language) {
@@ -123,7 +123,7 @@ void PluginShutdown() { started.reset(); }
 
 QPixmap OstrilenLibrary::objectTypeIcon(int typeId, int& iconIndex) const {
   iconIndex = -1;
-  const zel::MemTable& t = dm_.T_GOV_ObjectTypes;
+  const zel::MemTable& t = dm_.govObjectTypes;
   int typeField = t.fieldIndex("typeId");
   int iconField = t.fieldIndex("iconId");
   if (typeField < 0 || iconField < 0) return {};
@@ -136,37 +136,37 @@ QPixmap OstrilenLibrary::objectTypeIcon(int typeId, int& iconIndex) const {
   return iconBitmap(iconList_[static_cast<std::size_t>(icon)]);
 }
 
-QPixmap getObjectType_Icon(int TypeId, int& IconIndex) {
-  if (const OstrilenLibrary* library = startedLibrary()) return library->objectTypeIcon(TypeId, IconIndex);
-  IconIndex = -1;
+QPixmap getObjectType_Icon(int typeId, int& iconIndex) {
+  if (const OstrilenLibrary* library = startedLibrary()) return library->objectTypeIcon(typeId, iconIndex);
+  iconIndex = -1;
   return {};
 }
 
 void OstrilenLibrary::defineParameters(QWidget* appHandle, bool showDialog) {
-  const TAppHandleScope handOver = this->handOver(appHandle);
+  const AppHandleScope handOver = this->handOver(appHandle);
   {
-    TF_Parameters window(this, appHandle_);
+    OstrilenSettingsDialog window(this, appHandle_);
     if (showDialog) {
       window.exec();
     } else {
       // The address the user entered in the window stays; only a missing one gets the default.
       window.restoreSettings();
       window.storeSettings();
-      iconList_ = window.ElImageList_Icons;
+      iconList_ = window.imageListIcons;
     }
   }
   loadServiceUrl();
 }
 
-void Define_Parameters(QWidget* AppHandle, bool ShowDialog) {
+void Define_Parameters(QWidget* appHandle, bool showDialog) {
   if (OstrilenLibrary* library = startedLibrary()) {
-    library->defineParameters(AppHandle, ShowDialog);
+    library->defineParameters(appHandle, showDialog);
     return;
   }
   // Before start-up and after exit the window works on the settings alone: it lists no object
   // types, and nothing of it is kept.
-  TF_Parameters window(nullptr, AppHandle);
-  if (ShowDialog) {
+  OstrilenSettingsDialog window(nullptr, appHandle);
+  if (showDialog) {
     window.exec();
   } else {
     window.restoreSettings();

@@ -41,12 +41,12 @@ class OstrilenLibrary {
   const std::string& serviceBaseUrl() const { return serviceBaseUrl_; }
   // The ten 16 by 16 icons for object types; white is transparent when one is handed out.
   const std::vector<QImage>& iconList() const { return iconList_; }
-  TDM& dm() { return dm_; }
+  PlaceTables& dm() { return dm_; }
 
   // Owner of the library's windows and message boxes: the host's window while a call that
   // hands it over runs, else none.
   QWidget* appHandle() const { return appHandle_; }
-  [[nodiscard]] TAppHandleScope handOver(QWidget* appHandle) { return TAppHandleScope(appHandle_, appHandle); }
+  [[nodiscard]] AppHandleScope handOver(QWidget* appHandle) { return AppHandleScope(appHandle_, appHandle); }
 
   // The library's translation lookup (English source texts).
   QString translate(const char* context, const char* text) const;
@@ -62,7 +62,7 @@ class OstrilenLibrary {
   void loadTranslations(const std::string& language);
 
   std::string programFolder_;
-  TDM dm_;
+  PlaceTables dm_;
   std::vector<std::unique_ptr<QTranslator>> translators_;
   std::string serviceBaseUrl_;
   std::vector<QImage> iconList_;
@@ -74,12 +74,12 @@ OstrilenLibrary* startedLibrary();
 // The started library; throws std::runtime_error when there is none.
 OstrilenLibrary& requireStartedLibrary();
 
-// The default base address: the stored text "DefaultServiceBaseUrl" at the root of the
+// The default base address: the stored text "defaultServiceBaseUrl" at the root of the
 // library's settings, else "ServiceBaseUrl" of the installed defaults.
-std::string DefaultServiceBaseUrl();
+std::string defaultServiceBaseUrl();
 // The settings of the HTTP basic authentication at the service.
-std::string ServiceUserName();
-std::string ServicePassword();  // stored protected; "" when missing or not decryptable
+std::string serviceUserName();
+std::string servicePassword();  // stored protected; "" when missing or not decryptable
 
 // An icon as handed out: white made transparent.
 QPixmap iconBitmap(const QImage& icon);
@@ -87,9 +87,9 @@ QPixmap iconBitmap(const QImage& icon);
 std::vector<QImage> makeIconStrip();
 
 // Settings names.
-inline constexpr const char* kDeliverable = "Ostrilen";
-inline constexpr const char* kFormKey = "F_Parameters";
-inline constexpr const char* kUrlKey = "F_Parameters/ElEdit_URL_Ostrilen";
-inline constexpr const char* kServiceKey = "Service";
+inline constexpr const char* KDeliverable = "Ostrilen";
+inline constexpr const char* KFormKey = "F_Parameters";
+inline constexpr const char* KUrlKey = "F_Parameters/ElEdit_URL_Ostrilen";
+inline constexpr const char* KServiceKey = "Service";
 
 }  // namespace Ostrilen

@@ -15,10 +15,10 @@ namespace Ostrilen {
 namespace {
 
 void checkSize(std::string_view source) {
-  if (source.size() > kMaxAnswerSize)
+  if (source.size() > KMaxAnswerSize)
     throw std::runtime_error("The answer of the GOV service is too large (" + zel::formatCount(
                                  static_cast<std::int64_t>(source.size())) +
-                             " bytes; at most " + zel::formatCount(kMaxAnswerSize) + ").");
+                             " bytes; at most " + zel::formatCount(KMaxAnswerSize) + ").");
 }
 
 // Texts as XML can carry them: valid UTF-8 (other bytes read as Windows-1252), without the
@@ -53,14 +53,14 @@ std::string xmlText(std::string_view s) {
 class OutputBudget {
  public:
   explicit OutputBudget(std::size_t answerSize)
-      : limit_(answerSize * kMaxOutputFactor + kMaxOutputAllowance) {}
+      : limit_(answerSize * KMaxOutputFactor + KMaxOutputAllowance) {}
   void add(std::size_t bytes) {
     used_ += bytes;
     if (used_ > limit_)
       throw std::runtime_error("The answer of the GOV service would give a document larger than " +
                                zel::formatCount(static_cast<std::int64_t>(limit_)) + " bytes (" +
-                               std::to_string(kMaxOutputFactor) + " times the answer's size and " +
-                               zel::formatCount(static_cast<std::int64_t>(kMaxOutputAllowance)) +
+                               std::to_string(KMaxOutputFactor) + " times the answer's size and " +
+                               zel::formatCount(static_cast<std::int64_t>(KMaxOutputAllowance)) +
                                " bytes); it is not converted.");
   }
 
@@ -237,7 +237,7 @@ void convertObjectElement(pugi::xml_node target, pugi::xml_node obj, bool includ
 
 // The text after the token and the arrow that follows it.
 std::string textAfter(const std::string& line, const char* token) {
-  std::size_t start = line.find(token) + std::strlen(token) + std::strlen(cGOV_Arrow);
+  std::size_t start = line.find(token) + std::strlen(token) + std::strlen(CGOVArrow);
   return start < line.size() ? line.substr(start) : std::string();
 }
 
@@ -246,7 +246,7 @@ std::string keyBefore(const std::string& line, std::size_t wordPos) {
   return wordPos > 4 ? line.substr(0, wordPos - 4) : std::string();
 }
 
-void addGovObjectElement(pugi::xml_node target, const TGOV_Object& r) {
+void addGovObjectElement(pugi::xml_node target, const GovObject& r) {
   if (r.lat == 0 && r.lon == 0) return;
   pugi::xml_node out = target.append_child("id");
   addElement(out, "id", r.id);
@@ -272,10 +272,10 @@ std::vector<std::string> splitLines(std::string_view text) {
   return lines;
 }
 
-std::string Create_XML_from_List(std::string_view Source) {
-  checkSize(Source);
-  OutputBudget budget(Source.size());
-  zel::TextLines lines(Source);
+std::string Create_XML_from_List(std::string_view source) {
+  checkSize(source);
+  OutputBudget budget(source.size());
+  zel::TextLines lines(source);
   pugi::xml_document doc;
   addDeclaration(doc);
 
@@ -311,7 +311,7 @@ std::string Create_XML_from_List(std::string_view Source) {
     const std::string_view next = hasNext ? zel::trimmed(following) : std::string_view();
     current = following;
     hasLine = hasNext;
-    std::size_t arrow = line.find(cGOV_Arrow);
+    std::size_t arrow = line.find(CGOVArrow);
     std::string key;
     if (arrow != std::string::npos)
       for (char c : line.substr(0, arrow))
@@ -322,13 +322,13 @@ std::string Create_XML_from_List(std::string_view Source) {
                              : line.size() > 3        ? line.substr(3)
                                                       : std::string_view();
     if (next == "(") {
-      if (static_cast<int>(levels.size()) > kMaxNesting)
+      if (static_cast<int>(levels.size()) > KMaxNesting)
         throw std::runtime_error("The answer of the GOV service is nested too deeply (line " +
                                  std::to_string(i + 1) + ").");
       if (key.empty()) {
         levels.push_back({levels.back().node, ""});
       } else {
-        std::string name = value == cGOV_Array ? key + "-Array" : key;
+        std::string name = value == CGOVArray ? key + "-Array" : key;
         levels.push_back({append(name, {}, i + 1), name});
       }
     } else if (!key.empty()) {
@@ -342,10 +342,10 @@ std::string Create_XML_from_List(std::string_view Source) {
   return saveDocument(doc);
 }
 
-std::string Get_Objects_from_XML(std::string_view Source, bool IncludeWithoutPosition) {
-  checkSize(Source);
+std::string Get_Objects_from_XML(std::string_view source, bool includeWithoutPosition) {
+  checkSize(source);
   pugi::xml_document src;
-  pugi::xml_parse_result res = src.load_buffer(Source.data(), Source.size());
+  pugi::xml_parse_result res = src.load_buffer(source.data(), source.size());
   if (!res)
     throw std::runtime_error(std::string("The GOV object document is not well-formed XML: ") + res.description() +
                              " (at byte " + std::to_string(res.offset) + ").");
@@ -358,29 +358,29 @@ std::string Get_Objects_from_XML(std::string_view Source, bool IncludeWithoutPos
   pugi::xml_node e = firstElement(top);
   if (e && std::strcmp(e.name(), "objects") == 0) e = firstElement(e);
   if (e && std::strcmp(e.name(), "object") == 0) {
-    convertObjectElement(target, e, IncludeWithoutPosition);
+    convertObjectElement(target, e, includeWithoutPosition);
   } else if (e && std::strcmp(e.name(), "object-Array") == 0) {
     for (pugi::xml_node o = e.first_child(); o; o = o.next_sibling())
-      if (o.type() == pugi::node_element) convertObjectElement(target, o, IncludeWithoutPosition);
+      if (o.type() == pugi::node_element) convertObjectElement(target, o, includeWithoutPosition);
   }
   return saveDocument(doc);
 }
 
-std::string Get_Objects(std::string_view Source) {
-  checkSize(Source);
-  OutputBudget budget(Source.size());
-  zel::TextLines lines(Source);
+std::string Get_Objects(std::string_view source) {
+  checkSize(source);
+  OutputBudget budget(source.size());
+  zel::TextLines lines(source);
   pugi::xml_document doc;
   addDeclaration(doc);
   pugi::xml_node target = doc.append_child("GOV-Objects");
 
-  TGOV_Object rec;
+  GovObject rec;
   NameJoin names(&budget);
   auto addObject = [&] {
     rec.name.text = names.text();
     budget.add(rec.id.size() + 160);
     addGovObjectElement(target, rec);
-    rec = TGOV_Object{};
+    rec = GovObject{};
     names = NameJoin(&budget);
   };
   std::string objectKey, arrayKey, nameValue, language;
@@ -388,37 +388,37 @@ std::string Get_Objects(std::string_view Source) {
   for (std::size_t i = 0; lines.next(view); ++i) {
     const std::string line(zel::trimmed(view));
     std::size_t p;
-    if ((p = line.find(cGOV_stdClass_Object)) != std::string::npos) objectKey = keyBefore(line, p);
-    if ((p = line.find(cGOV_Array)) != std::string::npos) arrayKey = keyBefore(line, p);
-    if (line.find(cGOV_Id) != std::string::npos) {
+    if ((p = line.find(CGOVStdClassObject)) != std::string::npos) objectKey = keyBefore(line, p);
+    if ((p = line.find(CGOVArray)) != std::string::npos) arrayKey = keyBefore(line, p);
+    if (line.find(CGOVId) != std::string::npos) {
       if (!rec.id.empty()) addObject();
-      rec.id = textAfter(line, cGOV_Id);
+      rec.id = textAfter(line, CGOVId);
     }
-    bool inPosition = objectKey == cGOV_Position;
-    if (line.find(cGOV_Lon) != std::string::npos && inPosition) {
-      std::string t = textAfter(line, cGOV_Lon);
+    bool inPosition = objectKey == CGOVPosition;
+    if (line.find(CGOVLon) != std::string::npos && inPosition) {
+      std::string t = textAfter(line, CGOVLon);
       auto v = zel::parseFloat(t);
       if (!v) conversionError(t, i + 1);
       rec.lon = *v;
     }
-    if (line.find(cGOV_Lat) != std::string::npos && inPosition) {
-      std::string t = textAfter(line, cGOV_Lat);
+    if (line.find(CGOVLat) != std::string::npos && inPosition) {
+      std::string t = textAfter(line, CGOVLat);
       auto v = zel::parseFloat(t);
       if (!v) conversionError(t, i + 1);
       rec.lat = *v;
     }
-    bool inName = objectKey == cGOV_Name || arrayKey == cGOV_Name;
-    if (line.find(cGOV_Value) != std::string::npos) {
-      std::string t = textAfter(line, cGOV_Value);
+    bool inName = objectKey == CGOVName || arrayKey == CGOVName;
+    if (line.find(CGOVValue) != std::string::npos) {
+      std::string t = textAfter(line, CGOVValue);
       if (inName) nameValue = t;
-      if (objectKey == cGOV_Type) {
+      if (objectKey == CGOVType) {
         auto v = zel::parseInt(t);
         if (!v || *v < INT32_MIN || *v > INT32_MAX) conversionError(t, i + 1);
         rec.type = static_cast<std::int32_t>(*v);
       }
     }
-    if (line.find(cGOV_Lang) != std::string::npos && inName) {
-      language = textAfter(line, cGOV_Lang);
+    if (line.find(CGOVLang) != std::string::npos && inName) {
+      language = textAfter(line, CGOVLang);
       names.add(language == "deu" ? nameValue : language + ":" + nameValue, language == "deu");
     }
   }

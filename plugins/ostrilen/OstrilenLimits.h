@@ -11,25 +11,25 @@
 namespace Ostrilen {
 
 // Upper bound for a service answer or document handed to the converters.
-inline constexpr std::size_t kMaxAnswerSize = 64u << 20;
+inline constexpr std::size_t KMaxAnswerSize = 64u << 20;
 // Upper bound for the nesting depth of a text answer.
-inline constexpr int kMaxNesting = 100;
-// Upper bound for a document converted from an answer: kMaxOutputFactor times the answer's
-// size plus kMaxOutputAllowance bytes. Ordinary answers give documents about as large as
+inline constexpr int KMaxNesting = 100;
+// Upper bound for a document converted from an answer: KMaxOutputFactor times the answer's
+// size plus KMaxOutputAllowance bytes. Ordinary answers give documents about as large as
 // themselves; one whose long keys or names would be repeated over and over is refused.
-inline constexpr std::size_t kMaxOutputFactor = 8;
-inline constexpr std::size_t kMaxOutputAllowance = 1u << 20;
+inline constexpr std::size_t KMaxOutputFactor = 8;
+inline constexpr std::size_t KMaxOutputAllowance = 1u << 20;
 
-struct TGOV_Name {
+struct GovName {
   std::string text;   // the joined names
   std::string text2;  // not filled
 };
 
-struct TGOV_Object {
+struct GovObject {
   std::string id;
   double lon = 0;
   double lat = 0;
-  TGOV_Name name;
+  GovName name;
   std::int32_t type = 0;
 };
 

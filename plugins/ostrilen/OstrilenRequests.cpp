@@ -16,12 +16,12 @@ namespace {
 
 // POSTs the form body to the address with the service's credentials and the caller's proxy.
 // The credentials go to this address only: the HTTP layer follows no redirect.
-std::string request(const std::string& url, const TProxy_Properties& proxy) {
+std::string request(const std::string& url, const ProxyProperties& proxy) {
   zel::http::Client client;
-  ApplyProxySettings(client, proxy);
-  client.username = ServiceUserName();
-  client.password = ServicePassword();
-  return client.post(url, kFormBody, "application/x-www-form-urlencoded").body;
+  applyProxySettings(client, proxy);
+  client.username = serviceUserName();
+  client.password = servicePassword();
+  return client.post(url, KFormBody, "application/x-www-form-urlencoded").body;
 }
 
 // The text of a description line after its marker and the arrow: from the 1-based position
@@ -34,7 +34,7 @@ std::string textAfterMarker(const std::string& line, const char* marker) {
 
 }  // namespace
 
-std::string EscapeUrlValue(std::string_view value) {
+std::string escapeUrlValue(std::string_view value) {
   static const char hex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(value.size() * 3);
@@ -55,62 +55,62 @@ namespace {
 
 // The description script's answer for one type number.
 std::string requestTypeDescription(const std::string& serviceBaseUrl, int typeId, const std::string& language,
-                                   const TProxy_Properties& proxy) {
+                                   const ProxyProperties& proxy) {
   return request(serviceBaseUrl + "getTypeDescription.php?typeId=" + zel::formatInt(typeId) +
-                     "&language=" + EscapeUrlValue(language),
+                     "&language=" + escapeUrlValue(language),
                  proxy);
 }
 
 }  // namespace
 
-std::string searchByName(QWidget* AppHandle, const std::string& SearchValue, TProxy_Properties Proxy) {
+std::string searchByName(QWidget* appHandle, const std::string& searchValue, ProxyProperties proxy) {
   OstrilenLibrary& library = requireStartedLibrary();
-  const TAppHandleScope handOver = library.handOver(AppHandle);
-  return request(library.serviceBaseUrl() + "searchByName.php?Ort=" + EscapeUrlValue(SearchValue), Proxy);
+  const AppHandleScope handOver = library.handOver(appHandle);
+  return request(library.serviceBaseUrl() + "searchByName.php?Ort=" + escapeUrlValue(searchValue), proxy);
 }
 
-std::string getTypeDescription(QWidget* AppHandle, int TypeId, const std::string& Language, TProxy_Properties Proxy) {
+std::string getTypeDescription(QWidget* appHandle, int typeId, const std::string& language, ProxyProperties proxy) {
   OstrilenLibrary& library = requireStartedLibrary();
-  const TAppHandleScope handOver = library.handOver(AppHandle);
-  return requestTypeDescription(library.serviceBaseUrl(), TypeId, Language, Proxy);
+  const AppHandleScope handOver = library.handOver(appHandle);
+  return requestTypeDescription(library.serviceBaseUrl(), typeId, language, proxy);
 }
 
-std::string LookupTypeDescription(OstrilenLibrary& library, int TypeId, const std::string& Language,
-                                  const TProxy_Properties& Proxy) {
-  TDM& dm = library.dm();
-  zel::MemTable& t = dm.T_GOV_ObjectTypes;
-  if (auto row = t.locate(t.field("typeId"), zel::Value{static_cast<std::int64_t>(TypeId)}))
+std::string lookupTypeDescription(OstrilenLibrary& library, int typeId, const std::string& language,
+                                  const ProxyProperties& proxy) {
+  PlaceTables& dm = library.dm();
+  zel::MemTable& t = dm.govObjectTypes;
+  if (auto row = t.locate(t.field("typeId"), zel::Value{static_cast<std::int64_t>(typeId)}))
     return t.asString(*row, t.field("locale_name"));
 
   std::vector<std::string> lines =
-      splitLines(requestTypeDescription(library.serviceBaseUrl(), TypeId, Language, Proxy));
+      splitLines(requestTypeDescription(library.serviceBaseUrl(), typeId, language, proxy));
   if (lines.size() <= 6) return {};
-  std::string first = textAfterMarker(trimControl(lines[4]), cGOV_0);
-  std::string second = textAfterMarker(trimControl(lines[5]), cGOV_1);
+  std::string first = textAfterMarker(trimControl(lines[4]), CGOV0);
+  std::string second = textAfterMarker(trimControl(lines[5]), CGOV1);
   std::string description;
   if (first.find("getTypeDescription") == std::string::npos)
     description = second.empty() ? first : first + " (" + second + ")";
 
-  if (!description.empty() || TypeId == 0) {
-    LoadTable(dm, t);
+  if (!description.empty() || typeId == 0) {
+    loadTable(dm, t);
     std::size_t row = t.appendRecord();
-    t.set(row, t.field("typeId"), zel::Value{static_cast<std::int64_t>(TypeId)});
+    t.set(row, t.field("typeId"), zel::Value{static_cast<std::int64_t>(typeId)});
     t.set(row, t.field("locale_name"), zel::Value{description});
     t.set(row, t.field("iconId"), zel::Value{std::int64_t{-1}});
-    SaveTable(dm, t);
+    saveTable(dm, t);
   }
   return description;
 }
 
-std::string getTypeDescriptionStr(QWidget* AppHandle, const std::string& TypeIds, const std::string& Language,
-                                  TProxy_Properties Proxy) {
+std::string getTypeDescriptionStr(QWidget* appHandle, const std::string& typeIds, const std::string& language,
+                                  ProxyProperties proxy) {
   OstrilenLibrary& library = requireStartedLibrary();
-  const TAppHandleScope handOver = library.handOver(AppHandle);
+  const AppHandleScope handOver = library.handOver(appHandle);
   std::string result;
   std::size_t start = 0;
   for (;;) {
-    std::size_t comma = TypeIds.find(',', start);
-    std::string part = TypeIds.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    std::size_t comma = typeIds.find(',', start);
+    std::string part = typeIds.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     std::string range, number;
     std::size_t bracket = part.find('[');
     if (bracket != std::string::npos) {
@@ -123,8 +123,8 @@ std::string getTypeDescriptionStr(QWidget* AppHandle, const std::string& TypeIds
     if (!number.empty() || !range.empty()) {
       auto n = zel::parseInt(number);
       if (!n || *n < INT_MIN || *n > INT_MAX)
-        throw std::runtime_error("'" + number + "' is not a valid GOV type number (in \"" + TypeIds + "\").");
-      std::string text = LookupTypeDescription(library, static_cast<int>(*n), Language, Proxy) + range;
+        throw std::runtime_error("'" + number + "' is not a valid GOV type number (in \"" + typeIds + "\").");
+      std::string text = lookupTypeDescription(library, static_cast<int>(*n), language, proxy) + range;
       result = result.empty() ? text : result + ", " + text;
     }
     if (comma == std::string::npos) break;

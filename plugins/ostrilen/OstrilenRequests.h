@@ -10,17 +10,17 @@
 namespace Ostrilen {
 
 // The fixed form body of every request.
-inline constexpr const char* kFormBody = "var1=wert1&var2=1234";
+inline constexpr const char* KFormBody = "var1=wert1&var2=1234";
 
 // A value for a request address: ASCII letters and digits as they are, every other byte
 // as "%" and two upper-case hexadecimal digits.
-std::string EscapeUrlValue(std::string_view value);
+std::string escapeUrlValue(std::string_view value);
 
 class OstrilenLibrary;
 
 // The description of one type number: from the library's cache, else asked for at its
 // service address and cached.
-std::string LookupTypeDescription(OstrilenLibrary& library, int TypeId, const std::string& Language,
-                                  const TProxy_Properties& Proxy);
+std::string lookupTypeDescription(OstrilenLibrary& library, int typeId, const std::string& language,
+                                  const ProxyProperties& proxy);
 
 }  // namespace Ostrilen

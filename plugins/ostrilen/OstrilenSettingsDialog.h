@@ -15,27 +15,27 @@ namespace Ostrilen {
 
 class OstrilenLibrary;
 
-class TF_Parameters : public QDialog {
+class OstrilenSettingsDialog : public QDialog {
   Q_OBJECT
  public:
   // `library`: the started library, whose translations the window's texts take and whose
   // object types it lists; null before start-up (source texts, no object types).
-  TF_Parameters(OstrilenLibrary* library, QWidget* owner);
+  OstrilenSettingsDialog(OstrilenLibrary* library, QWidget* owner);
 
-  QLabel* ElLabel_ElEdit_URL_Ostrilen;
-  QLineEdit* ElEdit_URL_Ostrilen;
+  QLabel* labelEditUrlOstrilen;
+  QLineEdit* editUrlOstrilen;
   // Credentials of the HTTP basic authentication at the service. They are kept apart from
   // the stored controls, so resetting the window's defaults keeps them; the stored password
   // is never put back into its edit.
-  QLabel* ElLabel_ElEdit_UserName;
-  QLineEdit* ElEdit_UserName;
-  QLabel* ElLabel_ElEdit_Password;
-  QLineEdit* ElEdit_Password;
-  QLabel* ElLabel_ElXTree_Icons;
-  QTreeWidget* ElXTree_Icons;            // columns "Object type", "Icon", "Id"; tag = typeId
-  QListWidget* JvImageListViewer_Icons;  // the ten icons to pick from
-  QPushButton* ElGraphicButton_Close;
-  std::vector<QImage> ElImageList_Icons;
+  QLabel* labelEditUserName;
+  QLineEdit* editUserName;
+  QLabel* labelEditPassword;
+  QLineEdit* editPassword;
+  QLabel* labelTreeIcons;
+  QTreeWidget* treeIcons;            // columns "Object type", "Icon", "Id"; tag = typeId
+  QListWidget* imageListViewerIcons;  // the ten icons to pick from
+  QPushButton* buttonClose;
+  std::vector<QImage> imageListIcons;
 
   // Stored controls: written to and restored from the plug-in's settings.
   void storeSettings();
@@ -45,8 +45,8 @@ class TF_Parameters : public QDialog {
   void storeCredentials();
   void restoreCredentials();
 
-  void FillIconTree();
-  void ElXTree_IconsDblClick();
+  void fillIconTree();
+  void treeIconsDblClick();
   // Index of the icon picked in the icon picker, or -1.
   int selectedIcon() const;
 
@@ -55,8 +55,8 @@ class TF_Parameters : public QDialog {
   void hideEvent(QHideEvent* e) override;
 
  private:
-  void FormCreate();
-  void FormShow();
+  void formCreate();
+  void formShow();
   QString translated(const char* text) const;
 
   OstrilenLibrary* library_;

@@ -8,22 +8,22 @@
 
 namespace Ostrilen {
 
-std::string TableFileName(const TDM& dm, const zel::MemTable& table, const std::string& fileName) {
+std::string tableFileName(const PlaceTables& dm, const zel::MemTable& table, const std::string& fileName) {
   if (!fileName.empty()) return fileName;
-  if (table.name() == "T_GOV_ObjectTypes") return dm.dataFolder + cGOV_ObjectTypes_FileName;
+  if (table.name() == "T_GOV_ObjectTypes") return dm.dataFolder + CGOVObjectTypesFileName;
   throw std::runtime_error("The table \"" + table.name() + "\" has no default file.");
 }
 
-void SaveTable(const TDM& dm, zel::MemTable& table, const std::string& fileName) {
+void saveTable(const PlaceTables& dm, zel::MemTable& table, const std::string& fileName) {
   if (table.fieldCount() == 0) return;
   if (!table.active()) table.open();
-  zel::saveTableToFile(table, TableFileName(dm, table, fileName), dm.kbmCSVStreamFormat);
+  zel::saveTableToFile(table, tableFileName(dm, table, fileName), dm.kbmCSVStreamFormat);
 }
 
-void LoadTable(const TDM& dm, zel::MemTable& table, const std::string& fileName) {
-  std::string file = TableFileName(dm, table, fileName);
+void loadTable(const PlaceTables& dm, zel::MemTable& table, const std::string& fileName) {
+  std::string file = tableFileName(dm, table, fileName);
   if (!zel::fileExists(file)) {
-    SaveTable(dm, table, file);
+    saveTable(dm, table, file);
     if (table.active() || table.fieldCount() == 0) return;
   }
   table.emptyTable();
@@ -31,13 +31,13 @@ void LoadTable(const TDM& dm, zel::MemTable& table, const std::string& fileName)
   if (!table.active() && table.fieldCount() > 0) table.open();
 }
 
-void EnsureField(TDM& dm, zel::MemTable& table, const std::string& name, zel::FieldType type,
+void ensureField(PlaceTables& dm, zel::MemTable& table, const std::string& name, zel::FieldType type,
                  const std::string& defaultValue) {
-  std::string file = TableFileName(dm, table, {});
-  LoadTable(dm, table, file);
+  std::string file = tableFileName(dm, table, {});
+  loadTable(dm, table, file);
   if (table.fieldIndex(name) >= 0) return;
 
-  zel::MemTable& update = dm.MemTable_Update;
+  zel::MemTable& update = dm.memTableUpdate;
   update.close();
   update.clearFieldDefs();
   std::vector<zel::FieldDef> defs = table.fieldDefs();
@@ -77,16 +77,16 @@ void EnsureField(TDM& dm, zel::MemTable& table, const std::string& name, zel::Fi
   if (!defaultValue.empty() && added >= 0)
     for (std::size_t r = 0; r < update.recordCount(); ++r) update.set(r, added, zel::Value{defaultValue});
 
-  SaveTable(dm, update, file);
-  LoadTable(dm, table, file);
+  saveTable(dm, update, file);
+  loadTable(dm, table, file);
 }
 
-void EnsureObjectTypeFields(TDM& dm) {
-  zel::MemTable& t = dm.T_GOV_ObjectTypes;
-  EnsureField(dm, t, "typeId", zel::FieldType::Integer, "");
-  EnsureField(dm, t, "locale_name", zel::FieldType::String, "");
-  EnsureField(dm, t, "names", zel::FieldType::String, "");
-  EnsureField(dm, t, "iconId", zel::FieldType::Integer, "-1");
+void ensureObjectTypeFields(PlaceTables& dm) {
+  zel::MemTable& t = dm.govObjectTypes;
+  ensureField(dm, t, "typeId", zel::FieldType::Integer, "");
+  ensureField(dm, t, "locale_name", zel::FieldType::String, "");
+  ensureField(dm, t, "names", zel::FieldType::String, "");
+  ensureField(dm, t, "iconId", zel::FieldType::Integer, "-1");
 }
 
 }  // namespace Ostrilen

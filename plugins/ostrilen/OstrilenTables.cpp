@@ -4,7 +4,7 @@
 
 namespace Ostrilen {
 
-TDM::TDM(std::string folder) : dataFolder(std::move(folder)) {
+PlaceTables::PlaceTables(std::string folder) : dataFolder(std::move(folder)) {
   // Comma, double quote, "True"/"False", header and definitions written and read, fixed
   // number notation.
   kbmCSVStreamFormat = zel::CsvFormat{};

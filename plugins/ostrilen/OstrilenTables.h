@@ -8,16 +8,16 @@
 
 namespace Ostrilen {
 
-class TDM {
+class PlaceTables {
  public:
-  explicit TDM(std::string folder);
-  TDM(const TDM&) = delete;
-  TDM& operator=(const TDM&) = delete;
+  explicit PlaceTables(std::string folder);
+  PlaceTables(const PlaceTables&) = delete;
+  PlaceTables& operator=(const PlaceTables&) = delete;
 
   // typeId (Integer), locale_name (String 200, UTF-8 as the service gave it), names
   // (String 200, not written), iconId (Integer: index into the icon list, -1 for none).
-  zel::MemTable T_GOV_ObjectTypes{"T_GOV_ObjectTypes"};
-  zel::MemTable MemTable_Update{"MemTable_Update"};
+  zel::MemTable govObjectTypes{"T_GOV_ObjectTypes"};
+  zel::MemTable memTableUpdate{"MemTable_Update"};
   zel::CsvFormat kbmCSVStreamFormat;
   const std::string dataFolder;  // ends with "/"
 };

@@ -27,17 +27,17 @@ bool headerNames(std::string_view conv, std::string_view column) {
 
 }  // namespace
 
-std::string CountryInfo_Conv(std::string_view countryFile) {
+std::string countryInfoConv(std::string_view countryFile) {
   const std::size_t at = countryFile.find("#ISO");
   if (at == std::string_view::npos)
-    throw TCountryInfo_Error("Die Datei enthält keine Spaltenzeile \"#ISO\".");
+    throw CountryInfoError("Die Datei enthält keine Spaltenzeile \"#ISO\".");
   return std::string(countryFile.substr(at + 1));
 }
 
-void Load_CountryInfo_Conv(zel::MemTable& table, const zel::CsvFormat& format, std::string_view conv) {
+void loadCountryInfoConv(zel::MemTable& table, const zel::CsvFormat& format, std::string_view conv) {
   for (const char* column : {"ISO", "ISO-Numeric", "Country"})
     if (!headerNames(conv, column))
-      throw TCountryInfo_Error(std::string("Die Spaltenzeile nennt die Spalte \"") + column + "\" nicht.");
+      throw CountryInfoError(std::string("Die Spaltenzeile nennt die Spalte \"") + column + "\" nicht.");
 
   // The converted file has no definition block: its header line names the columns.
   zel::CsvFormat fmt = format;
@@ -50,15 +50,15 @@ void Load_CountryInfo_Conv(zel::MemTable& table, const zel::CsvFormat& format, s
   try {
     zel::readTable(staging, conv, fmt);
   } catch (const zel::TableError& e) {
-    throw TCountryInfo_Error(std::string("Die Datei ist keine gültige Länderliste: ") + e.what());
+    throw CountryInfoError(std::string("Die Datei ist keine gültige Länderliste: ") + e.what());
   }
-  if (staging.recordCount() == 0) throw TCountryInfo_Error("Die Datei enthält keine Länder.");
+  if (staging.recordCount() == 0) throw CountryInfoError("Die Datei enthält keine Länder.");
   // The codes go into search requests as they are: only two-letter codes are taken.
   const int iso = staging.field("ISO");
   for (std::size_t row = 0; row < staging.recordCount(); ++row) {
     const std::string code = staging.asString(row, iso);
     if (!isTwoLetters(code))
-      throw TCountryInfo_Error("Land Nr. " + std::to_string(row + 1) + ": \"" + code +
+      throw CountryInfoError("Land Nr. " + std::to_string(row + 1) + ": \"" + code +
                                "\" ist kein Ländercode aus zwei Buchstaben.");
   }
 

@@ -38,38 +38,38 @@ void PluginShutdown() { started.reset(); }
 
 std::string Get_Parameters() {
   return onLibrary([](TarnavelLibrary& library) {
-    TDM dm;
-    zel::SettingsStore store(cSettingsDeliverable);
-    return Query_Template(store, dm, library.dataFolder());
+    PlaceTables dm;
+    zel::SettingsStore store(CSettingsDeliverable);
+    return queryTemplate(store, dm, library.dataFolder());
   });
 }
 
-std::string Get_Trimmed_SearchValue(const std::string& SearchValue, bool ForceTrim) {
-  zel::SettingsStore store(cSettingsDeliverable);
-  return Trimmed_SearchValue(store, SearchValue, ForceTrim);
+std::string Get_Trimmed_SearchValue(const std::string& searchValue, bool forceTrim) {
+  zel::SettingsStore store(CSettingsDeliverable);
+  return trimmedSearchValue(store, searchValue, forceTrim);
 }
 
-std::string Search(QWidget* AppHandle, const std::string& Query, TProxy_Properties Proxy) {
-  if (!started) return Service_Request(AppHandle, "search?", Query, Proxy);
-  const TAppHandleScope handOver = started->handOver(AppHandle);
-  return Service_Request(started->appHandle(), "search?", Query, Proxy);
+std::string Search(QWidget* appHandle, const std::string& query, ProxyProperties proxy) {
+  if (!started) return serviceRequest(appHandle, "search?", query, proxy);
+  const AppHandleScope handOver = started->handOver(appHandle);
+  return serviceRequest(started->appHandle(), "search?", query, proxy);
 }
 
-std::string get(int GeonameId, TProxy_Properties Proxy) {
+std::string get(int geonameId, ProxyProperties proxy) {
   // No window is handed over: a message has the library's owner, none outside a call.
-  return Service_Request(started ? started->appHandle() : nullptr, "get?", "geonameId=" + zel::formatInt(GeonameId),
-                         Proxy);
+  return serviceRequest(started ? started->appHandle() : nullptr, "get?", "geonameId=" + zel::formatInt(geonameId),
+                         proxy);
 }
 
-void Define_Parameters(QWidget* AppHandle, bool ShowDialog) {
+void Define_Parameters(QWidget* appHandle, bool showDialog) {
   onLibrary([&](TarnavelLibrary& library) {
-    const TAppHandleScope handOver = library.handOver(AppHandle);
-    TDM dm;
-    TF_Parameters window(dm, library.dataFolder(), library.appHandle());
-    if (ShowDialog)
-      window.ShowModal();
+    const AppHandleScope handOver = library.handOver(appHandle);
+    PlaceTables dm;
+    TarnavelSettingsDialog window(dm, library.dataFolder(), library.appHandle());
+    if (showDialog)
+      window.showModal();
     else
-      window.Store_Controls();  // resets the stored settings to the window's defaults
+      window.storeControls();  // resets the stored settings to the window's defaults
   });
 }
 

@@ -28,7 +28,7 @@ std::string runningProgramFolder() {
   return withSlash(exe.parent_path().string());
 }
 
-std::string controlKey(const char* control) { return std::string(cParametersKey) + "/" + control; }
+std::string controlKey(const char* control) { return std::string(CParametersKey) + "/" + control; }
 
 // A check box or radio button counts only when its value is stored as a number and set.
 bool counts(const zel::SettingsStore& store, const char* control) {
@@ -62,14 +62,14 @@ bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || 
 TarnavelLibrary::TarnavelLibrary(const std::string& programFolder) {
   const std::string base = programFolder.empty() ? runningProgramFolder() : withSlash(programFolder);
   // Beside the program when the user may write there, else below the user's data folder.
-  dataFolder_ = zel::writableFolderRoot(base) + cTarnavel_DataFolderName;
+  dataFolder_ = zel::writableFolderRoot(base) + CTarnavelDataFolderName;
   zel::forceDirectories(dataFolder_);
 }
 
 namespace {
 // A stored text of the plug-in's settings, or its installed default when none is stored.
 std::string addressSetting(const char* name, const char* what) {
-  zel::SettingsStore store(cSettingsDeliverable);
+  zel::SettingsStore store(CSettingsDeliverable);
   std::string url = store.readText("", name).value_or(std::string());
   if (url.empty()) url = zel::installedDefault(QStringLiteral(":/Tarnavel/Tarnavel_defaults.conf"), name).value_or(std::string());
   if (url.empty()) throw std::runtime_error(std::string("The address of ") + what + " is not set (" + name + ")");
@@ -77,16 +77,16 @@ std::string addressSetting(const char* name, const char* what) {
 }
 }  // namespace
 
-std::string GeoNamesServiceUrl() { return withSlash(addressSetting("GeoNamesServiceUrl", "the Tarnavel web service")); }
+std::string geoNamesServiceUrl() { return withSlash(addressSetting("GeoNamesServiceUrl", "the Tarnavel web service")); }
 
-std::string CountryInfoDownloadUrl() {
+std::string countryInfoDownloadUrl() {
   std::string site = addressSetting("GeoNamesDownloadUrl", "the Tarnavel download site");
   while (!site.empty() && site.back() == '/') site.pop_back();
-  return site + "/export/dump/" + cCountryInfo_FileName;
+  return site + "/export/dump/" + CCountryInfoFileName;
 }
 
-std::string Query_Template(const zel::SettingsStore& store, TDM& dm, const std::string& dataFolder) {
-  if (!store.keyExists(cParametersKey)) return "q=%1";
+std::string queryTemplate(const zel::SettingsStore& store, PlaceTables& dm, const std::string& dataFolder) {
+  if (!store.keyExists(CParametersKey)) return "q=%1";
   std::string result;
 
   // Scope: the last of the four that is stored as set wins.
@@ -100,10 +100,10 @@ std::string Query_Template(const zel::SettingsStore& store, TDM& dm, const std::
     if (counts(store, control)) result = term;
 
   if (counts(store, "ElRadioButton_Following_Continents"))
-    result += markedTerms(dm.T_Continent_Codes, dm.CSV_Tarnavel, dataFolder, cContinent_Codes_GN_FileName,
+    result += markedTerms(dm.continentCodes, dm.csvTarnavel, dataFolder, CContinentCodesGnFileName,
                           "ContinentCode", "continentCode");
   if (counts(store, "ElRadioButton_Following_Countries"))
-    result += markedTerms(dm.T_countryInfo, dm.CSV_Tarnavel, dataFolder, cCountryInfo_GN_FileName, "ISO",
+    result += markedTerms(dm.countryInfo, dm.csvTarnavel, dataFolder, CCountryInfoGnFileName, "ISO",
                           "country");
 
   if (counts(store, "ElRadioButton_Following_Featureclasses")) {
@@ -126,8 +126,8 @@ std::string Query_Template(const zel::SettingsStore& store, TDM& dm, const std::
   return result;
 }
 
-std::string Trimmed_SearchValue(const zel::SettingsStore& store, const std::string& searchValue, bool forceTrim) {
-  if (searchValue.empty() || !store.keyExists(cParametersKey)) return searchValue;
+std::string trimmedSearchValue(const zel::SettingsStore& store, const std::string& searchValue, bool forceTrim) {
+  if (searchValue.empty() || !store.keyExists(CParametersKey)) return searchValue;
   std::optional<std::int32_t> trim = store.readNumber(controlKey("ElCheckBox_Other_Trim"), "Checked");
   if (!trim || (*trim == 0 && !forceTrim)) return searchValue;
   std::optional<std::string> chars = store.readText(controlKey("ElEdit_Other_Trim_Chars"), "Text");
@@ -149,7 +149,7 @@ std::string Trimmed_SearchValue(const zel::SettingsStore& store, const std::stri
   return cut == std::string::npos ? searchValue : searchValue.substr(0, cut);
 }
 
-std::string Encode_Form_Body(std::string_view line) {
+std::string encodeFormBody(std::string_view line) {
   static const char hex[] = "0123456789ABCDEF";
   const std::string trimmed = trimBlanks(line);
   std::size_t eq = trimmed.find('=');
@@ -170,14 +170,14 @@ std::string Encode_Form_Body(std::string_view line) {
   return r;
 }
 
-std::string Service_Request(QWidget* owner, const std::string& script, const std::string& line,
-                            const TProxy_Properties& proxy) {
+std::string serviceRequest(QWidget* owner, const std::string& script, const std::string& line,
+                            const ProxyProperties& proxy) {
   zel::http::Client client;
-  ApplyProxySettings(client, proxy);
+  applyProxySettings(client, proxy);
   client.contentType = "application/x-www-form-urlencoded";
   client.http10 = true;
-  const std::string url = GeoNamesServiceUrl() + script;
-  const std::string body = Encode_Form_Body(line);
+  const std::string url = geoNamesServiceUrl() + script;
+  const std::string body = encodeFormBody(line);
   try {
     return client.post(url, body).body;
   } catch (const zel::http::HttpStatusError& e) {

@@ -15,11 +15,11 @@ class SettingsStore;
 
 namespace Tarnavel {
 
-class TDM;
+class PlaceTables;
 
 // The deliverable's name in the settings store, and the key of the settings window.
-inline constexpr const char* cSettingsDeliverable = "Tarnavel";
-inline constexpr const char* cParametersKey = "F_Parameters";
+inline constexpr const char* CSettingsDeliverable = "Tarnavel";
+inline constexpr const char* CParametersKey = "F_Parameters";
 
 // What the library keeps from its start-up to its exit. PluginStartup makes it,
 // PluginShutdown destroys it; the exports reach it through startedLibrary().
@@ -37,7 +37,7 @@ class TarnavelLibrary {
   // The window that owns the library's windows and message boxes: the program's window
   // while a call that hands it over runs, else none.
   QWidget* appHandle() const { return appHandle_; }
-  [[nodiscard]] TAppHandleScope handOver(QWidget* appHandle) { return TAppHandleScope(appHandle_, appHandle); }
+  [[nodiscard]] AppHandleScope handOver(QWidget* appHandle) { return AppHandleScope(appHandle_, appHandle); }
 
  private:
   std::string dataFolder_;
@@ -47,28 +47,28 @@ class TarnavelLibrary {
 // The started library, or null before start-up and after exit.
 TarnavelLibrary* startedLibrary();
 
-// Base address of the service, ending with "/": the stored text "GeoNamesServiceUrl" of
+// Base address of the service, ending with "/": the stored text "geoNamesServiceUrl" of
 // the plug-in's settings, or the installed default when none is stored.
-std::string GeoNamesServiceUrl();
+std::string geoNamesServiceUrl();
 // Address of the service's country file: the download site (stored text
 // "GeoNamesDownloadUrl", or the installed default) + "/export/dump/countryInfo.txt".
-std::string CountryInfoDownloadUrl();
+std::string countryInfoDownloadUrl();
 
 // The query template from the stored search settings and the entries marked in the list
 // files of `dataFolder`.
-std::string Query_Template(const zel::SettingsStore& store, TDM& dm, const std::string& dataFolder);
-std::string Trimmed_SearchValue(const zel::SettingsStore& store, const std::string& searchValue, bool forceTrim);
+std::string queryTemplate(const zel::SettingsStore& store, PlaceTables& dm, const std::string& dataFolder);
+std::string trimmedSearchValue(const zel::SettingsStore& store, const std::string& searchValue, bool forceTrim);
 
 // The request body of a form line: the line without surrounding blanks; after its first
 // "=" every byte below 0x21 or from 0x80 on and each of  # % * < > [ ]  as "%" and two
 // upper-case hex digits, other bytes as they are. A "%" that already starts an escape
 // ("%" and two hex digits, made when the search value was inserted) stays as it is.
-std::string Encode_Form_Body(std::string_view line);
+std::string encodeFormBody(std::string_view line);
 
 // POSTs the form line to the service address + `script` ("search?", "get?") as an
 // HTTP/1.0 request and returns the answer. An error status shows the reply's text in a
 // message box owned by `owner` and gives an empty answer; other failures throw.
-std::string Service_Request(QWidget* owner, const std::string& script, const std::string& line,
-                            const TProxy_Properties& proxy);
+std::string serviceRequest(QWidget* owner, const std::string& script, const std::string& line,
+                            const ProxyProperties& proxy);
 
 }  // namespace Tarnavel

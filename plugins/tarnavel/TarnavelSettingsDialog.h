@@ -27,98 +27,98 @@ class QTreeWidgetItem;
 
 namespace Tarnavel {
 
-class TDM;
-class TUrl_Grabber;
+class PlaceTables;
+class UrlGrabber;
 
 // A stored control: its name (the subkey below "F_Parameters") and the stored property
 // ("Checked", "Value" or "Text").
-struct TStored_Control {
-  const char* Name;
-  const char* Property;
+struct StoredControl {
+  const char* name;
+  const char* property;
 };
 
 // The stored controls in the order the window stores them.
-const std::vector<TStored_Control>& Stored_Controls();
+const std::vector<StoredControl>& storedControls();
 
-class TF_Parameters : public QDialog {
+class TarnavelSettingsDialog : public QDialog {
   Q_OBJECT
  public:
   // The list files lie in `dataFolder`.
-  TF_Parameters(TDM& dm, const std::string& dataFolder, QWidget* owner);
-  ~TF_Parameters() override;
+  TarnavelSettingsDialog(PlaceTables& dm, const std::string& dataFolder, QWidget* owner);
+  ~TarnavelSettingsDialog() override;
 
   // Shows the window modally, centred on the screen.
-  void ShowModal();
+  void showModal();
   // Writes all stored controls and the window state to the settings store.
-  void Store_Controls();
+  void storeControls();
   // Puts the stored values into the controls (missing ones keep the controls' values).
-  void Restore_Controls();
+  void restoreControls();
 
-  QGroupBox* ElGroupBox_What;
-  QRadioButton* ElRadioButton_What_q;
-  QRadioButton* ElRadioButton_What_name;
-  QRadioButton* ElRadioButton_What_name_equals;
-  QRadioButton* ElRadioButton_What_name_startsWith;
+  QGroupBox* groupBoxWhat;
+  QRadioButton* radioButtonWhatQ;
+  QRadioButton* radioButtonWhatName;
+  QRadioButton* radioButtonWhatNameEquals;
+  QRadioButton* radioButtonWhatNameStartsWith;
 
-  QGroupBox* ElGroupBox_Continents;
-  QRadioButton* ElRadioButton_All_Continents;
-  QRadioButton* ElRadioButton_Following_Continents;
-  QGroupBox* ElGroupBox_Continents_Options;
-  QTreeWidget* ElXTree_Continents;
-  QPushButton* ElGraphicButton_Continents_Create;
+  QGroupBox* groupBoxContinents;
+  QRadioButton* radioButtonAllContinents;
+  QRadioButton* radioButtonFollowingContinents;
+  QGroupBox* groupBoxContinentsOptions;
+  QTreeWidget* treeContinents;
+  QPushButton* buttonContinentsCreate;
 
-  QGroupBox* ElGroupBox_Countries;
-  QRadioButton* ElRadioButton_All_Countries;
-  QRadioButton* ElRadioButton_Following_Countries;
-  QGroupBox* ElGroupBox_Countries_Options;
-  QTreeWidget* ElXTree_Countries;
-  QPushButton* ElGraphicButton_Countries_Create;
-  QPushButton* ElGraphicButton_Countries_Download;
-  QProgressBar* ProgressBar_Download;  // shown while the country file is downloaded
-  QLabel* Label_Download;              // how the last download ended
+  QGroupBox* groupBoxCountries;
+  QRadioButton* radioButtonAllCountries;
+  QRadioButton* radioButtonFollowingCountries;
+  QGroupBox* groupBoxCountriesOptions;
+  QTreeWidget* treeCountries;
+  QPushButton* buttonCountriesCreate;
+  QPushButton* buttonCountriesDownload;
+  QProgressBar* progressBarDownload;  // shown while the country file is downloaded
+  QLabel* labelDownload;              // how the last download ended
 
-  QGroupBox* ElGroupBox_Featureclasses;
-  QRadioButton* ElRadioButton_All_Featureclasses;
-  QRadioButton* ElRadioButton_Following_Featureclasses;
-  QGroupBox* ElGroupBox_FeatureClasses_Select;
-  QCheckBox* ElCheckBox_FC_A;
-  QCheckBox* ElCheckBox_FC_H;
-  QCheckBox* ElCheckBox_FC_L;
-  QCheckBox* ElCheckBox_FC_P;
-  QCheckBox* ElCheckBox_FC_R;
-  QCheckBox* ElCheckBox_FC_S;
-  QCheckBox* ElCheckBox_FC_T;
-  QCheckBox* ElCheckBox_FC_U;
-  QCheckBox* ElCheckBox_FC_V;
+  QGroupBox* groupBoxFeatureclasses;
+  QRadioButton* radioButtonAllFeatureclasses;
+  QRadioButton* radioButtonFollowingFeatureclasses;
+  QGroupBox* groupBoxFeatureClassesSelect;
+  QCheckBox* checkBoxFcA;
+  QCheckBox* checkBoxFcH;
+  QCheckBox* checkBoxFcLabel;
+  QCheckBox* checkBoxFcP;
+  QCheckBox* checkBoxFcR;
+  QCheckBox* checkBoxFcS;
+  QCheckBox* checkBoxFcT;
+  QCheckBox* checkBoxFcU;
+  QCheckBox* checkBoxFcV;
 
-  QGroupBox* ElGroupBox_Other;
-  QCheckBox* ElCheckBox_Other_Trim;
-  QLineEdit* ElEdit_Other_Trim_Chars;
-  QCheckBox* ElCheckBox_Other_Maximum;
-  QSpinBox* ElSpinEdit_Other_Maximum;
-  QCheckBox* ElCheckBox_Other_isNameRequired;
+  QGroupBox* groupBoxOther;
+  QCheckBox* checkBoxOtherTrim;
+  QLineEdit* editOtherTrimChars;
+  QCheckBox* checkBoxOtherMaximum;
+  QSpinBox* spinEditOtherMaximum;
+  QCheckBox* checkBoxOtherIsNameRequired;
 
-  QPushButton* ElGraphicButton_OK;
+  QPushButton* buttonOk;
 
-  TUrl_Grabber* JvHttpUrlGrabber_countryInfo;
+  UrlGrabber* httpUrlGrabberCountryInfo;
 
   // Handlers.
-  void FormShow();
-  void FormClose();
-  void ElFormPersist1Restore();
-  void ElRadioButton_ContinentsClick();
-  void ElRadioButton_CountriesClick();
-  void ElRadioButton_FeatureclassesClick();
-  void ElXTree_CountriesItemChange(QTreeWidgetItem* item, int column);
-  void ElXTree_ContinentsItemChange(QTreeWidgetItem* item, int column);
-  void ElGraphicButton_Countries_CreateClick();
-  void ElGraphicButton_Countries_DownloadClick();
-  void JvHttpUrlGrabber_countryInfoDoneFile(const QByteArray& data);
-  void JvHttpUrlGrabber_countryInfoError(const QString& message, int status);
-  void ElGraphicButton_Continents_CreateClick();
+  void formShow();
+  void formClose();
+  void formPersist1Restore();
+  void radioButtonContinentsClick();
+  void radioButtonCountriesClick();
+  void radioButtonFeatureclassesClick();
+  void treeCountriesItemChange(QTreeWidgetItem* item, int column);
+  void treeContinentsItemChange(QTreeWidgetItem* item, int column);
+  void buttonCountriesCreateClick();
+  void buttonCountriesDownloadClick();
+  void httpUrlGrabberCountryInfoDoneFile(const QByteArray& data);
+  void httpUrlGrabberCountryInfoError(const QString& message, int status);
+  void buttonContinentsCreateClick();
 
-  void FillCountryTree();
-  void FillContinentTree();
+  void fillCountryTree();
+  void fillContinentTree();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -131,7 +131,7 @@ class TF_Parameters : public QDialog {
   void showError(const QString& text);
   void downloadEnded();
 
-  TDM& dm_;
+  PlaceTables& dm_;
   const std::string dataFolder_;
   bool filling_ = false;
   // A list whose file could not be read is not written back, so a broken file is kept

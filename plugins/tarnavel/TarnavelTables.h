@@ -6,15 +6,15 @@
 
 namespace Tarnavel {
 
-class TDM {
+class PlaceTables {
  public:
-  TDM();
-  TDM(const TDM&) = delete;
-  TDM& operator=(const TDM&) = delete;
+  PlaceTables();
+  PlaceTables(const PlaceTables&) = delete;
+  PlaceTables& operator=(const PlaceTables&) = delete;
 
-  zel::MemTable T_countryInfo{"T_countryInfo"};          // ISO, ISO3, ISO-Numeric, fips, Country, Capital, markiert
-  zel::MemTable T_Continent_Codes{"T_Continent_Codes"};  // ContinentCode, ContinentName, markiert
-  zel::CsvFormat CSV_Tarnavel;                           // TAB delimited, header and definitions
+  zel::MemTable countryInfo{"T_countryInfo"};          // ISO, ISO3, ISO-Numeric, fips, Country, Capital, markiert
+  zel::MemTable continentCodes{"T_Continent_Codes"};  // ContinentCode, ContinentName, markiert
+  zel::CsvFormat csvTarnavel;                           // TAB delimited, header and definitions
 };
 
 }  // namespace Tarnavel

@@ -50,7 +50,7 @@ bool bypassed(const std::string& host) {
 
 }  // namespace
 
-zel::http::ProxyParams System_Proxy(const std::string& url) {
+zel::http::ProxyParams systemProxy(const std::string& url) {
   zel::http::ProxyParams proxy;
   if (bypassed(hostOf(url))) return proxy;
   proxy.server = startsWithIgnoreCase(url, "https://") ? env("https_proxy", "HTTPS_PROXY") : env("http_proxy", "HTTP_PROXY");
@@ -58,17 +58,17 @@ zel::http::ProxyParams System_Proxy(const std::string& url) {
   return proxy;
 }
 
-TUrl_Grabber::TUrl_Grabber(QObject* parent) : QObject(parent) {}
+UrlGrabber::UrlGrabber(QObject* parent) : QObject(parent) {}
 
-TUrl_Grabber::~TUrl_Grabber() { cancel(); }
+UrlGrabber::~UrlGrabber() { cancel(); }
 
-bool TUrl_Grabber::setUrl(const std::string& url) {
+bool UrlGrabber::setUrl(const std::string& url) {
   if (!startsWithIgnoreCase(url, "http://") && !startsWithIgnoreCase(url, "https://")) return false;
   url_ = url;
   return true;
 }
 
-bool TUrl_Grabber::start() {
+bool UrlGrabber::start() {
   if (url_.empty() || running()) return false;
   cancelled_ = false;
   received_ = 0;
@@ -76,7 +76,7 @@ bool TUrl_Grabber::start() {
   const unsigned generation = ++generation_;
   zel::http::Client client;
   client.maxResponseSize = maxSize;
-  client.proxy = System_Proxy(url_);
+  client.proxy = systemProxy(url_);
   client.progress = [this](std::uint64_t received, std::uint64_t total) {
     received_ = received;
     total_ = total;
@@ -114,11 +114,11 @@ bool TUrl_Grabber::start() {
   return true;
 }
 
-void TUrl_Grabber::finish() {
+void UrlGrabber::finish() {
   if (worker_.joinable()) worker_.join();
 }
 
-void TUrl_Grabber::cancel() {
+void UrlGrabber::cancel() {
   if (!worker_.joinable()) return;
   cancelled_ = true;
   ++generation_;

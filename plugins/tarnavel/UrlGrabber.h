@@ -18,13 +18,13 @@ namespace Tarnavel {
 // The proxy for `url` from the environment: https_proxy / http_proxy (either case) by
 // the address's scheme, else all_proxy; none when the host is listed in no_proxy ("*" for
 // every host, an entry also matches its subdomains).
-zel::http::ProxyParams System_Proxy(const std::string& url);
+zel::http::ProxyParams systemProxy(const std::string& url);
 
-class TUrl_Grabber : public QObject {
+class UrlGrabber : public QObject {
   Q_OBJECT
  public:
-  explicit TUrl_Grabber(QObject* parent = nullptr);
-  ~TUrl_Grabber() override;  // cancels a running download and waits for its end
+  explicit UrlGrabber(QObject* parent = nullptr);
+  ~UrlGrabber() override;  // cancels a running download and waits for its end
 
   // Accepts an address that begins with "http://" or "https://" (any case).
   bool setUrl(const std::string& url);

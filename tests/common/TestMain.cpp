@@ -24,7 +24,7 @@ struct TestEnvironment {
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   }
-} const testEnvironment;
+} const TestEnvironment;
 }  // namespace
 
 int main(int argc, char** argv) {

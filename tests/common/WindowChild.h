@@ -10,9 +10,9 @@
 namespace zeltest {
 
 // The child `name` of type T below `window`; throws, and so fails the test, when there is none.
-template <class T>
-T* child(const QObject& window, const char* name) {
-  T* found = window.findChild<T*>(QString::fromLatin1(name));
+template <class t>
+t* child(const QObject& window, const char* name) {
+  t* found = window.findChild<t*>(QString::fromLatin1(name));
   if (!found) throw std::runtime_error(std::string("no control ") + name);
   return found;
 }

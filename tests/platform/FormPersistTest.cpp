@@ -69,16 +69,16 @@ struct Window {
     split->setSizes({100, 200});
     w.resize(400, 400);
     table = new zel::FormPersist("F_Test", "Zelvora", &w);
-    table->Window_Frame(&w)
-        .Text(edit)
-        .Text(password, true)
-        .Text(memo)
-        .Checked(check)
-        .Checked(action)
-        .Down(down)
-        .CheckBoxChecked(box)
-        .Number(edit, "Tag", [this] { return tag; }, [this](int v) { tag = v; })
-        .Width(left);
+    table->windowFrame(&w)
+        .text(edit)
+        .text(password, true)
+        .text(memo)
+        .checked(check)
+        .checked(action)
+        .down(down)
+        .checkBoxChecked(box)
+        .number(edit, "Tag", [this] { return tag; }, [this](int v) { tag = v; })
+        .width(left);
     table->attach(&w);
   }
 };
@@ -108,7 +108,7 @@ TEST_F(FormPersistTest, EveryPropertyTypeSurvivesHidingTheWindow) {
     a.down->setChecked(true);
     a.box->setChecked(true);
     a.tag = 3;
-    zel::Set_Extent(a.left, 150, true);  // as a user drags the splitter
+    zel::setExtent(a.left, 150, true);  // as a user drags the splitter
     a.w.hide();
   }
   const std::string file = zel::readFile(zel::SettingsStore::fileFor("Zelvora"));

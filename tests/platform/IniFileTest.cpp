@@ -26,7 +26,7 @@ class IniFileTest : public ::testing::Test {
 };
 
 // Mixed line ends, a byte order mark, blanks, quotes and repeated names.
-const char* const kProfile =
+const char* const KProfile =
     "\xEF\xBB\xBF[Alpha]\r\n"
     "  Key1 =  spaced value  \r\n"
     "quoted=\"  kept blanks  \"\n"
@@ -45,7 +45,7 @@ const char* const kProfile =
     "x=1";
 
 TEST_F(IniFileTest, ReadsTheProfileFormat) {
-  zel::writeFileAtomic(file, kProfile);
+  zel::writeFileAtomic(file, KProfile);
   zel::IniFile ini(file);
   struct Case {
     const char* section;

@@ -11,9 +11,9 @@
 #include "app/core/data/PlacePersonList.h"
 
 
-// Result number and ArchivID of every map sheet found for the current search results.
-struct TMap_List_Item {
+// Result number and archiveId of every map sheet found for the current search results.
+struct MapListItem {
   std::string resultNumber;
-  std::string archivId;
+  std::string archiveId;
 };
-using TMap_List = std::vector<TMap_List_Item>;
+using MapList = std::vector<MapListItem>;

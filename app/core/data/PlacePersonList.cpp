@@ -24,7 +24,7 @@ class TextArena {
  public:
   std::string_view store(std::string_view s) {
     if (s.size() > free_) {
-      const std::size_t size = std::max(kBlock, s.size());
+      const std::size_t size = std::max(KBlock, s.size());
       blocks_.push_back(std::make_unique<char[]>(size));
       next_ = blocks_.back().get();
       free_ = size;
@@ -42,7 +42,7 @@ class TextArena {
   }
 
  private:
-  static constexpr std::size_t kBlock = std::size_t{1} << 16;
+  static constexpr std::size_t KBlock = std::size_t{1} << 16;
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* next_ = nullptr;
   std::size_t free_ = 0;
@@ -112,25 +112,25 @@ struct FoldedPool {
 // Allocator for the large arrays of the list: blocks of 1 MiB and more are mapped with
 // large pages where the system offers them, which saves most page faults when a big file
 // fills the list.
-template <class T>
+template <class t>
 struct LargeBlockAllocator {
-  using value_type = T;
+  using value_type = t;
   LargeBlockAllocator() = default;
   template <class U>
   LargeBlockAllocator(const LargeBlockAllocator<U>&) {}
   static constexpr std::size_t kLarge = std::size_t{1} << 20;
-  T* allocate(std::size_t n) {
-    const std::size_t bytes = n * sizeof(T);
-    if (bytes < kLarge) return std::allocator<T>().allocate(n);
+  t* allocate(std::size_t n) {
+    const std::size_t bytes = n * sizeof(t);
+    if (bytes < kLarge) return std::allocator<t>().allocate(n);
     void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
     ::madvise(p, bytes, MADV_HUGEPAGE);
-    return static_cast<T*>(p);
+    return static_cast<t*>(p);
   }
-  void deallocate(T* p, std::size_t n) {
-    const std::size_t bytes = n * sizeof(T);
+  void deallocate(t* p, std::size_t n) {
+    const std::size_t bytes = n * sizeof(t);
     if (bytes < kLarge)
-      std::allocator<T>().deallocate(p, n);
+      std::allocator<t>().deallocate(p, n);
     else
       ::munmap(p, bytes);
   }
@@ -139,8 +139,8 @@ struct LargeBlockAllocator {
     return true;
   }
 };
-template <class T>
-using LargeVector = std::vector<T, LargeBlockAllocator<T>>;
+template <class t>
+using LargeVector = std::vector<t, LargeBlockAllocator<t>>;
 
 struct Pair {
   std::uint32_t place;
@@ -197,14 +197,14 @@ class KeySet {
 
 }  // namespace
 
-struct TPlace_Person_List::Data {
+struct PlacePersonList::Data {
   FoldedPool places;
   FoldedPool persons;
   LargeVector<Pair> pairs;
   KeySet seen;  // folded place id << 32 | folded person id
-  // Pairs given to Add_Pair_Later whose slots are being fetched; checked in order.
-  static constexpr std::size_t kPending = 16;
-  Pair pending[kPending];
+  // Pairs given to addPairLater whose slots are being fetched; checked in order.
+  static constexpr std::size_t KPending = 16;
+  Pair pending[KPending];
   std::size_t pendingCount = 0;
   bool sorted = true;
   // The name most recently added: consecutive pairs mostly share it.
@@ -239,16 +239,16 @@ struct TPlace_Person_List::Data {
   }
 };
 
-TPlace_Person_List::TPlace_Person_List() : d_(std::make_unique<Data>()) {}
-TPlace_Person_List::~TPlace_Person_List() = default;
+PlacePersonList::PlacePersonList() : d_(std::make_unique<Data>()) {}
+PlacePersonList::~PlacePersonList() = default;
 
-bool TPlace_Person_List::Add(std::string_view place, std::string_view person) {
-  return Add(Place_Number(place), person);
+bool PlacePersonList::add(std::string_view place, std::string_view person) {
+  return add(placeNumber(place), person);
 }
 
-std::uint32_t TPlace_Person_List::Place_Number(std::string_view place) { return d_->places.intern(place); }
+std::uint32_t PlacePersonList::placeNumber(std::string_view place) { return d_->places.intern(place); }
 
-bool TPlace_Person_List::Add(std::uint32_t placeId, std::string_view person) {
+bool PlacePersonList::add(std::uint32_t placeId, std::string_view person) {
   Data& d = *d_;
   std::uint32_t personId;
   if (d.haveLastPerson && d.lastPerson == person) {
@@ -259,28 +259,28 @@ bool TPlace_Person_List::Add(std::uint32_t placeId, std::string_view person) {
     d.lastPersonId = personId;
     d.haveLastPerson = true;
   }
-  return Add_Pair(placeId, personId);
+  return addPair(placeId, personId);
 }
 
-std::uint32_t TPlace_Person_List::Person_Number(std::string_view person) { return d_->persons.intern(person); }
+std::uint32_t PlacePersonList::personNumber(std::string_view person) { return d_->persons.intern(person); }
 
-void TPlace_Person_List::Prefetch_Person(std::string_view person) const {
+void PlacePersonList::prefetchPerson(std::string_view person) const {
   d_->persons.exact.ids.prefetch(zel::hashText(person));
 }
 
-bool TPlace_Person_List::Add_Pair(std::uint32_t placeId, std::uint32_t personId) {
+bool PlacePersonList::addPair(std::uint32_t placeId, std::uint32_t personId) {
   d_->flush();
   return d_->add(placeId, personId);
 }
 
-void TPlace_Person_List::Add_Pair_Later(std::uint32_t placeId, std::uint32_t personId) {
+void PlacePersonList::addPairLater(std::uint32_t placeId, std::uint32_t personId) {
   Data& d = *d_;
-  if (d.pendingCount == Data::kPending) d.flush();
+  if (d.pendingCount == Data::KPending) d.flush();
   d.seen.prefetch(d.keyOf(placeId, personId));
   d.pending[d.pendingCount++] = {placeId, personId};
 }
 
-void TPlace_Person_List::Clear() {
+void PlacePersonList::clear() {
   Data& d = *d_;
   d.places.clear();
   d.persons.clear();
@@ -291,12 +291,12 @@ void TPlace_Person_List::Clear() {
   d.haveLastPerson = false;
 }
 
-std::size_t TPlace_Person_List::Count() const {
+std::size_t PlacePersonList::count() const {
   d_->flush();
   return d_->pairs.size();
 }
 
-std::vector<TPlace_Person_List::Item> TPlace_Person_List::Items() const {
+std::vector<PlacePersonList::Item> PlacePersonList::items() const {
   d_->sort();
   std::vector<Item> r;
   r.reserve(d_->pairs.size());
@@ -304,7 +304,7 @@ std::vector<TPlace_Person_List::Item> TPlace_Person_List::Items() const {
   return r;
 }
 
-std::vector<std::string_view> TPlace_Person_List::PersonsOf(std::string_view place) const {
+std::vector<std::string_view> PlacePersonList::personsOf(std::string_view place) const {
   Data& d = *d_;
   std::vector<std::string_view> r;
   auto placeId = d.places.exact.find(place);

@@ -11,39 +11,39 @@
 //
 // Texts are stored once each; adding is a hash lookup, and the list is sorted once when it
 // is next read, so filling it from a large file stays linear.
-class TPlace_Person_List {
+class PlacePersonList {
  public:
   struct Item {
     std::string_view place;
     std::string_view person;
   };
-  TPlace_Person_List();
-  ~TPlace_Person_List();
-  TPlace_Person_List(const TPlace_Person_List&) = delete;
-  TPlace_Person_List& operator=(const TPlace_Person_List&) = delete;
+  PlacePersonList();
+  ~PlacePersonList();
+  PlacePersonList(const PlacePersonList&) = delete;
+  PlacePersonList& operator=(const PlacePersonList&) = delete;
 
   // Returns false when an equal pair (letter case aside) is already present.
-  bool Add(std::string_view place, std::string_view person);
+  bool add(std::string_view place, std::string_view person);
   // The same in two steps, for callers that add many pairs of one place: the number of a
   // place text, valid until the list is cleared, and adding a pair by that number.
-  std::uint32_t Place_Number(std::string_view place);
-  bool Add(std::uint32_t placeNumber, std::string_view person);
+  std::uint32_t placeNumber(std::string_view place);
+  bool add(std::uint32_t placeNumber, std::string_view person);
   // The same for a person text: its number, valid until the list is cleared, and adding a
   // pair by the two numbers.
-  std::uint32_t Person_Number(std::string_view person);
-  // A hint that Person_Number of the text follows soon; changes nothing.
-  void Prefetch_Person(std::string_view person) const;
-  bool Add_Pair(std::uint32_t placeNumber, std::uint32_t personNumber);
+  std::uint32_t personNumber(std::string_view person);
+  // A hint that personNumber of the text follows soon; changes nothing.
+  void prefetchPerson(std::string_view person) const;
+  bool addPair(std::uint32_t placeNumber, std::uint32_t personNumber);
   // Adding by numbers when the caller needs no answer: the pair is checked a little later
   // (before the list is next read or changed otherwise), which lets many checks overlap.
-  void Add_Pair_Later(std::uint32_t placeNumber, std::uint32_t personNumber);
-  void Clear();
-  std::size_t Count() const;
+  void addPairLater(std::uint32_t placeNumber, std::uint32_t personNumber);
+  void clear();
+  std::size_t count() const;
   // All pairs in list order. The views stay valid until the list is cleared or freed.
-  std::vector<Item> Items() const;
+  std::vector<Item> items() const;
   // The individuals of a place in list order; the place compared exactly (letter case
   // counts). The views stay valid until the list is cleared or freed.
-  std::vector<std::string_view> PersonsOf(std::string_view place) const;
+  std::vector<std::string_view> personsOf(std::string_view place) const;
 
  private:
   struct Data;

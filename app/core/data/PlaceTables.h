@@ -5,39 +5,39 @@
 
 #include "platform/MemTable.h"
 
-class TDM {
+class PlaceTables {
  public:
-  TDM();
-  TDM(const TDM&) = delete;
+  PlaceTables();
+  PlaceTables(const PlaceTables&) = delete;
   // The folder of the place tables' files (ending with "/"), set at start-up.
   const std::string& dataFolder() const { return dataFolder_; }
   void setDataFolder(const std::string& folder) { dataFolder_ = folder; }
 
-  TDM& operator=(const TDM&) = delete;
+  PlaceTables& operator=(const PlaceTables&) = delete;
 
   // Places collected from GEDCOM files. Built-in fields "ID", "GEDCOM_PLAC", "geonameid",
   // "latitude", "longitude"; the structure upgrade adds "GOVid", "TNG_ID", "TNG_gedcom".
   // Sorted by "GEDCOM_PLAC".
-  zel::MemTable T_GEDCOM_Places{"T_GEDCOM_Places"};
+  zel::MemTable gedcomPlaces{"T_GEDCOM_Places"};
   // The TNG site's place rows of the last SQL load; its fields come from the upgrade.
-  zel::MemTable T_TNG_Places{"T_TNG_Places"};
+  zel::MemTable tngPlaces{"T_TNG_Places"};
   // Scratch table of the structure upgrade.
-  zel::MemTable MemTable_Update{"MemTable_Update"};
+  zel::MemTable memTableUpdate{"MemTable_Update"};
   // Map-archive list and map-sheet index; their fields are defined by the map-archive unit.
-  zel::MemTable T_Maps_Archives{"T_Maps_Archives"};
-  zel::MemTable T_Maps_Archives_Index{"T_Maps_Archives_Index"};
+  zel::MemTable mapsArchives{"T_Maps_Archives"};
+  zel::MemTable mapsArchivesIndex{"T_Maps_Archives_Index"};
 
-  zel::CsvFormat kbmCSVStreamFormat;       // Open_Table, Load_Table_From_File, Save_Table
-  zel::CsvFormat CSV_T_GEDCOM_Places;      // direct reads and writes of the place table file
-  zel::CsvFormat CSV_T_TNG_Places;         // reads without a header line
-  zel::CsvFormat CSV_Maps_Archives;
-  zel::CsvFormat CSV_Maps_Archives_Index;  // keeps the table's own fields
+  zel::CsvFormat kbmCSVStreamFormat;       // openTable, loadTableFromFile, saveTable
+  zel::CsvFormat csvTGedcomPlaces;      // direct reads and writes of the place table file
+  zel::CsvFormat csvTTngPlaces;         // reads without a header line
+  zel::CsvFormat csvMapsArchives;
+  zel::CsvFormat csvMapsArchivesIndex;  // keeps the table's own fields
 
   // Stores an assigned search result in the place with this "ID" and writes the place table
   // file (in the data folder) at once. An unknown ID changes and writes nothing. 0 and three empty texts remove
   // the place's coordinates and ids.
-  void Set_Place_Coordinates(std::int64_t ID, std::int64_t geonameid, const std::string& latitude,
-                             const std::string& longitude, const std::string& GOVid);
+  void setPlaceCoordinates(std::int64_t id, std::int64_t geonameid, const std::string& latitude,
+                             const std::string& longitude, const std::string& goVid);
 
  private:
   std::string dataFolder_;

@@ -12,20 +12,20 @@ using zel::MemTable;
 namespace {
 
 // The format of the table files (the data module's kbmCSVStreamFormat is this standard one).
-const zel::CsvFormat& Stream_Format() {
+const zel::CsvFormat& streamFormat() {
   static const zel::CsvFormat standard;
   return standard;
 }
 
-std::string Resolve_File(const MemTable& Table, const std::string& File_Name, const std::string& dataFolder) {
-  std::string file = File_Name.empty() ? Default_Table_File(Table, dataFolder) : File_Name;
-  if (file.empty()) throw std::runtime_error("No file name given for table \"" + Table.name() + "\"");
+std::string resolveFile(const MemTable& table, const std::string& fileName, const std::string& dataFolder) {
+  std::string file = fileName.empty() ? defaultTableFile(table, dataFolder) : fileName;
+  if (file.empty()) throw std::runtime_error("No file name given for table \"" + table.name() + "\"");
   return file;
 }
 
 }  // namespace
 
-zel::FieldDef Make_Field_Def(const std::string& name, FieldType type, int size) {
+zel::FieldDef makeFieldDef(const std::string& name, FieldType type, int size) {
   zel::FieldDef f;
   f.name = name;
   f.type = type;
@@ -34,51 +34,51 @@ zel::FieldDef Make_Field_Def(const std::string& name, FieldType type, int size) 
   return f;
 }
 
-std::string Default_Table_File(const MemTable& Table, const std::string& dataFolder) {
-  if (Table.name() == "T_GEDCOM_Places") return dataFolder + T_GEDCOM_Places_File_Name;
-  if (Table.name() == "T_TNG_Places") return dataFolder + T_TNG_Places_File_Name;
+std::string defaultTableFile(const MemTable& table, const std::string& dataFolder) {
+  if (table.name() == "T_GEDCOM_Places") return dataFolder + TGedcomPlacesFileName;
+  if (table.name() == "T_TNG_Places") return dataFolder + TTngPlacesFileName;
   return {};
 }
 
-void Update_Table_Structures(TDM& dm) {
+void updateTableStructures(PlaceTables& dm) {
   zel::forceDirectories(dm.dataFolder());
   const zel::Value empty{std::string()};
-  MemTable& g = dm.T_GEDCOM_Places;
-  Add_Field_If_Missing(dm, g, "GOVid", FieldType::String, empty);
-  Add_Field_If_Missing(dm, g, "TNG_ID", FieldType::Integer, empty);
-  Add_Field_If_Missing(dm, g, "TNG_gedcom", FieldType::String, empty);
-  MemTable& t = dm.T_TNG_Places;
-  Add_Field_If_Missing(dm, t, "ID", FieldType::Integer, empty);
-  Add_Field_If_Missing(dm, t, "gedcom", FieldType::String, empty);
-  Add_Field_If_Missing(dm, t, "place", FieldType::String, empty);
-  Add_Field_If_Missing(dm, t, "longitude", FieldType::String, empty);
-  Add_Field_If_Missing(dm, t, "latitude", FieldType::String, empty);
-  Add_Field_If_Missing(dm, t, "zoom", FieldType::Integer, empty);
-  Add_Field_If_Missing(dm, t, "placelevel", FieldType::Integer, empty);
-  Add_Field_If_Missing(dm, t, "notes", FieldType::String, empty);
+  MemTable& g = dm.gedcomPlaces;
+  addFieldIfMissing(dm, g, "GOVid", FieldType::String, empty);
+  addFieldIfMissing(dm, g, "TNG_ID", FieldType::Integer, empty);
+  addFieldIfMissing(dm, g, "TNG_gedcom", FieldType::String, empty);
+  MemTable& t = dm.tngPlaces;
+  addFieldIfMissing(dm, t, "ID", FieldType::Integer, empty);
+  addFieldIfMissing(dm, t, "gedcom", FieldType::String, empty);
+  addFieldIfMissing(dm, t, "place", FieldType::String, empty);
+  addFieldIfMissing(dm, t, "longitude", FieldType::String, empty);
+  addFieldIfMissing(dm, t, "latitude", FieldType::String, empty);
+  addFieldIfMissing(dm, t, "zoom", FieldType::Integer, empty);
+  addFieldIfMissing(dm, t, "placelevel", FieldType::Integer, empty);
+  addFieldIfMissing(dm, t, "notes", FieldType::String, empty);
 }
 
-void Add_Field_If_Missing(TDM& dm, MemTable& Table, const std::string& Field_Name, FieldType Field_Type,
-                          const zel::Value& Default_Value) {
-  const std::string file = Default_Table_File(Table, dm.dataFolder());
+void addFieldIfMissing(PlaceTables& dm, MemTable& table, const std::string& fieldName, FieldType fieldType,
+                          const zel::Value& defaultValue) {
+  const std::string file = defaultTableFile(table, dm.dataFolder());
   try {
-    Open_Table(Table, file);
+    openTable(table, file);
   } catch (const std::exception& e) {
     // A damaged file at start-up: the user must learn which one to repair or remove.
     throw std::runtime_error("The table file \"" + file + "\" cannot be read: " + e.what());
   }
-  if (Table.fieldIndex(Field_Name) >= 0) return;
+  if (table.fieldIndex(fieldName) >= 0) return;
 
-  MemTable& upd = dm.MemTable_Update;
+  MemTable& upd = dm.memTableUpdate;
   upd.close();
-  std::vector<zel::FieldDef> defs = Table.fieldDefs();
-  switch (Field_Type) {
+  std::vector<zel::FieldDef> defs = table.fieldDefs();
+  switch (fieldType) {
     case FieldType::String:
-      defs.push_back(Make_Field_Def(Field_Name, Field_Type, 200));
+      defs.push_back(makeFieldDef(fieldName, fieldType, 200));
       break;
     case FieldType::Integer: case FieldType::Boolean: case FieldType::Float: case FieldType::DateTime:
     case FieldType::Memo:
-      defs.push_back(Make_Field_Def(Field_Name, Field_Type, 0));
+      defs.push_back(makeFieldDef(fieldName, fieldType, 0));
       break;
     default:
       break;  // no other type is added
@@ -88,52 +88,52 @@ void Add_Field_If_Missing(TDM& dm, MemTable& Table, const std::string& Field_Nam
 
   // Copy the records field by field; their values, "ID" included, stay as they are.
   std::vector<std::vector<zel::Value>> rows;
-  if (Table.fieldCount() > 0) {
-    rows.reserve(Table.recordCount());
-    for (std::size_t r = 0; r < Table.recordCount(); ++r) {
+  if (table.fieldCount() > 0) {
+    rows.reserve(table.recordCount());
+    for (std::size_t r = 0; r < table.recordCount(); ++r) {
       std::vector<zel::Value> row(defs.size());
-      for (int f = 0; f < Table.fieldCount(); ++f) row[static_cast<std::size_t>(f)] = Table.get(r, f);
+      for (int f = 0; f < table.fieldCount(); ++f) row[static_cast<std::size_t>(f)] = table.get(r, f);
       rows.push_back(std::move(row));
     }
   }
-  const int newField = upd.fieldIndex(Field_Name);
+  const int newField = upd.fieldIndex(fieldName);
   const bool hasDefault =
-      !zel::isNull(Default_Value) &&
-      !(std::holds_alternative<std::string>(Default_Value) && std::get<std::string>(Default_Value).empty());
+      !zel::isNull(defaultValue) &&
+      !(std::holds_alternative<std::string>(defaultValue) && std::get<std::string>(defaultValue).empty());
   if (hasDefault && newField >= 0) {
     if (rows.empty()) rows.emplace_back(defs.size());
-    for (auto& row : rows) row[static_cast<std::size_t>(newField)] = Default_Value;
+    for (auto& row : rows) row[static_cast<std::size_t>(newField)] = defaultValue;
   }
   upd.appendRows(std::move(rows));
 
-  Save_Table(upd, file);
+  saveTable(upd, file);
   upd.emptyTable();
-  Open_Table(Table, file);
+  openTable(table, file);
 }
 
-void Open_Table(MemTable& Table, const std::string& File_Name, const std::string& dataFolder) {
-  const std::string file = File_Name.empty() ? Default_Table_File(Table, dataFolder) : File_Name;
+void openTable(MemTable& table, const std::string& fileName, const std::string& dataFolder) {
+  const std::string file = fileName.empty() ? defaultTableFile(table, dataFolder) : fileName;
   if (!file.empty() && zel::fileExists(file)) {
-    Load_Table_From_File(Table, file);
+    loadTableFromFile(table, file);
     return;
   }
-  Save_Table(Table, file);
-  if (!Table.active() && Table.fieldCount() > 0) {
-    Table.open();
-    zel::loadTableFromFile(Table, file, Stream_Format(), zel::ReadMode::Replace);
-    Table.sort();
+  saveTable(table, file);
+  if (!table.active() && table.fieldCount() > 0) {
+    table.open();
+    zel::loadTableFromFile(table, file, streamFormat(), zel::ReadMode::Replace);
+    table.sort();
   }
 }
 
-void Load_Table_From_File(MemTable& Table, const std::string& File_Name, const std::string& dataFolder) {
-  zel::loadTableFromFile(Table, Resolve_File(Table, File_Name, dataFolder), Stream_Format(), zel::ReadMode::Replace);
-  if (Table.fieldCount() > 0) Table.open();
+void loadTableFromFile(MemTable& table, const std::string& fileName, const std::string& dataFolder) {
+  zel::loadTableFromFile(table, resolveFile(table, fileName, dataFolder), streamFormat(), zel::ReadMode::Replace);
+  if (table.fieldCount() > 0) table.open();
 }
 
-void Save_Table(MemTable& Table, const std::string& File_Name, const std::string& dataFolder) {
-  if (Table.fieldCount() == 0) return;
-  const std::string file = Resolve_File(Table, File_Name, dataFolder);
-  if (!Table.active()) Table.open();
-  Table.sort();
-  zel::saveTableToFile(Table, file, Stream_Format());
+void saveTable(MemTable& table, const std::string& fileName, const std::string& dataFolder) {
+  if (table.fieldCount() == 0) return;
+  const std::string file = resolveFile(table, fileName, dataFolder);
+  if (!table.active()) table.open();
+  table.sort();
+  zel::saveTableToFile(table, file, streamFormat());
 }

@@ -27,20 +27,20 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("Routinen_ConvertU", text); }
 
-constexpr std::string_view CRLF = "\r\n";
-constexpr std::string_view Place_Tag = " PLAC ";
+constexpr std::string_view Crlf = "\r\n";
+constexpr std::string_view PlaceTag = " PLAC ";
 constexpr std::string_view Trailer = "0 TRLR";
 
-std::runtime_error File_Error(const char* what, const std::string& fileName, int err) {
+std::runtime_error fileError(const char* what, const std::string& fileName, int err) {
   return std::runtime_error(std::string(what) + " \"" + fileName + "\": " + std::strerror(err));
 }
 
 // Reads the source in large blocks through one buffer, converts it and writes the
 // destination through one output buffer.
-void Convert_File(TGEDCOM_Converter& converter, const std::string& sourceFile, const std::string& destination) {
-  constexpr std::size_t Block = 4u << 20;
+void convertFile(GedcomConverter& converter, const std::string& sourceFile, const std::string& destination) {
+  constexpr std::size_t block = 4u << 20;
   int fd = ::open(sourceFile.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw File_Error("Cannot open file", sourceFile, errno);
+  if (fd < 0) throw fileError("Cannot open file", sourceFile, errno);
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
@@ -51,12 +51,12 @@ void Convert_File(TGEDCOM_Converter& converter, const std::string& sourceFile, c
   out.open(destination);
   // Unchanged bytes go from the read buffer straight to the destination; only the lines the
   // conversion makes are gathered in the converter's output.
-  converter.Set_Direct_Output(true);
-  converter.Begin();
-  converter.Output().reserve(Block / 2);
+  converter.setDirectOutput(true);
+  converter.begin();
+  converter.output().reserve(block / 2);
   std::vector<std::string_view> pieces;
-  std::unique_ptr<char[]> buffer(new char[Block]);
-  std::size_t capacity = Block, used = 0;
+  std::unique_ptr<char[]> buffer(new char[block]);
+  std::size_t capacity = block, used = 0;
   bool end = false;
   while (!end) {
     if (used == capacity) {  // one line longer than the buffer
@@ -68,17 +68,17 @@ void Convert_File(TGEDCOM_Converter& converter, const std::string& sourceFile, c
     ssize_t n = ::read(fd, buffer.get() + used, capacity - used);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw File_Error("Cannot read file", sourceFile, errno);
+      throw fileError("Cannot read file", sourceFile, errno);
     }
     end = n == 0;
     used += static_cast<std::size_t>(n);
-    std::size_t done = converter.Process(std::string_view(buffer.get(), used), end);
-    const std::string& made = converter.Output();
+    std::size_t done = converter.process(std::string_view(buffer.get(), used), end);
+    const std::string& made = converter.output();
     pieces.clear();
-    for (const TGEDCOM_Converter::TPiece& piece : converter.Pieces())
+    for (const GedcomConverter::Piece& piece : converter.pieces())
       pieces.emplace_back(piece.source ? piece.source : made.data() + piece.offset, piece.size);
     out.writePieces(pieces.data(), pieces.size());
-    converter.Clear_Pieces();
+    converter.clearPieces();
     std::memmove(buffer.get(), buffer.get() + done, used - done);
     used -= done;
   }
@@ -86,7 +86,7 @@ void Convert_File(TGEDCOM_Converter& converter, const std::string& sourceFile, c
 }
 
 // The level with which a place line begins (leading blanks ignored), or -1.
-long long Line_Level(std::string_view line) {
+long long lineLevel(std::string_view line) {
   std::size_t i = 0;
   while (i < line.size() && static_cast<unsigned char>(line[i]) <= ' ') ++i;
   std::size_t start = i;
@@ -102,7 +102,7 @@ long long Line_Level(std::string_view line) {
 }
 
 // Whether the text is plain ASCII (then also valid UTF-8).
-bool Is_Ascii(std::string_view text) {
+bool isAscii(std::string_view text) {
   std::size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {
     std::uint64_t w;
@@ -116,10 +116,10 @@ bool Is_Ascii(std::string_view text) {
 
 }  // namespace
 
-std::string Convert_Format_Name(std::uint8_t format) { return format < 5 ? Format_Names[format] : std::string(); }
+std::string convertFormatName(std::uint8_t format) { return format < 5 ? FormatNames[format] : std::string(); }
 
 namespace {
-std::string Lettered(std::string_view value, bool prefix, char positive, char negative) {
+std::string lettered(std::string_view value, bool prefix, char positive, char negative) {
   if (value.empty()) return {};
   std::string r;
   r.reserve(value.size() + 1);
@@ -135,10 +135,10 @@ std::string Lettered(std::string_view value, bool prefix, char positive, char ne
 }
 }  // namespace
 
-std::string Lettered_Latitude(std::string_view value, bool prefix) { return Lettered(value, prefix, 'N', 'S'); }
-std::string Lettered_Longitude(std::string_view value, bool prefix) { return Lettered(value, prefix, 'E', 'W'); }
+std::string letteredLatitude(std::string_view value, bool prefix) { return lettered(value, prefix, 'N', 'S'); }
+std::string letteredLongitude(std::string_view value, bool prefix) { return lettered(value, prefix, 'E', 'W'); }
 
-void Place_Case_Key(std::string_view placeText, std::string& key) {
+void placeCaseKey(std::string_view placeText, std::string& key) {
   key.clear();
   key.reserve(placeText.size());
   const std::size_t n = placeText.size();
@@ -164,7 +164,7 @@ void Place_Case_Key(std::string_view placeText, std::string& key) {
 }
 
 namespace {
-TPlace_Finder Table_Finder(const zel::MemTable& table, const char* placeField, const char* idField,
+PlaceFinder tableFinder(const zel::MemTable& table, const char* placeField, const char* idField,
                            const char* latField, const char* lngField, const char* zoomField,
                            const char* levelField, const char* notesField) {
   int fPlace = table.field(placeField), fId = table.field(idField), fLat = table.field(latField),
@@ -172,72 +172,72 @@ TPlace_Finder Table_Finder(const zel::MemTable& table, const char* placeField, c
   int fZoom = zoomField ? table.field(zoomField) : -1;
   int fLevel = levelField ? table.field(levelField) : -1;
   int fNotes = notesField ? table.field(notesField) : -1;
-  return [&table, fPlace, fId, fLat, fLng, fZoom, fLevel, fNotes](const std::string& text, TConvert_Place& row) {
+  return [&table, fPlace, fId, fLat, fLng, fZoom, fLevel, fNotes](const std::string& text, ConvertPlace& row) {
     auto r = table.locate(fPlace, zel::Value(text));
     if (!r) return false;
-    row.ID = table.asString(*r, fId);
-    row.Name = table.asString(*r, fPlace);
-    row.Latitude = table.asString(*r, fLat);
-    row.Longitude = table.asString(*r, fLng);
-    row.Zoom = fZoom >= 0 ? table.asString(*r, fZoom) : std::string();
-    row.Placelevel = fLevel >= 0 ? table.asString(*r, fLevel) : std::string();
-    row.Notes = fNotes >= 0 ? table.asString(*r, fNotes) : std::string();
+    row.id = table.asString(*r, fId);
+    row.name = table.asString(*r, fPlace);
+    row.latitude = table.asString(*r, fLat);
+    row.longitude = table.asString(*r, fLng);
+    row.zoom = fZoom >= 0 ? table.asString(*r, fZoom) : std::string();
+    row.placelevel = fLevel >= 0 ? table.asString(*r, fLevel) : std::string();
+    row.notes = fNotes >= 0 ? table.asString(*r, fNotes) : std::string();
     return true;
   };
 }
 }  // namespace
 
-TPlace_Finder Own_Table_Finder(const zel::MemTable& table) {
-  return Table_Finder(table, "GEDCOM_PLAC", "ID", "latitude", "longitude", nullptr, nullptr, nullptr);
+PlaceFinder ownTableFinder(const zel::MemTable& table) {
+  return tableFinder(table, "GEDCOM_PLAC", "ID", "latitude", "longitude", nullptr, nullptr, nullptr);
 }
 
-TPlace_Finder TNG_Table_Finder(const zel::MemTable& table) {
-  return Table_Finder(table, "Ort", "ID", "LAT", "LNG", "Zoom", "Ortsebene", "Notiz");
+PlaceFinder tngTableFinder(const zel::MemTable& table) {
+  return tableFinder(table, "Ort", "ID", "LAT", "LNG", "Zoom", "Ortsebene", "Notiz");
 }
 
 // ---------------------------------------------------------------------------------------
 
-TGEDCOM_Converter::TGEDCOM_Converter(std::uint8_t format, TPlace_Finder finder, TConvert_Log log)
-    : Format(format), FormatName(Convert_Format_Name(format)), Finder(std::move(finder)), Log(std::move(log)) {}
+GedcomConverter::GedcomConverter(std::uint8_t format, PlaceFinder finder, ConvertLog log)
+    : format_(format), formatName_(convertFormatName(format)), finder_(std::move(finder)), log_(std::move(log)) {}
 
-void TGEDCOM_Converter::Append_Line(std::string& to, std::string_view line) {
+void GedcomConverter::appendLine(std::string& to, std::string_view line) {
   to += line;
-  to += CRLF;
+  to += Crlf;
 }
 
-void TGEDCOM_Converter::Append_Level_Line(std::string& to, long long level, std::string_view rest,
+void GedcomConverter::appendLevelLine(std::string& to, long long level, std::string_view rest,
                                           std::string_view value) {
   char digits[24];
   auto r = std::to_chars(digits, digits + sizeof digits, level);
   to.append(digits, r.ptr);
   to += rest;
   to += value;
-  to += CRLF;
+  to += Crlf;
 }
 
-void TGEDCOM_Converter::Begin() {
-  OutputLines.clear();
-  RecordLines.clear();
-  SeenKeys.Clear();
-  SeenPlaces.clear();
-  PlaceTextKeys.Clear();
-  PlaceTexts.clear();
+void GedcomConverter::begin() {
+  outputLines_.clear();
+  recordLines_.clear();
+  seenKeys_.clear();
+  seenPlaces_.clear();
+  placeTextKeys_.clear();
+  placeTexts_.clear();
   pendingRecords_ = 0;
   pieces_.clear();
   generatedFrom_ = 0;
-  Marker = " ZV_" + FormatName;
+  marker_ = " ZV_" + formatName_;
   inHead_ = false;
   inGedc_ = false;
   row_ = 0;
 }
 
-void TGEDCOM_Converter::Convert(std::string_view source) {
-  Begin();
-  OutputLines.reserve(source.size() + source.size() / 4 + 4096);
-  Process(source, true);
+void GedcomConverter::convert(std::string_view source) {
+  begin();
+  outputLines_.reserve(source.size() + source.size() / 4 + 4096);
+  process(source, true);
 }
 
-std::size_t TGEDCOM_Converter::Process(std::string_view data, bool last) {
+std::size_t GedcomConverter::process(std::string_view data, bool last) {
   const char* const begin = data.data();
   const std::size_t size = data.size();
   // Lines that end with CR LF and need no change are copied in runs: `span` is where the
@@ -246,14 +246,14 @@ std::size_t TGEDCOM_Converter::Process(std::string_view data, bool last) {
   auto flush = [&](std::size_t upTo) {
     if (direct_) {
       if (upTo > span) {
-        Close_Generated();
+        closeGenerated();
         if (!pieces_.empty() && pieces_.back().source && pieces_.back().source + pieces_.back().size == begin + span)
           pieces_.back().size += upTo - span;
         else
           pieces_.push_back({begin + span, 0, upTo - span});
       }
     } else {
-      OutputLines.append(begin + span, upTo - span);
+      outputLines_.append(begin + span, upTo - span);
     }
     span = upTo;
   };
@@ -261,11 +261,11 @@ std::size_t TGEDCOM_Converter::Process(std::string_view data, bool last) {
   // memchr, the rest compared.
   auto searchPlace = [&](std::size_t from) -> std::size_t {
     std::size_t at = from + 1;
-    while (at + Place_Tag.size() - 1 <= size) {
-      const char* p = static_cast<const char*>(std::memchr(begin + at, 'P', size - at - (Place_Tag.size() - 1) + 1));
+    while (at + PlaceTag.size() - 1 <= size) {
+      const char* p = static_cast<const char*>(std::memchr(begin + at, 'P', size - at - (PlaceTag.size() - 1) + 1));
       if (!p) break;
       const std::size_t hit = static_cast<std::size_t>(p - begin) - 1;
-      if (std::memcmp(begin + hit, Place_Tag.data(), Place_Tag.size()) == 0) return hit;
+      if (std::memcmp(begin + hit, PlaceTag.data(), PlaceTag.size()) == 0) return hit;
       at = static_cast<std::size_t>(p - begin) + 1;
     }
     return size;
@@ -273,7 +273,7 @@ std::size_t TGEDCOM_Converter::Process(std::string_view data, bool last) {
   // The end of the line at `from` (its CR or LF) and the start of the next one; false when
   // the data may not hold the whole line end yet.
   auto lineAt = [&](std::size_t from, std::size_t& lineEnd, std::size_t& next, bool& crlf) {
-    const char* e = Find_Line_End(begin + from, begin + size);
+    const char* e = findLineEnd(begin + from, begin + size);
     lineEnd = static_cast<std::size_t>(e - begin);
     crlf = false;
     if (lineEnd == size) {
@@ -297,17 +297,17 @@ std::size_t TGEDCOM_Converter::Process(std::string_view data, bool last) {
     const std::string_view line(begin + pos, lineEnd - pos);
 
     if (nextPlace < pos) nextPlace = searchPlace(pos);
-    const bool isPlace = nextPlace + Place_Tag.size() <= lineEnd;
+    const bool isPlace = nextPlace + PlaceTag.size() <= lineEnd;
     long long level = -1;
     bool ownMap = false;
     if (isPlace) {
-      level = Line_Level(line);
+      level = lineLevel(line);
       if (level < 0)
         throw std::runtime_error(zel::fromQString(
             tr("Row %1: the place line does not begin with a level number: %2")
                 .arg(QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(row_))),
                      zel::toQString(line))));
-      if (Format == Format_551 && Finder) {
+      if (format_ == Format551 && finder_) {
         // Whether the place has a MAP structure of its own: the lines below it, up to the
         // next line of its level or above, must be in the data.
         bool complete = false;
@@ -321,7 +321,7 @@ std::size_t TGEDCOM_Converter::Process(std::string_view data, bool last) {
           if (!lineAt(at, end2, next2, crlf2)) break;
           const std::string_view below = zel::trimmed(std::string_view(begin + at, end2 - at));
           if (!below.empty()) {
-            const TGEDCOM_Line_Parts parts = Split_GEDCOM_Line(below);
+            const GedcomLineParts parts = splitGedcomLine(below);
             if (parts.level <= level) {
               complete = true;
               break;
@@ -341,59 +341,59 @@ std::size_t TGEDCOM_Converter::Process(std::string_view data, bool last) {
       if (row_ == 0 && line.substr(0, 3) == "\xEF\xBB\xBF") k += 3;  // UTF-8 byte order mark
       while (k < lineEnd && static_cast<unsigned char>(begin[k]) <= ' ') ++k;
       if (inHead_ || (k < lineEnd && begin[k] == '0')) {
-        const TGEDCOM_Line_Parts parts = Split_GEDCOM_Line(line.substr(k - pos));
+        const GedcomLineParts parts = splitGedcomLine(line.substr(k - pos));
         if (parts.level == 0) {
-          inHead_ = Is_Tag(parts.tag, "HEAD");
+          inHead_ = isTag(parts.tag, "HEAD");
           inGedc_ = false;
         } else if (inHead_ && parts.level == 1) {
-          inGedc_ = Is_Tag(parts.tag, "GEDC");
+          inGedc_ = isTag(parts.tag, "GEDC");
         } else if (inHead_ && parts.level == 2 && inGedc_) {
-          isMarked = Is_Tag(parts.tag, "VERS");
+          isMarked = isTag(parts.tag, "VERS");
         }
       }
     }
 
     if (line == Trailer) {
       flush(pos);
-      OutputLines += RecordLines;
-      RecordLines.clear();
+      outputLines_ += recordLines_;
+      recordLines_.clear();
       pendingRecords_ = 0;
       if (!crlf) {
-        Append_Line(OutputLines, line);
+        appendLine(outputLines_, line);
         span = next;
       }
     } else if (isMarked || !crlf) {
       flush(pos);
-      OutputLines += line;
-      if (isMarked) OutputLines += Marker;
-      OutputLines += CRLF;
+      outputLines_ += line;
+      if (isMarked) outputLines_ += marker_;
+      outputLines_ += Crlf;
       span = next;
     }
-    if (isPlace && Finder) {
+    if (isPlace && finder_) {
       flush(next > span ? next : span);  // the place line itself, then what follows it
-      Handle_Place(Place_Text_Of(line.substr(nextPlace - pos + Place_Tag.size())), level, ownMap);
+      handlePlace(placeTextOf(line.substr(nextPlace - pos + PlaceTag.size())), level, ownMap);
     }
     ++row_;
     pos = next;
   }
   flush(pos);
-  if (direct_) Close_Generated();
+  if (direct_) closeGenerated();
   return pos;
 }
 
-void TGEDCOM_Converter::Close_Generated() {
-  if (OutputLines.size() > generatedFrom_) {
-    pieces_.push_back({nullptr, generatedFrom_, OutputLines.size() - generatedFrom_});
-    generatedFrom_ = OutputLines.size();
+void GedcomConverter::closeGenerated() {
+  if (outputLines_.size() > generatedFrom_) {
+    pieces_.push_back({nullptr, generatedFrom_, outputLines_.size() - generatedFrom_});
+    generatedFrom_ = outputLines_.size();
   }
 }
 
-std::uint32_t TGEDCOM_Converter::TText_Index::Find_Or_Add(std::string_view text, bool& added) {
+std::uint32_t GedcomConverter::TextIndex::findOrAdd(std::string_view text, bool& added) {
   const std::uint64_t hash = zel::hashText(text);
   if (!slots_.empty()) {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
-      const TSlot& s = slots_[i];
+      const Slot& s = slots_[i];
       if (s.hash == 0) break;
       if (s.hash == hash && s.size == text.size() && std::memcmp(texts_.data() + s.offset, text.data(), text.size()) == 0) {
         added = false;
@@ -402,20 +402,20 @@ std::uint32_t TGEDCOM_Converter::TText_Index::Find_Or_Add(std::string_view text,
     }
   }
   added = true;
-  if ((static_cast<std::size_t>(count_) + 1) * 2 > slots_.size()) Grow();
+  if ((static_cast<std::size_t>(count_) + 1) * 2 > slots_.size()) grow();
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = static_cast<std::size_t>(hash) & mask;
   while (slots_[i].hash != 0) i = (i + 1) & mask;
-  slots_[i] = TSlot{hash, texts_.size(), static_cast<std::uint32_t>(text.size()), count_};
+  slots_[i] = Slot{hash, texts_.size(), static_cast<std::uint32_t>(text.size()), count_};
   texts_.append(text);
   return count_++;
 }
 
-void TGEDCOM_Converter::TText_Index::Grow() {
-  std::vector<TSlot> old(slots_.empty() ? 1024 : slots_.size() * 2);
+void GedcomConverter::TextIndex::grow() {
+  std::vector<Slot> old(slots_.empty() ? 1024 : slots_.size() * 2);
   old.swap(slots_);
   const std::size_t mask = slots_.size() - 1;
-  for (const TSlot& s : old) {
+  for (const Slot& s : old) {
     if (s.hash == 0) continue;
     std::size_t i = static_cast<std::size_t>(s.hash) & mask;
     while (slots_[i].hash != 0) i = (i + 1) & mask;
@@ -423,126 +423,126 @@ void TGEDCOM_Converter::TText_Index::Grow() {
   }
 }
 
-void TGEDCOM_Converter::TText_Index::Clear() {
-  std::vector<TSlot>().swap(slots_);
+void GedcomConverter::TextIndex::clear() {
+  std::vector<Slot>().swap(slots_);
   std::string().swap(texts_);
   count_ = 0;
 }
 
-void TGEDCOM_Converter::Handle_Place(std::string_view placeText, long long level, bool ownMap) {
+void GedcomConverter::handlePlace(std::string_view placeText, long long level, bool ownMap) {
   if (placeText.size() > 0xFFFFFFFFu) throw std::runtime_error("Place text too long");
   bool added = false;
-  const std::uint32_t number = PlaceTextKeys.Find_Or_Add(placeText, added);
+  const std::uint32_t number = placeTextKeys_.findOrAdd(placeText, added);
   if (added) {
-    PlaceTexts.emplace_back();
-    if (Format != Format_551) {
-      Place_Case_Key(placeText, keyBuffer_);
+    placeTexts_.emplace_back();
+    if (format_ != Format551) {
+      placeCaseKey(placeText, keyBuffer_);
       bool newKey = false;
-      PlaceTexts.back().seen = SeenKeys.Find_Or_Add(keyBuffer_, newKey);
-      if (newKey) SeenPlaces.emplace_back();
+      placeTexts_.back().seen = seenKeys_.findOrAdd(keyBuffer_, newKey);
+      if (newKey) seenPlaces_.emplace_back();
     }
   }
-  TPlace_Text& text = PlaceTexts[number];
-  TSeen* seen = Format != Format_551 ? &SeenPlaces[text.seen] : nullptr;
+  PlaceText& text = placeTexts_[number];
+  Seen* seen = format_ != Format551 ? &seenPlaces_[text.seen] : nullptr;
   if (seen && seen->seen) {
     // Later meeting: only EL points to the record again.
-    if (Format == Format_EL) Append_Pointer(level, seen->id);
+    if (format_ == FormatEl) appendPointer(level, seen->id);
     return;
   }
   if (!text.lookedUp) {
     text.lookedUp = true;
-    auto row = std::make_unique<TConvert_Place>();
+    auto row = std::make_unique<ConvertPlace>();
     // A text longer than the place field may stand cut in a table of an earlier load.
-    if (Finder && (Finder(std::string(placeText), *row) ||
-                   (placeText.size() > Place_Field_Size &&
-                    Finder(std::string(Cut_To_Field_Size(placeText, Place_Field_Size)), *row)))) {
+    if (finder_ && (finder_(std::string(placeText), *row) ||
+                   (placeText.size() > PlaceFieldSize &&
+                    finder_(std::string(cutToFieldSize(placeText, PlaceFieldSize)), *row)))) {
       // Coordinates in the lettered form of the format, made once per place text.
-      const bool prefix = Format != Format_EL;
-      row->Latitude = Lettered_Latitude(row->Latitude, prefix);
-      row->Longitude = Lettered_Longitude(row->Longitude, prefix);
+      const bool prefix = format_ != FormatEl;
+      row->latitude = letteredLatitude(row->latitude, prefix);
+      row->longitude = letteredLongitude(row->longitude, prefix);
       text.row = std::move(row);
     }
   }
   if (!text.row) return;
-  const TConvert_Place& row = *text.row;
-  if (PlaceLog)
-    PlaceLog(placeText);
-  else if (Log)
-    Log("> " + zel::toQString(placeText));
+  const ConvertPlace& row = *text.row;
+  if (placeLog_)
+    placeLog_(placeText);
+  else if (log_)
+    log_("> " + zel::toQString(placeText));
   if (seen) {
     seen->seen = true;
-    seen->id = row.ID;
+    seen->id = row.id;
   }
-  const std::string& lat = row.Latitude;
-  const std::string& lng = row.Longitude;
-  switch (Format) {
-    case Format_EL:
-      Add_EL_Location(row.ID, row.Name, lat, lng, level);
+  const std::string& lat = row.latitude;
+  const std::string& lng = row.longitude;
+  switch (format_) {
+    case FormatEl:
+      addElLocation(row.id, row.name, lat, lng, level);
       break;
-    case Format_551:
+    case Format551:
       // One MAP per place: a place with a MAP of its own keeps it.
-      if (!ownMap) Add_551_Map(lat, lng, level);
+      if (!ownMap) add551Map(lat, lng, level);
       break;
-    case Format_PLAC_DEFN:
-    case Format_TNG:
-      Add_PLAC_DEFN_Record(std::string(placeText), lat, lng, row.Zoom, row.Placelevel, row.Notes);
+    case FormatPlacDefn:
+    case FormatTng:
+      addPlacDefnRecord(std::string(placeText), lat, lng, row.zoom, row.placelevel, row.notes);
       break;
     default:
       break;
   }
 }
 
-void TGEDCOM_Converter::Append_Pointer(long long level, std::string_view id) {
+void GedcomConverter::appendPointer(long long level, std::string_view id) {
   char digits[24];
   auto r = std::to_chars(digits, digits + sizeof digits, level + 1);
-  OutputLines.append(digits, r.ptr);
-  OutputLines += " _LOC @P";
-  OutputLines += id;
-  OutputLines += "@\r\n";
+  outputLines_.append(digits, r.ptr);
+  outputLines_ += " _LOC @P";
+  outputLines_ += id;
+  outputLines_ += "@\r\n";
 }
 
-void TGEDCOM_Converter::Add_EL_Location(const std::string& id, const std::string& name,
+void GedcomConverter::addElLocation(const std::string& id, const std::string& name,
                                         const std::string& latitude, const std::string& longitude,
                                         long long level) {
-  Append_Line(RecordLines, "0 @P" + id + "@ _LOC");
-  Append_Line(RecordLines, "1 NAME " + name);
+  appendLine(recordLines_, "0 @P" + id + "@ _LOC");
+  appendLine(recordLines_, "1 NAME " + name);
   if (!latitude.empty() && !longitude.empty()) {
-    Append_Line(RecordLines, "1 MAP " + latitude + " " + longitude);
-    Append_Line(RecordLines, "2 TYPE DEGREE");
+    appendLine(recordLines_, "1 MAP " + latitude + " " + longitude);
+    appendLine(recordLines_, "2 TYPE DEGREE");
   }
   ++pendingRecords_;
-  Append_Pointer(level, id);
+  appendPointer(level, id);
 }
 
-void TGEDCOM_Converter::Add_551_Map(const std::string& latitude, const std::string& longitude, long long level) {
+void GedcomConverter::add551Map(const std::string& latitude, const std::string& longitude, long long level) {
   if (latitude.empty() || longitude.empty()) return;
-  Append_Level_Line(OutputLines, level + 1, " MAP");
-  Append_Level_Line(OutputLines, level + 2, " LATI ", latitude);
-  Append_Level_Line(OutputLines, level + 2, " LONG ", longitude);
+  appendLevelLine(outputLines_, level + 1, " MAP");
+  appendLevelLine(outputLines_, level + 2, " LATI ", latitude);
+  appendLevelLine(outputLines_, level + 2, " LONG ", longitude);
 }
 
-void TGEDCOM_Converter::Add_PLAC_DEFN_Record(const std::string& placeText, const std::string& latitude,
+void GedcomConverter::addPlacDefnRecord(const std::string& placeText, const std::string& latitude,
                                              const std::string& longitude, const std::string& zoom,
                                              const std::string& placelevel, const std::string& notes) {
-  Append_Line(RecordLines, "0 _PLAC_DEFN");
-  Append_Line(RecordLines, "1 PLAC " + placeText);
+  appendLine(recordLines_, "0 _PLAC_DEFN");
+  appendLine(recordLines_, "1 PLAC " + placeText);
   if (!latitude.empty() && !longitude.empty()) {
-    Append_Line(RecordLines, "2 MAP");
-    Append_Line(RecordLines, "3 LATI " + latitude);
-    Append_Line(RecordLines, "3 LONG " + longitude);
+    appendLine(recordLines_, "2 MAP");
+    appendLine(recordLines_, "3 LATI " + latitude);
+    appendLine(recordLines_, "3 LONG " + longitude);
   }
-  if (Format == Format_TNG) {
-    Append_Line(RecordLines, "2 _TNG");
-    Append_Line(RecordLines, "3 ZOOM " + zoom);
-    Append_Line(RecordLines, "3 PLACELEVEL " + placelevel);
-    Append_Line(RecordLines, "3 NOTES " + notes);
+  if (format_ == FormatTng) {
+    appendLine(recordLines_, "2 _TNG");
+    appendLine(recordLines_, "3 ZOOM " + zoom);
+    appendLine(recordLines_, "3 PLACELEVEL " + placelevel);
+    appendLine(recordLines_, "3 NOTES " + notes);
   }
   ++pendingRecords_;
 }
 
 // ---------------------------------------------------------------------------------------
 
-std::string Destination_File_Name(const std::string& sourceFile, const std::string& destinationFile,
+std::string destinationFileName(const std::string& sourceFile, const std::string& destinationFile,
                                   std::string_view suffix, std::string_view extension) {
   if (!destinationFile.empty() && zel::fileExists(destinationFile)) return destinationFile;
   std::size_t slash = sourceFile.rfind('/');
@@ -555,7 +555,7 @@ std::string Destination_File_Name(const std::string& sourceFile, const std::stri
   return sourceFile + std::string(suffix) + std::string(extension);
 }
 
-std::string Conversion_Destination(const std::string& sourceFile, const std::string& destinationFile,
+std::string conversionDestination(const std::string& sourceFile, const std::string& destinationFile,
                                    std::uint8_t format) {
   if (!destinationFile.empty()) {
     std::error_code ec;
@@ -565,15 +565,15 @@ std::string Conversion_Destination(const std::string& sourceFile, const std::str
         std::filesystem::is_directory(folder, ec))
       return destinationFile;
   }
-  return Destination_File_Name(sourceFile, destinationFile, "_" + Convert_Format_Name(format));
+  return destinationFileName(sourceFile, destinationFile, "_" + convertFormatName(format));
 }
 
-bool Same_File(const std::string& a, const std::string& b) {
+bool sameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
   return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
-void Show_Closing_Message(const std::string& destination, const QString& warning) {
+void showClosingMessage(const std::string& destination, const QString& warning) {
   if (warning.isEmpty()) {
     zel::ui().message(nullptr, zel::MsgType::Information,
                       tr("Successfully finished!") + "\n\n(" + zel::toQString(destination) + ")");
@@ -584,55 +584,55 @@ void Show_Closing_Message(const std::string& destination, const QString& warning
   }
 }
 
-int Convert_GEDCOM(const TConvert_Parameters& P, const TConvert_Sources& S) {
-  TStatus_Sink* memo = P.StatusMemo;
-  auto log = [memo](const QString& line) { Status_Line(memo, line); };
+int convertGedcom(const ConvertParameters& p, const ConvertSources& s) {
+  StatusSink* memo = p.statusMemo;
+  auto log = [memo](const QString& line) { statusLine(memo, line); };
 
-  if (!zel::fileExists(P.SourceFile)) {
+  if (!zel::fileExists(p.sourceFile)) {
     zel::ui().message(nullptr, zel::MsgType::Error, tr("GEDCOM 5.5 file not exists!"));
-    return Convert_Source_Missing;
+    return ConvertSourceMissing;
   }
-  const std::string destination = Conversion_Destination(P.SourceFile, P.DestinationFile, P.Format);
-  if (Same_File(destination, P.SourceFile)) {
+  const std::string destination = conversionDestination(p.sourceFile, p.destinationFile, p.format);
+  if (sameFile(destination, p.sourceFile)) {
     zel::ui().message(nullptr, zel::MsgType::Error,
                       tr("The destination file is the GEDCOM 5.5 file itself! Please choose another "
                          "destination file.") +
                           "\n\n(" + zel::toQString(destination) + ")");
-    return Convert_Destination_Is_Source;
+    return ConvertDestinationIsSource;
   }
-  if (memo) memo->Clear();
+  if (memo) memo->clear();
 
-  TPlace_Finder finder;
-  if (P.PlaceSource == 0) {
-    if (!S.Own_Table) throw std::logic_error("Convert_GEDCOM: the place table is not available");
-    zel::MemTable& table = *S.Own_Table;
+  PlaceFinder finder;
+  if (p.placeSource == 0) {
+    if (!s.ownTable) throw std::logic_error("Convert_GEDCOM: the place table is not available");
+    zel::MemTable& table = *s.ownTable;
     log(tr("Places loading ..."));
     if (!table.active() && table.fieldCount() > 0) table.open();
     table.emptyTable();
-    const std::string& file = S.Own_Table_File;
-    if (zel::fileExists(file)) zel::loadTableFromFile(table, file, S.ownTableFormat);
+    const std::string& file = s.ownTableFile;
+    if (zel::fileExists(file)) zel::loadTableFromFile(table, file, s.ownTableFormat);
     log(tr("Places loaded"));
     log(tr("Start converting"));
-    finder = Own_Table_Finder(table);
-  } else if (P.PlaceSource == 1) {
+    finder = ownTableFinder(table);
+  } else if (p.placeSource == 1) {
     if (memo) memo->keepResponsive();
-    if (!S.TNG_Table) throw std::logic_error("Convert_GEDCOM: the TNG places' table is not available");
-    zel::MemTable& table = *S.TNG_Table;
-    if (S.TNG_Mode == TTNG_Places_Mode::Local_File) {
-      if (!zel::fileExists(P.TNGPlacesFile)) {
+    if (!s.tngTable) throw std::logic_error("Convert_GEDCOM: the TNG places' table is not available");
+    zel::MemTable& table = *s.tngTable;
+    if (s.tngMode == TngPlacesMode::LocalFile) {
+      if (!zel::fileExists(p.tngPlacesFile)) {
         zel::ui().message(nullptr, zel::MsgType::Error, tr("Places not exists!"));
-        return Convert_TNG_Places_Missing;
+        return ConvertTngPlacesMissing;
       }
     }
     // Over FTP or SQL the places go to the named file, or to the sources' default file when
     // none is named.
-    TConvert_Parameters fetched = P;
-    if (S.TNG_Mode != TTNG_Places_Mode::Local_File && fetched.TNGPlacesFile.empty())
-      fetched.TNGPlacesFile = S.tngPlacesDefaultFile;
-    if (S.TNG_Mode != TTNG_Places_Mode::Local_File && S.TNG_Fetch) S.TNG_Fetch(fetched);
-    Load_T_Places(table, fetched.TNGPlacesFile, memo);
+    ConvertParameters fetched = p;
+    if (s.tngMode != TngPlacesMode::LocalFile && fetched.tngPlacesFile.empty())
+      fetched.tngPlacesFile = s.tngPlacesDefaultFile;
+    if (s.tngMode != TngPlacesMode::LocalFile && s.tngFetch) s.tngFetch(fetched);
+    loadTPlaces(table, fetched.tngPlacesFile, memo);
     log(tr("Start converting"));
-    finder = TNG_Table_Finder(table);
+    finder = tngTableFinder(table);
   }
 
   // The destination is written while the source is read; it replaces an earlier file only
@@ -645,23 +645,23 @@ int Convert_GEDCOM(const TConvert_Parameters& P, const TConvert_Sources& S) {
   sinceFlush.start();
   auto flushBatch = [&] {
     if (batch.empty()) return;
-    if (memo) memo->Add_Lines_Utf8(batch);
+    if (memo) memo->addLinesUtf8(batch);
     batch.clear();
     sinceFlush.restart();
   };
-  TGEDCOM_Converter converter(P.Format, finder, TConvert_Log());
+  GedcomConverter converter(p.format, finder, ConvertLog());
   if (memo)
-    converter.Set_Place_Log([&](std::string_view placeText) {
+    converter.setPlaceLog([&](std::string_view placeText) {
       if (!batch.empty()) batch += '\n';
       batch += "> ";
-      if (Is_Ascii(placeText) || zel::isValidUtf8(placeText))
+      if (isAscii(placeText) || zel::isValidUtf8(placeText))
         batch += placeText;
       else
         batch += zel::toUtf8(placeText);
       if (sinceFlush.elapsed() >= 50) flushBatch();
     });
   try {
-    Convert_File(converter, P.SourceFile, destination);
+    convertFile(converter, p.sourceFile, destination);
   } catch (...) {
     flushBatch();
     throw;
@@ -672,25 +672,25 @@ int Convert_GEDCOM(const TConvert_Parameters& P, const TConvert_Sources& S) {
   log(tr("Destination file saved"));
 
   QString warning;
-  if (converter.Unwritten_Records() > 0) {
+  if (converter.unwrittenRecords() > 0) {
     warning = tr("%1 place records are missing: no line \"0 TRLR\" follows their places.")
-                  .arg(QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(converter.Unwritten_Records()))));
+                  .arg(QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(converter.unwrittenRecords()))));
     log(warning);
   }
-  Show_Closing_Message(destination, warning);
-  return Convert_Done;
+  showClosingMessage(destination, warning);
+  return ConvertDone;
 }
 
-TConvert_Parameters Convert_Parameters_From(const TConvert_Window_State& state, TStatus_Sink* status) {
-  TConvert_Parameters P;
-  P.SourceFile = state.GEDCOM_File;
-  P.DestinationFile = state.Destination_File;
-  if (state.Format_EL) P.Format = Format_EL;
-  if (state.Format_551) P.Format = Format_551;
-  if (state.Format_PLAC_DEFN) P.Format = Format_PLAC_DEFN;
-  if (state.Format_TNG) P.Format = Format_TNG;
-  P.PlaceSource = static_cast<std::uint8_t>(state.Places_Page < 0 ? 255 : state.Places_Page);
-  P.TNGPlacesFile = state.TNG_Places_File;
-  P.StatusMemo = status;
-  return P;
+ConvertParameters convertParametersFrom(const ConvertWindowState& state, StatusSink* status) {
+  ConvertParameters p;
+  p.sourceFile = state.gedcomFile;
+  p.destinationFile = state.destinationFile;
+  if (state.formatEl) p.format = FormatEl;
+  if (state.format551) p.format = Format551;
+  if (state.formatPlacDefn) p.format = FormatPlacDefn;
+  if (state.formatTng) p.format = FormatTng;
+  p.placeSource = static_cast<std::uint8_t>(state.placesPage < 0 ? 255 : state.placesPage);
+  p.tngPlacesFile = state.tngPlacesFile;
+  p.statusMemo = status;
+  return p;
 }

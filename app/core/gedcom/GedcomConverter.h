@@ -13,232 +13,232 @@
 #include <string_view>
 #include <vector>
 
-class TStatus_Sink;
+class StatusSink;
 
 #include "platform/MemTable.h"
 
 
-// Result codes of Convert_GEDCOM.
-enum TConvert_Result : int {
-  Convert_Done = 0,
-  Convert_Source_Missing = 1,
-  Convert_TNG_Places_Missing = 3,
-  Convert_Destination_Is_Source = 4,
+// Result codes of convertGedcom.
+enum ConvertResult : int {
+  ConvertDone = 0,
+  ConvertSourceMissing = 1,
+  ConvertTngPlacesMissing = 3,
+  ConvertDestinationIsSource = 4,
 };
 
 // Destination format codes.
 enum : std::uint8_t {
-  Format_None = 0,
-  Format_EL = 1,
-  Format_551 = 2,
-  Format_PLAC_DEFN = 3,
-  Format_TNG = 4,
+  FormatNone = 0,
+  FormatEl = 1,
+  Format551 = 2,
+  FormatPlacDefn = 3,
+  FormatTng = 4,
 };
 
 // Name of a format code: "", "EL", "551", "PLAC_DEFN", "TNG" ("" for unknown codes).
-std::string Convert_Format_Name(std::uint8_t format);
+std::string convertFormatName(std::uint8_t format);
 
 // Coordinates in lettered form. Suffix form (EL): 52.5N, 33.9S, 13.4E, 70W; prefix form
 // (the other formats): N52.5, S33.9, E13.4, W70. An empty value stays empty.
-std::string Lettered_Latitude(std::string_view value, bool prefix);
-std::string Lettered_Longitude(std::string_view value, bool prefix);
+std::string letteredLatitude(std::string_view value, bool prefix);
+std::string letteredLongitude(std::string_view value, bool prefix);
 
 // A row of the place source that a place text was found in.
-struct TConvert_Place {
-  std::string ID;
-  std::string Name;  // place text of the row
-  std::string Latitude;
-  std::string Longitude;
-  std::string Zoom;
-  std::string Placelevel;
-  std::string Notes;
+struct ConvertPlace {
+  std::string id;
+  std::string name;  // place text of the row
+  std::string latitude;
+  std::string longitude;
+  std::string zoom;
+  std::string placelevel;
+  std::string notes;
 };
 
 // Looks up a place text exactly (letter case counts); true and the row when found.
-using TPlace_Finder = std::function<bool(const std::string& placeText, TConvert_Place& row)>;
-using TConvert_Log = std::function<void(const QString& line)>;
+using PlaceFinder = std::function<bool(const std::string& placeText, ConvertPlace& row)>;
+using ConvertLog = std::function<void(const QString& line)>;
 // Receives the place text of a log line "> <place text>" as the bytes read.
-using TConvert_Place_Log = std::function<void(std::string_view placeText)>;
+using ConvertPlaceLog = std::function<void(std::string_view placeText)>;
 
 // Finders over the two place tables: the own table by "GEDCOM_PLAC", the TNG table by
 // "Ort"; the first matching row in table order wins.
-TPlace_Finder Own_Table_Finder(const zel::MemTable& table);
-TPlace_Finder TNG_Table_Finder(const zel::MemTable& table);
+PlaceFinder ownTableFinder(const zel::MemTable& table);
+PlaceFinder tngTableFinder(const zel::MemTable& table);
 
 // One conversion pass over the source lines. Lines end at CR, LF or CR LF; the
 // destination's lines end with CR LF.
-class TGEDCOM_Converter {
+class GedcomConverter {
  public:
-  TGEDCOM_Converter(std::uint8_t format, TPlace_Finder finder, TConvert_Log log);
+  GedcomConverter(std::uint8_t format, PlaceFinder finder, ConvertLog log);
 
   // Converts the whole source; the destination bytes are in Output() afterwards. Throws
   // std::runtime_error for a place line that does not begin with a level number.
-  void Convert(std::string_view source);
+  void convert(std::string_view source);
 
   // The same in pieces, for sources read in blocks: Begin, then Process for each block,
   // which converts the block's complete lines and returns how many bytes it used (all of
   // them when `last`); the caller passes the rest again in front of the next block. The
   // destination bytes gather in Output(), which the caller may empty between calls.
-  void Begin();
-  std::size_t Process(std::string_view data, bool last);
+  void begin();
+  std::size_t process(std::string_view data, bool last);
 
   // Instead of the log given to the constructor, the place lines of the log go as bytes to
   // `log` (no text conversion per line).
-  void Set_Place_Log(TConvert_Place_Log log) { PlaceLog = std::move(log); }
+  void setPlaceLog(ConvertPlaceLog log) { placeLog_ = std::move(log); }
 
   // Direct output: bytes that Process passes on unchanged are not copied into Output();
   // Pieces() then lists the destination in order, as views into the data given to Process
   // (valid until the caller reuses it) and into Output(). The caller writes them after each
-  // Process call and then calls Clear_Pieces(), which empties Output() too.
-  struct TPiece {
+  // Process call and then calls clearPieces(), which empties Output() too.
+  struct Piece {
     const char* source;  // null: bytes of Output() from `offset`
     std::size_t offset;
     std::size_t size;
   };
-  void Set_Direct_Output(bool on) { direct_ = on; }
-  const std::vector<TPiece>& Pieces() const { return pieces_; }
-  void Clear_Pieces() {
+  void setDirectOutput(bool on) { direct_ = on; }
+  const std::vector<Piece>& pieces() const { return pieces_; }
+  void clearPieces() {
     pieces_.clear();
-    OutputLines.clear();
+    outputLines_.clear();
     generatedFrom_ = 0;
   }
 
-  const std::string& Output() const { return OutputLines; }
-  std::string& Output() { return OutputLines; }
+  const std::string& output() const { return outputLines_; }
+  std::string& output() { return outputLines_; }
   // Place records made after the last line "0 TRLR" (or with no such line at all): they
   // are not in the destination.
-  std::size_t Unwritten_Records() const { return pendingRecords_; }
+  std::size_t unwrittenRecords() const { return pendingRecords_; }
 
-  // Line builders of the formats; they append to OutputLines and RecordLines.
-  void Add_EL_Location(const std::string& id, const std::string& name, const std::string& latitude,
+  // Line builders of the formats; they append to outputLines_ and recordLines_.
+  void addElLocation(const std::string& id, const std::string& name, const std::string& latitude,
                        const std::string& longitude, long long level);
-  void Add_551_Map(const std::string& latitude, const std::string& longitude, long long level);
-  void Add_PLAC_DEFN_Record(const std::string& placeText, const std::string& latitude,
+  void add551Map(const std::string& latitude, const std::string& longitude, long long level);
+  void addPlacDefnRecord(const std::string& placeText, const std::string& latitude,
                             const std::string& longitude, const std::string& zoom,
                             const std::string& placelevel, const std::string& notes);
 
  private:
   // Distinct texts, numbered 0, 1, ... in the order they were added.
-  class TText_Index {
+  class TextIndex {
    public:
     // The number of the text; `added` tells whether it was new.
-    std::uint32_t Find_Or_Add(std::string_view text, bool& added);
-    void Clear();
+    std::uint32_t findOrAdd(std::string_view text, bool& added);
+    void clear();
 
    private:
     // One slot per text: its hash, and where it stands in the one block that holds all the
     // texts, so that a lookup touches the slot and the text and nothing else.
-    struct TSlot {
+    struct Slot {
       std::uint64_t hash = 0;  // 0: free
       std::uint64_t offset = 0;
       std::uint32_t size = 0;
       std::uint32_t number = 0;
     };
-    void Grow();
-    std::vector<TSlot> slots_;
+    void grow();
+    std::vector<Slot> slots_;
     std::string texts_;  // the texts one after another
     std::uint32_t count_ = 0;
   };
 
-  void Handle_Place(std::string_view placeText, long long level, bool ownMap);
-  void Append_Line(std::string& to, std::string_view line);
-  void Append_Level_Line(std::string& to, long long level, std::string_view rest, std::string_view value = {});
-  void Append_Pointer(long long level, std::string_view id);
+  void handlePlace(std::string_view placeText, long long level, bool ownMap);
+  void appendLine(std::string& to, std::string_view line);
+  void appendLevelLine(std::string& to, long long level, std::string_view rest, std::string_view value = {});
+  void appendPointer(long long level, std::string_view id);
 
   // A place text seen without regard to letter case: whether it has been handled, and
   // the ID of its record.
-  struct TSeen {
+  struct Seen {
     bool seen = false;
     std::string id;
   };
   // A distinct place text: its row (looked up once: the table does not change during a
   // run), with the coordinates already in the lettered form of the format, and the number
   // of its entry among the seen places.
-  struct TPlace_Text {
+  struct PlaceText {
     bool lookedUp = false;
-    std::unique_ptr<TConvert_Place> row;  // null: not found
+    std::unique_ptr<ConvertPlace> row;  // null: not found
     std::uint32_t seen = 0;
   };
 
-  std::uint8_t Format;
-  std::string FormatName;
-  TPlace_Finder Finder;
-  TConvert_Log Log;
-  TConvert_Place_Log PlaceLog;
+  std::uint8_t format_;
+  std::string formatName_;
+  PlaceFinder finder_;
+  ConvertLog log_;
+  ConvertPlaceLog placeLog_;
   bool direct_ = false;
-  std::vector<TPiece> pieces_;
+  std::vector<Piece> pieces_;
   std::size_t generatedFrom_ = 0;  // start of the bytes of Output() not yet in pieces_
-  void Close_Generated();
-  std::string OutputLines;
-  std::string RecordLines;
+  void closeGenerated();
+  std::string outputLines_;
+  std::string recordLines_;
   std::size_t pendingRecords_ = 0;
-  std::string Marker;
+  std::string marker_;
   bool inHead_ = false;  // in the header record
   bool inGedc_ = false;  // in its GEDC structure
   std::size_t row_ = 0;
   // Places already handled, by their text in one letter case.
-  TText_Index SeenKeys;
-  std::vector<TSeen> SeenPlaces;
-  TText_Index PlaceTextKeys;
-  std::vector<TPlace_Text> PlaceTexts;
+  TextIndex seenKeys_;
+  std::vector<Seen> seenPlaces_;
+  TextIndex placeTextKeys_;
+  std::vector<PlaceText> placeTexts_;
   std::string keyBuffer_;
 };
 
 // Key under which a place text counts as seen: its text without regard to letter case
 // (letters beyond ASCII included). Written into `key`.
-void Place_Case_Key(std::string_view placeText, std::string& key);
+void placeCaseKey(std::string_view placeText, std::string& key);
 
 // The destination-name rule: the named destination when it is not empty and names an
 // existing file; otherwise the source name with the file name's own extension (letter case
 // ignored) replaced by suffix + extension, or suffix + extension appended when the file
 // name does not end with the extension. Only the file name is changed, never a folder.
-std::string Destination_File_Name(const std::string& sourceFile, const std::string& destinationFile,
+std::string destinationFileName(const std::string& sourceFile, const std::string& destinationFile,
                                   std::string_view suffix, std::string_view extension = ".ged");
 // The destination of a conversion: the named destination when it is not empty and names a
-// file (existing or new) in an existing folder; otherwise the name that Destination_File_Name
+// file (existing or new) in an existing folder; otherwise the name that destinationFileName
 // derives from the source with "_" + the format name.
-std::string Conversion_Destination(const std::string& sourceFile, const std::string& destinationFile,
+std::string conversionDestination(const std::string& sourceFile, const std::string& destinationFile,
                                    std::uint8_t format);
 // True when both names lead to the same existing file.
-bool Same_File(const std::string& a, const std::string& b);
+bool sameFile(const std::string& a, const std::string& b);
 
 // The closing message of a run: "Successfully finished!" and the destination; with a
 // warning, a warning box that says the file is not complete.
-void Show_Closing_Message(const std::string& destination, const QString& warning = {});
+void showClosingMessage(const std::string& destination, const QString& warning = {});
 
 // Where the places of a TNG source come from in a conversion.
-enum class TTNG_Places_Mode { Local_File = 0, FTP = 1, SQL = 2 };
+enum class TngPlacesMode { LocalFile = 0, Ftp = 1, Sql = 2 };
 // Fills the TNG places file over FTP or SQL before it is loaded.
-using TTNG_Places_Fetch = std::function<void(const TConvert_Parameters&)>;
+using TngPlacesFetch = std::function<void(const ConvertParameters&)>;
 
 // The place sources of a conversion; the caller names each one the run's place source needs.
-struct TConvert_Sources {
-  zel::MemTable* Own_Table = nullptr;  // the own place table (place source 0)
-  std::string Own_Table_File;          // its file
+struct ConvertSources {
+  zel::MemTable* ownTable = nullptr;  // the own place table (place source 0)
+  std::string ownTableFile;          // its file
   zel::CsvFormat ownTableFormat;       // the format of that file
-  zel::MemTable* TNG_Table = nullptr;  // the TNG places' table (place source 1)
-  TTNG_Places_Mode TNG_Mode = TTNG_Places_Mode::Local_File;
+  zel::MemTable* tngTable = nullptr;  // the TNG places' table (place source 1)
+  TngPlacesMode tngMode = TngPlacesMode::LocalFile;
   // Over FTP or SQL: fills the places file first (none: the file is read as it is), and the
   // file used when the parameters name none.
-  TTNG_Places_Fetch TNG_Fetch;
+  TngPlacesFetch tngFetch;
   std::string tngPlacesDefaultFile;
 };
 
-// The conversion run. Returns Convert_Done, Convert_Source_Missing (nothing done),
-// Convert_TNG_Places_Missing (memo cleared, nothing written) or
-// Convert_Destination_Is_Source (nothing done). Errors of reading, writing and of the
+// The conversion run. Returns ConvertDone, ConvertSourceMissing (nothing done),
+// ConvertTngPlacesMissing (memo cleared, nothing written) or
+// ConvertDestinationIsSource (nothing done). Errors of reading, writing and of the
 // place sources propagate as exceptions; the destination is then left as it was.
-int Convert_GEDCOM(const TConvert_Parameters& P, const TConvert_Sources& sources);
+int convertGedcom(const ConvertParameters& p, const ConvertSources& sources);
 
-// What Start_Convert reads from the main window.
-struct TConvert_Window_State {
-  std::string GEDCOM_File;       // "GEDCOM 5.5 file:"
-  std::string Destination_File;  // "Destination file:"
-  bool Format_EL = false, Format_551 = false, Format_PLAC_DEFN = false, Format_TNG = false;
-  int Places_Page = 0;  // active page of the main page control
-  std::string TNG_Places_File;
-  TTNG_Places_Mode TNG_Mode = TTNG_Places_Mode::Local_File;
+// What startConvert reads from the main window.
+struct ConvertWindowState {
+  std::string gedcomFile;       // "GEDCOM 5.5 file:"
+  std::string destinationFile;  // "Destination file:"
+  bool formatEl = false, format551 = false, formatPlacDefn = false, formatTng = false;
+  int placesPage = 0;  // active page of the main page control
+  std::string tngPlacesFile;
+  TngPlacesMode tngMode = TngPlacesMode::LocalFile;
 };
 // Fills the parameters from the window state (the last checked format button wins).
-TConvert_Parameters Convert_Parameters_From(const TConvert_Window_State& state, TStatus_Sink* status);
+ConvertParameters convertParametersFrom(const ConvertWindowState& state, StatusSink* status);
 

@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr std::size_t kCoordinateFieldSize = 30;
+constexpr std::size_t KCoordinateFieldSize = 30;
 
 QString tr(const char* text) { return QCoreApplication::translate("Routinen_GEDCOMU", text); }
 
@@ -62,7 +62,7 @@ std::int64_t requireLevel(std::string_view trimmed, std::size_t blank) {
 }
 std::int64_t requireLevel(std::string_view trimmed) { return requireLevel(trimmed, trimmed.find(' ')); }
 
-std::string_view lineAt(const TGEDCOM_Lines& lines, std::size_t index) {
+std::string_view lineAt(const GedcomLines& lines, std::size_t index) {
   if (index >= lines.size())
     throw std::runtime_error("Line " + std::to_string(index) + " is past the end of the file");
   return lines[index];
@@ -71,9 +71,9 @@ std::string_view lineAt(const TGEDCOM_Lines& lines, std::size_t index) {
 // Record of every place text in the table, looked up without copying the text.
 struct PlaceEntry {
   std::uint64_t row = 0;                       // record in the table
-  std::uint32_t pairPlace = kNoPairPlace;      // number of the text in the pair list
+  std::uint32_t pairPlace = KNoPairPlace;      // number of the text in the pair list
   std::uint32_t size = 0;                      // bytes of the text, which follows the entry
-  static constexpr std::uint32_t kNoPairPlace = 0xFFFFFFFFu;
+  static constexpr std::uint32_t KNoPairPlace = 0xFFFFFFFFu;
 };
 static_assert(sizeof(PlaceEntry) == 16);
 // The place texts in one block, each behind its entry, and slots of eight bytes that point
@@ -106,7 +106,7 @@ class PlaceIndex {
     if ((count_ + 1) * 2 > slots_.size()) grow(slots_.empty() ? 1024 : slots_.size() * 2);
     words_.resize(word + kWords + textWords);
     PlaceEntry* e = new (words_.data() + word)
-        PlaceEntry{row, PlaceEntry::kNoPairPlace, static_cast<std::uint32_t>(text.size())};
+        PlaceEntry{row, PlaceEntry::KNoPairPlace, static_cast<std::uint32_t>(text.size())};
     if (!text.empty()) std::memcpy(e + 1, text.data(), text.size());
     place(hash) = Slot{tagOf(hash), static_cast<std::uint32_t>(word)};
     ++count_;
@@ -191,7 +191,7 @@ class LineEndCounter {
       const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
       const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(here, lf),
                                         _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr)));
-      count_ += Bits_Set16(static_cast<unsigned>(_mm_movemask_epi8(ends)));
+      count_ += bitsSet16(static_cast<unsigned>(_mm_movemask_epi8(ends)));
     }
 #endif
     for (; p < last; ++p)
@@ -242,45 +242,45 @@ std::size_t countFileLines(const std::string& fileName, std::size_t blockSize) {
 }
 
 struct VectorLines {
-  const TGEDCOM_Lines& lines;
+  const GedcomLines& lines;
   std::string_view at(std::size_t i) const { return lineAt(lines, i); }
 };
 
 // Takes over the coordinate of a line below a PLAC line: the text after " LATI " (N dropped,
 // S turned into a minus sign) or after " LONG " (E dropped, W turned into a minus sign).
-void Take_Coordinates(std::string_view next, TPlace& place) {
+void takeCoordinates(std::string_view next, Place& place) {
   std::size_t pos = next.find(" LATI ");
   if (pos != std::string_view::npos) {
     std::string_view v = next.substr(pos + 6);
     if (!v.empty() && v[0] == 'N') v.remove_prefix(1);
-    place.Latitude.assign(v);
-    if (!v.empty() && v[0] == 'S') place.Latitude[0] = '-';
+    place.latitude.assign(v);
+    if (!v.empty() && v[0] == 'S') place.latitude[0] = '-';
   }
   pos = next.find(" LONG ");
   if (pos != std::string_view::npos) {
     std::string_view v = next.substr(pos + 6);
     if (!v.empty() && v[0] == 'E') v.remove_prefix(1);
-    place.Longitude.assign(v);
-    if (!v.empty() && v[0] == 'W') place.Longitude[0] = '-';
+    place.longitude.assign(v);
+    if (!v.empty() && v[0] == 'W') place.longitude[0] = '-';
   }
 }
 
 template <class Lines>
-void getPlace(Lines& lines, std::size_t index, TPlace& place) {
-  place.Name.clear();
-  place.Latitude.clear();
-  place.Longitude.clear();
+void getPlace(Lines& lines, std::size_t index, Place& place) {
+  place.name.clear();
+  place.latitude.clear();
+  place.longitude.clear();
   const std::string_view line = zel::trimmed(lines.at(index));
   const std::size_t plac = line.find(" PLAC ");
   if (plac == std::string_view::npos) return;
   std::size_t sp = line.find(' ');
   if (sp == std::string_view::npos || sp == 0 || line[0] < '0' || line[0] > '9') return;
   const std::int64_t level = requireLevel(line);
-  place.Name.assign(line.substr(plac + 6));
+  place.name.assign(line.substr(plac + 6));
   for (std::size_t i = index + 1;; ++i) {
     std::string_view next = zel::trimmed(lines.at(i));
     if (requireLevel(next) <= level) break;
-    Take_Coordinates(next, place);
+    takeCoordinates(next, place);
   }
 }
 
@@ -294,7 +294,7 @@ class TagPath {
   bool enter(std::int64_t level, std::string_view tag) {
     while (!entries_.empty() && entries_.back().level >= level) entries_.pop_back();
     const bool parentSkips = !entries_.empty() && entries_.back().level == level - 1 && entries_.back().skipsPlaces;
-    entries_.push_back({level, Is_Tag(tag, "EVEN") || Is_Tag(tag, "OCCU")});
+    entries_.push_back({level, isTag(tag, "EVEN") || isTag(tag, "OCCU")});
     return parentSkips;
   }
   // What enter would return, without recording the line.
@@ -321,21 +321,21 @@ void setText(zel::MemTable& table, std::size_t row, int field, std::string_view 
 
 }  // namespace
 
-TGEDCOM_Lines Split_GEDCOM_Lines(std::string_view data) {
-  TGEDCOM_Lines lines;
+GedcomLines splitGedcomLines(std::string_view data) {
+  GedcomLines lines;
   LineScanner scan(data);
   std::string_view line;
   while (scan.next(line)) lines.push_back(line);
   return lines;
 }
 
-std::size_t Count_GEDCOM_Lines(std::string_view data) {
+std::size_t countGedcomLines(std::string_view data) {
   LineEndCounter counter;
   counter.add(data.data(), data.size());
   return counter.lines();
 }
 
-std::string_view Cut_To_Field_Size(std::string_view text, std::size_t size) {
+std::string_view cutToFieldSize(std::string_view text, std::size_t size) {
   if (text.size() <= size) return text;
   if (!zel::isValidUtf8(text)) return text.substr(0, size);
   std::size_t n = size;
@@ -343,7 +343,7 @@ std::string_view Cut_To_Field_Size(std::string_view text, std::size_t size) {
   return text.substr(0, n);
 }
 
-void Get_Place_From_GEDCOM(const TGEDCOM_Lines& lines, std::size_t index, TPlace& place) {
+void getPlaceFromGedcom(const GedcomLines& lines, std::size_t index, Place& place) {
   VectorLines v{lines};
   getPlace(v, index, place);
 }
@@ -385,11 +385,11 @@ QString notGedcomReason(const std::string& fileName) {
   std::string_view text(head);
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   while (!text.empty()) {
-    const char* e = Find_Line_End(text.data(), text.data() + text.size());
+    const char* e = findLineEnd(text.data(), text.data() + text.size());
     const std::string_view line = zel::trimmed(text.substr(0, static_cast<std::size_t>(e - text.data())));
     if (!line.empty()) {
-      if (Split_GEDCOM_Line(line).level >= 0) return {};
-      return tr("its first line is no GEDCOM line: %1").arg(zel::toQString(Cut_To_Field_Size(line, 80)));
+      if (splitGedcomLine(line).level >= 0) return {};
+      return tr("its first line is no GEDCOM line: %1").arg(zel::toQString(cutToFieldSize(line, 80)));
     }
     text.remove_prefix(std::min(text.size(), static_cast<std::size_t>(e - text.data()) + 1));
   }
@@ -400,10 +400,10 @@ QString notGedcomReason(const std::string& fileName) {
 // processed once the lines it looks ahead at (the NAME line of an individual, the lines
 // below a place) are in the block too, otherwise the caller passes the rest again with the
 // next block.
-class Place_Reader {
+class PlaceReader {
  public:
-  Place_Reader(const TLoad_Target& target, PlaceIndex& index, TLoad_Progress* progress)
-      : target_(target), table_(target.Places), index_(index), progress_(progress),
+  PlaceReader(const LoadTarget& target, PlaceIndex& index, LoadProgress* progress)
+      : target_(target), table_(target.places), index_(index), progress_(progress),
         fPlace_(table_.field("GEDCOM_PLAC")), fLatitude_(table_.field("latitude")),
         fLongitude_(table_.field("longitude")) {}
 
@@ -440,11 +440,11 @@ class Place_Reader {
     std::string_view text;  // trimmed
     const char* next;       // start of the next line
   };
-  enum class Ahead { Ok, Need_More, Past_End };
+  enum class Ahead { Ok, NeedMore, PastEnd };
 
   // The line that starts at p; false when its end is not in the data yet.
   bool lineAt(const char* p, Line& line) const {
-    const char* e = Find_Line_End(p, end_);
+    const char* e = findLineEnd(p, end_);
     const char* next;
     if (e == end_) {
       if (!last_) return false;
@@ -462,8 +462,8 @@ class Place_Reader {
   // The next line after `from` that is not blank.
   Ahead nextLine(const char* from, Line& line) const {
     for (const char* p = from;;) {
-      if (p >= end_) return last_ ? Ahead::Past_End : Ahead::Need_More;
-      if (!lineAt(p, line)) return Ahead::Need_More;
+      if (p >= end_) return last_ ? Ahead::PastEnd : Ahead::NeedMore;
+      if (!lineAt(p, line)) return Ahead::NeedMore;
       if (!line.text.empty()) return Ahead::Ok;
       p = line.next;
     }
@@ -473,8 +473,8 @@ class Place_Reader {
     ++failures_;
     const QString row = QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(row_)));
     if (firstFailures_.size() < 5) firstFailures_.emplace_back(row_, std::string(text));
-    if (TStatus_Sink* log = progress_ ? progress_->Status_Log() : nullptr)
-      log->Add_Line(tr("Error in row: ") + row + " - " + tr("Data: ") + zel::toQString(text));
+    if (StatusSink* log = progress_ ? progress_->statusLog() : nullptr)
+      log->addLine(tr("Error in row: ") + row + " - " + tr("Data: ") + zel::toQString(text));
   }
 
   // False when the line needs lines that are not in the data yet (nothing is changed then).
@@ -484,7 +484,7 @@ class Place_Reader {
       countRow();
       return true;
     }
-    TGEDCOM_Line_Parts parts = Split_GEDCOM_Line(text);
+    GedcomLineParts parts = splitGedcomLine(text);
     if (parts.level < 0) {
       fail(text);
       countRow();
@@ -492,14 +492,14 @@ class Place_Reader {
     }
     std::string_view tag = parts.tag;
     bool individual = false;
-    if (parts.level == 0 && !Is_Tag(tag, "HEAD") && !Is_Tag(tag, "TRLR")) {
+    if (parts.level == 0 && !isTag(tag, "HEAD") && !isTag(tag, "TRLR")) {
       // A record: the record type stands as the tag.
       individual = !tag.empty() && tag.front() == '@' && tag.back() == '@';
       const std::string_view v = parts.value;
       tag = v.substr(0, v.find(' '));
-      individual = individual && Is_Tag(tag, "INDI");
+      individual = individual && isTag(tag, "INDI");
     }
-    const bool place = parts.level > 0 && Is_Tag(tag, "PLAC") && !parts.value.empty() && !path_.parentSkips(parts.level);
+    const bool place = parts.level > 0 && isTag(tag, "PLAC") && !parts.value.empty() && !path_.parentSkips(parts.level);
 
     // Look ahead first, so that a line waiting for more data has changed nothing.
     std::string_view name;
@@ -520,42 +520,42 @@ class Place_Reader {
         from = next.next;
       }
     } else if (place) {
-      place_.Latitude.clear();
-      place_.Longitude.clear();
+      place_.latitude.clear();
+      place_.longitude.clear();
       Line next;
       for (const char* from = line.next;;) {
         ahead = nextLine(from, next);
         if (ahead != Ahead::Ok) break;
-        const long long level = Split_GEDCOM_Line(next.text).level;
+        const long long level = splitGedcomLine(next.text).level;
         if (level < 0) {
-          ahead = Ahead::Past_End;  // a line without level ends the scan with an error
+          ahead = Ahead::PastEnd;  // a line without level ends the scan with an error
           break;
         }
         if (level <= parts.level) break;
-        Take_Coordinates(next.text, place_);
+        takeCoordinates(next.text, place_);
         from = next.next;
       }
     }
-    if (ahead == Ahead::Need_More) return false;
+    if (ahead == Ahead::NeedMore) return false;
 
     path_.enter(parts.level, tag);
     if (individual) {
       ++individuals_;
-      if (progress_ && individuals_ % 100 == 0) progress_->Founded_Individuals(individuals_);
+      if (progress_ && individuals_ % 100 == 0) progress_->foundedIndividuals(individuals_);
       if (nameFound && name != currentName_) {
         currentName_.assign(name);
         havePerson_ = false;
-        target_.Pairs.Prefetch_Person(currentName_);
+        target_.pairs.prefetchPerson(currentName_);
       }
       else if (ahead != Ahead::Ok)
         fail(text);
     } else if (place) {
       ++places_;
-      if (progress_ && places_ % 100 == 0) progress_->Founded_Places(places_);
+      if (progress_ && places_ % 100 == 0) progress_->foundedPlaces(places_);
       if (ahead != Ahead::Ok)
         fail(text);
       else
-        addPlace(Place_Text_Of(parts.value));
+        addPlace(placeTextOf(parts.value));
     }
     countRow();
     return true;
@@ -563,20 +563,20 @@ class Place_Reader {
 
   void countRow() {
     if (progress_ && --untilShown_ == 0) {
-      progress_->Processed_Rows(row_);
+      progress_->processedRows(row_);
       untilShown_ = 100;
     }
     ++row_;
   }
 
   void addPlace(std::string_view placeText) {
-    const std::string_view latitude = Cut_To_Field_Size(place_.Latitude, kCoordinateFieldSize);
-    const std::string_view longitude = Cut_To_Field_Size(place_.Longitude, kCoordinateFieldSize);
+    const std::string_view latitude = cutToFieldSize(place_.latitude, KCoordinateFieldSize);
+    const std::string_view longitude = cutToFieldSize(place_.longitude, KCoordinateFieldSize);
     const std::uint64_t hash = zel::hashText(placeText);
     PlaceEntry* found = index_.find(placeText, hash);
-    if (!found && placeText.size() > Place_Field_Size) {
+    if (!found && placeText.size() > PlaceFieldSize) {
       // A record of an earlier version that holds the text cut to the field.
-      const std::string_view cut = Cut_To_Field_Size(placeText, Place_Field_Size);
+      const std::string_view cut = cutToFieldSize(placeText, PlaceFieldSize);
       found = index_.find(cut);
       if (found) placeText = cut;
     }
@@ -591,18 +591,18 @@ class Place_Reader {
       if (!longitude.empty()) setText(table_, found->row, fLongitude_, longitude);
     }
     PlaceEntry& entry = *found;
-    if (entry.pairPlace == PlaceEntry::kNoPairPlace) entry.pairPlace = target_.Pairs.Place_Number(placeText);
+    if (entry.pairPlace == PlaceEntry::KNoPairPlace) entry.pairPlace = target_.pairs.placeNumber(placeText);
     if (!havePerson_) {
-      person_ = target_.Pairs.Person_Number(currentName_);
+      person_ = target_.pairs.personNumber(currentName_);
       havePerson_ = true;
     }
-    target_.Pairs.Add_Pair_Later(entry.pairPlace, person_);
+    target_.pairs.addPairLater(entry.pairPlace, person_);
   }
 
-  const TLoad_Target& target_;
+  const LoadTarget& target_;
   zel::MemTable& table_;
   PlaceIndex& index_;
-  TLoad_Progress* progress_;
+  LoadProgress* progress_;
   const int fPlace_, fLatitude_, fLongitude_;
   const char* begin_ = nullptr;
   const char* end_ = nullptr;
@@ -617,12 +617,12 @@ class Place_Reader {
   std::uint32_t person_ = 0;  // number of currentName_ in the pair list
   bool havePerson_ = false;
   TagPath path_;
-  TPlace place_;
+  Place place_;
 };
 
 }  // namespace
 
-int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, TLoad_Progress* progress,
+int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, LoadProgress* progress,
                        const GedcomLoadOptions& options) {
   const std::size_t blockSize = std::max<std::size_t>(options.blockSize, 1);
   if (!zel::fileExists(fileName)) {
@@ -639,10 +639,10 @@ int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, 
   }
 
   // The table holds the places of every earlier load.
-  zel::MemTable& table = target.Places;
+  zel::MemTable& table = target.places;
   if (!table.active()) table.open();
   table.emptyTable();
-  if (zel::fileExists(target.Table_File)) zel::loadTableFromFile(table, target.Table_File, target.Format);
+  if (zel::fileExists(target.tableFile)) zel::loadTableFromFile(table, target.tableFile, target.format);
   const int fPlace = table.field("GEDCOM_PLAC");
 
   PlaceIndex index;
@@ -654,11 +654,11 @@ int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, 
   }
 
   const std::size_t rows = countFileLines(fileName, blockSize);
-  if (progress) progress->Rows_Read(rows);
+  if (progress) progress->rowsRead(rows);
 
   // The file in blocks through one buffer, which grows only for lines that look further
   // ahead than a block holds.
-  Place_Reader reader(target, index, progress);
+  PlaceReader reader(target, index, progress);
   {
     FileHandle f{openForReading(fileName)};
     std::size_t capacity = blockSize;
@@ -680,8 +680,8 @@ int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, 
     }
   }
 
-  zel::saveTableToFile(table, target.Table_File, target.Format);
-  if (progress) progress->Processing_Done(rows, reader.individuals(), reader.places());
+  zel::saveTableToFile(table, target.tableFile, target.format);
+  if (progress) progress->processingDone(rows, reader.individuals(), reader.places());
   if (reader.failures() > 0) {
     // One summary for all lines that could not be processed.
     QString text = tr("%1 lines could not be processed and were skipped:")
@@ -690,17 +690,17 @@ int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target, 
       text += "\n" + tr("Error in row: ") + QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(row))) +
               " - " + tr("Data: ") + zel::toQString(data);
     if (reader.failures() > reader.firstFailures().size()) text += "\n...";
-    if (TStatus_Sink* log = progress ? progress->Status_Log() : nullptr)
-      log->Add_Line(text.section('\n', 0, 0));
+    if (StatusSink* log = progress ? progress->statusLog() : nullptr)
+      log->addLine(text.section('\n', 0, 0));
     zel::ui().message(nullptr, zel::MsgType::Information, text);
   }
   return 0;
 }
 
-int Load_GEDCOM_Places(AppContext& context, const std::string& fileName, TLoad_Progress* progress) {
-  TDM& dm = context.dataModule;
-  return Load_GEDCOM_Places(fileName,
-                            TLoad_Target{dm.T_GEDCOM_Places, dm.CSV_T_GEDCOM_Places,
-                                         context.folders.data + T_GEDCOM_Places_File_Name, context.placePersons},
+int loadGedcomPlaces(AppContext& context, const std::string& fileName, LoadProgress* progress) {
+  PlaceTables& dm = context.dataModule;
+  return loadGedcomPlaces(fileName,
+                            LoadTarget{dm.gedcomPlaces, dm.csvTGedcomPlaces,
+                                         context.folders.data + TGedcomPlacesFileName, context.placePersons},
                             progress);
 }

@@ -7,53 +7,53 @@
 #include <vector>
 
 class QString;
-class TStatus_Sink;
-class TPlace_Person_List;
+class StatusSink;
+class PlacePersonList;
 struct AppContext;
-struct TPlace;  // Records.h
+struct Place;  // Records.h
 namespace zel {
 class MemTable;
 struct CsvFormat;
 }  // namespace zel
 
 // Size of the blocks in which a GEDCOM file is read, unless the options name another.
-inline constexpr std::size_t Default_GEDCOM_Block_Size = std::size_t{1} << 20;
+inline constexpr std::size_t DefaultGedcomBlockSize = std::size_t{1} << 20;
 
 // Options of a load run.
 struct GedcomLoadOptions {
-  std::size_t blockSize = Default_GEDCOM_Block_Size;  // 0 reads as 1
+  std::size_t blockSize = DefaultGedcomBlockSize;  // 0 reads as 1
 };
 
 // The lines of a GEDCOM file as views into its bytes. A line ends at CR LF, LF or CR.
-using TGEDCOM_Lines = std::vector<std::string_view>;
-TGEDCOM_Lines Split_GEDCOM_Lines(std::string_view data);
-// The number of lines Split_GEDCOM_Lines gives, without keeping them.
-std::size_t Count_GEDCOM_Lines(std::string_view data);
+using GedcomLines = std::vector<std::string_view>;
+GedcomLines splitGedcomLines(std::string_view data);
+// The number of lines splitGedcomLines gives, without keeping them.
+std::size_t countGedcomLines(std::string_view data);
 
 // What a load reports while it works. The load dialog shows it; a load without a window
 // passes none.
-class TLoad_Progress {
+class LoadProgress {
  public:
-  virtual ~TLoad_Progress() = default;
+  virtual ~LoadProgress() = default;
   // The file has been read: its number of lines.
-  virtual void Rows_Read(std::size_t rows) = 0;
+  virtual void rowsRead(std::size_t rows) = 0;
   // Counters while processing (every hundredth line, individual and place).
-  virtual void Processed_Rows(std::size_t row) = 0;
-  virtual void Founded_Individuals(std::size_t count) = 0;
-  virtual void Founded_Places(std::size_t count) = 0;
+  virtual void processedRows(std::size_t row) = 0;
+  virtual void foundedIndividuals(std::size_t count) = 0;
+  virtual void foundedPlaces(std::size_t count) = 0;
   // Where the lines that cannot be processed are listed, one log line each; none by default.
-  virtual TStatus_Sink* Status_Log() { return nullptr; }
+  virtual StatusSink* statusLog() { return nullptr; }
   // All lines processed and the place table written.
-  virtual void Processing_Done(std::size_t rows, std::size_t individuals, std::size_t places) = 0;
+  virtual void processingDone(std::size_t rows, std::size_t individuals, std::size_t places) = 0;
 };
 
 // Where a load puts its results: the place table, the format and file it is read from and
 // written to, and the list of place and individual pairs.
-struct TLoad_Target {
-  zel::MemTable& Places;
-  const zel::CsvFormat& Format;
-  std::string Table_File;
-  TPlace_Person_List& Pairs;
+struct LoadTarget {
+  zel::MemTable& places;
+  const zel::CsvFormat& format;
+  std::string tableFile;
+  PlacePersonList& pairs;
 };
 
 // Collects the places of the GEDCOM file. Returns 0 after a load, 1 when the file does not
@@ -62,19 +62,19 @@ struct TLoad_Target {
 // Blank lines are skipped. A line that cannot be processed is listed in the progress's status
 // log with its row number and text, the load goes on with the next line, and one message at
 // the end sums these lines up. A place text is stored whole, without the blanks at its end.
-int Load_GEDCOM_Places(const std::string& fileName, const TLoad_Target& target,
-                       TLoad_Progress* progress = nullptr, const GedcomLoadOptions& options = {});
+int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target,
+                       LoadProgress* progress = nullptr, const GedcomLoadOptions& options = {});
 
-// The same on the context's T_GEDCOM_Places, its file in the data folder through
-// CSV_T_GEDCOM_Places, and the context's place-person list.
-int Load_GEDCOM_Places(AppContext& context, const std::string& fileName, TLoad_Progress* progress = nullptr);
+// The same on the context's gedcomPlaces, its file in the data folder through
+// csvTGedcomPlaces, and the context's place-person list.
+int loadGedcomPlaces(AppContext& context, const std::string& fileName, LoadProgress* progress = nullptr);
 
 // Fills the place from the PLAC line at `index` and the LATI and LONG lines below it
 // (N and E dropped, S and W turned into a minus sign). Leaves it empty when the line is no
 // PLAC line. Throws std::runtime_error when the lines below it run past the end of the file
 // or one of them has no numeric level.
-void Get_Place_From_GEDCOM(const TGEDCOM_Lines& lines, std::size_t index, TPlace& place);
+void getPlaceFromGedcom(const GedcomLines& lines, std::size_t index, Place& place);
 
 // A text cut to at most `size` bytes, as the place table stores it; a text that is valid
 // UTF-8 is not cut inside a character.
-std::string_view Cut_To_Field_Size(std::string_view text, std::size_t size);
+std::string_view cutToFieldSize(std::string_view text, std::size_t size);

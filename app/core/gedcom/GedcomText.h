@@ -10,19 +10,19 @@
 
 // Size of the place field of the place tables. Tables of earlier versions hold longer place
 // texts cut to it, so a longer text is also looked for in that form.
-inline constexpr std::size_t Place_Field_Size = 200;
+inline constexpr std::size_t PlaceFieldSize = 200;
 
 // The place text of a PLAC line from the text after its tag and one blank: without the
 // blanks and control characters at its end (the loader reads trimmed lines, so a place line
 // that ends in a blank names the same place as one without it). Never cut: the place table
 // keeps long texts whole.
-inline std::string_view Place_Text_Of(std::string_view afterTag) {
+inline std::string_view placeTextOf(std::string_view afterTag) {
   while (!afterTag.empty() && static_cast<unsigned char>(afterTag.back()) <= ' ') afterTag.remove_suffix(1);
   return afterTag;
 }
 
 // The first CR or LF at or after p, or end.
-inline const char* Find_Line_End(const char* p, const char* end) {
+inline const char* findLineEnd(const char* p, const char* end) {
 #ifdef __SSE2__
   const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
   for (; end - p >= 16; p += 16) {
@@ -38,7 +38,7 @@ inline const char* Find_Line_End(const char* p, const char* end) {
 }
 
 // Number of set bits of a 16-bit mask, without a popcount instruction.
-inline unsigned Bits_Set16(unsigned x) {
+inline unsigned bitsSet16(unsigned x) {
   x = x - ((x >> 1) & 0x5555u);
   x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
   x = (x + (x >> 4)) & 0x0F0Fu;
@@ -48,13 +48,13 @@ inline unsigned Bits_Set16(unsigned x) {
 // A GEDCOM line split into level, tag and value. The level is the whole number before the
 // first blank (leading blanks ignored); the tag follows after any number of blanks and ends
 // at the next blank; the value is the rest after the tag and one blank.
-struct TGEDCOM_Line_Parts {
+struct GedcomLineParts {
   long long level = -1;  // -1: the line does not begin with a level number
   std::string_view tag;
   std::string_view value;
 };
-inline TGEDCOM_Line_Parts Split_GEDCOM_Line(std::string_view trimmed) {
-  TGEDCOM_Line_Parts r;
+inline GedcomLineParts splitGedcomLine(std::string_view trimmed) {
+  GedcomLineParts r;
   const char* p = trimmed.data();
   const char* const end = p + trimmed.size();
   while (p < end && static_cast<unsigned char>(*p) <= ' ') ++p;
@@ -76,6 +76,6 @@ inline TGEDCOM_Line_Parts Split_GEDCOM_Line(std::string_view trimmed) {
 }
 
 // Whether a tag is the four letters given (a cheap compare for the tags the code looks for).
-inline bool Is_Tag(std::string_view tag, const char (&four)[5]) {
+inline bool isTag(std::string_view tag, const char (&four)[5]) {
   return tag.size() == 4 && tag[0] == four[0] && tag[1] == four[1] && tag[2] == four[2] && tag[3] == four[3];
 }

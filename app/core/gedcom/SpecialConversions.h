@@ -15,54 +15,54 @@
 #include "app/core/data/Records.h"
 
 // Results of the three runs.
-enum TSpecial_Result : int {
-  Special_Done = 0,
-  Special_Refused = 1,  // a check failed; nothing was cleared or written
+enum SpecialResult : int {
+  SpecialDone = 0,
+  SpecialRefused = 1,  // a check failed; nothing was cleared or written
 };
 
 // --- Line conversions -------------------------------------------------------------------
 
 // A level-1 ORDI event line: after optional leading blanks "1 ORDI", then the end of the
 // line or a blank.
-bool Is_ORDI_Line(std::string_view line);
+bool isOrdiLine(std::string_view line);
 // The line with its ORDI tag made MARR; everything else of the line kept as it is.
-std::string ORDI_To_MARR_Line(std::string_view line);
+std::string ordiToMarrLine(std::string_view line);
 
-struct TCall_Name_Codes {
-  std::string Quote;      // the call-name quote, one character
-  std::string StartCode;  // put in place of the opening quote
-  std::string EndCode;    // put in place of the closing quote
-  bool FirstPosition = false;
+struct CallNameCodes {
+  std::string quote;      // the call-name quote, one character
+  std::string startCode;  // put in place of the opening quote
+  std::string endCode;    // put in place of the closing quote
+  bool firstPosition = false;
 };
 
 // A name line that holds the quote: after optional leading blanks "1 NAME" or "2 GIVN",
 // then the end of the line or a blank; and the quote somewhere in the line.
-bool Is_Call_Name_Line(std::string_view line, std::string_view quote);
+bool isCallNameLine(std::string_view line, std::string_view quote);
 // Marks the quoted call names of a name line. Each quoted name is enclosed in the codes;
 // a quoted name that repeats a given name before it disappears and that given name is
-// marked; with FirstPosition the marked name moves right behind the tag. A quote of more
+// marked; with firstPosition the marked name moves right behind the tag. A quote of more
 // than one character never matches; a quote left open at the end of the line stays as it is.
 // In a line that is not UTF-8 (a Windows-1252 file) the quote and the codes are looked for
 // and written in their Windows-1252 form.
-std::string Mark_Call_Name(std::string_view line, const TCall_Name_Codes& codes);
+std::string markCallName(std::string_view line, const CallNameCodes& codes);
 
 // A code as an RTF writer puts it into the document: "\", "{" and "}" escaped.
-std::string RTF_Escaped(std::string_view text);
+std::string rtfEscaped(std::string_view text);
 // The line with every start code (letter case ignored) replaced by "\ul " and then every
 // end code by "\ulnone ". An empty code replaces nothing.
-std::string Underline_RTF_Line(std::string_view line, std::string_view startCode, std::string_view endCode);
+std::string underlineRtfLine(std::string_view line, std::string_view startCode, std::string_view endCode);
 
 // --- Runs ---------------------------------------------------------------------------------
-// Each takes the parameters of the main window (SourceFile, DestinationFile for the
-// preparation only, StatusMemo, CallNameQuote, StartCode, EndCode, FirstPosition), logs to
+// Each takes the parameters of the main window (sourceFile, destinationFile for the
+// preparation only, statusMemo, callNameQuote, startCode, endCode, firstPosition), logs to
 // the status memo (none when null) and ends with the closing message. A failed check shows
-// an error box and returns Special_Refused. Errors of reading and writing propagate as
+// an error box and returns SpecialRefused. Errors of reading and writing propagate as
 // exceptions; the destination is then left as it was.
 
 // Destination: the source name with "_MARR" before its ".ged".
-int Convert_ORDI_To_MARR(const TConvert_Parameters& P);
-// Destination: DestinationFile when it names an existing file, else the source name with
+int convertOrdiToMarr(const ConvertParameters& p);
+// Destination: destinationFile when it names an existing file, else the source name with
 // "_PreparedUnderlining" before its ".ged".
-int Prepare_Call_Name_Underlining(const TConvert_Parameters& P);
+int prepareCallNameUnderlining(const ConvertParameters& p);
 // Destination: the RTF file's name with "_Underlined" before its ".rtf".
-int Underline_RTF(const TConvert_Parameters& P);
+int underlineRtf(const ConvertParameters& p);

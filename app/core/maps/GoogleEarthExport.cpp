@@ -27,99 +27,99 @@ double coordinate(const std::string& text) {
 
 }  // namespace
 
-std::string GE_Icon_Number(std::int64_t n) {
+std::string geIconNumber(std::int64_t n) {
   if (n >= 100) return "01";
   if (n < 10) return "0" + std::to_string(n);
   return std::to_string(n);
 }
 
-double GE_Adjust(double v) {
+double geAdjust(double v) {
   const double whole = std::trunc(v);
   return whole + (v - whole) * 0.9965;
 }
 
-void Add_Map_Overlay(AppContext& context, std::int32_t ArchivID) {
-  zel::MemTable& index = context.dataModule.T_Maps_Archives_Index;
+void addMapOverlay(AppContext& context, std::int32_t archiveId) {
+  zel::MemTable& index = context.dataModule.mapsArchivesIndex;
   const int idField = index.fieldIndex("ArchivID");
   if (idField < 0) return;
-  std::optional<std::size_t> row = index.locate(idField, zel::Value{static_cast<std::int64_t>(ArchivID)});
+  std::optional<std::size_t> row = index.locate(idField, zel::Value{static_cast<std::int64_t>(archiveId)});
   if (!row) return;
 
-  TKML_GroundOverlay overlay = DefaultGroundOverlay;
+  KmlGroundOverlay overlay = DefaultGroundOverlay;
   overlay.opacity = 80;
   overlay.color = 0xFFFFFF;
   overlay.visibility = false;
   overlay.name = index.asString(*row, index.field("Description"));
   std::string image = index.asString(*row, index.field("FileName_JPG"));
   if (image == "3537Weissewarthe1906.jpg") image = "Weissewarthe.jpg";
-  overlay.north = GE_Adjust(index.asFloat(*row, index.field("PTLLato")));
-  overlay.south = GE_Adjust(index.asFloat(*row, index.field("PBRLato")));
-  overlay.east = GE_Adjust(index.asFloat(*row, index.field("PBRLono")));
-  overlay.west = GE_Adjust(index.asFloat(*row, index.field("PTLLono")));
+  overlay.north = geAdjust(index.asFloat(*row, index.field("PTLLato")));
+  overlay.south = geAdjust(index.asFloat(*row, index.field("PBRLato")));
+  overlay.east = geAdjust(index.asFloat(*row, index.field("PBRLono")));
+  overlay.west = geAdjust(index.asFloat(*row, index.field("PTLLono")));
   overlay.rotation = 0;
 
   // The archive list is read again from its file, so an edited list shows at once.
-  zel::MemTable& archives = context.dataModule.T_Maps_Archives;
-  Define_Maps_Archives_Fields(archives);
+  zel::MemTable& archives = context.dataModule.mapsArchives;
+  defineMapsArchivesFields(archives);
   if (!archives.active()) archives.open();
   archives.emptyTable();
-  const std::string listFile = context.folders.data + Maps_Archives_File_Name;
+  const std::string listFile = context.folders.data + MapsArchivesFileName;
   std::string prefix;
   if (zel::fileExists(listFile)) {
-    zel::loadTableFromFile(archives, listFile, context.dataModule.CSV_Maps_Archives);
-    if (auto archive = Archive_Row_Of_Sheet(archives, ArchivID))
+    zel::loadTableFromFile(archives, listFile, context.dataModule.csvMapsArchives);
+    if (auto archive = archiveRowOfSheet(archives, archiveId))
       prefix = archives.asString(*archive, archives.field("Downloadpath"));
   }
   overlay.href = prefix + image;
   GroundOverlay_erstellen(overlay);
 }
 
-std::string Export_Google_Earth(AppContext& context, const std::string& BaseName, const std::vector<TResult_Point>& Results,
-                                bool OpenAfter) {
+std::string exportGoogleEarth(AppContext& context, const std::string& baseName, const std::vector<ResultPoint>& results,
+                                bool openAfter) {
   const std::string& kmlFolder = context.folders.kml;
   if (!zel::forceDirectories(kmlFolder))
     throw std::runtime_error(QCoreApplication::translate("Routinen_GoogleEarthU", "The folder %1 cannot be created.")
                                  .arg(zel::toQString(kmlFolder))
                                  .toStdString());
-  const std::string fileName = kmlFolder + BaseName + ".kml";
+  const std::string fileName = kmlFolder + baseName + ".kml";
   Datei_erstellen(fileName);
   kml_begin();
 
-  TKML_Folder folder = DefaultFolder;
+  KmlFolder folder = DefaultFolder;
   folder.name.clear();
   folder.open = true;
   folder.visibility = true;
   Folder_begin(folder);
 
-  TKML_Style style;
-  GetStyle(style, context.folders.data + GE_Style_File_Base, GE_Placemark_Style, 0);
-  TKML_Document document = DefaultDocument;
-  document.Styles = TKML_Styles{};
-  document.Styles[1] = style;
-  document.Styles[1].IconStyle.ColorStyle.colorKind = 1;
-  document.Styles[1].highlight = true;
-  document.Styles[1].hideLabel = true;
+  KmlStyle style;
+  GetStyle(style, context.folders.data + GeStyleFileBase, GePlacemarkStyle, 0);
+  KmlDocument document = DefaultDocument;
+  document.styles = KmlStyles{};
+  document.styles[1] = style;
+  document.styles[1].iconStyle.colorStyle.colorKind = 1;
+  document.styles[1].highlight = true;
+  document.styles[1].hideLabel = true;
   document.name = "Orte";
   document.visibility = true;
   Document_begin(document);
 
-  for (const TResult_Point& result : Results) {
-    const std::int64_t n = result.Number;
-    TKML_Placemark placemark = DefaultPlacemark;
+  for (const ResultPoint& result : results) {
+    const std::int64_t n = result.number;
+    KmlPlacemark placemark = DefaultPlacemark;
     // The writer escapes the name itself.
-    placemark.name = result.Label;
-    placemark.Style = document.Styles[1];
-    TKML_Style used = placemark.Style;
-    placemark.Point.latitude = coordinate(result.Latitude);
-    placemark.Point.longitude = coordinate(result.Longitude);
-    if (used.IconStyle.href.find("$number") != std::string::npos)
-      used.IconStyle.href = ReplaceAllIgnoreCase(used.IconStyle.href, "$number", GE_Icon_Number(n));
+    placemark.name = result.label;
+    placemark.style = document.styles[1];
+    KmlStyle used = placemark.style;
+    placemark.point.latitude = coordinate(result.latitude);
+    placemark.point.longitude = coordinate(result.longitude);
+    if (used.iconStyle.href.find("$number") != std::string::npos)
+      used.iconStyle.href = replaceAllIgnoreCase(used.iconStyle.href, "$number", geIconNumber(n));
     Placemark_erstellen(placemark, used);
 
     const std::string number = std::to_string(n);
-    for (const TMap_List_Item& sheet : context.mapList) {
+    for (const MapListItem& sheet : context.mapList) {
       if (sheet.resultNumber != number) continue;
-      if (auto id = zel::parseInt(sheet.archivId)) Add_Map_Overlay(context, static_cast<std::int32_t>(*id));
+      if (auto id = zel::parseInt(sheet.archiveId)) addMapOverlay(context, static_cast<std::int32_t>(*id));
     }
   }
 
@@ -127,7 +127,7 @@ std::string Export_Google_Earth(AppContext& context, const std::string& BaseName
   Folder_end(folder);
   kml_end();
   Datei_schliessen();
-  if (OpenAfter && !zel::ui().shellOpen(QString::fromStdString(fileName)))
+  if (openAfter && !zel::ui().shellOpen(QString::fromStdString(fileName)))
     zel::ui().message(nullptr, zel::MsgType::Warning,
                       QCoreApplication::translate("Routinen_GoogleEarthU",
                                                   "No program opened the Google Earth file:\n%1\n\nPlease install a "

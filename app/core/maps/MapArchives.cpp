@@ -48,7 +48,7 @@ std::string describeFailure(const std::string& fileName, const std::exception& e
 
 }  // namespace
 
-void Define_Maps_Archives_Fields(MemTable& table) {
+void defineMapsArchivesFields(MemTable& table) {
   if (table.fieldCount() > 0) return;
   table.setFieldDefs({
       field("Archive_ID", FieldType::Integer),
@@ -60,7 +60,7 @@ void Define_Maps_Archives_Fields(MemTable& table) {
   });
 }
 
-void Define_Maps_Archives_Index_Fields(MemTable& table) {
+void defineMapsArchivesIndexFields(MemTable& table) {
   if (table.fieldCount() > 0) return;
   table.setFieldDefs({
       field("ArchivID", FieldType::Integer),     field("FileName_JPG", FieldType::String, 70),
@@ -77,29 +77,29 @@ void Define_Maps_Archives_Index_Fields(MemTable& table) {
   });
 }
 
-std::int64_t Archive_Of_Sheet(std::int64_t archivId) { return archivId / 100000; }
+std::int64_t archiveOfSheet(std::int64_t archiveId) { return archiveId / 100000; }
 
-std::optional<std::size_t> Archive_Row_Of_Sheet(const MemTable& archives, std::int64_t archivId) {
+std::optional<std::size_t> archiveRowOfSheet(const MemTable& archives, std::int64_t archiveId) {
   int f = archives.fieldIndex("Archive_ID");
   if (f < 0) return std::nullopt;
-  return archives.locate(f, zel::Value{Archive_Of_Sheet(archivId)});
+  return archives.locate(f, zel::Value{archiveOfSheet(archiveId)});
 }
 
-void Load_Map_Index_File(MemTable& index, const zel::CsvFormat& indexFormat, const std::string& fileName) {
+void loadMapIndexFile(MemTable& index, const zel::CsvFormat& indexFormat, const std::string& fileName) {
   zel::loadTableFromFile(index, fileName, indexFormat);
 }
 
-TMaps_Archives_Load_Report Load_Maps_Archives_From(MemTable& archives, const zel::CsvFormat& archivesFormat,
+MapsArchivesLoadReport loadMapsArchivesFrom(MemTable& archives, const zel::CsvFormat& archivesFormat,
                                                    MemTable& index, const zel::CsvFormat& indexFormat,
                                                    const std::string& dataFolder) {
-  TMaps_Archives_Load_Report report;
+  MapsArchivesLoadReport report;
   std::string folder = dataFolder;
   if (!folder.empty() && folder.back() != '/') folder += '/';
 
-  Define_Maps_Archives_Fields(archives);
+  defineMapsArchivesFields(archives);
   if (!archives.active()) archives.open();
   archives.emptyTable();
-  std::string listFile = folder + Maps_Archives_File_Name;
+  std::string listFile = folder + MapsArchivesFileName;
   if (zel::fileExists(listFile)) {
     report.archiveListFound = true;
     try {
@@ -109,15 +109,15 @@ TMaps_Archives_Load_Report Load_Maps_Archives_From(MemTable& archives, const zel
     }
   }
 
-  Define_Maps_Archives_Index_Fields(index);
+  defineMapsArchivesIndexFields(index);
   if (!index.active()) index.open();
   index.emptyTable();
   std::vector<std::string> folderProblems =
-      zel::searchFiles(folder, Maps_Archives_Index_Mask, true, [&](const zel::FoundFile& found) {
-        if (found.name == Maps_Archives_File_Name) return;
+      zel::searchFiles(folder, MapsArchivesIndexMask, true, [&](const zel::FoundFile& found) {
+        if (found.name == MapsArchivesFileName) return;
         std::string fileName = found.path();
         try {
-          Load_Map_Index_File(index, indexFormat, fileName);
+          loadMapIndexFile(index, indexFormat, fileName);
           report.indexFiles.push_back(fileName);
         } catch (const std::exception& e) {
           report.problems.push_back(describeFailure(fileName, e));
@@ -137,13 +137,13 @@ TMaps_Archives_Load_Report Load_Maps_Archives_From(MemTable& archives, const zel
 // every sheet finds.
 
 namespace {
-constexpr int kMinLevel = -20;  // cells of about 1e-6 degrees
-constexpr int kMaxLevel = 9;    // cells of 512 degrees
-constexpr double kCellClamp = 4611686018427387904.0;  // 2^62
+constexpr int KMinLevel = -20;  // cells of about 1e-6 degrees
+constexpr int KMaxLevel = 9;    // cells of 512 degrees
+constexpr double KCellClamp = 4611686018427387904.0;  // 2^62
 
 std::int64_t cellOf(double x, int level) {
   double c = std::floor(std::ldexp(x, -level));
-  return static_cast<std::int64_t>(std::clamp(c, -kCellClamp, kCellClamp));
+  return static_cast<std::int64_t>(std::clamp(c, -KCellClamp, KCellClamp));
 }
 
 struct CellKey {
@@ -161,7 +161,7 @@ struct CellKeyHash {
 };
 }  // namespace
 
-struct TMap_Sheet_Finder::Impl {
+struct MapSheetFinder::Impl {
   const MemTable* table = nullptr;
   std::size_t recordCount = 0;
   std::vector<Box> boxes;                                  // in row order
@@ -170,23 +170,23 @@ struct TMap_Sheet_Finder::Impl {
   std::vector<std::uint32_t> large;                        // box indexes, ascending
 };
 
-TMap_Sheet_Finder::TMap_Sheet_Finder() : impl_(std::make_unique<Impl>()) {}
-TMap_Sheet_Finder::~TMap_Sheet_Finder() = default;
-TMap_Sheet_Finder::TMap_Sheet_Finder(TMap_Sheet_Finder&&) noexcept = default;
-TMap_Sheet_Finder& TMap_Sheet_Finder::operator=(TMap_Sheet_Finder&&) noexcept = default;
+MapSheetFinder::MapSheetFinder() : impl_(std::make_unique<Impl>()) {}
+MapSheetFinder::~MapSheetFinder() = default;
+MapSheetFinder::MapSheetFinder(MapSheetFinder&&) noexcept = default;
+MapSheetFinder& MapSheetFinder::operator=(MapSheetFinder&&) noexcept = default;
 
-void TMap_Sheet_Finder::Clear() { *impl_ = Impl{}; }
+void MapSheetFinder::clear() { *impl_ = Impl{}; }
 
-bool TMap_Sheet_Finder::Built_For(const MemTable& index) const {
+bool MapSheetFinder::builtFor(const MemTable& index) const {
   return impl_->table == &index && impl_->recordCount == index.recordCount();
 }
 
-void TMap_Sheet_Finder::Build(const MemTable& index) {
+void MapSheetFinder::build(const MemTable& index) {
   Impl next;
   next.table = &index;
   next.recordCount = index.recordCount();
   BoxFields f(index);
-  std::vector<bool> levelUsed(kMaxLevel - kMinLevel + 1, false);
+  std::vector<bool> levelUsed(KMaxLevel - KMinLevel + 1, false);
   for (std::size_t row = 0; row < index.recordCount(); ++row) {
     if (index.isNullAt(row, f.north) || index.isNullAt(row, f.south) || index.isNullAt(row, f.west) ||
         index.isNullAt(row, f.east))
@@ -199,15 +199,15 @@ void TMap_Sheet_Finder::Build(const MemTable& index) {
     next.boxes.push_back(b);
 
     double size = std::max(b.north - b.south, b.east - b.west);
-    if (!(size <= std::ldexp(1.0, kMaxLevel))) {
+    if (!(size <= std::ldexp(1.0, KMaxLevel))) {
       next.large.push_back(boxIndex);
       continue;
     }
-    int level = kMinLevel;
-    if (size > std::ldexp(1.0, kMinLevel)) {
+    int level = KMinLevel;
+    if (size > std::ldexp(1.0, KMinLevel)) {
       int exp = 0;
       std::frexp(size, &exp);  // size <= 2^exp
-      level = std::clamp(exp, kMinLevel, kMaxLevel);
+      level = std::clamp(exp, KMinLevel, KMaxLevel);
     }
     std::int64_t x0 = cellOf(b.west, level), x1 = cellOf(b.east, level);
     std::int64_t y0 = cellOf(b.south, level), y1 = cellOf(b.north, level);
@@ -215,16 +215,16 @@ void TMap_Sheet_Finder::Build(const MemTable& index) {
       next.large.push_back(boxIndex);
       continue;
     }
-    levelUsed[level - kMinLevel] = true;
+    levelUsed[level - KMinLevel] = true;
     for (std::int64_t x = x0; x <= x1; ++x)
       for (std::int64_t y = y0; y <= y1; ++y) next.cells[CellKey{x, y, level}].push_back(boxIndex);
   }
-  for (int l = kMinLevel; l <= kMaxLevel; ++l)
-    if (levelUsed[l - kMinLevel]) next.levels.push_back(l);
+  for (int l = KMinLevel; l <= KMaxLevel; ++l)
+    if (levelUsed[l - KMinLevel]) next.levels.push_back(l);
   *impl_ = std::move(next);
 }
 
-std::vector<std::size_t> TMap_Sheet_Finder::Rows_At(double longitude, double latitude) const {
+std::vector<std::size_t> MapSheetFinder::rowsAt(double longitude, double latitude) const {
   std::vector<std::size_t> rows;
   if (std::isnan(longitude) || std::isnan(latitude)) return rows;
   const Impl& d = *impl_;
@@ -240,7 +240,7 @@ std::vector<std::size_t> TMap_Sheet_Finder::Rows_At(double longitude, double lat
   return rows;
 }
 
-std::vector<std::size_t> Scan_Maps_For_Position(MemTable& index, double longitude, double latitude) {
+std::vector<std::size_t> scanMapsForPosition(MemTable& index, double longitude, double latitude) {
   BoxFields f(index);
   struct FilterReset {
     MemTable& t;
@@ -255,25 +255,25 @@ std::vector<std::size_t> Scan_Maps_For_Position(MemTable& index, double longitud
   return index.visibleRows();
 }
 
-void Find_Maps_For_Position_In(const MemTable& index, TMap_Sheet_Finder& finder, TMap_List& list, std::int32_t Number,
+void findMapsForPositionIn(const MemTable& index, MapSheetFinder& finder, MapList& list, std::int32_t resultNumber,
                                double longitude, double latitude) {
-  if (!finder.Built_For(index)) finder.Build(index);
+  if (!finder.builtFor(index)) finder.build(index);
   int idField = index.field("ArchivID");
-  std::string number = zel::formatInt(Number);
-  for (std::size_t row : finder.Rows_At(longitude, latitude)) {
+  std::string number = zel::formatInt(resultNumber);
+  for (std::size_t row : finder.rowsAt(longitude, latitude)) {
     std::string id = index.isNullAt(row, idField) ? std::string() : zel::formatInt(index.asInt(row, idField));
-    list.push_back(TMap_List_Item{number, std::move(id)});
+    list.push_back(MapListItem{number, std::move(id)});
   }
 }
 
 // ---------------------------------------------------------------------------------------
 // The program's tables.
 
-TMaps_Archives_Load_Report Load_Maps_Archives(AppContext& context) {
-  TDM& dm = context.dataModule;
-  TMaps_Archives_Load_Report report = Load_Maps_Archives_From(
-      dm.T_Maps_Archives, dm.CSV_Maps_Archives, dm.T_Maps_Archives_Index, dm.CSV_Maps_Archives_Index, context.folders.data);
-  context.mapSheetFinder.Build(dm.T_Maps_Archives_Index);
+MapsArchivesLoadReport loadMapsArchives(AppContext& context) {
+  PlaceTables& dm = context.dataModule;
+  MapsArchivesLoadReport report = loadMapsArchivesFrom(
+      dm.mapsArchives, dm.csvMapsArchives, dm.mapsArchivesIndex, dm.csvMapsArchivesIndex, context.folders.data);
+  context.mapSheetFinder.build(dm.mapsArchivesIndex);
   if (!report.problems.empty()) {
     QString text = QCoreApplication::translate("Routinen_Maps_ArchivesU",
                                                "These map-archive files could not be read and were left out:");
@@ -283,11 +283,11 @@ TMaps_Archives_Load_Report Load_Maps_Archives(AppContext& context) {
   return report;
 }
 
-void EFS_001FileFound(AppContext& context, const zel::FoundFile& found) {
-  Load_Map_Index_File(context.dataModule.T_Maps_Archives_Index, context.dataModule.CSV_Maps_Archives_Index, found.path());
+void efs001FileFound(AppContext& context, const zel::FoundFile& found) {
+  loadMapIndexFile(context.dataModule.mapsArchivesIndex, context.dataModule.csvMapsArchivesIndex, found.path());
 }
 
-void Find_Maps_For_Position(AppContext& context, std::int32_t Number, double longitude, double latitude) {
-  Find_Maps_For_Position_In(context.dataModule.T_Maps_Archives_Index, context.mapSheetFinder, context.mapList, Number,
+void findMapsForPosition(AppContext& context, std::int32_t resultNumber, double longitude, double latitude) {
+  findMapsForPositionIn(context.dataModule.mapsArchivesIndex, context.mapSheetFinder, context.mapList, resultNumber,
                             longitude, latitude);
 }

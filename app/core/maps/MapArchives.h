@@ -3,7 +3,7 @@
 // below the data folder are loaded into two tables at start-up; for a position the sheets
 // whose first corner box contains it are listed in the map list.
 //
-// A sheet's ArchivID is archive number * 100000 + its running number within the archive.
+// A sheet's archiveId is archive number * 100000 + its running number within the archive.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,25 +16,25 @@
 #include "platform/MemTable.h"
 
 // Name of the archive list in the data folder; also never loaded as an index file.
-inline constexpr const char* Maps_Archives_File_Name = "0.001";
+inline constexpr const char* MapsArchivesFileName = "0.001";
 // Pattern of the map-index files.
-inline constexpr const char* Maps_Archives_Index_Mask = "*.001";
+inline constexpr const char* MapsArchivesIndexMask = "*.001";
 
 // Gives an empty table the fields of the archive list (Archive_ID, Description, URL,
 // Downloadpath, Proj4, Short_Description). A table that already has fields is left alone.
-void Define_Maps_Archives_Fields(zel::MemTable& table);
-// Gives an empty table the 21 fields of a map-index file (ArchivID ... ImgHeight).
+void defineMapsArchivesFields(zel::MemTable& table);
+// Gives an empty table the 21 fields of a map-index file (archiveId ... ImgHeight).
 // A table that already has fields is left alone.
-void Define_Maps_Archives_Index_Fields(zel::MemTable& table);
+void defineMapsArchivesIndexFields(zel::MemTable& table);
 
-// Archive number of a sheet: ArchivID divided by 100000, remainder dropped (300017 -> 3).
-std::int64_t Archive_Of_Sheet(std::int64_t archivId);
+// Archive number of a sheet: archiveId divided by 100000, remainder dropped (300017 -> 3).
+std::int64_t archiveOfSheet(std::int64_t archiveId);
 // Row of the archive list that holds the sheet's archive, if any.
-std::optional<std::size_t> Archive_Row_Of_Sheet(const zel::MemTable& archives, std::int64_t archivId);
+std::optional<std::size_t> archiveRowOfSheet(const zel::MemTable& archives, std::int64_t archiveId);
 
 // What a load did; `problems` holds one message per data file or folder that could not be
 // read, each naming the file.
-struct TMaps_Archives_Load_Report {
+struct MapsArchivesLoadReport {
   bool archiveListFound = false;
   std::vector<std::string> indexFiles;  // loaded, in loading order
   std::vector<std::string> problems;
@@ -43,13 +43,13 @@ struct TMaps_Archives_Load_Report {
 // Loads one map-index file into `index`, adding its records to those already there. The
 // file's own field definitions are skipped (the format says so); its columns go into the
 // table's fields by the header's names. On error throws and leaves the table as it was.
-void Load_Map_Index_File(zel::MemTable& index, const zel::CsvFormat& indexFormat, const std::string& fileName);
+void loadMapIndexFile(zel::MemTable& index, const zel::CsvFormat& indexFormat, const std::string& fileName);
 
 // Empties both tables, loads `dataFolder` + "0.001" into `archives` (definitions included)
 // when it exists, and every "*.001" file below `dataFolder` except those named "0.001" into
 // `index`, in the search's sorted order. A file that cannot be read is skipped and named
 // in the report; the others still load.
-TMaps_Archives_Load_Report Load_Maps_Archives_From(zel::MemTable& archives, const zel::CsvFormat& archivesFormat,
+MapsArchivesLoadReport loadMapsArchivesFrom(zel::MemTable& archives, const zel::CsvFormat& archivesFormat,
                                                    zel::MemTable& index, const zel::CsvFormat& indexFormat,
                                                    const std::string& dataFolder);
 
@@ -57,19 +57,19 @@ TMaps_Archives_Load_Report Load_Maps_Archives_From(zel::MemTable& archives, cons
 // touches only the sheets near the position. A sheet covers a position when
 // PBRLati <= latitude <= PTLLati and PTLLoni <= longitude <= PBRLoni (bounds inclusive);
 // a sheet with a null corner value covers nothing.
-class TMap_Sheet_Finder {
+class MapSheetFinder {
  public:
-  TMap_Sheet_Finder();
-  ~TMap_Sheet_Finder();
-  TMap_Sheet_Finder(TMap_Sheet_Finder&&) noexcept;
-  TMap_Sheet_Finder& operator=(TMap_Sheet_Finder&&) noexcept;
+  MapSheetFinder();
+  ~MapSheetFinder();
+  MapSheetFinder(MapSheetFinder&&) noexcept;
+  MapSheetFinder& operator=(MapSheetFinder&&) noexcept;
 
-  void Build(const zel::MemTable& index);
-  void Clear();
+  void build(const zel::MemTable& index);
+  void clear();
   // True when built from this table while it had its present number of records.
-  bool Built_For(const zel::MemTable& index) const;
+  bool builtFor(const zel::MemTable& index) const;
   // Rows of the covering sheets, in table order.
-  std::vector<std::size_t> Rows_At(double longitude, double latitude) const;
+  std::vector<std::size_t> rowsAt(double longitude, double latitude) const;
 
  private:
   struct Impl;
@@ -78,22 +78,22 @@ class TMap_Sheet_Finder {
 
 // The plain form of the same query: a typed filter over every record of the table, the
 // visible rows read in table order, then the filter removed again.
-std::vector<std::size_t> Scan_Maps_For_Position(zel::MemTable& index, double longitude, double latitude);
+std::vector<std::size_t> scanMapsForPosition(zel::MemTable& index, double longitude, double latitude);
 
-// Appends Number "=" ArchivID to `list` for every sheet of `index` whose first box contains
+// Appends Number "=" archiveId to `list` for every sheet of `index` whose first box contains
 // the position, in table order. Rebuilds `finder` when it was not built for the table.
-void Find_Maps_For_Position_In(const zel::MemTable& index, TMap_Sheet_Finder& finder, TMap_List& list,
-                               std::int32_t Number, double longitude, double latitude);
+void findMapsForPositionIn(const zel::MemTable& index, MapSheetFinder& finder, MapList& list,
+                               std::int32_t number, double longitude, double latitude);
 
 // --- The same on the program's own tables, data folder and map list (AppContext).
 struct AppContext;
 
 // Start-up: loads the archive list and every map-index file below the data folder into the
-// data module's T_Maps_Archives and T_Maps_Archives_Index and builds the sheet index. Files
+// data module's mapsArchives and mapsArchivesIndex and builds the sheet index. Files
 // that cannot be read are named in one warning message; the others still load.
-TMaps_Archives_Load_Report Load_Maps_Archives(AppContext& context);
-// Loads one found map-index file into the data module's T_Maps_Archives_Index, adding its records.
-void EFS_001FileFound(AppContext& context, const zel::FoundFile& found);
-// Appends Number "=" ArchivID to the context's map list for every sheet whose first box
+MapsArchivesLoadReport loadMapsArchives(AppContext& context);
+// Loads one found map-index file into the data module's mapsArchivesIndex, adding its records.
+void efs001FileFound(AppContext& context, const zel::FoundFile& found);
+// Appends Number "=" archiveId to the context's map list for every sheet whose first box
 // contains the position, in table order.
-void Find_Maps_For_Position(AppContext& context, std::int32_t Number, double longitude, double latitude);
+void findMapsForPosition(AppContext& context, std::int32_t number, double longitude, double latitude);

@@ -9,13 +9,13 @@
 #include "platform/FileUtil.h"
 #include "app/core/data/Records.h"
 
-std::string GM_Icon_Type(std::string_view fcl, long long number) {
+std::string gmIconType(std::string_view fcl, long long number) {
   std::string icon = fcl.empty() ? std::string("W") : std::string(fcl.substr(0, 1));
   icon += (number >= 0 && number < 100) ? std::to_string(number) : std::string("0");
   return icon;
 }
 
-std::string GM_Escape(std::string_view text) { return zel::xmlEscape(text); }
+std::string gmEscape(std::string_view text) { return zel::xmlEscape(text); }
 
 bool MarkerFileWriter::open(const std::string& fileName) {
   open_ = false;
@@ -34,8 +34,8 @@ bool MarkerFileWriter::open(const std::string& fileName) {
 void MarkerFileWriter::writeMarker(std::string_view lat, std::string_view lng, std::string_view icon,
                                    std::string_view label) {
   if (!open_) return;
-  text_ += "  <marker lat=\"" + GM_Escape(lat) + "\" lng=\"" + GM_Escape(lng) + "\" icontype=\"" + GM_Escape(icon) +
-           "\" place=\"" + GM_Escape(label) + "\"/>\r\n";
+  text_ += "  <marker lat=\"" + gmEscape(lat) + "\" lng=\"" + gmEscape(lng) + "\" icontype=\"" + gmEscape(icon) +
+           "\" place=\"" + gmEscape(label) + "\"/>\r\n";
 }
 
 void MarkerFileWriter::close() {
@@ -47,26 +47,26 @@ void MarkerFileWriter::close() {
   zel::writeFileAtomic(fileName_, text);
 }
 
-bool Write_GM_Markers_File(const std::string& FileName, const std::vector<TResult_Point>& Points, TGM_Tree kind) {
+bool writeGmMarkersFile(const std::string& fileName, const std::vector<ResultPoint>& points, GmTree kind) {
   MarkerFileWriter writer;
-  if (!writer.open(FileName)) return false;
-  for (const TResult_Point& point : Points) {
-    if (kind == TGM_Tree::Searchresults) {
-      writer.writeMarker(point.Latitude, point.Longitude, GM_Icon_Type(point.Fcl, point.Number), point.Label);
+  if (!writer.open(fileName)) return false;
+  for (const ResultPoint& point : points) {
+    if (kind == GmTree::Searchresults) {
+      writer.writeMarker(point.latitude, point.longitude, gmIconType(point.fcl, point.number), point.label);
     } else {
-      if (point.Latitude.empty() || point.Longitude.empty()) continue;
-      writer.writeMarker(point.Latitude, point.Longitude, "P0", point.Label);
+      if (point.latitude.empty() || point.longitude.empty()) continue;
+      writer.writeMarker(point.latitude, point.longitude, "P0", point.label);
     }
   }
   writer.close();
   return true;
 }
 
-QString GM_Page_Url(const std::string& gmFolder, int browserHeight) {
+QString gmPageUrl(const std::string& gmFolder, int browserHeight) {
   QString folder = QString::fromStdString(gmFolder);
   folder.replace('\\', '/');
   if (!folder.endsWith('/')) folder += '/';
   // QUrl gives a folder with blanks or "#" in its name a valid address.
-  QString url = QUrl::fromLocalFile(folder + GM_Page_File_Name).toString(QUrl::FullyEncoded);
+  QString url = QUrl::fromLocalFile(folder + GmPageFileName).toString(QUrl::FullyEncoded);
   return url + "?height=" + QString::number(browserHeight - 4);
 }

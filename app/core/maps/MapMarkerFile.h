@@ -9,16 +9,16 @@
 
 #include "app/core/maps/ResultPoint.h"
 
-inline constexpr const char* GM_Markers_File_Name = "gm.xml";
-inline constexpr const char* GM_Page_File_Name = "map.htm";
+inline constexpr const char* GmMarkersFileName = "gm.xml";
+inline constexpr const char* GmPageFileName = "map.htm";
 
 // Icon name of a result: the feature-class letter ("W" when there is none) followed by
 // the result number below 100, else by "0" (P and 7 -> "P7", S and 120 -> "S0").
-std::string GM_Icon_Type(std::string_view fcl, long long number);
+std::string gmIconType(std::string_view fcl, long long number);
 
 // Text with "&", "<", ">" and the double quote replaced by their entities, for an
 // attribute value in double quotes.
-std::string GM_Escape(std::string_view text);
+std::string gmEscape(std::string_view text);
 
 // One marker file. open reports false and writes nothing when the folder of `fileName`
 // does not exist; the file is put in place at close (written to a temporary file and
@@ -37,13 +37,13 @@ class MarkerFileWriter {
 };
 
 // Which tree the markers come from.
-enum class TGM_Tree { Searchresults, Ready };
+enum class GmTree { Searchresults, Ready };
 
 // Marker file from the result rows of the results tree (one marker per result, in tree
 // order, its icon after feature class and number) or from the places of the tree of places
 // with coordinates (one per place with latitude and longitude). Returns false when the
 // folder is missing and nothing was written.
-bool Write_GM_Markers_File(const std::string& FileName, const std::vector<TResult_Point>& Points, TGM_Tree kind);
+bool writeGmMarkersFile(const std::string& fileName, const std::vector<ResultPoint>& points, GmTree kind);
 
 // "file://" + folder + "map.htm?height=" + (browser height - 4).
-QString GM_Page_Url(const std::string& gmFolder, int browserHeight);
+QString gmPageUrl(const std::string& gmFolder, int browserHeight);

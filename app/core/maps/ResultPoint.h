@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-struct TResult_Point {
-  std::string Latitude, Longitude;  // as shown, "." as decimal separator
-  std::string Fcl;                  // feature class letter of a result; empty for a place
-  std::int64_t Number = 0;          // number of a result
-  std::string Label;                // name shown beside the marker
+struct ResultPoint {
+  std::string latitude, longitude;  // as shown, "." as decimal separator
+  std::string fcl;                  // feature class letter of a result; empty for a place
+  std::int64_t number = 0;          // number of a result
+  std::string label;                // name shown beside the marker
 };

@@ -15,7 +15,7 @@
 #include "shared/OstrilenInterface.h"
 #include "shared/TarnavelInterface.h"
 
-const char* const GeoNames_Node_Caption = "www.geonames.org";
+const char* const GeoNamesNodeCaption = "www.geonames.org";
 
 namespace {
 
@@ -51,8 +51,8 @@ std::string childText(const pugi::xml_node& parent, std::string_view name) {
   return {};
 }
 
-std::vector<TSearch_Detail> detailsOf(const pugi::xml_node& parent) {
-  std::vector<TSearch_Detail> d;
+std::vector<SearchDetail> detailsOf(const pugi::xml_node& parent) {
+  std::vector<SearchDetail> d;
   for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
     if (c.type() == pugi::node_element) d.push_back({c.name(), elementText(c)});
   return d;
@@ -74,48 +74,48 @@ QString pageUrl(const char* setting, const char* fallback, const char* path, con
 
 }  // namespace
 
-QString Trim_Search_Value(const QString& S, bool ForceCut, const TSearch_Options& o) {
-  QString R = S;
-  if (S.isEmpty()) return R;
-  if (o.Trim_leading_commas) {
+QString trimSearchValue(const QString& s, bool forceCut, const SearchOptions& o) {
+  QString r = s;
+  if (s.isEmpty()) return r;
+  if (o.trimLeadingCommas) {
     qsizetype i = 0;
-    while (i < S.size() && (S[i] == u',' || S[i] == u' ')) ++i;
-    if (i < S.size()) R = trimBlanksAndControls(S.mid(i));
+    while (i < s.size() && (s[i] == u',' || s[i] == u' ')) ++i;
+    if (i < s.size()) r = trimBlanksAndControls(s.mid(i));
   }
-  if (o.Trim_Search_Value || ForceCut) {
-    if (o.Trim_Chars.isEmpty()) return R;
-    for (QChar c : o.Trim_Chars) {
+  if (o.trimSearchValue || forceCut) {
+    if (o.trimChars.isEmpty()) return r;
+    for (QChar c : o.trimChars) {
       // The cut is taken from the value as given; a cut character in front cuts nothing.
-      const qsizetype p = S.indexOf(c);
+      const qsizetype p = s.indexOf(c);
       if (p > 0) {
-        R = S.left(p);
+        r = s.left(p);
         break;
       }
     }
   }
-  if (o.Replace && !o.Replace_Values.isEmpty()) {
-    const QStringList lines = o.Replace_Values.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+  if (o.replace && !o.replaceValues.isEmpty()) {
+    const QStringList lines = o.replaceValues.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     for (const QString& line : lines) {
       const qsizetype eq = line.indexOf(u'=');
       if (eq <= 0) continue;  // no old text: nothing to replace
-      R.replace(line.left(eq), line.mid(eq + 1), Qt::CaseInsensitive);
+      r.replace(line.left(eq), line.mid(eq + 1), Qt::CaseInsensitive);
     }
   }
-  return R;
+  return r;
 }
 
-TProxy_Properties Get_Proxy_Properties(const TSearch_Options& o) {
-  TProxy_Properties p;
-  p.Authentication = o.Proxy_Authentication;
-  p.Server = o.Proxy_Server;
-  p.Port = o.Proxy_Port;
-  p.Username = o.Proxy_Username;
-  p.Password = o.Proxy_Password;
+ProxyProperties getProxyProperties(const SearchOptions& o) {
+  ProxyProperties p;
+  p.authentication = o.proxyAuthentication;
+  p.server = o.proxyServer;
+  p.port = o.proxyPort;
+  p.username = o.proxyUsername;
+  p.password = o.proxyPassword;
   return p;
 }
 
-TGeoNames_Answer Read_GeoNames_Answer(std::string_view xml) {
-  TGeoNames_Answer a;
+GeoNamesAnswer readGeoNamesAnswer(std::string_view xml) {
+  GeoNamesAnswer a;
   if (trimAscii(xml).empty()) {
     a.failed = true;
     return a;
@@ -138,7 +138,7 @@ TGeoNames_Answer Read_GeoNames_Answer(std::string_view xml) {
       first = false;
       continue;
     }
-    TGeoNames_Result r;
+    GeoNamesResult r;
     r.name = childText(c, "name");
     r.countryCode = childText(c, "countryCode");
     r.adminName1 = childText(c, "adminName1");
@@ -152,13 +152,13 @@ TGeoNames_Answer Read_GeoNames_Answer(std::string_view xml) {
   return a;
 }
 
-std::vector<TGOV_Result> Read_GOV_Objects(std::string_view xml) {
-  std::vector<TGOV_Result> objects;
+std::vector<GovResult> readGovObjects(std::string_view xml) {
+  std::vector<GovResult> objects;
   if (trimAscii(xml).empty()) return objects;
   pugi::xml_document doc = parseAnswer(xml, "the GOV gazetteer");
   for (pugi::xml_node c = doc.document_element().first_child(); c; c = c.next_sibling()) {
     if (c.type() != pugi::node_element) continue;
-    TGOV_Result r;
+    GovResult r;
     r.id = childText(c, "id");
     r.name = childText(c, "name");
     r.lat = childText(c, "lat");
@@ -170,7 +170,7 @@ std::vector<TGOV_Result> Read_GOV_Objects(std::string_view xml) {
   return objects;
 }
 
-int GOV_Type_Id(std::string_view typeText) {
+int govTypeId(std::string_view typeText) {
   if (typeText.empty()) return -1;
   std::string t(typeText);
   if (std::size_t b = t.find('['); b != std::string::npos) t = trimAscii(t.substr(0, b));
@@ -180,43 +180,43 @@ int GOV_Type_Id(std::string_view typeText) {
   return static_cast<int>(*n);
 }
 
-std::string Fcl_Of_Icon_Index(int iconIndex) {
+std::string fclOfIconIndex(int iconIndex) {
   static const char letters[] = "AHLPRSTUVW";
   if (iconIndex < 0 || iconIndex > 9) return "W";
   return std::string(1, letters[iconIndex]);
 }
 
-int Image_Of_Fcl(std::string_view fcl) {
+int imageOfFcl(std::string_view fcl) {
   if (fcl.empty()) return 3;
   static const std::string_view letters = "AHLPRSTUVW";
   std::size_t i = letters.find(fcl[0]);
   return i == std::string_view::npos ? -1 : 4 + static_cast<int>(i);
 }
 
-double Service_Number(std::string_view text, const char* what) {
+double serviceNumber(std::string_view text, const char* what) {
   std::optional<double> v = zel::parseFloat(text);
   if (!v) throw std::runtime_error("'" + std::string(text) + "' is not a valid " + what);
   return *v;
 }
 
-QString GeoNames_Page_Url(const std::string& geonameid) {
+QString geoNamesPageUrl(const std::string& geonameid) {
   return pageUrl("GeoNames_Page_Base_Url", "https://www.geonames.org", "/maps/geonameId=", geonameid);
 }
 
-QString GOV_Page_Url(const std::string& govId) {
+QString govPageUrl(const std::string& govId) {
   return pageUrl("GOV_Page_Base_Url", "https://gov.genealogy.net", "/ShowObject.do?id=", govId);
 }
 
-std::string GeoNames_Query(const std::string& utf8Value) {
-  return Tarnavel::Insert_SearchValue(Tarnavel::Get_Parameters() + GeoNames_Query_Suffix, utf8Value);
+std::string geoNamesQuery(const std::string& utf8Value) {
+  return Tarnavel::insertSearchValue(Tarnavel::Get_Parameters() + GeoNamesQuerySuffix, utf8Value);
 }
 
-TGeoNames_Answer Search_GeoNames(QWidget* appHandle, const std::string& utf8Value, const TProxy_Properties& proxy) {
-  return Read_GeoNames_Answer(Tarnavel::Search(appHandle, GeoNames_Query(utf8Value), proxy));
+GeoNamesAnswer searchGeoNames(QWidget* appHandle, const std::string& utf8Value, const ProxyProperties& proxy) {
+  return readGeoNamesAnswer(Tarnavel::Search(appHandle, geoNamesQuery(utf8Value), proxy));
 }
 
-std::vector<TGOV_Result> Search_GOV(QWidget* appHandle, const std::string& utf8Value, const TProxy_Properties& proxy) {
+std::vector<GovResult> searchGov(QWidget* appHandle, const std::string& utf8Value, const ProxyProperties& proxy) {
   const std::string raw = Ostrilen::searchByName(appHandle, utf8Value, proxy);
   const std::string list = Ostrilen::Create_XML_from_List(raw);
-  return Read_GOV_Objects(Ostrilen::Get_Objects_from_XML(list, false));
+  return readGovObjects(Ostrilen::Get_Objects_from_XML(list, false));
 }

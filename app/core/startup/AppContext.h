@@ -1,7 +1,7 @@
 #pragma once
 // What the running program owns: its folders, the data module with the place tables, the
 // lists of the place search and the TNG site's places. main makes one before the main window
-// and frees it after the window is gone; Init_Application fills it. The window hands it, or
+// and frees it after the window is gone; initApplication fills it. The window hands it, or
 // the part they need, to its pages and dialogs.
 #include <string>
 
@@ -29,13 +29,13 @@ struct AppContext {
   AppContext& operator=(const AppContext&) = delete;
 
   AppFolders folders;
-  TDM dataModule;
+  PlaceTables dataModule;
   // Pairs of place text and individual of the last GEDCOM load.
-  TPlace_Person_List placePersons;
+  PlacePersonList placePersons;
   // Map sheets found for the current search results, and the index they are found with.
-  TMap_List mapList;
-  TMap_Sheet_Finder mapSheetFinder;
-  // The TNG site's places of the last conversion or completion (fields of Prepare_T_Places).
+  MapList mapList;
+  MapSheetFinder mapSheetFinder;
+  // The TNG site's places of the last conversion or completion (fields of prepareTPlaces).
   zel::MemTable tngPlaces{"T_Places"};
   // Set at the start of every load run from the dialog's option "Disable showing of
   // occurring individuals": the place trees then get no individuals.

@@ -36,23 +36,23 @@ void copyWhenDifferent(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-zel::Translation& Program_Translation() {
+zel::Translation& programTranslation() {
   static zel::Translation translation("Zelvora", true);
   return translation;
 }
 
-std::string Set_Start_Language(const QStringList& arguments) {
+std::string setStartLanguage(const QStringList& arguments) {
   std::string code = arguments.size() > 1 ? zel::lowerAscii(arguments.at(1).toStdString())
                                           : zel::Translation::systemLanguage();
-  Program_Translation().setLanguage(code);
+  programTranslation().setLanguage(code);
   return code;
 }
 
-void Init_Application(AppContext& context) {
-  Init_Application(context, zel::fromQString(QCoreApplication::applicationDirPath()));
+void initApplication(AppContext& context) {
+  initApplication(context, zel::fromQString(QCoreApplication::applicationDirPath()));
 }
 
-void Init_Application(AppContext& context, const std::string& programFolder) {
+void initApplication(AppContext& context, const std::string& programFolder) {
   AppFolders& folders = context.folders;
   folders.program = withSlash(programFolder);
   // The folders the program writes stay beside it when the user may write there; an
@@ -70,24 +70,24 @@ void Init_Application(AppContext& context, const std::string& programFolder) {
   // fails later with its own message. The installed folders exist already.
   for (const std::string* f : {&folders.data, &folders.kml, &folders.flags, &folders.images, &folders.xml, &folders.gm})
     if (f->compare(0, writable.size(), writable) == 0) zel::forceDirectories(*f);
-  Install_User_Files(folders, readOnly);
+  installUserFiles(folders, readOnly);
 
   // Upgrades the place-table files and opens both place tables.
   context.dataModule.setDataFolder(folders.data);
-  Update_Table_Structures(context.dataModule);
+  updateTableStructures(context.dataModule);
 
   // The map-archive list and every map-index file below the data folder.
-  Load_Maps_Archives(context);
+  loadMapsArchives(context);
 }
 
-void Install_User_Files(const AppFolders& folders, const std::string& readOnlyFolder) {
+void installUserFiles(const AppFolders& folders, const std::string& readOnlyFolder) {
   // The map page reads the marker file beside itself, so it must stand in the gm folder the
   // program writes; a newer installed page replaces an older copy.
-  copyWhenDifferent(readOnlyFolder + "gm/" + GM_Page_File_Name, folders.gm + GM_Page_File_Name);
+  copyWhenDifferent(readOnlyFolder + "gm/" + GmPageFileName, folders.gm + GmPageFileName);
   // A first user style file, so that the first Google Earth export has numbered icons. Never
   // replaces the user's own file.
-  const std::string userStyles = folders.data + GE_Style_File_Base + "_User.ini";
-  const std::string initial = readOnlyFolder + "data/" + GE_Style_File_Base + "_Initial.ini";
+  const std::string userStyles = folders.data + GeStyleFileBase + "_User.ini";
+  const std::string initial = readOnlyFolder + "data/" + GeStyleFileBase + "_Initial.ini";
   if (!zel::fileExists(userStyles) && zel::fileExists(initial)) {
     try {
       std::string text = zel::readFile(initial);

@@ -14,17 +14,17 @@ struct AppFolders;
 // executable), creates the folders the program writes (beside it when the user may write
 // there and it is not installed, else below the user's data folder), upgrades and opens the
 // place tables and loads the map archives. Needs the QApplication.
-void Init_Application(AppContext& context);
+void initApplication(AppContext& context);
 // The same with an explicit program folder (tests pass a temporary folder).
-void Init_Application(AppContext& context, const std::string& programFolder);
+void initApplication(AppContext& context, const std::string& programFolder);
 // Puts what the program's written folders need from the installed files in place: the map
 // page into the gm folder (when missing or different) and, when the user has no style file
-// yet, the initial one with the installed numbered icons. Called by Init_Application.
-void Install_User_Files(const AppFolders& folders, const std::string& readOnlyFolder);
+// yet, the initial one with the installed numbered icons. Called by initApplication.
+void installUserFiles(const AppFolders& folders, const std::string& readOnlyFolder);
 
 // The program's own translation catalogues (the libraries keep theirs).
-zel::Translation& Program_Translation();
+zel::Translation& programTranslation();
 // The language at start: the first command-line argument after the program, lower-cased
 // ("EN" selects "en"); without one the user's system language. An unknown or malformed code
 // leaves the English texts. Returns the code that was set.
-std::string Set_Start_Language(const QStringList& arguments);
+std::string setStartLanguage(const QStringList& arguments);

@@ -28,7 +28,7 @@ std::string from(const std::vector<std::string>& lines, std::size_t i, std::size
 
 // Lettered coordinate back to signed decimal: the letter for the positive side is dropped,
 // any other letter dropped and "-" put in front. `atEnd`: the letter stands last (EL).
-std::string Signed(std::string value, char positive, bool atEnd) {
+std::string signedCoordinate(std::string value, char positive, bool atEnd) {
   if (value.empty()) return value;
   const char letter = atEnd ? value.back() : value.front();
   if (atEnd)
@@ -38,94 +38,94 @@ std::string Signed(std::string value, char positive, bool atEnd) {
   return letter == positive ? value : "-" + value;
 }
 
-std::string Text_After(std::string_view line, std::string_view tag) {
+std::string textAfter(std::string_view line, std::string_view tag) {
   const std::size_t p = line.find(tag);
   return p == std::string_view::npos ? std::string() : std::string(line.substr(p + tag.size()));
 }
 
 }  // namespace
 
-std::vector<std::string> Split_Lines(std::string_view text) {
+std::vector<std::string> splitLines(std::string_view text) {
   std::vector<std::string> lines;
   zel::TextLines reader(text);
   for (std::string_view line; reader.next(line);) lines.emplace_back(line);
   return lines;
 }
 
-bool Completion_Format(const std::vector<std::string>& lines, std::uint8_t& format) {
-  format = Format_None;
+bool completionFormat(const std::vector<std::string>& lines, std::uint8_t& format) {
+  format = FormatNone;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!zel::equalsIgnoreCase(lines[i], "1 GEDC")) continue;
     if (i + 1 >= lines.size()) break;
     const std::string& vers = lines[i + 1];
     if (!contains(vers, "2 VERS")) break;
     if (!contains(vers, "ZV_")) return false;
-    if (contains(vers, "ZV_EL")) format = Format_EL;
-    if (contains(vers, "ZV_551")) format = Format_551;
-    if (contains(vers, "ZV_PLAC_DEFN")) format = Format_PLAC_DEFN;
-    if (contains(vers, "ZV_TNG")) format = Format_TNG;
+    if (contains(vers, "ZV_EL")) format = FormatEl;
+    if (contains(vers, "ZV_551")) format = Format551;
+    if (contains(vers, "ZV_PLAC_DEFN")) format = FormatPlacDefn;
+    if (contains(vers, "ZV_TNG")) format = FormatTng;
     break;
   }
   return true;
 }
 
-std::vector<TTNG_Place_Update> Read_Completion_Records(const std::vector<std::string>& lines, std::uint8_t format) {
-  std::vector<TTNG_Place_Update> records;
+std::vector<TngPlaceUpdate> readCompletionRecords(const std::vector<std::string>& lines, std::uint8_t format) {
+  std::vector<TngPlaceUpdate> records;
   const std::size_t n = lines.size();
   auto first = [&](std::size_t i) { return !lines[i].empty() && lines[i][0] == '0'; };
   switch (format) {
-    case Format_EL:
+    case FormatEl:
       for (std::size_t i = 0; i + 2 < n; ++i) {
         if (!first(i) || !contains(lines[i], "_LOC") || !contains(lines[i + 1], "1 NAME") ||
             !contains(lines[i + 2], "1 MAP"))
           continue;
-        TTNG_Place_Update u;
-        u.Place = from(lines, i + 1, 8);
+        TngPlaceUpdate u;
+        u.place = from(lines, i + 1, 8);
         const std::string map = from(lines, i + 2, 7);
         const std::size_t blank = map.find(' ');
-        u.Latitude = Signed(map.substr(0, blank), 'N', true);
-        u.Longitude = Signed(blank == std::string::npos ? std::string() : map.substr(blank + 1), 'E', true);
+        u.latitude = signedCoordinate(map.substr(0, blank), 'N', true);
+        u.longitude = signedCoordinate(blank == std::string::npos ? std::string() : map.substr(blank + 1), 'E', true);
         records.push_back(std::move(u));
       }
       break;
-    case Format_551: {
+    case Format551: {
       // The first MAP block of each place; place texts that differ only in letter case
       // count as one. Taken in the order of the place texts.
       std::map<std::string, std::pair<std::string, std::string>> places;  // case key -> (place, "lat lon")
       std::string current, key;
       for (std::size_t i = 0; i < n; ++i) {
         const std::string& line = lines[i];
-        if (contains(line, " PLAC ")) current = Text_After(line, " PLAC ");
+        if (contains(line, " PLAC ")) current = textAfter(line, " PLAC ");
         if (i >= 2 && contains(line, " LONG ") && contains(lines[i - 1], " LATI ") && contains(lines[i - 2], " MAP")) {
-          Place_Case_Key(current, key);
-          places.try_emplace(key, current, Text_After(lines[i - 1], " LATI ") + " " + Text_After(line, " LONG "));
+          placeCaseKey(current, key);
+          places.try_emplace(key, current, textAfter(lines[i - 1], " LATI ") + " " + textAfter(line, " LONG "));
         }
       }
       for (const auto& [k, entry] : places) {
         const std::string& value = entry.second;
         const std::size_t blank = value.find(' ');
-        TTNG_Place_Update u;
-        u.Place = entry.first;
-        u.Latitude = Signed(value.substr(0, blank), 'N', false);
-        u.Longitude = Signed(value.substr(blank + 1), 'E', false);
+        TngPlaceUpdate u;
+        u.place = entry.first;
+        u.latitude = signedCoordinate(value.substr(0, blank), 'N', false);
+        u.longitude = signedCoordinate(value.substr(blank + 1), 'E', false);
         records.push_back(std::move(u));
       }
       break;
     }
-    case Format_PLAC_DEFN:
-    case Format_TNG:
+    case FormatPlacDefn:
+    case FormatTng:
       for (std::size_t i = 0; i + 2 < n; ++i) {
         if (!first(i) || !contains(lines[i], "_PLAC_DEFN") || !contains(lines[i + 1], "1 PLAC") ||
             !contains(lines[i + 2], "2 MAP"))
           continue;
-        TTNG_Place_Update u;
-        u.Place = from(lines, i + 1, 8);
-        u.Latitude = Signed(from(lines, i + 3, 8), 'N', false);
-        u.Longitude = Signed(from(lines, i + 4, 8), 'E', false);
-        if (format == Format_TNG) {
-          u.Zoom = from(lines, i + 6, 8);
-          u.Placelevel = from(lines, i + 7, 14);
-          u.Notes = from(lines, i + 8, 9);
+        TngPlaceUpdate u;
+        u.place = from(lines, i + 1, 8);
+        u.latitude = signedCoordinate(from(lines, i + 3, 8), 'N', false);
+        u.longitude = signedCoordinate(from(lines, i + 4, 8), 'E', false);
+        if (format == FormatTng) {
+          u.zoom = from(lines, i + 6, 8);
+          u.placelevel = from(lines, i + 7, 14);
+          u.notes = from(lines, i + 8, 9);
         }
         records.push_back(std::move(u));
       }
@@ -136,12 +136,12 @@ std::vector<TTNG_Place_Update> Read_Completion_Records(const std::vector<std::st
   return records;
 }
 
-std::size_t Complete_Place_Row(zel::MemTable& table, const TTNG_Place_Update& u, const std::string& treeID,
+std::size_t completePlaceRow(zel::MemTable& table, const TngPlaceUpdate& u, const std::string& treeID,
                                bool tngFormat) {
   const int tree = table.field("Stammbaum"), place = table.field("Ort");
   std::size_t changed = 0;
   for (std::size_t row = 0; row < table.recordCount(); ++row) {
-    if (table.isNullAt(row, place) || table.asString(row, place) != u.Place) continue;
+    if (table.isNullAt(row, place) || table.asString(row, place) != u.place) continue;
     if (!treeID.empty() && table.asString(row, tree) != treeID) continue;
     auto text = [](const std::string& v) { return v.empty() ? zel::Value{} : zel::Value{v}; };
     // Zoom and place level go to the site's whole-number columns: kept as written, but only
@@ -151,12 +151,12 @@ std::size_t Complete_Place_Row(zel::MemTable& table, const TTNG_Place_Update& u,
         throw zel::TableError("'" + v + "' is not a valid integer value for field '" + field + "'");
       return v.empty() ? zel::Value{} : zel::Value{v};
     };
-    table.set(row, table.field("LNG"), text(u.Longitude));
-    table.set(row, table.field("LAT"), text(u.Latitude));
+    table.set(row, table.field("LNG"), text(u.longitude));
+    table.set(row, table.field("LAT"), text(u.latitude));
     if (tngFormat) {
-      table.set(row, table.field("Zoom"), number(u.Zoom, "Zoom"));
-      table.set(row, table.field("Ortsebene"), number(u.Placelevel, "Ortsebene"));
-      table.set(row, table.field("Notiz"), text(u.Notes));
+      table.set(row, table.field("Zoom"), number(u.zoom, "Zoom"));
+      table.set(row, table.field("Ortsebene"), number(u.placelevel, "Ortsebene"));
+      table.set(row, table.field("Notiz"), text(u.notes));
     }
     ++changed;
     if (!treeID.empty()) break;  // the first row of the tree
@@ -166,61 +166,61 @@ std::size_t Complete_Place_Row(zel::MemTable& table, const TTNG_Place_Update& u,
 
 namespace {
 
-void Complete_Table(zel::MemTable& table, const std::vector<TTNG_Place_Update>& records, std::uint8_t format,
-                    const std::string& treeID, TStatus_Sink* memo) {
-  const bool logAll = format == Format_PLAC_DEFN || format == Format_TNG;
-  for (const TTNG_Place_Update& u : records) {
-    if (logAll) Status_Line(memo, "> " + zel::toQString(u.Place));
+void completeTable(zel::MemTable& table, const std::vector<TngPlaceUpdate>& records, std::uint8_t format,
+                    const std::string& treeID, StatusSink* memo) {
+  const bool logAll = format == FormatPlacDefn || format == FormatTng;
+  for (const TngPlaceUpdate& u : records) {
+    if (logAll) statusLine(memo, "> " + zel::toQString(u.place));
     // Checked first, so the log line stands before the change as it does for every format.
-    TTNG_Place_Update probe = u;
+    TngPlaceUpdate probe = u;
     bool found = false;
     const int place = table.field("Ort"), tree = table.field("Stammbaum");
     for (std::size_t row = 0; row < table.recordCount() && !found; ++row)
-      found = !table.isNullAt(row, place) && table.asString(row, place) == u.Place &&
+      found = !table.isNullAt(row, place) && table.asString(row, place) == u.place &&
               (treeID.empty() || table.asString(row, tree) == treeID);
     if (!found) continue;
-    if (!logAll) Status_Line(memo, "> " + zel::toQString(u.Place));
-    Complete_Place_Row(table, probe, treeID, format == Format_TNG);
+    if (!logAll) statusLine(memo, "> " + zel::toQString(u.place));
+    completePlaceRow(table, probe, treeID, format == FormatTng);
   }
 }
 
 // Empty zoom and place level go to the site as NULL: its columns hold whole numbers.
-zel::SqlValue Number_Or_Null(const std::string& v) {
+zel::SqlValue numberOrNull(const std::string& v) {
   if (v.empty()) return std::monostate{};
   return v;
 }
 
-void Complete_By_SQL(const std::vector<TTNG_Place_Update>& records, std::uint8_t format, const TComplete_Sources& S,
-                     TStatus_Sink* memo) {
-  auto log = [memo](const QString& line) { Status_Line(memo, line); };
+void completeBySql(const std::vector<TngPlaceUpdate>& records, std::uint8_t format, const CompleteSources& s,
+                     StatusSink* memo) {
+  auto log = [memo](const QString& line) { statusLine(memo, line); };
   log(tr("SQL: Database connecting ..."));
   TngDatabaseSession session;
-  SQL_Create(session);
+  sqlCreate(session);
   struct Freer {
     TngDatabaseSession& session;
-    ~Freer() { SQL_Free(session); }
+    ~Freer() { sqlFree(session); }
   } freer{session};
-  if (SQL_Connect(session, S.SQL) != 0) {
-    SQL_Show_Not_Connected();
+  if (sqlConnect(session, s.sql) != 0) {
+    sqlShowNotConnected();
     return;
   }
   log(tr("SQL: Database connected"));
-  SQL_Release_Result(session);
+  sqlReleaseResult(session);
   log(tr("Start completing"));
-  const bool withTree = !S.Tree_ID.empty();
-  const bool tng = format == Format_TNG;
-  const std::string sql = SQL_Update_By_Place_Statement(withTree, tng);
+  const bool withTree = !s.treeId.empty();
+  const bool tng = format == FormatTng;
+  const std::string sql = sqlUpdateByPlaceStatement(withTree, tng);
   std::size_t failed = 0;
-  for (const TTNG_Place_Update& u : records) {
-    log("> " + zel::toQString(u.Place));
-    std::vector<zel::SqlValue> params{u.Longitude, u.Latitude};
+  for (const TngPlaceUpdate& u : records) {
+    log("> " + zel::toQString(u.place));
+    std::vector<zel::SqlValue> params{u.longitude, u.latitude};
     if (tng) {
-      params.push_back(Number_Or_Null(u.Zoom));
-      params.push_back(Number_Or_Null(u.Placelevel));
-      params.emplace_back(u.Notes);
+      params.push_back(numberOrNull(u.zoom));
+      params.push_back(numberOrNull(u.placelevel));
+      params.emplace_back(u.notes);
     }
-    params.emplace_back(u.Place);
-    if (withTree) params.emplace_back(S.Tree_ID);
+    params.emplace_back(u.place);
+    if (withTree) params.emplace_back(s.treeId);
     bool executed = false;
     session.result = session.client->query(sql, params, executed);
     session.result.reset();
@@ -232,30 +232,30 @@ void Complete_By_SQL(const std::vector<TTNG_Place_Update>& records, std::uint8_t
   log(tr("End completing"));
   if (failed > 0) log(tr("SQL: %1 updates failed").arg(static_cast<qulonglong>(failed)));
   log(tr("SQL: Database disconnecting ..."));
-  if (SQL_Disconnect(session) == 0) log(tr("SQL: Database disconnected"));
+  if (sqlDisconnect(session) == 0) log(tr("SQL: Database disconnected"));
 }
 
 }  // namespace
 
-int Complete_TNG_Places(const TConvert_Parameters& P, const TComplete_Sources& S) {
-  TStatus_Sink* memo = P.StatusMemo;
-  auto log = [memo](const QString& line) { Status_Line(memo, line); };
-  if (!zel::fileExists(P.DestinationFile)) {
+int completeTngPlaces(const ConvertParameters& p, const CompleteSources& s) {
+  StatusSink* memo = p.statusMemo;
+  auto log = [memo](const QString& line) { statusLine(memo, line); };
+  if (!zel::fileExists(p.destinationFile)) {
     zel::ui().message(nullptr, zel::MsgType::Error, tr("Destination file not exists!"));
-    return Complete_Destination_Missing;
+    return CompleteDestinationMissing;
   }
-  if (memo) memo->Clear();
+  if (memo) memo->clear();
   log(tr("File validating ..."));
-  const std::vector<std::string> lines = Split_Lines(zel::readFile(P.DestinationFile));
-  std::uint8_t format = Format_None;
-  if (!Completion_Format(lines, format)) {
+  const std::vector<std::string> lines = splitLines(zel::readFile(p.destinationFile));
+  std::uint8_t format = FormatNone;
+  if (!completionFormat(lines, format)) {
     zel::ui().message(nullptr, zel::MsgType::Error, tr("The file is not a Zelvora file! CANCEL!"));
-    return Complete_Not_Zelvora_File;
+    return CompleteNotZelvoraFile;
   }
   log(tr("File validated"));
 
   zel::MemTable ownTable{"T_Places"};
-  zel::MemTable& table = S.Table ? *S.Table : ownTable;
+  zel::MemTable& table = s.table ? *s.table : ownTable;
   // Without places there is nothing to complete, and an empty completed file must never
   // take the place of the site's backup.
   auto noPlaces = [&](const std::string& placesFile) {
@@ -267,42 +267,42 @@ int Complete_TNG_Places(const TConvert_Parameters& P, const TComplete_Sources& S
     return true;
   };
   QString warning;
-  switch (S.Mode) {
-    case TTNG_Complete_Mode::FTP: {
-      const std::string placesFile = TNG_Places_File_Or_Default(P.TNGPlacesFile, S.dataFolder);
-      TTNG_FTP_Session session;
+  switch (s.mode) {
+    case TngCompleteMode::Ftp: {
+      const std::string placesFile = tngPlacesFileOrDefault(p.tngPlacesFile, s.dataFolder);
+      TngFtpSession session;
       struct Closer {
-        TTNG_FTP_Session& s;
-        ~Closer() { s.Disconnect(); }
+        TngFtpSession& s;
+        ~Closer() { s.disconnect(); }
       } closer{session};
-      Download_TNG_Places_File(session, S.FTP, placesFile, false, memo);
-      const bool connected = session.Connected();
-      Load_T_Places(table, placesFile, memo);
-      if (noPlaces(placesFile)) return Complete_Places_File_Missing;
+      downloadTngPlacesFile(session, s.ftp, placesFile, false, memo);
+      const bool connected = session.connected();
+      loadTPlaces(table, placesFile, memo);
+      if (noPlaces(placesFile)) return CompletePlacesFileMissing;
       log(tr("Start completing"));
-      if (format != Format_None) {
-        Complete_Table(table, Read_Completion_Records(lines, format), format, S.Tree_ID, memo);
-        if (!Upload_Completed_Places(session, table, placesFile) && connected)
+      if (format != FormatNone) {
+        completeTable(table, readCompletionRecords(lines, format), format, s.treeId, memo);
+        if (!uploadCompletedPlaces(session, table, placesFile) && connected)
           warning = tr("Nothing was uploaded: there is no TNG places file.");
       }
-      session.Disconnect();
+      session.disconnect();
       if (!connected) warning = tr("Nothing was uploaded: the FTP server was not connected.");
       log(tr("End completing"));
       break;
     }
-    case TTNG_Complete_Mode::SQL:
-      Complete_By_SQL(Read_Completion_Records(lines, format), format, S, memo);
+    case TngCompleteMode::Sql:
+      completeBySql(readCompletionRecords(lines, format), format, s, memo);
       break;
-    case TTNG_Complete_Mode::Local_File:
-      if (format != Format_None) {
-        Prepare_T_Places(table);
+    case TngCompleteMode::LocalFile:
+      if (format != FormatNone) {
+        prepareTPlaces(table);
         table.emptyTable();
-        if (zel::fileExists(P.TNGPlacesFile)) Load_T_Places(table, P.TNGPlacesFile, memo);
-        if (noPlaces(P.TNGPlacesFile)) return Complete_Places_File_Missing;
+        if (zel::fileExists(p.tngPlacesFile)) loadTPlaces(table, p.tngPlacesFile, memo);
+        if (noPlaces(p.tngPlacesFile)) return CompletePlacesFileMissing;
         log(tr("Start completing"));
-        Complete_Table(table, Read_Completion_Records(lines, format), format, S.Tree_ID, memo);
-        const std::string completed = Completed_Places_File_Name(P.TNGPlacesFile);
-        zel::writeFileAtomic(completed, TNG_Places_Text(table));
+        completeTable(table, readCompletionRecords(lines, format), format, s.treeId, memo);
+        const std::string completed = completedPlacesFileName(p.tngPlacesFile);
+        zel::writeFileAtomic(completed, tngPlacesText(table));
         log(tr("End completing"));
         log(tr("Completed places file saved: %1").arg(zel::toQString(completed)));
       }
@@ -314,5 +314,5 @@ int Complete_TNG_Places(const TConvert_Parameters& P, const TComplete_Sources& S
     log(warning);
     zel::ui().message(nullptr, zel::MsgType::Warning, tr("Finished, but the TNG site was not changed!") + "\n\n" + warning);
   }
-  return Complete_Done;
+  return CompleteDone;
 }

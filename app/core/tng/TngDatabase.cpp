@@ -57,38 +57,38 @@ void runUpdate(TngDatabaseSession& session, const std::string& sql, const std::v
 
 }  // namespace
 
-std::int32_t Port_From_Text(const std::string& text) {
+std::int32_t portFromText(const std::string& text) {
   if (text.empty()) return 0;
   auto n = zel::parseInt(text);
   if (!n || *n < 0 || *n > 65535) throw std::runtime_error("'" + text + "' is not a valid port number");
   return static_cast<std::int32_t>(*n);
 }
 
-void SQL_Create(TngDatabaseSession& session) { session.client = std::make_unique<zel::MySqlClient>(); }
+void sqlCreate(TngDatabaseSession& session) { session.client = std::make_unique<zel::MySqlClient>(); }
 
-int SQL_Connect(TngDatabaseSession& session, const TSQL_Parameter& Parameter) {
+int sqlConnect(TngDatabaseSession& session, const SqlParameter& parameter) {
   if (!session.client) return 1;
   zel::MySqlConfig config;
-  config.host = Parameter.Host;
-  config.port = Parameter.Port == 0 ? 3306u : static_cast<unsigned>(Parameter.Port);
-  config.user = Parameter.User;
-  config.password = Parameter.Password;
-  config.database = Parameter.Database;
+  config.host = parameter.host;
+  config.port = parameter.port == 0 ? 3306u : static_cast<unsigned>(parameter.port);
+  config.user = parameter.user;
+  config.password = parameter.password;
+  config.database = parameter.database;
   return session.client->connect(config) ? 0 : 1;
 }
 
-int SQL_Disconnect(TngDatabaseSession& session) {
+int sqlDisconnect(TngDatabaseSession& session) {
   if (!session.client || !session.client->connected()) return 1;
   session.client->close();
   return 0;
 }
 
-void SQL_Free(TngDatabaseSession& session) {
+void sqlFree(TngDatabaseSession& session) {
   session.result.reset();
   session.client.reset();
 }
 
-int Save_Result_To_CSV(TngDatabaseSession& session, const std::string& File_Name) {
+int saveResultToCsv(TngDatabaseSession& session, const std::string& fileName) {
   std::string out;
   if (session.result) {
     zel::MySqlResult& r = *session.result;
@@ -103,46 +103,46 @@ int Save_Result_To_CSV(TngDatabaseSession& session, const std::string& File_Name
       r.next();
     }
   }
-  zel::writeFileAtomic(File_Name, out);
+  zel::writeFileAtomic(fileName, out);
   return 0;
 }
 
-void SQL_Show_Not_Connected() {
+void sqlShowNotConnected() {
   zel::ui().message(nullptr, zel::MsgType::Error,
                     QCoreApplication::translate("SQLU", "Database NOT CONNECTED. Please verifying data!"));
 }
 
-void SQL_Release_Result(TngDatabaseSession& session) {
+void sqlReleaseResult(TngDatabaseSession& session) {
   if (!session.result) return;
   if (session.client && session.client->busy())
     zel::ui().message(nullptr, zel::MsgType::Error, QCoreApplication::translate("SQLU", "ERROR reading result!"));
   session.result.reset();
 }
 
-std::string SQL_Read_Places_Statement(bool One_Tree, const std::string& Table) {
-  std::string sql = "SELECT * FROM " + zel::quoteIdentifier(Table);
-  if (One_Tree) sql += " WHERE `gedcom` = ?";
+std::string sqlReadPlacesStatement(bool oneTree, const std::string& table) {
+  std::string sql = "SELECT * FROM " + zel::quoteIdentifier(table);
+  if (oneTree) sql += " WHERE `gedcom` = ?";
   return sql;
 }
 
-std::string SQL_Update_By_ID_Statement(bool With_Tree, const std::string& Table) {
-  std::string sql = "UPDATE " + zel::quoteIdentifier(Table) + " SET `longitude` = ?, `latitude` = ? WHERE `ID` = ?";
-  if (With_Tree) sql += " AND `gedcom` = ?";
+std::string sqlUpdateByIdStatement(bool withTree, const std::string& table) {
+  std::string sql = "UPDATE " + zel::quoteIdentifier(table) + " SET `longitude` = ?, `latitude` = ? WHERE `ID` = ?";
+  if (withTree) sql += " AND `gedcom` = ?";
   return sql;
 }
 
-std::string SQL_Update_By_Place_Statement(bool With_Tree, bool TNG_Format, const std::string& Table) {
-  std::string sql = "UPDATE " + zel::quoteIdentifier(Table) + " SET `longitude` = ?, `latitude` = ?";
-  if (TNG_Format) sql += ", `zoom` = ?, `placelevel` = ?, `notes` = ?";
+std::string sqlUpdateByPlaceStatement(bool withTree, bool tngFormat, const std::string& table) {
+  std::string sql = "UPDATE " + zel::quoteIdentifier(table) + " SET `longitude` = ?, `latitude` = ?";
+  if (tngFormat) sql += ", `zoom` = ?, `placelevel` = ?, `notes` = ?";
   sql += " WHERE `place` = ?";
-  if (With_Tree) sql += " AND `gedcom` = ?";
+  if (withTree) sql += " AND `gedcom` = ?";
   return sql;
 }
 
-bool SQL_Read_Places(TngDatabaseSession& session, const std::string& Tree_ID, const std::string& Table) {
-  const std::string sql = SQL_Read_Places_Statement(!Tree_ID.empty(), Table);
+bool sqlReadPlaces(TngDatabaseSession& session, const std::string& treeId, const std::string& table) {
+  const std::string sql = sqlReadPlacesStatement(!treeId.empty(), table);
   std::vector<zel::SqlValue> params;
-  if (!Tree_ID.empty()) params.emplace_back(Tree_ID);
+  if (!treeId.empty()) params.emplace_back(treeId);
   if (!session.client) return false;
   bool executed = false;
   session.result = session.client->query(sql, params, executed);
@@ -156,23 +156,23 @@ bool SQL_Read_Places(TngDatabaseSession& session, const std::string& Tree_ID, co
   return false;
 }
 
-void SQL_Update_Coordinates_By_ID(TngDatabaseSession& session, std::int64_t ID, const std::optional<std::string>& Tree_ID,
-                                  const std::string& Longitude, const std::string& Latitude, const std::string& Table) {
-  std::vector<zel::SqlValue> params{Longitude, Latitude, ID};
-  if (Tree_ID) params.emplace_back(*Tree_ID);
-  runUpdate(session, SQL_Update_By_ID_Statement(Tree_ID.has_value(), Table), params);
+void sqlUpdateCoordinatesById(TngDatabaseSession& session, std::int64_t id, const std::optional<std::string>& treeId,
+                                  const std::string& longitude, const std::string& latitude, const std::string& table) {
+  std::vector<zel::SqlValue> params{longitude, latitude, id};
+  if (treeId) params.emplace_back(*treeId);
+  runUpdate(session, sqlUpdateByIdStatement(treeId.has_value(), table), params);
 }
 
-void SQL_Update_Coordinates_By_Place(TngDatabaseSession& session, const std::string& Place, const std::optional<std::string>& Tree_ID,
-                                     const std::string& Longitude, const std::string& Latitude,
-                                     const std::optional<TTNG_Place_Extras>& Extras, const std::string& Table) {
-  std::vector<zel::SqlValue> params{Longitude, Latitude};
-  if (Extras) {
-    params.emplace_back(Extras->Zoom);
-    params.emplace_back(Extras->Placelevel);
-    params.emplace_back(Extras->Notes);
+void sqlUpdateCoordinatesByPlace(TngDatabaseSession& session, const std::string& place, const std::optional<std::string>& treeId,
+                                     const std::string& longitude, const std::string& latitude,
+                                     const std::optional<TngPlaceExtras>& extras, const std::string& table) {
+  std::vector<zel::SqlValue> params{longitude, latitude};
+  if (extras) {
+    params.emplace_back(extras->zoom);
+    params.emplace_back(extras->placelevel);
+    params.emplace_back(extras->notes);
   }
-  params.emplace_back(Place);
-  if (Tree_ID) params.emplace_back(*Tree_ID);
-  runUpdate(session, SQL_Update_By_Place_Statement(Tree_ID.has_value(), Extras.has_value(), Table), params);
+  params.emplace_back(place);
+  if (treeId) params.emplace_back(*treeId);
+  runUpdate(session, sqlUpdateByPlaceStatement(treeId.has_value(), extras.has_value(), table), params);
 }

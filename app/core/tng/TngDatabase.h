@@ -13,12 +13,12 @@
 #include "platform/MySql.h"
 
 // Access data of a MySQL connection, filled from a dialog's or tab's edits.
-struct TSQL_Parameter {
-  std::string Host;
-  std::int32_t Port = 0;  // 0 means 3306
-  std::string User;
-  std::string Password;
-  std::string Database;
+struct SqlParameter {
+  std::string host;
+  std::int32_t port = 0;  // 0 means 3306
+  std::string user;
+  std::string password;
+  std::string database;
 };
 
 // One run's access to the database: the client and the pending result of the last reading
@@ -29,55 +29,55 @@ struct TngDatabaseSession {
 };
 
 // The site's place table.
-inline constexpr const char* TNG_Places_Table = "tng_places";
+inline constexpr const char* TngPlacesTable = "tng_places";
 
 // The port of a port edit: 0 when empty, else its number. A text that is no number in 0 to
 // 65535 throws std::runtime_error.
-std::int32_t Port_From_Text(const std::string& text);
+std::int32_t portFromText(const std::string& text);
 
-void SQL_Create(TngDatabaseSession& session);
+void sqlCreate(TngDatabaseSession& session);
 // 0 when the connection stands, 1 otherwise (also without a client).
-int SQL_Connect(TngDatabaseSession& session, const TSQL_Parameter& Parameter);
+int sqlConnect(TngDatabaseSession& session, const SqlParameter& parameter);
 // 1 when the client is not connected; otherwise closes the connection and gives 0.
-int SQL_Disconnect(TngDatabaseSession& session);
+int sqlDisconnect(TngDatabaseSession& session);
 // Frees the client and the pending result.
-void SQL_Free(TngDatabaseSession& session);
+void sqlFree(TngDatabaseSession& session);
 // Writes the session's result to the file: every value in double quotes (a quote inside doubled),
 // "," between values, CR LF after each row, no header. A value is taken with at most 255
 // characters; NULL is written like an empty value. Line breaks, NUL and "%" inside a value
 // are escaped as in the table files ("%c", "%n", "%0", "%%"), so each row stays on one line
 // and reads back unchanged. Always 0; a file that cannot be written throws.
-int Save_Result_To_CSV(TngDatabaseSession& session, const std::string& File_Name);
+int saveResultToCsv(TngDatabaseSession& session, const std::string& fileName);
 
 // The error box of a connection that could not be made.
-void SQL_Show_Not_Connected();
+void sqlShowNotConnected();
 // Releases a pending result; tells the user when the client was still reading it.
-void SQL_Release_Result(TngDatabaseSession& session);
+void sqlReleaseResult(TngDatabaseSession& session);
 
 // Statement texts on the place table (the table name checked and quoted).
-std::string SQL_Read_Places_Statement(bool One_Tree, const std::string& Table = TNG_Places_Table);
-std::string SQL_Update_By_ID_Statement(bool With_Tree, const std::string& Table = TNG_Places_Table);
-std::string SQL_Update_By_Place_Statement(bool With_Tree, bool TNG_Format, const std::string& Table = TNG_Places_Table);
+std::string sqlReadPlacesStatement(bool oneTree, const std::string& table = TngPlacesTable);
+std::string sqlUpdateByIdStatement(bool withTree, const std::string& table = TngPlacesTable);
+std::string sqlUpdateByPlaceStatement(bool withTree, bool tngFormat, const std::string& table = TngPlacesTable);
 
 // Reads the places (all rows with an empty tree ID, else the rows of that tree) into
 // the session's result. Without a result the user is told why ("Query: OK - performed" or
 // "Query abortive: " and the server's message) and false is returned.
-bool SQL_Read_Places(TngDatabaseSession& session, const std::string& Tree_ID, const std::string& Table = TNG_Places_Table);
+bool sqlReadPlaces(TngDatabaseSession& session, const std::string& treeId, const std::string& table = TngPlacesTable);
 
 // Sets longitude and latitude of the row with this ID (and this tree, when given). The
 // outcome is not examined.
-void SQL_Update_Coordinates_By_ID(TngDatabaseSession& session, std::int64_t ID, const std::optional<std::string>& Tree_ID,
-                                  const std::string& Longitude, const std::string& Latitude,
-                                  const std::string& Table = TNG_Places_Table);
+void sqlUpdateCoordinatesById(TngDatabaseSession& session, std::int64_t id, const std::optional<std::string>& treeId,
+                                  const std::string& longitude, const std::string& latitude,
+                                  const std::string& table = TngPlacesTable);
 
 // Sets longitude and latitude (with the TNG values also zoom, placelevel and notes) of the
 // rows with this place text (and this tree, when given). The outcome is not examined.
-struct TTNG_Place_Extras {
-  std::string Zoom;
-  std::string Placelevel;
-  std::string Notes;
+struct TngPlaceExtras {
+  std::string zoom;
+  std::string placelevel;
+  std::string notes;
 };
-void SQL_Update_Coordinates_By_Place(TngDatabaseSession& session, const std::string& Place, const std::optional<std::string>& Tree_ID,
-                                     const std::string& Longitude, const std::string& Latitude,
-                                     const std::optional<TTNG_Place_Extras>& Extras,
-                                     const std::string& Table = TNG_Places_Table);
+void sqlUpdateCoordinatesByPlace(TngDatabaseSession& session, const std::string& place, const std::optional<std::string>& treeId,
+                                     const std::string& longitude, const std::string& latitude,
+                                     const std::optional<TngPlaceExtras>& extras,
+                                     const std::string& table = TngPlacesTable);

@@ -33,61 +33,61 @@ std::string oneLine(std::string value) {
 
 }  // namespace
 
-zel::ftp::Settings TNG_FTP_Settings(const TTNG_FTP_Access& access) {
+zel::ftp::Settings tngFtpSettings(const TngFtpAccess& access) {
   zel::ftp::Settings s;
-  s.host = access.Host;
-  s.user = access.User;
-  s.password = access.Password;
+  s.host = access.host;
+  s.user = access.user;
+  s.password = access.password;
   s.passive = true;
   zel::SettingsStore store("Zelvora");
-  s.trustedCertificateFile = store.readText(TNG_FTP_Settings_Key, TNG_FTP_Trusted_Certificate_Value).value_or(std::string());
+  s.trustedCertificateFile = store.readText(TngFtpSettingsKey, TngFtpTrustedCertificateValue).value_or(std::string());
   return s;
 }
 
-std::string TNG_Places_File_Or_Default(const std::string& fileName, const std::string& dataFolder) {
-  return fileName.empty() ? dataFolder + TNG_Places_Backup_Name : fileName;
+std::string tngPlacesFileOrDefault(const std::string& fileName, const std::string& dataFolder) {
+  return fileName.empty() ? dataFolder + TngPlacesBackupName : fileName;
 }
 
-std::string Completed_Places_File_Name(const std::string& placesFile) {
-  return Destination_File_Name(placesFile, std::string(), "_01", ".bak");
+std::string completedPlacesFileName(const std::string& placesFile) {
+  return destinationFileName(placesFile, std::string(), "_01", ".bak");
 }
 
-void Download_TNG_Places_File(TTNG_FTP_Session& session, const TTNG_FTP_Access& access, const std::string& placesFile,
-                              bool closeAfter, TStatus_Sink* statusMemo) {
-  auto log = [statusMemo](const QString& line) { Status_Line(statusMemo, line); };
+void downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& access, const std::string& placesFile,
+                              bool closeAfter, StatusSink* statusMemo) {
+  auto log = [statusMemo](const QString& line) { statusLine(statusMemo, line); };
   log(tr("FTP: Server connecting ..."));
-  session.Client = std::make_unique<zel::ftp::Client>(TNG_FTP_Settings(access));
-  session.Backup_Directory = access.Backup_Directory;
+  session.client = std::make_unique<zel::ftp::Client>(tngFtpSettings(access));
+  session.backupDirectory = access.backupDirectory;
   struct Closer {
-    TTNG_FTP_Session& s;
+    TngFtpSession& s;
     bool on;
     ~Closer() {
-      if (on) s.Disconnect();
+      if (on) s.disconnect();
     }
   } closer{session, closeAfter};
-  if (session.Client->connect()) {
+  if (session.client->connect()) {
     log(tr("FTP: Server connected"));
     log(tr("FTP: Directory changing ..."));
-    session.Client->changeDir(access.Backup_Directory);
+    session.client->changeDir(access.backupDirectory);
     log(tr("FTP: Directory changed"));
     log(tr("FTP: File downloading ..."));
-    const std::string data = session.Client->download(TNG_Places_Backup_Name);
+    const std::string data = session.client->download(TngPlacesBackupName);
     zel::writeFileAtomic(placesFile, data);
     log(tr("FTP: File downloaded"));
   } else {
-    log(tr("FTP: Server NOT CONNECTED: %1").arg(QString::fromStdString(session.Client->lastError())));
+    log(tr("FTP: Server NOT CONNECTED: %1").arg(QString::fromStdString(session.client->lastError())));
   }
   if (closeAfter) {
     log(tr("FTP: Server disconnecting ..."));
-    session.Disconnect();
+    session.disconnect();
     log(tr("FTP: Server disconnected"));
   }
 }
 
-std::string TNG_Places_Text(const zel::MemTable& table) {
+std::string tngPlacesText(const zel::MemTable& table) {
   std::string out;
   const int fields = std::min(table.fieldCount(), 8);
-  const int further = table.fieldIndex(T_Places_Further_Columns);  // kept as they stand
+  const int further = table.fieldIndex(TPlacesFurtherColumns);  // kept as they stand
   for (std::size_t row = 0; row < table.recordCount(); ++row) {
     for (int f = 0; f < fields; ++f) {
       if (f > 0) out += ',';
@@ -99,40 +99,40 @@ std::string TNG_Places_Text(const zel::MemTable& table) {
   return out;
 }
 
-bool Upload_Completed_Places(TTNG_FTP_Session& session, const zel::MemTable& table, const std::string& placesFile) {
+bool uploadCompletedPlaces(TngFtpSession& session, const zel::MemTable& table, const std::string& placesFile) {
   struct Closer {
-    TTNG_FTP_Session& s;
-    ~Closer() { s.Disconnect(); }
+    TngFtpSession& s;
+    ~Closer() { s.disconnect(); }
   } closer{session};
   if (!zel::fileExists(placesFile)) return false;
-  const std::string completed = Completed_Places_File_Name(placesFile);
-  const std::string text = TNG_Places_Text(table);
+  const std::string completed = completedPlacesFileName(placesFile);
+  const std::string text = tngPlacesText(table);
   zel::writeFileAtomic(completed, text);
-  if (!session.Connected()) return false;
-  session.Client->changeDir(session.Backup_Directory);
-  session.Client->upload(TNG_Places_Backup_Name, text);
+  if (!session.connected()) return false;
+  session.client->changeDir(session.backupDirectory);
+  session.client->upload(TngPlacesBackupName, text);
   return true;
 }
 
-bool Fetch_TNG_Places_By_SQL(const TSQL_Parameter& parameter, const std::string& placesFile, TStatus_Sink* statusMemo) {
-  auto log = [statusMemo](const QString& line) { Status_Line(statusMemo, line); };
+bool fetchTngPlacesBySql(const SqlParameter& parameter, const std::string& placesFile, StatusSink* statusMemo) {
+  auto log = [statusMemo](const QString& line) { statusLine(statusMemo, line); };
   log(tr("SQL: Database connecting ..."));
   TngDatabaseSession session;
-  SQL_Create(session);
+  sqlCreate(session);
   struct Freer {
     TngDatabaseSession& session;
-    ~Freer() { SQL_Free(session); }
+    ~Freer() { sqlFree(session); }
   } freer{session};
-  if (SQL_Connect(session, parameter) != 0) {
-    SQL_Show_Not_Connected();
+  if (sqlConnect(session, parameter) != 0) {
+    sqlShowNotConnected();
     return false;
   }
   log(tr("SQL: Database connected"));
   if (statusMemo) statusMemo->keepResponsive();
-  SQL_Release_Result(session);
+  sqlReleaseResult(session);
   log(tr("SQL: Places querying ..."));
   bool written = false;
-  if (SQL_Read_Places(session, std::string())) {
+  if (sqlReadPlaces(session, std::string())) {
     log(tr("SQL: Places queryed"));
     log(tr("SQL: Places saving ..."));
     // Written in the layout the places reader takes as it stands: every value in quotes
@@ -158,8 +158,8 @@ bool Fetch_TNG_Places_By_SQL(const TSQL_Parameter& parameter, const std::string&
     written = true;
     log(tr("SQL: Places saved"));
   }
-  SQL_Release_Result(session);
+  sqlReleaseResult(session);
   log(tr("SQL: Database disconnecting ..."));
-  if (SQL_Disconnect(session) == 0) log(tr("SQL: Database disconnected"));
+  if (sqlDisconnect(session) == 0) log(tr("SQL: Database disconnected"));
   return written;
 }

@@ -11,70 +11,70 @@
 #include <string>
 #include <string_view>
 
-class TStatus_Sink;
+class StatusSink;
 
 // The site's backup file on the FTP server.
-inline constexpr const char* TNG_Places_Backup_Name = "tng_places.bak";
+inline constexpr const char* TngPlacesBackupName = "tng_places.bak";
 
 // Access data of the FTP server, from a tab's edits.
-struct TTNG_FTP_Access {
-  std::string Host;  // "TNG Url:", a host name, optionally with ":port"
-  std::string Backup_Directory;
-  std::string User;
-  std::string Password;
+struct TngFtpAccess {
+  std::string host;  // "TNG Url:", a host name, optionally with ":port"
+  std::string backupDirectory;
+  std::string user;
+  std::string password;
 };
 
-// The FTP connection of one run: opened by Download_TNG_Places_File, closed at the end of
+// The FTP connection of one run: opened by downloadTngPlacesFile, closed at the end of
 // the run.
-struct TTNG_FTP_Session {
-  std::unique_ptr<zel::ftp::Client> Client;
-  std::string Backup_Directory;
-  bool Connected() const { return Client && Client->connected(); }
-  void Disconnect() {
-    if (Client) Client->disconnect();
+struct TngFtpSession {
+  std::unique_ptr<zel::ftp::Client> client;
+  std::string backupDirectory;
+  bool connected() const { return client && client->connected(); }
+  void disconnect() {
+    if (client) client->disconnect();
   }
 };
 
 // Where the settings store keeps a certificate file that the FTP exchange trusts (a PEM
 // file, e.g. the self-signed certificate of the site's server).
-inline constexpr const char* TNG_FTP_Settings_Key = "TNG";
-inline constexpr const char* TNG_FTP_Trusted_Certificate_Value = "FTPTrustedCertificateFile";
+inline constexpr const char* TngFtpSettingsKey = "TNG";
+inline constexpr const char* TngFtpTrustedCertificateValue = "FTPTrustedCertificateFile";
 
 // Settings of the FTP client for the access data: passive data connections, TLS whenever
 // the server offers it, the server's certificate verified against the trusted certificate
 // file of the settings store or, when none is set, the system's authorities.
-zel::ftp::Settings TNG_FTP_Settings(const TTNG_FTP_Access& access);
+zel::ftp::Settings tngFtpSettings(const TngFtpAccess& access);
 
 // The local TNG places file to use: the named file, or dataFolder + "tng_places.bak" when
 // none is named.
-std::string TNG_Places_File_Or_Default(const std::string& fileName, const std::string& dataFolder);
+std::string tngPlacesFileOrDefault(const std::string& fileName, const std::string& dataFolder);
 
 // The completed places file: the file name's ".bak" (letter case ignored) replaced by
 // "_01.bak", or "_01.bak" appended when the name does not end with ".bak"; folders are
 // never changed.
-std::string Completed_Places_File_Name(const std::string& placesFile);
+std::string completedPlacesFileName(const std::string& placesFile);
 
 // Logs in, changes to the backup directory and downloads "tng_places.bak" into the places
 // file, replacing it only once the whole file has arrived. A login that fails is logged
 // with its reason and leaves the file as it was. With `closeAfter` the connection is
 // closed and that is logged; otherwise it stays open in the session for the upload.
 // A refused folder or a missing remote file throws.
-void Download_TNG_Places_File(TTNG_FTP_Session& session, const TTNG_FTP_Access& access, const std::string& placesFile,
-                              bool closeAfter, TStatus_Sink* statusMemo);
+void downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& access, const std::string& placesFile,
+                              bool closeAfter, StatusSink* statusMemo);
 
 // The TNG places file of a table: one line per row, eight values, every value that is not
 // empty in double quotes (a quote inside doubled), "," between values, each line ending
 // with CR, CR, LF. Values are written as they stand.
-std::string TNG_Places_Text(const zel::MemTable& table);
+std::string tngPlacesText(const zel::MemTable& table);
 
 // When the places file exists: writes the table to the completed places file and, when the
 // session is connected, puts that file on the server as "tng_places.bak" in the backup
 // directory (uploaded under a temporary name and renamed, so a failed upload keeps the
 // site's file). Without a places file nothing is written or uploaded. Disconnects at the end.
 // Returns whether the site's file was replaced.
-bool Upload_Completed_Places(TTNG_FTP_Session& session, const zel::MemTable& table, const std::string& placesFile);
+bool uploadCompletedPlaces(TngFtpSession& session, const zel::MemTable& table, const std::string& placesFile);
 
 // Reads all rows of the site's place table over SQL into the places file (in the layout of
 // the TNG places file). A failed connection shows the error box and leaves the file as it
 // was. Returns whether the file was written.
-bool Fetch_TNG_Places_By_SQL(const TSQL_Parameter& parameter, const std::string& placesFile, TStatus_Sink* statusMemo);
+bool fetchTngPlacesBySql(const SqlParameter& parameter, const std::string& placesFile, StatusSink* statusMemo);

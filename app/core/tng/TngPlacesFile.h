@@ -7,20 +7,20 @@
 #include <string>
 #include <string_view>
 
-class TStatus_Sink;
+class StatusSink;
 
 // Name of the field that keeps the columns after the eighth.
-inline constexpr const char* T_Places_Further_Columns = "Weitere_Spalten";
+inline constexpr const char* TPlacesFurtherColumns = "Weitere_Spalten";
 
 // Largest TNG places file read; a larger one is refused with an error.
-inline constexpr std::size_t Max_TNG_Places_File_Size = std::size_t{256} << 20;
+inline constexpr std::size_t MaxTngPlacesFileSize = std::size_t{256} << 20;
 
 // A table of the TNG site's places has the fields "ID", "Stammbaum" (tree), "Ort" (place), "LNG", "LAT", "Zoom",
 // "Ortsebene" (place level), "Notiz" (notes), and the columns a newer site has after
 // these, kept as one text as they stand in the file; rows in file order. Zoom and place
 // level are whole numbers kept as text, as the site wrote them.
 // Gives a table these fields (when it has none) and opens it.
-void Prepare_T_Places(zel::MemTable& table);
+void prepareTPlaces(zel::MemTable& table);
 
 // Reads a TNG places file: no header line, one record per line (any run of CR and LF ends
 // a line), values by position in the order of the fields, each in double quotes with
@@ -30,9 +30,9 @@ void Prepare_T_Places(zel::MemTable& table);
 // Replaces the table's rows; on an error (a whole-number column that holds no number, a
 // file over the size bound, or far more lines than a file of its size can hold) throws
 // std::runtime_error naming the record, and the table keeps its rows.
-void Read_TNG_Places(zel::MemTable& table, std::string_view data);
+void readTngPlaces(zel::MemTable& table, std::string_view data);
 
 // Replaces the content of the table by the file's records; a missing file leaves it empty.
 // Logs "Places loading ..." and "Places loaded" to the memo.
-void Load_T_Places(zel::MemTable& table, const std::string& fileName, TStatus_Sink* statusMemo);
+void loadTPlaces(zel::MemTable& table, const std::string& fileName, StatusSink* statusMemo);
 

@@ -88,7 +88,7 @@ std::optional<std::string> signatureBytes(std::string_view sig) {
 
 }  // namespace
 
-std::optional<std::vector<std::uint32_t>> Parse_Version(std::string_view text) {
+std::optional<std::vector<std::uint32_t>> parseVersion(std::string_view text) {
   std::vector<std::uint32_t> parts;
   const std::string t = trim(text);
   std::string_view rest = t;
@@ -107,10 +107,10 @@ std::optional<std::vector<std::uint32_t>> Parse_Version(std::string_view text) {
   return parts;
 }
 
-int Compare_Versions(std::string_view a, std::string_view b) {
-  const auto va = Parse_Version(a);
-  const auto vb = Parse_Version(b);
-  if (!va || !vb) throw TUpdate_Error(tr("\"%1\" is no version number.").arg(zel::toQString(std::string(va ? b : a))).toStdString());
+int compareVersions(std::string_view a, std::string_view b) {
+  const auto va = parseVersion(a);
+  const auto vb = parseVersion(b);
+  if (!va || !vb) throw UpdateError(tr("\"%1\" is no version number.").arg(zel::toQString(std::string(va ? b : a))).toStdString());
   for (std::size_t i = 0; i < 4; ++i) {
     const std::uint32_t x = i < va->size() ? (*va)[i] : 0;
     const std::uint32_t y = i < vb->size() ? (*vb)[i] : 0;
@@ -119,7 +119,7 @@ int Compare_Versions(std::string_view a, std::string_view b) {
   return 0;
 }
 
-std::map<std::string, std::string> Read_Meta_Entries(std::string_view html) {
+std::map<std::string, std::string> readMetaEntries(std::string_view html) {
   std::map<std::string, std::string> entries;
   std::size_t pos = 0;
   while ((pos = html.find('<', pos)) != std::string_view::npos) {
@@ -168,13 +168,13 @@ std::map<std::string, std::string> Read_Meta_Entries(std::string_view html) {
   return entries;
 }
 
-TUpdate_Info Parse_Update_Info(std::string_view html, const std::string& pageUrl) {
-  const auto meta = Read_Meta_Entries(html);
+UpdateInfo parseUpdateInfo(std::string_view html, const std::string& pageUrl) {
+  const auto meta = readMetaEntries(html);
   auto entry = [&meta](const char* name) {
     auto it = meta.find(zel::lowerAscii(name));
     return it == meta.end() ? std::string() : it->second;
   };
-  TUpdate_Info info;
+  UpdateInfo info;
   info.product = entry("mxProduct");
   info.version = entry("mxVersion");
   info.download = entry("mxDownload");
@@ -185,18 +185,18 @@ TUpdate_Info Parse_Update_Info(std::string_view html, const std::string& pageUrl
   info.email = entry("mxEmail");
   if (!info.redirection.empty()) {
     info.redirection = resolveAddress(pageUrl, info.redirection);
-    if (info.redirection.empty()) throw TUpdate_Error(trs("The update information page moved to an address that is not an http or https address."));
+    if (info.redirection.empty()) throw UpdateError(trs("The update information page moved to an address that is not an http or https address."));
     return info;
   }
-  if (!Parse_Version(info.version)) throw TUpdate_Error(trs("The update information page names no valid version."));
-  if (info.download.empty()) throw TUpdate_Error(trs("The update information page names no file to download."));
+  if (!parseVersion(info.version)) throw UpdateError(trs("The update information page names no valid version."));
+  if (info.download.empty()) throw UpdateError(trs("The update information page names no file to download."));
   info.download = resolveAddress(pageUrl, info.download);
   if (info.download.empty())
-    throw TUpdate_Error(trs("The file to download is not at an http or https address."));
+    throw UpdateError(trs("The file to download is not at an http or https address."));
   return info;
 }
 
-std::string Plain_File_Name(std::string_view name) {
+std::string plainFileName(std::string_view name) {
   const std::size_t slash = name.find_last_of("/\\");
   if (slash != std::string_view::npos) name = name.substr(slash + 1);
   std::string out;
@@ -207,17 +207,17 @@ std::string Plain_File_Name(std::string_view name) {
   return out;
 }
 
-std::string Local_File_Name(const TUpdate_Info& info) {
-  std::string name = Plain_File_Name(info.clientSideName);
+std::string localFileName(const UpdateInfo& info) {
+  std::string name = plainFileName(info.clientSideName);
   if (name.empty()) {
     const QUrl url(zel::toQString(info.download));
-    name = Plain_File_Name(url.path(QUrl::FullyDecoded).toStdString());
+    name = plainFileName(url.path(QUrl::FullyDecoded).toStdString());
   }
   return name.empty() ? std::string("Zelvora_update") : name;
 }
 
-bool Verify_Signature(std::string_view data, std::string_view signature, std::string_view publicKey) {
-  if (sodium_init() < 0) throw TUpdate_Error(trs("The signature library could not be started."));
+bool verifySignature(std::string_view data, std::string_view signature, std::string_view publicKey) {
+  if (sodium_init() < 0) throw UpdateError(trs("The signature library could not be started."));
   unsigned char key[crypto_sign_PUBLICKEYBYTES + 1];
   std::size_t keyLen = 0;
   const std::string keyText = trim(publicKey);
@@ -225,37 +225,37 @@ bool Verify_Signature(std::string_view data, std::string_view signature, std::st
       sodium_base642bin(key, sizeof key, keyText.data(), keyText.size(), " \r\n", &keyLen, nullptr,
                         sodium_base64_VARIANT_ORIGINAL) != 0 ||
       keyLen != crypto_sign_PUBLICKEYBYTES)
-    throw TUpdate_Error(trs("No valid key of the publisher is set, so the download cannot be checked."));
+    throw UpdateError(trs("No valid key of the publisher is set, so the download cannot be checked."));
   const auto sig = signatureBytes(signature);
   if (!sig) return false;
   return crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(sig->data()),
                                      reinterpret_cast<const unsigned char*>(data.data()), data.size(), key) == 0;
 }
 
-std::string Installation_Setting(const std::string& name) {
+std::string installationSetting(const std::string& name) {
   zel::SettingsStore store("Zelvora");
   if (auto value = store.readText("Installation", name)) return *value;
   return installedDefault(name);
 }
 
-TInstallation_Settings Load_Installation_Settings() {
-  TInstallation_Settings s;
-  s.setupPage = Installation_Setting("UpdateSetupPage");
-  s.updatePage = Installation_Setting("UpdateUpdatePage");
-  s.userName = Installation_Setting("UpdateUserName");
-  s.publicKey = Installation_Setting("UpdatePublicKey");
-  s.manualOnline = Installation_Setting("ManualOnline");
+InstallationSettings loadInstallationSettings() {
+  InstallationSettings s;
+  s.setupPage = installationSetting("UpdateSetupPage");
+  s.updatePage = installationSetting("UpdateUpdatePage");
+  s.userName = installationSetting("UpdateUserName");
+  s.publicKey = installationSetting("UpdatePublicKey");
+  s.manualOnline = installationSetting("ManualOnline");
   zel::SettingsStore store("Zelvora");
   s.password = zel::readProtectedText(store, "Installation", "UpdatePassword").value_or(std::string());
   return s;
 }
 
-TWebUpdate::Result TWebUpdate::fail(const std::string& reason) {
+WebUpdate::Result WebUpdate::fail(const std::string& reason) {
   if (onDownloadError) onDownloadError(reason);
   return Result::Failed;
 }
 
-std::string TWebUpdate::fetch(const std::string& url, long timeoutMs, bool download) {
+std::string WebUpdate::fetch(const std::string& url, long timeoutMs, bool download) {
   zel::http::Client client;
   // The login belongs to the update page: it goes with a request only to that page's own
   // scheme, host and port, never to a redirection, a download or a signature elsewhere.
@@ -274,7 +274,7 @@ std::string TWebUpdate::fetch(const std::string& url, long timeoutMs, bool downl
   return client.get(url).body;
 }
 
-TWebUpdate::Result TWebUpdate::check() {
+WebUpdate::Result WebUpdate::check() {
   abort_ = false;
   downloadedFile_.clear();
   info_ = {};
@@ -290,7 +290,7 @@ TWebUpdate::Result TWebUpdate::check() {
     std::string html;
     try {
       html = fetch(page, pageTimeoutMs, false);
-      info_ = Parse_Update_Info(html, page);
+      info_ = parseUpdateInfo(html, page);
     } catch (const std::exception& e) {
       return fail(e.what());
     }
@@ -302,8 +302,8 @@ TWebUpdate::Result TWebUpdate::check() {
   // 2./3. Compare and offer.
   int newer = 0;
   try {
-    newer = Compare_Versions(info_.version, productVersion);
-  } catch (const TUpdate_Error& e) {
+    newer = compareVersions(info_.version, productVersion);
+  } catch (const UpdateError& e) {
     return fail(e.what());
   }
   if (newer <= 0) {
@@ -340,15 +340,15 @@ TWebUpdate::Result TWebUpdate::check() {
 
   // 6. Only a file signed by the publisher is kept and opened.
   try {
-    if (!Verify_Signature(data, signature, publicKey))
+    if (!verifySignature(data, signature, publicKey))
       return fail(trs("The downloaded file does not carry a valid signature of the publisher. It was deleted "
                       "and will not be started."));
-  } catch (const TUpdate_Error& e) {
+  } catch (const UpdateError& e) {
     return fail(e.what());
   }
   std::string folder = downloadFolder;
   if (!folder.empty() && folder.back() != '/') folder += '/';
-  const std::string file = folder + Local_File_Name(info_);
+  const std::string file = folder + localFileName(info_);
   try {
     zel::forceDirectories(folder);
     zel::writeFileAtomic(file, data, 0644);

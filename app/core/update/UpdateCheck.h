@@ -20,23 +20,23 @@
 #include <vector>
 
 // A page or a download that cannot be used.
-class TUpdate_Error : public std::runtime_error {
+class UpdateError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
 // The numbers of a version text ("1.3.0.172"): one to four dotted decimal numbers.
 // nullopt for anything else.
-std::optional<std::vector<std::uint32_t>> Parse_Version(std::string_view text);
+std::optional<std::vector<std::uint32_t>> parseVersion(std::string_view text);
 // <0, 0 or >0 as version `a` is older than, equal to or newer than `b`; missing trailing
-// numbers count as 0. Throws TUpdate_Error when either text is no version.
-int Compare_Versions(std::string_view a, std::string_view b);
+// numbers count as 0. Throws UpdateError when either text is no version.
+int compareVersions(std::string_view a, std::string_view b);
 
 // The META entries (name -> content) of an HTML page; names lower-cased, the first of
 // equal names wins, the five basic character entities decoded.
-std::map<std::string, std::string> Read_Meta_Entries(std::string_view html);
+std::map<std::string, std::string> readMetaEntries(std::string_view html);
 
-struct TUpdate_Info {
+struct UpdateInfo {
   std::string product;
   std::string version;
   std::string download;  // absolute http/https address
@@ -48,23 +48,23 @@ struct TUpdate_Info {
 };
 // Reads an information page fetched from `pageUrl` (relative addresses are taken relative to
 // it). Without a redirection the page must name a valid version and an http/https download;
-// otherwise TUpdate_Error.
-TUpdate_Info Parse_Update_Info(std::string_view html, const std::string& pageUrl);
+// otherwise UpdateError.
+UpdateInfo parseUpdateInfo(std::string_view html, const std::string& pageUrl);
 
 // A plain file name taken from a name the server gave: only its last path part, never "." or
 // ".." or empty, no control characters. "" when nothing usable remains.
-std::string Plain_File_Name(std::string_view name);
+std::string plainFileName(std::string_view name);
 // The local name of a download: the client-side name, else the address's last path part,
 // else "Zelvora_update".
-std::string Local_File_Name(const TUpdate_Info& info);
+std::string localFileName(const UpdateInfo& info);
 
 // True exactly when `signature` (64 bytes, raw or base64) is a valid Ed25519 signature of
-// `data` by `publicKey` (32 bytes in base64). Throws TUpdate_Error when the key is no key.
-bool Verify_Signature(std::string_view data, std::string_view signature, std::string_view publicKey);
+// `data` by `publicKey` (32 bytes in base64). Throws UpdateError when the key is no key.
+bool verifySignature(std::string_view data, std::string_view signature, std::string_view publicKey);
 
 // Settings of the installation (update pages, manual, About window): text values of the
 // settings store under the key "Installation" over the installed defaults.
-struct TInstallation_Settings {
+struct InstallationSettings {
   std::string setupPage;   // "UpdateSetupPage"
   std::string updatePage;  // "UpdateUpdatePage"
   std::string userName;    // "UpdateUserName"
@@ -73,11 +73,11 @@ struct TInstallation_Settings {
   std::string manualOnline;  // "ManualOnline"
 };
 // One setting: the store's text value under "Installation", else the installed default, else "".
-std::string Installation_Setting(const std::string& name);
-TInstallation_Settings Load_Installation_Settings();
+std::string installationSetting(const std::string& name);
+InstallationSettings loadInstallationSettings();
 
 // One update channel: the check of its page, the download and the signature check.
-class TWebUpdate {
+class WebUpdate {
  public:
   enum class Result { NoUpdate, Declined, Downloaded, Cancelled, Failed };
 
@@ -113,7 +113,7 @@ class TWebUpdate {
   // The file kept by the last check ("" when none).
   const std::string& downloadedFile() const { return downloadedFile_; }
   // The page read by the last check.
-  const TUpdate_Info& info() const { return info_; }
+  const UpdateInfo& info() const { return info_; }
 
   // Opens a verified file; by default the desktop's handler through the UI service.
   std::function<void(const std::string& file)> openFile;
@@ -125,5 +125,5 @@ class TWebUpdate {
   std::atomic<bool> abort_{false};
   std::string loginOrigin_;  // scheme, host and port of the page that the login is for
   std::string downloadedFile_;
-  TUpdate_Info info_;
+  UpdateInfo info_;
 };

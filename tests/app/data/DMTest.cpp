@@ -30,7 +30,7 @@ class DataModule : public ::testing::Test {
     std::setlocale(LC_ALL, "C");
   }
   void restart() {
-    dm = std::make_unique<TDM>();
+    dm = std::make_unique<PlaceTables>();
     dm->setDataFolder(dataFolder);
   }
   std::string placesFile() const { return dataFolder + "T_GEDCOM_Places.txt"; }
@@ -43,35 +43,35 @@ class DataModule : public ::testing::Test {
   zeltest::TempDir temp{"zel_dm_"};
   const fs::path root = temp.path();
   std::string dataFolder;
-  std::unique_ptr<TDM> dm;
+  std::unique_ptr<PlaceTables> dm;
 };
 
-const std::vector<std::string> kPlaceFields = {
+const std::vector<std::string> KPlaceFields = {
     "ID:AutoInc:0",  "GEDCOM_PLAC:String:200", "geonameid:Integer:0", "latitude:String:30",
     "longitude:String:30", "GOVid:String:200",  "TNG_ID:Integer:0",    "TNG_gedcom:String:200"};
 
 }  // namespace
 
 TEST(TCU, ConstantsOfTheUnit) {
-  EXPECT_EQ(Format_Names[0], "");
-  EXPECT_EQ(Format_Names[3], "PLAC_DEFN");
-  EXPECT_EQ(Format_Names[4], "TNG");
-  EXPECT_EQ(Col_Searchresult, 0);
-  EXPECT_EQ(Col_GOV_id, 9);
-  TConvert_Parameters p;
-  EXPECT_EQ(p.Format, 0);
-  EXPECT_EQ(p.StatusMemo, nullptr);
+  EXPECT_EQ(FormatNames[0], "");
+  EXPECT_EQ(FormatNames[3], "PLAC_DEFN");
+  EXPECT_EQ(FormatNames[4], "TNG");
+  EXPECT_EQ(ColSearchresult, 0);
+  EXPECT_EQ(ColGovId, 9);
+  ConvertParameters p;
+  EXPECT_EQ(p.format, 0);
+  EXPECT_EQ(p.statusMemo, nullptr);
 }
 
 TEST_F(DataModule, FirstStartWritesBothFilesWithEightFieldsAndNoRecords) {
-  Update_Table_Structures(*dm);
-  EXPECT_EQ(fieldNames(dm->T_GEDCOM_Places), kPlaceFields);
-  EXPECT_EQ(fieldNames(dm->T_TNG_Places),
+  updateTableStructures(*dm);
+  EXPECT_EQ(fieldNames(dm->gedcomPlaces), KPlaceFields);
+  EXPECT_EQ(fieldNames(dm->tngPlaces),
             (std::vector<std::string>{"ID:Integer:0", "gedcom:String:200", "place:String:200",
                                       "longitude:String:200", "latitude:String:200", "zoom:Integer:0",
                                       "placelevel:Integer:0", "notes:String:200"}));
-  EXPECT_TRUE(dm->T_GEDCOM_Places.active());
-  EXPECT_TRUE(dm->T_TNG_Places.active());
+  EXPECT_TRUE(dm->gedcomPlaces.active());
+  EXPECT_TRUE(dm->tngPlaces.active());
 
   std::string expected =
       "\"@@FILE VERSION@@\",\"251\"\r\n\"@@TABLEDEF START@@\"\r\n"
@@ -96,8 +96,8 @@ TEST_F(DataModule, FirstStartWritesBothFilesWithEightFieldsAndNoRecords) {
 
   // A second start finds everything in place and leaves both files as they are.
   restart();
-  Update_Table_Structures(*dm);
-  EXPECT_EQ(fieldNames(dm->T_GEDCOM_Places), kPlaceFields);
+  updateTableStructures(*dm);
+  EXPECT_EQ(fieldNames(dm->gedcomPlaces), KPlaceFields);
   EXPECT_EQ(zel::readFile(tngFile()), expected);
   EXPECT_EQ(zel::readFile(placesFile()), places);
 }
@@ -105,10 +105,10 @@ TEST_F(DataModule, FirstStartWritesBothFilesWithEightFieldsAndNoRecords) {
 TEST_F(DataModule, EarlierFiveFieldFileIsUpgradedKeepingRecordsAndIds) {
   fs::create_directories(dataFolder);
   fs::copy_file(fs::path(ZELVORA_TEST_DATA) / "T_GEDCOM_Places_earlier.txt", placesFile());
-  Update_Table_Structures(*dm);
+  updateTableStructures(*dm);
 
-  MemTable& t = dm->T_GEDCOM_Places;
-  EXPECT_EQ(fieldNames(t), kPlaceFields);
+  MemTable& t = dm->gedcomPlaces;
+  EXPECT_EQ(fieldNames(t), KPlaceFields);
   auto check = [&](MemTable& tb) {
     ASSERT_EQ(tb.recordCount(), 3u);
     // In file order, with the IDs of the file.
@@ -131,19 +131,19 @@ TEST_F(DataModule, EarlierFiveFieldFileIsUpgradedKeepingRecordsAndIds) {
   // The file itself was rewritten with the new structure.
   MemTable fromFile("F");
   zel::loadTableFromFile(fromFile, placesFile(), dm->kbmCSVStreamFormat);
-  EXPECT_EQ(fieldNames(fromFile), kPlaceFields);
+  EXPECT_EQ(fieldNames(fromFile), KPlaceFields);
   check(fromFile);
 }
 
 TEST_F(DataModule, SetPlaceCoordinatesWritesAtOnceAndUnknownIdsWriteNothing) {
   fs::create_directories(dataFolder);
   fs::copy_file(fs::path(ZELVORA_TEST_DATA) / "T_GEDCOM_Places_earlier.txt", placesFile());
-  Update_Table_Structures(*dm);
+  updateTableStructures(*dm);
 
-  dm->Set_Place_Coordinates(12, 2950159, "52.52437", "13.41053", "BERLINJO62PM");
+  dm->setPlaceCoordinates(12, 2950159, "52.52437", "13.41053", "BERLINJO62PM");
   restart();  // what a restart finds is what the file holds
-  Update_Table_Structures(*dm);
-  MemTable& t = dm->T_GEDCOM_Places;
+  updateTableStructures(*dm);
+  MemTable& t = dm->gedcomPlaces;
   auto row = t.locate(t.field("GEDCOM_PLAC"), std::string("Berlin"));
   ASSERT_TRUE(row);
   EXPECT_EQ(t.asInt(*row, t.field("geonameid")), 2950159);
@@ -151,64 +151,64 @@ TEST_F(DataModule, SetPlaceCoordinatesWritesAtOnceAndUnknownIdsWriteNothing) {
   EXPECT_EQ(t.asString(*row, t.field("longitude")), "13.41053");
   EXPECT_EQ(t.asString(*row, t.field("GOVid")), "BERLINJO62PM");
 
-  dm->Set_Place_Coordinates(12, 0, "", "", "");  // removes the coordinates and ids
+  dm->setPlaceCoordinates(12, 0, "", "", "");  // removes the coordinates and ids
   restart();
-  Update_Table_Structures(*dm);
-  row = dm->T_GEDCOM_Places.locate(0, std::int64_t{12});
+  updateTableStructures(*dm);
+  row = dm->gedcomPlaces.locate(0, std::int64_t{12});
   ASSERT_TRUE(row);
-  EXPECT_EQ(dm->T_GEDCOM_Places.asString(*row, 3), "");
-  EXPECT_EQ(dm->T_GEDCOM_Places.asInt(*row, 2), 0);
-  EXPECT_EQ(dm->T_GEDCOM_Places.asString(*row, 5), "");
+  EXPECT_EQ(dm->gedcomPlaces.asString(*row, 3), "");
+  EXPECT_EQ(dm->gedcomPlaces.asInt(*row, 2), 0);
+  EXPECT_EQ(dm->gedcomPlaces.asString(*row, 5), "");
 
   fs::remove(placesFile());
-  dm->Set_Place_Coordinates(99, 1, "1", "2", "X");
+  dm->setPlaceCoordinates(99, 1, "1", "2", "X");
   EXPECT_FALSE(fs::exists(placesFile()));
 }
 
 TEST_F(DataModule, FailedLoadKeepsTableAndFailedSaveKeepsFile) {
-  Update_Table_Structures(*dm);
-  MemTable& t = dm->T_GEDCOM_Places;
+  updateTableStructures(*dm);
+  MemTable& t = dm->gedcomPlaces;
   auto r = t.appendRecord();
   t.set(r, 1, std::string("Celle"));
-  Save_Table(t, "", dataFolder);
+  saveTable(t, "", dataFolder);
   const std::string saved = zel::readFile(placesFile());
 
   std::string bad = dataFolder + "bad.txt";
   zel::writeFileAtomic(bad, "\"@@TABLEDEF START@@\"\r\n\"X=Widget,1\"\r\n\"@@TABLEDEF END@@\"\r\n");
   try {
-    Load_Table_From_File(t, bad);
+    loadTableFromFile(t, bad);
     FAIL() << "no error";
   } catch (const zel::TableError& e) {
     EXPECT_STREQ(e.what(), "Unknown field type (Widget) in CSV file. (X=Widget,1)");
   }
-  EXPECT_EQ(fieldNames(t), kPlaceFields);
+  EXPECT_EQ(fieldNames(t), KPlaceFields);
   ASSERT_EQ(t.recordCount(), 1u);
   EXPECT_EQ(t.asString(0, 1), "Celle");
 
-  EXPECT_THROW(Save_Table(t, dataFolder + "missing/folder/x.txt"), std::runtime_error);
+  EXPECT_THROW(saveTable(t, dataFolder + "missing/folder/x.txt"), std::runtime_error);
   EXPECT_EQ(zel::readFile(placesFile()), saved);
 }
 
 TEST_F(DataModule, FormatsOfTheOtherTables) {
-  Update_Table_Structures(*dm);
+  updateTableStructures(*dm);
   // The SQL result file is read without a header: columns follow the fields by position.
-  MemTable& tng = dm->T_TNG_Places;
+  MemTable& tng = dm->tngPlaces;
   zel::readTable(tng, std::string("\"5\",\"tree1\",\"Ulm\",\"9.99\",\"48.4\",\"13\",,\"note\",\r\n"),
-                 dm->CSV_T_TNG_Places);
+                 dm->csvTTngPlaces);
   ASSERT_EQ(tng.recordCount(), 1u);
   EXPECT_EQ(tng.asString(0, tng.field("place")), "Ulm");
   EXPECT_EQ(tng.asInt(0, tng.field("zoom")), 13);
   EXPECT_TRUE(tng.isNullAt(0, tng.field("placelevel")));
-  EXPECT_NE(zel::writeTable(tng, dm->CSV_T_TNG_Places).find("\"ID\",\"gedcom\""), std::string::npos);
+  EXPECT_NE(zel::writeTable(tng, dm->csvTTngPlaces).find("\"ID\",\"gedcom\""), std::string::npos);
 
   // Index files keep the table's own fields, so several files read into one table.
-  MemTable& idx = dm->T_Maps_Archives_Index;
+  MemTable& idx = dm->mapsArchivesIndex;
   EXPECT_EQ(idx.fieldCount(), 0);
-  idx.setFieldDefs({Make_Field_Def("Sheet", zel::FieldType::String, 20)});
+  idx.setFieldDefs({makeFieldDef("Sheet", zel::FieldType::String, 20)});
   MemTable other("O");
-  other.setFieldDefs({Make_Field_Def("Other", zel::FieldType::Integer, 0), Make_Field_Def("Sheet", zel::FieldType::String, 20)});
+  other.setFieldDefs({makeFieldDef("Other", zel::FieldType::Integer, 0), makeFieldDef("Sheet", zel::FieldType::String, 20)});
   other.set(other.appendRecord(), 1, std::string("4711"));
-  for (int i = 0; i < 2; ++i) zel::readTable(idx, zel::writeTable(other, dm->CSV_Maps_Archives_Index), dm->CSV_Maps_Archives_Index);
+  for (int i = 0; i < 2; ++i) zel::readTable(idx, zel::writeTable(other, dm->csvMapsArchivesIndex), dm->csvMapsArchivesIndex);
   EXPECT_EQ(idx.fieldCount(), 1);
   ASSERT_EQ(idx.recordCount(), 2u);
   EXPECT_EQ(idx.asString(1, 0), "4711");

@@ -12,11 +12,11 @@ namespace {
 std::string fixture(const char* name) { return zel::readFile(std::string(ZELVORA_TEST_DATA) + "/data/" + name); }
 
 TEST(GeoNamesAnswer, NamesCoordinatesCountryCodesAndMissingFields) {
-  TGeoNames_Answer a = Read_GeoNames_Answer(fixture("tarnavel_berlin.xml"));
+  GeoNamesAnswer a = readGeoNamesAnswer(fixture("tarnavel_berlin.xml"));
   EXPECT_EQ(a.total, "17");  // the total may exceed the rows in the answer
-  EXPECT_TRUE(a.Found());
+  EXPECT_TRUE(a.found());
   ASSERT_EQ(a.results.size(), 2u);
-  const TGeoNames_Result& b = a.results[0];
+  const GeoNamesResult& b = a.results[0];
   EXPECT_EQ(b.name, "Berlin");
   EXPECT_EQ(b.lat, "52.52437");
   EXPECT_EQ(b.lng, "13.41053");
@@ -28,7 +28,7 @@ TEST(GeoNamesAnswer, NamesCoordinatesCountryCodesAndMissingFields) {
   EXPECT_EQ(b.details[0].name, "toponymName");
   EXPECT_EQ(b.details[10].name, "bbox");
   EXPECT_EQ(b.details[10].value, "");  // an element with elements of its own has no text
-  const TGeoNames_Result& k = a.results[1];
+  const GeoNamesResult& k = a.results[1];
   EXPECT_EQ(k.name, "Berlin-K\xC3\xB6penick");  // UTF-8 as the service sends it
   EXPECT_EQ(k.geonameid, "2886242");
   EXPECT_EQ(k.fcl, "");
@@ -46,15 +46,15 @@ TEST(GeoNamesAnswer, NothingFound) {
       {"service error", "<geonames><status message=\"user does not exist.\" value=\"10\"/></geonames>"},
   };
   for (const Case& c : cases) {
-    TGeoNames_Answer a = Read_GeoNames_Answer(c.xml);
-    EXPECT_FALSE(a.Found()) << c.what;
+    GeoNamesAnswer a = readGeoNamesAnswer(c.xml);
+    EXPECT_FALSE(a.found()) << c.what;
     EXPECT_TRUE(a.results.empty()) << c.what;
   }
   // Only the total: found, but no row.
-  TGeoNames_Answer onlyTotal = Read_GeoNames_Answer("<geonames><totalResultsCount>3</totalResultsCount></geonames>");
-  EXPECT_TRUE(onlyTotal.Found());
+  GeoNamesAnswer onlyTotal = readGeoNamesAnswer("<geonames><totalResultsCount>3</totalResultsCount></geonames>");
+  EXPECT_TRUE(onlyTotal.found());
   EXPECT_TRUE(onlyTotal.results.empty());
-  EXPECT_THROW(Read_GeoNames_Answer("<html><body>Bad gateway"), std::runtime_error);
+  EXPECT_THROW(readGeoNamesAnswer("<html><body>Bad gateway"), std::runtime_error);
 }
 
 TEST(GeoNamesAnswer, ErrorsAreToldApartFromNothingFound) {
@@ -70,7 +70,7 @@ TEST(GeoNamesAnswer, ErrorsAreToldApartFromNothingFound) {
       {"<geonames><status>invalid query</status></geonames>", false, "invalid query"},
   };
   for (const Case& c : cases) {
-    TGeoNames_Answer a = Read_GeoNames_Answer(c.xml);
+    GeoNamesAnswer a = readGeoNamesAnswer(c.xml);
     EXPECT_EQ(a.failed, c.failed) << c.xml;
     EXPECT_EQ(a.error, c.error) << c.xml;
   }
@@ -81,7 +81,7 @@ TEST(GovObjects, EveryChildOfTheRootIsAnObject) {
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<GOV-Objects>\r\n"
       "<id><id>BERLINJO62PM</id><name>Berlin</name><lat>52.5</lat><lon>13.4</lon><type>51 [1912-],31</type></id>\r\n"
       "<x><ID>object_1</ID><NAME>K\xC3\xB6penick</NAME><LAT>52.45</LAT></x>\r\n</GOV-Objects>\r\n";
-  std::vector<TGOV_Result> o = Read_GOV_Objects(xml);
+  std::vector<GovResult> o = readGovObjects(xml);
   ASSERT_EQ(o.size(), 2u);
   EXPECT_EQ(o[0].id, "BERLINJO62PM");
   EXPECT_EQ(o[0].type, "51 [1912-],31");
@@ -90,45 +90,45 @@ TEST(GovObjects, EveryChildOfTheRootIsAnObject) {
   EXPECT_EQ(o[1].lat, "52.45");
   EXPECT_EQ(o[1].lon, "");
   EXPECT_EQ(o[1].type, "");
-  EXPECT_TRUE(Read_GOV_Objects("").empty());
-  EXPECT_TRUE(Read_GOV_Objects("<GOV-Objects/>").empty());
-  EXPECT_THROW(Read_GOV_Objects("<GOV-Objects><id>"), std::runtime_error);
+  EXPECT_TRUE(readGovObjects("").empty());
+  EXPECT_TRUE(readGovObjects("<GOV-Objects/>").empty());
+  EXPECT_THROW(readGovObjects("<GOV-Objects><id>"), std::runtime_error);
 }
 
 TEST(ResultRows, TypeIdsFeatureClassesAndImages) {
-  EXPECT_EQ(GOV_Type_Id(""), -1);
-  EXPECT_EQ(GOV_Type_Id("31 [1800-1900],105"), 31);
-  EXPECT_EQ(GOV_Type_Id("105,31"), 105);
-  EXPECT_EQ(GOV_Type_Id(" 51 [1912-]"), 51);
-  EXPECT_THROW(GOV_Type_Id("town"), std::runtime_error);
+  EXPECT_EQ(govTypeId(""), -1);
+  EXPECT_EQ(govTypeId("31 [1800-1900],105"), 31);
+  EXPECT_EQ(govTypeId("105,31"), 105);
+  EXPECT_EQ(govTypeId(" 51 [1912-]"), 51);
+  EXPECT_THROW(govTypeId("town"), std::runtime_error);
 
-  EXPECT_EQ(Fcl_Of_Icon_Index(0), "A");
-  EXPECT_EQ(Fcl_Of_Icon_Index(3), "P");
-  EXPECT_EQ(Fcl_Of_Icon_Index(9), "W");
-  EXPECT_EQ(Fcl_Of_Icon_Index(-1), "W");
-  EXPECT_EQ(Fcl_Of_Icon_Index(10), "W");
+  EXPECT_EQ(fclOfIconIndex(0), "A");
+  EXPECT_EQ(fclOfIconIndex(3), "P");
+  EXPECT_EQ(fclOfIconIndex(9), "W");
+  EXPECT_EQ(fclOfIconIndex(-1), "W");
+  EXPECT_EQ(fclOfIconIndex(10), "W");
 
-  EXPECT_EQ(Image_Of_Fcl(""), 3);
-  EXPECT_EQ(Image_Of_Fcl("A"), 4);
-  EXPECT_EQ(Image_Of_Fcl("P"), 7);
-  EXPECT_EQ(Image_Of_Fcl("W"), 13);
-  EXPECT_EQ(Image_Of_Fcl("X"), -1);
+  EXPECT_EQ(imageOfFcl(""), 3);
+  EXPECT_EQ(imageOfFcl("A"), 4);
+  EXPECT_EQ(imageOfFcl("P"), 7);
+  EXPECT_EQ(imageOfFcl("W"), 13);
+  EXPECT_EQ(imageOfFcl("X"), -1);
 }
 
 TEST(ResultRows, CoordinatesReadWithAPointUnderEveryLocale) {
   const char* old = std::setlocale(LC_ALL, nullptr);
   const std::string saved = old ? old : "C";
   std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-  EXPECT_DOUBLE_EQ(Service_Number("52.5", "latitude"), 52.5);
-  EXPECT_THROW(Service_Number("52,5", "latitude"), std::runtime_error);
-  EXPECT_THROW(Service_Number("", "latitude"), std::runtime_error);
+  EXPECT_DOUBLE_EQ(serviceNumber("52.5", "latitude"), 52.5);
+  EXPECT_THROW(serviceNumber("52,5", "latitude"), std::runtime_error);
+  EXPECT_THROW(serviceNumber("", "latitude"), std::runtime_error);
   std::setlocale(LC_ALL, saved.c_str());
 }
 
 TEST(ResultPages, IdsAreEscapedIntoTheAddress) {
-  EXPECT_EQ(GeoNames_Page_Url("2950159"), "https://www.geonames.org/maps/geonameId=2950159");
-  EXPECT_EQ(GOV_Page_Url("object_27&x"), "https://gov.genealogy.net/ShowObject.do?id=object_27%26x");
-  EXPECT_EQ(GOV_Page_Url(""), "");
+  EXPECT_EQ(geoNamesPageUrl("2950159"), "https://www.geonames.org/maps/geonameId=2950159");
+  EXPECT_EQ(govPageUrl("object_27&x"), "https://gov.genealogy.net/ShowObject.do?id=object_27%26x");
+  EXPECT_EQ(govPageUrl(""), "");
 }
 
 }  // namespace

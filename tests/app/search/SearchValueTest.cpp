@@ -6,22 +6,22 @@
 namespace {
 
 TEST(TrimSearchValue, FollowsTheOptions) {
-  TSearch_Options defaults;  // leading commas dropped, cut characters ",", no replacements
-  TSearch_Options cut = defaults;
-  cut.Trim_Search_Value = true;
-  cut.Trim_Chars = QStringLiteral("(,");
-  TSearch_Options noChars = cut;
-  noChars.Trim_Chars.clear();
-  noChars.Replace = true;
-  TSearch_Options replace = defaults;
-  replace.Replace = true;
-  replace.Replace_Values = QStringLiteral("St.=Sankt\r\nno equals sign\n=x\nXa=b=c\nä=ae");
-  TSearch_Options keepCommas = defaults;
-  keepCommas.Trim_leading_commas = false;
+  SearchOptions defaults;  // leading commas dropped, cut characters ",", no replacements
+  SearchOptions cut = defaults;
+  cut.trimSearchValue = true;
+  cut.trimChars = QStringLiteral("(,");
+  SearchOptions noChars = cut;
+  noChars.trimChars.clear();
+  noChars.replace = true;
+  SearchOptions replace = defaults;
+  replace.replace = true;
+  replace.replaceValues = QStringLiteral("St.=Sankt\r\nno equals sign\n=x\nXa=b=c\nä=ae");
+  SearchOptions keepCommas = defaults;
+  keepCommas.trimLeadingCommas = false;
 
   struct Case {
     const char* what;
-    const TSearch_Options& options;
+    const SearchOptions& options;
     const char* value;
     bool force;
     const char* expected;
@@ -40,23 +40,23 @@ TEST(TrimSearchValue, FollowsTheOptions) {
       {"letters beyond ASCII", replace, "Ä", false, "ae"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Trim_Search_Value(QString::fromUtf8(c.value), c.force, c.options), QString::fromUtf8(c.expected))
+    EXPECT_EQ(trimSearchValue(QString::fromUtf8(c.value), c.force, c.options), QString::fromUtf8(c.expected))
         << c.what;
 }
 
 TEST(ProxyProperties, CopiesTheProxyOptions) {
-  TSearch_Options o;
-  o.Proxy_Authentication = true;
-  o.Proxy_Server = "proxy.local";
-  o.Proxy_Port = "3128";
-  o.Proxy_Username = "ahn";
-  o.Proxy_Password = "g\xC3\xA4heim";
-  TProxy_Properties p = Get_Proxy_Properties(o);
-  EXPECT_TRUE(p.Authentication);
-  EXPECT_EQ(p.Server, "proxy.local");
-  EXPECT_EQ(p.Port, "3128");
-  EXPECT_EQ(p.Username, "ahn");
-  EXPECT_EQ(p.Password, "g\xC3\xA4heim");
+  SearchOptions o;
+  o.proxyAuthentication = true;
+  o.proxyServer = "proxy.local";
+  o.proxyPort = "3128";
+  o.proxyUsername = "ahn";
+  o.proxyPassword = "g\xC3\xA4heim";
+  ProxyProperties p = getProxyProperties(o);
+  EXPECT_TRUE(p.authentication);
+  EXPECT_EQ(p.server, "proxy.local");
+  EXPECT_EQ(p.port, "3128");
+  EXPECT_EQ(p.username, "ahn");
+  EXPECT_EQ(p.password, "g\xC3\xA4heim");
 }
 
 }  // namespace

@@ -81,10 +81,10 @@ void answer(const httplib::Request& req, httplib::Response& res) {
     else
       res.set_content("<geonames><totalResultsCount>0</totalResultsCount></geonames>", "text/xml");
   } else if (t.find("gov/searchByName.php") != std::string::npos) {
-    const std::string ort = param(t, "Ort=");
-    if (ort == "Berlin")
+    const std::string placeText = param(t, "Ort=");
+    if (placeText == "Berlin")
       res.set_content(fixture("gov_berlin.txt"), "text/plain");
-    else if (ort == "GovDown") {
+    else if (placeText == "GovDown") {
       res.status = 500;
       res.set_content("<?xml version=\"1.0\"?><fault><reason>database down</reason></fault>", "text/xml");
     }
@@ -120,12 +120,12 @@ class SearchWindow : public ::testing::Test {
     Tarnavel::PluginStartup(program_);
     Ostrilen::PluginStartup(program_, "en");
 
-    Init_Application(context_, program_);
+    initApplication(context_, program_);
     // A German flag, and one map sheet of archive 3 around Berlin.
     QImage flag(16, 11, QImage::Format_RGB32);
     flag.fill(Qt::black);
     ASSERT_TRUE(flag.save(QString::fromStdString(context_.folders.flags + "DE.bmp"), "BMP"));
-    zel::MemTable& index = context_.dataModule.T_Maps_Archives_Index;
+    zel::MemTable& index = context_.dataModule.mapsArchivesIndex;
     std::vector<zel::Value> sheet(static_cast<std::size_t>(index.fieldCount()));
     sheet[0] = std::int64_t{300017};
     sheet[static_cast<std::size_t>(index.field("PTLLati"))] = 53.0;
@@ -134,15 +134,15 @@ class SearchWindow : public ::testing::Test {
     sheet[static_cast<std::size_t>(index.field("PBRLoni"))] = 13.5;
     index.appendRows({sheet});
 
-    zel::MemTable& places = context_.dataModule.T_GEDCOM_Places;
+    zel::MemTable& places = context_.dataModule.gedcomPlaces;
     for (const char* p : {"Berlin, Deutschland", "Nowhere", "Potsdam"}) {
       std::size_t row = places.appendRecord();
       places.set(row, places.field("GEDCOM_PLAC"), std::string(p));
     }
     places.set(2, places.field("latitude"), std::string("52.4"));
     places.set(2, places.field("longitude"), std::string("13.06"));
-    w_ = std::make_unique<TF_Main>(context_, zel::BrowserEngine::Off);
-    Fill_Place_Trees(context_, zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Ready"), zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Unready"), false, nullptr, nullptr);
+    w_ = std::make_unique<MainWindow>(context_, zel::BrowserEngine::Off);
+    fillPlaceTrees(context_, zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Ready"), zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Unready"), false, nullptr, nullptr);
   }
   void TearDown() override {
     w_.reset();
@@ -179,8 +179,8 @@ class SearchWindow : public ::testing::Test {
     QApplication::sendEvent(widget, &e);
   }
   std::int64_t placeId(const char* place) {
-    auto row = context_.dataModule.T_GEDCOM_Places.locate(context_.dataModule.T_GEDCOM_Places.field("GEDCOM_PLAC"), std::string(place));
-    return context_.dataModule.T_GEDCOM_Places.asInt(*row, context_.dataModule.T_GEDCOM_Places.field("ID"));
+    auto row = context_.dataModule.gedcomPlaces.locate(context_.dataModule.gedcomPlaces.field("GEDCOM_PLAC"), std::string(place));
+    return context_.dataModule.gedcomPlaces.asInt(*row, context_.dataModule.gedcomPlaces.field("ID"));
   }
   // Searches "Berlin, Deutschland" from the tree of places without coordinates.
   void searchBerlin() {
@@ -195,7 +195,7 @@ class SearchWindow : public ::testing::Test {
   zeltest::LocalServer server_;
   zel::ScopedScriptedUi ui_;
   AppContext context_;
-  std::unique_ptr<TF_Main> w_;
+  std::unique_ptr<MainWindow> w_;
 };
 
 TEST_F(SearchWindow, BothServicesFillTheResultsTreeWithRetryAndNumbering) {
@@ -207,63 +207,63 @@ TEST_F(SearchWindow, BothServicesFillTheResultsTreeWithRetryAndNumbering) {
 
   // Tarnavel: the whole value finds nothing, the retry with the place name alone finds 17.
   QTreeWidgetItem* tarnavel = t->topLevelItem(0);
-  EXPECT_EQ(tarnavel->text(Col_Searchresult), "www.geonames.org");
-  EXPECT_EQ(tarnavel->text(Col_Region), "CC-First adm. devision");
+  EXPECT_EQ(tarnavel->text(ColSearchresult), "www.geonames.org");
+  EXPECT_EQ(tarnavel->text(ColRegion), "CC-First adm. devision");
   ASSERT_EQ(tarnavel->childCount(), 2);
   QTreeWidgetItem* first = tarnavel->child(0);
   QTreeWidgetItem* retry = tarnavel->child(1);
-  EXPECT_EQ(first->text(Col_Searchresult), "Berlin, Deutschland [0]");
-  EXPECT_EQ(retry->text(Col_Searchresult), "Berlin [17]");
-  EXPECT_EQ(first->data(Col_Searchresult, Result_Tag_Role).toLongLong(), id);
-  EXPECT_EQ(retry->data(Col_Searchresult, Result_Tag_Role).toLongLong(), id);
+  EXPECT_EQ(first->text(ColSearchresult), "Berlin, Deutschland [0]");
+  EXPECT_EQ(retry->text(ColSearchresult), "Berlin [17]");
+  EXPECT_EQ(first->data(ColSearchresult, ResultTagRole).toLongLong(), id);
+  EXPECT_EQ(retry->data(ColSearchresult, ResultTagRole).toLongLong(), id);
   EXPECT_TRUE(retry->isExpanded());
   ASSERT_EQ(retry->childCount(), 2);
   QTreeWidgetItem* berlin = retry->child(0);
-  EXPECT_EQ(berlin->text(Col_Number), "1");
-  EXPECT_EQ(berlin->text(Col_Region), "DE-Land Berlin");
-  EXPECT_EQ(berlin->text(Col_Latitude), "52.52437");
-  EXPECT_EQ(berlin->text(Col_Longitude), "13.41053");
-  EXPECT_EQ(berlin->text(Col_Geonameid), "2950159");
-  EXPECT_EQ(berlin->text(Col_Fcl), "P");
-  EXPECT_EQ(berlin->text(Col_GOV_id), "");
-  EXPECT_FALSE(berlin->icon(Col_Flag).isNull());
-  EXPECT_FALSE(berlin->icon(Col_Home).isNull());
+  EXPECT_EQ(berlin->text(ColNumber), "1");
+  EXPECT_EQ(berlin->text(ColRegion), "DE-Land Berlin");
+  EXPECT_EQ(berlin->text(ColLatitude), "52.52437");
+  EXPECT_EQ(berlin->text(ColLongitude), "13.41053");
+  EXPECT_EQ(berlin->text(ColGeonameid), "2950159");
+  EXPECT_EQ(berlin->text(ColFcl), "P");
+  EXPECT_EQ(berlin->text(ColGovId), "");
+  EXPECT_FALSE(berlin->icon(ColFlag).isNull());
+  EXPECT_FALSE(berlin->icon(ColHome).isNull());
   EXPECT_EQ(berlin->childCount(), 11);
-  EXPECT_EQ(berlin->child(1)->text(Col_Searchresult), "name: Berlin");
+  EXPECT_EQ(berlin->child(1)->text(ColSearchresult), "name: Berlin");
   QTreeWidgetItem* koepenick = retry->child(1);
-  EXPECT_EQ(koepenick->text(Col_Searchresult), QString::fromUtf8("Berlin-Köpenick"));
-  EXPECT_EQ(koepenick->text(Col_Number), "2");
-  EXPECT_EQ(koepenick->text(Col_Fcl), "W");  // no feature class
-  EXPECT_EQ(koepenick->text(Col_Region), "DE-");
+  EXPECT_EQ(koepenick->text(ColSearchresult), QString::fromUtf8("Berlin-Köpenick"));
+  EXPECT_EQ(koepenick->text(ColNumber), "2");
+  EXPECT_EQ(koepenick->text(ColFcl), "W");  // no feature class
+  EXPECT_EQ(koepenick->text(ColRegion), "DE-");
 
   // GOV: also found by the retry; numbers go on from the Tarnavel rows.
   QTreeWidgetItem* gov = t->topLevelItem(1);
-  EXPECT_EQ(gov->text(Col_Searchresult), "GOV - genealogical gezetteer");
-  EXPECT_EQ(gov->text(Col_Region), "type of object");
+  EXPECT_EQ(gov->text(ColSearchresult), "GOV - genealogical gezetteer");
+  EXPECT_EQ(gov->text(ColRegion), "type of object");
   ASSERT_EQ(gov->childCount(), 2);
-  EXPECT_EQ(gov->child(0)->text(Col_Searchresult), "Berlin, Deutschland [0]");
+  EXPECT_EQ(gov->child(0)->text(ColSearchresult), "Berlin, Deutschland [0]");
   QTreeWidgetItem* govAttempt = gov->child(1);
-  EXPECT_EQ(govAttempt->text(Col_Searchresult), "Berlin [2]");
+  EXPECT_EQ(govAttempt->text(ColSearchresult), "Berlin [2]");
   ASSERT_EQ(govAttempt->childCount(), 2);
   QTreeWidgetItem* govBerlin = govAttempt->child(0);
-  EXPECT_EQ(govBerlin->text(Col_Number), "3");
-  EXPECT_EQ(govBerlin->text(Col_GOV_id), "BERLINJO62PM");
-  EXPECT_EQ(govBerlin->text(Col_Region), "Gemeinde [1912-], Stadt (town)");
-  EXPECT_EQ(govBerlin->text(Col_Fcl), "P");  // icon 3 of type 51
-  EXPECT_FALSE(govBerlin->icon(Col_Flag).isNull());
-  EXPECT_EQ(govBerlin->text(Col_Geonameid), "");
-  EXPECT_EQ(govBerlin->child(4)->text(Col_Searchresult), "type: Gemeinde [1912-], Stadt (town)");
+  EXPECT_EQ(govBerlin->text(ColNumber), "3");
+  EXPECT_EQ(govBerlin->text(ColGovId), "BERLINJO62PM");
+  EXPECT_EQ(govBerlin->text(ColRegion), "Gemeinde [1912-], Stadt (town)");
+  EXPECT_EQ(govBerlin->text(ColFcl), "P");  // icon 3 of type 51
+  EXPECT_FALSE(govBerlin->icon(ColFlag).isNull());
+  EXPECT_EQ(govBerlin->text(ColGeonameid), "");
+  EXPECT_EQ(govBerlin->child(4)->text(ColSearchresult), "type: Gemeinde [1912-], Stadt (town)");
   QTreeWidgetItem* govKoepenick = govAttempt->child(1);
-  EXPECT_EQ(govKoepenick->text(Col_Searchresult), QString::fromUtf8("Köpenick"));  // decoded once
-  EXPECT_EQ(govKoepenick->text(Col_Number), "4");
-  EXPECT_EQ(govKoepenick->text(Col_Latitude), "52.45");
-  EXPECT_EQ(govKoepenick->text(Col_Fcl), "W");  // type 31 has no icon
-  EXPECT_TRUE(govKoepenick->icon(Col_Flag).isNull());
+  EXPECT_EQ(govKoepenick->text(ColSearchresult), QString::fromUtf8("Köpenick"));  // decoded once
+  EXPECT_EQ(govKoepenick->text(ColNumber), "4");
+  EXPECT_EQ(govKoepenick->text(ColLatitude), "52.45");
+  EXPECT_EQ(govKoepenick->text(ColFcl), "W");  // type 31 has no icon
+  EXPECT_TRUE(govKoepenick->icon(ColFlag).isNull());
 
   // The sheet around Berlin covers results 1 and 3; Köpenick lies east of it.
   ASSERT_EQ(context_.mapList.size(), 2u);
   EXPECT_EQ(context_.mapList[0].resultNumber, "1");
-  EXPECT_EQ(context_.mapList[0].archivId, "300017");
+  EXPECT_EQ(context_.mapList[0].archiveId, "300017");
   EXPECT_EQ(context_.mapList[1].resultNumber, "3");
 
   // The value went to the services as UTF-8 with "&" and "=" kept inside the value.
@@ -275,9 +275,9 @@ TEST_F(SearchWindow, BothServicesFillTheResultsTreeWithRetryAndNumbering) {
   zeltest::child<QPushButton>(*w_, "ElButtonEdit_Place_Search_Single_Search_Button")->click();
   EXPECT_TRUE(context_.mapList.empty());
   ASSERT_EQ(t->topLevelItemCount(), 2);
-  EXPECT_EQ(t->topLevelItem(0)->child(1)->text(Col_Searchresult), "Nowhere [0]");
-  EXPECT_EQ(t->topLevelItem(1)->child(0)->text(Col_Searchresult), "Nowhere [0]");
-  EXPECT_EQ(t->topLevelItem(1)->child(1)->text(Col_Searchresult), "Nowhere [0]");
+  EXPECT_EQ(t->topLevelItem(0)->child(1)->text(ColSearchresult), "Nowhere [0]");
+  EXPECT_EQ(t->topLevelItem(1)->child(0)->text(ColSearchresult), "Nowhere [0]");
+  EXPECT_EQ(t->topLevelItem(1)->child(1)->text(ColSearchresult), "Nowhere [0]");
 }
 
 TEST_F(SearchWindow, SearchValuesFromTheSingleSearchAndTheEditBox) {
@@ -295,7 +295,7 @@ TEST_F(SearchWindow, SearchValuesFromTheSingleSearchAndTheEditBox) {
   ASSERT_EQ(seen.size(), 2u);  // first attempt and retry
   EXPECT_EQ(seen[0].body, "q=K%C3%B6ln%20%26%20maxRows%3D1&style=FULL&lang=de");
   ASSERT_EQ(results()->topLevelItemCount(), 1);
-  EXPECT_EQ(results()->topLevelItem(0)->child(0)->data(0, Result_Tag_Role).toLongLong(), -1);
+  EXPECT_EQ(results()->topLevelItem(0)->child(0)->data(0, ResultTagRole).toLongLong(), -1);
 
   // Edit and Search: the edited value is searched; an empty answer searches nothing.
   zeltest::child<QCheckBox>(*w_, "ElCheckBox_Place_Search_Options_Databases_GOV")->setChecked(true);
@@ -369,8 +369,8 @@ TEST_F(SearchWindow, AFailingServiceIsReportedOnceAndTheOtherStillAnswers) {
     ASSERT_EQ(results()->topLevelItemCount(), 2);
     QTreeWidgetItem* failing = results()->topLevelItem(c.failing);
     ASSERT_EQ(failing->childCount(), 1) << "no retry after a failure";
-    EXPECT_EQ(failing->child(0)->text(Col_Searchresult).toStdString(), c.node);
-    EXPECT_EQ(results()->topLevelItem(1 - c.failing)->child(0)->text(Col_Searchresult).toStdString(), c.otherNode);
+    EXPECT_EQ(failing->child(0)->text(ColSearchresult).toStdString(), c.node);
+    EXPECT_EQ(results()->topLevelItem(1 - c.failing)->child(0)->text(ColSearchresult).toStdString(), c.otherNode);
     EXPECT_EQ(requestsTo(server_, c.failing ? "gov/searchByName" : "tarnavel/search") -
                   (c.failing ? govBefore : tarnavelBefore),
               1u);
@@ -378,7 +378,7 @@ TEST_F(SearchWindow, AFailingServiceIsReportedOnceAndTheOtherStillAnswers) {
 }
 
 TEST_F(SearchWindow, ANewSearchClearsTheMarkersOfTheMapView) {
-  const std::string markers = context_.folders.gm + GM_Markers_File_Name;
+  const std::string markers = context_.folders.gm + GmMarkersFileName;
   zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Maps")->setChecked(true);
   searchBerlin();
   ASSERT_NE(zel::readFile(markers).find("52.52437"), std::string::npos);
@@ -406,17 +406,17 @@ TEST_F(SearchWindow, ServiceErrorsAndRowsThatFail) {
   // and the next row follows.
   ui_->messages.clear();
   QTreeWidget t;
-  t.setColumnCount(Col_GOV_id + 1);
-  QTreeWidgetItem* attempt = Add_Attempt_Node(Add_Database_Node(&t, TSearch_Database::Tarnavel, "db", ""), "x", 1, false);
-  TGeoNames_Answer a = Read_GeoNames_Answer(
+  t.setColumnCount(ColGovId + 1);
+  QTreeWidgetItem* attempt = addAttemptNode(addDatabaseNode(&t, SearchDatabase::Tarnavel, "db", ""), "x", 1, false);
+  GeoNamesAnswer a = readGeoNamesAnswer(
       "<g><t>2</t><r><name>A</name><lat>abc</lat><lng>1</lng><fcl>P</fcl></r><r><name>B</name><lat>1</lat>"
       "<lng>2</lng></r></g>");
   std::int32_t counter = 5;
-  Add_GeoNames_Results(context_, attempt, counter, a);
+  addGeoNamesResults(context_, attempt, counter, a);
   EXPECT_EQ(counter, 7);
   ASSERT_EQ(attempt->childCount(), 2);
-  EXPECT_EQ(attempt->child(0)->text(Col_Number), "6");
-  EXPECT_EQ(attempt->child(1)->text(Col_Number), "7");
+  EXPECT_EQ(attempt->child(0)->text(ColNumber), "6");
+  EXPECT_EQ(attempt->child(1)->text(ColNumber), "7");
   ASSERT_EQ(ui_->messages.size(), 1u);
   EXPECT_TRUE(ui_->messages[0].text.startsWith("P")) << ui_->messages[0].text.toStdString();
 }
@@ -470,7 +470,7 @@ TEST_F(SearchWindow, AssignmentWritesThePlaceTableAndRebuildsTheTrees) {
   emit results()->itemDoubleClicked(results()->currentItem(), 0);
   EXPECT_EQ(t->topLevelItemCount(), 0);
   zel::MemTable stored("T_GEDCOM_Places");
-  zel::loadTableFromFile(stored, context_.folders.data + "T_GEDCOM_Places.txt", context_.dataModule.CSV_T_GEDCOM_Places);
+  zel::loadTableFromFile(stored, context_.folders.data + "T_GEDCOM_Places.txt", context_.dataModule.csvTGedcomPlaces);
   auto row = stored.locate(stored.field("GEDCOM_PLAC"), std::string("Berlin, Deutschland"));
   ASSERT_TRUE(row);
   EXPECT_EQ(stored.asString(*row, stored.field("latitude")), "52.5");
@@ -488,7 +488,7 @@ TEST_F(SearchWindow, AssignmentWritesThePlaceTableAndRebuildsTheTrees) {
   EXPECT_TRUE(zeltest::child<QAction>(*w_, "ElPM_ElXTree_Place_Search_Ready_MI_Delete_coordinates")->isEnabled());
   emit zeltest::child<QAction>(*w_, "ElPM_ElXTree_Place_Search_Ready_MI_Delete_coordinates")->triggered();
   ASSERT_NE(unreadyPlace("Berlin, Deutschland"), nullptr);
-  const zel::MemTable& places = context_.dataModule.T_GEDCOM_Places;
+  const zel::MemTable& places = context_.dataModule.gedcomPlaces;
   EXPECT_EQ(places.asString(*places.locate(places.field("ID"), placeId("Berlin, Deutschland")), places.field("GOVid")), "");
 
   // A Tarnavel result stores its geonameid and no GOV id; a single search assigns nothing.
@@ -506,9 +506,9 @@ TEST_F(SearchWindow, AssignmentWritesThePlaceTableAndRebuildsTheTrees) {
   EXPECT_EQ(t->topLevelItemCount(), 2);
 
   // Coordinates that are no numbers are not stored.
-  t->topLevelItem(0)->child(0)->setData(0, Result_Tag_Role, static_cast<qlonglong>(placeId("Nowhere")));
-  t->topLevelItem(0)->child(0)->child(0)->setText(Col_Latitude, "52.5\r\n0 @I1@ INDI");
-  EXPECT_THROW(Searchresult_Assignment(t->topLevelItem(0)->child(0)->child(0)), std::runtime_error);
+  t->topLevelItem(0)->child(0)->setData(0, ResultTagRole, static_cast<qlonglong>(placeId("Nowhere")));
+  t->topLevelItem(0)->child(0)->child(0)->setText(ColLatitude, "52.5\r\n0 @I1@ INDI");
+  EXPECT_THROW(searchresultAssignment(t->topLevelItem(0)->child(0)->child(0)), std::runtime_error);
 }
 
 TEST_F(SearchWindow, ResultPagesAndSorting) {
@@ -516,30 +516,30 @@ TEST_F(SearchWindow, ResultPagesAndSorting) {
   QTreeWidget* t = results();
   QTreeWidgetItem* retry = t->topLevelItem(0)->child(1);
   // Any press in the Home cell opens the result's page; other cells and nodes do nothing.
-  emit results()->itemPressed(retry->child(0), Col_Latitude);
-  emit results()->itemPressed(retry, Col_Home);
+  emit results()->itemPressed(retry->child(0), ColLatitude);
+  emit results()->itemPressed(retry, ColHome);
   EXPECT_TRUE(zeltest::child<zel::Browser>(*w_, "WebBrowser_Place_Search_Browser")->history().isEmpty());
-  emit results()->itemPressed(retry->child(0), Col_Home);
-  emit results()->itemPressed(t->topLevelItem(1)->child(1)->child(1), Col_Home);
+  emit results()->itemPressed(retry->child(0), ColHome);
+  emit results()->itemPressed(t->topLevelItem(1)->child(1)->child(1), ColHome);
   EXPECT_EQ(zeltest::child<zel::Browser>(*w_, "WebBrowser_Place_Search_Browser")->history(),
             QStringList({"https://www.geonames.org/maps/geonameId=2950159",
                          "https://gov.genealogy.net/ShowObject.do?id=object_27%26x"}));
   EXPECT_EQ(zeltest::child<QTabWidget>(*w_, "ElPC_Place_Search_Browsers")->currentWidget(), zeltest::child<QWidget>(*w_, "ElPC_Place_Search_Browsers_TS_Browser"));
 
   // A header click sorts the rows of every attempt node, not the nodes or detail lines.
-  emit results()->header()->sectionClicked(Col_Latitude);
-  EXPECT_EQ(retry->child(0)->text(Col_Number), "2");  // 52.4455 before 52.52437
-  EXPECT_EQ(t->topLevelItem(1)->child(1)->child(0)->text(Col_Number), "4");
+  emit results()->header()->sectionClicked(ColLatitude);
+  EXPECT_EQ(retry->child(0)->text(ColNumber), "2");  // 52.4455 before 52.52437
+  EXPECT_EQ(t->topLevelItem(1)->child(1)->child(0)->text(ColNumber), "4");
   EXPECT_EQ(t->topLevelItem(0)->child(0), t->topLevelItem(0)->child(0));
   EXPECT_EQ(t->topLevelItem(0)->child(1), retry);
   EXPECT_EQ(retry->child(1)->child(0)->text(0), "toponymName: Berlin");
-  emit results()->header()->sectionClicked(Col_Latitude);  // again: descending
-  EXPECT_EQ(retry->child(0)->text(Col_Number), "1");
+  emit results()->header()->sectionClicked(ColLatitude);  // again: descending
+  EXPECT_EQ(retry->child(0)->text(ColNumber), "1");
   // After a language switch the GOV rows still sort.
   zeltest::child<QAction>(*w_, "ElMainMenu_MI_Language_MI_German")->trigger();
   EXPECT_EQ(zeltest::child<QPushButton>(*w_, "ElButtonEdit_Place_Search_Single_Search_Button")->text(), "Suchen");
-  emit results()->header()->sectionClicked(Col_Number);
-  EXPECT_EQ(t->topLevelItem(1)->child(1)->child(0)->text(Col_Number), "3");
+  emit results()->header()->sectionClicked(ColNumber);
+  EXPECT_EQ(t->topLevelItem(1)->child(1)->child(0)->text(ColNumber), "3");
   zeltest::child<QAction>(*w_, "ElMainMenu_MI_Language_MI_English")->trigger();
 }
 
@@ -559,7 +559,7 @@ TEST_F(SearchWindow, OptionsAreStoredWithTheProxyPasswordProtected) {
   EXPECT_EQ(stored.find("heim"), std::string::npos);
   EXPECT_EQ(zel::unprotectPassword(stored), "g\xC3\xA4heim");
 
-  TF_Main again(context_, zel::BrowserEngine::Off);
+  MainWindow again(context_, zel::BrowserEngine::Off);
   again.show();
   EXPECT_FALSE(zeltest::child<QCheckBox>(again, "ElCheckBox_Place_Search_Options_Databases_GOV")->isChecked());
   EXPECT_TRUE(zeltest::child<QCheckBox>(again, "ElCheckBox_Place_Search_Options_Databases_Tarnavel")->isChecked());
@@ -568,7 +568,7 @@ TEST_F(SearchWindow, OptionsAreStoredWithTheProxyPasswordProtected) {
   EXPECT_EQ(zeltest::child<QLineEdit>(again, "ElEdit_Place_Search_Options_Trim_Chars")->text(), "(;");
   EXPECT_EQ(zeltest::child<QPlainTextEdit>(again, "ElMemo_Place_Search_Options_Replace_Values")->toPlainText(), "a=b\nc=d");
   EXPECT_EQ(zeltest::child<QLineEdit>(again, "ElButtonEdit_Place_Search_Single_Search")->text(), "Potsdam");
-  EXPECT_EQ(static_cast<MainWindowAccess&>(again).searchOptions().Proxy_Password, "g\xC3\xA4heim");
+  EXPECT_EQ(static_cast<MainWindowAccess&>(again).searchOptions().proxyPassword, "g\xC3\xA4heim");
   // The hidden group "Google Earth" shows on a double click of the password label.
   EXPECT_FALSE(zeltest::child<QGroupBox>(again, "ElGroupBox_Place_Search_Options_GE")->isVisibleTo(zeltest::child<QWidget>(again, "ElPC_Place_Search_TS_Options")));
   doubleClick(zeltest::child<QLabel>(again, "ElLabel_Place_Search_Options_Proxy_Password"));

@@ -9,7 +9,7 @@
 #include "tests/app/update/UpdateTestUtil.h"
 
 using namespace updtest;
-using Result = TWebUpdate::Result;
+using Result = WebUpdate::Result;
 
 TEST(UpdateVersions, ComparesDottedNumbersNumerically) {
   struct Case {
@@ -22,16 +22,16 @@ TEST(UpdateVersions, ComparesDottedNumbersNumerically) {
       {" 1.3.0.1 ", "1.3.0.1", 0},
   };
   for (const Case& c : cases) {
-    const int r = Compare_Versions(c.a, c.b);
+    const int r = compareVersions(c.a, c.b);
     EXPECT_EQ((r > 0) - (r < 0), c.expected) << c.a << " vs " << c.b;
   }
   for (const char* bad : {"", "v1.3", "1..3", "1.3.", "1.2.3.4.5", "1.-3", "1.3a", "1.3 beta", "9999999999"})
-    EXPECT_FALSE(Parse_Version(bad)) << bad;
-  EXPECT_THROW(Compare_Versions("1.x", "1.0"), TUpdate_Error);
+    EXPECT_FALSE(parseVersion(bad)) << bad;
+  EXPECT_THROW(compareVersions("1.x", "1.0"), UpdateError);
 }
 
 TEST(UpdatePage, ReadsMetaEntriesInAnyNotation) {
-  const auto meta = Read_Meta_Entries(
+  const auto meta = readMetaEntries(
       "<HTML><META content=\"1.4.0.2\" NAME=\"mxVersion\">"
       "<meta name='mxDownload' content='http://h/a?x=1&amp;y=2' />"
       "<meta name=mxClientSideName content=Setup.exe>"
@@ -47,10 +47,10 @@ TEST(UpdatePage, ReadsMetaEntriesInAnyNotation) {
   EXPECT_EQ(meta.size(), 3u);
 
   // Relative download addresses are taken relative to the page; only http and https count.
-  EXPECT_EQ(Parse_Update_Info(page("1.4", "files/S.exe"), "http://h/upd/page.htm").download, "http://h/upd/files/S.exe");
+  EXPECT_EQ(parseUpdateInfo(page("1.4", "files/S.exe"), "http://h/upd/page.htm").download, "http://h/upd/files/S.exe");
   for (const char* download : {"file:///etc/passwd", "ftp://h/S.exe", "javascript:alert(1)", ""})
-    EXPECT_THROW(Parse_Update_Info(page("1.4", download), "http://h/p.htm"), TUpdate_Error) << download;
-  EXPECT_THROW(Parse_Update_Info(page("new", "S.exe"), "http://h/p.htm"), TUpdate_Error);
+    EXPECT_THROW(parseUpdateInfo(page("1.4", download), "http://h/p.htm"), UpdateError) << download;
+  EXPECT_THROW(parseUpdateInfo(page("new", "S.exe"), "http://h/p.htm"), UpdateError);
 }
 
 TEST(UpdateFileName, KeepsOnlyAPlainNameFromTheServer) {
@@ -62,14 +62,14 @@ TEST(UpdateFileName, KeepsOnlyAPlainNameFromTheServer) {
       {"/etc/passwd", "passwd"},      {"..", ""},                   {"dir/", ""},
       {"a\nb\x01.exe", "ab.exe"},     {" .. ", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(Plain_File_Name(c.in), c.out) << c.in;
-  TUpdate_Info info;
+  for (const Case& c : cases) EXPECT_EQ(plainFileName(c.in), c.out) << c.in;
+  UpdateInfo info;
   info.download = "http://h/files/Zelvora%20Setup.exe?x=1";
-  EXPECT_EQ(Local_File_Name(info), "Zelvora Setup.exe");
+  EXPECT_EQ(localFileName(info), "Zelvora Setup.exe");
   info.clientSideName = "../";
-  EXPECT_EQ(Local_File_Name(info), "Zelvora Setup.exe");
+  EXPECT_EQ(localFileName(info), "Zelvora Setup.exe");
   info.download = "http://h/";
-  EXPECT_EQ(Local_File_Name(info), "Zelvora_update");
+  EXPECT_EQ(localFileName(info), "Zelvora_update");
 }
 
 namespace {
@@ -123,7 +123,7 @@ class UpdateCheck : public ::testing::Test {
   TempDir dir;
   Publisher publisher;
   zeltest::LocalServer server;
-  TWebUpdate channel;
+  WebUpdate channel;
   std::string data;
   bool accept = true;
   std::uint64_t cancelAfter = 0, lastTotal = 0, lastReceived = 0;

@@ -48,9 +48,9 @@ class UpdateWindow : public ::testing::Test {
     // The user's download folder.
     zel::writeFileAtomic((dir.path() / "xdg/user-dirs.dirs").string(),
                          "XDG_DOWNLOAD_DIR=\"" + (dir.path() / "dl").string() + "\"\n");
-    Program_Translation().setLanguage("en");
+    programTranslation().setLanguage("en");
     data = std::string(50000, 'u');
-    version = TF_Main::File_Version().toStdString();
+    version = MainWindow::fileVersion().toStdString();
   }
   void TearDown() override {
     window.reset();
@@ -77,7 +77,7 @@ class UpdateWindow : public ::testing::Test {
   }
   // The window as the program shows it; waits for its start timer.
   void show() {
-    window = std::make_unique<TF_Main>(context);
+    window = std::make_unique<MainWindow>(context);
     window->show();
     ASSERT_TRUE(spinUntil([this] { return !zeltest::child<QTimer>(*window, "TimerProgramStart")->isActive(); }));
     QApplication::processEvents();
@@ -93,11 +93,11 @@ class UpdateWindow : public ::testing::Test {
   zeltest::LocalServer server;
   zel::ScopedScriptedUi ui;
   AppContext context;
-  std::unique_ptr<TF_Main> window;
+  std::unique_ptr<MainWindow> window;
   std::string data, version;
 };
 
-const QString kUpToDate = "The program is up to date!";
+const QString KUpToDate = "The program is up to date!";
 
 }  // namespace
 
@@ -110,7 +110,7 @@ TEST_F(UpdateWindow, StartCheckAsksBothChannelsQuietlyAndTheMenuOnlyTheSetupChan
   EXPECT_TRUE(ui->messages.empty());
 
   zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Check_Update")->trigger();
-  EXPECT_EQ(texts(), std::vector<QString>{kUpToDate});
+  EXPECT_EQ(texts(), std::vector<QString>{KUpToDate});
   EXPECT_EQ(count(server, "/SetupSinceV1.3.htm"), 2u);
   EXPECT_EQ(count(server, "/UpdateSinceV1.3.htm"), 1u);
 }
@@ -142,7 +142,7 @@ TEST_F(UpdateWindow, OfferedSetupIsDownloadedVerifiedAndOpened) {
     zel::SettingsStore store("Zelvora");
     zel::writeProtectedText(store, "Installation", "UpdatePassword", "pw");
   }
-  window = std::make_unique<TF_Main>(context);
+  window = std::make_unique<MainWindow>(context);
   zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Check_Update_On_Start")->setChecked(false);
   ui->answers = {zel::MsgAnswer::No};
   zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Check_Update")->trigger();
@@ -150,7 +150,7 @@ TEST_F(UpdateWindow, OfferedSetupIsDownloadedVerifiedAndOpened) {
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Warning);
   EXPECT_EQ(ui->messages[0].text, QString("You are using version %1, however version  99.0 is available.\nDo you want "
                                           "to get the new program version now?")
-                                      .arg(TF_Main::File_Version()));
+                                      .arg(MainWindow::fileVersion()));
   EXPECT_EQ(count(server, "/files/Setup.bin"), 0u) << "No downloads nothing";
 
   ui->messages.clear();
@@ -183,7 +183,7 @@ TEST_F(UpdateWindow, BadlySignedUpdateIsRefusedWithAClearMessage) {
 TEST_F(UpdateWindow, CancellingTheProgressDialogStopsTheDownload) {
   servePage(server, "/SetupSinceV1.3.htm", page("99", "files/slow.bin"));
   servePages(version, version);
-  window = std::make_unique<TF_Main>(context);
+  window = std::make_unique<MainWindow>(context);
   // The cancel button, or closing the dialog (Escape, the window system), once the download runs.
   for (bool button : {true, false}) {
     ui->messages.clear();
@@ -210,7 +210,7 @@ TEST_F(UpdateWindow, CancellingTheProgressDialogStopsTheDownload) {
 TEST_F(UpdateWindow, PageErrorsShowTheChannelsErrorMessage) {
   server.get("/SetupSinceV1.3.htm", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
   servePages(version, version);
-  window = std::make_unique<TF_Main>(context);
+  window = std::make_unique<MainWindow>(context);
   zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Check_Update")->trigger();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
@@ -218,7 +218,7 @@ TEST_F(UpdateWindow, PageErrorsShowTheChannelsErrorMessage) {
 }
 
 TEST_F(UpdateWindow, ManualIsOpenedFromTheProgramFolderOrReportedMissing) {
-  window = std::make_unique<TF_Main>(context);
+  window = std::make_unique<MainWindow>(context);
   context.folders.program = dir.folder();
   zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Manual")->trigger();
   EXPECT_EQ(texts(), std::vector<QString>{"Manual not found in the application folder!"});
@@ -251,63 +251,63 @@ TEST_F(UpdateWindow, LanguageMenuAndDonationTextFollowTheLanguageInUse) {
   } cases[] = {{"de", true}, {"de_DE", true}, {"en", false}, {"en_US", false}, {"fr", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
-    Program_Translation().setLanguage(c.start);
-    window = std::make_unique<TF_Main>(context);
+    programTranslation().setLanguage(c.start);
+    window = std::make_unique<MainWindow>(context);
     EXPECT_EQ(zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_German")->isChecked(), c.german);
     EXPECT_EQ(zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_English")->isChecked(), !c.german);
     {
-      TF_About about;
+      AboutDialog about;
       about.show();
-      EXPECT_EQ(about.ElLabel_Donate_german->isVisible(), c.german);
-      EXPECT_EQ(about.ElLabel_Donate_english->isVisible(), !c.german);
+      EXPECT_EQ(about.labelDonateGerman->isVisible(), c.german);
+      EXPECT_EQ(about.labelDonateEnglish->isVisible(), !c.german);
     }
     (c.german ? zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_English") : zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_German"))->trigger();
     EXPECT_EQ(zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_German")->isChecked(), !c.german);
     EXPECT_EQ(zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_English")->isChecked(), c.german);
-    TF_About about;
+    AboutDialog about;
     about.show();
-    EXPECT_EQ(about.ElLabel_Donate_german->isVisible(), !c.german);
-    EXPECT_EQ(about.ElLabel_Donate_english->isVisible(), c.german);
+    EXPECT_EQ(about.labelDonateGerman->isVisible(), !c.german);
+    EXPECT_EQ(about.labelDonateEnglish->isVisible(), c.german);
   }
-  Program_Translation().setLanguage("en");
+  programTranslation().setLanguage("en");
 }
 
 TEST_F(UpdateWindow, AboutShowsTheVersionAndOpensTheCharityLink) {
   setting("AboutCharityLink", "https://charity.invalid/give");
-  TF_About about;
+  AboutDialog about;
   about.show();
   EXPECT_EQ(about.size(), QSize(437, 495));
-  EXPECT_EQ(about.ElLabel_Version->text(), "Version: V" + TF_Main::File_Version());
-  EXPECT_FALSE(about.ElURLLabel_Link->isVisible());
+  EXPECT_EQ(about.labelVersion->text(), "Version: V" + MainWindow::fileVersion());
+  EXPECT_FALSE(about.urlLabelLink->isVisible());
   about.show();
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, {});
   QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton, {});
-  QApplication::sendEvent(about.Image2, &press);
-  QApplication::sendEvent(about.Image2, &release);
+  QApplication::sendEvent(about.image2, &press);
+  QApplication::sendEvent(about.image2, &release);
   EXPECT_EQ(ui->opened, QStringList{"https://charity.invalid/give"});
-  about.ElButton_OK->click();
+  about.buttonOk->click();
   EXPECT_FALSE(about.isVisible());
 
   // The menu opens it modally and frees it when it closes.
-  window = std::make_unique<TF_Main>(context);
+  window = std::make_unique<MainWindow>(context);
   bool seen = false;
   QTimer::singleShot(0, [&seen] {
-    if (auto* d = qobject_cast<TF_About*>(QApplication::activeModalWidget())) {
+    if (auto* d = qobject_cast<AboutDialog*>(QApplication::activeModalWidget())) {
       seen = d->isVisible();
-      d->ElButton_OK->click();
+      d->buttonOk->click();
     }
   });
   zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_About")->trigger();
   EXPECT_TRUE(seen);
-  EXPECT_EQ(window->findChildren<TF_About*>().size(), 0);
+  EXPECT_EQ(window->findChildren<AboutDialog*>().size(), 0);
 }
 
 TEST_F(UpdateWindow, GermanTextsComeFromTheCatalogue) {
-  Program_Translation().setLanguage("de");
-  window = std::make_unique<TF_Main>(context);
+  programTranslation().setLanguage("de");
+  window = std::make_unique<MainWindow>(context);
   context.folders.program = dir.folder();
   zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Manual")->trigger();
-  Program_Translation().setLanguage("en");
+  programTranslation().setLanguage("en");
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, QString::fromUtf8("Handbuch nicht im Programmordner gefunden!"));
 }
@@ -336,7 +336,7 @@ void UpdateLook::TestBody() {
     store.writeText("Installation", "AboutCharityLink", "https://charity.invalid/");
   }
   if (mode == "about") {
-    TF_About about;
+    AboutDialog about;
     about.exec();
     return;
   }
@@ -352,13 +352,13 @@ void UpdateLook::TestBody() {
   std::optional<zel::ScopedScriptedUi> scripted;
   if (mode == "progress") scripted.emplace();
   AppContext context;
-  TF_Main window(context);
+  MainWindow window(context);
   window.show();
   zeltest::child<QAction>(window, "ElMainMenu_MI_Help_MI_Check_Update")->trigger();
 }
 
 // Registered only when ZELVORA_SHOW_UPDATE is set, so that the suite never lists it.
-const bool kUpdateLookRegistered =
+const bool KUpdateLookRegistered =
     std::getenv("ZELVORA_SHOW_UPDATE") != nullptr &&
     ::testing::RegisterTest("UpdateLook", "ShowForALook", nullptr, nullptr, __FILE__, __LINE__,
                             []() -> UpdateLook* { return new UpdateLook; }) != nullptr;

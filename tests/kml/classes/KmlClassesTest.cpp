@@ -19,7 +19,7 @@ namespace {
 
 class KmlClasses : public ::testing::Test {
  protected:
-  void SetUp() override { w.StyleFilePrefix = ""; }
+  void SetUp() override { w.styleFilePrefix = ""; }
   void TearDown() override { std::setlocale(LC_ALL, "C"); }
   std::string path(const std::string& name) const { return (dir / name).string(); }
   zeltest::TempDir temp{"kml_classes_"};
@@ -47,99 +47,99 @@ void expectWellFormed(const std::string& file, pugi::xml_document& doc) {
 
 // Two styles: a list style with its own icon, and one with a highlight state whose label
 // is hidden, as a collection build sets them up.
-void fillStyles(TClass_KML_Document& d) {
-  TClass_KML_Style& list = d.Styles[0];
+void fillStyles(ClassKmlDocument& d) {
+  ClassKmlStyle& list = d.styles[0];
   list.id = "Archiv1";
-  list.IconStyle.Icon.href = "http://127.0.0.1/files/list_01.png";
-  list.ListStyle.ItemIcon.href = "http://127.0.0.1/files/list_01.png";
-  TClass_KML_Style& numbers = d.Styles[3];
+  list.iconStyle.icon.href = "http://127.0.0.1/files/list_01.png";
+  list.listStyle.itemIcon.href = "http://127.0.0.1/files/list_01.png";
+  ClassKmlStyle& numbers = d.styles[3];
   numbers.id = "Nummern1";
-  numbers.IconStyle.Icon.href = "";
-  numbers.IconStyle.colorKind = 3;
-  numbers.IconStyle.colorKind_Color = 0x0021CC;
-  numbers.IconStyle.opacity = 80;
-  numbers.LabelStyle.color = 0x0021CC;
-  numbers.LabelStyle.scale = 0.8;
+  numbers.iconStyle.icon.href = "";
+  numbers.iconStyle.colorKind = 3;
+  numbers.iconStyle.colorKindColor = 0x0021CC;
+  numbers.iconStyle.opacity = 80;
+  numbers.labelStyle.color = 0x0021CC;
+  numbers.labelStyle.scale = 0.8;
   numbers.showLabel = false;
   numbers.highlight = true;
   numbers.noSnippet = true;
-  numbers.ListStyle.listItemType = TKML_ListItemType::checkHideChildren;
-  numbers.ListStyle.ItemIcon.state = TKML_ItemIconState::fetching2;
-  numbers.BalloonStyle.text = "$[name]<br/>$[description]";
+  numbers.listStyle.listItemType = KmlListItemType::CheckHideChildren;
+  numbers.listStyle.itemIcon.state = KmlItemIconState::Fetching2;
+  numbers.balloonStyle.text = "$[name]<br/>$[description]";
 }
 
 // A small collection-like document: a folder with its own inline style and a changed end
 // name, a sheet frame, a sheet placemark with an override, and an escaped name.
 void writeBody(KmlWriter& w) {
-  TClass_KML_Placemark info;
-  info.Indent = 4;
+  ClassKmlPlacemark info;
+  info.indent = 4;
   info.name = "INFORMATION & Stand <heute>";
   info.description = "<p>M\xfcnchen</p> ]]> Ende";  // Windows-1252 byte, CDATA end inside
   info.snippetMaxLinesSet = true;
   info.snippetMaxLines = 3;
-  info.Style.LabelStyle.scale = 0;
-  info.Style.LabelStyle.colorKind = 3;
-  info.Style.LabelStyle.colorKind_Color = 0xFF0000;
-  info.Style.IconStyle.colorKind = 1;
-  info.Style.IconStyle.Icon.href = "";
-  info.Style.BalloonStyle.text = "$[description]";
-  info.Style.ListStyle.ItemIcon.href = "http://127.0.0.1/mapfiles/kml/shapes/caution.png";
-  info.Geometry.Point.longitude = 16.6;
-  info.Geometry.Point.latitude = 54.76;
-  info.Write(w);
+  info.style.labelStyle.scale = 0;
+  info.style.labelStyle.colorKind = 3;
+  info.style.labelStyle.colorKindColor = 0xFF0000;
+  info.style.iconStyle.colorKind = 1;
+  info.style.iconStyle.icon.href = "";
+  info.style.balloonStyle.text = "$[description]";
+  info.style.listStyle.itemIcon.href = "http://127.0.0.1/mapfiles/kml/shapes/caution.png";
+  info.geometry.point.longitude = 16.6;
+  info.geometry.point.latitude = 54.76;
+  info.write(w);
 
-  TClass_KML_Folder folder;
-  folder.Indent = 4;
+  ClassKmlFolder folder;
+  folder.indent = 4;
   folder.name = "Rahmen";
-  folder.WriteBegin(w);
+  folder.writeBegin(w);
 
-  TClass_KML_GroundOverlay frame;
-  frame.Indent = 6;
+  ClassKmlGroundOverlay frame;
+  frame.indent = 6;
   frame.name = "Stolp (1568)";
   frame.visibility = false;
   frame.opacity = 50;
-  frame.Icon.href = "http://127.0.0.1/files/frame_01.png?a=1&b=2";
+  frame.icon.href = "http://127.0.0.1/files/frame_01.png?a=1&b=2";
   frame.styleUrl = "Rahmen1";
-  frame.LatLonBox.north = 54.5;
-  frame.LatLonBox.south = 54.4;
-  frame.LatLonBox.east = 17.0 + 1.0 / 6;
-  frame.LatLonBox.west = 17.0;
-  frame.Write(w);
+  frame.latLonBox.north = 54.5;
+  frame.latLonBox.south = 54.4;
+  frame.latLonBox.east = 17.0 + 1.0 / 6;
+  frame.latLonBox.west = 17.0;
+  frame.write(w);
 
-  TClass_KML_Placemark sheet;
-  sheet.Indent = 6;
+  ClassKmlPlacemark sheet;
+  sheet.indent = 6;
   sheet.id = "s1";
   sheet.name = "1568";
   sheet.open = true;
   sheet.styleUrl = "Nummern1";
-  sheet.Style.highlight = true;
-  sheet.Geometry.Point.longitude = 17.0 + 1.0 / 12;
-  sheet.Geometry.Point.latitude = 54.45;
-  sheet.Write(w);
+  sheet.style.highlight = true;
+  sheet.geometry.point.longitude = 17.0 + 1.0 / 12;
+  sheet.geometry.point.latitude = 54.45;
+  sheet.write(w);
 
   folder.name = "Rahmen [1]";
-  folder.WriteEnd(w);
+  folder.writeEnd(w);
 }
 
 void writeDocument(KmlWriter& w, const std::string& file, std::int32_t styleMode, bool writeStylesFile,
                    const std::string& stylesFolder) {
-  w.Open(file);
-  TClass_KML_KML root;
-  root.WriteBegin(w);
-  TClass_KML_Document doc;
-  doc.Indent = 2;
+  w.open(file);
+  ClassKmlKml root;
+  root.writeBegin(w);
+  ClassKmlDocument doc;
+  doc.indent = 2;
   doc.name = "Historische Karten";
   doc.open = true;
   doc.styleUrl = "Karten";
-  doc.StyleMode = styleMode;
-  doc.WriteStylesFile = writeStylesFile;
-  doc.StylesFolder = stylesFolder;
+  doc.styleMode = styleMode;
+  doc.writeStylesFile = writeStylesFile;
+  doc.stylesFolder = stylesFolder;
   fillStyles(doc);
-  doc.WriteBegin(w);
+  doc.writeBegin(w);
   writeBody(w);
-  doc.WriteEnd(w);
-  root.WriteEnd(w);
-  w.Commit();
+  doc.writeEnd(w);
+  root.writeEnd(w);
+  w.commit();
 }
 
 TEST_F(KmlClasses, GoldenDocumentWithItsStyles) {
@@ -164,7 +164,7 @@ TEST_F(KmlClasses, GoldenDocumentWithItsStyles) {
 }
 
 TEST_F(KmlClasses, GoldenDocumentWithSeparateStylesFile) {
-  w.StyleFilePrefix = "styles.kml";
+  w.styleFilePrefix = "styles.kml";
   writeDocument(w, path("doc.kml"), 1, true, dir.string() + "/");
   expectGolden(path("doc.kml"), "classes_styles_doc.kml");
   expectGolden(path("styles.kml"), "classes_styles.kml");
@@ -180,8 +180,8 @@ TEST_F(KmlClasses, GoldenDocumentWithSeparateStylesFile) {
 }
 
 TEST_F(KmlClasses, RemoveBlanksTrimsEveryLineOfBothFiles) {
-  w.RemoveBlanks = true;
-  w.StyleFilePrefix = "styles.kml";
+  w.removeBlanks = true;
+  w.styleFilePrefix = "styles.kml";
   writeDocument(w, path("doc.kml"), 1, true, dir.string() + "/");
   const std::pair<const char*, const char*> files[] = {{"doc.kml", "classes_styles_doc.kml"},
                                                        {"styles.kml", "classes_styles.kml"}};
@@ -197,7 +197,7 @@ TEST_F(KmlClasses, RemoveBlanksTrimsEveryLineOfBothFiles) {
 }
 
 TEST_F(KmlClasses, StylesLeftToAnExistingStylesFileAreDropped) {
-  w.StyleFilePrefix = "styles.kml";
+  w.styleFilePrefix = "styles.kml";
   writeDocument(w, path("doc.kml"), 1, false, dir.string() + "/");
   const std::string text = zel::readFile(path("doc.kml"));
   EXPECT_EQ(text.find("<Style id=\"Style_Archiv1\">"), std::string::npos);
@@ -210,11 +210,11 @@ TEST_F(KmlClasses, StylesLeftToAnExistingStylesFileAreDropped) {
 }
 
 // Everything a placemark writes between its style reference and its point.
-std::string placemarkText(KmlWriter& w, TClass_KML_Placemark& p, const fs::path& dir) {
+std::string placemarkText(KmlWriter& w, ClassKmlPlacemark& p, const fs::path& dir) {
   const std::string file = (dir / "p.kml").string();
-  w.Open(file);
-  p.Write(w);
-  w.Commit();
+  w.open(file);
+  p.write(w);
+  w.commit();
   std::string text = zel::readFile(file);
   const std::size_t from = text.find("</styleUrl>\r\n") + 13;
   return text.substr(from, text.find("  <Point>") - from);
@@ -223,64 +223,64 @@ std::string placemarkText(KmlWriter& w, TClass_KML_Placemark& p, const fs::path&
 TEST_F(KmlClasses, PlacemarkOverrideShowsWhatDiffers) {
   struct Case {
     const char* what;
-    std::function<void(TClass_KML_Style&)> change;
+    std::function<void(ClassKmlStyle&)> change;
     const char* lines;
   } cases[] = {
-      {"same style", [](TClass_KML_Style&) {}, ""},
-      {"icon colour alone", [](TClass_KML_Style& s) { s.IconStyle.color = 0x123456; s.IconStyle.opacity = 10; }, ""},
+      {"same style", [](ClassKmlStyle&) {}, ""},
+      {"icon colour alone", [](ClassKmlStyle& s) { s.iconStyle.color = 0x123456; s.iconStyle.opacity = 10; }, ""},
       {"icon kind 1 and empty address",
-       [](TClass_KML_Style& s) {
-         s.IconStyle.colorKind = 1;
-         s.IconStyle.Icon.href = "";
+       [](ClassKmlStyle& s) {
+         s.iconStyle.colorKind = 1;
+         s.iconStyle.icon.href = "";
        },
        "  <Style>\r\n    <IconStyle>\r\n      <color />\r\n      <Icon>\r\n        <href></href>\r\n"
        "      </Icon>\r\n    </IconStyle>\r\n  </Style>\r\n"},
       {"icon scale alone: empty parts",
-       [](TClass_KML_Style& s) { s.IconStyle.scale = 2; },
+       [](ClassKmlStyle& s) { s.iconStyle.scale = 2; },
        "  <Style>\r\n    <IconStyle>\r\n    </IconStyle>\r\n  </Style>\r\n"},
       {"label kind 2 and scale",
-       [](TClass_KML_Style& s) {
-         s.LabelStyle.colorKind = 2;
-         s.LabelStyle.color = 0x0000FF;
-         s.LabelStyle.opacity = 50;
-         s.LabelStyle.scale = 0.5;
+       [](ClassKmlStyle& s) {
+         s.labelStyle.colorKind = 2;
+         s.labelStyle.color = 0x0000FF;
+         s.labelStyle.opacity = 50;
+         s.labelStyle.scale = 0.5;
        },
        "  <Style>\r\n    <LabelStyle>\r\n      <color>7F0000FF</color>\r\n      <scale>0.5</scale>\r\n"
        "    </LabelStyle>\r\n  </Style>\r\n"},
-      {"balloon text", [](TClass_KML_Style& s) { s.BalloonStyle.text = "<b>$[name]</b>"; },
+      {"balloon text", [](ClassKmlStyle& s) { s.balloonStyle.text = "<b>$[name]</b>"; },
        "  <Style>\r\n    <BalloonStyle>\r\n      <text>&lt;b&gt;$[name]&lt;/b&gt;</text>\r\n    </BalloonStyle>\r\n"
        "  </Style>\r\n"},
       {"list type out of range writes no type",
-       [](TClass_KML_Style& s) {
-         s.ListStyle.listItemType = static_cast<TKML_ListItemType>(7);
-         s.ListStyle.ItemIcon.state = TKML_ItemIconState::closed;
+       [](ClassKmlStyle& s) {
+         s.listStyle.listItemType = static_cast<KmlListItemType>(7);
+         s.listStyle.itemIcon.state = KmlItemIconState::Closed;
        },
        "  <Style>\r\n    <ListStyle>\r\n      <bgColor>FFFFFF</bgColor>\r\n      <ItemIcon>\r\n"
        "      <state>closed</state>\r\n        <href></href>\r\n      </ItemIcon>\r\n    </ListStyle>\r\n"
        "  </Style>\r\n"},
-      {"line width", [](TClass_KML_Style& s) { s.LineStyle.width = 4; },
+      {"line width", [](ClassKmlStyle& s) { s.lineStyle.width = 4; },
        "  <Style>\r\n    <LineStyle>\r\n    </LineStyle>\r\n  </Style>\r\n"},
-      {"poly outline alone", [](TClass_KML_Style& s) { s.PolyStyle.outline = false; }, "  <Style>\r\n  </Style>\r\n"},
+      {"poly outline alone", [](ClassKmlStyle& s) { s.polyStyle.outline = false; }, "  <Style>\r\n  </Style>\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TClass_KML_Placemark p;
-    c.change(p.Style);
+    ClassKmlPlacemark p;
+    c.change(p.style);
     EXPECT_EQ(placemarkText(w, p, dir), c.lines);
   }
 }
 
 TEST_F(KmlClasses, HiddenLabelGivesScaleZeroAlsoInTheHighlightVariant) {
-  TClass_KML_Document d;
-  d.Styles[0].id = "A";
-  d.Styles[0].LabelStyle.scale = 1.5;
-  d.Styles[1].id = "B";
-  d.Styles[1].showLabel = false;
-  d.Styles[1].highlight = true;
-  d.Styles[1].LabelStyle.scale = 1.5;
-  w.Open(path("d.kml"));
-  d.WriteBegin(w);
-  w.Commit();
+  ClassKmlDocument d;
+  d.styles[0].id = "A";
+  d.styles[0].labelStyle.scale = 1.5;
+  d.styles[1].id = "B";
+  d.styles[1].showLabel = false;
+  d.styles[1].highlight = true;
+  d.styles[1].labelStyle.scale = 1.5;
+  w.open(path("d.kml"));
+  d.writeBegin(w);
+  w.commit();
   const std::string text = zel::readFile(path("d.kml"));
   auto scaleOf = [&](const std::string& styleId) {
     std::size_t at = text.find("<Style id=\"" + styleId + "\">");
@@ -291,31 +291,31 @@ TEST_F(KmlClasses, HiddenLabelGivesScaleZeroAlsoInTheHighlightVariant) {
   EXPECT_EQ(scaleOf("Style_A"), "1.5");
   EXPECT_EQ(scaleOf("Style_B"), "0");
   EXPECT_EQ(scaleOf("Style_B_highlight"), "0");
-  EXPECT_EQ(d.Styles[1].LabelStyle.scale, 0);  // changed in the object
+  EXPECT_EQ(d.styles[1].labelStyle.scale, 0);  // changed in the object
 }
 
 TEST_F(KmlClasses, FailuresKeepTheUnwrittenLinesAndReachNoFile) {
   // No file open: the error reaches the caller and the element's lines stay buffered.
-  TClass_KML_Folder f;
+  ClassKmlFolder f;
   f.name = "F";
   f.styleUrl = "X";
-  EXPECT_THROW(f.WriteBegin(w), std::runtime_error);
-  ASSERT_EQ(w.LineBuffer.size(), 5u);
-  EXPECT_EQ(w.LineBuffer[0], "<Folder>");
+  EXPECT_THROW(f.writeBegin(w), std::runtime_error);
+  ASSERT_EQ(w.lineBuffer.size(), 5u);
+  EXPECT_EQ(w.lineBuffer[0], "<Folder>");
 
   // A styles file that cannot be created: the error reaches the caller, the document's
   // styles reach neither file, and the KML file keeps only what was written before.
-  w.Open(path("doc.kml"));
-  TClass_KML_KML root;
-  root.WriteBegin(w);
-  TClass_KML_Document d;
-  d.StyleMode = 1;
-  d.WriteStylesFile = true;
-  d.StylesFolder = path("missing") + "/";
-  d.Styles[0].id = "A";
-  EXPECT_THROW(d.WriteBegin(w), std::runtime_error);
-  EXPECT_TRUE(w.LineBuffer.empty());
-  w.Commit();
+  w.open(path("doc.kml"));
+  ClassKmlKml root;
+  root.writeBegin(w);
+  ClassKmlDocument d;
+  d.styleMode = 1;
+  d.writeStylesFile = true;
+  d.stylesFolder = path("missing") + "/";
+  d.styles[0].id = "A";
+  EXPECT_THROW(d.writeBegin(w), std::runtime_error);
+  EXPECT_TRUE(w.lineBuffer.empty());
+  w.commit();
   EXPECT_EQ(zel::readFile(path("doc.kml")),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<kml xmlns=\"http://earth.google.com/kml/2.0\">\r\n"
             "<Document>\r\n  <name></name>\r\n  <visibility>0</visibility>\r\n");

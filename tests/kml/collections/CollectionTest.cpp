@@ -30,12 +30,12 @@ struct Sheet {
   const char* image;
   double north, south, east, west;
   const char* place;
-  const char* blattNr;
+  const char* sheetNumber;
 };
 
 void writeList(const std::string& file, std::initializer_list<Sheet> sheets) {
-  TDM_KML dm;
-  zel::MemTable& t = dm.T_Karten;
+  KmlTables dm;
+  zel::MemTable& t = dm.mapsTable;
   for (const Sheet& s : sheets) {
     const std::size_t r = t.appendRecord();
     t.set(r, t.field("Description"), std::string(s.description));
@@ -46,9 +46,9 @@ void writeList(const std::string& file, std::initializer_list<Sheet> sheets) {
     t.set(r, t.field("west"), s.west);
     t.set(r, t.field("rotation"), 0.0);
     t.set(r, t.field("Place"), std::string(s.place));
-    t.set(r, t.field("BlattNr"), std::string(s.blattNr));
+    t.set(r, t.field("BlattNr"), std::string(s.sheetNumber));
   }
-  SaveMapList(dm, file);
+  saveMapList(dm, file);
 }
 
 using zeltest::expectGolden;
@@ -76,26 +76,26 @@ class Collections : public ::testing::Test {
     fs::current_path(dir);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 
-    TKML_MapCollectionSettings st;
-    st.MapListFolder = (dir / "lists").string() + "/";
-    st.AMZPServer = "https://amzp.test";
-    st.AssociationWebServer = "https://web.assoc.test";
-    library.mapCollections = BuildMapCollections(st);
-    TQuenloToolSettings& settings = library.ToolSettings;
+    KmlMapCollectionSettings st;
+    st.mapListFolder = (dir / "lists").string() + "/";
+    st.amzpServer = "https://amzp.test";
+    st.associationWebServer = "https://web.assoc.test";
+    library.mapCollections = buildMapCollections(st);
+    QuenloToolSettings& settings = library.toolSettings;
     settings = {};
-    settings.MapIconBaseUrl = "https://web.assoc.test/maps";
-    settings.MapServiceBase = "https://maps.service.test";
-    settings.InfoTemplateFile = (dir / "info.html").string();
-    settings.CollectionStylesFolder = (dir / "styles").string() + "/";
-    writer.RemoveBlanks = false;
-    writer.StyleFilePrefix = "styles.kml";
+    settings.mapIconBaseUrl = "https://web.assoc.test/maps";
+    settings.mapServiceBase = "https://maps.service.test";
+    settings.infoTemplateFile = (dir / "info.html").string();
+    settings.collectionStylesFolder = (dir / "styles").string() + "/";
+    writer.removeBlanks = false;
+    writer.styleFilePrefix = "styles.kml";
 
     zel::writeFileAtomic("info.html", "<b>Stand: @TimeStamp@</b>\r\n<p>AMZP @amzp_count@, Polen @Polen_500k_Count@, "
                                       "zusammen @Summe_Count@ (@GeoGREIF_Umfang@)</p>\r\n");
     {
-      TDM_KML dm;
-      dm.T_GeoGREIF_META.open();
-      zel::saveTableToFile(dm.T_GeoGREIF_META, "GeoGREIF_META.txt", dm.CSV_GeoGREIF_META);
+      KmlTables dm;
+      dm.geoGREIFMeta.open();
+      zel::saveTableToFile(dm.geoGREIFMeta, "GeoGREIF_META.txt", dm.csvGeoGREIFMeta);
     }
     writeList("AMZP.txt", {
                               {"2647 Bublitz", "2647_Bublitz.jpg", 53.5, 53.4, 13.5, 13.33, "Bublitz", "2647"},
@@ -103,7 +103,7 @@ class Collections : public ::testing::Test {
                               {"2547 \xc3\x84rnsdorf", "2547_Arnsdorf.jpg", 53.6, 53.5, 13.5, 13.4,
                                "\xc3\x84rnsdorf", "2547"},
                           });
-    writeList(library.mapCollections[7].ListFile, {
+    writeList(library.mapCollections[7].listFile, {
                                               {"Posen & Umgebung", "5_Posen.jpg", 53, 51, 16.5, 13.5, "Posen", "5"},
                                               {"Danzig", "1_Danzig.jpg", 55, 53, 16.5, 13.5, "Danzig", "1"},
                                           });
@@ -117,8 +117,8 @@ class Collections : public ::testing::Test {
   std::string path(const std::string& name) const { return (dir / name).string(); }
 
   // The library object the exports run on, and its writer.
-  QuenloLibrary& library = CurrentQuenloLibrary();
-  KmlWriter& writer = library.Writer;
+  QuenloLibrary& library = currentQuenloLibrary();
+  KmlWriter& writer = library.writer;
   zeltest::TempDir temp{"kml_collections_"};
   const fs::path dir = temp.path();
   fs::path previous;
@@ -141,13 +141,13 @@ TEST_F(Collections, SmallCollectionMatchesGoldenDocumentInBothLocales) {
     EXPECT_EQ(ui->messages[1].text, "in GE anzeigen?");
     EXPECT_TRUE(ui->opened.isEmpty());
     EXPECT_FALSE(fs::exists(dir / "styles" / "styles.kml"));
-    EXPECT_FALSE(writer.RemoveBlanks);
-    EXPECT_EQ(writer.StyleFilePrefix, "styles.kml");
+    EXPECT_FALSE(writer.removeBlanks);
+    EXPECT_EQ(writer.styleFilePrefix, "styles.kml");
 
     // The lists are written back, every sheet kept.
-    TDM_KML dm;
-    LoadMapList(dm, "AMZP.txt");
-    EXPECT_EQ(dm.T_Karten.recordCount(), 3u);
+    KmlTables dm;
+    loadMapList(dm, "AMZP.txt");
+    EXPECT_EQ(dm.mapsTable.recordCount(), 3u);
   }
 }
 
@@ -160,7 +160,7 @@ TEST_F(Collections, StylesInTheDocumentWithoutCollections) {
   EXPECT_EQ(count(kml, "<Folder>"), 0u);
   EXPECT_EQ(count(kml, "<name>INFORMATION</name>"), 1u);
   EXPECT_NE(kml.find("<styleUrl>#Style_Karten</styleUrl>"), std::string::npos) << "no prefix in mode 0";
-  EXPECT_EQ(writer.StyleFilePrefix, "");
+  EXPECT_EQ(writer.styleFilePrefix, "");
   EXPECT_EQ(ui->opened, QStringList{QString::fromStdString(path("styles_only.kml"))});
 
   // Order and contents of a few styles: the first, the last, and the number labels of the
@@ -211,8 +211,8 @@ TEST_F(Collections, LocalBuildWithStylesFileAndWithoutBlanks) {
       start = end + 2;
     }
   }
-  EXPECT_TRUE(writer.RemoveBlanks);
-  writer.RemoveBlanks = false;
+  EXPECT_TRUE(writer.removeBlanks);
+  writer.removeBlanks = false;
 }
 
 // GeoGREIF without a list: an empty collection folder still has the fixed frame folders, and
@@ -231,10 +231,10 @@ TEST_F(Collections, MissingListStillWritesFixedFramesOfRule3) {
   ASSERT_NE(s, std::string::npos);
   EXPECT_NE(kml.find("<west>21.1666666666667</west>", s), std::string::npos);
   EXPECT_NE(kml.find("<north>55.5</north>", s), std::string::npos);
-  TDM_KML dm;
+  KmlTables dm;
   ASSERT_TRUE(fs::exists("GeoGREIF.txt"));
-  LoadMapList(dm, "GeoGREIF.txt");
-  EXPECT_EQ(dm.T_Karten.recordCount(), 0u);
+  loadMapList(dm, "GeoGREIF.txt");
+  EXPECT_EQ(dm.mapsTable.recordCount(), 0u);
 }
 
 TEST_F(Collections, FailuresLeaveTheEarlierFileAndAskNoMore) {
@@ -277,15 +277,15 @@ TEST_F(Collections, ItemsWithoutGroupAndUngroupedMaps) {
   EXPECT_LT(kml.find("<GroundOverlay>", numbers), kml.find("<name>25*</name>", numbers));
 
   // A collection with grouped frames and ungrouped maps, written inside an open document.
-  TKML_Karten_Parameter c = library.mapCollections[0];
-  c.GroupMaps = false;
-  TExportTables dm(library);
-  LoadMapList(*dm, "AMZP.txt");
+  KmlMapParameters c = library.mapCollections[0];
+  c.groupMaps = false;
+  ExportTables dm(library);
+  loadMapList(*dm, "AMZP.txt");
   Datei_erstellen(path("maps.kml"));
-  TClass_KML_KML root;
-  root.WriteBegin(writer);
+  ClassKmlKml root;
+  root.writeBegin(writer);
   Create_Maps(c, false);
-  root.WriteEnd(writer);
+  root.writeEnd(writer);
   Datei_schliessen();
   const std::string maps = zel::readFile(path("maps.kml"));
   EXPECT_EQ(count(maps, "<GroundOverlay>"), 2u);

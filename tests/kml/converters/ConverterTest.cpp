@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string data = ZELVORA_TEST_DATA "/data/";
+const std::string Data = ZELVORA_TEST_DATA "/data/";
 
 using zeltest::expectGolden;
 
@@ -57,11 +57,11 @@ std::string i2g(const std::string& image, const std::string& title, const std::s
 
 // The index file as the program's map-archive lookup loads it.
 void loadWithProgramReader(zel::MemTable& index, const std::string& file) {
-  Define_Maps_Archives_Index_Fields(index);
+  defineMapsArchivesIndexFields(index);
   index.open();
   zel::CsvFormat fmt;
   fmt.readDefinitions = false;
-  Load_Map_Index_File(index, fmt, file);
+  loadMapIndexFile(index, fmt, file);
 }
 
 class Converters : public ::testing::Test {
@@ -75,16 +75,16 @@ class Converters : public ::testing::Test {
   void put(const std::string& name, const std::string& content) { zel::writeFileAtomic(path(name), content); }
 
   // The tool settings handed to the converters and dialogs.
-  TQuenloToolSettings settings;
+  QuenloToolSettings settings;
   // The collection table without stored locations.
-  const TKML_MapCollections collections = BuildMapCollections({});
+  const KmlMapCollections collections = buildMapCollections({});
   zeltest::TempDir temp{"kml_converters_"};
   const fs::path dir = temp.path();
   zel::ScopedScriptedUi ui;
 };
 
 TEST_F(Converters, GufPackagesGiveMapListAndIndexFile) {
-  TKML_Karten_Parameter p = collections[2];  // rule 3: the description follows 10 characters
+  KmlMapParameters p = collections[2];  // rule 3: the description follows 10 characters
   const std::string longName(60, 'x');
   put("in/GeoGREIF__2649_Nechlin.GUF", gufPackage(gufTitle("2649Nechlin.jpg", "13,25", "54,5")));
   put("in/GeoGREIF__1568_Stolp_" + longName + ".guf", gufPackage(gufTitle("1568Stolp.jpg", "-1,5E-3", "")));
@@ -92,9 +92,9 @@ TEST_F(Converters, GufPackagesGiveMapListAndIndexFile) {
   put("in/other.txt", "##001=x");
   fs::create_directories(dir / "in" / "folder.GUF");
 
-  TDM_KML dm;
+  KmlTables dm;
   zel::MemTable index;
-  ConvertGufFolder(dm, p, path("in"), path("GeoGREIF.txt"), path("7.001"), index, zel::CsvFormat{});
+  convertGufFolder(dm, p, path("in"), path("GeoGREIF.txt"), path("7.001"), index, zel::CsvFormat{});
   expectGolden(path("GeoGREIF.txt"), "guf_list.txt");
   expectGolden(path("7.001"), "guf_index.001");
 
@@ -104,7 +104,7 @@ TEST_F(Converters, GufPackagesGiveMapListAndIndexFile) {
   // Scan order by name: "GeoGREIF__1568..." before "GeoGREIF__2649...".
   EXPECT_EQ(read.asInt(0, read.field("ArchivID")), 700001);
   EXPECT_EQ(read.asInt(1, read.field("ArchivID")), 700002);
-  EXPECT_EQ(Archive_Of_Sheet(read.asInt(1, read.field("ArchivID"))), 7);
+  EXPECT_EQ(archiveOfSheet(read.asInt(1, read.field("ArchivID"))), 7);
   EXPECT_EQ(read.asString(0, read.field("Description")).size(), 50u) << "cut to the field";
   EXPECT_EQ(read.asString(1, read.field("FileName_JPG")), "2649Nechlin.jpg");
   EXPECT_EQ(read.asFloat(0, read.field("PTLLoni")), -0.0015);
@@ -117,18 +117,18 @@ TEST_F(Converters, GufPackagesGiveMapListAndIndexFile) {
   EXPECT_NE(zel::readFile(path("GeoGREIF.txt")).find("1568 Stolp " + longName), std::string::npos);
 
   // Another rule leaves description, place and sheet number empty.
-  p.ArchiveType = 5;
-  ConvertGufFolder(dm, p, path("in"), path("other.txt"), path("7.001"), index, zel::CsvFormat{});
-  EXPECT_EQ(dm.T_Karten.asString(0, dm.T_Karten.field("Description")), "");
-  EXPECT_EQ(dm.T_Karten.asString(0, dm.T_Karten.field("BlattNr")), "");
+  p.archiveType = 5;
+  convertGufFolder(dm, p, path("in"), path("other.txt"), path("7.001"), index, zel::CsvFormat{});
+  EXPECT_EQ(dm.mapsTable.asString(0, dm.mapsTable.field("Description")), "");
+  EXPECT_EQ(dm.mapsTable.asString(0, dm.mapsTable.field("BlattNr")), "");
 }
 
 TEST_F(Converters, GufFailuresKeepEarlierOutputs) {
   put("7.001", "earlier index");
   put("list.txt", "earlier list");
-  TDM_KML dm;
+  KmlTables dm;
   zel::MemTable index;
-  const TKML_Karten_Parameter p = collections[2];
+  const KmlMapParameters p = collections[2];
   struct Case {
     const char* what;
     std::string package;
@@ -146,7 +146,7 @@ TEST_F(Converters, GufFailuresKeepEarlierOutputs) {
     SCOPED_TRACE(c.what);
     put("in/GeoGREIF__1_Bad.GUF", c.package);
     try {
-      ConvertGufFolder(dm, p, path("in"), path("list.txt"), path(c.indexFile), index, zel::CsvFormat{});
+      convertGufFolder(dm, p, path("in"), path("list.txt"), path(c.indexFile), index, zel::CsvFormat{});
       ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
       EXPECT_NE(std::string(e.what()), "");
@@ -157,19 +157,19 @@ TEST_F(Converters, GufFailuresKeepEarlierOutputs) {
   }
   // An empty folder still writes both files, without records.
   fs::remove(path("in/GeoGREIF__1_Bad.GUF"));
-  ConvertGufFolder(dm, p, path("in"), path("list.txt"), path("7.001"), index, zel::CsvFormat{});
+  convertGufFolder(dm, p, path("in"), path("list.txt"), path("7.001"), index, zel::CsvFormat{});
   zel::MemTable read;
   loadWithProgramReader(read, path("7.001"));
   EXPECT_EQ(read.recordCount(), 0u);
 }
 
 TEST_F(Converters, KmlGroundOverlaysGiveMapList) {
-  TDM_KML dm;
+  KmlTables dm;
   std::vector<std::string> shown;
-  ConvertKmlFolder(dm, data + "kml", path("AMZP.txt"), [&](const std::string& n) { shown.push_back(n); });
+  convertKmlFolder(dm, Data + "kml", path("AMZP.txt"), [&](const std::string& n) { shown.push_back(n); });
   expectGolden(path("AMZP.txt"), "kml_list.txt");
   EXPECT_EQ(shown, (std::vector<std::string>{"a.kml", "b.KML", "c_no_href.kml"}));
-  const zel::MemTable& t = dm.T_Karten;
+  const zel::MemTable& t = dm.mapsTable;
   ASSERT_EQ(t.recordCount(), 3u);
   // Sorted by description: the empty one (no href) first.
   EXPECT_EQ(t.asString(0, t.field("FileName_img")), "");
@@ -192,42 +192,42 @@ TEST_F(Converters, KmlGroundOverlaysGiveMapList) {
   for (const Case& c : bad) {
     SCOPED_TRACE(c.what);
     put("in/bad.kml", c.content);
-    EXPECT_THROW(ConvertKmlFolder(dm, path("in"), path("AMZP.txt")), EConvertError);
+    EXPECT_THROW(convertKmlFolder(dm, path("in"), path("AMZP.txt")), EConvertError);
     EXPECT_EQ(zel::readFile(path("AMZP.txt")), "earlier");
   }
 }
 
 TEST_F(Converters, I2GFilesGiveMapListAndIndexFileWithMetaNames) {
-  settings.MapSiteBaseUrl = "https://maps.site.test";
+  settings.mapSiteBaseUrl = "https://maps.site.test";
   fs::create_directories(dir / "meta");
   {
-    TDM_KML dm;
-    zel::MemTable& m = dm.T_META;
+    KmlTables dm;
+    zel::MemTable& m = dm.meta;
     m.open();
-    auto add = [&](const std::string& file, const char* blatt, const char* ort, const char* jahr) {
+    auto add = [&](const std::string& file, const char* sheetText, const char* placeText, const char* year) {
       const std::size_t r = m.appendRecord();
       m.set(r, m.field("Dateiname"), file);
-      m.set(r, m.field("BlattNr"), std::string(blatt));
-      m.set(r, m.field("Ort"), std::string(ort));
-      m.set(r, m.field("Jahr"), std::string(jahr));
+      m.set(r, m.field("BlattNr"), std::string(sheetText));
+      m.set(r, m.field("Ort"), std::string(placeText));
+      m.set(r, m.field("Jahr"), std::string(year));
     };
     add("P41-S22_Kalisch.jpg", " 12", "Warschau", "");
-    zel::saveTableToFile(m, path("meta/Polen100k_META.txt"), dm.CSV_META);
+    zel::saveTableToFile(m, path("meta/Polen100k_META.txt"), dm.csvMeta);
     m.emptyTable();
     add("https://maps.site.test/m/German_maps/1919-1945/300K/Posen.jpg", "O52", "Posen", "1925");
-    zel::saveTableToFile(m, path("meta/Mitteleuropa300k_META.txt"), dm.CSV_META);
+    zel::saveTableToFile(m, path("meta/Mitteleuropa300k_META.txt"), dm.csvMeta);
   }
   put("in/P40-S21_Lodz.I2G", i2g("P40-S21_Lodz.jpg", "P40-S21 Lodz"));
   put("in/P41-S22_Kalisch.i2g", i2g("P41-S22_Kalisch.jpg", "P41-S22 Kalisch", "Pkt. 1:-0,5;17,25"));
   put("in/note.txt", "x");
 
-  TDM_KML dm;
+  KmlTables dm;
   zel::MemTable index;
-  ConvertI2GFolder(dm, 4, path("in"), path("Polen100k.txt"), path("9.001"), index, zel::CsvFormat{}, path("meta/"),
-                   settings.MapSiteBaseUrl);
+  convertI2GFolder(dm, 4, path("in"), path("Polen100k.txt"), path("9.001"), index, zel::CsvFormat{}, path("meta/"),
+                   settings.mapSiteBaseUrl);
   expectGolden(path("Polen100k.txt"), "i2g_list.txt");
   expectGolden(path("9.001"), "i2g_index.001");
-  const zel::MemTable& t = dm.T_Karten;
+  const zel::MemTable& t = dm.mapsTable;
   ASSERT_EQ(t.recordCount(), 2u);
   EXPECT_EQ(t.asString(0, t.field("Description")), "12 Warschau");
   EXPECT_EQ(t.asString(0, t.field("Place")), "Warschau");
@@ -252,15 +252,15 @@ TEST_F(Converters, I2GFilesGiveMapListAndIndexFileWithMetaNames) {
   fs::remove_all(dir / "in");
   fs::create_directories(dir / "in");
   put("in/a.I2G", i2g("O52_Posen.jpg", "O52 Posen"));
-  ConvertI2GFolder(dm, 5, path("in"), path("ME300k.txt"), path("10.001"), index, zel::CsvFormat{}, path("meta/"),
-                   settings.MapSiteBaseUrl);
+  convertI2GFolder(dm, 5, path("in"), path("ME300k.txt"), path("10.001"), index, zel::CsvFormat{}, path("meta/"),
+                   settings.mapSiteBaseUrl);
   EXPECT_EQ(t.asString(0, t.field("Description")), "O52 Posen 1925");
   EXPECT_EQ(t.asString(0, t.field("Place")), "Posen 1925");
 }
 
 TEST_F(Converters, I2GFailuresKeepEarlierOutputs) {
   put("9.001", "earlier");
-  TDM_KML dm;
+  KmlTables dm;
   zel::MemTable index;
   const std::pair<const char*, std::string> cases[] = {
       {"fewer than 18 lines", i2g("a.jpg", "a", "Pkt. 1:53,5;17,25", 17)},
@@ -270,28 +270,28 @@ TEST_F(Converters, I2GFailuresKeepEarlierOutputs) {
   for (const auto& [what, content] : cases) {
     SCOPED_TRACE(what);
     put("in/a.I2G", content);
-    EXPECT_THROW(ConvertI2GFolder(dm, 4, path("in"), path("list.txt"), path("9.001"), index, zel::CsvFormat{},
-                                  path("meta/"), settings.MapSiteBaseUrl),
+    EXPECT_THROW(convertI2GFolder(dm, 4, path("in"), path("list.txt"), path("9.001"), index, zel::CsvFormat{},
+                                  path("meta/"), settings.mapSiteBaseUrl),
                  EConvertError);
     EXPECT_EQ(zel::readFile(path("9.001")), "earlier");
     EXPECT_FALSE(fs::exists(dir / "list.txt"));
   }
-  EXPECT_THROW(ConvertI2GFolder(dm, 4, path("none"), path("list.txt"), path("9.001"), index, zel::CsvFormat{}, "",
-                                settings.MapSiteBaseUrl),
+  EXPECT_THROW(convertI2GFolder(dm, 4, path("none"), path("list.txt"), path("9.001"), index, zel::CsvFormat{}, "",
+                                settings.mapSiteBaseUrl),
                EConvertError);
 }
 
 TEST(ConverterNumbers, BoxCorrectionAndIndexNames) {
-  EXPECT_EQ(I2GBoxCorrection(53.5), 53.49825);
-  EXPECT_EQ(I2GBoxCorrection(-0.5), -0.49825);
-  EXPECT_EQ(I2GBoxCorrection(17), 17);
-  EXPECT_EQ(IndexNoOfFile("/a/b/28.001"), 28);
+  EXPECT_EQ(i2GBoxCorrection(53.5), 53.49825);
+  EXPECT_EQ(i2GBoxCorrection(-0.5), -0.49825);
+  EXPECT_EQ(i2GBoxCorrection(17), 17);
+  EXPECT_EQ(indexNoOfFile("/a/b/28.001"), 28);
   for (const char* bad : {"28", "28.001.bak", "-3.001", ".001", "1e2.001", "0.001", "21474.001"})
-    EXPECT_THROW(IndexNoOfFile(bad), EConvertError) << bad;
+    EXPECT_THROW(indexNoOfFile(bad), EConvertError) << bad;
 }
 
 TEST(ConverterNumbers, MapDefinitionTakesTextBetweenMarkers) {
-  const TMapDefinition d = ParseMapDefinition("head##001=1##003=c##002=b##004=##005=e##005=x##006=##999=ENDE");
+  const MapDefinition d = parseMapDefinition("head##001=1##003=c##002=b##004=##005=e##005=x##006=##999=ENDE");
   EXPECT_EQ(d[1], "1##003=c") << "up to the next field's marker, wherever it stands";
   EXPECT_EQ(d[2], "") << "the next field's marker stands before it";
   EXPECT_EQ(d[3], "c##002=b");
@@ -299,65 +299,65 @@ TEST(ConverterNumbers, MapDefinitionTakesTextBetweenMarkers) {
   EXPECT_EQ(d[5], "e##005=x") << "the first marker counts";
   EXPECT_EQ(d[6], "") << "no marker after it";
   EXPECT_EQ(d[7], "") << "no marker of its own, not the start of the title";
-  EXPECT_EQ(ParseMapDefinition("")[1], "");
+  EXPECT_EQ(parseMapDefinition("")[1], "");
 }
 
 // The dialogs, offscreen with scripted answers.
 class ConverterDialogs : public Converters {};
 
 TEST_F(ConverterDialogs, GufDialogKeepsItsTextsAndRuns) {
-  settings.GufDefaultFolder = "/preset/";
-  settings.GufRule3Folder = "/rule3/";
+  settings.gufDefaultFolder = "/preset/";
+  settings.gufRule3Folder = "/rule3/";
   put("in/GeoGREIF__2649_Nechlin.GUF", gufPackage(gufTitle("2649Nechlin.jpg", "13,25", "54,5")));
   {
     zel::SettingsStore store("Quenlo");
     store.deleteKey("F_GK1910");
     store.commit();
   }
-  TKML_Karten_Parameter p = collections[2];
-  TDM_KML dm;
+  KmlMapParameters p = collections[2];
+  KmlTables dm;
   {
-    TF_GK1910 form(dm, settings);
-    form.Params = p;
+    Gk1910Dialog form(dm, settings);
+    form.listParams = p;
     form.show();
-    EXPECT_EQ(form.ElFoNE_GUF_Path->text(), "/rule3/");
-    form.ElFoNE_GUF_Path->setText(QString::fromStdString(path("in")));
-    form.ElFNE_Ausgabedatei->setText(QString::fromStdString(path("list.txt")));
-    form.ElFileNameEdit_Morvaine_Indexfile->setText(QString::fromStdString(path("3.001")));
-    form.ElPB_Convert->click();
+    EXPECT_EQ(form.foNEGufPath->text(), "/rule3/");
+    form.foNEGufPath->setText(QString::fromStdString(path("in")));
+    form.outputFileEdit->setText(QString::fromStdString(path("list.txt")));
+    form.fileNameEditMorvaineIndexfile->setText(QString::fromStdString(path("3.001")));
+    form.pbConvert->click();
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->messages[0].text, "fertig");
-    EXPECT_EQ(form.Params.ListFile, path("list.txt"));
+    EXPECT_EQ(form.listParams.listFile, path("list.txt"));
     form.reject();
   }
   EXPECT_TRUE(fs::exists(path("list.txt")));
   EXPECT_TRUE(fs::exists(path("3.001")));
-  TF_GK1910 again(dm, settings);
-  again.Params = p;
+  Gk1910Dialog again(dm, settings);
+  again.listParams = p;
   again.show();
-  EXPECT_EQ(again.ElFoNE_GUF_Path->text().toStdString(), path("in")) << "stored text replaces the preset";
-  EXPECT_EQ(again.ElFileNameEdit_Morvaine_Indexfile->text().toStdString(), path("3.001"));
+  EXPECT_EQ(again.foNEGufPath->text().toStdString(), path("in")) << "stored text replaces the preset";
+  EXPECT_EQ(again.fileNameEditMorvaineIndexfile->text().toStdString(), path("3.001"));
   again.reject();
 }
 
 TEST_F(ConverterDialogs, I2GDialogFillsEditsByCollectionAndChecksTheFolder) {
-  settings.IndexFileFolder = "/index/";
-  TKML_MapCollectionSettings st;
-  st.MapListFolder = "/lists/";
-  st.SourceFolder[7] = "/sources/p500k/";
-  const TKML_MapCollections stored = BuildMapCollections(st);
-  TDM_KML dm;
-  TF_I2G form(dm, settings, stored);
+  settings.indexFileFolder = "/index/";
+  KmlMapCollectionSettings st;
+  st.mapListFolder = "/lists/";
+  st.sourceFolder[7] = "/sources/p500k/";
+  const KmlMapCollections stored = buildMapCollections(st);
+  KmlTables dm;
+  I2gDialog form(dm, settings, stored);
   form.show();
-  EXPECT_EQ(form.ElFNE_TXT->text(), "/lists/KwR100k.txt");
-  EXPECT_EQ(form.ElFileNameEdit_Morvaine_Indexfile->text(), "/index/5.001");
-  form.ElRG_Sammlungen_Items->button(3)->click();
-  EXPECT_EQ(form.ElFileNameEdit_Morvaine_Indexfile->text(), "/index/28.001");
-  EXPECT_EQ(form.ElFoNE_I2G_Path->text(), "/sources/p500k/");
-  EXPECT_EQ(form.ElFNE_TXT->text(), "/lists/Polen500k.txt");
+  EXPECT_EQ(form.fneTxt->text(), "/lists/KwR100k.txt");
+  EXPECT_EQ(form.fileNameEditMorvaineIndexfile->text(), "/index/5.001");
+  form.rgCollectionsItems->button(3)->click();
+  EXPECT_EQ(form.fileNameEditMorvaineIndexfile->text(), "/index/28.001");
+  EXPECT_EQ(form.foNEI2gPath->text(), "/sources/p500k/");
+  EXPECT_EQ(form.fneTxt->text(), "/lists/Polen500k.txt");
 
-  form.ElFoNE_I2G_Path->setText(QString::fromStdString(path("missing")));
-  form.ElPB_Convert->click();
+  form.foNEI2gPath->setText(QString::fromStdString(path("missing")));
+  form.pbConvert->click();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
   EXPECT_EQ(ui->messages[0].text, "Inputpath not exists!");
@@ -366,18 +366,18 @@ TEST_F(ConverterDialogs, I2GDialogFillsEditsByCollectionAndChecksTheFolder) {
 
 TEST_F(ConverterDialogs, KmlDialogShowsErrorsAndStaysOpen) {
   put("in/bad.kml", "<kml>");
-  TDM_KML dm;
-  TF_AMZP form(dm, settings);
-  form.Params.ListFile = path("AMZP.txt");
+  KmlTables dm;
+  AmzpDialog form(dm, settings);
+  form.listParams.listFile = path("AMZP.txt");
   form.show();
-  form.ElFoNE_KML_Path->setText(QString::fromStdString(path("in")));
-  form.ElPB_Convert->click();
+  form.foNEKmlPath->setText(QString::fromStdString(path("in")));
+  form.pbConvert->click();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
   EXPECT_TRUE(ui->messages[0].text.contains("bad.kml"));
   EXPECT_TRUE(form.isVisible());
-  EXPECT_TRUE(form.ElPB_Convert->isEnabled());
-  EXPECT_EQ(form.ElL_Dateiname->text(), "bad.kml");
+  EXPECT_TRUE(form.pbConvert->isEnabled());
+  EXPECT_EQ(form.fileNameLabel->text(), "bad.kml");
   form.reject();
 }
 
@@ -393,7 +393,7 @@ TEST_F(ConverterDialogs, ExportsShowTheirDialogOwnedByTheCaller) {
       if (QWidget* w = QApplication::activeModalWidget()) {
         shown = w->objectName();
         parent = w->parentWidget();
-        tables = CurrentQuenloLibrary().Tables != nullptr;
+        tables = currentQuenloLibrary().tables != nullptr;
         w->close();
       }
     });
@@ -404,8 +404,8 @@ TEST_F(ConverterDialogs, ExportsShowTheirDialogOwnedByTheCaller) {
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(parent, &owner);
     EXPECT_TRUE(tables);
-    EXPECT_EQ(CurrentQuenloLibrary().Tables, nullptr);
-    EXPECT_EQ(CurrentQuenloLibrary().AppHandle, nullptr);
+    EXPECT_EQ(currentQuenloLibrary().tables, nullptr);
+    EXPECT_EQ(currentQuenloLibrary().appHandle, nullptr);
   }
 }
 

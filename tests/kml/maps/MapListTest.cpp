@@ -33,10 +33,10 @@ struct Sheet {
   double north, south, east, west, rotation;
   std::optional<bool> selected;
   const char* place;
-  const char* blattNr;
+  const char* sheetNumber;
 };
 
-const Sheet sheets[] = {
+const Sheet Sheets[] = {
     {"Stolp 1568", "1568Stolp.jpg", 54.5, 54.4, 17.0 + 1.0 / 6, 17.0, 0, true, "Stolp", "1568"},
     {"Aachen, \"Alt\" 5202", "5202Aachen.jpg", 50.8, 50.7, 6.1666666666666667, 6.0, -0.25, std::nullopt,
      "\xc3\x84" "achen", "5202"},
@@ -44,7 +44,7 @@ const Sheet sheets[] = {
 };
 
 void fill(zel::MemTable& t) {
-  for (const Sheet& s : sheets) {
+  for (const Sheet& s : Sheets) {
     std::size_t r = t.appendRecord();
     t.set(r, t.field("Description"), std::string(s.description));
     t.set(r, t.field("FileName_img"), std::string(s.file));
@@ -55,11 +55,11 @@ void fill(zel::MemTable& t) {
     t.set(r, t.field("rotation"), s.rotation);
     if (s.selected) t.set(r, t.field("selected"), *s.selected);
     t.set(r, t.field("Place"), std::string(s.place));
-    t.set(r, t.field("BlattNr"), std::string(s.blattNr));
+    t.set(r, t.field("BlattNr"), std::string(s.sheetNumber));
   }
 }
 
-class MapList : public ::testing::Test {
+class MapListTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     static int argc = 1;
@@ -73,28 +73,28 @@ class MapList : public ::testing::Test {
   const fs::path dir = temp.path();
 };
 
-TEST_F(MapList, SaveAndLoadKeepEveryRecordInBothLocales) {
+TEST_F(MapListTest, SaveAndLoadKeepEveryRecordInBothLocales) {
   for (const char* locale : {"C", "de_DE.UTF-8"}) {
     ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << locale;
     SCOPED_TRACE(locale);
     const std::string file = path("list.txt");
     {
-      TDM_KML dm;
-      fill(dm.T_Karten);
+      KmlTables dm;
+      fill(dm.mapsTable);
       // A filter that hides records does not keep them out of the file.
-      dm.T_Karten.setFilter([](const zel::MemTable&, std::size_t) { return false; });
-      SaveMapList(dm, file);
+      dm.mapsTable.setFilter([](const zel::MemTable&, std::size_t) { return false; });
+      saveMapList(dm, file);
     }
     const std::string text = zel::readFile(file);
     EXPECT_NE(text.find("0.3"), std::string::npos);
     EXPECT_EQ(text.find("0,3"), std::string::npos) << "numbers in the user's notation";
 
-    TDM_KML dm;
-    LoadMapList(dm, file);
-    const zel::MemTable& t = dm.T_Karten;
-    ASSERT_EQ(t.recordCount(), std::size(sheets));
+    KmlTables dm;
+    loadMapList(dm, file);
+    const zel::MemTable& t = dm.mapsTable;
+    ASSERT_EQ(t.recordCount(), std::size(Sheets));
     for (std::size_t r = 0; r < t.recordCount(); ++r) {
-      const Sheet& s = sheets[r];
+      const Sheet& s = Sheets[r];
       SCOPED_TRACE(s.description);
       EXPECT_EQ(t.asString(r, t.field("Description")), s.description);
       EXPECT_EQ(t.asString(r, t.field("FileName_img")), s.file);
@@ -105,73 +105,73 @@ TEST_F(MapList, SaveAndLoadKeepEveryRecordInBothLocales) {
       EXPECT_EQ(t.asFloat(r, t.field("rotation")), s.rotation);
       EXPECT_EQ(t.asBool(r, t.field("selected")), s.selected.value_or(false));
       EXPECT_EQ(t.asString(r, t.field("Place")), s.place);
-      EXPECT_EQ(t.asString(r, t.field("BlattNr")), s.blattNr);
+      EXPECT_EQ(t.asString(r, t.field("BlattNr")), s.sheetNumber);
     }
     // A table that already holds records is left as it is; so is one for a missing file.
     zel::writeFileAtomic(path("other.txt"), text.substr(0, text.rfind("\n", text.size() - 3) + 1));
-    LoadMapList(dm, path("other.txt"));
-    EXPECT_EQ(t.recordCount(), std::size(sheets));
-    dm.T_Karten.emptyTable();
-    LoadMapList(dm, path("missing.txt"));
+    loadMapList(dm, path("other.txt"));
+    EXPECT_EQ(t.recordCount(), std::size(Sheets));
+    dm.mapsTable.emptyTable();
+    loadMapList(dm, path("missing.txt"));
     EXPECT_EQ(t.recordCount(), 0u);
   }
 }
 
-TEST_F(MapList, MalformedListFailsAndLeavesTheTableEmpty) {
+TEST_F(MapListTest, MalformedListFailsAndLeavesTheTableEmpty) {
   zel::writeFileAtomic(path("bad.txt"), "@@TABLEDEF START@@\r\nDescription=String,255\r\n");
-  TDM_KML dm;
-  EXPECT_ANY_THROW(LoadMapList(dm, path("bad.txt")));
-  EXPECT_EQ(dm.T_Karten.recordCount(), 0u);
-  EXPECT_GE(dm.T_Karten.fieldIndex("BlattNr"), 0);
+  KmlTables dm;
+  EXPECT_ANY_THROW(loadMapList(dm, path("bad.txt")));
+  EXPECT_EQ(dm.mapsTable.recordCount(), 0u);
+  EXPECT_GE(dm.mapsTable.fieldIndex("BlattNr"), 0);
 }
 
 // The grid's rows, bold ones marked with "*".
-std::vector<std::string> gridRows(TF_Kartenauswahl& form) {
+std::vector<std::string> gridRows(MapSelectionDialog& form) {
   std::vector<std::string> out;
-  QAbstractItemModel* m = form.DBG->model();
+  QAbstractItemModel* m = form.dbg->model();
   for (int r = 0; r < m->rowCount(); ++r) {
     QStyleOptionViewItem option;
-    form.DBGDrawColumnCell(option, m->index(r, 0));
+    form.dbgDrawColumnCell(option, m->index(r, 0));
     out.push_back((option.font.bold() ? "*" : "") + m->index(r, 0).data().toString().toStdString());
   }
   return out;
 }
 
-TEST_F(MapList, DialogMarksFiltersAndDeletes) {
+TEST_F(MapListTest, DialogMarksFiltersAndDeletes) {
   zel::ScopedScriptedUi ui;
-  TDM_KML dm;
-  fill(dm.T_Karten);
-  dm.DS_Karten.SetEnabled(true);
-  TF_Kartenauswahl form(dm);
+  KmlTables dm;
+  fill(dm.mapsTable);
+  dm.dsMaps.setEnabled(true);
+  MapSelectionDialog form(dm);
   form.show();
   EXPECT_EQ(form.windowTitle(), "Kartenauswahl");
   EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint);
-  ASSERT_EQ(form.DBG->model(), &dm.DS_Karten);
-  EXPECT_EQ(form.DBG->model()->headerData(0, Qt::Horizontal).toString(), "Bezeichnung");
+  ASSERT_EQ(form.dbg->model(), &dm.dsMaps);
+  EXPECT_EQ(form.dbg->model()->headerData(0, Qt::Horizontal).toString(), "Bezeichnung");
   EXPECT_EQ(gridRows(form), (std::vector<std::string>{"*Stolp 1568", "Aachen, \"Alt\" 5202", "Zoppot 1e-5"}));
 
   // Double click marks an unmarked (empty) sheet and unmarks a marked one.
-  form.DBG->setCurrentIndex(form.DBG->model()->index(1, 0));
-  form.DBGDblClick();
-  form.DBG->setCurrentIndex(form.DBG->model()->index(0, 0));
-  form.DBGDblClick();
+  form.dbg->setCurrentIndex(form.dbg->model()->index(1, 0));
+  form.dbgDblClick();
+  form.dbg->setCurrentIndex(form.dbg->model()->index(0, 0));
+  form.dbgDblClick();
   EXPECT_EQ(gridRows(form), (std::vector<std::string>{"Stolp 1568", "*Aachen, \"Alt\" 5202", "Zoppot 1e-5"}));
 
   // Only the marked ones; unmarking one makes it disappear.
-  form.ElCB_nur_markierte->click();
+  form.cbNurMarkierte->click();
   EXPECT_EQ(gridRows(form), (std::vector<std::string>{"*Aachen, \"Alt\" 5202"}));
-  form.DBG->setCurrentIndex(form.DBG->model()->index(0, 0));
-  form.DBGDblClick();
+  form.dbg->setCurrentIndex(form.dbg->model()->index(0, 0));
+  form.dbgDblClick();
   EXPECT_TRUE(gridRows(form).empty());
-  form.ElCB_nur_markierte->click();
+  form.cbNurMarkierte->click();
   EXPECT_EQ(gridRows(form).size(), 3u);
 
   // Ctrl+Delete asks first; No keeps the sheet, Yes deletes it.
   ui->answers = {zel::MsgAnswer::No, zel::MsgAnswer::Yes};
-  form.DBG->setCurrentIndex(form.DBG->model()->index(2, 0));
+  form.dbg->setCurrentIndex(form.dbg->model()->index(2, 0));
   for (int i = 0; i < 2; ++i) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
-    QApplication::sendEvent(form.DBG, &press);
+    QApplication::sendEvent(form.dbg, &press);
   }
   ASSERT_EQ(ui->messages.size(), 2u);
   EXPECT_EQ(ui->messages[0].text, QString::fromUtf8("Datensatz löschen?"));
@@ -179,47 +179,47 @@ TEST_F(MapList, DialogMarksFiltersAndDeletes) {
 }
 
 // Runs `step` on the selection dialog once it is shown modally.
-void whenDialogShown(std::function<void(TF_Kartenauswahl&)> step) {
+void whenDialogShown(std::function<void(MapSelectionDialog&)> step) {
   QTimer::singleShot(0, [step] {
-    auto* form = dynamic_cast<TF_Kartenauswahl*>(QApplication::activeModalWidget());
+    auto* form = dynamic_cast<MapSelectionDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(form, nullptr);
     step(*form);
   });
 }
 
-TEST_F(MapList, ExportWritesTheMarksBackWithTheFilterOn) {
+TEST_F(MapListTest, ExportWritesTheMarksBackWithTheFilterOn) {
   zel::ScopedScriptedUi ui;
   const std::string file = path("list.txt");
   {
-    TDM_KML dm;
-    fill(dm.T_Karten);
-    SaveMapList(dm, file);
+    KmlTables dm;
+    fill(dm.mapsTable);
+    saveMapList(dm, file);
   }
   QWidget app;
   bool ran = false;
-  whenDialogShown([&](TF_Kartenauswahl& form) {
+  whenDialogShown([&](MapSelectionDialog& form) {
     ran = true;
     EXPECT_EQ(form.parentWidget(), &app);
-    EXPECT_EQ(CurrentQuenloLibrary().AppHandle, &app);
-    EXPECT_EQ(form.DBG->model()->rowCount(), 3);
-    form.DBG->setCurrentIndex(form.DBG->model()->index(0, 0));
-    form.DBGDblClick();
-    form.DBG->setCurrentIndex(form.DBG->model()->index(2, 0));
-    form.DBGDblClick();
-    form.ElCB_nur_markierte->click();
-    EXPECT_EQ(form.DBG->model()->rowCount(), 1);
+    EXPECT_EQ(currentQuenloLibrary().appHandle, &app);
+    EXPECT_EQ(form.dbg->model()->rowCount(), 3);
+    form.dbg->setCurrentIndex(form.dbg->model()->index(0, 0));
+    form.dbgDblClick();
+    form.dbg->setCurrentIndex(form.dbg->model()->index(2, 0));
+    form.dbgDblClick();
+    form.cbNurMarkierte->click();
+    EXPECT_EQ(form.dbg->model()->rowCount(), 1);
     // A pause to look at the dialog on a real display.
     const char* pause = std::getenv("ZELVORA_DIALOG_PAUSE_MS");
-    QTimer::singleShot(pause ? std::atoi(pause) : 0, &form, [&form] { form.ElPopupButton1->click(); });
+    QTimer::singleShot(pause ? std::atoi(pause) : 0, &form, [&form] { form.popupButton1->click(); });
   });
   Kartenauswahl(&app, file);
   EXPECT_TRUE(ran);
-  EXPECT_EQ(CurrentQuenloLibrary().AppHandle, nullptr);
-  EXPECT_EQ(CurrentQuenloLibrary().Tables, nullptr);
+  EXPECT_EQ(currentQuenloLibrary().appHandle, nullptr);
+  EXPECT_EQ(currentQuenloLibrary().tables, nullptr);
 
-  TDM_KML dm;
-  LoadMapList(dm, file);
-  const zel::MemTable& t = dm.T_Karten;
+  KmlTables dm;
+  loadMapList(dm, file);
+  const zel::MemTable& t = dm.mapsTable;
   ASSERT_EQ(t.recordCount(), 3u);
   const int selected = t.field("selected");
   EXPECT_FALSE(t.asBool(0, selected));
@@ -229,27 +229,27 @@ TEST_F(MapList, ExportWritesTheMarksBackWithTheFilterOn) {
       << zel::readFile(file);
 }
 
-TEST_F(MapList, ExportWithAMissingListCreatesAnEmptyOne) {
+TEST_F(MapListTest, ExportWithAMissingListCreatesAnEmptyOne) {
   zel::ScopedScriptedUi ui;
-  whenDialogShown([](TF_Kartenauswahl& form) {
-    EXPECT_EQ(form.DBG->model()->rowCount(), 0);
-    form.ElPopupButton1->click();
+  whenDialogShown([](MapSelectionDialog& form) {
+    EXPECT_EQ(form.dbg->model()->rowCount(), 0);
+    form.popupButton1->click();
   });
   Kartenauswahl(nullptr, path("new.txt"));
-  TDM_KML dm;
-  LoadMapList(dm, path("new.txt"));
-  EXPECT_EQ(dm.T_Karten.recordCount(), 0u);
-  EXPECT_EQ(dm.T_Karten.fieldCount(), 10);
+  KmlTables dm;
+  loadMapList(dm, path("new.txt"));
+  EXPECT_EQ(dm.mapsTable.recordCount(), 0u);
+  EXPECT_EQ(dm.mapsTable.fieldCount(), 10);
 }
 
-TEST_F(MapList, ExportWithAnUnreadableListShowsNoDialogAndKeepsTheFile) {
+TEST_F(MapListTest, ExportWithAnUnreadableListShowsNoDialogAndKeepsTheFile) {
   zel::ScopedScriptedUi ui;
   const std::string bad = "@@TABLEDEF START@@\r\nDescription=String,255\r\n";
   zel::writeFileAtomic(path("bad.txt"), bad);
   QWidget app;
   EXPECT_ANY_THROW(Kartenauswahl(&app, path("bad.txt")));
-  EXPECT_EQ(CurrentQuenloLibrary().AppHandle, nullptr);
-  EXPECT_EQ(CurrentQuenloLibrary().Tables, nullptr);
+  EXPECT_EQ(currentQuenloLibrary().appHandle, nullptr);
+  EXPECT_EQ(currentQuenloLibrary().tables, nullptr);
   EXPECT_EQ(zel::readFile(path("bad.txt")), bad);
 }
 

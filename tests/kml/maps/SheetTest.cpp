@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double third = 1.0 / 3;
+constexpr double Third = 1.0 / 3;
 
 TEST(SheetNumbers, FromImageFileNames) {
   struct Case {
@@ -33,7 +33,7 @@ TEST(SheetNumbers, FromImageFileNames) {
       {"1234.jpg", 4, ""},
       {"1234.jpg", 0, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(ExtractSheetNumber(c.file, c.rule), c.designation) << c.file << " rule " << c.rule;
+  for (const Case& c : cases) EXPECT_EQ(extractSheetNumber(c.file, c.rule), c.designation) << c.file << " rule " << c.rule;
 }
 
 TEST(SheetNumbers, PositionsOfEveryRule) {
@@ -62,29 +62,29 @@ TEST(SheetNumbers, PositionsOfEveryRule) {
       // Rule 4: the box comes from the map list.
       {"2649", 4, 0, 0},
       // Rule 5: "H" and "I" share a column.
-      {"C47", 5, 18 + third, 48.75},
+      {"C47", 5, 18 + Third, 48.75},
       {"H47", 5, 20 + 5.0 / 6, 48.75},
       {"I47", 5, 20 + 5.0 / 6, 48.75},
-      {"J47", 5, 21 + third, 48.75},
+      {"J47", 5, 21 + Third, 48.75},
       // Rule 6: nine sub-sheets of a block; one sheet shifted.
       {"p31s28-A", 6, 18 + 5.0 / 6, 54.5},
       {"p31s28-E", 6, 19, 54 + 5.0 / 12},
       {"p31s28-I", 6, 19 + 1.0 / 6, 54 + 1.0 / 3},
       {"p31s28-D", 6, 18 + 5.0 / 6, 54 + 17.0 / 48},
       // Rule 7: row then column; sheet 10 is fixed.
-      {"34", 7, 18 + third, 55},
-      {"10", 7, 24 + third, 48},
+      {"34", 7, 18 + Third, 55},
+      {"10", 7, 24 + Third, 48},
       // Rule 8: four sheets side by side per row of sheets.
       {"1", 8, 13.5, 55},
       {"4", 8, 22.5, 55},
       {"5", 8, 13.5, 53},
       {"12", 8, 22.5, 51},
       // Rule 9: row at 2-3, column at 6-7.
-      {"P25-S21", 9, 15 + third, 56},
+      {"P25-S21", 9, 15 + Third, 56},
       {"P27-S24", 9, 16 + 5.0 / 6, 55.5},
       // Rule 10: column letter from "O".
-      {"O50", 10, 14 + third, 50},
-      {"N51", 10, 12 + third, 51},
+      {"O50", 10, 14 + Third, 50},
+      {"N51", 10, 12 + Third, 51},
       // Characters the rule reads directly are missing: nothing is set.
       {"", 5, 0, 0},
       {"p31s28-", 6, 0, 0},
@@ -96,10 +96,10 @@ TEST(SheetNumbers, PositionsOfEveryRule) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.designation) + " rule " + std::to_string(c.rule));
-    TSheetPosition p{99, 99};
-    SheetNumberToPosition(c.designation, c.rule, p);
-    EXPECT_DOUBLE_EQ(p.X, c.x);
-    EXPECT_DOUBLE_EQ(p.Y, c.y);
+    SheetPosition p{99, 99};
+    sheetNumberToPosition(c.designation, c.rule, p);
+    EXPECT_DOUBLE_EQ(p.x, c.x);
+    EXPECT_DOUBLE_EQ(p.y, c.y);
   }
 }
 
@@ -114,22 +114,22 @@ TEST(SheetNumbers, PartsThatAreNoNumbersFailAndKeepWhatWasSet) {
       {"19-ab", 2, 19},  // the first number was set
       {"2a-07", 3, 0},
       {"x", 8, 0},
-      {"Cx7", 5, 18 + third},
+      {"Cx7", 5, 18 + Third},
       {"3", 7, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.designation) + " rule " + std::to_string(c.rule));
-    TSheetPosition p{99, 99};
-    EXPECT_THROW(SheetNumberToPosition(c.designation, c.rule, p), ESheetNumberError);
-    EXPECT_DOUBLE_EQ(p.X, c.x);
-    EXPECT_EQ(p.Y, 0);
+    SheetPosition p{99, 99};
+    EXPECT_THROW(sheetNumberToPosition(c.designation, c.rule, p), ESheetNumberError);
+    EXPECT_DOUBLE_EQ(p.x, c.x);
+    EXPECT_EQ(p.y, 0);
   }
 }
 
 TEST(SheetNumbers, IntegerTexts) {
-  for (const char* yes : {"0", "12", "-5", "+7", "2147483647", "-2147483648", "0007"}) EXPECT_TRUE(IsInteger(yes)) << yes;
+  for (const char* yes : {"0", "12", "-5", "+7", "2147483647", "-2147483648", "0007"}) EXPECT_TRUE(isInteger(yes)) << yes;
   for (const char* no : {"", "-", "1a", " 1", "1 ", "1.0", "2147483648", "-2147483649", "99999999999999999999"})
-    EXPECT_FALSE(IsInteger(no)) << no;
+    EXPECT_FALSE(isInteger(no)) << no;
 }
 
 TEST(MapCollectionTable, RowsFollowTheStoredLocations) {
@@ -142,22 +142,22 @@ TEST(MapCollectionTable, RowsFollowTheStoredLocations) {
     settings.commit();
   }
   Quenlo_Initialize();
-  ASSERT_NE(QuenloLibraryInstance(), nullptr);
-  const TKML_MapCollections& collections = QuenloLibraryInstance()->mapCollections;
-  for (int i = 0; i < MapCollectionCount; ++i) EXPECT_EQ(collections[i].ArchiveType, i + 1);
-  const TKML_Karten_Parameter& kwr = collections[4];
-  EXPECT_EQ(kwr.Name, "Karte westliches Russland");
-  EXPECT_EQ(kwr.ListFile, "/srv/listen/KwR100k.txt");
-  EXPECT_EQ(kwr.BaseUrl, "http://127.0.0.1:8081/kml-files/quelle/KwR100k/");
-  EXPECT_EQ(collections[0].ListFile, "AMZP.txt");  // current folder
-  const TKML_Karten_Parameter& p500 = collections[7];
-  EXPECT_EQ(p500.ArchiveNo, 28);
-  EXPECT_FALSE(p500.GroupMaps);
-  EXPECT_DOUBLE_EQ(p500.CorrectionWest, 0.035);
-  EXPECT_EQ(collections[8].LocalImagePrefix, "/files/Polen100k/");
-  EXPECT_EQ(collections[8].SourceFolder, "/srv/polen100k/");
-  EXPECT_DOUBLE_EQ(collections[5].SheetWidth, 1.0 / 6);
-  EXPECT_FALSE(collections[5].CreateMaps);
+  ASSERT_NE(quenloLibraryInstance(), nullptr);
+  const KmlMapCollections& collections = quenloLibraryInstance()->mapCollections;
+  for (int i = 0; i < MapCollectionCount; ++i) EXPECT_EQ(collections[i].archiveType, i + 1);
+  const KmlMapParameters& kwr = collections[4];
+  EXPECT_EQ(kwr.name, "Karte westliches Russland");
+  EXPECT_EQ(kwr.listFile, "/srv/listen/KwR100k.txt");
+  EXPECT_EQ(kwr.baseUrl, "http://127.0.0.1:8081/kml-files/quelle/KwR100k/");
+  EXPECT_EQ(collections[0].listFile, "AMZP.txt");  // current folder
+  const KmlMapParameters& p500 = collections[7];
+  EXPECT_EQ(p500.archiveNo, 28);
+  EXPECT_FALSE(p500.groupMaps);
+  EXPECT_DOUBLE_EQ(p500.correctionWest, 0.035);
+  EXPECT_EQ(collections[8].localImagePrefix, "/files/Polen100k/");
+  EXPECT_EQ(collections[8].sourceFolder, "/srv/polen100k/");
+  EXPECT_DOUBLE_EQ(collections[5].sheetWidth, 1.0 / 6);
+  EXPECT_FALSE(collections[5].createMaps);
   Quenlo_Finalize();
 }
 

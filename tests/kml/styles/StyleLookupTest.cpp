@@ -22,15 +22,15 @@ class StyleLookup : public ::testing::Test {
     base = (dir / "GE_Styles").string();
   }
   void TearDown() override { std::setlocale(LC_ALL, "C"); }
-  TKML_Style get(const std::string& name, TKML_Color assigned = 0x123456) const {
-    TKML_Style s;
+  KmlStyle get(const std::string& name, KmlColor assigned = 0x123456) const {
+    KmlStyle s;
     s.id = "left over";
     s.highlight = true;
     GetStyle(s, base, name, assigned);
     return s;
   }
-  static TKML_Style defaults(const std::string& name) {
-    TKML_Style s = makeDefaultStyle();
+  static KmlStyle defaults(const std::string& name) {
+    KmlStyle s = makeDefaultStyle();
     s.id = name;
     return s;
   }
@@ -41,56 +41,56 @@ class StyleLookup : public ::testing::Test {
 
 TEST_F(StyleLookup, UserStyleWithVariablesAndLocaleReals) {
   ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "locale de_DE.UTF-8 missing";
-  TKML_Style e = defaults("Ortsuche");
-  e.IconStyle.href = "D:\\Icons\\icon_$number.png";  // $BASE is $base; $number is left to the caller
-  e.IconStyle.scale = 1.5;
-  e.IconStyle.opacity = 80;
-  e.IconStyle.ColorStyle.colorKind = 3;  // own colour: the assigned one is not used
-  e.IconStyle.ColorStyle.colorKind_Color = 255;
-  e.IconStyle.hotSpot.x = 2.5;
-  e.IconStyle.hotSpot.y = 7;
-  e.LabelStyle.ColorStyle.color = 0x00FF00;
-  e.LabelStyle.scale = 0.8;  // the opacity "abc" does not convert: default
-  e.BalloonStyle.bgColor = 0xFFFFFF;  // system colour 5 (window background)
-  e.BalloonStyle.textColor = 16711680;
-  e.BalloonStyle.opacity = 50;
-  e.BalloonStyle.text = "<b>$[name]</b>";
-  e.LineStyle.ColorStyle.color = 65535;
-  e.LineStyle.opacity = 60;
-  e.LineStyle.width = 5;
+  KmlStyle e = defaults("Ortsuche");
+  e.iconStyle.href = "D:\\Icons\\icon_$number.png";  // $BASE is $base; $number is left to the caller
+  e.iconStyle.scale = 1.5;
+  e.iconStyle.opacity = 80;
+  e.iconStyle.colorStyle.colorKind = 3;  // own colour: the assigned one is not used
+  e.iconStyle.colorStyle.colorKindColor = 255;
+  e.iconStyle.hotSpot.x = 2.5;
+  e.iconStyle.hotSpot.y = 7;
+  e.labelStyle.colorStyle.color = 0x00FF00;
+  e.labelStyle.scale = 0.8;  // the opacity "abc" does not convert: default
+  e.balloonStyle.bgColor = 0xFFFFFF;  // system colour 5 (window background)
+  e.balloonStyle.textColor = 16711680;
+  e.balloonStyle.opacity = 50;
+  e.balloonStyle.text = "<b>$[name]</b>";
+  e.lineStyle.colorStyle.color = 65535;
+  e.lineStyle.opacity = 60;
+  e.lineStyle.width = 5;
   EXPECT_EQ(get("Ortsuche"), e);
 
   // Under a locale with "." the comma reals of the file read as missing.
   std::setlocale(LC_ALL, "C");
-  e.IconStyle.scale = makeDefaultStyle().IconStyle.scale;
-  e.IconStyle.hotSpot.x = makeDefaultStyle().IconStyle.hotSpot.x;
-  e.LabelStyle.scale = makeDefaultStyle().LabelStyle.scale;
+  e.iconStyle.scale = makeDefaultStyle().iconStyle.scale;
+  e.iconStyle.hotSpot.x = makeDefaultStyle().iconStyle.hotSpot.x;
+  e.labelStyle.scale = makeDefaultStyle().labelStyle.scale;
   EXPECT_EQ(get("Ortsuche"), e);
 }
 
 TEST_F(StyleLookup, AssignedColourAndSystemFile) {
   // Only the icon address set: everything else defaults, the kind 2 takes the assigned colour,
   // and the value of $url expands $base, which comes later in the list.
-  TKML_Style e = defaults("OnlyIcon");
-  e.IconStyle.href = "http://example.org/D:\\Icons/pin.png";
-  e.IconStyle.ColorStyle.color = 0x123456;
+  KmlStyle e = defaults("OnlyIcon");
+  e.iconStyle.href = "http://example.org/D:\\Icons/pin.png";
+  e.iconStyle.colorStyle.color = 0x123456;
   EXPECT_EQ(get("OnlyIcon"), e);
 
   // "_Std" comes from the system file with the system file's variables.
   e = defaults("_Std");
-  e.IconStyle.href = "/usr/share/icons/std.png";
-  e.IconStyle.ColorStyle.color = 0x000000;  // system colour 8 (window text), as RGB
-  EXPECT_EQ(get("_Std", SystemColorCode(8)), e);
+  e.iconStyle.href = "/usr/share/icons/std.png";
+  e.iconStyle.colorStyle.color = 0x000000;  // system colour 8 (window text), as RGB
+  EXPECT_EQ(get("_Std", systemColorCode(8)), e);
 
   // "Plain" has no "_": it is looked up in the user file, which lacks it.
   EXPECT_EQ(get("Plain"), defaults("Plain"));
 }
 
 TEST_F(StyleLookup, NamesIgnoreLetterCase) {
-  EXPECT_EQ(get("ORTSUCHE").IconStyle.opacity, 80);
+  EXPECT_EQ(get("ORTSUCHE").iconStyle.opacity, 80);
   EXPECT_EQ(get("ORTSUCHE").id, "ORTSUCHE") << "the caller's spelling names the style";
-  EXPECT_EQ(get("ST\xC3\x84" "DTE").IconStyle.opacity, 70);
-  EXPECT_EQ(get("_STD").IconStyle.href, "/usr/share/icons/std.png");
+  EXPECT_EQ(get("ST\xC3\x84" "DTE").iconStyle.opacity, 70);
+  EXPECT_EQ(get("_STD").iconStyle.href, "/usr/share/icons/std.png");
 }
 
 TEST_F(StyleLookup, MissingStyleSectionOrFile) {
@@ -118,16 +118,16 @@ TEST_F(StyleLookup, VariablesOfAFile) {
   EXPECT_FALSE(fs::exists(base + "_System.ini"));
 
   // The variable list as the dialog shows it: one line per name, none for an empty value.
-  TIni store;
-  OpenStyleStore(store, base + "_User.ini");
-  LoadStyleVariables(store);
-  EXPECT_EQ(store.Variables, (std::vector<std::string>{"$url=http://example.org/$base", "$base=D:\\Icons"}));
-  CloseStyleStore(store);
-  EXPECT_FALSE(store.Ini);
+  Ini store;
+  openStyleStore(store, base + "_User.ini");
+  loadStyleVariables(store);
+  EXPECT_EQ(store.variables, (std::vector<std::string>{"$url=http://example.org/$base", "$base=D:\\Icons"}));
+  closeStyleStore(store);
+  EXPECT_FALSE(store.ini);
 
-  EXPECT_TRUE(IsSystemStyleName("_x"));
-  EXPECT_FALSE(IsSystemStyleName(""));
-  EXPECT_FALSE(IsSystemStyleName(" _x"));
+  EXPECT_TRUE(isSystemStyleName("_x"));
+  EXPECT_FALSE(isSystemStyleName(""));
+  EXPECT_FALSE(isSystemStyleName(" _x"));
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ void doubleClick(QListWidget* list, const QString& text) {
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
 
-class StylesDialog : public ::testing::Test {
+class StylesDialogTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { application(); }
   void SetUp() override {
@@ -81,17 +81,17 @@ class StylesDialog : public ::testing::Test {
   }
   void TearDown() override {
     if (dlg) {
-      dlg->Button2->click();
-      EXPECT_FALSE(files[0].Ini || files[1].Ini) << "closing releases both files";
+      dlg->button2->click();
+      EXPECT_FALSE(files[0].ini || files[1].ini) << "closing releases both files";
       EXPECT_EQ(zel::readFile(base + "_System.ini"), systemBefore) << "the system file is never written";
     }
     dlg.reset();
     std::setlocale(LC_ALL, "C");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   }
-  TF_Styles& open() {
-    dlg = std::make_unique<TF_Styles>(files, defaultStyle);
-    dlg->StylesFolder = base;
+  StylesDialog& open() {
+    dlg = std::make_unique<StylesDialog>(files, defaultStyle);
+    dlg->stylesFolder = base;
     dlg->show();
     return *dlg;
   }
@@ -110,72 +110,72 @@ class StylesDialog : public ::testing::Test {
   std::string systemBefore;
   zel::ScopedScriptedUi ui;
   // The style files and the default style handed to the dialogs the tests make.
-  TStyleFiles files;
-  const TKML_Style defaultStyle = makeDefaultStyle();
-  std::unique_ptr<TF_Styles> dlg;
+  StyleFiles files;
+  const KmlStyle defaultStyle = makeDefaultStyle();
+  std::unique_ptr<StylesDialog> dlg;
 };
 
-TEST_F(StylesDialog, ListsAndLoadsStyles) {
-  TF_Styles& d = open();
+TEST_F(StylesDialogTest, ListsAndLoadsStyles) {
+  StylesDialog& d = open();
   EXPECT_EQ(d.windowTitle(), "Style administration");
-  EXPECT_EQ(d.ElPC_Administration->currentWidget(), d.ElPC_Administration_TS_Styles);
-  EXPECT_EQ(texts(d.ElLB_Styles_User), (QStringList{"Empty", "OnlyIcon", "Ortsuche", "Städte"}));
-  EXPECT_TRUE(texts(d.ElLB_Styles_System).contains("_Std"));
-  EXPECT_FALSE(texts(d.ElLB_Styles_System).contains("_Variables"));
-  EXPECT_EQ(texts(d.ElLB_Variables_User), (QStringList{"$url=http://example.org/$base", "$base=D:\\Icons"}));
-  EXPECT_EQ(texts(d.ElLB_Variables_System), (QStringList{"$base=/usr/share/icons"}));
+  EXPECT_EQ(d.pagesAdministration->currentWidget(), d.pagesAdministrationPageStyles);
+  EXPECT_EQ(texts(d.lbStylesUser), (QStringList{"Empty", "OnlyIcon", "Ortsuche", "Städte"}));
+  EXPECT_TRUE(texts(d.lbStylesSystem).contains("_Std"));
+  EXPECT_FALSE(texts(d.lbStylesSystem).contains("_Variables"));
+  EXPECT_EQ(texts(d.lbVariablesUser), (QStringList{"$url=http://example.org/$base", "$base=D:\\Icons"}));
+  EXPECT_EQ(texts(d.lbVariablesSystem), (QStringList{"$base=/usr/share/icons"}));
   // Design values until a style is loaded.
-  EXPECT_EQ(d.ElSE_IconStyle_hotSpot_x->value(), 6);
-  EXPECT_FALSE(d.ElGB_Color_RB_No->isChecked() || d.ElGB_Color_RB_Assigned->isChecked() ||
-               d.ElGB_Color_RB_Color->isChecked());
-  EXPECT_EQ(d.ElCC_LabelStyle_textColor->colorValue(), -1);
+  EXPECT_EQ(d.seIconStyleHotSpotX->value(), 6);
+  EXPECT_FALSE(d.gbColorRbNo->isChecked() || d.gbColorRbAssigned->isChecked() ||
+               d.gbColorRbColor->isChecked());
+  EXPECT_EQ(d.ccLabelStyleTextColor->colorValue(), -1);
 
-  click(d.ElLB_Styles_User, "Ortsuche");
-  EXPECT_EQ(d.ElE_ID->text(), "Ortsuche");
-  EXPECT_EQ(d.ElE_IconStyle_Icon_href->text(), "$BASE\\icon_$number.png");
-  EXPECT_EQ(d.ElL_IconStyle_Icon_href_Anzeige->text(), "(D:\\Icons\\icon_$number.png)");
-  EXPECT_DOUBLE_EQ(d.ElFSE_IconStyle_scale->value(), 1.5);
-  EXPECT_EQ(d.ElSE_IconStyle_opacity->value(), 80);
-  EXPECT_TRUE(d.ElGB_Color_RB_Color->isChecked());
-  EXPECT_EQ(d.ElCC_IconStyle_ColorStyle_colorKind_Color_Color->colorValue(), 255);
-  EXPECT_EQ(d.ElCC_IconStyle_ColorStyle_colorKind_Color_Color->currentText(), "Red");
-  EXPECT_EQ(d.ElSE_IconStyle_hotSpot_x->value(), 2) << "2.5 rounds to the even neighbour";
-  EXPECT_EQ(d.ElSE_IconStyle_hotSpot_y->value(), 7);
-  EXPECT_EQ(d.ElCC_LabelStyle_textColor->colorValue(), 0x00FF00);
-  EXPECT_DOUBLE_EQ(d.ElFSE_LabelStyle_scale->value(), 0.8);
-  EXPECT_EQ(d.ElSE_LabelStyle_opacity->value(), 100);
-  EXPECT_EQ(d.ElCC_BalloonStyle_bgColor->colorValue(), -16777211);
-  EXPECT_EQ(d.ElCC_BalloonStyle_bgColor->currentText(), "Window");
-  EXPECT_EQ(d.ElSE_BalloonStyle_opacity->value(), 50);
-  EXPECT_EQ(d.ElCC_BalloonStyle_textColor->colorValue(), 16711680);
-  EXPECT_EQ(d.ElE_BalloonStyle_text->text(), "<b>$[name]</b>");
+  click(d.lbStylesUser, "Ortsuche");
+  EXPECT_EQ(d.eId->text(), "Ortsuche");
+  EXPECT_EQ(d.eIconStyleIconHref->text(), "$BASE\\icon_$number.png");
+  EXPECT_EQ(d.labelIconStyleIconHrefAnzeige->text(), "(D:\\Icons\\icon_$number.png)");
+  EXPECT_DOUBLE_EQ(d.fseIconStyleScale->value(), 1.5);
+  EXPECT_EQ(d.seIconStyleOpacity->value(), 80);
+  EXPECT_TRUE(d.gbColorRbColor->isChecked());
+  EXPECT_EQ(d.ccIconStyleColorStyleColorKindColorColor->colorValue(), 255);
+  EXPECT_EQ(d.ccIconStyleColorStyleColorKindColorColor->currentText(), "Red");
+  EXPECT_EQ(d.seIconStyleHotSpotX->value(), 2) << "2.5 rounds to the even neighbour";
+  EXPECT_EQ(d.seIconStyleHotSpotY->value(), 7);
+  EXPECT_EQ(d.ccLabelStyleTextColor->colorValue(), 0x00FF00);
+  EXPECT_DOUBLE_EQ(d.fseLabelStyleScale->value(), 0.8);
+  EXPECT_EQ(d.seLabelStyleOpacity->value(), 100);
+  EXPECT_EQ(d.ccBalloonStyleBgColor->colorValue(), -16777211);
+  EXPECT_EQ(d.ccBalloonStyleBgColor->currentText(), "Window");
+  EXPECT_EQ(d.seBalloonStyleOpacity->value(), 50);
+  EXPECT_EQ(d.ccBalloonStyleTextColor->colorValue(), 16711680);
+  EXPECT_EQ(d.eBalloonStyleText->text(), "<b>$[name]</b>");
 
   // Kind 2 checks "Assigned" and leaves the combo showing the colour loaded before.
-  click(d.ElLB_Styles_User, "OnlyIcon");
-  EXPECT_TRUE(d.ElGB_Color_RB_Assigned->isChecked());
-  EXPECT_EQ(d.ElCC_IconStyle_ColorStyle_colorKind_Color_Color->colorValue(), 255);
-  EXPECT_EQ(d.ElL_IconStyle_Icon_href_Anzeige->text(), "(http://example.org/D:\\Icons/pin.png)");
-  EXPECT_EQ(d.ElSE_IconStyle_hotSpot_x->value(), 0);
+  click(d.lbStylesUser, "OnlyIcon");
+  EXPECT_TRUE(d.gbColorRbAssigned->isChecked());
+  EXPECT_EQ(d.ccIconStyleColorStyleColorKindColorColor->colorValue(), 255);
+  EXPECT_EQ(d.labelIconStyleIconHrefAnzeige->text(), "(http://example.org/D:\\Icons/pin.png)");
+  EXPECT_EQ(d.seIconStyleHotSpotX->value(), 0);
 
-  click(d.ElLB_Styles_User, "Städte");
-  EXPECT_EQ(d.ElSE_IconStyle_hotSpot_x->value(), 4) << "3.5 rounds to the even neighbour";
+  click(d.lbStylesUser, "Städte");
+  EXPECT_EQ(d.seIconStyleHotSpotX->value(), 4) << "3.5 rounds to the even neighbour";
 
   // A system name reads the system file and its variables; a name without "_" in the system
   // list reads the user file, which lacks it: the defaults.
-  click(d.ElLB_Styles_System, "_Std");
-  EXPECT_EQ(d.ElL_IconStyle_Icon_href_Anzeige->text(), "(/usr/share/icons/std.png)");
-  click(d.ElLB_Styles_System, "Plain");
-  EXPECT_EQ(d.ElSE_IconStyle_opacity->value(), 100);
-  EXPECT_EQ(d.ElCC_BalloonStyle_bgColor->colorValue(), 0xFFFFFF);
+  click(d.lbStylesSystem, "_Std");
+  EXPECT_EQ(d.labelIconStyleIconHrefAnzeige->text(), "(/usr/share/icons/std.png)");
+  click(d.lbStylesSystem, "Plain");
+  EXPECT_EQ(d.seIconStyleOpacity->value(), 100);
+  EXPECT_EQ(d.ccBalloonStyleBgColor->colorValue(), 0xFFFFFF);
   EXPECT_TRUE(ui->messages.empty());
 }
 
-TEST_F(StylesDialog, SaveWritesTheEditorIntoTheUserFile) {
-  TF_Styles& d = open();
-  click(d.ElLB_Styles_User, "Ortsuche");
-  d.ElE_ID->setText("  Neu Stil ");
-  d.ElGB_Color_RB_No->setChecked(true);
-  d.B_Save->click();
+TEST_F(StylesDialogTest, SaveWritesTheEditorIntoTheUserFile) {
+  StylesDialog& d = open();
+  click(d.lbStylesUser, "Ortsuche");
+  d.eId->setText("  Neu Stil ");
+  d.gbColorRbNo->setChecked(true);
+  d.bSave->click();
   EXPECT_EQ(section("Neu Stil"),
             "[Neu Stil]\r\n"
             "IconStyle_Icon_href=$BASE\\icon_$number.png\r\n"
@@ -192,81 +192,81 @@ TEST_F(StylesDialog, SaveWritesTheEditorIntoTheUserFile) {
             "BalloonStyle_opacity=50\r\n"
             "BalloonStyle_textColor=16711680\r\n"
             "BalloonStyle_text=<b>$[name]</b>\r\n");
-  EXPECT_TRUE(texts(d.ElLB_Styles_User).contains("Neu Stil"));
+  EXPECT_TRUE(texts(d.lbStylesUser).contains("Neu Stil"));
   EXPECT_NE(section("Ortsuche"), "<missing>") << "saving under a new name keeps the old style";
 
   // Saving a style again replaces its whole section: the line keys are gone.
-  click(d.ElLB_Styles_User, "Ortsuche");
-  d.ElGB_Color_RB_Color->setChecked(true);
-  d.ElCC_IconStyle_ColorStyle_colorKind_Color_Color->setColorValue(0x800000);
-  d.B_Save->click();
+  click(d.lbStylesUser, "Ortsuche");
+  d.gbColorRbColor->setChecked(true);
+  d.ccIconStyleColorStyleColorKindColorColor->setColorValue(0x800000);
+  d.bSave->click();
   EXPECT_NE(section("Ortsuche").find("IconStyle_ColorStyle_colorKind_Color_Color=8388608\r\n"), std::string::npos);
   EXPECT_EQ(section("Ortsuche").find("LineStyle_"), std::string::npos);
-  TKML_Style s;
+  KmlStyle s;
   GetStyle(s, base, "Ortsuche", 0);
-  EXPECT_TRUE(files[0].Ini) << "a lookup leaves the form's open files alone";
-  EXPECT_EQ(s.IconStyle.ColorStyle.colorKind_Color, 0x800000);
-  EXPECT_EQ(s.LineStyle.width, defaultStyle.LineStyle.width);
+  EXPECT_TRUE(files[0].ini) << "a lookup leaves the form's open files alone";
+  EXPECT_EQ(s.iconStyle.colorStyle.colorKindColor, 0x800000);
+  EXPECT_EQ(s.lineStyle.width, defaultStyle.lineStyle.width);
 
   // A fresh editor has no colour kind: neither kind key is written, GetStyle gives kind 2.
-  d.Button2->click();
-  TF_Styles& fresh = open();
-  fresh.ElE_ID->setText("Fresh");
-  fresh.B_Save->click();
+  d.button2->click();
+  StylesDialog& fresh = open();
+  fresh.eId->setText("Fresh");
+  fresh.bSave->click();
   EXPECT_EQ(section("Fresh").find("colorKind"), std::string::npos);
   EXPECT_NE(section("Fresh").find("IconStyle_hotSpot_x=6\r\n"), std::string::npos);
   GetStyle(s, base, "Fresh", 0x0000FF);
-  EXPECT_EQ(s.IconStyle.ColorStyle.colorKind, 2);
-  EXPECT_EQ(s.IconStyle.ColorStyle.color, 0x0000FF);
+  EXPECT_EQ(s.iconStyle.colorStyle.colorKind, 2);
+  EXPECT_EQ(s.iconStyle.colorStyle.color, 0x0000FF);
   EXPECT_TRUE(ui->messages.empty());
 
   // No name: nothing happens. A name with "_" first: an error, nothing written.
   const std::string before = user();
-  fresh.ElE_ID->setText("");
-  fresh.B_Save->click();
+  fresh.eId->setText("");
+  fresh.bSave->click();
   EXPECT_TRUE(ui->messages.empty());
-  fresh.ElE_ID->setText("_Mine");
-  fresh.B_Save->click();
+  fresh.eId->setText("_Mine");
+  fresh.bSave->click();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
   EXPECT_EQ(ui->messages[0].text, "\"_\" not allowed as first char of name");
   // A name the file cannot hold is refused with an error box, not half written.
-  fresh.ElE_ID->setText("a]b");
-  fresh.B_Save->click();
+  fresh.eId->setText("a]b");
+  fresh.bSave->click();
   EXPECT_EQ(ui->messages.size(), 2u);
   EXPECT_EQ(user(), before);
 }
 
-TEST_F(StylesDialog, NewCopyAndDeleteUserStyles) {
-  TF_Styles& d = open();
-  d.B_Style_User_New->click();
+TEST_F(StylesDialogTest, NewCopyAndDeleteUserStyles) {
+  StylesDialog& d = open();
+  d.bStyleUserNew->click();
   const std::string fresh = section("New");
-  EXPECT_NE(fresh.find("IconStyle_Icon_href=" + defaultStyle.IconStyle.href + "\r\n"), std::string::npos);
+  EXPECT_NE(fresh.find("IconStyle_Icon_href=" + defaultStyle.iconStyle.href + "\r\n"), std::string::npos);
   EXPECT_NE(fresh.find("IconStyle_ColorStyle_colorKind=2\r\nIconStyle_ColorStyle_colorKind_Color_Color=16777215\r\n"
                        "IconStyle_hotSpot_x=0\r\nIconStyle_hotSpot_y=0\r\n"),
             std::string::npos);
   EXPECT_NE(fresh.find("BalloonStyle_text=$[name]<p>$[description]</p>\r\n"), std::string::npos);
-  EXPECT_TRUE(texts(d.ElLB_Styles_User).contains("New"));
-  EXPECT_EQ(d.ElLB_Styles_User->currentItem(), nullptr) << "the new style is neither selected nor loaded";
-  EXPECT_EQ(d.ElE_ID->text(), "");
+  EXPECT_TRUE(texts(d.lbStylesUser).contains("New"));
+  EXPECT_EQ(d.lbStylesUser->currentItem(), nullptr) << "the new style is neither selected nor loaded";
+  EXPECT_EQ(d.eId->text(), "");
 
   // "New" again replaces a changed "New" without asking.
-  click(d.ElLB_Styles_User, "New");
-  d.ElSE_IconStyle_opacity->setValue(5);
-  d.B_Save->click();
-  d.B_Style_User_New->click();
+  click(d.lbStylesUser, "New");
+  d.seIconStyleOpacity->setValue(5);
+  d.bSave->click();
+  d.bStyleUserNew->click();
   EXPECT_EQ(section("New"), fresh);
 
   // Copies of a user style get " new" until the name is free; the copy is selected and loaded.
-  click(d.ElLB_Styles_User, "Ortsuche");
-  d.B_Style_User_Copy->click();
-  click(d.ElLB_Styles_User, "Ortsuche");
-  d.B_Style_User_Copy->click();
-  EXPECT_EQ(d.ElE_ID->text(), "Ortsuche new new");
-  EXPECT_EQ(d.ElLB_Styles_User->currentItem()->text(), "Ortsuche new new");
-  EXPECT_EQ(d.ElSE_IconStyle_opacity->value(), 80);
+  click(d.lbStylesUser, "Ortsuche");
+  d.bStyleUserCopy->click();
+  click(d.lbStylesUser, "Ortsuche");
+  d.bStyleUserCopy->click();
+  EXPECT_EQ(d.eId->text(), "Ortsuche new new");
+  EXPECT_EQ(d.lbStylesUser->currentItem()->text(), "Ortsuche new new");
+  EXPECT_EQ(d.seIconStyleOpacity->value(), 80);
   EXPECT_NE(section("Ortsuche new new").find("LineStyle_width=5\r\n"), std::string::npos) << "every key is copied";
-  TKML_Style original, copy;
+  KmlStyle original, copy;
   GetStyle(original, base, "Ortsuche", 0);
   GetStyle(copy, base, "Ortsuche new new", 0);
   copy.id = original.id;
@@ -274,84 +274,84 @@ TEST_F(StylesDialog, NewCopyAndDeleteUserStyles) {
 
   // A system style's copy drops the "_" (all of them: the copy must stay a user style); the
   // copy of a copy gets " new".
-  click(d.ElLB_Styles_System, "__Twice");
-  d.B_Style_System_Copy->click();
-  EXPECT_EQ(d.ElE_ID->text(), "Twice");
-  EXPECT_EQ(d.ElSE_IconStyle_opacity->value(), 20);
-  click(d.ElLB_Styles_System, "_Std");
-  d.B_Style_System_Copy->click();
-  click(d.ElLB_Styles_System, "_Std");
-  d.B_Style_System_Copy->click();
+  click(d.lbStylesSystem, "__Twice");
+  d.bStyleSystemCopy->click();
+  EXPECT_EQ(d.eId->text(), "Twice");
+  EXPECT_EQ(d.seIconStyleOpacity->value(), 20);
+  click(d.lbStylesSystem, "_Std");
+  d.bStyleSystemCopy->click();
+  click(d.lbStylesSystem, "_Std");
+  d.bStyleSystemCopy->click();
   EXPECT_EQ(section("Std"), "[Std]\r\nIconStyle_Icon_href=$base/std.png\r\nIconStyle_ColorStyle_colorKind=2\r\n\r\n");
-  EXPECT_EQ(d.ElE_ID->text(), "Std new");
+  EXPECT_EQ(d.eId->text(), "Std new");
   // Loaded from the user file now: the user's $base.
-  EXPECT_EQ(d.ElL_IconStyle_Icon_href_Anzeige->text(), "(D:\\Icons/std.png)");
+  EXPECT_EQ(d.labelIconStyleIconHrefAnzeige->text(), "(D:\\Icons/std.png)");
   EXPECT_TRUE(ui->messages.empty());
 
   // Delete asks first; "No" keeps the style, "Yes" removes it. The editor keeps its content.
-  click(d.ElLB_Styles_User, "Std");
+  click(d.lbStylesUser, "Std");
   ui->answers = {zel::MsgAnswer::No, zel::MsgAnswer::Yes};
-  d.B_Style_User_Delete->click();
+  d.bStyleUserDelete->click();
   EXPECT_NE(section("Std"), "<missing>");
-  d.B_Style_User_Delete->click();
+  d.bStyleUserDelete->click();
   EXPECT_EQ(section("Std"), "<missing>");
   ASSERT_EQ(ui->messages.size(), 2u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Confirmation);
   EXPECT_EQ(ui->messages[0].text, "Really delete the style Std?");
-  EXPECT_FALSE(texts(d.ElLB_Styles_User).contains("Std"));
-  EXPECT_EQ(d.ElE_ID->text(), "Std");
+  EXPECT_FALSE(texts(d.lbStylesUser).contains("Std"));
+  EXPECT_EQ(d.eId->text(), "Std");
 
   // A section head without entries can be deleted too.
-  click(d.ElLB_Styles_User, "Empty");
-  d.B_Style_User_Delete->click();
-  EXPECT_FALSE(texts(d.ElLB_Styles_User).contains("Empty"));
+  click(d.lbStylesUser, "Empty");
+  d.bStyleUserDelete->click();
+  EXPECT_FALSE(texts(d.lbStylesUser).contains("Empty"));
 
   // Without a selection the buttons do nothing.
   const std::string before = user();
-  d.ElLB_Styles_User->clearSelection();
-  d.B_Style_User_Delete->click();
-  d.B_Style_User_Copy->click();
+  d.lbStylesUser->clearSelection();
+  d.bStyleUserDelete->click();
+  d.bStyleUserCopy->click();
   EXPECT_EQ(user(), before);
   EXPECT_EQ(ui->messages.size(), 3u);
 }
 
-TEST_F(StylesDialog, UserVariables) {
-  TF_Styles& d = open();
-  click(d.ElLB_Styles_User, "Ortsuche");
-  d.ElPC_Administration->setCurrentWidget(d.ElPC_Administration_TS_Variables);
+TEST_F(StylesDialogTest, UserVariables) {
+  StylesDialog& d = open();
+  click(d.lbStylesUser, "Ortsuche");
+  d.pagesAdministration->setCurrentWidget(d.pagesAdministrationPageVariables);
 
   // "$" is put in front of a name without it; an empty value stores nothing.
   ui->inputs = {QString("x"), QString("1"), QString("$y"), QString("2"), QString("z"), std::nullopt,
                 std::nullopt, QString("3")};
-  for (int i = 0; i < 4; ++i) d.B_Variable_New->click();
-  EXPECT_EQ(texts(d.ElLB_Variables_User),
+  for (int i = 0; i < 4; ++i) d.bVariableNew->click();
+  EXPECT_EQ(texts(d.lbVariablesUser),
             (QStringList{"$url=http://example.org/$base", "$base=D:\\Icons", "$x=1", "$y=2"}));
   EXPECT_NE(user().find("$x=1\r\n$y=2\r\n\r\n[Ortsuche]"), std::string::npos);
 
   // A double click changes a value; cancelling or an empty answer changes nothing.
   ui->inputs = {std::nullopt, QString(""), QString("E:\\Pins")};
-  for (int i = 0; i < 3; ++i) doubleClick(d.ElLB_Variables_User, d.ElLB_Variables_User->item(1)->text());
-  EXPECT_EQ(d.ElLB_Variables_User->item(1)->text(), "$base=E:\\Pins");
+  for (int i = 0; i < 3; ++i) doubleClick(d.lbVariablesUser, d.lbVariablesUser->item(1)->text());
+  EXPECT_EQ(d.lbVariablesUser->item(1)->text(), "$base=E:\\Pins");
   EXPECT_NE(user().find("[_Variables]\r\n$url=http://example.org/$base\r\n$base=E:\\Pins\r\n$x=1\r\n$y=2\r\n"),
             std::string::npos);
 
   // The preview follows once the page changes back.
-  d.ElPC_Administration->setCurrentWidget(d.ElPC_Administration_TS_Styles);
-  EXPECT_EQ(d.ElL_IconStyle_Icon_href_Anzeige->text(), "(E:\\Pins\\icon_$number.png)");
+  d.pagesAdministration->setCurrentWidget(d.pagesAdministrationPageStyles);
+  EXPECT_EQ(d.labelIconStyleIconHrefAnzeige->text(), "(E:\\Pins\\icon_$number.png)");
 
   // Delete asks, then removes the key.
-  d.ElPC_Administration->setCurrentWidget(d.ElPC_Administration_TS_Variables);
-  click(d.ElLB_Variables_User, "$x=1");
-  d.B_Variable_Delete->click();
+  d.pagesAdministration->setCurrentWidget(d.pagesAdministrationPageVariables);
+  click(d.lbVariablesUser, "$x=1");
+  d.bVariableDelete->click();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, "Really delete the variable $x?");
   EXPECT_EQ(user().find("$x="), std::string::npos);
-  EXPECT_FALSE(texts(d.ElLB_Variables_User).contains("$x=1"));
+  EXPECT_FALSE(texts(d.lbVariablesUser).contains("$x=1"));
 
   // A name the file cannot hold is refused with an error box.
   const std::string before = user();
   ui->inputs = {QString("a=b"), QString("1")};
-  d.B_Variable_New->click();
+  d.bVariableNew->click();
   ASSERT_EQ(ui->messages.size(), 2u);
   EXPECT_EQ(ui->messages[1].type, zel::MsgType::Error);
   EXPECT_EQ(user(), before);
@@ -366,16 +366,16 @@ QStringList visibleTexts(const QWidget& w) {
     if (auto* g = qobject_cast<const QGroupBox*>(o)) out << g->title();
     if (auto* t = qobject_cast<const QTabWidget*>(o))
       for (int i = 0; i < t->count(); ++i) out << t->tabText(i);
-    if (auto* c = qobject_cast<const TColorCombo*>(o))
+    if (auto* c = qobject_cast<const ColorCombo*>(o))
       for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
   }
   return out;
 }
 
-TEST_F(StylesDialog, GermanTextsFromTheLibrarysCatalogue) {
-  const QStringList english = visibleTexts(TF_Styles(files, defaultStyle));
+TEST_F(StylesDialogTest, GermanTextsFromTheLibrarysCatalogue) {
+  const QStringList english = visibleTexts(StylesDialog(files, defaultStyle));
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  TF_Styles& d = open();
+  StylesDialog& d = open();
   const QStringList german = visibleTexts(d);
   ASSERT_EQ(german.size(), english.size());
   const QStringList same{"OK", "System:", "Name:", "Text:", "%", "Custom...", "Variable"};
@@ -385,21 +385,21 @@ TEST_F(StylesDialog, GermanTextsFromTheLibrarysCatalogue) {
     }
   }
   EXPECT_EQ(d.windowTitle(), "Stilverwaltung");
-  EXPECT_EQ(d.B_Save->text(), "Speichern");
-  EXPECT_EQ(d.ElPC_Administration->tabText(1), "Variablen");
+  EXPECT_EQ(d.bSave->text(), "Speichern");
+  EXPECT_EQ(d.pagesAdministration->tabText(1), "Variablen");
 
-  click(d.ElLB_Styles_User, "Ortsuche");
-  d.B_Style_User_Copy->click();
-  EXPECT_EQ(d.ElE_ID->text(), "Ortsuche neu");
-  d.ElE_ID->setText("_x");
-  d.B_Save->click();
+  click(d.lbStylesUser, "Ortsuche");
+  d.bStyleUserCopy->click();
+  EXPECT_EQ(d.eId->text(), "Ortsuche neu");
+  d.eId->setText("_x");
+  d.bSave->click();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, "\"_\" ist als erstes Zeichen des Namens nicht erlaubt");
   // The program's own translators are not touched.
   EXPECT_EQ(QCoreApplication::translate("TF_Styles", "Save"), "Save");
 }
 
-TEST_F(StylesDialog, AdministrationExportOwnsTheDialogForTheCall) {
+TEST_F(StylesDialogTest, AdministrationExportOwnsTheDialogForTheCall) {
   base = (dir / "fresh" / "GE_Styles").string();
   fs::create_directories(dir / "fresh");
   QWidget program;
@@ -407,36 +407,36 @@ TEST_F(StylesDialog, AdministrationExportOwnsTheDialogForTheCall) {
   QWidget* handleSeen = nullptr;
   bool shown = false;
   QTimer::singleShot(0, &program, [&] {
-    auto* form = program.findChild<TF_Styles*>();
+    auto* form = program.findChild<StylesDialog*>();
     if (!form) {
       ADD_FAILURE() << "no style dialog owned by the program window";
       if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
       return;
     }
     ownerSeen = form->parentWidget();
-    handleSeen = CurrentQuenloLibrary().AppHandle;
+    handleSeen = currentQuenloLibrary().appHandle;
     shown = form->isVisible();
-    form->Button2->click();
+    form->button2->click();
   });
   Style_Administration(&program, base);
   EXPECT_EQ(ownerSeen, &program);
   EXPECT_EQ(handleSeen, &program);
   EXPECT_TRUE(shown);
-  EXPECT_EQ(CurrentQuenloLibrary().AppHandle, nullptr) << "the library's own handle is back";
-  EXPECT_EQ(program.findChild<TF_Styles*>(), nullptr) << "the form is released";
+  EXPECT_EQ(currentQuenloLibrary().appHandle, nullptr) << "the library's own handle is back";
+  EXPECT_EQ(program.findChild<StylesDialog*>(), nullptr) << "the form is released";
   EXPECT_EQ(zel::readFile(base + "_User.ini"), "");
   EXPECT_EQ(zel::readFile(base + "_System.ini"), "");
-  const TStyleFiles& libraryFiles = CurrentQuenloLibrary().StyleFiles;
-  EXPECT_FALSE(libraryFiles[0].Ini || libraryFiles[1].Ini);
+  const StyleFiles& libraryFiles = currentQuenloLibrary().styleFiles;
+  EXPECT_FALSE(libraryFiles[0].ini || libraryFiles[1].ini);
   base = (dir / "GE_Styles").string();
 }
 
-TEST_F(StylesDialog, FilesThatCannotBeCreatedReachTheCaller) {
+TEST_F(StylesDialogTest, FilesThatCannotBeCreatedReachTheCaller) {
   QWidget program;
   EXPECT_THROW(Style_Administration(&program, (dir / "no such folder" / "GE_Styles").string()), std::runtime_error);
-  EXPECT_EQ(CurrentQuenloLibrary().AppHandle, nullptr);
-  const TStyleFiles& libraryFiles = CurrentQuenloLibrary().StyleFiles;
-  EXPECT_FALSE(libraryFiles[0].Ini || libraryFiles[1].Ini);
+  EXPECT_EQ(currentQuenloLibrary().appHandle, nullptr);
+  const StyleFiles& libraryFiles = currentQuenloLibrary().styleFiles;
+  EXPECT_FALSE(libraryFiles[0].ini || libraryFiles[1].ini);
   EXPECT_TRUE(ui->messages.empty());
 }
 

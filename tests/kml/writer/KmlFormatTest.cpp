@@ -52,14 +52,14 @@ TEST(KmlFormat, FloatTable) {
       {-1.5e-300, "-1.5E-300"},
   };
   inBothLocales([&] {
-    for (const auto& c : cases) EXPECT_EQ(KMLFloat(c.v), c.text) << c.v;
+    for (const auto& c : cases) EXPECT_EQ(kmlFloat(c.v), c.text) << c.v;
   });
 }
 
 TEST(KmlFormat, ColorAlphaAndHexTable) {
   struct Case {
     int opacity;
-    TKML_Color color;
+    KmlColor color;
     const char* text;
   } cases[] = {
       {100, 0x0000FF, "FF0000FF"},  // red in the low byte
@@ -73,11 +73,11 @@ TEST(KmlFormat, ColorAlphaAndHexTable) {
       {250, 0xFF, "FF0000FF"},
   };
   inBothLocales([&] {
-    for (const auto& c : cases) EXPECT_EQ(KMLColor(c.opacity, c.color), c.text) << c.opacity << " " << c.color;
+    for (const auto& c : cases) EXPECT_EQ(kmlColor(c.opacity, c.color), c.text) << c.opacity << " " << c.color;
   });
-  EXPECT_EQ(KMLHex6(0), "000000");
-  EXPECT_EQ(KMLHex6(0xabc), "000ABC");
-  EXPECT_EQ(KMLCoordinates({"", 13.5, -52.25, 99}), "13.5,-52.25,0");
+  EXPECT_EQ(kmlHex6(0), "000000");
+  EXPECT_EQ(kmlHex6(0xabc), "000ABC");
+  EXPECT_EQ(kmlCoordinates({"", 13.5, -52.25, 99}), "13.5,-52.25,0");
 }
 
 TEST(KmlFormat, TextIsConvertedAndEscaped) {
@@ -96,12 +96,12 @@ TEST(KmlFormat, TextIsConvertedAndEscaped) {
       {"", "", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(KMLText(c.in), c.text) << c.in;
-    EXPECT_EQ(KMLCData(c.in), c.cdata) << c.in;
+    EXPECT_EQ(kmlText(c.in), c.text) << c.in;
+    EXPECT_EQ(kmlcData(c.in), c.cdata) << c.in;
   }
 }
 
-TEST(KmlRecords, ReplaceAllIgnoreCase) {
+TEST(KmlRecords, replaceAllIgnoreCase) {
   struct Case {
     const char* source;
     const char* pattern;
@@ -118,16 +118,16 @@ TEST(KmlRecords, ReplaceAllIgnoreCase) {
       {"pfad/Datei.JPG", ".jpg", ".png", "pfad/Datei.png"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(ReplaceAllIgnoreCase(c.source, c.pattern, c.replacement), c.result) << c.source;
+    EXPECT_EQ(replaceAllIgnoreCase(c.source, c.pattern, c.replacement), c.result) << c.source;
 }
 
 TEST(KmlRecords, DefaultsThatCallersRelyOn) {
-  TKML_Placemark p = DefaultPlacemark;
+  KmlPlacemark p = DefaultPlacemark;
   EXPECT_TRUE(p.visibility);
-  EXPECT_EQ(p.Style, TKML_Style{});  // not the default style: callers assign a style
-  for (const TKML_Style& s : DefaultDocument.Styles) EXPECT_TRUE(s.id.empty());
-  EXPECT_EQ(DefaultDocument.Styles.size(), 51u);
-  EXPECT_EQ(makeDefaultStyle().IconStyle.href, "https://maps.google.com/mapfiles/kml/paddle/wht-blank.png");
+  EXPECT_EQ(p.style, KmlStyle{});  // not the default style: callers assign a style
+  for (const KmlStyle& s : DefaultDocument.styles) EXPECT_TRUE(s.id.empty());
+  EXPECT_EQ(DefaultDocument.styles.size(), 51u);
+  EXPECT_EQ(makeDefaultStyle().iconStyle.href, "https://maps.google.com/mapfiles/kml/paddle/wht-blank.png");
 }
 
 TEST(KmlLibrary, StartUpReadsIconServiceSettingAndExitDropsOpenFile) {
@@ -136,26 +136,26 @@ TEST(KmlLibrary, StartUpReadsIconServiceSettingAndExitDropsOpenFile) {
     settings.writeText("", IconServiceBaseSetting, "http://127.0.0.1:8080/icons/");
   }
   Quenlo_Initialize();
-  ASSERT_NE(QuenloLibraryInstance(), nullptr);
-  EXPECT_EQ(QuenloLibraryInstance()->defaultStyle.IconStyle.href,
+  ASSERT_NE(quenloLibraryInstance(), nullptr);
+  EXPECT_EQ(quenloLibraryInstance()->defaultStyle.iconStyle.href,
             "http://127.0.0.1:8080/icons/mapfiles/kml/paddle/wht-blank.png");
-  TKML_Style looked;
+  KmlStyle looked;
   GetStyle(looked, "/nonexistent/GE_Styles", "Any", 0);  // no file: the library's default style
-  EXPECT_EQ(looked.IconStyle.href, "http://127.0.0.1:8080/icons/mapfiles/kml/paddle/wht-blank.png");
-  KmlWriter& writer = QuenloLibraryInstance()->Writer;
-  EXPECT_TRUE(writer.LineBuffer.empty());
-  EXPECT_FALSE(writer.RemoveBlanks);
-  EXPECT_EQ(writer.StyleFilePrefix, "styles.kml");
+  EXPECT_EQ(looked.iconStyle.href, "http://127.0.0.1:8080/icons/mapfiles/kml/paddle/wht-blank.png");
+  KmlWriter& writer = quenloLibraryInstance()->writer;
+  EXPECT_TRUE(writer.lineBuffer.empty());
+  EXPECT_FALSE(writer.removeBlanks);
+  EXPECT_EQ(writer.styleFilePrefix, "styles.kml");
 
   auto dir = std::filesystem::temp_directory_path() / "kml_format_tests_exit";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   Datei_erstellen((dir / "a.kml").string());
   kml_begin();
-  writer.LineBuffer.push_back("pending");
+  writer.lineBuffer.push_back("pending");
   Quenlo_Finalize();
   // The library object with its writer, its open file and its buffered lines is gone.
-  EXPECT_EQ(QuenloLibraryInstance(), nullptr);
+  EXPECT_EQ(quenloLibraryInstance(), nullptr);
   EXPECT_TRUE(std::filesystem::is_empty(dir));  // neither the file nor a temporary one
   EXPECT_THROW(kml_end(), std::runtime_error);
 

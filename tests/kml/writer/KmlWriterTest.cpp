@@ -68,10 +68,10 @@ std::vector<ReadPlacemark> readPlacemarks(const std::string& file, pugi::xml_doc
   return out;
 }
 
-TKML_Style namedStyle(const char* id) {
-  TKML_Style s = makeDefaultStyle();
+KmlStyle namedStyle(const char* id) {
+  KmlStyle s = makeDefaultStyle();
   s.id = id;
-  s.IconStyle.href = "http://127.0.0.1/icons/pin.png";
+  s.iconStyle.href = "http://127.0.0.1/icons/pin.png";
   return s;
 }
 
@@ -80,97 +80,97 @@ void writeSampleDocument(const std::string& file) {
   Datei_erstellen(file);
   kml_begin();
 
-  TKML_Folder outer = DefaultFolder;
+  KmlFolder outer = DefaultFolder;
   outer.name = "Orte & Karten";
   outer.open = true;
   Folder_begin(outer);
 
-  TKML_Document doc = DefaultDocument;
+  KmlDocument doc = DefaultDocument;
   doc.name = "Suche";
   doc.open = true;
   // Slot 0 stays empty; a plain style, a highlight style and a hidden-label style.
-  TKML_Style plain = namedStyle("Plain");
-  plain.IconStyle.ColorStyle.colorKind = 3;
-  plain.IconStyle.ColorStyle.colorKind_Color = 0x00FF00;
-  plain.IconStyle.opacity = 50;
-  plain.IconStyle.scale = 1.25;
-  doc.Styles[1] = plain;
-  TKML_Style search = namedStyle("Ortsuche_bis_99");
-  search.IconStyle.ColorStyle.colorKind = 1;
-  search.IconStyle.href = "http://127.0.0.1/icons/$number.png";
+  KmlStyle plain = namedStyle("Plain");
+  plain.iconStyle.colorStyle.colorKind = 3;
+  plain.iconStyle.colorStyle.colorKindColor = 0x00FF00;
+  plain.iconStyle.opacity = 50;
+  plain.iconStyle.scale = 1.25;
+  doc.styles[1] = plain;
+  KmlStyle search = namedStyle("Ortsuche_bis_99");
+  search.iconStyle.colorStyle.colorKind = 1;
+  search.iconStyle.href = "http://127.0.0.1/icons/$number.png";
   search.highlight = true;
   search.hideLabel = true;
-  search.LabelStyle.scale = 0.8;
-  doc.Styles[3] = search;
-  TKML_Style quiet = namedStyle("Quiet");
-  quiet.IconStyle.ColorStyle.color = 0x0000FF;
-  quiet.IconStyle.opacity = 80;
+  search.labelStyle.scale = 0.8;
+  doc.styles[3] = search;
+  KmlStyle quiet = namedStyle("Quiet");
+  quiet.iconStyle.colorStyle.color = 0x0000FF;
+  quiet.iconStyle.opacity = 80;
   quiet.hideLabel = true;
-  quiet.ListStyle.listItemType = "check";
-  doc.Styles[50] = quiet;
+  quiet.listStyle.listItemType = "check";
+  doc.styles[50] = quiet;
   Document_begin(doc);
 
   // Same declared and used style: no override; with id, description and time span.
-  TKML_Placemark p1 = DefaultPlacemark;
+  KmlPlacemark p1 = DefaultPlacemark;
   p1.id = "p1";
   p1.name = "Berg & Tal <1>";
-  p1.Style = plain;
+  p1.style = plain;
   p1.description = "<b>M\xfcnchen</b> ]]> Ende";  // Windows-1252 bytes
-  p1.TimeSpan = {"ts", "1850", "1900-05"};
-  p1.Point = {"", 11.575, 48.1375, 520};
+  p1.timeSpan = {"ts", "1850", "1900-05"};
+  p1.point = {"", 11.575, 48.1375, 520};
   Placemark_erstellen(p1, plain);
 
   // Used style differs in every part: icon address and colour kind, label kind, balloon,
   // list and line.
-  TKML_Placemark p2 = DefaultPlacemark;
+  KmlPlacemark p2 = DefaultPlacemark;
   p2.name = "K\xc3\xb6ln (2)";
   p2.visibility = false;
   p2.open = true;
-  p2.Style = search;
-  TKML_Style used = search;
-  used.IconStyle.href = ReplaceAllIgnoreCase(used.IconStyle.href, "$number", "02");
-  used.IconStyle.ColorStyle.colorKind = 2;
-  used.IconStyle.ColorStyle.color = 0x00FFFF;
-  used.LabelStyle.ColorStyle.colorKind = 3;
-  used.LabelStyle.ColorStyle.colorKind_Color = 0xFF0000;
-  used.LabelStyle.scale = 1.5;
-  used.BalloonStyle.text = "$[name]";
-  used.ListStyle.listItemType = "radioFolder";
-  used.LineStyle.width = 5;
-  p2.Point = {"", 6.9583, 50.9413, 0};
+  p2.style = search;
+  KmlStyle used = search;
+  used.iconStyle.href = replaceAllIgnoreCase(used.iconStyle.href, "$number", "02");
+  used.iconStyle.colorStyle.colorKind = 2;
+  used.iconStyle.colorStyle.color = 0x00FFFF;
+  used.labelStyle.colorStyle.colorKind = 3;
+  used.labelStyle.colorStyle.colorKindColor = 0xFF0000;
+  used.labelStyle.scale = 1.5;
+  used.balloonStyle.text = "$[name]";
+  used.listStyle.listItemType = "radioFolder";
+  used.lineStyle.width = 5;
+  p2.point = {"", 6.9583, 50.9413, 0};
   Placemark_erstellen(p2, used);
 
-  // Label colour changed within the same kind: a LabelStyle with only the scale.
-  TKML_Placemark p3 = DefaultPlacemark;
+  // Label colour changed within the same kind: a labelStyle with only the scale.
+  KmlPlacemark p3 = DefaultPlacemark;
   p3.name = "Quiet place";
-  p3.Style = quiet;
-  TKML_Style quieter = quiet;
-  quieter.LabelStyle.ColorStyle.color = 0x00FF00;
-  p3.Point = {"", -0.0001, -33.95, 0};
+  p3.style = quiet;
+  KmlStyle quieter = quiet;
+  quieter.labelStyle.colorStyle.color = 0x00FF00;
+  p3.point = {"", -0.0001, -33.95, 0};
   Placemark_erstellen(p3, quieter);
 
   // Only the icon's colour kind differs: the colour line of the used kind, "<color />" for 1.
-  TKML_Placemark p4 = DefaultPlacemark;
+  KmlPlacemark p4 = DefaultPlacemark;
   p4.name = "Uncoloured";
-  p4.Style = plain;
-  TKML_Style uncoloured = plain;
-  uncoloured.IconStyle.ColorStyle.colorKind = 1;
-  p4.Point = {"", 179.999999999999, 1e-5, 0};
+  p4.style = plain;
+  KmlStyle uncoloured = plain;
+  uncoloured.iconStyle.colorStyle.colorKind = 1;
+  p4.point = {"", 179.999999999999, 1e-5, 0};
   Placemark_erstellen(p4, uncoloured);
 
-  TKML_Folder inner = DefaultFolder;
+  KmlFolder inner = DefaultFolder;
   Folder_begin(inner);
-  TKML_Line line = DefaultLine;
+  KmlLine line = DefaultLine;
   line.name = "Weg";
-  line.Style = plain;
-  TKML_Style wide = plain;
-  wide.LineStyle.width = 7;
-  wide.LineStyle.ColorStyle.color = 0x0000FF;
-  line.StartPoint = {"", 11.5, 48.1, 0};
-  line.EndPoint = {"", 6.95, 50.94, 0};
+  line.style = plain;
+  KmlStyle wide = plain;
+  wide.lineStyle.width = 7;
+  wide.lineStyle.colorStyle.color = 0x0000FF;
+  line.startPoint = {"", 11.5, 48.1, 0};
+  line.endPoint = {"", 6.95, 50.94, 0};
   Line_erstellen(line, wide);
 
-  TKML_GroundOverlay g = DefaultGroundOverlay;
+  KmlGroundOverlay g = DefaultGroundOverlay;
   g.name = "Blatt 3537";
   g.visibility = false;
   g.color = 0xFFFFFF;
@@ -183,7 +183,7 @@ void writeSampleDocument(const std::string& file) {
   Folder_end(inner);
   GroundOverlay_erstellen(g);
 
-  TKML_ScreenOverlay so = DefaultScreenOverlay;
+  KmlScreenOverlay so = DefaultScreenOverlay;
   so.name = "Legende";
   so.href = "legend.png";
   so.screenXY = {0.02, 0.95, "fraction", "fraction"};
@@ -244,19 +244,19 @@ TEST_F(KmlWriter, HostileTextsAndExtremeNumbersReadBack) {
   };
   Datei_erstellen(path("hostile.kml"));
   kml_begin();
-  TKML_Document d = DefaultDocument;
-  d.Styles[0] = makeDefaultStyle();
-  d.Styles[0].id = "a\"b<&>";
-  d.Styles[0].highlight = true;
-  d.Styles[0].BalloonStyle.text = "$[name]<p>$[description]</p>";
+  KmlDocument d = DefaultDocument;
+  d.styles[0] = makeDefaultStyle();
+  d.styles[0].id = "a\"b<&>";
+  d.styles[0].highlight = true;
+  d.styles[0].balloonStyle.text = "$[name]<p>$[description]</p>";
   Document_begin(d);
   for (const auto& c : cases) {
-    TKML_Placemark p = DefaultPlacemark;
+    KmlPlacemark p = DefaultPlacemark;
     p.name = c.name;
     p.description = c.description;
-    p.Point.longitude = c.lon;
-    p.Point.latitude = c.lat;
-    Placemark_erstellen(p, d.Styles[0]);
+    p.point.longitude = c.lon;
+    p.point.latitude = c.lat;
+    Placemark_erstellen(p, d.styles[0]);
   }
   Document_end();
   kml_end();
@@ -329,9 +329,9 @@ TEST_F(KmlWriter, WriteFailureDropsTheDocumentAndKeepsTheEarlierFile) {
 
   Datei_erstellen(path("a.kml"));
   kml_begin();
-  TKML_Placemark p = DefaultPlacemark;
+  KmlPlacemark p = DefaultPlacemark;
   p.name = std::string(1000, 'x');
-  const TKML_Style style = makeDefaultStyle();
+  const KmlStyle style = makeDefaultStyle();
   bool failed = false;
   try {
     for (int i = 0; i < 1000; ++i) Placemark_erstellen(p, style);

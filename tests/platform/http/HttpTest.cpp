@@ -15,7 +15,7 @@ namespace {
 class EnvGuard {
  public:
   EnvGuard() {
-    for (const char* n : kNames) {
+    for (const char* n : KNames) {
       const char* v = std::getenv(n);
       saved_.emplace_back(n, v ? std::optional<std::string>(v) : std::nullopt);
       unsetenv(n);
@@ -26,7 +26,7 @@ class EnvGuard {
   }
 
  private:
-  static constexpr const char* kNames[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
+  static constexpr const char* KNames[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
                                            "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"};
   std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };

@@ -23,7 +23,7 @@ TEST(FieldTypes, NamesRoundTripAndUnknownNamesAreRejected) {
     EXPECT_EQ(fieldTypeFromName(fieldTypeName(t)), t) << i;
   }
   EXPECT_STREQ(fieldTypeName(FieldType::Guid), "Guid");
-  EXPECT_STREQ(fieldTypeName(FieldType::dBaseOle), "dBaseOle");
+  EXPECT_STREQ(fieldTypeName(FieldType::DBaseOle), "dBaseOle");
   EXPECT_FALSE(fieldTypeFromName("string").has_value());  // names are exact
   EXPECT_FALSE(fieldTypeFromName("Text").has_value());
 }

@@ -21,13 +21,13 @@ std::string objects(const std::string& dump, bool includeWithoutPosition = false
 }
 
 Php named(const std::string& value, const std::string& lang) {
-  return lang.empty() ? Obj({{"value", T(value)}}) : Obj({{"value", T(value)}, {"lang", T(lang)}});
+  return lang.empty() ? obj({{"value", t(value)}}) : obj({{"value", t(value)}, {"lang", t(lang)}});
 }
 Php place(std::vector<PhpMember> extra) {
-  std::vector<PhpMember> m{{"id", T("X1")},
-                                             {"position", Obj({{"lon", T("10.5")}, {"lat", T("50.25")}})}};
+  std::vector<PhpMember> m{{"id", t("X1")},
+                                             {"position", obj({{"lon", t("10.5")}, {"lat", t("50.25")}})}};
   for (auto& e : extra) m.push_back(std::move(e));
-  return Obj(std::move(m));
+  return obj(std::move(m));
 }
 
 TEST(OstrilenConvert, GoldenAnswers) {
@@ -73,39 +73,39 @@ TEST(OstrilenConvert, ObjectDocumentCases) {
   } cases[] = {
       {"one object, not an array", answer(place({{"name", named("Ahr", "deu")}})), false,
        "<GOV-Objects><id><id>X1</id><name>Ahr</name><lat>50.25</lat><lon>10.5</lon></id></GOV-Objects>"},
-      {"object array without members", answer(Arr({})), false, "<GOV-Objects/>"},
+      {"object array without members", answer(arr({})), false, "<GOV-Objects/>"},
       {"no member line at all", "stdClass Object\n(\n)\n", false, nullptr},
       {"first member is not the object",
-       printR(Obj({{"count", T("1")}, {"object", place({})}})), false, "<GOV-Objects/>"},
+       printR(obj({{"count", t("1")}, {"object", place({})}})), false, "<GOV-Objects/>"},
       {"deu, then another language",
-       answer(place({{"name", Arr({named("Köln", "deu"), named("Cologne", "eng")})}})), false,
+       answer(place({{"name", arr({named("Köln", "deu"), named("Cologne", "eng")})}})), false,
        "<GOV-Objects><id><id>X1</id><name>Köln, eng: Cologne</name><lat>50.25</lat><lon>10.5</lon></id></GOV-Objects>"},
       {"another language, then deu",
-       answer(place({{"name", Arr({named("Cologne", "eng"), named("Köln", "deu")})}})), false,
+       answer(place({{"name", arr({named("Cologne", "eng"), named("Köln", "deu")})}})), false,
        "<GOV-Objects><id><id>X1</id><name>Köln, eng: Cologne</name><lat>50.25</lat><lon>10.5</lon></id></GOV-Objects>"},
       {"two deu names: the later first, one without lang appended",
-       answer(place({{"name", Arr({named("A", "deu"), named("B", "deu"), named("C", "")})}})), false,
+       answer(place({{"name", arr({named("A", "deu"), named("B", "deu"), named("C", "")})}})), false,
        "<GOV-Objects><id><id>X1</id><name>B, A, C</name><lat>50.25</lat><lon>10.5</lon></id></GOV-Objects>"},
       {"single type: years not read",
-       answer(place({{"type", Obj({{"value", T("31")}, {"begin-year", T("1800")}})}})), false,
+       answer(place({{"type", obj({{"value", t("31")}, {"begin-year", t("1800")}})}})), false,
        "<GOV-Objects><id><id>X1</id><lat>50.25</lat><lon>10.5</lon><type>31</type></id></GOV-Objects>"},
       {"type array: begin only, both, none, end only",
-       answer(place({{"type", Arr({Obj({{"value", T("51")}, {"begin-year", T("1912")}}),
-                                   Obj({{"value", T("150")}, {"begin-year", T("1800")}, {"end-year", T("1900")}}),
-                                   Obj({{"value", T("31")}}), Obj({{"begin-year", T("1")}}),
-                                   Obj({{"value", T("55")}, {"end-year", T("1850")}})})}})),
+       answer(place({{"type", arr({obj({{"value", t("51")}, {"begin-year", t("1912")}}),
+                                   obj({{"value", t("150")}, {"begin-year", t("1800")}, {"end-year", t("1900")}}),
+                                   obj({{"value", t("31")}}), obj({{"begin-year", t("1")}}),
+                                   obj({{"value", t("55")}, {"end-year", t("1850")}})})}})),
        false,
        "<GOV-Objects><id><id>X1</id><lat>50.25</lat><lon>10.5</lon>"
        "<type>51 [1912-],150 [1800-1900],31,55 [-1850]</type></id></GOV-Objects>"},
-      {"no position, left out", answer(Obj({{"id", T("X2")}, {"name", named("N", "deu")}})), false,
+      {"no position, left out", answer(obj({{"id", t("X2")}, {"name", named("N", "deu")}})), false,
        "<GOV-Objects/>"},
-      {"no position, included", answer(Obj({{"id", T("X2")}, {"name", named("N", "deu")}})), true,
+      {"no position, included", answer(obj({{"id", t("X2")}, {"name", named("N", "deu")}})), true,
        "<GOV-Objects><id><id>X2</id><name>N</name></id></GOV-Objects>"},
       {"object without id is skipped, the others stay",
-       answer(Arr({Obj({{"name", named("lost", "deu")}}), place({})})), true,
+       answer(arr({obj({{"name", named("lost", "deu")}}), place({})})), true,
        "<GOV-Objects><id><id>X1</id><lat>50.25</lat><lon>10.5</lon></id></GOV-Objects>"},
       {"texts and keys that look like markup",
-       answer(place({{"name", named("</name><id>evil</id>", "deu")}, {"a b<c>", T("x")}, {"xml:y", T("z")}})),
+       answer(place({{"name", named("</name><id>evil</id>", "deu")}, {"a b<c>", t("x")}, {"xml:y", t("z")}})),
        false,
        "<GOV-Objects><id><id>X1</id><name>&lt;/name&gt;&lt;id&gt;evil&lt;/id&gt;</name>"
        "<lat>50.25</lat><lon>10.5</lon></id></GOV-Objects>"},
@@ -125,7 +125,7 @@ TEST(OstrilenConvert, ObjectDocumentCases) {
 TEST(OstrilenConvert, RawDocumentLines) {
   // A member whose value is empty gives no element; blank lines after ")" do not change the
   // nesting; keys that are no XML names are made into names.
-  std::string withBlanks = answer(place({{"name", Arr({named("A", "deu")})}, {"empty", T("")}, {"x y", T("v")}}));
+  std::string withBlanks = answer(place({{"name", arr({named("A", "deu")})}, {"empty", t("")}, {"x y", t("v")}}));
   std::string noBlanks;
   for (const std::string& l : Ostrilen::splitLines(withBlanks))
     if (!Ostrilen::trimControl(l).empty()) noBlanks += l + "\r\n";
@@ -140,7 +140,7 @@ TEST(OstrilenConvert, RawDocumentLines) {
   // Bytes that are no UTF-8 and control characters still give a document that a strict
   // reader accepts; stray bytes are read as Windows-1252.
   std::string hostile = answer(place({{"name", named(std::string("H\xF6he\x01\x1B!"), "deu")},
-                                      {"[]", Arr({T("x")})}}));
+                                      {"[]", arr({t("x")})}}));
   std::string out = objects(hostile);
   QStringList texts;
   EXPECT_EQ(readStrict(Create_XML_from_List(hostile)), QString());
@@ -166,7 +166,7 @@ TEST(OstrilenConvert, RawDocumentLines) {
 // is refused with a clear error before the document grows.
 TEST(OstrilenConvert, HostileAnswersGiveNoDisproportionateDocument) {
   auto bounded = [](std::size_t in, std::size_t out) {
-    return out <= in * Ostrilen::kMaxOutputFactor + Ostrilen::kMaxOutputAllowance;
+    return out <= in * Ostrilen::KMaxOutputFactor + Ostrilen::KMaxOutputAllowance;
   };
   auto refused = [](const char* what, const std::string& dump, auto convert) {
     SCOPED_TRACE(what);
@@ -228,7 +228,7 @@ TEST(OstrilenConvert, BrokenInputEndsInAClearError) {
   for (int i = 0; i < 200000; ++i) deepXml += "</object>";
   EXPECT_SAME_XML(Get_Objects_from_XML(deepXml + "</objects>", true), "<GOV-Objects/>");
 
-  std::string huge(Ostrilen::kMaxAnswerSize + 1, ' ');
+  std::string huge(Ostrilen::KMaxAnswerSize + 1, ' ');
   expectError([&] { Create_XML_from_List(huge); }, "too large");
   expectError([&] { Get_Objects_from_XML(huge, false); }, "too large");
 
@@ -272,12 +272,12 @@ TEST(OstrilenConvert, LineReader) {
                   "<lon>11.0833</lon><type>150</type></id></GOV-Objects>");
   // Names joined with "lang:" prefixes, types of an array not read, an object at 0,0 dropped,
   // all five children always.
-  std::string dump = answer(Arr({
-      Obj({{"id", T("A")}, {"name", Arr({named("Cologne", "eng"), named("Köln", "deu")})},
-           {"position", Obj({{"lon", T("6.95")}, {"lat", T("50.9333")}})},
-           {"type", Arr({Obj({{"value", T("51")}})})}}),
-      Obj({{"id", T("B")}, {"position", Obj({{"lon", T("0")}, {"lat", T("0")}})}}),
-      Obj({{"id", T("C")}, {"position", Obj({{"lon", T("-1.5")}, {"lat", T("1e-3")}})}}),
+  std::string dump = answer(arr({
+      obj({{"id", t("A")}, {"name", arr({named("Cologne", "eng"), named("Köln", "deu")})},
+           {"position", obj({{"lon", t("6.95")}, {"lat", t("50.9333")}})},
+           {"type", arr({obj({{"value", t("51")}})})}}),
+      obj({{"id", t("B")}, {"position", obj({{"lon", t("0")}, {"lat", t("0")}})}}),
+      obj({{"id", t("C")}, {"position", obj({{"lon", t("-1.5")}, {"lat", t("1e-3")}})}}),
   }));
   std::string out = Get_Objects(dump);
   EXPECT_SAME_XML(out,

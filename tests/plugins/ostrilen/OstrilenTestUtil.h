@@ -62,9 +62,9 @@ struct PhpMember {
   std::string first;
   Php second;
 };
-inline Php T(std::string s) { return Php{std::move(s), nullptr, {}}; }
-inline Php Obj(std::vector<PhpMember> m) { return Php{{}, "stdClass Object", std::move(m)}; }
-inline Php Arr(std::vector<Php> items) {
+inline Php t(std::string s) { return Php{std::move(s), nullptr, {}}; }
+inline Php obj(std::vector<PhpMember> m) { return Php{{}, "stdClass Object", std::move(m)}; }
+inline Php arr(std::vector<Php> items) {
   Php p{{}, "Array", {}};
   for (std::size_t i = 0; i < items.size(); ++i) p.members.emplace_back(std::to_string(i), std::move(items[i]));
   return p;
@@ -79,6 +79,6 @@ inline std::string printR(const Php& v, int indent = 0) {
   return s + pad + ")\n" + (indent ? "\n" : "");
 }
 // An answer whose outermost object holds the member "object".
-inline std::string answer(const Php& object) { return printR(Obj({{"object", object}})); }
+inline std::string answer(const Php& object) { return printR(obj({{"object", object}})); }
 
 }  // namespace ostrilentest

@@ -38,7 +38,7 @@ zel::FieldDef field(const char* name, zel::FieldType type, int size = 0) {
   f.size = size;
   return f;
 }
-const std::vector<zel::FieldDef> kOldFields = {field("typeId", zel::FieldType::Integer),
+const std::vector<zel::FieldDef> KOldFields = {field("typeId", zel::FieldType::Integer),
                                                field("locale_name", zel::FieldType::String, 200),
                                                field("names", zel::FieldType::String, 200)};
 
@@ -76,14 +76,14 @@ class OstrilenPlugin : public ::testing::Test {
   }
   // Runs Define_Parameters with the window shown; `interact` acts on the shown window and
   // the window is closed with its button afterwards.
-  static void withDialog(const std::function<void(Ostrilen::TF_Parameters&)>& interact) {
+  static void withDialog(const std::function<void(Ostrilen::OstrilenSettingsDialog&)>& interact) {
     bool ran = false;
     QTimer::singleShot(0, [&] {
-      auto* w = qobject_cast<Ostrilen::TF_Parameters*>(QApplication::activeModalWidget());
+      auto* w = qobject_cast<Ostrilen::OstrilenSettingsDialog*>(QApplication::activeModalWidget());
       if (!w) return;
       ran = true;
       interact(*w);
-      w->ElGraphicButton_Close->click();
+      w->buttonClose->click();
     });
     QWidget host;
     Ostrilen::Define_Parameters(&host, true);
@@ -122,20 +122,20 @@ TEST_F(OstrilenPlugin, FirstStartCreatesFolderTableAndSettings) {
     zel::SettingsStore s("Ostrilen");
     s.deleteValue("", "DefaultServiceBaseUrl");
   }
-  std::string installed = Ostrilen::DefaultServiceBaseUrl();
+  std::string installed = Ostrilen::defaultServiceBaseUrl();
   EXPECT_EQ(installed.rfind("http://", 0), 0u) << installed;
   EXPECT_TRUE(installed.ends_with("/gov/intern/")) << installed;
 }
 
 TEST_F(OstrilenPlugin, TableFileUpgrade) {
   // A file from before the icons: the field is added, -1 in every record, records kept.
-  writeTableFile(kOldFields, {{std::int64_t{31}, std::string("Stadt"), {}},
+  writeTableFile(KOldFields, {{std::int64_t{31}, std::string("Stadt"), {}},
                               {std::int64_t{150}, std::string("Kirchspiel \"alt\", Pfarrei"), {}}});
   Ostrilen::PluginStartup(program_);
   for (int pass = 0; pass < 2; ++pass) {
     SCOPED_TRACE(pass == 0 ? "upgraded table" : "its file");
     zel::MemTable fromFile;
-    const zel::MemTable* t = &library().dm().T_GOV_ObjectTypes;
+    const zel::MemTable* t = &library().dm().govObjectTypes;
     if (pass == 1) {
       zel::loadTableFromFile(fromFile, tableFile(), zel::CsvFormat{});
       t = &fromFile;
@@ -148,13 +148,13 @@ TEST_F(OstrilenPlugin, TableFileUpgrade) {
   }
   // A file with all four fields is only read: its icon choices stay.
   Ostrilen::PluginShutdown();
-  auto fields = kOldFields;
+  auto fields = KOldFields;
   fields.push_back(field("iconId", zel::FieldType::Integer));
   writeTableFile(fields, {{std::int64_t{31}, std::string("Stadt"), {}, std::int64_t{3}}});
   std::string before = zel::readFile(tableFile());
   Ostrilen::PluginStartup(program_);
   EXPECT_EQ(zel::readFile(tableFile()), before);
-  EXPECT_EQ(library().dm().T_GOV_ObjectTypes.asInt(0, 3), 3);
+  EXPECT_EQ(library().dm().govObjectTypes.asInt(0, 3), 3);
 
   // A damaged file stops the start-up with an error and is left as it is.
   Ostrilen::PluginShutdown();
@@ -165,7 +165,7 @@ TEST_F(OstrilenPlugin, TableFileUpgrade) {
 }
 
 TEST_F(OstrilenPlugin, ObjectTypeIcons) {
-  auto fields = kOldFields;
+  auto fields = KOldFields;
   fields.push_back(field("iconId", zel::FieldType::Integer));
   writeTableFile(fields, {{std::int64_t{31}, std::string("Stadt"), {}, std::int64_t{-1}},
                           {std::int64_t{51}, std::string("Gemeinde"), {}, std::int64_t{3}},
@@ -206,13 +206,13 @@ TEST_F(OstrilenPlugin, ObjectTypeIcons) {
 
 TEST_F(OstrilenPlugin, AddressEnteredInTheWindowHoldsAcrossRestarts) {
   Ostrilen::PluginStartup(program_);
-  withDialog([](Ostrilen::TF_Parameters& w) {
-    EXPECT_EQ(w.ElEdit_URL_Ostrilen->text(), "http://gazetteer.test/gov/intern/");
-    w.ElEdit_URL_Ostrilen->setText("http://mirror.test/gov");
+  withDialog([](Ostrilen::OstrilenSettingsDialog& w) {
+    EXPECT_EQ(w.editUrlOstrilen->text(), "http://gazetteer.test/gov/intern/");
+    w.editUrlOstrilen->setText("http://mirror.test/gov");
   });
   EXPECT_EQ(storedUrl(), "http://mirror.test/gov");
   EXPECT_EQ(library().serviceBaseUrl(), "http://mirror.test/gov/") << "the missing / is added";
-  withDialog([](Ostrilen::TF_Parameters& w) { EXPECT_EQ(w.ElEdit_URL_Ostrilen->text(), "http://mirror.test/gov"); });
+  withDialog([](Ostrilen::OstrilenSettingsDialog& w) { EXPECT_EQ(w.editUrlOstrilen->text(), "http://mirror.test/gov"); });
 
   // Neither the next start nor the window's silent run puts the default back.
   Ostrilen::PluginShutdown();
@@ -223,7 +223,7 @@ TEST_F(OstrilenPlugin, AddressEnteredInTheWindowHoldsAcrossRestarts) {
   EXPECT_EQ(library().serviceBaseUrl(), "http://mirror.test/gov/");
 
   // An address cleared in the window falls back to the default.
-  withDialog([](Ostrilen::TF_Parameters& w) { w.ElEdit_URL_Ostrilen->clear(); });
+  withDialog([](Ostrilen::OstrilenSettingsDialog& w) { w.editUrlOstrilen->clear(); });
   Ostrilen::PluginShutdown();
   Ostrilen::PluginStartup(program_);
   EXPECT_EQ(library().serviceBaseUrl(), "http://gazetteer.test/gov/intern/");
@@ -231,34 +231,34 @@ TEST_F(OstrilenPlugin, AddressEnteredInTheWindowHoldsAcrossRestarts) {
 
 TEST_F(OstrilenPlugin, ServiceCredentials) {
   Ostrilen::PluginStartup(program_);
-  withDialog([](Ostrilen::TF_Parameters& w) {
-    EXPECT_EQ(w.ElEdit_Password->echoMode(), QLineEdit::Password);
-    w.ElEdit_UserName->setText(" ahnenforscher ");
-    w.ElEdit_Password->setText(QString::fromUtf8("gäheim"));
+  withDialog([](Ostrilen::OstrilenSettingsDialog& w) {
+    EXPECT_EQ(w.editPassword->echoMode(), QLineEdit::Password);
+    w.editUserName->setText(" ahnenforscher ");
+    w.editPassword->setText(QString::fromUtf8("gäheim"));
   });
-  EXPECT_EQ(Ostrilen::ServiceUserName(), "ahnenforscher");
-  EXPECT_EQ(Ostrilen::ServicePassword(), "g\xC3\xA4heim");
+  EXPECT_EQ(Ostrilen::serviceUserName(), "ahnenforscher");
+  EXPECT_EQ(Ostrilen::servicePassword(), "g\xC3\xA4heim");
   EXPECT_EQ(zel::readFile(zel::SettingsStore::fileFor("Ostrilen")).find("heim"), std::string::npos);
 
   // Shown again: the password stays out of its edit; left empty it is kept, also when the
   // window's defaults are stored again and the library is loaded anew.
-  withDialog([](Ostrilen::TF_Parameters& w) {
-    EXPECT_EQ(w.ElEdit_UserName->text(), "ahnenforscher");
-    EXPECT_EQ(w.ElEdit_Password->text(), "");
-    EXPECT_FALSE(w.ElEdit_Password->placeholderText().isEmpty());
+  withDialog([](Ostrilen::OstrilenSettingsDialog& w) {
+    EXPECT_EQ(w.editUserName->text(), "ahnenforscher");
+    EXPECT_EQ(w.editPassword->text(), "");
+    EXPECT_FALSE(w.editPassword->placeholderText().isEmpty());
   });
   Ostrilen::PluginShutdown();
   Ostrilen::PluginStartup(program_);
-  EXPECT_EQ(Ostrilen::ServicePassword(), "g\xC3\xA4heim");
+  EXPECT_EQ(Ostrilen::servicePassword(), "g\xC3\xA4heim");
 
   // No user name: no credentials at all.
-  withDialog([](Ostrilen::TF_Parameters& w) { w.ElEdit_UserName->clear(); });
-  EXPECT_EQ(Ostrilen::ServiceUserName(), "");
-  EXPECT_EQ(Ostrilen::ServicePassword(), "");
+  withDialog([](Ostrilen::OstrilenSettingsDialog& w) { w.editUserName->clear(); });
+  EXPECT_EQ(Ostrilen::serviceUserName(), "");
+  EXPECT_EQ(Ostrilen::servicePassword(), "");
 }
 
 TEST_F(OstrilenPlugin, SettingsWindowAssignsIcons) {
-  auto fields = kOldFields;
+  auto fields = KOldFields;
   fields.push_back(field("iconId", zel::FieldType::Integer));
   writeTableFile(fields, {{std::int64_t{31}, std::string("Stadt"), {}, std::int64_t{-1}},
                           {std::int64_t{150}, std::string("Kirchspiel (Pfarrei) \xC3\xBC"), {}, std::int64_t{2}}});
@@ -269,11 +269,11 @@ TEST_F(OstrilenPlugin, SettingsWindowAssignsIcons) {
   Ostrilen::PluginStartup(program_, "de");
   zel::ScopedScriptedUi ui;
 
-  withDialog([&](Ostrilen::TF_Parameters& w) {
+  withDialog([&](Ostrilen::OstrilenSettingsDialog& w) {
     EXPECT_EQ(w.windowTitle(), "Parameter");
-    EXPECT_EQ(w.ElGraphicButton_Close->text(), QString::fromUtf8("Schließen"));
-    EXPECT_EQ(w.ElLabel_ElEdit_URL_Ostrilen->buddy(), w.ElEdit_URL_Ostrilen);
-    QTreeWidget* tree = w.ElXTree_Icons;
+    EXPECT_EQ(w.buttonClose->text(), QString::fromUtf8("Schließen"));
+    EXPECT_EQ(w.labelEditUrlOstrilen->buddy(), w.editUrlOstrilen);
+    QTreeWidget* tree = w.treeIcons;
     EXPECT_EQ(tree->headerItem()->text(0), "Objekttyp");
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     QTreeWidgetItem* city = tree->topLevelItem(0);
@@ -290,7 +290,7 @@ TEST_F(OstrilenPlugin, SettingsWindowAssignsIcons) {
     EXPECT_EQ(ui->messages[0].text, QString::fromUtf8("Bitte zuerst ein Symbol auswählen!"));
     EXPECT_TRUE(city->icon(1).isNull());
 
-    w.JvImageListViewer_Icons->setCurrentRow(7);
+    w.imageListViewerIcons->setCurrentRow(7);
     emit tree->itemDoubleClicked(city, 0);
     EXPECT_FALSE(city->icon(1).isNull());
     EXPECT_EQ(ui->messages.size(), 1u);
@@ -318,7 +318,7 @@ TEST_F(OstrilenPlugin, LanguageCodeOfTheSystemLocaleFindsTheLanguageCatalogue) {
   for (auto [code, title] : cases) {
     SCOPED_TRACE(code);
     Ostrilen::PluginStartup(program_, code);
-    Ostrilen::TF_Parameters w(&library(), nullptr);
+    Ostrilen::OstrilenSettingsDialog w(&library(), nullptr);
     EXPECT_EQ(w.windowTitle(), title);
     Ostrilen::PluginShutdown();
   }

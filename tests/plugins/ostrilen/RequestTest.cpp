@@ -37,7 +37,7 @@ std::string description(const std::string& a, const std::string& b) {
          "\n        )\n\n)\n";
 }
 
-const std::map<std::string, std::string> kDescriptions = {
+const std::map<std::string, std::string> KDescriptions = {
     {"31", description("Stadt", "town")},
     {"51", description("Gemeinde", "")},
     {"52", "a\nb\nc\nd\nabcdefOhne Marke\r\nx\r\ny\r\nz\r\n"},
@@ -65,8 +65,8 @@ class OstrilenRequests : public ::testing::Test {
       res.set_content(std::string("stdClass Object\r\n(\r\n    [object] => \xC3\xB6\xF6\r\n)\r\n"), "text/plain");
     });
     server_.post("/gov/intern/getTypeDescription.php", [](const httplib::Request& req, httplib::Response& res) {
-      auto it = kDescriptions.find(req.get_param_value("typeId"));
-      res.set_content(it == kDescriptions.end() ? description("?", "") : it->second, "text/plain");
+      auto it = KDescriptions.find(req.get_param_value("typeId"));
+      res.set_content(it == KDescriptions.end() ? description("?", "") : it->second, "text/plain");
     });
     server_.start();
 
@@ -86,7 +86,7 @@ class OstrilenRequests : public ::testing::Test {
     return r;
   }
   std::string describe(const std::string& typeIds, const std::string& lang = "deu") {
-    return Ostrilen::getTypeDescriptionStr(host_, typeIds, lang, TProxy_Properties{});
+    return Ostrilen::getTypeDescriptionStr(host_, typeIds, lang, ProxyProperties{});
   }
 
   QTemporaryDir dir_;
@@ -109,7 +109,7 @@ TEST_F(OstrilenRequests, SearchRequest) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    std::string answer = Ostrilen::searchByName(host_, c.value, TProxy_Properties{});
+    std::string answer = Ostrilen::searchByName(host_, c.value, ProxyProperties{});
     EXPECT_EQ(answer, "stdClass Object\r\n(\r\n    [object] => \xC3\xB6\xF6\r\n)\r\n") << "answer changed";
     auto q = seen("searchByName").back();
     EXPECT_EQ(q.method, "POST");
@@ -123,7 +123,7 @@ TEST_F(OstrilenRequests, SearchRequest) {
 
   // An error status raises, with the window handed back.
   try {
-    Ostrilen::searchByName(host_, "fail", TProxy_Properties{});
+    Ostrilen::searchByName(host_, "fail", ProxyProperties{});
     ADD_FAILURE() << "no error";
   } catch (const zel::http::HttpStatusError& e) {
     EXPECT_EQ(e.status(), 500);
@@ -133,15 +133,15 @@ TEST_F(OstrilenRequests, SearchRequest) {
 
   // A proxy port that is no number fails before anything is sent.
   std::size_t before = server_.seen().size();
-  TProxy_Properties bad{true, "127.0.0.1", "80a", "u", "p"};
+  ProxyProperties bad{true, "127.0.0.1", "80a", "u", "p"};
   EXPECT_THROW(Ostrilen::searchByName(host_, "Ahr", bad), zel::http::HttpError);
   EXPECT_EQ(server_.seen().size(), before);
 }
 
 TEST_F(OstrilenRequests, TypeDescriptionRequest) {
-  std::string answer = Ostrilen::getTypeDescription(host_, 31, "deu", TProxy_Properties{});
-  EXPECT_EQ(answer, kDescriptions.at("31"));
-  Ostrilen::getTypeDescription(host_, -7, "de u&x", TProxy_Properties{});
+  std::string answer = Ostrilen::getTypeDescription(host_, 31, "deu", ProxyProperties{});
+  EXPECT_EQ(answer, KDescriptions.at("31"));
+  Ostrilen::getTypeDescription(host_, -7, "de u&x", ProxyProperties{});
   auto q = seen("getTypeDescription");
   ASSERT_EQ(q.size(), 2u);
   EXPECT_EQ(q[0].target, "/gov/intern/getTypeDescription.php?typeId=31&language=deu");

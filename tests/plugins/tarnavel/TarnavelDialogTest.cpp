@@ -31,12 +31,12 @@
 #include "shared/TarnavelInterface.h"
 
 namespace fs = std::filesystem;
-using Tarnavel::TF_Parameters;
+using Tarnavel::TarnavelSettingsDialog;
 using zeltest::LocalServer;
 
 namespace {
 
-const char* const kProxyVariables[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
+const char* const KProxyVariables[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
                                        "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
 
 bool waitFor(const std::function<bool()>& condition, int ms = 10000) {
@@ -71,7 +71,7 @@ class TarnavelDialogTest : public ::testing::Test {
     root_ = fs::temp_directory_path() / ("zel-tarnaveldlg-" + std::to_string(::getpid()) + "-" + info->name());
     fs::remove_all(root_);
     setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-    for (const char* n : kProxyVariables) unsetenv(n);
+    for (const char* n : KProxyVariables) unsetenv(n);
     Tarnavel::PluginStartup((root_ / "program").string() + "/");
     data_ = Tarnavel::startedLibrary()->dataFolder();
   }
@@ -93,8 +93,8 @@ class TarnavelDialogTest : public ::testing::Test {
 
   // A country list in table order Austria (marked), Germany, belgium, France (marked).
   void writeCountryList() {
-    Tarnavel::TDM dm;
-    zel::MemTable& t = dm.T_countryInfo;
+    Tarnavel::PlaceTables dm;
+    zel::MemTable& t = dm.countryInfo;
     struct C {
       const char* iso;
       int numeric;
@@ -111,18 +111,18 @@ class TarnavelDialogTest : public ::testing::Test {
       t.set(row, t.field("Country"), std::string(c.name));
       t.set(row, t.field("markiert"), c.marked);
     }
-    zel::saveTableToFile(t, data_ + cCountryInfo_GN_FileName, dm.CSV_Tarnavel);
+    zel::saveTableToFile(t, data_ + CCountryInfoGnFileName, dm.csvTarnavel);
   }
   // The continent list in the order SA, OC, NA, EU, AS, AF with EU and AS marked.
   void copyContinentList() {
-    fs::copy_file(fs::path(ZELVORA_TEST_DATA) / cContinent_Codes_GN_FileName, data_ + cContinent_Codes_GN_FileName,
+    fs::copy_file(fs::path(ZELVORA_TEST_DATA) / CContinentCodesGnFileName, data_ + CContinentCodesGnFileName,
                   fs::copy_options::overwrite_existing);
   }
   // "code:marked" for each record of a list file, in table order.
   std::vector<std::string> listFile(const char* fileName, const char* codeField) {
-    Tarnavel::TDM dm;
-    zel::MemTable& t = std::string(fileName) == cCountryInfo_GN_FileName ? dm.T_countryInfo : dm.T_Continent_Codes;
-    zel::loadTableFromFile(t, data_ + fileName, dm.CSV_Tarnavel);
+    Tarnavel::PlaceTables dm;
+    zel::MemTable& t = std::string(fileName) == CCountryInfoGnFileName ? dm.countryInfo : dm.continentCodes;
+    zel::loadTableFromFile(t, data_ + fileName, dm.csvTarnavel);
     std::vector<std::string> r;
     for (std::size_t row = 0; row < t.recordCount(); ++row)
       r.push_back(t.asString(row, t.field(codeField)) + (t.asBool(row, t.field("markiert")) ? ":x" : ":-"));
@@ -137,25 +137,25 @@ class TarnavelDialogTest : public ::testing::Test {
 
 TEST_F(TarnavelDialogTest, FirstShowingShowsTheDesignStateAndClosingStoresIt) {
   zel::ScopedScriptedUi ui;
-  Tarnavel::TDM dm;
-  TF_Parameters w(dm, data_, nullptr);
+  Tarnavel::PlaceTables dm;
+  TarnavelSettingsDialog w(dm, data_, nullptr);
   w.show();
   EXPECT_EQ(w.objectName(), "F_Parameters");
   EXPECT_EQ(w.windowTitle(), "Parameter");
-  EXPECT_EQ(w.ElXTree_Countries->headerItem()->text(0), QString::fromUtf8("Länder"));
-  EXPECT_TRUE(w.ElRadioButton_What_q->isChecked());
-  for (QRadioButton* r : {w.ElRadioButton_All_Continents, w.ElRadioButton_All_Countries,
-                          w.ElRadioButton_All_Featureclasses})
+  EXPECT_EQ(w.treeCountries->headerItem()->text(0), QString::fromUtf8("Länder"));
+  EXPECT_TRUE(w.radioButtonWhatQ->isChecked());
+  for (QRadioButton* r : {w.radioButtonAllContinents, w.radioButtonAllCountries,
+                          w.radioButtonAllFeatureclasses})
     EXPECT_TRUE(r->isChecked()) << r->objectName().toStdString();
-  for (QGroupBox* g : {w.ElGroupBox_Continents_Options, w.ElGroupBox_Countries_Options,
-                       w.ElGroupBox_FeatureClasses_Select})
+  for (QGroupBox* g : {w.groupBoxContinentsOptions, w.groupBoxCountriesOptions,
+                       w.groupBoxFeatureClassesSelect})
     EXPECT_TRUE(g->isHidden()) << g->objectName().toStdString();
-  EXPECT_EQ(w.ElXTree_Countries->topLevelItemCount(), 0);
-  EXPECT_EQ(w.ElXTree_Continents->topLevelItemCount(), 0);
-  EXPECT_FALSE(w.ElCheckBox_Other_Maximum->isChecked());
-  EXPECT_EQ(w.ElSpinEdit_Other_Maximum->value(), 100);
-  EXPECT_TRUE(w.ElCheckBox_Other_isNameRequired->isChecked());
-  EXPECT_FALSE(w.ElCheckBox_Other_Trim->isChecked());
+  EXPECT_EQ(w.treeCountries->topLevelItemCount(), 0);
+  EXPECT_EQ(w.treeContinents->topLevelItemCount(), 0);
+  EXPECT_FALSE(w.checkBoxOtherMaximum->isChecked());
+  EXPECT_EQ(w.spinEditOtherMaximum->value(), 100);
+  EXPECT_TRUE(w.checkBoxOtherIsNameRequired->isChecked());
+  EXPECT_FALSE(w.checkBoxOtherTrim->isChecked());
 
   w.close();  // the close box stores as "OK" does
   EXPECT_EQ(Tarnavel::Get_Parameters(), "q=%1&maxRows=1000&isNameRequired=True");
@@ -165,29 +165,29 @@ TEST_F(TarnavelDialogTest, FirstShowingShowsTheDesignStateAndClosingStoresIt) {
   EXPECT_EQ(s.readNumber("F_Parameters", "State"), 0);
   EXPECT_EQ(s.readNumber("F_Parameters", "Topmost"), 0);
   // Closing creates both list files with the empty lists.
-  EXPECT_TRUE(listFile(cCountryInfo_GN_FileName, "ISO").empty());
-  EXPECT_TRUE(listFile(cContinent_Codes_GN_FileName, "ContinentCode").empty());
+  EXPECT_TRUE(listFile(CCountryInfoGnFileName, "ISO").empty());
+  EXPECT_TRUE(listFile(CContinentCodesGnFileName, "ContinentCode").empty());
   EXPECT_TRUE(ui->messages.empty());
 }
 
 TEST_F(TarnavelDialogTest, SettingsAreStoredWhenHiddenAndRestoredWhenShown) {
   zel::ScopedScriptedUi ui;
   {
-    Tarnavel::TDM dm;
-    TF_Parameters w(dm, data_, nullptr);
+    Tarnavel::PlaceTables dm;
+    TarnavelSettingsDialog w(dm, data_, nullptr);
     w.show();
-    w.ElRadioButton_What_name_equals->setChecked(true);
-    w.ElRadioButton_Following_Continents->setChecked(true);
-    EXPECT_FALSE(w.ElGroupBox_Continents_Options->isHidden());
-    w.ElRadioButton_Following_Featureclasses->setChecked(true);
-    EXPECT_FALSE(w.ElGroupBox_FeatureClasses_Select->isHidden());
-    w.ElCheckBox_FC_P->setChecked(true);
-    w.ElCheckBox_FC_A->setChecked(true);
-    w.ElCheckBox_Other_Maximum->setChecked(true);
-    w.ElSpinEdit_Other_Maximum->setValue(50);
-    w.ElCheckBox_Other_Trim->setChecked(true);
-    w.ElEdit_Other_Trim_Chars->setText(QString::fromUtf8("(,\xC3\xA4"));
-    w.ElGraphicButton_OK->click();
+    w.radioButtonWhatNameEquals->setChecked(true);
+    w.radioButtonFollowingContinents->setChecked(true);
+    EXPECT_FALSE(w.groupBoxContinentsOptions->isHidden());
+    w.radioButtonFollowingFeatureclasses->setChecked(true);
+    EXPECT_FALSE(w.groupBoxFeatureClassesSelect->isHidden());
+    w.checkBoxFcP->setChecked(true);
+    w.checkBoxFcA->setChecked(true);
+    w.checkBoxOtherMaximum->setChecked(true);
+    w.spinEditOtherMaximum->setValue(50);
+    w.checkBoxOtherTrim->setChecked(true);
+    w.editOtherTrimChars->setText(QString::fromUtf8("(,\xC3\xA4"));
+    w.buttonOk->click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
   }
   EXPECT_EQ(Tarnavel::Get_Parameters(),
@@ -201,22 +201,22 @@ TEST_F(TarnavelDialogTest, SettingsAreStoredWhenHiddenAndRestoredWhenShown) {
   QWidget owner;
   bool seen = false;
   QTimer::singleShot(0, [&] {
-    auto* w = qobject_cast<TF_Parameters*>(QApplication::activeModalWidget());
+    auto* w = qobject_cast<TarnavelSettingsDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(w, nullptr);
     seen = true;
     EXPECT_EQ(w->parentWidget(), &owner);
     EXPECT_EQ(Tarnavel::startedLibrary()->appHandle(), &owner);
-    EXPECT_TRUE(w->ElRadioButton_What_name_equals->isChecked());
-    EXPECT_FALSE(w->ElRadioButton_What_q->isChecked());
-    EXPECT_TRUE(w->ElRadioButton_Following_Continents->isChecked());
-    EXPECT_FALSE(w->ElGroupBox_Continents_Options->isHidden());
-    EXPECT_TRUE(w->ElGroupBox_Countries_Options->isHidden());
-    EXPECT_FALSE(w->ElGroupBox_FeatureClasses_Select->isHidden());
-    EXPECT_TRUE(w->ElCheckBox_FC_A->isChecked());
-    EXPECT_FALSE(w->ElCheckBox_FC_H->isChecked());
-    EXPECT_EQ(w->ElSpinEdit_Other_Maximum->value(), 50);
-    EXPECT_EQ(w->ElEdit_Other_Trim_Chars->text(), QString::fromUtf8("(,\xC3\xA4"));
-    w->ElCheckBox_Other_isNameRequired->setChecked(false);
+    EXPECT_TRUE(w->radioButtonWhatNameEquals->isChecked());
+    EXPECT_FALSE(w->radioButtonWhatQ->isChecked());
+    EXPECT_TRUE(w->radioButtonFollowingContinents->isChecked());
+    EXPECT_FALSE(w->groupBoxContinentsOptions->isHidden());
+    EXPECT_TRUE(w->groupBoxCountriesOptions->isHidden());
+    EXPECT_FALSE(w->groupBoxFeatureClassesSelect->isHidden());
+    EXPECT_TRUE(w->checkBoxFcA->isChecked());
+    EXPECT_FALSE(w->checkBoxFcH->isChecked());
+    EXPECT_EQ(w->spinEditOtherMaximum->value(), 50);
+    EXPECT_EQ(w->editOtherTrimChars->text(), QString::fromUtf8("(,\xC3\xA4"));
+    w->checkBoxOtherIsNameRequired->setChecked(false);
     w->reject();  // Escape: stored all the same
   });
   Tarnavel::Define_Parameters(&owner, true);
@@ -234,29 +234,29 @@ TEST_F(TarnavelDialogTest, MarksAreWrittenToTheListFilesAndReadByGetParameters) 
   store("ElRadioButton_Following_Continents", "Checked", 1);
   zel::ScopedScriptedUi ui;
   {
-    Tarnavel::TDM dm;
-    TF_Parameters w(dm, data_, nullptr);
+    Tarnavel::PlaceTables dm;
+    TarnavelSettingsDialog w(dm, data_, nullptr);
     w.show();
     // Marked countries first, each part by name without regard to letter case.
-    EXPECT_EQ(itemTexts(w.ElXTree_Countries),
+    EXPECT_EQ(itemTexts(w.treeCountries),
               QStringList({"[x] France", QString::fromUtf8("[x] Österreich"), "[ ] belgium", "[ ] Germany"}));
-    EXPECT_EQ(itemTexts(w.ElXTree_Continents),
+    EXPECT_EQ(itemTexts(w.treeContinents),
               QStringList({"[ ] AF-Afrika", "[x] AS-Asien", "[x] EU-Europa", "[ ] NA-Nordamerika", "[ ] OC-Ozeanien",
                            QString::fromUtf8("[ ] SA-Südamerika")}));
-    itemNamed(w.ElXTree_Countries, "Germany")->setCheckState(0, Qt::Checked);
-    itemNamed(w.ElXTree_Countries, "France")->setCheckState(0, Qt::Unchecked);
-    itemNamed(w.ElXTree_Continents, "EU-Europa")->setCheckState(0, Qt::Unchecked);
+    itemNamed(w.treeCountries, "Germany")->setCheckState(0, Qt::Checked);
+    itemNamed(w.treeCountries, "France")->setCheckState(0, Qt::Unchecked);
+    itemNamed(w.treeContinents, "EU-Europa")->setCheckState(0, Qt::Unchecked);
     // A tick does not move the country; the order changes at the next filling.
-    EXPECT_EQ(w.ElXTree_Countries->topLevelItem(3)->text(0), "Germany");
-    w.ElGraphicButton_OK->click();
+    EXPECT_EQ(w.treeCountries->topLevelItem(3)->text(0), "Germany");
+    w.buttonOk->click();
   }
-  EXPECT_EQ(listFile(cCountryInfo_GN_FileName, "ISO"), (std::vector<std::string>{"AT:x", "DE:x", "BE:-", "FR:-"}));
+  EXPECT_EQ(listFile(CCountryInfoGnFileName, "ISO"), (std::vector<std::string>{"AT:x", "DE:x", "BE:-", "FR:-"}));
   EXPECT_EQ(Tarnavel::Get_Parameters(), "q=%1&continentCode=AS&country=AT&country=DE&maxRows=1000&isNameRequired=True");
 
-  Tarnavel::TDM dm;
-  TF_Parameters w(dm, data_, nullptr);
+  Tarnavel::PlaceTables dm;
+  TarnavelSettingsDialog w(dm, data_, nullptr);
   w.show();
-  EXPECT_EQ(itemTexts(w.ElXTree_Countries),
+  EXPECT_EQ(itemTexts(w.treeCountries),
             QStringList({"[x] Germany", QString::fromUtf8("[x] Österreich"), "[ ] belgium", "[ ] France"}));
   w.close();
   EXPECT_TRUE(ui->messages.empty());
@@ -264,60 +264,60 @@ TEST_F(TarnavelDialogTest, MarksAreWrittenToTheListFilesAndReadByGetParameters) 
 
 TEST_F(TarnavelDialogTest, ABrokenListFileIsReportedAndKept) {
   const std::string broken = "\"@@TABLEDEF START@@\"\n\"ISO=NoSuchType,2\"\n\"@@TABLEDEF END@@\"\nDE\n";
-  zel::writeFileAtomic(data_ + cCountryInfo_GN_FileName, broken);
+  zel::writeFileAtomic(data_ + CCountryInfoGnFileName, broken);
   copyContinentList();
   zel::ScopedScriptedUi ui;
-  Tarnavel::TDM dm;
-  TF_Parameters w(dm, data_, nullptr);
+  Tarnavel::PlaceTables dm;
+  TarnavelSettingsDialog w(dm, data_, nullptr);
   w.show();
   ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_NE(ui->messages[0].text.indexOf(cCountryInfo_GN_FileName), -1);
-  EXPECT_EQ(w.ElXTree_Countries->topLevelItemCount(), 0);
-  EXPECT_EQ(w.ElXTree_Continents->topLevelItemCount(), 6);
+  EXPECT_NE(ui->messages[0].text.indexOf(CCountryInfoGnFileName), -1);
+  EXPECT_EQ(w.treeCountries->topLevelItemCount(), 0);
+  EXPECT_EQ(w.treeContinents->topLevelItemCount(), 6);
   w.close();
-  EXPECT_EQ(zel::readFile(data_ + cCountryInfo_GN_FileName), broken);
-  EXPECT_EQ(listFile(cContinent_Codes_GN_FileName, "ContinentCode").size(), 6u);
+  EXPECT_EQ(zel::readFile(data_ + CCountryInfoGnFileName), broken);
+  EXPECT_EQ(listFile(CContinentCodesGnFileName, "ContinentCode").size(), 6u);
 }
 
 TEST_F(TarnavelDialogTest, RebuildingTheLists) {
   copyContinentList();
   writeCountryList();
   zel::ScopedScriptedUi ui;
-  Tarnavel::TDM dm;
-  TF_Parameters w(dm, data_, nullptr);
+  Tarnavel::PlaceTables dm;
+  TarnavelSettingsDialog w(dm, data_, nullptr);
   w.show();
 
   // Continents: all six unmarked, written at once; the country list is not touched.
-  const std::string countriesBefore = zel::readFile(data_ + cCountryInfo_GN_FileName);
-  w.ElGraphicButton_Continents_Create->click();
-  EXPECT_EQ(listFile(cContinent_Codes_GN_FileName, "ContinentCode"),
+  const std::string countriesBefore = zel::readFile(data_ + CCountryInfoGnFileName);
+  w.buttonContinentsCreate->click();
+  EXPECT_EQ(listFile(CContinentCodesGnFileName, "ContinentCode"),
             (std::vector<std::string>{"SA:-", "OC:-", "NA:-", "EU:-", "AS:-", "AF:-"}));
-  EXPECT_EQ(itemTexts(w.ElXTree_Continents),
+  EXPECT_EQ(itemTexts(w.treeContinents),
             QStringList({"[ ] AF-Afrika", "[ ] AS-Asien", "[ ] EU-Europa", "[ ] NA-Nordamerika", "[ ] OC-Ozeanien",
                          QString::fromUtf8("[ ] SA-Südamerika")}));
-  EXPECT_EQ(zel::readFile(data_ + cCountryInfo_GN_FileName), countriesBefore);
+  EXPECT_EQ(zel::readFile(data_ + CCountryInfoGnFileName), countriesBefore);
 
   // Countries without a downloaded country file: the user is told, the list stays.
-  w.ElGraphicButton_Countries_Create->click();
+  w.buttonCountriesCreate->click();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_NE(ui->messages[0].text.indexOf("countryInfo.txt"), -1);
-  EXPECT_EQ(w.ElXTree_Countries->topLevelItemCount(), 4);
+  EXPECT_EQ(w.treeCountries->topLevelItemCount(), 4);
 
   // With the country file: every country unmarked, the list file written at once, the
   // converted file starting with the column names.
-  fs::copy_file(fs::path(ZELVORA_TEST_DATA) / cCountryInfo_FileName, data_ + cCountryInfo_FileName);
-  w.ElGraphicButton_Countries_Create->click();
+  fs::copy_file(fs::path(ZELVORA_TEST_DATA) / CCountryInfoFileName, data_ + CCountryInfoFileName);
+  w.buttonCountriesCreate->click();
   EXPECT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(listFile(cCountryInfo_GN_FileName, "ISO"),
+  EXPECT_EQ(listFile(CCountryInfoGnFileName, "ISO"),
             (std::vector<std::string>{"AD:-", "AT:-", "CW:-", "DE:-", "be:-"}));
-  EXPECT_EQ(zel::readFile(data_ + cCountryInfo_Conv_FileName).rfind("ISO\tISO3\tISO-Numeric\t", 0), 0u);
-  EXPECT_EQ(itemTexts(w.ElXTree_Countries), QStringList({"[ ] Andorra", "[ ] Austria", "[ ] belgium",
+  EXPECT_EQ(zel::readFile(data_ + CCountryInfoConvFileName).rfind("ISO\tISO3\tISO-Numeric\t", 0), 0u);
+  EXPECT_EQ(itemTexts(w.treeCountries), QStringList({"[ ] Andorra", "[ ] Austria", "[ ] belgium",
                                                          QString::fromUtf8("[ ] Curaçao"), "[ ] Germany"}));
   w.close();
 }
 
 TEST_F(TarnavelDialogTest, DownloadsTheCountryFileInTheBackground) {
-  const std::string countryFile = fixture(cCountryInfo_FileName);
+  const std::string countryFile = fixture(CCountryInfoFileName);
   std::atomic<bool> release{false};
   LocalServer server;
   server.get("/dl/export/dump/countryInfo.txt", [&](const httplib::Request&, httplib::Response& res) {
@@ -331,33 +331,33 @@ TEST_F(TarnavelDialogTest, DownloadsTheCountryFileInTheBackground) {
   }
   writeCountryList();
   zel::ScopedScriptedUi ui;
-  Tarnavel::TDM dm;
-  TF_Parameters w(dm, data_, nullptr);
+  Tarnavel::PlaceTables dm;
+  TarnavelSettingsDialog w(dm, data_, nullptr);
   w.show();
-  w.ElGraphicButton_Countries_Download->click();
+  w.buttonCountriesDownload->click();
   // The window goes on while the file is on its way, showing the progress.
-  EXPECT_FALSE(w.ElGraphicButton_Countries_Download->isEnabled());
-  EXPECT_FALSE(w.ProgressBar_Download->isHidden());
-  EXPECT_EQ(w.ElXTree_Countries->topLevelItemCount(), 4);
+  EXPECT_FALSE(w.buttonCountriesDownload->isEnabled());
+  EXPECT_FALSE(w.progressBarDownload->isHidden());
+  EXPECT_EQ(w.treeCountries->topLevelItemCount(), 4);
   release = true;
-  ASSERT_TRUE(waitFor([&] { return w.ElGraphicButton_Countries_Download->isEnabled(); }));
-  EXPECT_TRUE(w.ProgressBar_Download->isHidden());
+  ASSERT_TRUE(waitFor([&] { return w.buttonCountriesDownload->isEnabled(); }));
+  EXPECT_TRUE(w.progressBarDownload->isHidden());
   EXPECT_TRUE(ui->messages.empty());
-  EXPECT_EQ(w.Label_Download->text(), QString::fromUtf8("countryInfo.txt heruntergeladen: 5 Länder."));
-  EXPECT_EQ(zel::readFile(data_ + cCountryInfo_FileName), countryFile);
-  EXPECT_EQ(zel::readFile(data_ + cCountryInfo_Conv_FileName), countryFile.substr(countryFile.find("#ISO") + 1));
-  EXPECT_EQ(w.ElXTree_Countries->topLevelItemCount(), 5);
+  EXPECT_EQ(w.labelDownload->text(), QString::fromUtf8("countryInfo.txt heruntergeladen: 5 Länder."));
+  EXPECT_EQ(zel::readFile(data_ + CCountryInfoFileName), countryFile);
+  EXPECT_EQ(zel::readFile(data_ + CCountryInfoConvFileName), countryFile.substr(countryFile.find("#ISO") + 1));
+  EXPECT_EQ(w.treeCountries->topLevelItemCount(), 5);
   // Ticked after the download, before "OK".
-  itemNamed(w.ElXTree_Countries, "Germany")->setCheckState(0, Qt::Checked);
-  w.ElGraphicButton_OK->click();
-  EXPECT_EQ(listFile(cCountryInfo_GN_FileName, "ISO"),
+  itemNamed(w.treeCountries, "Germany")->setCheckState(0, Qt::Checked);
+  w.buttonOk->click();
+  EXPECT_EQ(listFile(CCountryInfoGnFileName, "ISO"),
             (std::vector<std::string>{"AD:-", "AT:-", "CW:-", "DE:x", "be:-"}));
   ASSERT_EQ(server.seen().size(), 1u);
   EXPECT_EQ(server.seen()[0].method, "GET");
 }
 
 TEST_F(TarnavelDialogTest, BrokenDownloadsAreReportedAndKeepTheList) {
-  const std::string good = fixture(cCountryInfo_FileName);
+  const std::string good = fixture(CCountryInfoFileName);
   const std::string header = good.substr(0, good.find("AD\t"));
   std::string oversized = header;
   while (oversized.size() < (5u << 20)) oversized += "DE\tDEU\t276\tGM\tGermany\tBerlin\n";
@@ -388,25 +388,25 @@ TEST_F(TarnavelDialogTest, BrokenDownloadsAreReportedAndKeepTheList) {
     s.writeText("", "GeoNamesDownloadUrl", server.base());
   }
   writeCountryList();
-  zel::writeFileAtomic(data_ + cCountryInfo_FileName, good);  // the last good download
+  zel::writeFileAtomic(data_ + CCountryInfoFileName, good);  // the last good download
 
-  Tarnavel::TDM dm;
-  TF_Parameters w(dm, data_, nullptr);
+  Tarnavel::PlaceTables dm;
+  TarnavelSettingsDialog w(dm, data_, nullptr);
   w.show();
   for (current = 0; current < cases.size(); ++current) {
     const Case& c = cases[current];
     SCOPED_TRACE(c.what);
     zel::ScopedScriptedUi ui;
-    w.ElGraphicButton_Countries_Download->click();
-    ASSERT_TRUE(waitFor([&] { return w.ElGraphicButton_Countries_Download->isEnabled(); }));
+    w.buttonCountriesDownload->click();
+    ASSERT_TRUE(waitFor([&] { return w.buttonCountriesDownload->isEnabled(); }));
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
     EXPECT_NE(ui->messages[0].text.indexOf(QString::fromUtf8(c.shown)), -1) << ui->messages[0].text.toStdString();
-    EXPECT_EQ(w.ElXTree_Countries->topLevelItemCount(), 4);
-    EXPECT_EQ(zel::readFile(data_ + cCountryInfo_FileName), good);
+    EXPECT_EQ(w.treeCountries->topLevelItemCount(), 4);
+    EXPECT_EQ(zel::readFile(data_ + CCountryInfoFileName), good);
   }
   w.close();
-  EXPECT_EQ(listFile(cCountryInfo_GN_FileName, "ISO"), (std::vector<std::string>{"AT:x", "DE:-", "BE:-", "FR:x"}));
+  EXPECT_EQ(listFile(CCountryInfoGnFileName, "ISO"), (std::vector<std::string>{"AT:x", "DE:-", "BE:-", "FR:x"}));
 
   // An address that is not a web address is not fetched at all.
   {
@@ -415,8 +415,8 @@ TEST_F(TarnavelDialogTest, BrokenDownloadsAreReportedAndKeepTheList) {
   }
   zel::ScopedScriptedUi ui;
   w.show();
-  w.ElGraphicButton_Countries_Download->click();
-  EXPECT_TRUE(w.ElGraphicButton_Countries_Download->isEnabled());
+  w.buttonCountriesDownload->click();
+  EXPECT_TRUE(w.buttonCountriesDownload->isEnabled());
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_NE(ui->messages[0].text.indexOf("file:///etc/export/dump/countryInfo.txt"), -1);
   w.close();
@@ -447,19 +447,19 @@ TEST_F(TarnavelDialogTest, ClosingTheWindowEndsARunningDownload) {
   writeCountryList();
   zel::ScopedScriptedUi ui;
   {
-    Tarnavel::TDM dm;
-    TF_Parameters w(dm, data_, nullptr);
+    Tarnavel::PlaceTables dm;
+    TarnavelSettingsDialog w(dm, data_, nullptr);
     w.show();
-    w.ElGraphicButton_Countries_Download->click();
+    w.buttonCountriesDownload->click();
     ASSERT_TRUE(waitFor([&] { return !server.seen().empty(); }));
     w.close();
-    EXPECT_TRUE(w.ElGraphicButton_Countries_Download->isEnabled());
+    EXPECT_TRUE(w.buttonCountriesDownload->isEnabled());
   }
   QCoreApplication::processEvents();
   EXPECT_TRUE(waitFor([&] { return clientGone.load(); }));
   EXPECT_TRUE(ui->messages.empty());
-  EXPECT_FALSE(fs::exists(data_ + cCountryInfo_FileName));
-  EXPECT_EQ(listFile(cCountryInfo_GN_FileName, "ISO").size(), 4u);
+  EXPECT_FALSE(fs::exists(data_ + CCountryInfoFileName));
+  EXPECT_EQ(listFile(CCountryInfoGnFileName, "ISO").size(), 4u);
 }
 
 TEST(TarnavelSystemProxy, FollowsTheProxyVariables) {
@@ -480,11 +480,11 @@ TEST(TarnavelSystemProxy, FollowsTheProxyVariables) {
       {{{"http_proxy", "http://proxy:1"}, {"NO_PROXY", "*"}}, "http://127.0.0.1:8080/", ""},
   };
   for (const Case& c : cases) {
-    for (const char* n : kProxyVariables) unsetenv(n);
+    for (const char* n : KProxyVariables) unsetenv(n);
     for (const auto& [name, value] : c.env) setenv(name, value, 1);
-    EXPECT_EQ(Tarnavel::System_Proxy(c.url).server, c.proxy) << c.url;
+    EXPECT_EQ(Tarnavel::systemProxy(c.url).server, c.proxy) << c.url;
   }
-  for (const char* n : kProxyVariables) unsetenv(n);
+  for (const char* n : KProxyVariables) unsetenv(n);
 }
 
 // Not a check and not part of the suite: shows the window with filled lists until it is
@@ -500,14 +500,14 @@ void TarnavelDialogLook::TestBody() {
     Tarnavel::Define_Parameters(nullptr, true);
     return;
   }
-  fs::copy_file(fs::path(ZELVORA_TEST_DATA) / cCountryInfo_FileName, data_ + cCountryInfo_FileName);
+  fs::copy_file(fs::path(ZELVORA_TEST_DATA) / CCountryInfoFileName, data_ + CCountryInfoFileName);
   copyContinentList();
   writeCountryList();
   for (const char* c : {"ElRadioButton_Following_Countries", "ElRadioButton_Following_Continents",
                         "ElRadioButton_Following_Featureclasses", "ElCheckBox_FC_P", "ElCheckBox_Other_Maximum"})
     store(c, "Checked", 1);
   // =download: the country file comes from a local server once the window is up.
-  const std::string countryFile = fixture(cCountryInfo_FileName);
+  const std::string countryFile = fixture(CCountryInfoFileName);
   LocalServer server;
   server.get("/export/dump/countryInfo.txt", [&](const httplib::Request&, httplib::Response& res) {
     res.set_content(countryFile, "text/plain");
@@ -519,14 +519,14 @@ void TarnavelDialogLook::TestBody() {
   }
   if (std::string(std::getenv("ZELVORA_SHOW_DIALOG")) == "download")
     QTimer::singleShot(300, [] {
-      if (auto* w = qobject_cast<TF_Parameters*>(QApplication::activeModalWidget()))
-        w->ElGraphicButton_Countries_Download->click();
+      if (auto* w = qobject_cast<TarnavelSettingsDialog*>(QApplication::activeModalWidget()))
+        w->buttonCountriesDownload->click();
     });
   Tarnavel::Define_Parameters(nullptr, true);
 }
 
 // Registered only when ZELVORA_SHOW_DIALOG is set, so that the suite never lists it.
-const bool kTarnavelDialogLookRegistered =
+const bool KTarnavelDialogLookRegistered =
     std::getenv("ZELVORA_SHOW_DIALOG") != nullptr &&
     ::testing::RegisterTest("TarnavelDialogLook", "ShowForALook", nullptr, nullptr, __FILE__, __LINE__,
                             []() -> TarnavelDialogLook* { return new TarnavelDialogLook; }) != nullptr;

@@ -22,7 +22,7 @@ using zeltest::LocalServer;
 namespace {
 
 // One stored control value: a number, or a text when `text` is set.
-struct Stored {
+struct StoredTest {
   const char* control;
   const char* property;
   int number;
@@ -50,9 +50,9 @@ class TarnavelTest : public ::testing::Test {
   // The data folder of the library that start-up made.
   static const std::string& dataFolder() { return Tarnavel::startedLibrary()->dataFolder(); }
 
-  static void store(const std::vector<Stored>& values) {
+  static void store(const std::vector<StoredTest>& values) {
     zel::SettingsStore s("Tarnavel");
-    for (const Stored& v : values) {
+    for (const StoredTest& v : values) {
       const std::string key = std::string("F_Parameters/") + v.control;
       if (v.text)
         s.writeText(key, v.property, v.text);
@@ -69,26 +69,26 @@ class TarnavelTest : public ::testing::Test {
 
   // Country list with DE and AT marked, FR not, in the order DE, FR, AT.
   void writeCountries() {
-    Tarnavel::TDM dm;
-    zel::MemTable& t = dm.T_countryInfo;
+    Tarnavel::PlaceTables dm;
+    zel::MemTable& t = dm.countryInfo;
     for (auto [iso, marked] : {std::pair{"DE", true}, {"FR", false}, {"AT", true}}) {
       std::size_t row = t.appendRecord();
       t.set(row, t.field("ISO"), std::string(iso));
       t.set(row, t.field("Country"), std::string(iso) + "-Land");
       t.set(row, t.field("markiert"), marked);
     }
-    zel::saveTableToFile(t, dataFolder() + cCountryInfo_GN_FileName, dm.CSV_Tarnavel);
+    zel::saveTableToFile(t, dataFolder() + CCountryInfoGnFileName, dm.csvTarnavel);
   }
   // The continent list as the settings window writes it, with EU and AS marked.
   void copyContinentFixture() {
-    fs::copy_file(fs::path(ZELVORA_TEST_DATA) / cContinent_Codes_GN_FileName,
-                  dataFolder() + cContinent_Codes_GN_FileName, fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(ZELVORA_TEST_DATA) / CContinentCodesGnFileName,
+                  dataFolder() + CContinentCodesGnFileName, fs::copy_options::overwrite_existing);
   }
   void writeUnmarkedContinents() {
-    Tarnavel::TDM dm;
-    zel::MemTable& t = dm.T_Continent_Codes;
+    Tarnavel::PlaceTables dm;
+    zel::MemTable& t = dm.continentCodes;
     for (const char* code : {"EU", "AS"}) t.set(t.appendRecord(), t.field("ContinentCode"), std::string(code));
-    zel::saveTableToFile(t, dataFolder() + cContinent_Codes_GN_FileName, dm.CSV_Tarnavel);
+    zel::saveTableToFile(t, dataFolder() + CContinentCodesGnFileName, dm.csvTarnavel);
   }
 
   fs::path root_;
@@ -106,7 +106,7 @@ TEST_F(TarnavelTest, QueryTemplateFollowsTheStoredSettings) {
   enum Continents { NoContinentFile, MarkedEuAs, NoneMarked };
   struct Case {
     const char* what;
-    std::vector<Stored> settings;
+    std::vector<StoredTest> settings;
     Continents continents;
     bool countries;
     std::optional<const char*> expected;  // nullopt: nothing stored at all
@@ -155,8 +155,8 @@ TEST_F(TarnavelTest, QueryTemplateFollowsTheStoredSettings) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(zel::SettingsStore::fileFor("Tarnavel"));
-    fs::remove(dataFolder() + cContinent_Codes_GN_FileName);
-    fs::remove(dataFolder() + cCountryInfo_GN_FileName);
+    fs::remove(dataFolder() + CContinentCodesGnFileName);
+    fs::remove(dataFolder() + CCountryInfoGnFileName);
     store(c.settings);
     if (c.continents == MarkedEuAs) copyContinentFixture();
     if (c.continents == NoneMarked) writeUnmarkedContinents();
@@ -196,12 +196,12 @@ TEST_F(TarnavelTest, ShowingTheSettingsKeepsStoredValuesAndStoresTheRest) {
 TEST_F(TarnavelTest, TrimmedSearchValue) {
   struct Case {
     const char* what;
-    std::vector<Stored> settings;
+    std::vector<StoredTest> settings;
     const char* value;
     bool force;
     const char* expected;
   };
-  const Stored chars{"ElEdit_Other_Trim_Chars", "Text", 0, "(,"};
+  const StoredTest chars{"ElEdit_Other_Trim_Chars", "Text", 0, "(,"};
   const std::vector<Case> cases = {
       {"trim on", {{"ElCheckBox_Other_Trim", "Checked", 1}, chars}, "Berlin (Ost)", false, "Berlin "},
       {"trim off", {{"ElCheckBox_Other_Trim", "Checked", 0}, chars}, "Berlin (Ost)", false, "Berlin (Ost)"},
@@ -248,14 +248,14 @@ TEST(TarnavelBody, FormEncoding) {
       {"q=100%", "q=100%25"},
       {"q=%zz%4", "q=%25zz%254"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Tarnavel::Encode_Form_Body(c.line), c.body) << c.line;
+  for (const Case& c : cases) EXPECT_EQ(Tarnavel::encodeFormBody(c.line), c.body) << c.line;
 }
 
 TEST(TarnavelBody, InsertedSearchValueCannotAddParameters) {
   const std::string query =
-      Tarnavel::Insert_SearchValue("name_equals=%1&maxRows=5&style=FULL&lang=de", "K\xC3\xB6ln&country=DE=1+2 100%1");
+      Tarnavel::insertSearchValue("name_equals=%1&maxRows=5&style=FULL&lang=de", "K\xC3\xB6ln&country=DE=1+2 100%1");
   EXPECT_EQ(query, "name_equals=K\xC3\xB6ln%26country%3DDE%3D1%2B2 100%251&maxRows=5&style=FULL&lang=de");
-  EXPECT_EQ(Tarnavel::Encode_Form_Body(query),
+  EXPECT_EQ(Tarnavel::encodeFormBody(query),
             "name_equals=K%C3%B6ln%26country%3DDE%3D1%2B2%20100%251&maxRows=5&style=FULL&lang=de");
 }
 
@@ -270,10 +270,10 @@ TEST_F(TarnavelTest, SearchAndGetPostFormBodiesToTheService) {
   base.pop_back();  // the missing "/" is added
   setServiceUrl(base);
 
-  const std::string query = Tarnavel::Insert_SearchValue("q=%1&maxRows=1000&style=FULL&lang=de", "M\xC3\xBCnchen & Co");
-  EXPECT_EQ(Tarnavel::Search(nullptr, " " + query + " ", TProxy_Properties{}),
+  const std::string query = Tarnavel::insertSearchValue("q=%1&maxRows=1000&style=FULL&lang=de", "M\xC3\xBCnchen & Co");
+  EXPECT_EQ(Tarnavel::Search(nullptr, " " + query + " ", ProxyProperties{}),
             "<geonames><totalResultsCount>1</totalResultsCount></geonames>");
-  EXPECT_EQ(Tarnavel::get(2950159, TProxy_Properties{}), "<geoname/>");
+  EXPECT_EQ(Tarnavel::get(2950159, ProxyProperties{}), "<geoname/>");
 
   auto seen = server.seen();
   ASSERT_EQ(seen.size(), 2u);
@@ -315,12 +315,12 @@ TEST_F(TarnavelTest, ErrorRepliesAreShownAsTextAndGiveAnEmptyAnswer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
     zel::ScopedScriptedUi ui;
-    EXPECT_EQ(Tarnavel::Search(nullptr, c.query, TProxy_Properties{}), "");
+    EXPECT_EQ(Tarnavel::Search(nullptr, c.query, ProxyProperties{}), "");
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->messages[0].text.toStdString(), c.shown);
   }
   zel::ScopedScriptedUi ui;
-  EXPECT_EQ(Tarnavel::get(1, TProxy_Properties{}), "");
+  EXPECT_EQ(Tarnavel::get(1, ProxyProperties{}), "");
   EXPECT_EQ(ui->messages.size(), 1u);
   for (const auto& r : server.seen()) EXPECT_EQ(r.target.find("elsewhere"), std::string::npos);
 }
@@ -333,9 +333,9 @@ TEST_F(TarnavelTest, RequestFailuresRaiseAndTheHandOverIsUndone) {
   int ownerStandIn = 0;
   QWidget* appHandle = reinterpret_cast<QWidget*>(&ownerStandIn);
   zel::ScopedScriptedUi ui;
-  EXPECT_THROW(Tarnavel::Search(appHandle, "q=x", TProxy_Properties{}), zel::http::HttpError);
+  EXPECT_THROW(Tarnavel::Search(appHandle, "q=x", ProxyProperties{}), zel::http::HttpError);
   EXPECT_EQ(Tarnavel::startedLibrary()->appHandle(), nullptr);
-  EXPECT_THROW(Tarnavel::get(1, TProxy_Properties{}), zel::http::HttpError);
+  EXPECT_THROW(Tarnavel::get(1, ProxyProperties{}), zel::http::HttpError);
   EXPECT_TRUE(ui->messages.empty());
 }
 
@@ -348,17 +348,17 @@ TEST_F(TarnavelTest, RequestsUseTheProxyRecord) {
   proxy.post(".*", [](const httplib::Request&, httplib::Response& res) { res.set_content("via proxy", "text/plain"); });
   proxy.start();
 
-  TProxy_Properties p;
-  p.Authentication = true;
-  p.Server = "127.0.0.1";
-  p.Port = std::to_string(proxy.port());
-  p.Username = "proxyuser";
-  p.Password = "secret";
+  ProxyProperties p;
+  p.authentication = true;
+  p.server = "127.0.0.1";
+  p.port = std::to_string(proxy.port());
+  p.username = "proxyuser";
+  p.password = "secret";
   EXPECT_EQ(Tarnavel::Search(nullptr, "q=Rom", p), "via proxy");
   // Empty port: the server text alone names the proxy.
-  TProxy_Properties noPort = p;
-  noPort.Server = "127.0.0.1:" + std::to_string(proxy.port());
-  noPort.Port = "";
+  ProxyProperties noPort = p;
+  noPort.server = "127.0.0.1:" + std::to_string(proxy.port());
+  noPort.port = "";
   EXPECT_EQ(Tarnavel::Search(nullptr, "q=Rom", noPort), "via proxy");
   auto seen = proxy.seen();
   ASSERT_EQ(seen.size(), 2u);
@@ -373,22 +373,22 @@ TEST_F(TarnavelTest, RequestsUseTheProxyRecord) {
   // environment's is used.
   setenv("http_proxy", proxy.base().c_str(), 1);
   setenv("HTTP_PROXY", proxy.base().c_str(), 1);
-  TProxy_Properties off = p;
-  off.Authentication = false;
-  off.Port = "not a port";
+  ProxyProperties off = p;
+  off.authentication = false;
+  off.port = "not a port";
   EXPECT_EQ(Tarnavel::Search(nullptr, "q=Rom", off), "direct");
   EXPECT_EQ(proxy.seen().size(), 2u);
 
   // Switched on with a port that is not a number: nothing is sent.
-  TProxy_Properties bad = p;
-  bad.Port = "80a";
+  ProxyProperties bad = p;
+  bad.port = "80a";
   EXPECT_THROW(Tarnavel::Search(nullptr, "q=Rom", bad), zel::http::HttpError);
   EXPECT_EQ(proxy.seen().size(), 2u);
   EXPECT_EQ(server.seen().size(), 1u);
 }
 
 TEST_F(TarnavelTest, ServiceAddressDefaultsToTheInstalledValue) {
-  EXPECT_EQ(Tarnavel::GeoNamesServiceUrl(), "http://api.geonames.org/");
+  EXPECT_EQ(Tarnavel::geoNamesServiceUrl(), "http://api.geonames.org/");
   setServiceUrl("http://127.0.0.1:1/gn");
-  EXPECT_EQ(Tarnavel::GeoNamesServiceUrl(), "http://127.0.0.1:1/gn/");
+  EXPECT_EQ(Tarnavel::geoNamesServiceUrl(), "http://127.0.0.1:1/gn/");
 }

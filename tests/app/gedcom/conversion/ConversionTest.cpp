@@ -30,18 +30,18 @@ const std::string Data = std::string(ZELVORA_TEST_DATA) + "/data/";
 
 // Lives until the process ends: destroying it from the exit handlers crashes in Qt's
 // thread-storage cleanup.
-QApplication& App() {
+QApplication& app() {
   // The test program's one application object, made by its main.
   static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   return *app;
 }
 
-std::string Lines_Of(const TStatus_Log_View& memo) {
+std::string linesOf(const StatusLogView& memo) {
   std::string s = zel::fromQString(memo.toPlainText());
   return s.empty() ? s : s + "\n";
 }
 
-std::map<std::string, std::string> Folder_Contents(const std::string& dir) {
+std::map<std::string, std::string> folderContents(const std::string& dir) {
   std::map<std::string, std::string> m;
   for (auto& e : fs::recursive_directory_iterator(dir))
     if (e.is_regular_file()) m[e.path().string()] = zel::readFile(e.path().string());
@@ -51,7 +51,7 @@ std::map<std::string, std::string> Folder_Contents(const std::string& dir) {
 class Conversion : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
+    app();
     ASSERT_TRUE(tmp.isValid());
     dir = zel::fromQString(tmp.path()) + "/";
     dataFolder = dir + "data/";
@@ -59,35 +59,35 @@ class Conversion : public ::testing::Test {
     fs::copy_file(Data + "T_GEDCOM_Places.txt", dataFolder + "T_GEDCOM_Places.txt");
     fs::copy_file(Data + "family.ged", dir + "family.ged");
     fs::copy_file(Data + "tng_places.bak", dir + "tng_places.bak");
-    Prepare_T_Places(tng);
+    prepareTPlaces(tng);
   }
 
-  TConvert_Parameters Params(std::uint8_t format, std::uint8_t source) {
-    TConvert_Parameters P;
-    P.SourceFile = dir + "family.ged";
-    P.Format = format;
-    P.PlaceSource = source;
-    P.TNGPlacesFile = dir + "tng_places.bak";
-    P.StatusMemo = &status;
-    return P;
+  ConvertParameters params(std::uint8_t format, std::uint8_t source) {
+    ConvertParameters p;
+    p.sourceFile = dir + "family.ged";
+    p.format = format;
+    p.placeSource = source;
+    p.tngPlacesFile = dir + "tng_places.bak";
+    p.statusMemo = &status;
+    return p;
   }
-  TConvert_Sources Sources() {
-    TConvert_Sources S;
-    S.Own_Table = &dm.T_GEDCOM_Places;  // the conversion reads the data module's place table
-    S.Own_Table_File = dataFolder + "T_GEDCOM_Places.txt";
-    S.ownTableFormat = dm.CSV_T_GEDCOM_Places;
-    S.TNG_Table = &tng;
-    return S;
+  ConvertSources sources() {
+    ConvertSources s;
+    s.ownTable = &dm.gedcomPlaces;  // the conversion reads the data module's place table
+    s.ownTableFile = dataFolder + "T_GEDCOM_Places.txt";
+    s.ownTableFormat = dm.csvTGedcomPlaces;
+    s.tngTable = &tng;
+    return s;
   }
 
-  bool appReady = (App(), true);  // before any widget
+  bool appReady = (app(), true);  // before any widget
   QTemporaryDir tmp;
   std::string dir;
   std::string dataFolder;
-  TDM dm;
+  PlaceTables dm;
   zel::MemTable tng{"T_Places"};
-  TStatus_Log_View memo;
-  TMemo_Status_Sink status{&memo};
+  StatusLogView memo;
+  MemoStatusSink status{&memo};
   zel::ScopedScriptedUi ui;
 };
 
@@ -98,21 +98,21 @@ TEST_F(Conversion, GoldenFilesInAllFormats) {
     const char* expected;
   };
   const Case cases[] = {
-      {Format_EL, 0, "expected_own_EL"},
-      {Format_551, 0, "expected_own_551"},
-      {Format_PLAC_DEFN, 0, "expected_own_PLAC_DEFN"},
-      {Format_TNG, 0, "expected_own_TNG"},
-      {Format_TNG, 1, "expected_tng_TNG"},
+      {FormatEl, 0, "expected_own_EL"},
+      {Format551, 0, "expected_own_551"},
+      {FormatPlacDefn, 0, "expected_own_PLAC_DEFN"},
+      {FormatTng, 0, "expected_own_TNG"},
+      {FormatTng, 1, "expected_tng_TNG"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
     ui->messages.clear();
     memo.clear();
     memo.appendLines(QStringLiteral("left from the last run"));
-    ASSERT_EQ(Convert_GEDCOM(Params(c.format, c.source), Sources()), Convert_Done);
-    const std::string destination = dir + "family_" + Convert_Format_Name(c.format) + ".ged";
+    ASSERT_EQ(convertGedcom(params(c.format, c.source), sources()), ConvertDone);
+    const std::string destination = dir + "family_" + convertFormatName(c.format) + ".ged";
     EXPECT_EQ(zel::readFile(destination), zel::readFile(Data + c.expected + ".ged"));
-    EXPECT_EQ(Lines_Of(memo), zel::readFile(Data + c.expected + ".log"));
+    EXPECT_EQ(linesOf(memo), zel::readFile(Data + c.expected + ".log"));
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->messages[0].type, zel::MsgType::Information);
     EXPECT_EQ(ui->messages[0].text, "Successfully finished!\n\n(" + zel::toQString(destination) + ")");
@@ -122,23 +122,23 @@ TEST_F(Conversion, GoldenFilesInAllFormats) {
 }
 
 TEST_F(Conversion, TngPlacesFileReadByPosition) {
-  Load_T_Places(tng, dir + "tng_places.bak", nullptr);
+  loadTPlaces(tng, dir + "tng_places.bak", nullptr);
   ASSERT_EQ(tng.recordCount(), 5u);
-  const int ort = tng.field("Ort"), lat = tng.field("LAT"), zoom = tng.field("Zoom"), notes = tng.field("Notiz");
-  EXPECT_EQ(tng.asString(0, ort), "Berlin");
+  const int placeText = tng.field("Ort"), lat = tng.field("LAT"), zoom = tng.field("Zoom"), notes = tng.field("Notiz");
+  EXPECT_EQ(tng.asString(0, placeText), "Berlin");
   EXPECT_EQ(tng.asString(0, lat), "52.52");
   EXPECT_EQ(tng.asString(2, notes), "say \"hi\"");  // columns after the eighth ignored
   EXPECT_TRUE(tng.isNullAt(2, zoom));
-  EXPECT_EQ(tng.asString(4, ort), "Köln");  // last line without line end
+  EXPECT_EQ(tng.asString(4, placeText), "Köln");  // last line without line end
   EXPECT_TRUE(tng.isNullAt(4, notes));      // missing columns stay empty
 
   // A long value is kept whole; a whole-number column without a number is a clear error
   // that leaves the table as it was.
   const std::string longNote(300, 'x');
-  Read_TNG_Places(tng, "\"9\",\"t\",\"P\",\"1\",\"2\",\"3\",\"4\",\"" + longNote + "\"\r\n");
+  readTngPlaces(tng, "\"9\",\"t\",\"P\",\"1\",\"2\",\"3\",\"4\",\"" + longNote + "\"\r\n");
   ASSERT_EQ(tng.recordCount(), 1u);
   EXPECT_EQ(tng.asString(0, notes), longNote);
-  EXPECT_THROW(Read_TNG_Places(tng, "\"1\",\"t\",\"P\"\r\n\"x\",\"t\",\"Q\"\r\n"), std::runtime_error);
+  EXPECT_THROW(readTngPlaces(tng, "\"1\",\"t\",\"P\"\r\n\"x\",\"t\",\"Q\"\r\n"), std::runtime_error);
   ASSERT_EQ(tng.recordCount(), 1u);
   EXPECT_EQ(tng.asString(0, tng.field("ID")), "9");
 }
@@ -162,7 +162,7 @@ TEST_F(Conversion, DestinationNameRule) {
       {dir + "my.gedcom", "", "_EL", dir + "my.gedcom_EL.ged"},
       {"family.ged", "", "_EL", "family_EL.ged"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Destination_File_Name(c.source, c.destination, c.suffix), c.expected) << c.source;
+  for (const Case& c : cases) EXPECT_EQ(destinationFileName(c.source, c.destination, c.suffix), c.expected) << c.source;
 }
 
 TEST_F(Conversion, WritesToTheChosenOrDerivedDestinationAndNeverTheSource) {
@@ -184,10 +184,10 @@ TEST_F(Conversion, WritesToTheChosenOrDerivedDestinationAndNeverTheSource) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    TConvert_Parameters P = Params(Format_EL, 2);
-    P.SourceFile = c.source;
-    P.DestinationFile = c.destination;
-    ASSERT_EQ(Convert_GEDCOM(P, Sources()), Convert_Done);
+    ConvertParameters p = params(FormatEl, 2);
+    p.sourceFile = c.source;
+    p.destinationFile = c.destination;
+    ASSERT_EQ(convertGedcom(p, sources()), ConvertDone);
     const std::string out = zel::readFile(c.written);
     EXPECT_NE(out.find("2 VERS 5.5 ZV_EL\r\n"), std::string::npos);
     EXPECT_EQ(zel::readFile(c.source), zel::readFile(Data + "family.ged"));
@@ -201,78 +201,78 @@ TEST_F(Conversion, RefusedRunsWriteNothing) {
   fs::create_symlink(dir + "family.ged", dir + "link.ged");
   struct Case {
     const char* what;
-    std::function<void(TConvert_Parameters&)> change;
+    std::function<void(ConvertParameters&)> change;
     int result;
     const char* message;
     bool memoCleared;
   };
   const Case cases[] = {
-      {"source missing", [&](TConvert_Parameters& P) { P.SourceFile = dir + "none.ged"; }, Convert_Source_Missing,
+      {"source missing", [&](ConvertParameters& p) { p.sourceFile = dir + "none.ged"; }, ConvertSourceMissing,
        "GEDCOM 5.5 file not exists!", false},
       {"TNG places missing",
-       [&](TConvert_Parameters& P) {
-         P.PlaceSource = 1;
-         P.TNGPlacesFile = dir + "none.bak";
+       [&](ConvertParameters& p) {
+         p.placeSource = 1;
+         p.tngPlacesFile = dir + "none.bak";
        },
-       Convert_TNG_Places_Missing, "Places not exists!", true},
-      {"destination is the source", [&](TConvert_Parameters& P) { P.DestinationFile = P.SourceFile; },
-       Convert_Destination_Is_Source, "The destination file is the GEDCOM 5.5 file itself!", false},
-      {"destination leads to the source", [&](TConvert_Parameters& P) { P.DestinationFile = dir + "link.ged"; },
-       Convert_Destination_Is_Source, "The destination file is the GEDCOM 5.5 file itself!", false},
+       ConvertTngPlacesMissing, "Places not exists!", true},
+      {"destination is the source", [&](ConvertParameters& p) { p.destinationFile = p.sourceFile; },
+       ConvertDestinationIsSource, "The destination file is the GEDCOM 5.5 file itself!", false},
+      {"destination leads to the source", [&](ConvertParameters& p) { p.destinationFile = dir + "link.ged"; },
+       ConvertDestinationIsSource, "The destination file is the GEDCOM 5.5 file itself!", false},
   };
-  const auto before = Folder_Contents(dir);
+  const auto before = folderContents(dir);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ui->messages.clear();
     memo.clear();
     memo.appendLines(QStringLiteral("earlier log"));
-    TConvert_Parameters P = Params(Format_EL, 0);
-    c.change(P);
-    EXPECT_EQ(Convert_GEDCOM(P, Sources()), c.result);
+    ConvertParameters p = params(FormatEl, 0);
+    c.change(p);
+    EXPECT_EQ(convertGedcom(p, sources()), c.result);
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
     EXPECT_TRUE(ui->messages[0].text.startsWith(c.message)) << zel::fromQString(ui->messages[0].text);
     EXPECT_EQ(memo.toPlainText().isEmpty(), c.memoCleared);
-    EXPECT_EQ(Folder_Contents(dir), before);
+    EXPECT_EQ(folderContents(dir), before);
   }
 }
 
 TEST_F(Conversion, FailedRunLeavesEarlierDestination) {
   zel::writeFileAtomic(dir + "bad.ged", "0 HEAD\r\n1 BIRT\r\nx PLAC Berlin\r\n0 TRLR\r\n");
   zel::writeFileAtomic(dir + "bad_EL.ged", "earlier destination");
-  const auto before = Folder_Contents(dir);
-  TConvert_Parameters P = Params(Format_EL, 0);
-  P.SourceFile = dir + "bad.ged";
+  const auto before = folderContents(dir);
+  ConvertParameters p = params(FormatEl, 0);
+  p.sourceFile = dir + "bad.ged";
   try {
-    Convert_GEDCOM(P, Sources());
+    convertGedcom(p, sources());
     FAIL() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "Row 2: the place line does not begin with a level number: x PLAC Berlin");
   }
-  EXPECT_EQ(Folder_Contents(dir), before);
+  EXPECT_EQ(folderContents(dir), before);
   EXPECT_TRUE(ui->messages.empty());
 }
 
 // ---- the converter on its own, with a one-place source -------------------------------
 
-std::string Convert_Text(std::uint8_t format, const std::string& source, std::size_t* unwritten = nullptr) {
-  TGEDCOM_Converter c(format, [](const std::string& text, TConvert_Place& row) {
+std::string convertText(std::uint8_t format, const std::string& source, std::size_t* unwritten = nullptr) {
+  GedcomConverter c(format, [](const std::string& text, ConvertPlace& row) {
     if (text != "Berlin") return false;
     row = {"7", "Berlin", "52.5167", "13.4", "", "", ""};
     return true;
   }, {});
-  c.Convert(source);
-  if (unwritten) *unwritten = c.Unwritten_Records();
-  return c.Output();
+  c.convert(source);
+  if (unwritten) *unwritten = c.unwrittenRecords();
+  return c.output();
 }
 
 TEST(Converter, LineEndsAndMarkers) {
   // CR, LF, CR LF and a last line without an end all become CR LF; empty lines stay.
-  EXPECT_EQ(Convert_Text(Format_551, "0 HEAD\r1 GEDC\n2 VERS 5.5\r\n\r\n0 TRLR"),
+  EXPECT_EQ(convertText(Format551, "0 HEAD\r1 GEDC\n2 VERS 5.5\r\n\r\n0 TRLR"),
             "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n\r\n0 TRLR\r\n");
   // Only the VERS line of the GEDC structure in the header is marked, a second time when
   // the file already carries a marker; version texts elsewhere stay as they are.
-  EXPECT_EQ(Convert_Text(Format_EL, "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n"),
+  EXPECT_EQ(convertText(FormatEl, "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n"),
             "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551 ZV_EL\r\n");
   const std::string header =
       "0 HEAD\r\n1 SOUR GEDCOMPROG\r\n2 VERS 3\r\n2 NAME GEDC tools\r\n3 VERS 1\r\n1 GEDC\r\n"
@@ -280,33 +280,33 @@ TEST(Converter, LineEndsAndMarkers) {
       "0 @N1@ NOTE\r\n1 GEDC\r\n2 VERS 9\r\n";
   std::string marked = header;
   marked.replace(marked.find("2 VERS 5.5") + 10, 0, " ZV_TNG");
-  EXPECT_EQ(Convert_Text(Format_TNG, header), marked);
-  EXPECT_EQ(Convert_Text(Format_TNG, "1 GEDC\r\n2 VERS 3\r\n"), "1 GEDC\r\n2 VERS 3\r\n");
-  EXPECT_EQ(Convert_Text(Format_551, "\xEF\xBB\xBF" "0 HEAD\n1 GEDC\n2 VERS 5.5\n"),
+  EXPECT_EQ(convertText(FormatTng, header), marked);
+  EXPECT_EQ(convertText(FormatTng, "1 GEDC\r\n2 VERS 3\r\n"), "1 GEDC\r\n2 VERS 3\r\n");
+  EXPECT_EQ(convertText(Format551, "\xEF\xBB\xBF" "0 HEAD\n1 GEDC\n2 VERS 5.5\n"),
             "\xEF\xBB\xBF" "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n");
   // Leading blanks before the level are allowed.
-  EXPECT_EQ(Convert_Text(Format_551, "  2 PLAC Berlin\n"), "  2 PLAC Berlin\r\n3 MAP\r\n4 LATI N52.5167\r\n4 LONG E13.4\r\n");
+  EXPECT_EQ(convertText(Format551, "  2 PLAC Berlin\n"), "  2 PLAC Berlin\r\n3 MAP\r\n4 LATI N52.5167\r\n4 LONG E13.4\r\n");
 }
 
 TEST(Converter, BlocksGiveTheSameResultAsTheWholeFile) {
   // Lines, CR LF pairs and place texts cut by block ends; a last line without line end.
   const std::string source = zel::readFile(Data + "family.ged") + "1 NOTE a\rb\n\r\n2 PLAC Berlin";
-  const std::string whole = Convert_Text(Format_EL, source);
+  const std::string whole = convertText(FormatEl, source);
   for (std::size_t block : {1u, 2u, 3u, 7u, 64u}) {
-    TGEDCOM_Converter c(Format_EL, [](const std::string& text, TConvert_Place& row) {
+    GedcomConverter c(FormatEl, [](const std::string& text, ConvertPlace& row) {
       if (text != "Berlin") return false;
       row = {"7", "Berlin", "52.5167", "13.4", "", "", ""};
       return true;
     }, {});
-    c.Begin();
+    c.begin();
     std::string pending;
     for (std::size_t at = 0; at <= source.size(); at += block) {
       pending += source.substr(at, block);
       const bool last = at + block > source.size();
-      pending.erase(0, c.Process(pending, last));
+      pending.erase(0, c.process(pending, last));
     }
     EXPECT_TRUE(pending.empty());
-    EXPECT_EQ(c.Output(), whole) << "block " << block;
+    EXPECT_EQ(c.output(), whole) << "block " << block;
   }
 }
 
@@ -327,18 +327,18 @@ TEST(Converter, RecordsGoBeforeTheTrailer) {
   };
   for (const Case& c : cases) {
     std::size_t unwritten = 99;
-    EXPECT_EQ(Convert_Text(Format_PLAC_DEFN, c.source, &unwritten), c.expected) << c.what;
+    EXPECT_EQ(convertText(FormatPlacDefn, c.source, &unwritten), c.expected) << c.what;
     EXPECT_EQ(unwritten, c.unwritten) << c.what;
   }
 }
 
 TEST_F(Conversion, MissingTrailerIsReportedNotClaimedComplete) {
   zel::writeFileAtomic(dir + "open.ged", "0 HEAD\r\n1 BIRT\r\n2 PLAC Berlin\r\n");
-  TConvert_Parameters P = Params(Format_EL, 0);
-  P.SourceFile = dir + "open.ged";
-  ASSERT_EQ(Convert_GEDCOM(P, Sources()), Convert_Done);
+  ConvertParameters p = params(FormatEl, 0);
+  p.sourceFile = dir + "open.ged";
+  ASSERT_EQ(convertGedcom(p, sources()), ConvertDone);
   EXPECT_EQ(zel::readFile(dir + "open_EL.ged"), "0 HEAD\r\n1 BIRT\r\n2 PLAC Berlin\r\n3 _LOC @P7@\r\n");
-  const std::string log = Lines_Of(memo);
+  const std::string log = linesOf(memo);
   EXPECT_NE(log.find("Destination file saved\n1 place records are missing: no line \"0 TRLR\" follows their places.\n"),
             std::string::npos)
       << log;
@@ -356,44 +356,44 @@ TEST_F(Conversion, LogShowsPlaceTextsInEitherEncoding) {
     zel::writeFileAtomic(dataFolder + "T_GEDCOM_Places.txt", table);
   }
   zel::writeFileAtomic(dir + "enc.ged", "0 HEAD\r\n1 BIRT\r\n2 PLAC M\xFCnchen\r\n2 PLAC K\xC3\xB6ln\r\n0 TRLR\r\n");
-  TConvert_Parameters P = Params(Format_551, 0);
-  P.SourceFile = dir + "enc.ged";
-  ASSERT_EQ(Convert_GEDCOM(P, Sources()), Convert_Done);
-  const std::string log = Lines_Of(memo);
+  ConvertParameters p = params(Format551, 0);
+  p.sourceFile = dir + "enc.ged";
+  ASSERT_EQ(convertGedcom(p, sources()), ConvertDone);
+  const std::string log = linesOf(memo);
   EXPECT_NE(log.find("Start converting\n> M\xC3\xBCnchen\n> K\xC3\xB6ln\nEnd converting\n"), std::string::npos) << log;
 }
 
 TEST(Converter, LetteredCoordinates) {
-  EXPECT_EQ(Lettered_Latitude("0", false), "0N");
-  EXPECT_EQ(Lettered_Latitude("0", true), "N0");
-  EXPECT_EQ(Lettered_Latitude("-33.9", false), "33.9S");
-  EXPECT_EQ(Lettered_Latitude("-33.9", true), "S33.9");
-  EXPECT_EQ(Lettered_Longitude("-0.5", false), "0.5W");
-  EXPECT_EQ(Lettered_Longitude("13.4", true), "E13.4");
-  EXPECT_EQ(Lettered_Longitude("", true), "");
+  EXPECT_EQ(letteredLatitude("0", false), "0N");
+  EXPECT_EQ(letteredLatitude("0", true), "N0");
+  EXPECT_EQ(letteredLatitude("-33.9", false), "33.9S");
+  EXPECT_EQ(letteredLatitude("-33.9", true), "S33.9");
+  EXPECT_EQ(letteredLongitude("-0.5", false), "0.5W");
+  EXPECT_EQ(letteredLongitude("13.4", true), "E13.4");
+  EXPECT_EQ(letteredLongitude("", true), "");
 }
 
 TEST(Converter, StartParametersTakeTheLastCheckedFormat) {
-  TConvert_Window_State s;
-  s.GEDCOM_File = "a.ged";
-  s.Destination_File = "b.ged";
-  s.Format_EL = true;
-  s.Format_PLAC_DEFN = true;
-  s.Places_Page = 1;
-  s.TNG_Places_File = "tng_places.bak";
-  TConvert_Parameters P = Convert_Parameters_From(s, nullptr);
-  EXPECT_EQ(P.SourceFile, "a.ged");
-  EXPECT_EQ(P.DestinationFile, "b.ged");
-  EXPECT_EQ(P.Format, Format_PLAC_DEFN);
-  EXPECT_EQ(P.PlaceSource, 1);
-  EXPECT_EQ(P.TNGPlacesFile, "tng_places.bak");
+  ConvertWindowState s;
+  s.gedcomFile = "a.ged";
+  s.destinationFile = "b.ged";
+  s.formatEl = true;
+  s.formatPlacDefn = true;
+  s.placesPage = 1;
+  s.tngPlacesFile = "tng_places.bak";
+  ConvertParameters p = convertParametersFrom(s, nullptr);
+  EXPECT_EQ(p.sourceFile, "a.ged");
+  EXPECT_EQ(p.destinationFile, "b.ged");
+  EXPECT_EQ(p.format, FormatPlacDefn);
+  EXPECT_EQ(p.placeSource, 1);
+  EXPECT_EQ(p.tngPlacesFile, "tng_places.bak");
 }
 
 }  // namespace
 
 namespace {
 
-std::vector<std::string> Output_Lines(const std::string& text) {
+std::vector<std::string> outputLines(const std::string& text) {
   std::vector<std::string> lines;
   for (std::size_t pos = 0; pos < text.size();) {
     const std::size_t end = text.find("\r\n", pos);
@@ -405,7 +405,7 @@ std::vector<std::string> Output_Lines(const std::string& text) {
   return lines;
 }
 
-bool Same_Ignoring_Case(const std::string& a, const std::string& b) {
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
   return zel::toQString(a).compare(zel::toQString(b), Qt::CaseInsensitive) == 0;
 }
 
@@ -424,13 +424,13 @@ TEST_F(Conversion, EveryFixtureKeepsItsLinesAndItsPlacesGetTheirCoordinates) {
   const std::string tableFile = dataFolder + "T_GEDCOM_Places.txt";
   const std::string source = dir + "source.ged", destination = dir + "new folder/destination.ged";
   zel::forceDirectories(dir + "new folder");
-  zel::MemTable& table = dm.T_GEDCOM_Places;
+  zel::MemTable& table = dm.gedcomPlaces;
   for (const std::string& fixture : fixtures) {
     SCOPED_TRACE(fixture);
     fs::remove(tableFile);
     fs::copy_file(fixture, source, fs::copy_options::overwrite_existing);
-    TPlace_Person_List pairs;
-    ASSERT_EQ(Load_GEDCOM_Places(source, TLoad_Target{table, dm.CSV_T_GEDCOM_Places, tableFile, pairs}), 0);
+    PlacePersonList pairs;
+    ASSERT_EQ(loadGedcomPlaces(source, LoadTarget{table, dm.csvTGedcomPlaces, tableFile, pairs}), 0);
     struct Row {
       std::string id, latitude, longitude;
     };
@@ -442,22 +442,22 @@ TEST_F(Conversion, EveryFixtureKeepsItsLinesAndItsPlacesGetTheirCoordinates) {
       if (table.asString(r, fLng).empty()) table.set(r, fLng, zel::Value{r % 2 ? "2" + std::to_string(r) : "-3." + std::to_string(r)});
       rows[table.asString(r, fPlace)] = {table.asString(r, fId), table.asString(r, fLat), table.asString(r, fLng)};
     }
-    zel::saveTableToFile(table, tableFile, dm.CSV_T_GEDCOM_Places);
+    zel::saveTableToFile(table, tableFile, dm.csvTGedcomPlaces);
     const std::vector<std::string> in = [&] {
       std::vector<std::string> v;
       const std::string text = zel::readFile(source);
-      for (std::string_view line : Split_GEDCOM_Lines(text)) v.emplace_back(line);
+      for (std::string_view line : splitGedcomLines(text)) v.emplace_back(line);
       return v;
     }();
 
-    for (std::uint8_t format : {Format_EL, Format_551, Format_PLAC_DEFN, Format_TNG}) {
-      const std::string name = Convert_Format_Name(format);
+    for (std::uint8_t format : {FormatEl, Format551, FormatPlacDefn, FormatTng}) {
+      const std::string name = convertFormatName(format);
       SCOPED_TRACE(name);
-      TConvert_Parameters P = Params(format, 0);
-      P.SourceFile = source;
-      P.DestinationFile = destination;
-      ASSERT_EQ(Convert_GEDCOM(P, Sources()), Convert_Done);
-      const std::vector<std::string> out = Output_Lines(zel::readFile(destination));
+      ConvertParameters p = params(format, 0);
+      p.sourceFile = source;
+      p.destinationFile = destination;
+      ASSERT_EQ(convertGedcom(p, sources()), ConvertDone);
+      const std::vector<std::string> out = outputLines(zel::readFile(destination));
       fs::remove(destination);
 
       std::size_t j = 0;
@@ -480,17 +480,17 @@ TEST_F(Conversion, EveryFixtureKeepsItsLinesAndItsPlacesGetTheirCoordinates) {
 
         const std::size_t at = line.find(" PLAC ");
         if (at == std::string::npos) continue;
-        const std::string text(Place_Text_Of(std::string_view(line).substr(at + 6)));
+        const std::string text(placeTextOf(std::string_view(line).substr(at + 6)));
         const auto row = rows.find(text);
         if (row == rows.end()) continue;
-        const long long n = Split_GEDCOM_Line(t).level;
+        const long long n = splitGedcomLine(t).level;
         const std::string n1 = std::to_string(n + 1), n2 = std::to_string(n + 2);
-        if (format == Format_551) {
+        if (format == Format551) {
           bool ownMap = false;
           for (std::size_t k = i + 1; k < in.size(); ++k) {
             const std::string_view below = zel::trimmed(in[k]);
             if (below.empty()) continue;
-            if (Split_GEDCOM_Line(below).level <= n) break;
+            if (splitGedcomLine(below).level <= n) break;
             ownMap = ownMap || below == n1 + " MAP";
           }
           // A place with a MAP of its own gets none added: the walk then meets its next
@@ -498,11 +498,11 @@ TEST_F(Conversion, EveryFixtureKeepsItsLinesAndItsPlacesGetTheirCoordinates) {
           if (!ownMap) {
             ASSERT_LE(j + 3, out.size());
             EXPECT_EQ(out[j], n1 + " MAP") << text;
-            EXPECT_EQ(out[j + 1], n2 + " LATI " + Lettered_Latitude(row->second.latitude, true)) << text;
-            EXPECT_EQ(out[j + 2], n2 + " LONG " + Lettered_Longitude(row->second.longitude, true)) << text;
+            EXPECT_EQ(out[j + 1], n2 + " LATI " + letteredLatitude(row->second.latitude, true)) << text;
+            EXPECT_EQ(out[j + 2], n2 + " LONG " + letteredLongitude(row->second.longitude, true)) << text;
             j += 3;
           }
-        } else if (format == Format_EL) {
+        } else if (format == FormatEl) {
           const std::string pointer = n1 + " _LOC @P";
           ASSERT_LT(j, out.size());
           ASSERT_EQ(out[j].rfind(pointer, 0), 0u) << text << ": " << out[j];
@@ -523,21 +523,21 @@ TEST_F(Conversion, EveryFixtureKeepsItsLinesAndItsPlacesGetTheirCoordinates) {
         if (!trailer) break;
         bool found = false;
         for (std::size_t k = 0; k < records.size() && !found; ++k) {
-          if (format == Format_EL) {
+          if (format == FormatEl) {
             if (records[k] != "0 @P" + id + "@ _LOC") continue;
             const auto owner = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.second.id == id; });
             ASSERT_NE(owner, rows.end());
-            EXPECT_TRUE(Same_Ignoring_Case(owner->first, text)) << text;
+            EXPECT_TRUE(sameIgnoringCase(owner->first, text)) << text;
             ASSERT_LT(k + 2, records.size());
-            EXPECT_EQ(records[k + 2], "1 MAP " + Lettered_Latitude(owner->second.latitude, false) + " " +
-                                          Lettered_Longitude(owner->second.longitude, false));
+            EXPECT_EQ(records[k + 2], "1 MAP " + letteredLatitude(owner->second.latitude, false) + " " +
+                                          letteredLongitude(owner->second.longitude, false));
             found = true;
-          } else if (records[k].rfind("1 PLAC ", 0) == 0 && Same_Ignoring_Case(records[k].substr(7), text)) {
+          } else if (records[k].rfind("1 PLAC ", 0) == 0 && sameIgnoringCase(records[k].substr(7), text)) {
             const Row& r = rows.at(records[k].substr(7));
             ASSERT_LT(k + 3, records.size());
             EXPECT_EQ(records[k + 1], "2 MAP");
-            EXPECT_EQ(records[k + 2], "3 LATI " + Lettered_Latitude(r.latitude, true));
-            EXPECT_EQ(records[k + 3], "3 LONG " + Lettered_Longitude(r.longitude, true));
+            EXPECT_EQ(records[k + 2], "3 LATI " + letteredLatitude(r.latitude, true));
+            EXPECT_EQ(records[k + 3], "3 LONG " + letteredLongitude(r.longitude, true));
             found = true;
           }
         }

@@ -26,13 +26,13 @@ namespace {
 
 const std::string Data = std::string(ZELVORA_TEST_DATA) + "/data/";
 
-QApplication& App() {
+QApplication& app() {
   // The test program's one application object, made by its main.
   static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   return *app;
 }
 
-class ConvertPages : public ::testing::Test {
+class ConvertPagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(tmp.isValid());
@@ -43,64 +43,64 @@ class ConvertPages : public ::testing::Test {
     fs::copy_file(Data + "T_GEDCOM_Places.txt", context.folders.data + "T_GEDCOM_Places.txt");
     fs::copy_file(Data + "family.ged", dir + "family.ged");
     fs::copy_file(Data + "tng_places.bak", dir + "tng_places.bak");
-    pages = main.findChild<TConvert_Pages*>();
+    pages = main.findChild<ConvertPages*>();
     ASSERT_NE(pages, nullptr);
     zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_55_File")->setText(zel::toQString(dir + "family.ged"));
   }
 
-  bool appReady = (App(), true);
+  bool appReady = (app(), true);
   QTemporaryDir tmp;
   std::string dir;
   AppContext context;
-  TF_Main main{context};
-  TConvert_Pages* pages = nullptr;
+  MainWindow main{context};
+  ConvertPages* pages = nullptr;
   zel::ScopedScriptedUi ui;
 };
 
-TEST_F(ConvertPages, ControlsSitOnTheirPagesWithLabels) {
-  EXPECT_EQ(pages->ElMemo_Place_Search_Convert_Status->parentWidget(), zeltest::child<QWidget>(main, "ElPC_Place_Search_TS_Convert"));
-  EXPECT_EQ(pages->ElFileNameEdit_TNG_Places->parentWidget(), zeltest::child<QWidget>(main, "ElPageControl_TNG_To_Format_Mode_TS_Local"));
-  EXPECT_EQ(pages->ElMemo_TNG_To_Format_Status->parentWidget(), zeltest::child<QWidget>(main, "ElPageControl_TNG_TS_To_Format"));
-  EXPECT_TRUE(pages->ElMemo_Place_Search_Convert_Status->isReadOnly());
-  EXPECT_EQ(pages->ElLabel_TNG_Places->buddy(), pages->ElFileNameEdit_TNG_Places);
-  EXPECT_EQ(pages->ElLabel_TNG_Places->text(), "Places - Local file (tng_places.bak):");
-  EXPECT_EQ(pages->ElGraphicButton_Convert->text(), "Convert");
+TEST_F(ConvertPagesTest, ControlsSitOnTheirPagesWithLabels) {
+  EXPECT_EQ(pages->memoPlaceSearchConvertStatus->parentWidget(), zeltest::child<QWidget>(main, "ElPC_Place_Search_TS_Convert"));
+  EXPECT_EQ(pages->fileNameEditTngPlaces->parentWidget(), zeltest::child<QWidget>(main, "ElPageControl_TNG_To_Format_Mode_TS_Local"));
+  EXPECT_EQ(pages->memoTngToFormatStatus->parentWidget(), zeltest::child<QWidget>(main, "ElPageControl_TNG_TS_To_Format"));
+  EXPECT_TRUE(pages->memoPlaceSearchConvertStatus->isReadOnly());
+  EXPECT_EQ(pages->labelTngPlaces->buddy(), pages->fileNameEditTngPlaces);
+  EXPECT_EQ(pages->labelTngPlaces->text(), "Places - Local file (tng_places.bak):");
+  EXPECT_EQ(pages->buttonConvert->text(), "Convert");
 }
 
-TEST_F(ConvertPages, ConvertButtonsUseTheirPlaceSource) {
+TEST_F(ConvertPagesTest, ConvertButtonsUseTheirPlaceSource) {
   // Each button names its place source: which page the window shows does not matter.
   zeltest::child<QTabWidget>(main, "ElPC_Places")->setCurrentWidget(zeltest::child<QWidget>(main, "ElPC_Places_TS_special"));
   // Own place table from the page "Place search", format 551.
   zeltest::child<QRadioButton>(main, "ElRadioButton_Destination_Format_551")->setChecked(true);
-  pages->ElGraphicButton_Place_Search_Convert_Convert->click();
+  pages->buttonPlaceSearchConvertConvert->click();
   EXPECT_EQ(zel::readFile(dir + "family_551.ged"), zel::readFile(Data + "expected_own_551.ged"));
-  EXPECT_TRUE(pages->ElMemo_Place_Search_Convert_Status->toPlainText().startsWith("Places loading ...\n"));
-  EXPECT_TRUE(pages->ElMemo_TNG_To_Format_Status->toPlainText().isEmpty());
-  EXPECT_TRUE(pages->ElGraphicButton_Place_Search_Convert_Convert->isEnabled());
+  EXPECT_TRUE(pages->memoPlaceSearchConvertStatus->toPlainText().startsWith("Places loading ...\n"));
+  EXPECT_TRUE(pages->memoTngToFormatStatus->toPlainText().isEmpty());
+  EXPECT_TRUE(pages->buttonPlaceSearchConvertConvert->isEnabled());
 
   // TNG places from the local file, format TNG, into a chosen destination.
   zel::writeFileAtomic(dir + "out.ged", "earlier");
   zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_55EL_File")->setText(zel::toQString(dir + "out.ged"));
   zeltest::child<QTabWidget>(main, "ElPageControl_TNG_To_Format_Mode")->setCurrentIndex(0);
   zeltest::child<QRadioButton>(main, "ElRadioButton_Destination_format_TNG")->setChecked(true);
-  pages->ElFileNameEdit_TNG_Places->setText(zel::toQString(dir + "tng_places.bak"));
-  pages->ElGraphicButton_Convert->click();
+  pages->fileNameEditTngPlaces->setText(zel::toQString(dir + "tng_places.bak"));
+  pages->buttonConvert->click();
   EXPECT_EQ(zel::readFile(dir + "out.ged"), zel::readFile(Data + "expected_tng_TNG.ged"));
-  EXPECT_EQ(zel::fromQString(pages->ElMemo_TNG_To_Format_Status->toPlainText()) + "\n",
+  EXPECT_EQ(zel::fromQString(pages->memoTngToFormatStatus->toPlainText()) + "\n",
             zel::readFile(Data + "expected_tng_TNG.log"));
   ASSERT_EQ(ui->messages.size(), 2u);
   EXPECT_EQ(ui->messages[1].text, "Successfully finished!\n\n(" + zel::toQString(dir + "out.ged") + ")");
 }
 
-TEST_F(ConvertPages, ErrorsOfARunAreShownAndTheButtonComesBack) {
+TEST_F(ConvertPagesTest, ErrorsOfARunAreShownAndTheButtonComesBack) {
   zel::writeFileAtomic(dir + "bad.ged", "x PLAC Berlin\r\n");
   zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_55_File")->setText(zel::toQString(dir + "bad.ged"));
   zeltest::child<QTabWidget>(main, "ElPC_Places")->setCurrentWidget(zeltest::child<QWidget>(main, "ElPC_Places_TS_Place_Search"));
-  pages->ElGraphicButton_Place_Search_Convert_Convert->click();
+  pages->buttonPlaceSearchConvertConvert->click();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
   EXPECT_TRUE(ui->messages[0].text.contains("does not begin with a level number"));
-  EXPECT_TRUE(pages->ElGraphicButton_Place_Search_Convert_Convert->isEnabled());
+  EXPECT_TRUE(pages->buttonPlaceSearchConvertConvert->isEnabled());
   EXPECT_FALSE(fs::exists(dir + "bad_EL.ged"));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

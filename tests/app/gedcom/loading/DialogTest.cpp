@@ -27,8 +27,8 @@
 
 namespace {
 
-const QColor kRed = QColor::fromRgb(Step_Colour_Pending);
-const QColor kGreen = QColor::fromRgb(Step_Colour_Done);
+const QColor KRed = QColor::fromRgb(StepColourPending);
+const QColor KGreen = QColor::fromRgb(StepColourDone);
 
 class DialogTest : public ::testing::Test {
  protected:
@@ -64,82 +64,82 @@ class DialogTest : public ::testing::Test {
 QString grouped1234() { return QString::fromStdString(zel::formatCount(1234)); }
 
 TEST_F(DialogTest, RunShowsCountersStepsAndFillsTrees) {
-  TF_Load d(nullptr, context, gedcom1234(), &ready, &unready);
+  LoadDialog d(nullptr, context, gedcom1234(), &ready, &unready);
   d.show();
-  EXPECT_EQ(colour(d.ElLabel_Step_1), kGreen);
-  EXPECT_EQ(colour(d.ElLabel_Step_2), kRed);
-  EXPECT_TRUE(d.ElLabel_Step_2->font().bold());
-  d.ElPopupButton_StartClick();
+  EXPECT_EQ(colour(d.labelStep1), KGreen);
+  EXPECT_EQ(colour(d.labelStep2), KRed);
+  EXPECT_TRUE(d.labelStep2->font().bold());
+  d.buttonStartClick();
 
   EXPECT_TRUE(ui->messages.empty());
-  EXPECT_EQ(d.ElEdit_rows->text(), grouped1234());
-  EXPECT_EQ(d.ElEdit_processed_rows->text(), grouped1234());
-  EXPECT_EQ(d.ElEdit_founded_individuals->text(), "5");
-  EXPECT_EQ(d.ElEdit_founded_places->text(), "8");
-  EXPECT_EQ(d.ElEdit_places_without_coordinates->text(), "7");
-  EXPECT_EQ(d.ElEdit_places_with_coordinates->text(), "0");
-  for (auto [label, caption] : {std::pair{d.ElLabel_Step_2, "Step 2 - Load GEDCOM ("},
-                                std::pair{d.ElLabel_Step_3, "Step 3 - Process data ("},
-                                std::pair{d.ElLabel_Step_4, "Step 4 - Generate lists ("}}) {
+  EXPECT_EQ(d.editRows->text(), grouped1234());
+  EXPECT_EQ(d.editProcessedRows->text(), grouped1234());
+  EXPECT_EQ(d.editFoundedIndividuals->text(), "5");
+  EXPECT_EQ(d.editFoundedPlaces->text(), "8");
+  EXPECT_EQ(d.editPlacesWithoutCoordinates->text(), "7");
+  EXPECT_EQ(d.editPlacesWithCoordinates->text(), "0");
+  for (auto [label, caption] : {std::pair{d.labelStep2, "Step 2 - Load GEDCOM ("},
+                                std::pair{d.labelStep3, "Step 3 - Process data ("},
+                                std::pair{d.labelStep4, "Step 4 - Generate lists ("}}) {
     EXPECT_TRUE(label->text().startsWith(caption)) << label->text().toStdString();
     EXPECT_TRUE(label->text().endsWith(")"));
-    EXPECT_EQ(colour(label), kGreen);
+    EXPECT_EQ(colour(label), KGreen);
   }
-  EXPECT_FALSE(d.ElEdit_Start_time->text().isEmpty());
-  EXPECT_FALSE(d.ElEdit_End_Time->text().isEmpty());
-  EXPECT_FALSE(d.ElEdit_Duration->text().isEmpty());
+  EXPECT_FALSE(d.editStartTime->text().isEmpty());
+  EXPECT_FALSE(d.editEndTime->text().isEmpty());
+  EXPECT_FALSE(d.editDuration->text().isEmpty());
   EXPECT_EQ(unready.topLevelItemCount(), 7);
   EXPECT_EQ(unready.headerItem()->text(0), "Places without coordinates [7]");
   EXPECT_TRUE(zel::fileExists(context.folders.data + "T_GEDCOM_Places.txt"));
 
   // Only the trees, from the table as it stands: the list was emptied, so no individuals.
-  d.ElCheckBox_Only_load_places->setChecked(true);
-  d.ElPopupButton_StartClick();
-  EXPECT_EQ(d.ElLabel_Step_2->text(), "Step 2 - Load GEDCOM (skipped)");
-  EXPECT_EQ(d.ElLabel_Step_3->text(), "Step 3 - Process data (skipped)");
-  EXPECT_EQ(colour(d.ElLabel_Step_3), kGreen);
-  EXPECT_TRUE(d.ElEdit_rows->text().isEmpty());
+  d.checkBoxOnlyLoadPlaces->setChecked(true);
+  d.buttonStartClick();
+  EXPECT_EQ(d.labelStep2->text(), "Step 2 - Load GEDCOM (skipped)");
+  EXPECT_EQ(d.labelStep3->text(), "Step 3 - Process data (skipped)");
+  EXPECT_EQ(colour(d.labelStep3), KGreen);
+  EXPECT_TRUE(d.editRows->text().isEmpty());
   EXPECT_EQ(unready.topLevelItemCount(), 7);
-  EXPECT_EQ(context.placePersons.Count(), 0u);
+  EXPECT_EQ(context.placePersons.count(), 0u);
   for (int i = 0; i < unready.topLevelItemCount(); ++i) EXPECT_EQ(unready.topLevelItem(i)->childCount(), 0);
 }
 
 TEST_F(DialogTest, MissingFileEndsTheRunWithStepsInRed) {
   unready.addTopLevelItem(new QTreeWidgetItem(QStringList{"kept"}));
-  TF_Load d(nullptr, context, dir.filePath("missing.ged"), &ready, &unready);
+  LoadDialog d(nullptr, context, dir.filePath("missing.ged"), &ready, &unready);
   d.show();
-  d.ElCheckBox_Disable_showing_occurring_individuals->setChecked(true);
-  d.ElPopupButton_StartClick();
+  d.checkBoxDisableShowingOccurringIndividuals->setChecked(true);
+  d.buttonStartClick();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, "File not exists! ABORTED!");
   EXPECT_TRUE(context.hideIndividuals);
-  for (QLabel* l : {d.ElLabel_Step_2, d.ElLabel_Step_3, d.ElLabel_Step_4}) EXPECT_EQ(colour(l), kRed);
-  EXPECT_TRUE(d.ElEdit_End_Time->text().isEmpty());
+  for (QLabel* l : {d.labelStep2, d.labelStep3, d.labelStep4}) EXPECT_EQ(colour(l), KRed);
+  EXPECT_TRUE(d.editEndTime->text().isEmpty());
   EXPECT_EQ(unready.topLevelItemCount(), 1);
-  EXPECT_TRUE(d.ElPopupButton_Start->isEnabled());
+  EXPECT_TRUE(d.buttonStart->isEnabled());
 }
 
 TEST_F(DialogTest, RepaintDuringARunCannotStartAnotherOrCloseTheDialog) {
-  TF_Load d(nullptr, context, gedcom1234(), &ready, &unready);
+  LoadDialog d(nullptr, context, gedcom1234(), &ready, &unready);
   d.show();
   bool checked = false;
   // Runs when the run first lets the window repaint.
   QTimer::singleShot(0, &d, [&] {
     checked = true;
-    EXPECT_TRUE(d.Running());
-    EXPECT_FALSE(d.ElPopupButton_Start->isEnabled());
-    EXPECT_FALSE(d.ElButton_Close->isEnabled());
-    d.ElPopupButton_StartClick();  // ignored
-    EXPECT_TRUE(d.Running());
+    EXPECT_TRUE(d.running());
+    EXPECT_FALSE(d.buttonStart->isEnabled());
+    EXPECT_FALSE(d.buttonClose->isEnabled());
+    d.buttonStartClick();  // ignored
+    EXPECT_TRUE(d.running());
     d.reject();
     d.close();
   });
-  d.ElPopupButton_StartClick();
+  d.buttonStartClick();
   EXPECT_TRUE(checked);
   EXPECT_TRUE(d.isVisible());
-  EXPECT_FALSE(d.Running());
-  EXPECT_EQ(d.ElEdit_processed_rows->text(), grouped1234());
-  EXPECT_TRUE(d.ElButton_Close->isEnabled());
+  EXPECT_FALSE(d.running());
+  EXPECT_EQ(d.editProcessedRows->text(), grouped1234());
+  EXPECT_TRUE(d.buttonClose->isEnabled());
   d.reject();
   EXPECT_FALSE(d.isVisible());
 }
@@ -151,14 +151,14 @@ namespace {
 TEST_F(DialogTest, GermanTexts) {
   zel::Translation german("Zelvora");
   ASSERT_GT(german.setLanguage("de"), 0);
-  TF_Load d(nullptr, context, QString(), &ready, &unready);
+  LoadDialog d(nullptr, context, QString(), &ready, &unready);
   EXPECT_EQ(d.windowTitle(), "GEDCOM laden");
-  EXPECT_EQ(d.ElLabel_Step_2->text(), "Schritt 2 - GEDCOM laden");
-  d.ElPopupButton_StartClick();
+  EXPECT_EQ(d.labelStep2->text(), "Schritt 2 - GEDCOM laden");
+  d.buttonStartClick();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, "Datei existiert nicht! ABGEBROCHEN!");
-  const TPlace_Tree_Menus menus = Setup_Place_Trees(&d, &unready, &ready);
-  EXPECT_EQ(menus.MI_Show_individuals->text(), "Vorkommende Personen anzeigen");
+  const PlaceTreeMenus menus = setupPlaceTrees(&d, &unready, &ready);
+  EXPECT_EQ(menus.itemShowIndividuals->text(), "Vorkommende Personen anzeigen");
 }
 
 }  // namespace

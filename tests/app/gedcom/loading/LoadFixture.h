@@ -30,22 +30,22 @@ struct AppHolder {
 };
 
 // A status log that keeps its lines.
-struct TestLog : TStatus_Sink {
+struct TestLog : StatusSink {
   std::vector<std::string> lines;
-  void Add_Line(const QString& text) override { lines.push_back(text.toStdString()); }
-  void Clear() override { lines.clear(); }
+  void addLine(const QString& text) override { lines.push_back(text.toStdString()); }
+  void clear() override { lines.clear(); }
 };
 
-struct TestProgress : TLoad_Progress {
+struct TestProgress : LoadProgress {
   std::size_t rows = 0;
   std::vector<std::size_t> done;  // rows, individuals, places
   TestLog log;
-  TStatus_Sink* Status_Log() override { return &log; }
-  void Rows_Read(std::size_t n) override { rows = n; }
-  void Processed_Rows(std::size_t) override {}
-  void Founded_Individuals(std::size_t) override {}
-  void Founded_Places(std::size_t) override {}
-  void Processing_Done(std::size_t r, std::size_t i, std::size_t p) override { done = {r, i, p}; }
+  StatusSink* statusLog() override { return &log; }
+  void rowsRead(std::size_t n) override { rows = n; }
+  void processedRows(std::size_t) override {}
+  void foundedIndividuals(std::size_t) override {}
+  void foundedPlaces(std::size_t) override {}
+  void processingDone(std::size_t r, std::size_t i, std::size_t p) override { done = {r, i, p}; }
 };
 
 inline std::vector<zel::FieldDef> placeFields() {
@@ -74,8 +74,8 @@ class LoadFixture : public ::testing::Test {
     zel::writeFileAtomic(file, content);
     return file;
   }
-  int load(const std::string& file, TLoad_Progress* p = nullptr, std::size_t blockSize = Default_GEDCOM_Block_Size) {
-    return Load_GEDCOM_Places(file, TLoad_Target{table, format, tableFile(), pairs}, p, GedcomLoadOptions{blockSize});
+  int load(const std::string& file, LoadProgress* p = nullptr, std::size_t blockSize = DefaultGedcomBlockSize) {
+    return loadGedcomPlaces(file, LoadTarget{table, format, tableFile(), pairs}, p, GedcomLoadOptions{blockSize});
   }
   // A fresh table and no table file.
   void resetTable() {
@@ -96,7 +96,7 @@ class LoadFixture : public ::testing::Test {
   QTemporaryDir dir;
   zel::MemTable table{"T_GEDCOM_Places"};
   zel::CsvFormat format;
-  TPlace_Person_List pairs;
+  PlacePersonList pairs;
   zel::ScopedScriptedUi ui;
   TestProgress progress;
 

@@ -36,7 +36,7 @@ class LoadTest : public LoadFixture {
   }
   std::vector<std::string> pairTexts() {
     std::vector<std::string> r;
-    for (const auto& item : pairs.Items()) r.push_back(std::string(item.place) + "=" + std::string(item.person));
+    for (const auto& item : pairs.items()) r.push_back(std::string(item.place) + "=" + std::string(item.person));
     return r;
   }
   // The failed lines of the status log, as "row|data", after checking that one summary
@@ -113,19 +113,19 @@ TEST_F(LoadTest, LineEndsLfCrLfAndCrAlsoAcrossReadBlocks) {
     for (char c : lf) c == '\n' ? s += end : s += c;
     return s;
   };
-  const std::size_t blockSize = Default_GEDCOM_Block_Size;
+  const std::size_t blockSize = DefaultGedcomBlockSize;
   for (const std::string end : {"\n", "\r\n", "\r"}) {
     for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, blockSize}) {
       SCOPED_TRACE((end == "\n" ? "LF" : end == "\r" ? "CR" : "CRLF") + std::string(", block ") +
                    std::to_string(block));
       resetTable();
-      pairs.Clear();
+      pairs.clear();
       TestProgress p;
       ASSERT_EQ(load(writeGedcom(convert(end)), &p, block), 0);
       EXPECT_EQ(p.done, (std::vector<std::size_t>{40, 5, 8}));
       EXPECT_EQ(table.recordCount(), 7u);
       EXPECT_EQ(pairTexts().front(), "A=B=Late /Name/");
-      EXPECT_EQ(pairs.Count(), 7u);
+      EXPECT_EQ(pairs.count(), 7u);
     }
   }
   EXPECT_TRUE(ui->messages.empty());
@@ -139,7 +139,7 @@ TEST_F(LoadTest, MissingFileReturnsOneAndLeavesTableAndListAlone) {
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
   EXPECT_EQ(ui->messages[0].text, "File not exists! ABORTED!");
   EXPECT_EQ(table.recordCount(), 2u);
-  EXPECT_EQ(pairs.Count(), 2u);
+  EXPECT_EQ(pairs.count(), 2u);
   EXPECT_EQ(zel::readFile(tableFile()), before);
   EXPECT_EQ(progress.rows, 0u);
 }
@@ -185,7 +185,7 @@ TEST_F(LoadTest, PlaceTextsAreStoredWholeWithoutTrailingBlanks) {
   ASSERT_EQ(load(file), 0);
   ASSERT_EQ(load(file), 0);
   EXPECT_EQ(places(), (std::map<std::string, Coordinates>{{longText, {std::string(30, '1'), ""}}, {"Berlin", {}}}));
-  EXPECT_EQ(pairs.PersonsOf(longText), (std::vector<std::string_view>{"A /B/"}));
+  EXPECT_EQ(pairs.personsOf(longText), (std::vector<std::string_view>{"A /B/"}));
 
   // A table of an earlier version holds the long text cut to the field: its record is used.
   resetTable();
@@ -205,7 +205,7 @@ TEST_F(LoadTest, IndentedLinesLoadWithoutMessages) {
   TestProgress p;
   ASSERT_EQ(load(writeGedcom(gedcom), &p), 0);
   EXPECT_EQ(places(), (std::map<std::string, Coordinates>{{"Dorf", {"1.5", "-2"}}}));
-  EXPECT_EQ(pairs.PersonsOf("Dorf"), (std::vector<std::string_view>{"Ann /Lee/"}));
+  EXPECT_EQ(pairs.personsOf("Dorf"), (std::vector<std::string_view>{"Ann /Lee/"}));
   EXPECT_EQ(p.done, (std::vector<std::size_t>{11, 1, 1}));
   EXPECT_TRUE(p.log.lines.empty());
   EXPECT_TRUE(ui->messages.empty());
@@ -239,8 +239,8 @@ TEST_F(LoadTest, FileThatIsNoGedcomTextGetsOneMessageAndChangesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ui->messages.clear();
-    pairs.Clear();
-    pairs.Add("Keep", "Me");
+    pairs.clear();
+    pairs.add("Keep", "Me");
     const std::string file = writeGedcom(c.content);
     TestProgress p;
     EXPECT_EQ(load(file, &p), 1);
@@ -251,7 +251,7 @@ TEST_F(LoadTest, FileThatIsNoGedcomTextGetsOneMessageAndChangesNothing) {
     EXPECT_NE(message.find(c.reason), std::string::npos) << message;
     EXPECT_EQ(p.rows, 0u);
     EXPECT_EQ(zel::readFile(tableFile()), tableBefore);
-    EXPECT_EQ(pairs.Count(), 1u);
+    EXPECT_EQ(pairs.count(), 1u);
   }
   // A UTF-8 byte order mark and blank lines before the header are no reason.
   ui->messages.clear();
@@ -262,15 +262,15 @@ TEST_F(LoadTest, FileThatIsNoGedcomTextGetsOneMessageAndChangesNothing) {
 
 TEST(CutToFieldSize, CutsBytesButNotInsideAUtf8Character) {
   const std::string a198(198, 'a'), a199(199, 'a');
-  EXPECT_EQ(Cut_To_Field_Size(a198 + "ü", 200), a198 + "ü");
-  EXPECT_EQ(Cut_To_Field_Size(a199 + "ü", 200), a199);
-  EXPECT_EQ(Cut_To_Field_Size(a199 + "\xFC\xFC", 200), a199 + "\xFC");  // not UTF-8: plain bytes
+  EXPECT_EQ(cutToFieldSize(a198 + "ü", 200), a198 + "ü");
+  EXPECT_EQ(cutToFieldSize(a199 + "ü", 200), a199);
+  EXPECT_EQ(cutToFieldSize(a199 + "\xFC\xFC", 200), a199 + "\xFC");  // not UTF-8: plain bytes
 }
 
 TEST(GetPlaceFromGedcom, CoordinatesBelowThePlaceLine) {
   struct Case {
     std::vector<std::string_view> lines;
-    TPlace expected;
+    Place expected;
   };
   const std::vector<Case> cases = {
       {{"2 PLAC Berlin", "3 MAP", "4 LATI N52.5166", "4 LONG E13.4", "1 DEAT"}, {"Berlin", "52.5166", "13.4"}},
@@ -283,20 +283,20 @@ TEST(GetPlaceFromGedcom, CoordinatesBelowThePlaceLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines[0]);
-    TPlace p{"old", "old", "old"};
-    const TGEDCOM_Lines lines(c.lines.begin(), c.lines.end());
-    Get_Place_From_GEDCOM(lines, 0, p);
-    EXPECT_EQ(p.Name, c.expected.Name);
-    EXPECT_EQ(p.Latitude, c.expected.Latitude);
-    EXPECT_EQ(p.Longitude, c.expected.Longitude);
+    Place p{"old", "old", "old"};
+    const GedcomLines lines(c.lines.begin(), c.lines.end());
+    getPlaceFromGedcom(lines, 0, p);
+    EXPECT_EQ(p.name, c.expected.name);
+    EXPECT_EQ(p.latitude, c.expected.latitude);
+    EXPECT_EQ(p.longitude, c.expected.longitude);
   }
-  TPlace p;
-  const TGEDCOM_Lines open = {"2 PLAC X", "3 MAP"};
-  EXPECT_THROW(Get_Place_From_GEDCOM(open, 0, p), std::runtime_error);
+  Place p;
+  const GedcomLines open = {"2 PLAC X", "3 MAP"};
+  EXPECT_THROW(getPlaceFromGedcom(open, 0, p), std::runtime_error);
 }
 
 TEST(SplitGedcomLines, LineEnds) {
-  const std::pair<std::string_view, TGEDCOM_Lines> cases[] = {
+  const std::pair<std::string_view, GedcomLines> cases[] = {
       {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
       {"a\r\n", {"a"}},
       {"a\r\r\nb\n\nc", {"a", "", "b", "", "c"}},
@@ -304,52 +304,52 @@ TEST(SplitGedcomLines, LineEnds) {
       {"", {}},
   };
   for (const auto& [text, lines] : cases) {
-    EXPECT_EQ(Split_GEDCOM_Lines(text), lines);
-    EXPECT_EQ(Count_GEDCOM_Lines(text), lines.size());
+    EXPECT_EQ(splitGedcomLines(text), lines);
+    EXPECT_EQ(countGedcomLines(text), lines.size());
   }
 }
 
 TEST(PlacePersonList, PairsDeduplicatedAndSortedWithoutRegardToCase) {
-  TPlace_Person_List list;
-  EXPECT_TRUE(list.Add("berlin", "Zoe /X/"));
-  EXPECT_TRUE(list.Add("Berlin", "anna /Y/"));
-  EXPECT_FALSE(list.Add("BERLIN", "ANNA /y/"));
-  EXPECT_TRUE(list.Add("A=B", "Carl"));
-  EXPECT_TRUE(list.Add("Berlin", ""));
-  EXPECT_EQ(list.Count(), 4u);
+  PlacePersonList list;
+  EXPECT_TRUE(list.add("berlin", "Zoe /X/"));
+  EXPECT_TRUE(list.add("Berlin", "anna /Y/"));
+  EXPECT_FALSE(list.add("BERLIN", "ANNA /y/"));
+  EXPECT_TRUE(list.add("A=B", "Carl"));
+  EXPECT_TRUE(list.add("Berlin", ""));
+  EXPECT_EQ(list.count(), 4u);
   std::vector<std::string> items;
-  for (const auto& i : list.Items()) items.push_back(std::string(i.place) + "|" + std::string(i.person));
+  for (const auto& i : list.items()) items.push_back(std::string(i.place) + "|" + std::string(i.person));
   EXPECT_EQ(items, (std::vector<std::string>{"A=B|Carl", "Berlin|", "Berlin|anna /Y/", "berlin|Zoe /X/"}));
   // Individuals of a place: the place text exactly as stored.
-  EXPECT_EQ(list.PersonsOf("Berlin"), (std::vector<std::string_view>{"", "anna /Y/"}));
-  EXPECT_EQ(list.PersonsOf("berlin"), (std::vector<std::string_view>{"Zoe /X/"}));
-  EXPECT_EQ(list.PersonsOf("A=B"), (std::vector<std::string_view>{"Carl"}));
-  EXPECT_TRUE(list.PersonsOf("Paris").empty());
-  list.Clear();
-  EXPECT_EQ(list.Count(), 0u);
-  EXPECT_TRUE(list.Add("Berlin", "anna /Y/"));
+  EXPECT_EQ(list.personsOf("Berlin"), (std::vector<std::string_view>{"", "anna /Y/"}));
+  EXPECT_EQ(list.personsOf("berlin"), (std::vector<std::string_view>{"Zoe /X/"}));
+  EXPECT_EQ(list.personsOf("A=B"), (std::vector<std::string_view>{"Carl"}));
+  EXPECT_TRUE(list.personsOf("Paris").empty());
+  list.clear();
+  EXPECT_EQ(list.count(), 0u);
+  EXPECT_TRUE(list.add("Berlin", "anna /Y/"));
 }
 
 // Pairs added by number, checked at once or later, follow the same rules, and one added
 // later is seen by every reader and by a pair added at once after it.
 TEST(PlacePersonList, PairsByNumberAddedLaterAreDeduplicatedBeforeAnyRead) {
-  TPlace_Person_List list;
-  const std::uint32_t berlin = list.Place_Number("Berlin"), lower = list.Place_Number("berlin");
-  const std::uint32_t anna = list.Person_Number("anna /Y/"), upper = list.Person_Number("ANNA /y/");
-  list.Add_Pair_Later(berlin, anna);
-  list.Add_Pair_Later(lower, upper);  // equal but for letter case
-  EXPECT_FALSE(list.Add_Pair(lower, anna));
+  PlacePersonList list;
+  const std::uint32_t berlin = list.placeNumber("Berlin"), lower = list.placeNumber("berlin");
+  const std::uint32_t anna = list.personNumber("anna /Y/"), upper = list.personNumber("ANNA /y/");
+  list.addPairLater(berlin, anna);
+  list.addPairLater(lower, upper);  // equal but for letter case
+  EXPECT_FALSE(list.addPair(lower, anna));
   for (std::uint32_t i = 0; i < 40; ++i)  // more than are held back at once
-    list.Add_Pair_Later(list.Place_Number("P" + std::to_string(i % 20)), i % 2 ? anna : upper);
-  EXPECT_EQ(list.Count(), 21u);
-  EXPECT_EQ(list.PersonsOf("Berlin"), (std::vector<std::string_view>{"anna /Y/"}));
-  EXPECT_EQ(list.PersonsOf("P3"), (std::vector<std::string_view>{"anna /Y/"}));
-  list.Add_Pair_Later(list.Place_Number("Rom"), anna);
-  EXPECT_EQ(list.Items().back().place, "Rom");
-  list.Add_Pair_Later(list.Place_Number("Rom"), anna);
-  list.Clear();
-  EXPECT_EQ(list.Count(), 0u);
-  EXPECT_TRUE(list.Add("Rom", "anna /Y/"));
+    list.addPairLater(list.placeNumber("P" + std::to_string(i % 20)), i % 2 ? anna : upper);
+  EXPECT_EQ(list.count(), 21u);
+  EXPECT_EQ(list.personsOf("Berlin"), (std::vector<std::string_view>{"anna /Y/"}));
+  EXPECT_EQ(list.personsOf("P3"), (std::vector<std::string_view>{"anna /Y/"}));
+  list.addPairLater(list.placeNumber("Rom"), anna);
+  EXPECT_EQ(list.items().back().place, "Rom");
+  list.addPairLater(list.placeNumber("Rom"), anna);
+  list.clear();
+  EXPECT_EQ(list.count(), 0u);
+  EXPECT_TRUE(list.add("Rom", "anna /Y/"));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class TreesTest : public LoadFixture {
     table.set(*row, table.field("longitude"), std::string(lon));
   }
   void fill(bool progress = false, bool hideIndividuals = false) {
-    Fill_Place_Trees(table, &pairs, &ready, &unready, progress, &unreadyCount, &readyCount, hideIndividuals);
+    fillPlaceTrees(table, &pairs, &ready, &unready, progress, &unreadyCount, &readyCount, hideIndividuals);
   }
   static QTreeWidgetItem* find(QTreeWidget& tree, const QString& place) {
     for (int i = 0; i < tree.topLevelItemCount(); ++i)
@@ -36,7 +36,7 @@ class TreesTest : public LoadFixture {
     return nullptr;
   }
   static QStringList children(QTreeWidgetItem* item) {
-    Ensure_Place_Children(item);
+    ensurePlaceChildren(item);
     QStringList r;
     for (int i = 0; i < item->childCount(); ++i) r << item->child(i)->text(0);
     return r;
@@ -61,7 +61,7 @@ TEST(FormatIndividualName, SurnameInUpperCaseWithoutSlashes) {
       {"Open /surname", "Open SURNAME"},
       {"", ""},
   };
-  for (auto [in, out] : cases) EXPECT_EQ(Format_Individual_Name(in), out) << in;
+  for (auto [in, out] : cases) EXPECT_EQ(formatIndividualName(in), out) << in;
 }
 
 TEST_F(TreesTest, PlacesSplitByCoordinatesWithCountsAndIndividuals) {
@@ -77,7 +77,7 @@ TEST_F(TreesTest, PlacesSplitByCoordinatesWithCountsAndIndividuals) {
   EXPECT_EQ(fifth->text(1), "48.2");
   EXPECT_EQ(fifth->text(2), "-9.5");
   auto row = table.locate(table.field("GEDCOM_PLAC"), zel::Value{std::string("Fifthtown")});
-  EXPECT_EQ(fifth->data(0, Place_ID_Role).toLongLong(), table.asInt(*row, table.field("ID")));
+  EXPECT_EQ(fifth->data(0, PlaceIdRole).toLongLong(), table.asInt(*row, table.field("ID")));
 
   EXPECT_EQ(children(find(unready, "Berlin")), (QStringList{"Anna MEIER", "John SMITH"}));
   EXPECT_EQ(children(find(unready, "A=B")), QStringList{"Late NAME"});
@@ -121,24 +121,24 @@ TEST_F(TreesTest, IndividualsAreCreatedWhenThePlaceIsExpanded) {
   EXPECT_EQ(berlin->child(1)->text(0), "John SMITH");
   berlin->setExpanded(false);
   berlin->setExpanded(true);
-  Ensure_Place_Children(berlin);
-  Ensure_Place_Children(berlin->child(0));  // not a place
+  ensurePlaceChildren(berlin);
+  ensurePlaceChildren(berlin->child(0));  // not a place
   EXPECT_EQ(berlin->childCount(), 2);
   EXPECT_EQ(berlin->child(0)->childCount(), 0);
 
   // The menu's "Show occurring individuals" on a place not yet expanded.
   QTreeWidgetItem* ab = find(unready, "A=B");
-  Show_Occurring_Individuals(ab, pairs);
+  showOccurringIndividuals(ab, pairs);
   EXPECT_TRUE(ab->isExpanded());
   EXPECT_EQ(children(ab), QStringList{"Late NAME"});
 
   // The markers of the tree with coordinates are its places, not the individuals below.
   ready.topLevelItem(0)->setExpanded(true);
   ASSERT_EQ(ready.topLevelItem(0)->childCount(), 1);
-  std::vector<TResult_Point> points = Result_Points(&ready, TGM_Tree::Ready);
+  std::vector<ResultPoint> points = resultPoints(&ready, GmTree::Ready);
   ASSERT_EQ(points.size(), 1u);
-  EXPECT_EQ(points[0].Label, "Fifthtown");
-  EXPECT_EQ(points[0].Latitude, "48.2");
+  EXPECT_EQ(points[0].label, "Fifthtown");
+  EXPECT_EQ(points[0].latitude, "48.2");
 }
 
 TEST_F(TreesTest, HiddenIndividualsAreShownOnDemandOnce) {
@@ -151,12 +151,12 @@ TEST_F(TreesTest, HiddenIndividualsAreShownOnDemandOnce) {
     }
 
   QTreeWidgetItem* berlin = find(unready, "Berlin");
-  Show_Occurring_Individuals(berlin, pairs);
+  showOccurringIndividuals(berlin, pairs);
   EXPECT_EQ(children(berlin), (QStringList{"Anna MEIER", "John SMITH"}));
   EXPECT_TRUE(berlin->isExpanded());
-  Show_Occurring_Individuals(berlin, pairs);
+  showOccurringIndividuals(berlin, pairs);
   EXPECT_EQ(berlin->childCount(), 2);
-  Show_Occurring_Individuals(berlin->child(0), pairs);  // not a place
+  showOccurringIndividuals(berlin->child(0), pairs);  // not a place
   EXPECT_EQ(berlin->child(0)->childCount(), 0);
   EXPECT_EQ(find(unready, "A=B")->childCount(), 0);
 }

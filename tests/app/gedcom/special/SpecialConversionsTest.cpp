@@ -34,21 +34,21 @@ namespace fs = std::filesystem;
 namespace {
 
 // Reads a file name from an edit, as the page reads the main window's.
-TF_SpecialConversions::FileNameSource fileName(const zel::FileNameEdit& edit) {
+SpecialConversionsPage::FileNameSource fileName(const zel::FileNameEdit& edit) {
   return [&edit] { return edit.text(); };
 }
 
 
 const std::string Data = std::string(ZELVORA_TEST_DATA) + "/data/";
 
-std::map<std::string, std::string> Folder_Contents(const std::string& dir) {
+std::map<std::string, std::string> folderContents(const std::string& dir) {
   std::map<std::string, std::string> m;
   for (auto& e : fs::recursive_directory_iterator(dir))
     if (e.is_regular_file()) m[e.path().filename().string()] = zel::readFile(e.path().string());
   return m;
 }
 
-QStringList Lines_Of(const TStatus_Log_View& memo) {
+QStringList linesOf(const StatusLogView& memo) {
   return memo.toPlainText().isEmpty() ? QStringList() : memo.toPlainText().split('\n');
 }
 
@@ -75,9 +75,9 @@ TEST(ORDIToMARR, OnlyLevelOneORDITagsBecomeMARR) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(Is_ORDI_Line(c.line), c.ordi);
+    EXPECT_EQ(isOrdiLine(c.line), c.ordi);
     if (c.ordi) {
-      EXPECT_EQ(ORDI_To_MARR_Line(c.line), c.converted);
+      EXPECT_EQ(ordiToMarrLine(c.line), c.converted);
     }
   }
 }
@@ -98,9 +98,9 @@ TEST(CallNameMarking, NameLinesAreThoseWithTheirTagAndTheQuote) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(Is_Call_Name_Line(c.line, "'"), c.name);
+    EXPECT_EQ(isCallNameLine(c.line, "'"), c.name);
   }
-  EXPECT_FALSE(Is_Call_Name_Line("1 NAME 'Georg'", ""));
+  EXPECT_FALSE(isCallNameLine("1 NAME 'Georg'", ""));
 }
 
 TEST(CallNameMarking, QuotedCallNameIsEnclosedInTheCodes) {
@@ -138,25 +138,25 @@ TEST(CallNameMarking, QuotedCallNameIsEnclosedInTheCodes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(Mark_Call_Name(c.line, {"'", "[!", "!]", c.first}), c.marked);
+    EXPECT_EQ(markCallName(c.line, {"'", "[!", "!]", c.first}), c.marked);
   }
 }
 
 TEST(CallNameMarking, TheQuoteIsOneCharacter) {
   // One character of several bytes is a quote like any other.
-  EXPECT_EQ(Mark_Call_Name("1 NAME Johann \xC2\xB4Georg\xC2\xB4 /Meier/", {"\xC2\xB4", "[!", "!]", false}),
+  EXPECT_EQ(markCallName("1 NAME Johann \xC2\xB4Georg\xC2\xB4 /Meier/", {"\xC2\xB4", "[!", "!]", false}),
             "1 NAME Johann [!Georg!] /Meier/");
   // Two characters never match: the line stays as it is.
-  EXPECT_EQ(Mark_Call_Name("1 NAME Johann ''Georg'' /Meier/", {"''", "[!", "!]", true}),
+  EXPECT_EQ(markCallName("1 NAME Johann ''Georg'' /Meier/", {"''", "[!", "!]", true}),
             "1 NAME Johann ''Georg'' /Meier/");
   // A line of a Windows-1252 file gets the quote and codes in that form.
-  EXPECT_TRUE(Is_Call_Name_Line("1 NAME J\xFCrgen \xB4J\xF6rg\xB4", "\xC2\xB4"));
-  EXPECT_EQ(Mark_Call_Name("1 NAME J\xFCrgen \xB4J\xF6rg\xB4 /M\xFCller/", {"\xC2\xB4", "\xC2\xAB", "\xC2\xBB", true}),
+  EXPECT_TRUE(isCallNameLine("1 NAME J\xFCrgen \xB4J\xF6rg\xB4", "\xC2\xB4"));
+  EXPECT_EQ(markCallName("1 NAME J\xFCrgen \xB4J\xF6rg\xB4 /M\xFCller/", {"\xC2\xB4", "\xC2\xAB", "\xC2\xBB", true}),
             "1 NAME \xABJ\xF6rg\xBB J\xFCrgen /M\xFCller/");
-  EXPECT_EQ(Mark_Call_Name("1 NAME J\xFCrgen 'J\xF6rg' /M\xFCller/", {"'", "[!", "!]", false}),
+  EXPECT_EQ(markCallName("1 NAME J\xFCrgen 'J\xF6rg' /M\xFCller/", {"'", "[!", "!]", false}),
             "1 NAME J\xFCrgen [!J\xF6rg!] /M\xFCller/");
   // Other codes.
-  EXPECT_EQ(Mark_Call_Name("1 NAME Johann \"Georg\" /Meier/", {"\"", "<u>", "</u>", true}),
+  EXPECT_EQ(markCallName("1 NAME Johann \"Georg\" /Meier/", {"\"", "<u>", "</u>", true}),
             "1 NAME <u>Georg</u> Johann /Meier/");
 }
 
@@ -179,14 +179,14 @@ TEST(RTFUnderlining, CodesBecomeTheUnderliningControlWords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(Underline_RTF_Line(c.line, c.start, c.end), c.underlined);
+    EXPECT_EQ(underlineRtfLine(c.line, c.start, c.end), c.underlined);
   }
 }
 
 // ---------------------------------------------------------------------------------------
 // Runs
 
-class SpecialRun : public ::testing::Test {
+class SpecialRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(tmp.isValid());
@@ -196,29 +196,29 @@ class SpecialRun : public ::testing::Test {
     memo.appendLines(QStringLiteral("earlier run"));
   }
 
-  TConvert_Parameters Params(const std::string& source) {
-    TConvert_Parameters P;
-    P.SourceFile = dir + source;
-    P.StatusMemo = &status;
-    P.CallNameQuote = "'";
-    P.StartCode = "[!";
-    P.EndCode = "!]";
-    return P;
+  ConvertParameters params(const std::string& source) {
+    ConvertParameters p;
+    p.sourceFile = dir + source;
+    p.statusMemo = &status;
+    p.callNameQuote = "'";
+    p.startCode = "[!";
+    p.endCode = "!]";
+    return p;
   }
 
   QTemporaryDir tmp;
   std::string dir;
-  TStatus_Log_View memo;
-  TMemo_Status_Sink status{&memo};
+  StatusLogView memo;
+  MemoStatusSink status{&memo};
   zel::ScopedScriptedUi ui;
 };
 
-TEST_F(SpecialRun, ORDIToMARRWritesTheEventsAsReligiousMarriages) {
+TEST_F(SpecialRunTest, ORDIToMARRWritesTheEventsAsReligiousMarriages) {
   const std::string source = zel::readFile(dir + "progen.ged");
-  EXPECT_EQ(Convert_ORDI_To_MARR(Params("progen.ged")), Special_Done);
+  EXPECT_EQ(convertOrdiToMarr(params("progen.ged")), SpecialDone);
   EXPECT_EQ(zel::readFile(dir + "progen_MARR.ged"), zel::readFile(Data + "progen_MARR.expected"));
   EXPECT_EQ(zel::readFile(dir + "progen.ged"), source);
-  EXPECT_EQ(Lines_Of(memo), QStringList({"Start converting", "End converting", "Destination file saving ...",
+  EXPECT_EQ(linesOf(memo), QStringList({"Start converting", "End converting", "Destination file saving ...",
                                          "Destination file saved"}));
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Information);
@@ -226,15 +226,15 @@ TEST_F(SpecialRun, ORDIToMARRWritesTheEventsAsReligiousMarriages) {
 
   // A converted file holds no ORDI any more: a second run changes nothing.
   ui->messages.clear();
-  EXPECT_EQ(Convert_ORDI_To_MARR(Params("progen_MARR.ged")), Special_Done);
+  EXPECT_EQ(convertOrdiToMarr(params("progen_MARR.ged")), SpecialDone);
   EXPECT_EQ(zel::readFile(dir + "progen_MARR_MARR.ged"), zel::readFile(dir + "progen_MARR.ged"));
 }
 
-TEST_F(SpecialRun, PreparationMarksTheCallNamesAndLogsEachNameLine) {
-  EXPECT_EQ(Prepare_Call_Name_Underlining(Params("names.ged")), Special_Done);
+TEST_F(SpecialRunTest, PreparationMarksTheCallNamesAndLogsEachNameLine) {
+  EXPECT_EQ(prepareCallNameUnderlining(params("names.ged")), SpecialDone);
   EXPECT_EQ(zel::readFile(dir + "names_PreparedUnderlining.ged"),
             zel::readFile(Data + "names_PreparedUnderlining.expected"));
-  EXPECT_EQ(Lines_Of(memo), QStringList({
+  EXPECT_EQ(linesOf(memo), QStringList({
                                 "Start converting",
                                 "origin   : 1 NAME Johann 'Georg' /Meier/",
                                 "converted: 1 NAME Johann [!Georg!] /Meier/",
@@ -254,14 +254,14 @@ TEST_F(SpecialRun, PreparationMarksTheCallNamesAndLogsEachNameLine) {
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Information);
 }
 
-TEST_F(SpecialRun, UnderliningTurnsTheCodesIntoRTFControlWords) {
-  EXPECT_EQ(Underline_RTF(Params("names.rtf")), Special_Done);
+TEST_F(SpecialRunTest, UnderliningTurnsTheCodesIntoRTFControlWords) {
+  EXPECT_EQ(underlineRtf(params("names.rtf")), SpecialDone);
   EXPECT_EQ(zel::readFile(dir + "names_Underlined.rtf"), zel::readFile(Data + "names_Underlined.expected"));
-  EXPECT_EQ(Lines_Of(memo), QStringList({"Start underlining", "End underlining", "Destination file saving ...",
+  EXPECT_EQ(linesOf(memo), QStringList({"Start underlining", "End underlining", "Destination file saving ...",
                                          "Destination file saved"}));
 }
 
-TEST_F(SpecialRun, DestinationNames) {
+TEST_F(SpecialRunTest, DestinationNames) {
   fs::create_directories(dir + "Data.ged");
   fs::copy_file(Data + "progen.ged", dir + "Data.ged/Family.GED");
   fs::copy_file(Data + "progen.ged", dir + "family");
@@ -269,28 +269,28 @@ TEST_F(SpecialRun, DestinationNames) {
   zel::writeFileAtomic(dir + "chosen.ged", "old");
 
   struct Case {
-    int (*run)(const TConvert_Parameters&);
+    int (*run)(const ConvertParameters&);
     std::string source;
     std::string destination;  // "Destination file:"
     std::string written;
   } cases[] = {
       // The extension of the file name is replaced, in any letter case; folders stay.
-      {Convert_ORDI_To_MARR, "Data.ged/Family.GED", "", "Data.ged/Family_MARR.ged"},
-      {Prepare_Call_Name_Underlining, "Data.ged/Family.GED", "", "Data.ged/Family_PreparedUnderlining.ged"},
-      {Underline_RTF, "Letter.RTF", "", "Letter_Underlined.rtf"},
+      {convertOrdiToMarr, "Data.ged/Family.GED", "", "Data.ged/Family_MARR.ged"},
+      {prepareCallNameUnderlining, "Data.ged/Family.GED", "", "Data.ged/Family_PreparedUnderlining.ged"},
+      {underlineRtf, "Letter.RTF", "", "Letter_Underlined.rtf"},
       // A source without the extension never becomes its own destination.
-      {Convert_ORDI_To_MARR, "family", "", "family_MARR.ged"},
+      {convertOrdiToMarr, "family", "", "family_MARR.ged"},
       // Only the preparation takes the destination file, and only an existing one.
-      {Convert_ORDI_To_MARR, "progen.ged", "chosen.ged", "progen_MARR.ged"},
-      {Prepare_Call_Name_Underlining, "names.ged", "missing.ged", "names_PreparedUnderlining.ged"},
-      {Prepare_Call_Name_Underlining, "names.ged", "chosen.ged", "chosen.ged"},
+      {convertOrdiToMarr, "progen.ged", "chosen.ged", "progen_MARR.ged"},
+      {prepareCallNameUnderlining, "names.ged", "missing.ged", "names_PreparedUnderlining.ged"},
+      {prepareCallNameUnderlining, "names.ged", "chosen.ged", "chosen.ged"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source + " -> " + c.written);
     ui->messages.clear();
-    TConvert_Parameters P = Params(c.source);
-    if (!c.destination.empty()) P.DestinationFile = dir + c.destination;
-    EXPECT_EQ(c.run(P), Special_Done);
+    ConvertParameters p = params(c.source);
+    if (!c.destination.empty()) p.destinationFile = dir + c.destination;
+    EXPECT_EQ(c.run(p), SpecialDone);
     EXPECT_TRUE(fs::exists(dir + c.written));
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_TRUE(ui->messages[0].text.endsWith("(" + zel::toQString(dir + c.written) + ")"));
@@ -299,64 +299,64 @@ TEST_F(SpecialRun, DestinationNames) {
   EXPECT_FALSE(fs::exists(dir + "missing.ged"));
 }
 
-TEST_F(SpecialRun, RefusalsShowTheirMessageAndTouchNothing) {
-  const auto before = Folder_Contents(dir);
+TEST_F(SpecialRunTest, RefusalsShowTheirMessageAndTouchNothing) {
+  const auto before = folderContents(dir);
   struct Case {
-    int (*run)(const TConvert_Parameters&);
-    TConvert_Parameters P;
+    int (*run)(const ConvertParameters&);
+    ConvertParameters p;
     QString message;
   };
   auto with = [this](const std::string& source, auto change) {
-    TConvert_Parameters P = Params(source);
-    change(P);
-    return P;
+    ConvertParameters p = params(source);
+    change(p);
+    return p;
   };
-  auto same = [](TConvert_Parameters&) {};
+  auto same = [](ConvertParameters&) {};
   const Case cases[] = {
-      {Convert_ORDI_To_MARR, with("absent.ged", same), "GEDCOM 5.5 file not exists!"},
-      {Prepare_Call_Name_Underlining, with("absent.ged", same), "GEDCOM 5.5 file not exists!"},
-      {Underline_RTF, with("absent.rtf", same), "RTF file not exists!"},
-      {Convert_ORDI_To_MARR, with("", same), "GEDCOM 5.5 file not exists!"},
-      {Prepare_Call_Name_Underlining, with("names.ged", [](TConvert_Parameters& P) { P.CallNameQuote.clear(); }),
+      {convertOrdiToMarr, with("absent.ged", same), "GEDCOM 5.5 file not exists!"},
+      {prepareCallNameUnderlining, with("absent.ged", same), "GEDCOM 5.5 file not exists!"},
+      {underlineRtf, with("absent.rtf", same), "RTF file not exists!"},
+      {convertOrdiToMarr, with("", same), "GEDCOM 5.5 file not exists!"},
+      {prepareCallNameUnderlining, with("names.ged", [](ConvertParameters& p) { p.callNameQuote.clear(); }),
        "No call name quote defined! Please define call name quote first!"},
-      {Prepare_Call_Name_Underlining, with("names.ged", [](TConvert_Parameters& P) { P.EndCode = "[!"; }),
+      {prepareCallNameUnderlining, with("names.ged", [](ConvertParameters& p) { p.endCode = "[!"; }),
        "Start code = End code! Please use different codes!"},
-      {Underline_RTF, with("names.rtf", [](TConvert_Parameters& P) { P.EndCode = "[!"; }),
+      {underlineRtf, with("names.rtf", [](ConvertParameters& p) { p.endCode = "[!"; }),
        "Start code = End code! Please use different codes!"},
       // The named destination is the source itself.
-      {Prepare_Call_Name_Underlining,
-       with("names.ged", [this](TConvert_Parameters& P) { P.DestinationFile = dir + "./names.ged"; }),
+      {prepareCallNameUnderlining,
+       with("names.ged", [this](ConvertParameters& p) { p.destinationFile = dir + "./names.ged"; }),
        "The destination file is the source file itself! Please choose another destination file.\n\n(" +
            zel::toQString(dir + "./names.ged") + ")"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message.toStdString());
     ui->messages.clear();
-    EXPECT_EQ(c.run(c.P), Special_Refused);
+    EXPECT_EQ(c.run(c.p), SpecialRefused);
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
     EXPECT_EQ(ui->messages[0].text, c.message);
     EXPECT_EQ(memo.toPlainText(), "earlier run");
-    EXPECT_EQ(Folder_Contents(dir), before);
+    EXPECT_EQ(folderContents(dir), before);
   }
 }
 
-TEST_F(SpecialRun, EmptySourceGivesAnEmptyDestination) {
+TEST_F(SpecialRunTest, EmptySourceGivesAnEmptyDestination) {
   zel::writeFileAtomic(dir + "empty.ged", "");
-  EXPECT_EQ(Convert_ORDI_To_MARR(Params("empty.ged")), Special_Done);
+  EXPECT_EQ(convertOrdiToMarr(params("empty.ged")), SpecialDone);
   EXPECT_EQ(zel::readFile(dir + "empty_MARR.ged"), "");
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Information);
 }
 
-TEST_F(SpecialRun, FailedWriteShowsNoClosingBoxAndLeavesNothingBehind) {
+TEST_F(SpecialRunTest, FailedWriteShowsNoClosingBoxAndLeavesNothingBehind) {
   // A folder stands where the destination would go: it cannot be replaced by a file.
   fs::create_directory(dir + "names_PreparedUnderlining.ged");
-  const auto before = Folder_Contents(dir);
-  EXPECT_THROW(Prepare_Call_Name_Underlining(Params("names.ged")), std::exception);
+  const auto before = folderContents(dir);
+  EXPECT_THROW(prepareCallNameUnderlining(params("names.ged")), std::exception);
   EXPECT_TRUE(ui->messages.empty());
-  EXPECT_EQ(Lines_Of(memo).back(), "Destination file saving ...");
-  EXPECT_EQ(Folder_Contents(dir), before);  // no temporary file left
+  EXPECT_EQ(linesOf(memo).back(), "Destination file saving ...");
+  EXPECT_EQ(folderContents(dir), before);  // no temporary file left
   EXPECT_TRUE(fs::is_directory(dir + "names_PreparedUnderlining.ged"));
 }
 
@@ -381,8 +381,8 @@ class SpecialPage : public ::testing::Test {
 
 TEST_F(SpecialPage, MainWindowHoldsThePageWithItsDefaults) {
   AppContext context;
-  TF_Main w(context);
-  auto* page = zeltest::child<QWidget>(w, "ElPC_Places_TS_special")->findChild<TF_SpecialConversions*>();
+  MainWindow w(context);
+  auto* page = zeltest::child<QWidget>(w, "ElPC_Places_TS_special")->findChild<SpecialConversionsPage*>();
   ASSERT_NE(page, nullptr);
   auto* places = zeltest::child<QTabWidget>(w, "ElPC_Places");
   EXPECT_EQ(places->tabText(places->indexOf(zeltest::child<QWidget>(w, "ElPC_Places_TS_special"))), "Special conversions");
@@ -396,83 +396,83 @@ TEST_F(SpecialPage, MainWindowHoldsThePageWithItsDefaults) {
     for (QLabel* l : page->findChildren<QLabel*>()) labelled = labelled || l->buddy() == control;
     EXPECT_TRUE(labelled);
   }
-  EXPECT_EQ(page->ElEditCallNameQuote->text(), "'");
-  EXPECT_EQ(page->ElEditCallNameUnderliningStartCode->text(), "[!");
-  EXPECT_EQ(page->ElEditCallNameUnderliningEndCode->text(), "!]");
-  EXPECT_FALSE(page->ElEditCallNameUnderliningStartCode->isEnabled());
-  EXPECT_FALSE(page->ElEditCallNameUnderliningEndCode->isEnabled());
-  EXPECT_FALSE(page->ElCheckBoxCallNameUnderliningFirstPosition->isChecked());
-  EXPECT_TRUE(page->ElMemoSpecialConversionsStatus->isReadOnly());
+  EXPECT_EQ(page->editCallNameQuote->text(), "'");
+  EXPECT_EQ(page->editCallNameUnderliningStartCode->text(), "[!");
+  EXPECT_EQ(page->editCallNameUnderliningEndCode->text(), "!]");
+  EXPECT_FALSE(page->editCallNameUnderliningStartCode->isEnabled());
+  EXPECT_FALSE(page->editCallNameUnderliningEndCode->isEnabled());
+  EXPECT_FALSE(page->checkBoxCallNameUnderliningFirstPosition->isChecked());
+  EXPECT_TRUE(page->memoSpecialConversionsStatus->isReadOnly());
 
   // A double click on "Underlining start code:" enables both code edits.
   QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
                   Qt::NoModifier);
-  QApplication::sendEvent(page->ElLabel1, &dbl);
-  EXPECT_TRUE(page->ElEditCallNameUnderliningStartCode->isEnabled());
-  EXPECT_TRUE(page->ElEditCallNameUnderliningEndCode->isEnabled());
+  QApplication::sendEvent(page->label1, &dbl);
+  EXPECT_TRUE(page->editCallNameUnderliningStartCode->isEnabled());
+  EXPECT_TRUE(page->editCallNameUnderliningEndCode->isEnabled());
 
   // Closing the window stores the inputs with its settings.
   w.show();
-  page->ElEditCallNameQuote->setText("\"");
+  page->editCallNameQuote->setText("\"");
   w.close();
   EXPECT_EQ(zel::SettingsStore("Zelvora").readText("F_Main/ElEditCallNameQuote", "Text"), "\"");
 }
 
 TEST_F(SpecialPage, ButtonsRunWithTheWindowsInputs) {
   zel::FileNameEdit gedcom, destination;
-  TF_SpecialConversions page(nullptr, fileName(gedcom), fileName(destination), "F_Test");
+  SpecialConversionsPage page(nullptr, fileName(gedcom), fileName(destination), "F_Test");
   gedcom.setText(zel::toQString(dir + "names.ged"));
   destination.setText(zel::toQString(dir + "progen.ged"));  // existing: the preparation writes there
-  page.ElEditCallNameQuote->setText("'");
-  page.ElCheckBoxCallNameUnderliningFirstPosition->setChecked(true);
+  page.editCallNameQuote->setText("'");
+  page.checkBoxCallNameUnderliningFirstPosition->setChecked(true);
 
   // "Convert" ignores the destination edit.
-  page.ElGraphicButtonSpecialConversionORDIToMARRConvert->click();
+  page.graphicButtonSpecialConversionORDIToMARRConvert->click();
   EXPECT_TRUE(fs::exists(dir + "names_MARR.ged"));
   EXPECT_EQ(zel::readFile(dir + "progen.ged"), zel::readFile(Data + "progen.ged"));
 
-  page.ElGraphicButtonSpecialConversionCallNameUnderliningPrepare->click();
+  page.graphicButtonSpecialConversionCallNameUnderliningPrepare->click();
   const std::string prepared = zel::readFile(dir + "progen.ged");
   EXPECT_NE(prepared.find("1 NAME [!Georg!] Johann /Meier/\r\n"), std::string::npos);
-  EXPECT_TRUE(page.ElGraphicButtonSpecialConversionCallNameUnderliningPrepare->isEnabled());
+  EXPECT_TRUE(page.graphicButtonSpecialConversionCallNameUnderliningPrepare->isEnabled());
 
-  page.ElFileNameEditCallNameUnderliningRTF->setText(zel::toQString(dir + "names.rtf"));
-  page.ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining->click();
+  page.fileNameEditCallNameUnderliningRTF->setText(zel::toQString(dir + "names.rtf"));
+  page.graphicButtonSpecialConversionCallNameUnderliningUnderlining->click();
   EXPECT_EQ(zel::readFile(dir + "names_Underlined.rtf"), zel::readFile(Data + "names_Underlined.expected"));
   EXPECT_EQ(ui->messages.size(), 3u);
-  EXPECT_EQ(page.ElMemoSpecialConversionsStatus->toPlainText().split('\n').first(), "Start underlining");
+  EXPECT_EQ(page.memoSpecialConversionsStatus->toPlainText().split('\n').first(), "Start underlining");
 }
 
 TEST_F(SpecialPage, InputsAreStoredWithTheWindowSettings) {
   zel::FileNameEdit gedcom, destination;
   {
-    TF_SpecialConversions page(nullptr, fileName(gedcom), fileName(destination), "F_Test");
-    page.ElEditCallNameQuote->setText("\"");
-    page.ElEditCallNameUnderliningStartCode->setText("<u>");
-    page.ElEditCallNameUnderliningEndCode->setText("</u>");
-    page.ElFileNameEditCallNameUnderliningRTF->setText("/home/user/Briefe.rtf");
-    page.ElCheckBoxCallNameUnderliningFirstPosition->setChecked(true);
-    page.Save_Settings();
+    SpecialConversionsPage page(nullptr, fileName(gedcom), fileName(destination), "F_Test");
+    page.editCallNameQuote->setText("\"");
+    page.editCallNameUnderliningStartCode->setText("<u>");
+    page.editCallNameUnderliningEndCode->setText("</u>");
+    page.fileNameEditCallNameUnderliningRTF->setText("/home/user/Briefe.rtf");
+    page.checkBoxCallNameUnderliningFirstPosition->setChecked(true);
+    page.saveSettings();
   }
-  TF_SpecialConversions page(nullptr, fileName(gedcom), fileName(destination), "F_Test");
-  EXPECT_EQ(page.ElEditCallNameQuote->text(), "\"");
-  EXPECT_EQ(page.ElEditCallNameUnderliningStartCode->text(), "<u>");
-  EXPECT_EQ(page.ElEditCallNameUnderliningEndCode->text(), "</u>");
-  EXPECT_EQ(page.ElFileNameEditCallNameUnderliningRTF->text(), "/home/user/Briefe.rtf");
-  EXPECT_TRUE(page.ElCheckBoxCallNameUnderliningFirstPosition->isChecked());
-  EXPECT_FALSE(page.ElEditCallNameUnderliningStartCode->isEnabled());  // enabled only by the double click
+  SpecialConversionsPage page(nullptr, fileName(gedcom), fileName(destination), "F_Test");
+  EXPECT_EQ(page.editCallNameQuote->text(), "\"");
+  EXPECT_EQ(page.editCallNameUnderliningStartCode->text(), "<u>");
+  EXPECT_EQ(page.editCallNameUnderliningEndCode->text(), "</u>");
+  EXPECT_EQ(page.fileNameEditCallNameUnderliningRTF->text(), "/home/user/Briefe.rtf");
+  EXPECT_TRUE(page.checkBoxCallNameUnderliningFirstPosition->isChecked());
+  EXPECT_FALSE(page.editCallNameUnderliningStartCode->isEnabled());  // enabled only by the double click
 }
 
 TEST_F(SpecialPage, GermanTexts) {
   zel::FileNameEdit gedcom, destination;
-  TF_SpecialConversions page(nullptr, fileName(gedcom), fileName(destination), "F_Test");
-  ASSERT_GT(Program_Translation().setLanguage("de"), 0);
-  page.Retranslate();
-  EXPECT_EQ(page.ElGroupBoxSpecialConversionORDIToMARR->title(), "Tag ORDI in MARR konvertieren");
-  EXPECT_EQ(page.ElLabel1->text(), "Unterstreichung Startcode:");
-  page.ElFileNameEditCallNameUnderliningRTF->setText(zel::toQString(dir + "absent.rtf"));
-  page.ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining->click();
-  Program_Translation().setLanguage("en");
+  SpecialConversionsPage page(nullptr, fileName(gedcom), fileName(destination), "F_Test");
+  ASSERT_GT(programTranslation().setLanguage("de"), 0);
+  page.retranslate();
+  EXPECT_EQ(page.groupBoxSpecialConversionORDIToMARR->title(), "Tag ORDI in MARR konvertieren");
+  EXPECT_EQ(page.label1->text(), "Unterstreichung Startcode:");
+  page.fileNameEditCallNameUnderliningRTF->setText(zel::toQString(dir + "absent.rtf"));
+  page.graphicButtonSpecialConversionCallNameUnderliningUnderlining->click();
+  programTranslation().setLanguage("en");
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, "RTF-Datei existiert nicht!");
 }

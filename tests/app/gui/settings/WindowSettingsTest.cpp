@@ -56,8 +56,8 @@ class WindowSettings : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
   // A main window as after start, its start timer run.
-  std::unique_ptr<TF_Main> start() {
-    auto w = std::make_unique<TF_Main>(context_);
+  std::unique_ptr<MainWindow> start() {
+    auto w = std::make_unique<MainWindow>(context_);
     w->resize(1300, 800);  // room for the designed extents; a stored frame replaces it
     w->show();
     QElapsedTimer t;
@@ -74,48 +74,48 @@ class WindowSettings : public ::testing::Test {
 };
 
 // A control of the main window by its object name.
-template <class T>
+template <class t>
 struct Named {
   const char* name;
-  T* in(TF_Main& w) const { return zeltest::child<T>(w, name); }
+  t* in(MainWindow& w) const { return zeltest::child<t>(w, name); }
 };
 
 // One stored property of the main window: its designed value ("?" where the window's size
 // decides it), a changed one, and how to set and read it as text.
-struct Stored {
+struct StoredTest {
   const char* name;
-  std::function<QString(TF_Main&)> get;
-  std::function<void(TF_Main&, const QString&)> set;
+  std::function<QString(MainWindow&)> get;
+  std::function<void(MainWindow&, const QString&)> set;
   QString designed, changed;
 };
 
-std::vector<Stored> storedProperties() {
+std::vector<StoredTest> storedProperties() {
   auto text = [](auto member) {
-    return std::pair{std::function<QString(TF_Main&)>([member](TF_Main& w) { return member.in(w)->text(); }),
-                     std::function<void(TF_Main&, const QString&)>(
-                         [member](TF_Main& w, const QString& v) { member.in(w)->setText(v); })};
+    return std::pair{std::function<QString(MainWindow&)>([member](MainWindow& w) { return member.in(w)->text(); }),
+                     std::function<void(MainWindow&, const QString&)>(
+                         [member](MainWindow& w, const QString& v) { member.in(w)->setText(v); })};
   };
   auto flag = [](auto member) {
-    return std::pair{std::function<QString(TF_Main&)>(
-                         [member](TF_Main& w) { return QString(member.in(w)->isChecked() ? "1" : "0"); }),
-                     std::function<void(TF_Main&, const QString&)>(
-                         [member](TF_Main& w, const QString& v) { member.in(w)->setChecked(v == "1"); })};
+    return std::pair{std::function<QString(MainWindow&)>(
+                         [member](MainWindow& w) { return QString(member.in(w)->isChecked() ? "1" : "0"); }),
+                     std::function<void(MainWindow&, const QString&)>(
+                         [member](MainWindow& w, const QString& v) { member.in(w)->setChecked(v == "1"); })};
   };
   auto page = [](auto member) {
-    return std::pair{std::function<QString(TF_Main&)>(
-                         [member](TF_Main& w) { return QString::number(member.in(w)->currentIndex()); }),
-                     std::function<void(TF_Main&, const QString&)>(
-                         [member](TF_Main& w, const QString& v) { member.in(w)->setCurrentIndex(v.toInt()); })};
+    return std::pair{std::function<QString(MainWindow&)>(
+                         [member](MainWindow& w) { return QString::number(member.in(w)->currentIndex()); }),
+                     std::function<void(MainWindow&, const QString&)>(
+                         [member](MainWindow& w, const QString& v) { member.in(w)->setCurrentIndex(v.toInt()); })};
   };
   auto extent = [](auto member, bool width) {
-    return std::pair{std::function<QString(TF_Main&)>(
-                         [member, width](TF_Main& w) { return QString::number(zel::Extent(member.in(w), width)); }),
-                     std::function<void(TF_Main&, const QString&)>([member, width](TF_Main& w, const QString& v) {
-                       zel::Set_Extent(member.in(w), v.toInt(), width);
+    return std::pair{std::function<QString(MainWindow&)>(
+                         [member, width](MainWindow& w) { return QString::number(zel::extent(member.in(w), width)); }),
+                     std::function<void(MainWindow&, const QString&)>([member, width](MainWindow& w, const QString& v) {
+                       zel::setExtent(member.in(w), v.toInt(), width);
                      })};
   };
   auto row = [](const char* name, auto access, QString designed, QString changed) {
-    return Stored{name, access.first, access.second, designed, changed};
+    return StoredTest{name, access.first, access.second, designed, changed};
   };
   return {
       row("source file", text(Named<zel::FileNameEdit>{"ElFileNameEdit_55_File"}), "", "/home/u/a.ged"),
@@ -140,9 +140,9 @@ std::vector<Stored> storedProperties() {
       row("trim chars", text(Named<QLineEdit>{"ElEdit_Place_Search_Options_Trim_Chars"}), ",", ";"),
       row("replace", flag(Named<QGroupBox>{"ElGroupBox_Place_Search_Options_Replace"}), "0", "1"),
       row("replace values",
-          std::pair{std::function<QString(TF_Main&)>(
-                        [](TF_Main& w) { return zeltest::child<QPlainTextEdit>(w, "ElMemo_Place_Search_Options_Replace_Values")->toPlainText(); }),
-                    std::function<void(TF_Main&, const QString&)>([](TF_Main& w, const QString& v) {
+          std::pair{std::function<QString(MainWindow&)>(
+                        [](MainWindow& w) { return zeltest::child<QPlainTextEdit>(w, "ElMemo_Place_Search_Options_Replace_Values")->toPlainText(); }),
+                    std::function<void(MainWindow&, const QString&)>([](MainWindow& w, const QString& v) {
                       zeltest::child<QPlainTextEdit>(w, "ElMemo_Place_Search_Options_Replace_Values")->setPlainText(v);
                     })},
           ";=,", "a=b\nc=d"),
@@ -152,22 +152,22 @@ std::vector<Stored> storedProperties() {
 
 TEST_F(WindowSettings, FirstRunShowsTheDesignedValues) {
   auto w = start();
-  for (const Stored& s : storedProperties())
+  for (const StoredTest& s : storedProperties())
     if (s.designed != "?") {
       EXPECT_EQ(s.get(*w), s.designed) << s.name;
     }
-  auto* special = w->findChild<TF_SpecialConversions*>();
-  EXPECT_EQ(special->ElEditCallNameQuote->text(), "'");
-  EXPECT_EQ(special->ElEditCallNameUnderliningStartCode->text(), "[!");
-  EXPECT_EQ(special->ElEditCallNameUnderliningEndCode->text(), "!]");
-  EXPECT_FALSE(special->ElCheckBoxCallNameUnderliningFirstPosition->isChecked());
+  auto* special = w->findChild<SpecialConversionsPage*>();
+  EXPECT_EQ(special->editCallNameQuote->text(), "'");
+  EXPECT_EQ(special->editCallNameUnderliningStartCode->text(), "[!");
+  EXPECT_EQ(special->editCallNameUnderliningEndCode->text(), "!]");
+  EXPECT_FALSE(special->checkBoxCallNameUnderliningFirstPosition->isChecked());
 }
 
 TEST_F(WindowSettings, MainWindowValuesComeBackAfterARestart) {
   {
     auto w = start();
-    for (const Stored& s : storedProperties()) s.set(*w, s.changed);
-    w->findChild<TTNG_Pages*>()->ElEdit_TNG_SQL_Password->setText("tng-sql-pw");
+    for (const StoredTest& s : storedProperties()) s.set(*w, s.changed);
+    w->findChild<TngPages*>()->editTngSqlPassword->setText("tng-sql-pw");
     w->setGeometry(30, 40, 900, 650);
     w->close();
   }
@@ -183,8 +183,8 @@ TEST_F(WindowSettings, MainWindowValuesComeBackAfterARestart) {
   }
 
   auto w = start();
-  for (const Stored& s : storedProperties()) EXPECT_EQ(s.get(*w), s.changed) << s.name;
-  EXPECT_EQ(w->findChild<TTNG_Pages*>()->ElEdit_TNG_SQL_Password->text(), "tng-sql-pw");
+  for (const StoredTest& s : storedProperties()) EXPECT_EQ(s.get(*w), s.changed) << s.name;
+  EXPECT_EQ(w->findChild<TngPages*>()->editTngSqlPassword->text(), "tng-sql-pw");
   EXPECT_EQ(w->geometry(), QRect(30, 40, 900, 650));
 }
 
@@ -195,7 +195,7 @@ TEST_F(WindowSettings, ClosingAWindowThatWasNeverShownStoresNothing) {
     store.commit();
   }
   {
-    TF_Main w(context_);
+    MainWindow w(context_);
     w.close();
   }
   EXPECT_EQ(zel::SettingsStore("Zelvora").readText("F_Main/ElFileNameEdit_55_File", "Text"), "/kept.ged");
@@ -205,7 +205,7 @@ TEST_F(WindowSettings, ColumnWidthsAreWrittenOnCloseAndRestoredAtStart) {
   {
     auto w = start();
     zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Ready")->setColumnWidth(1, 77);
-    zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults")->setColumnWidth(Col_Region, 111);
+    zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults")->setColumnWidth(ColRegion, 111);
     w->close();
   }
   for (const char* tree :
@@ -216,7 +216,7 @@ TEST_F(WindowSettings, ColumnWidthsAreWrittenOnCloseAndRestoredAtStart) {
 
   auto w = start();
   EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Ready")->columnWidth(1), 77);
-  EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults")->columnWidth(Col_Region), 111);
+  EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults")->columnWidth(ColRegion), 111);
 }
 
 TEST_F(WindowSettings, WidthFilesThatAreShortOrDamaged) {
@@ -225,7 +225,7 @@ TEST_F(WindowSettings, WidthFilesThatAreShortOrDamaged) {
     std::string results;  // file of the results tree
     int searchresult, latitude;
   };
-  // Designed: Col_Searchresult 160, Col_Latitude 70.
+  // Designed: ColSearchresult 160, ColLatitude 70.
   const Case cases[] = {
       {"names only some sections", "4=55\r\n99=10\r\n", 160, 55},
       {"not a number", "0=200\r\n4=abc\r\n", 160, 70},
@@ -236,8 +236,8 @@ TEST_F(WindowSettings, WidthFilesThatAreShortOrDamaged) {
     zel::writeFileAtomic(context_.folders.data + "ElXTree_Place_Search_Searchresults.dat", c.results);
     zel::writeFileAtomic(context_.folders.data + "ElXTree_Place_Search_Ready.dat", "1=66\r\n");
     auto w = start();
-    EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults")->columnWidth(Col_Searchresult), c.searchresult) << c.name;
-    EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults")->columnWidth(Col_Latitude), c.latitude) << c.name;
+    EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults")->columnWidth(ColSearchresult), c.searchresult) << c.name;
+    EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults")->columnWidth(ColLatitude), c.latitude) << c.name;
     EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Ready")->columnWidth(1), 66) << c.name;  // later trees still restored
     w->hide();
     w.reset();
@@ -255,28 +255,28 @@ TEST_F(WindowSettings, ALayoutPresetNeedsTheRightButtonWithExactlyShiftAndCtrl) 
   for (Case c : {Case{Qt::LeftButton, shiftCtrl}, Case{Qt::RightButton, shiftCtrl | Qt::AltModifier},
                  Case{Qt::RightButton, Qt::ShiftModifier}, Case{Qt::RightButton, Qt::NoModifier}}) {
     press(zeltest::child<QLabel>(*w, "ElL_Inputfile"), c.button, c.mods);
-    EXPECT_EQ(r->columnWidth(Col_Searchresult), 160);
-    EXPECT_FALSE(r->isColumnHidden(Col_Latitude));
+    EXPECT_EQ(r->columnWidth(ColSearchresult), 160);
+    EXPECT_FALSE(r->isColumnHidden(ColLatitude));
   }
 
   press(zeltest::child<QLabel>(*w, "ElL_Inputfile"), Qt::RightButton, shiftCtrl);
-  EXPECT_EQ(r->columnWidth(Col_Searchresult), 180);
-  EXPECT_EQ(r->columnWidth(Col_Number), 20);
-  EXPECT_TRUE(r->isColumnHidden(Col_Latitude));
-  EXPECT_TRUE(r->isColumnHidden(Col_Longitude));
-  EXPECT_EQ(zel::Extent(r, true), 400);
+  EXPECT_EQ(r->columnWidth(ColSearchresult), 180);
+  EXPECT_EQ(r->columnWidth(ColNumber), 20);
+  EXPECT_TRUE(r->isColumnHidden(ColLatitude));
+  EXPECT_TRUE(r->isColumnHidden(ColLongitude));
+  EXPECT_EQ(zel::extent(r, true), 400);
   EXPECT_EQ(w->width(), 1000);
 
   press(zeltest::child<QLabel>(*w, "ElL_Destination_file"), Qt::RightButton, shiftCtrl);
-  EXPECT_EQ(r->columnWidth(Col_Searchresult), 290);
-  EXPECT_FALSE(r->isColumnHidden(Col_Latitude));
-  EXPECT_EQ(r->columnWidth(Col_Latitude), 50);
-  EXPECT_EQ(r->columnWidth(Col_Longitude), 50);
-  EXPECT_EQ(zel::Extent(r, true), 600);
+  EXPECT_EQ(r->columnWidth(ColSearchresult), 290);
+  EXPECT_FALSE(r->isColumnHidden(ColLatitude));
+  EXPECT_EQ(r->columnWidth(ColLatitude), 50);
+  EXPECT_EQ(r->columnWidth(ColLongitude), 50);
+  EXPECT_EQ(zel::extent(r, true), 600);
 
   // The label of the page "Special conversions" carries the narrow preset too.
-  press(w->findChild<TF_SpecialConversions*>()->ElLabelCallNameUnderliningRTF, Qt::RightButton, shiftCtrl);
-  EXPECT_EQ(r->columnWidth(Col_Searchresult), 180);
+  press(w->findChild<SpecialConversionsPage*>()->labelCallNameUnderliningRTF, Qt::RightButton, shiftCtrl);
+  EXPECT_EQ(r->columnWidth(ColSearchresult), 180);
 }
 
 TEST_F(WindowSettings, ColumnsHiddenByTheNarrowPresetStayHiddenAfterARestart) {
@@ -289,51 +289,51 @@ TEST_F(WindowSettings, ColumnsHiddenByTheNarrowPresetStayHiddenAfterARestart) {
   {
     auto w = start();
     QTreeWidget* r = zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults");
-    EXPECT_TRUE(r->isColumnHidden(Col_Latitude));
-    EXPECT_TRUE(r->isColumnHidden(Col_Longitude));
-    EXPECT_FALSE(r->isColumnHidden(Col_Region));
-    EXPECT_EQ(r->columnWidth(Col_Searchresult), 180);
+    EXPECT_TRUE(r->isColumnHidden(ColLatitude));
+    EXPECT_TRUE(r->isColumnHidden(ColLongitude));
+    EXPECT_FALSE(r->isColumnHidden(ColRegion));
+    EXPECT_EQ(r->columnWidth(ColSearchresult), 180);
     press(zeltest::child<QLabel>(*w, "ElL_Destination_file"), Qt::RightButton, shiftCtrl);  // wide
     w->close();
   }
   auto w = start();
   QTreeWidget* r = zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults");
-  EXPECT_FALSE(r->isColumnHidden(Col_Latitude));
-  EXPECT_EQ(r->columnWidth(Col_Latitude), 50);
+  EXPECT_FALSE(r->isColumnHidden(ColLatitude));
+  EXPECT_EQ(r->columnWidth(ColLatitude), 50);
 }
 
 TEST_F(WindowSettings, DialogsKeepTheirOwnValues) {
   QTreeWidget ready, unready;
   {
-    TF_Load load(nullptr, context_, QString(), &ready, &unready);
+    LoadDialog load(nullptr, context_, QString(), &ready, &unready);
     load.show();
-    EXPECT_FALSE(load.ElCheckBox_Only_load_places->isChecked());
-    load.ElCheckBox_Only_load_places->setChecked(true);
+    EXPECT_FALSE(load.checkBoxOnlyLoadPlaces->isChecked());
+    load.checkBoxOnlyLoadPlaces->setChecked(true);
     load.hide();
-    TF_Load_TNG_SQL l(nullptr, context_, &ready, &unready);
+    LoadTngSqlDialog l(nullptr, context_, &ready, &unready);
     l.show();
-    l.ElEdit_TNG_SQL_Host->setText("load-host");
-    l.ElEdit_TNG_SQL_Password->setText("load-pw");
+    l.editTngSqlHost->setText("load-host");
+    l.editTngSqlPassword->setText("load-pw");
     l.hide();
-    TF_Save_TNG_SQL s(nullptr, context_.dataModule.T_GEDCOM_Places);
+    SaveTngSqlDialog s(nullptr, context_.dataModule.gedcomPlaces);
     s.show();
-    s.ElEdit_TNG_SQL_Host->setText("save-host");
-    s.ElEdit_TNG_SQL_Tree->setText("tree2");
+    s.editTngSqlHost->setText("save-host");
+    s.editTngSqlTree->setText("tree2");
     s.hide();
   }
   EXPECT_EQ(zel::readFile(zel::SettingsStore::fileFor("Zelvora")).find("load-pw"), std::string::npos);
-  TF_Load load(nullptr, context_, QString(), &ready, &unready);
+  LoadDialog load(nullptr, context_, QString(), &ready, &unready);
   load.show();
-  EXPECT_TRUE(load.ElCheckBox_Only_load_places->isChecked());
-  EXPECT_FALSE(load.ElCheckBox_Disable_showing_occurring_individuals->isChecked());
-  TF_Load_TNG_SQL l(nullptr, context_, &ready, &unready);
-  EXPECT_EQ(l.ElEdit_TNG_SQL_Host->text(), "load-host");
-  EXPECT_EQ(l.ElEdit_TNG_SQL_Password->text(), "load-pw");
-  EXPECT_EQ(l.ElEdit_TNG_SQL_Tree->text(), "");
-  TF_Save_TNG_SQL s(nullptr, context_.dataModule.T_GEDCOM_Places);
-  EXPECT_EQ(s.ElEdit_TNG_SQL_Host->text(), "save-host");
-  EXPECT_EQ(s.ElEdit_TNG_SQL_Password->text(), "");
-  EXPECT_EQ(s.ElEdit_TNG_SQL_Tree->text(), "tree2");
+  EXPECT_TRUE(load.checkBoxOnlyLoadPlaces->isChecked());
+  EXPECT_FALSE(load.checkBoxDisableShowingOccurringIndividuals->isChecked());
+  LoadTngSqlDialog l(nullptr, context_, &ready, &unready);
+  EXPECT_EQ(l.editTngSqlHost->text(), "load-host");
+  EXPECT_EQ(l.editTngSqlPassword->text(), "load-pw");
+  EXPECT_EQ(l.editTngSqlTree->text(), "");
+  SaveTngSqlDialog s(nullptr, context_.dataModule.gedcomPlaces);
+  EXPECT_EQ(s.editTngSqlHost->text(), "save-host");
+  EXPECT_EQ(s.editTngSqlPassword->text(), "");
+  EXPECT_EQ(s.editTngSqlTree->text(), "tree2");
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(InstalledFolders, AnInstalledProgramWritesBelowTheUserDataFolderOnly) {
   const auto before = listing(prefix);
 
   auto context = std::make_unique<AppContext>();
-  Init_Application(*context, (prefix / "bin").string());
+  initApplication(*context, (prefix / "bin").string());
   const AppFolders f = context->folders;
   EXPECT_EQ(f.program, (prefix / "bin").string() + "/");
   for (auto [folder, sub] : {std::pair{&f.data, "data/"}, {&f.kml, "kml/"}, {&f.xml, "xml/"},
@@ -113,16 +113,16 @@ TEST_F(InstalledFolders, AnInstalledProgramWritesBelowTheUserDataFolderOnly) {
   zel::writeFileAtomic((share / "gm" / "map.htm").string(), "<html>page 2</html>");
   zel::writeFileAtomic(f.data + "GE_Styles_User.ini", "[Mine]\r\nIconStyle_scale=2\r\n");
   context = std::make_unique<AppContext>();
-  Init_Application(*context, (prefix / "bin").string());
+  initApplication(*context, (prefix / "bin").string());
   EXPECT_EQ(zel::readFile(f.gm + "map.htm"), "<html>page 2</html>");
   EXPECT_EQ(zel::readFile(f.data + "GE_Styles_User.ini"), "[Mine]\r\nIconStyle_scale=2\r\n");
 }
 
 TEST(QtCatalogue, StandardButtonsFollowTheLanguage) {
   // Qt's own texts (message box buttons, file dialogs) come from its catalogue "qtbase".
-  Program_Translation().setLanguage("de");
+  programTranslation().setLanguage("de");
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Ja");
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&No"), "&Nein");
-  Program_Translation().setLanguage("en");
+  programTranslation().setLanguage("en");
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Yes");
 }

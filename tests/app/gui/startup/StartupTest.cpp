@@ -39,16 +39,16 @@ class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("XDG_CONFIG_HOME", (config_.path() / "xdg").c_str(), 1);
-    Program_Translation().setLanguage("en");
+    programTranslation().setLanguage("en");
   }
-  void TearDown() override { Program_Translation().setLanguage("en"); }
+  void TearDown() override { programTranslation().setLanguage("en"); }
   // A main window as the program shows it after start.
-  std::unique_ptr<TF_Main> showWindow() {
-    auto w = std::make_unique<TF_Main>(context_);
+  std::unique_ptr<MainWindow> showWindow() {
+    auto w = std::make_unique<MainWindow>(context_);
     w->show();
     return w;
   }
-  static std::vector<QTabWidget*> pageControls(TF_Main& w) {
+  static std::vector<QTabWidget*> pageControls(MainWindow& w) {
     return {zeltest::child<QTabWidget>(w, "ElPC_Places"), zeltest::child<QTabWidget>(w, "ElPC_Place_Search"), zeltest::child<QTabWidget>(w, "ElPageControl_TNG"), zeltest::child<QTabWidget>(w, "ElPageControl_TNG_To_Format_Mode"),
             zeltest::child<QTabWidget>(w, "ElPageControl_TNG_To_TNG_Mode")};
   }
@@ -95,14 +95,14 @@ TEST_F(StartupTest, LanguageFromTheCommandLine) {
       {{"zelvora", "de", "en"}, "de", "Ortssuche"},    // only the first argument counts
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Set_Start_Language(c.arguments), c.code);
-    TF_Main w(context_);
+    EXPECT_EQ(setStartLanguage(c.arguments), c.code);
+    MainWindow w(context_);
     EXPECT_EQ(zeltest::child<QTabWidget>(w, "ElPC_Places")->tabText(0), c.placeSearch) << c.code;
   }
   // Without an argument the system language stays.
   std::string system = zel::Translation::systemLanguage();
-  EXPECT_EQ(Set_Start_Language({"zelvora"}), system);
-  TF_Main w(context_);
+  EXPECT_EQ(setStartLanguage({"zelvora"}), system);
+  MainWindow w(context_);
   EXPECT_EQ(zeltest::child<QTabWidget>(w, "ElPC_Places")->tabText(0), system.rfind("de", 0) == 0 ? "Ortssuche" : "Place search");
 }
 
@@ -139,7 +139,7 @@ TEST_F(StartupTest, ChosenPagesComeBackInTheNextWindow) {
   auto controls = pageControls(*w);
   for (std::size_t i = 0; i < controls.size(); ++i) {
     EXPECT_EQ(controls[i]->currentIndex(), chosen[i]) << controls[i]->objectName().toStdString();
-    EXPECT_EQ(TF_Main::Tag(controls[i]), chosen[i]);
+    EXPECT_EQ(MainWindow::pageTag(controls[i]), chosen[i]);
   }
 }
 
@@ -161,7 +161,7 @@ TEST_F(StartupTest, StoredPageOutsideThePagesShowsTheFirst) {
 TEST_F(StartupTest, StartCreatesTheDataFoldersBelowTheProgramFolder) {
   zeltest::TempDir program{"zel-startup-"};
   fs::create_directories(program.path() / "images");  // one present already
-  Init_Application(context_, program.path().string());
+  initApplication(context_, program.path().string());
   const AppFolders& f = context_.folders;
   EXPECT_EQ(f.program, program.path().string() + "/");
   const std::pair<const std::string*, const char*> folders[] = {
@@ -172,9 +172,9 @@ TEST_F(StartupTest, StartCreatesTheDataFoldersBelowTheProgramFolder) {
     EXPECT_TRUE(fs::is_directory(*folder)) << *folder;
   }
   // The place tables were upgraded and opened from (new) files in the data folder.
-  EXPECT_TRUE(context_.dataModule.T_GEDCOM_Places.fieldIndex("GOVid") >= 0);
+  EXPECT_TRUE(context_.dataModule.gedcomPlaces.fieldIndex("GOVid") >= 0);
   EXPECT_TRUE(fs::exists(f.data + "T_GEDCOM_Places.txt"));
-  EXPECT_EQ(context_.placePersons.Count(), 0u);
+  EXPECT_EQ(context_.placePersons.count(), 0u);
   EXPECT_TRUE(context_.mapList.empty());
 }
 
@@ -193,7 +193,7 @@ TEST_F(StartupTest, ADamagedTableFileIsNamedInTheStartupError) {
            "\"ID\",\"GEDCOM_PLAC\",\"geonameid\",\r\n\"1\",\"Berlin\",\"abc\",\r\n";
   }
   try {
-    Init_Application(context_, program.path().string());
+    initApplication(context_, program.path().string());
     FAIL() << "a damaged table file was read";
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
@@ -207,14 +207,14 @@ TEST_F(StartupTest, LanguageSwitchChangesTreeHeadersAndKeepsTheItems) {
   auto* db = new QTreeWidgetItem(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults"), QStringList{"GOV"});
   new QTreeWidgetItem(db, QStringList{"Hamburg"});
   QTreeWidgetItem* results = zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults")->headerItem();
-  EXPECT_EQ(results->text(Col_Searchresult), "Searchresults");
+  EXPECT_EQ(results->text(ColSearchresult), "Searchresults");
 
   zeltest::child<QAction>(*w, "ElMainMenu_MI_Language_MI_German")->trigger();
   EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Unready")->headerItem()->text(0), "Orte ohne Koordinaten");
   EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Ready")->headerItem()->text(0), "Orte mit Koordinaten");
-  EXPECT_EQ(results->text(Col_Searchresult), "Suchergebnisse");
-  EXPECT_EQ(results->text(Col_Longitude), "Länge");
-  EXPECT_EQ(results->text(Col_GOV_id), "GOV_id");
+  EXPECT_EQ(results->text(ColSearchresult), "Suchergebnisse");
+  EXPECT_EQ(results->text(ColLongitude), "Länge");
+  EXPECT_EQ(results->text(ColGovId), "GOV_id");
   EXPECT_EQ(zeltest::child<QTabWidget>(*w, "ElPC_Places")->tabText(0), "Ortssuche");
   EXPECT_EQ(zeltest::child<QAction>(*w, "ElMainMenu_MI_Help_MI_Check_Update_On_Start")->text(), "Beim Start auf Update prüfen");
   EXPECT_TRUE(zeltest::child<QAction>(*w, "ElMainMenu_MI_Language_MI_German")->isChecked());
@@ -224,7 +224,7 @@ TEST_F(StartupTest, LanguageSwitchChangesTreeHeadersAndKeepsTheItems) {
 
   zeltest::child<QAction>(*w, "ElMainMenu_MI_Language_MI_English")->trigger();
   EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Unready")->headerItem()->text(0), "Places without coordinates");
-  EXPECT_EQ(results->text(Col_Latitude), "Latitude");
+  EXPECT_EQ(results->text(ColLatitude), "Latitude");
   EXPECT_TRUE(zeltest::child<QAction>(*w, "ElMainMenu_MI_Language_MI_English")->isChecked());
   EXPECT_FALSE(zeltest::child<QAction>(*w, "ElMainMenu_MI_Language_MI_German")->isChecked());
   EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Unready")->topLevelItemCount(), 1);
@@ -232,8 +232,8 @@ TEST_F(StartupTest, LanguageSwitchChangesTreeHeadersAndKeepsTheItems) {
 }
 
 TEST_F(StartupTest, WindowFrameHasItsNamedControlsWithLabelsAsBuddies) {
-  TF_Main w(context_);
-  EXPECT_EQ(zeltest::child<QTreeWidget>(w, "ElXTree_Place_Search_Searchresults")->columnCount(), Result_Column_Count);
+  MainWindow w(context_);
+  EXPECT_EQ(zeltest::child<QTreeWidget>(w, "ElXTree_Place_Search_Searchresults")->columnCount(), ResultColumnCount);
   EXPECT_EQ(zeltest::child<QTreeWidget>(w, "ElXTree_Place_Search_Unready")->columnCount(), 1);
   ASSERT_EQ(zeltest::child<QToolButton>(w, "ElGraphicButton_Place_Search_Load")->menu(), zeltest::child<QMenu>(w, "ElPM_Place_Search_Load"));
   EXPECT_EQ(zeltest::child<QMenu>(w, "ElPM_Place_Search_Load")->actions().size(), 2);

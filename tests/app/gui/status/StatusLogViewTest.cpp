@@ -15,14 +15,14 @@
 
 namespace {
 
-void Click(TStatus_Log_View& view, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+void click(StatusLogView& view, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   const int y = (row - view.verticalScrollBar()->value()) * view.fontMetrics().lineSpacing() + 2;
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, y), view.viewport()->mapToGlobal(QPointF(10, y)),
                     Qt::LeftButton, Qt::LeftButton, modifiers);
   QApplication::sendEvent(view.viewport(), &press);
 }
 
-void Key(TStatus_Log_View& view, int key, Qt::KeyboardModifiers modifiers) {
+void key(StatusLogView& view, int key, Qt::KeyboardModifiers modifiers) {
   QKeyEvent e(QEvent::KeyPress, key, modifiers);
   QApplication::sendEvent(&view, &e);
 }
@@ -45,27 +45,27 @@ TEST(StatusLogView, LinesComeBackAsAppended) {
   for (const Case& c : cases)
     for (const bool utf8 : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (utf8 ? " (UTF-8)" : ""));
-      TStatus_Log_View view;
-      TMemo_Status_Sink sink(&view);
+      StatusLogView view;
+      MemoStatusSink sink(&view);
       QStringList expected;
       for (const QString& text : c.appends) {
         if (utf8) {
           const QByteArray bytes = text.toUtf8();
-          sink.Add_Lines_Utf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+          sink.addLinesUtf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         } else {
-          sink.Add_Line(text);
+          sink.addLine(text);
         }
         expected += text.split('\n');
       }
       ASSERT_EQ(view.lineCount(), expected.size());
       for (int i = 0; i < expected.size(); ++i) EXPECT_EQ(view.line(i), expected[i]) << i;
       EXPECT_EQ(view.toPlainText(), expected.join('\n'));
-      sink.Clear();
+      sink.clear();
       EXPECT_EQ(view.lineCount(), 0);
       EXPECT_TRUE(view.toPlainText().isEmpty());
     }
   // Many lines fill several blocks; every one is found again.
-  TStatus_Log_View view;
+  StatusLogView view;
   QString batch;
   for (int i = 0; i < 200000; ++i) batch += QStringLiteral("> Place number %1, Kreis Süd\n").arg(i);
   batch.chop(1);
@@ -76,32 +76,32 @@ TEST(StatusLogView, LinesComeBackAsAppended) {
 }
 
 TEST(StatusLogView, SelectsAndCopiesWholeLines) {
-  TStatus_Log_View view;
+  StatusLogView view;
   view.resize(300, 10 * view.fontMetrics().lineSpacing() + 20);
   view.show();
   for (int i = 0; i < 50; ++i) view.appendLines(QStringLiteral("line %1").arg(i));
   view.verticalScrollBar()->setValue(20);
 
-  Click(view, 22);
-  Click(view, 25, Qt::ShiftModifier);
+  click(view, 22);
+  click(view, 25, Qt::ShiftModifier);
   EXPECT_EQ(view.selectionFirst(), 22);
   EXPECT_EQ(view.selectionLast(), 25);
-  Key(view, Qt::Key_Up, Qt::ShiftModifier);
-  Key(view, Qt::Key_C, Qt::ControlModifier);
+  key(view, Qt::Key_Up, Qt::ShiftModifier);
+  key(view, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QApplication::clipboard()->text(), "line 22\nline 23\nline 24");
 
-  Click(view, 21);  // a plain click starts a new selection
-  Key(view, Qt::Key_C, Qt::ControlModifier);
+  click(view, 21);  // a plain click starts a new selection
+  key(view, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QApplication::clipboard()->text(), "line 21");
 
-  Key(view, Qt::Key_A, Qt::ControlModifier);
+  key(view, Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(view.selectedText().split('\n').size(), 50);
   view.clear();
   EXPECT_EQ(view.selectionFirst(), -1);
 }
 
 TEST(StatusLogView, FollowsTheEndOnlyWhileShowingIt) {
-  TStatus_Log_View view;
+  StatusLogView view;
   view.resize(300, 10 * view.fontMetrics().lineSpacing() + 20);
   view.show();
   QScrollBar* bar = view.verticalScrollBar();

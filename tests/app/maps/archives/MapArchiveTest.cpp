@@ -16,7 +16,7 @@ using zel::MemTable;
 
 namespace {
 
-const std::string kData = std::string(ZELVORA_TEST_DATA) + "/data/";
+const std::string KData = std::string(ZELVORA_TEST_DATA) + "/data/";
 
 zel::CsvFormat indexFormat() {
   zel::CsvFormat f;
@@ -33,7 +33,7 @@ std::vector<std::string> ids(const MemTable& t, const std::vector<std::size_t>& 
 // A copy of the fixture folder that a test may change.
 class TempData {
  public:
-  TempData() { fs::copy(kData, dir_, fs::copy_options::recursive); }
+  TempData() { fs::copy(KData, dir_, fs::copy_options::recursive); }
   std::string folder() const { return temp_.folder(); }
   void write(const std::string& rel, const std::string& content) const {
     std::ofstream(dir_ / rel, std::ios::binary) << content;
@@ -47,17 +47,17 @@ class TempData {
 struct Loaded {
   MemTable archives{"T_Maps_Archives"};
   MemTable index{"T_Maps_Archives_Index"};
-  TMaps_Archives_Load_Report report;
+  MapsArchivesLoadReport report;
   explicit Loaded(const std::string& folder)
-      : report(Load_Maps_Archives_From(archives, zel::CsvFormat{}, index, indexFormat(), folder)) {}
+      : report(loadMapsArchivesFrom(archives, zel::CsvFormat{}, index, indexFormat(), folder)) {}
 };
 
 TEST(MapArchiveLoad, FixtureFolder) {
-  Loaded l(kData);
+  Loaded l(KData);
   EXPECT_TRUE(l.report.archiveListFound);
   EXPECT_TRUE(l.report.problems.empty());
   // The index files in sorted order; the "0.001" in the subfolder is left out.
-  EXPECT_EQ(l.report.indexFiles, (std::vector<std::string>{kData + "3.001", kData + "sub/7.001"}));
+  EXPECT_EQ(l.report.indexFiles, (std::vector<std::string>{KData + "3.001", KData + "sub/7.001"}));
 
   // Rows of the second file follow those of the first; the file's own definitions were skipped.
   EXPECT_EQ(l.index.fieldCount(), 21);
@@ -77,17 +77,17 @@ TEST(MapArchiveLoad, FixtureFolder) {
 }
 
 TEST(MapArchiveLoad, SheetBelongsToItsArchive) {
-  Loaded l(kData);
-  EXPECT_EQ(Archive_Of_Sheet(300017), 3);
-  EXPECT_EQ(Archive_Of_Sheet(399999), 3);
-  EXPECT_EQ(Archive_Of_Sheet(400000), 4);
-  auto row = Archive_Row_Of_Sheet(l.archives, 300017);
+  Loaded l(KData);
+  EXPECT_EQ(archiveOfSheet(300017), 3);
+  EXPECT_EQ(archiveOfSheet(399999), 3);
+  EXPECT_EQ(archiveOfSheet(400000), 4);
+  auto row = archiveRowOfSheet(l.archives, 300017);
   ASSERT_TRUE(row.has_value());
   EXPECT_EQ(l.archives.asString(*row, l.archives.field("Downloadpath")), "http://maps.example/3/img/");
-  row = Archive_Row_Of_Sheet(l.archives, 700001);
+  row = archiveRowOfSheet(l.archives, 700001);
   ASSERT_TRUE(row.has_value());
   EXPECT_EQ(l.archives.asString(*row, l.archives.field("Short_Description")), "CM");
-  EXPECT_FALSE(Archive_Row_Of_Sheet(l.archives, 500001).has_value());
+  EXPECT_FALSE(archiveRowOfSheet(l.archives, 500001).has_value());
 }
 
 TEST(MapArchiveLoad, MissingArchiveListLeavesItEmpty) {
@@ -97,7 +97,7 @@ TEST(MapArchiveLoad, MissingArchiveListLeavesItEmpty) {
   EXPECT_FALSE(l.report.archiveListFound);
   EXPECT_TRUE(l.report.problems.empty());
   EXPECT_EQ(l.archives.recordCount(), 0u);
-  EXPECT_FALSE(Archive_Row_Of_Sheet(l.archives, 300017).has_value());
+  EXPECT_FALSE(archiveRowOfSheet(l.archives, 300017).has_value());
   EXPECT_EQ(l.index.recordCount(), 4u);
 }
 
@@ -117,8 +117,8 @@ TEST(MapArchiveLoad, UnreadableFilesAreNamedAndTheOthersLoad) {
 }
 
 TEST(MapArchiveLoad, ReloadReplacesEarlierContents) {
-  Loaded l(kData);
-  auto again = Load_Maps_Archives_From(l.archives, zel::CsvFormat{}, l.index, indexFormat(), kData);
+  Loaded l(KData);
+  auto again = loadMapsArchivesFrom(l.archives, zel::CsvFormat{}, l.index, indexFormat(), KData);
   EXPECT_TRUE(again.problems.empty());
   EXPECT_EQ(l.index.recordCount(), 4u);
   EXPECT_EQ(l.archives.recordCount(), 2u);
@@ -127,9 +127,9 @@ TEST(MapArchiveLoad, ReloadReplacesEarlierContents) {
 // Sheet A: lat 50..51, lon 10..11 (archive 3). Sheet Q: lat 51..52, lon 11..12 (archive 3).
 // Cadastre 1: lat 50.5..51.5, lon 10.5..11.5 (archive 7). Sheet 300002 has no corners.
 TEST(MapArchiveLookup, PositionsAroundTheFixtureSheets) {
-  Loaded l(kData);
-  TMap_Sheet_Finder finder;
-  finder.Build(l.index);
+  Loaded l(KData);
+  MapSheetFinder finder;
+  finder.build(l.index);
   const double below10 = std::nextafter(10.0, 0.0), below50 = std::nextafter(50.0, 0.0);
   const double above51 = std::nextafter(51.0, 90.0), above12 = std::nextafter(12.0, 90.0);
   using V = std::vector<std::string>;
@@ -156,22 +156,22 @@ TEST(MapArchiveLookup, PositionsAroundTheFixtureSheets) {
       {"not a number", NAN, 50.2, {}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ids(l.index, finder.Rows_At(c.lon, c.lat)), c.expected) << c.what;
-    EXPECT_EQ(ids(l.index, Scan_Maps_For_Position(l.index, c.lon, c.lat)), c.expected) << c.what << " (scan)";
+    EXPECT_EQ(ids(l.index, finder.rowsAt(c.lon, c.lat)), c.expected) << c.what;
+    EXPECT_EQ(ids(l.index, scanMapsForPosition(l.index, c.lon, c.lat)), c.expected) << c.what << " (scan)";
   }
   EXPECT_FALSE(l.index.filtered());
 }
 
 TEST(MapArchiveLookup, MapListLines) {
-  Loaded l(kData);
-  TMap_Sheet_Finder finder;
-  TMap_List list;
-  Find_Maps_For_Position_In(l.index, finder, list, 4, 10.75, 50.75);  // builds the index itself
-  Find_Maps_For_Position_In(l.index, finder, list, 12, 10.2, 50.2);
-  Find_Maps_For_Position_In(l.index, finder, list, 13, 0, 0);
-  Find_Maps_For_Position_In(l.index, finder, list, 4, 10.75, 50.75);  // appended again, duplicates kept
+  Loaded l(KData);
+  MapSheetFinder finder;
+  MapList list;
+  findMapsForPositionIn(l.index, finder, list, 4, 10.75, 50.75);  // builds the index itself
+  findMapsForPositionIn(l.index, finder, list, 12, 10.2, 50.2);
+  findMapsForPositionIn(l.index, finder, list, 13, 0, 0);
+  findMapsForPositionIn(l.index, finder, list, 4, 10.75, 50.75);  // appended again, duplicates kept
   std::vector<std::string> lines;
-  for (const auto& item : list) lines.push_back(item.resultNumber + "=" + item.archivId);
+  for (const auto& item : list) lines.push_back(item.resultNumber + "=" + item.archiveId);
   EXPECT_EQ(lines, (std::vector<std::string>{"4=300001", "4=700001", "12=300001", "4=300001", "4=700001"}));
 
   // Sheets added later are seen: the index is rebuilt when the table has grown.
@@ -181,16 +181,16 @@ TEST(MapArchiveLookup, MapListLines) {
                          {"PBRLoni", 1.0}})
     l.index.set(row, l.index.field(name), zel::Value{v});
   list.clear();
-  Find_Maps_For_Position_In(l.index, finder, list, 13, 0, 0);
+  findMapsForPositionIn(l.index, finder, list, 13, 0, 0);
   ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(list[0].archivId, "800001");
+  EXPECT_EQ(list[0].archiveId, "800001");
 }
 
 // The index must give what the plain scan gives, also for sheets of very different sizes,
 // points, inverted and huge boxes, and positions exactly on edges and corners.
 TEST(MapArchiveLookup, IndexAgreesWithScan) {
   MemTable index("T_Maps_Archives_Index");
-  Define_Maps_Archives_Index_Fields(index);
+  defineMapsArchivesIndexFields(index);
   index.open();
   std::mt19937_64 rng(20261214);
   std::uniform_real_distribution<double> lonD(-20, 40), latD(30, 70), unit(0, 1);
@@ -209,8 +209,8 @@ TEST(MapArchiveLookup, IndexAgreesWithScan) {
     index.set(row, south, zel::Value{y});
     if (rng() % 100 != 0) index.set(row, north, zel::Value{y + h});  // some without a corner
   }
-  TMap_Sheet_Finder finder;
-  finder.Build(index);
+  MapSheetFinder finder;
+  finder.build(index);
   std::vector<std::pair<double, double>> positions;
   for (int i = 0; i < 400; ++i) positions.emplace_back(lonD(rng), latD(rng));
   for (std::size_t row = 0; row < index.recordCount(); row += 7) {  // corners and edge points of sheets
@@ -226,9 +226,9 @@ TEST(MapArchiveLookup, IndexAgreesWithScan) {
   positions.emplace_back(-INFINITY, -INFINITY);
   std::size_t hits = 0;
   for (auto [lon, lat] : positions) {
-    auto expected = Scan_Maps_For_Position(index, lon, lat);
+    auto expected = scanMapsForPosition(index, lon, lat);
     hits += expected.size();
-    ASSERT_EQ(finder.Rows_At(lon, lat), expected) << lon << ", " << lat;
+    ASSERT_EQ(finder.rowsAt(lon, lat), expected) << lon << ", " << lat;
   }
   EXPECT_GT(hits, positions.size());  // the positions do hit sheets, often several
 }
@@ -239,28 +239,28 @@ TEST(MapArchiveProgram, StartUpLoadReportsBrokenFileAndFillsMapList) {
   d.write("sub/4.001", "\"ArchivID\",\"PBRLoni\",\r\n\"x\",\"1\",\r\n");
   zel::ScopedScriptedUi ui;
   AppContext context;
-  TDM& dm = context.dataModule;
-  const TMap_List& list = context.mapList;
+  PlaceTables& dm = context.dataModule;
+  const MapList& list = context.mapList;
   context.folders.data = d.folder();
-  auto report = Load_Maps_Archives(context);
+  auto report = loadMapsArchives(context);
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Warning);
   EXPECT_TRUE(ui->messages[0].text.contains(QString::fromStdString(d.folder() + "sub/4.001")));
   EXPECT_EQ(report.indexFiles.size(), 2u);
-  EXPECT_EQ(dm.T_Maps_Archives.recordCount(), 2u);
-  EXPECT_EQ(dm.T_Maps_Archives_Index.recordCount(), 4u);
+  EXPECT_EQ(dm.mapsArchives.recordCount(), 2u);
+  EXPECT_EQ(dm.mapsArchivesIndex.recordCount(), 4u);
 
-  Find_Maps_For_Position(context, 1, 11.0, 51.0);
-  Find_Maps_For_Position(context, 2, 10.2, 50.2);
+  findMapsForPosition(context, 1, 11.0, 51.0);
+  findMapsForPosition(context, 2, 10.2, 50.2);
   std::vector<std::string> lines;
-  for (const auto& item : list) lines.push_back(item.resultNumber + "=" + item.archivId);
+  for (const auto& item : list) lines.push_back(item.resultNumber + "=" + item.archiveId);
   EXPECT_EQ(lines, (std::vector<std::string>{"1=300001", "1=300017", "1=700001", "2=300001"}));
 
   // A clean data folder shows nothing.
   fs::remove(d.folder() + "sub/4.001");
-  Load_Maps_Archives(context);
+  loadMapsArchives(context);
   EXPECT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(dm.T_Maps_Archives_Index.recordCount(), 4u);
+  EXPECT_EQ(dm.mapsArchivesIndex.recordCount(), 4u);
 }
 
 }  // namespace

@@ -44,39 +44,39 @@ class QuenloEnvironment : public ::testing::Environment {
   void SetUp() override { Quenlo_Initialize(); }
   void TearDown() override { Quenlo_Finalize(); }
 };
-::testing::Environment* const quenloEnvironment = ::testing::AddGlobalTestEnvironment(new QuenloEnvironment);
+::testing::Environment* const RegisteredQuenloEnvironment = ::testing::AddGlobalTestEnvironment(new QuenloEnvironment);
 
 
-const std::string kData = std::string(ZELVORA_TEST_DATA) + "/data/";
+const std::string KData = std::string(ZELVORA_TEST_DATA) + "/data/";
 
 std::string readAll(const std::string& file) { return zel::fileExists(file) ? zel::readFile(file) : std::string(); }
 
 void copyFixture(const std::string& name, const std::string& toFolder) {
-  std::filesystem::copy_file(kData + name, toFolder + name, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(KData + name, toFolder + name, std::filesystem::copy_options::overwrite_existing);
 }
 
 QTreeWidgetItem* addResult(QTreeWidgetItem* attempt, qlonglong number, const QString& caption, const QString& lat,
                            const QString& lng, const QString& fcl) {
   auto* row = new QTreeWidgetItem(attempt);
-  row->setText(Col_Searchresult, caption);
-  row->setText(Col_Number, QString::number(number));
-  row->setText(Col_Latitude, lat);
-  row->setText(Col_Longitude, lng);
-  row->setText(Col_Fcl, fcl);
-  row->setData(Col_Searchresult, Result_Tag_Role, number);
+  row->setText(ColSearchresult, caption);
+  row->setText(ColNumber, QString::number(number));
+  row->setText(ColLatitude, lat);
+  row->setText(ColLongitude, lng);
+  row->setText(ColFcl, fcl);
+  row->setData(ColSearchresult, ResultTagRole, number);
   return row;
 }
 
 // Two services' nodes, four results (one with a detail line) and the map sheets of two.
-void fillResults(QTreeWidget* tree, TMap_List& mapList) {
+void fillResults(QTreeWidget* tree, MapList& mapList) {
   tree->clear();
-  QTreeWidgetItem* db = Add_Database_Node(tree, TSearch_Database::Tarnavel, "Tarnavel", "Region");
-  QTreeWidgetItem* attempt = Add_Attempt_Node(db, "Köln", 1, false);
+  QTreeWidgetItem* db = addDatabaseNode(tree, SearchDatabase::Tarnavel, "Tarnavel", "Region");
+  QTreeWidgetItem* attempt = addAttemptNode(db, "Köln", 1, false);
   QTreeWidgetItem* first = addResult(attempt, 7, "Köln <Alt> \"Dom\" & Co", "50.9375", "6.9603", "P");
   new QTreeWidgetItem(first, QStringList{"detail line", "", "", "", "1", "2"});
   addResult(attempt, 42, "Berg & Tal", "53.5", "-10.5", "");
-  QTreeWidgetItem* gov = Add_Database_Node(tree, TSearch_Database::GOV, "GOV", "Region");
-  QTreeWidgetItem* attempt2 = Add_Attempt_Node(gov, "Zoo", 2, false);
+  QTreeWidgetItem* gov = addDatabaseNode(tree, SearchDatabase::Gov, "GOV", "Region");
+  QTreeWidgetItem* attempt2 = addAttemptNode(gov, "Zoo", 2, false);
   addResult(attempt2, 100, "Zoo", "52.5", "13.25", "S");
   addResult(attempt2, 150, "Ölmühle 'Süd'", "-33.875", "151.25", "H");
   mapList = {{"7", "300001"}, {"7", "300017"}, {"42", "399999"}, {"7", "900001"}};
@@ -92,7 +92,7 @@ class MapsFixture : public ::testing::Test {
     program_ = dir_.path().toStdString() + "/";
     zel::forceDirectories(program_ + "data");
     for (const char* f : {"0.001", "3.001", "GE_Styles_User.ini"}) copyFixture(f, program_ + "data/");
-    Init_Application(context_, program_);
+    initApplication(context_, program_);
   }
 
   QTemporaryDir dir_;
@@ -111,24 +111,24 @@ TEST(GoogleMapsNames, IconTypesAndPageAddress) {
   };
   for (const Case& c : {Case{"P", 7, "P7"}, Case{"S", 120, "S0"}, Case{"A", 1, "A1"}, Case{"H", 99, "H99"},
                         Case{"T", 100, "T0"}, Case{"", 5, "W5"}})
-    EXPECT_EQ(GM_Icon_Type(c.fcl, c.number), c.icon) << c.fcl << c.number;
-  EXPECT_EQ(GM_Page_Url("/opt/Prog/gm/", 242), "file:///opt/Prog/gm/map.htm?height=238");
+    EXPECT_EQ(gmIconType(c.fcl, c.number), c.icon) << c.fcl << c.number;
+  EXPECT_EQ(gmPageUrl("/opt/Prog/gm/", 242), "file:///opt/Prog/gm/map.htm?height=238");
   // A folder name with a blank or "#" still gives an address that reaches the page.
-  EXPECT_EQ(GM_Page_Url("/home/a b/#x/gm/", 104), "file:///home/a%20b/%23x/gm/map.htm?height=100");
+  EXPECT_EQ(gmPageUrl("/home/a b/#x/gm/", 104), "file:///home/a%20b/%23x/gm/map.htm?height=100");
 }
 
 // The marker file is the same byte for byte under a locale with a decimal comma.
 TEST_F(GoogleMaps, MarkerFileOfTheResultsMatchesTheFixtureUnderEveryLocale) {
   QTreeWidget tree;
-  Setup_Searchresults_Tree(&tree);
+  setupSearchresultsTree(&tree);
   fillResults(&tree, context_.mapList);
-  const std::string golden = readAll(kData + "gm_golden.xml");
+  const std::string golden = readAll(KData + "gm_golden.xml");
   ASSERT_FALSE(golden.empty());
   for (const char* locale : {"C", "de_DE.UTF-8"}) {
     if (!std::setlocale(LC_ALL, locale)) continue;
     QLocale::setDefault(QLocale(locale == std::string("C") ? "C" : "de_DE"));
-    const std::string file = context_.folders.gm + GM_Markers_File_Name;
-    ASSERT_TRUE(Write_GM_Markers_File(file, &tree, TGM_Tree::Searchresults));
+    const std::string file = context_.folders.gm + GmMarkersFileName;
+    ASSERT_TRUE(writeGmMarkersFile(file, &tree, GmTree::Searchresults));
     EXPECT_EQ(readAll(file), golden) << locale;
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_file(file.c_str())) << locale;
@@ -140,11 +140,11 @@ TEST_F(GoogleMaps, MarkerFileOfTheResultsMatchesTheFixtureUnderEveryLocale) {
 
 TEST_F(GoogleMaps, EmptyTreeAndMissingFolder) {
   QTreeWidget tree;
-  Setup_Searchresults_Tree(&tree);
-  ASSERT_TRUE(Write_GM_Markers_File(context_.folders.gm + GM_Markers_File_Name, &tree, TGM_Tree::Searchresults));
-  EXPECT_EQ(readAll(context_.folders.gm + GM_Markers_File_Name),
+  setupSearchresultsTree(&tree);
+  ASSERT_TRUE(writeGmMarkersFile(context_.folders.gm + GmMarkersFileName, &tree, GmTree::Searchresults));
+  EXPECT_EQ(readAll(context_.folders.gm + GmMarkersFileName),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<markers>\r\n</markers>\r\n");
-  EXPECT_FALSE(Write_GM_Markers_File(program_ + "missing/gm.xml", &tree, TGM_Tree::Searchresults));
+  EXPECT_FALSE(writeGmMarkersFile(program_ + "missing/gm.xml", &tree, GmTree::Searchresults));
   EXPECT_FALSE(std::filesystem::exists(program_ + "missing"));
 }
 
@@ -152,25 +152,25 @@ using GoogleEarth = MapsFixture;
 
 TEST(GoogleEarthNumbers, IconNumbersAndOverlayEdges) {
   for (auto [n, text] : {std::pair{7, "07"}, {42, "42"}, {10, "10"}, {100, "01"}, {150, "01"}, {0, "00"}})
-    EXPECT_EQ(GE_Icon_Number(n), text) << n;
-  EXPECT_DOUBLE_EQ(GE_Adjust(53.5), 53.49825);
-  EXPECT_DOUBLE_EQ(GE_Adjust(-10.5), -10.49825);
-  EXPECT_DOUBLE_EQ(GE_Adjust(54.25), 54.249125);
-  EXPECT_DOUBLE_EQ(GE_Adjust(12.0), 12.0);
+    EXPECT_EQ(geIconNumber(n), text) << n;
+  EXPECT_DOUBLE_EQ(geAdjust(53.5), 53.49825);
+  EXPECT_DOUBLE_EQ(geAdjust(-10.5), -10.49825);
+  EXPECT_DOUBLE_EQ(geAdjust(54.25), 54.249125);
+  EXPECT_DOUBLE_EQ(geAdjust(12.0), 12.0);
 }
 
 // Numbered placemarks for the result rows only, names escaped once, overlays of the
 // covering sheets in list order with the archive's download path; under both locales.
 TEST_F(GoogleEarth, KmlOfTheResultsMatchesTheFixtureUnderEveryLocale) {
   QTreeWidget tree;
-  Setup_Searchresults_Tree(&tree);
+  setupSearchresultsTree(&tree);
   fillResults(&tree, context_.mapList);
-  const std::string golden = readAll(kData + "ZVQ5_golden.kml");
+  const std::string golden = readAll(KData + "ZVQ5_golden.kml");
   ASSERT_FALSE(golden.empty());
   for (const char* locale : {"C", "de_DE.UTF-8"}) {
     if (!std::setlocale(LC_ALL, locale)) continue;
     QLocale::setDefault(QLocale(locale == std::string("C") ? "C" : "de_DE"));
-    const std::string file = Export_Google_Earth(context_, "ZVQ5", &tree, false);
+    const std::string file = exportGoogleEarth(context_, "ZVQ5", &tree, false);
     EXPECT_EQ(file, context_.folders.kml + "ZVQ5.kml");
     EXPECT_EQ(readAll(file), golden) << locale;
     pugi::xml_document doc;
@@ -190,13 +190,13 @@ TEST_F(GoogleEarth, KmlOfTheResultsMatchesTheFixtureUnderEveryLocale) {
 
 TEST_F(GoogleEarth, BadCoordinateStopsTheExportAndKeepsTheEarlierFile) {
   QTreeWidget tree;
-  Setup_Searchresults_Tree(&tree);
+  setupSearchresultsTree(&tree);
   fillResults(&tree, context_.mapList);
-  const std::string file = Export_Google_Earth(context_, "ZVQ5", &tree, true);
+  const std::string file = exportGoogleEarth(context_, "ZVQ5", &tree, true);
   const std::string before = readAll(file);
   ASSERT_EQ(ui_->opened, QStringList{QString::fromStdString(file)});
-  tree.topLevelItem(0)->child(0)->child(1)->setText(Col_Latitude, "53,5");
-  EXPECT_THROW(Export_Google_Earth(context_, "ZVQ5", &tree, true), std::runtime_error);
+  tree.topLevelItem(0)->child(0)->child(1)->setText(ColLatitude, "53,5");
+  EXPECT_THROW(exportGoogleEarth(context_, "ZVQ5", &tree, true), std::runtime_error);
   EXPECT_EQ(readAll(file), before);
   EXPECT_EQ(ui_->opened.size(), 1);
 }
@@ -206,7 +206,7 @@ class MapsWindow : public MapsFixture {
  protected:
   void SetUp() override {
     MapsFixture::SetUp();
-    w_ = std::make_unique<TF_Main>(context_, zel::BrowserEngine::Off);
+    w_ = std::make_unique<MainWindow>(context_, zel::BrowserEngine::Off);
     w_->resize(900, 600);
     w_->show();  // the map page's address carries the browser's laid-out height
     // Switch states stored by an earlier test do not carry over.
@@ -218,10 +218,10 @@ class MapsWindow : public MapsFixture {
     w_.reset();
     MapsFixture::TearDown();
   }
-  std::string gmFile() const { return context_.folders.gm + GM_Markers_File_Name; }
+  std::string gmFile() const { return context_.folders.gm + GmMarkersFileName; }
   std::string kmlFile() const { return context_.folders.kml + "ZVQ5.kml"; }
   zel::Browser* map() { return zeltest::child<zel::Browser>(*w_, "WebBrowser_Place_Search_Search"); }
-  std::unique_ptr<TF_Main> w_;
+  std::unique_ptr<MainWindow> w_;
 };
 
 TEST_F(MapsWindow, SwitchesOffWriteNothingAndShowABlankMap) {
@@ -243,14 +243,14 @@ TEST_F(MapsWindow, SwitchesOffWriteNothingAndShowABlankMap) {
 TEST_F(MapsWindow, SwitchesOnWriteTheFilesAndOpenThem) {
   zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Maps")->click();
   ASSERT_TRUE(zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Maps")->isChecked());
-  EXPECT_EQ(readAll(gmFile()), readAll(kData + "gm_golden.xml"));
-  EXPECT_EQ(map()->url().toStdString(), GM_Page_Url(context_.folders.gm, map()->height()).toStdString());
+  EXPECT_EQ(readAll(gmFile()), readAll(KData + "gm_golden.xml"));
+  EXPECT_EQ(map()->url().toStdString(), gmPageUrl(context_.folders.gm, map()->height()).toStdString());
   EXPECT_GT(map()->height(), 100);
   EXPECT_TRUE(map()->url().startsWith("file:///") && map()->url().contains("/gm/map.htm?height="));
 
   zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Earth")->click();
   EXPECT_EQ(ui_->opened, QStringList{QString::fromStdString(kmlFile())});
-  EXPECT_EQ(readAll(kmlFile()), readAll(kData + "ZVQ5_golden.kml"));
+  EXPECT_EQ(readAll(kmlFile()), readAll(KData + "ZVQ5_golden.kml"));
 
   // Switching off writes nothing more.
   zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Earth")->click();
@@ -271,13 +271,13 @@ TEST_F(MapsWindow, ShowAllMarksThePlacesWithCoordinates) {
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<markers>\r\n"
             "  <marker lat=\"52.4\" lng=\"13.06\" icontype=\"P0\" place=\"Potsdam &amp; Umgebung\"/>\r\n"
             "</markers>\r\n");
-  EXPECT_EQ(map()->url().toStdString(), GM_Page_Url(context_.folders.gm, map()->height()).toStdString());
+  EXPECT_EQ(map()->url().toStdString(), gmPageUrl(context_.folders.gm, map()->height()).toStdString());
 }
 
 TEST_F(MapsWindow, SwitchStatesAreStoredAndTheStyleButtonOpensTheDataFoldersStyles) {
   zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Earth")->setChecked(true);
   w_->close();
-  TF_Main again(context_, zel::BrowserEngine::Off);
+  MainWindow again(context_, zel::BrowserEngine::Off);
   again.show();
   EXPECT_TRUE(zeltest::child<QToolButton>(again, "ElGraphicButton_Place_Search_Google_Earth")->isChecked());
   EXPECT_FALSE(zeltest::child<QToolButton>(again, "ElGraphicButton_Place_Search_Google_Maps")->isChecked());
@@ -302,7 +302,7 @@ TEST_F(MapsWindow, EverySearchRefreshesBothViews) {
   zeltest::child<QPushButton>(*w_, "ElButtonEdit_Place_Search_Single_Search_Button")->click();
   ASSERT_TRUE(ui_->messages.empty()) << ui_->messages[0].text.toStdString();
   EXPECT_EQ(readAll(gmFile()), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<markers>\r\n</markers>\r\n");
-  EXPECT_EQ(map()->url().toStdString(), GM_Page_Url(context_.folders.gm, map()->height()).toStdString());
+  EXPECT_EQ(map()->url().toStdString(), gmPageUrl(context_.folders.gm, map()->height()).toStdString());
   ASSERT_EQ(ui_->opened, QStringList{QString::fromStdString(kmlFile())});
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_file(kmlFile().c_str()));
@@ -322,9 +322,9 @@ void MapsLook::TestBody() {
   std::string page = readAll(std::string(ZELVORA_TEST_DATA) + "/../../../../resources/gm/map.htm");
   const std::string from = "https://maps.googleapis.com/maps/api/js";
   page.replace(page.find(from), from.size(), "no-map-service.js");
-  zel::writeFileAtomic(context_.folders.gm + GM_Page_File_Name, page);
+  zel::writeFileAtomic(context_.folders.gm + GmPageFileName, page);
   w_.reset();
-  w_ = std::make_unique<TF_Main>(context_, zel::BrowserEngine::On);
+  w_ = std::make_unique<MainWindow>(context_, zel::BrowserEngine::On);
   w_->resize(1100, 700);
   w_->show();
   fillResults(zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Searchresults"), context_.mapList);
@@ -337,7 +337,7 @@ void MapsLook::TestBody() {
 }
 
 // Registered only when ZELVORA_SHOW_MAPS is set, so that the suite never lists it.
-const bool kMapsLookRegistered =
+const bool KMapsLookRegistered =
     std::getenv("ZELVORA_SHOW_MAPS") != nullptr &&
     ::testing::RegisterTest("MapsLook", "ShowForALook", nullptr, nullptr, __FILE__, __LINE__,
                             []() -> MapsLook* { return new MapsLook; }) != nullptr;

@@ -13,89 +13,89 @@ namespace fs = std::filesystem;
 
 namespace {
 
-inline int Ftps_Port() { return Port_In(std::string(ZELVORA_FTPS_STATE) + "/port"); }
+inline int ftpsPort() { return portIn(std::string(ZELVORA_FTPS_STATE) + "/port"); }
 
 class FtpSafety : public TngFixture {
  protected:
-  // The site's backup folder in the home of the server of `state`, holding Site_Places.
-  std::string Site(const std::string& state) {
+  // The site's backup folder in the home of the server of `state`, holding SitePlaces.
+  std::string site(const std::string& state) {
     const std::string backup = state + "/home/backup/";
     fs::remove_all(backup);
     zel::forceDirectories(backup);
-    zel::writeFileAtomic(backup + TNG_Places_Backup_Name, Site_Places);
+    zel::writeFileAtomic(backup + TngPlacesBackupName, SitePlaces);
     return backup;
   }
-  static std::vector<std::string> Files(const std::string& folder) {
+  static std::vector<std::string> filesOf(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
-  static void Trust(const std::string& certificateFile) {
+  static void trust(const std::string& certificateFile) {
     zel::SettingsStore store("Zelvora");
     if (certificateFile.empty())
-      store.deleteValue(TNG_FTP_Settings_Key, TNG_FTP_Trusted_Certificate_Value);
+      store.deleteValue(TngFtpSettingsKey, TngFtpTrustedCertificateValue);
     else
-      store.writeText(TNG_FTP_Settings_Key, TNG_FTP_Trusted_Certificate_Value, certificateFile);
+      store.writeText(TngFtpSettingsKey, TngFtpTrustedCertificateValue, certificateFile);
     store.commit();
   }
-  void TearDown() override { Trust({}); }
+  void TearDown() override { trust({}); }
   // Downloads the site's places and uploads a completed table in their place.
-  void Exchange(const TTNG_FTP_Access& access, const std::string& local) {
-    TTNG_FTP_Session session;
-    Download_TNG_Places_File(session, access, local, false, &status);
-    ASSERT_TRUE(session.Connected()) << Log().join('\n').toStdString();
+  void exchange(const TngFtpAccess& access, const std::string& local) {
+    TngFtpSession session;
+    downloadTngPlacesFile(session, access, local, false, &status);
+    ASSERT_TRUE(session.connected()) << logLines().join('\n').toStdString();
     zel::MemTable places;
-    Read_TNG_Places(places, Known_Places);
-    Upload_Completed_Places(session, places, local);
+    readTngPlaces(places, KnownPlaces);
+    uploadCompletedPlaces(session, places, local);
   }
 };
 
 }  // namespace
 
 TEST_F(FtpSafety, RefusedRenameKeepsTheSiteFileAndNamesTheUploadedFile) {
-  ASSERT_NE(Ftp_Port(), 0) << "no FTP test server: run the tests through ctest";
-  const std::string backup = Site(ZELVORA_FTP_STATE);
+  ASSERT_NE(ftpPort(), 0) << "no FTP test server: run the tests through ctest";
+  const std::string backup = site(ZELVORA_FTP_STATE);
   // "keeper" may store and delete but not rename.
-  const TTNG_FTP_Access access{"127.0.0.1:" + std::to_string(Ftp_Port()), "backup", "keeper", "keeper-ftp"};
+  const TngFtpAccess access{"127.0.0.1:" + std::to_string(ftpPort()), "backup", "keeper", "keeper-ftp"};
   const std::string local = dir + "tng_places.bak";
   std::string error;
   try {
-    Exchange(access, local);
+    exchange(access, local);
   } catch (const zel::ftp::FtpError& e) {
     error = e.what();
   }
-  EXPECT_EQ(zel::readFile(backup + TNG_Places_Backup_Name), Site_Places);
-  const std::vector<std::string> files = Files(backup);
+  EXPECT_EQ(zel::readFile(backup + TngPlacesBackupName), SitePlaces);
+  const std::vector<std::string> files = filesOf(backup);
   ASSERT_EQ(files.size(), 2u);
-  const std::string uploaded = files[0] == TNG_Places_Backup_Name ? files[1] : files[0];
+  const std::string uploaded = files[0] == TngPlacesBackupName ? files[1] : files[0];
   EXPECT_EQ(uploaded.rfind("tng_places.bak.upload-", 0), 0u) << uploaded;
-  EXPECT_EQ(zel::readFile(backup + uploaded), zel::readFile(Completed_Places_File_Name(local)));
+  EXPECT_EQ(zel::readFile(backup + uploaded), zel::readFile(completedPlacesFileName(local)));
   EXPECT_NE(error.find("\"" + uploaded + "\""), std::string::npos) << error;
   EXPECT_EQ(error.find("keeper-ftp"), std::string::npos) << error;
 }
 
 TEST_F(FtpSafety, ServerWithTlsIsUsedUnderTlsWithItsCertificateVerified) {
-  ASSERT_NE(Ftps_Port(), 0) << "no FTPS test server: run the tests through ctest";
-  const std::string backup = Site(ZELVORA_FTPS_STATE);
+  ASSERT_NE(ftpsPort(), 0) << "no FTPS test server: run the tests through ctest";
+  const std::string backup = site(ZELVORA_FTPS_STATE);
   // The server takes a login only under TLS and holds a self-signed certificate.
-  const TTNG_FTP_Access access{"127.0.0.1:" + std::to_string(Ftps_Port()), "backup", Ftp_User, Ftp_Password};
+  const TngFtpAccess access{"127.0.0.1:" + std::to_string(ftpsPort()), "backup", FtpUser, FtpPassword};
   const std::string local = dir + "tng_places.bak";
 
   // Not trusted: no connection, the site's file untouched.
-  TTNG_FTP_Session refused;
-  Download_TNG_Places_File(refused, access, local, true, &status);
+  TngFtpSession refused;
+  downloadTngPlacesFile(refused, access, local, true, &status);
   EXPECT_FALSE(zel::fileExists(local));
-  const QString log = Log().join('\n');
+  const QString log = logLines().join('\n');
   EXPECT_TRUE(log.contains("FTP: Server NOT CONNECTED")) << log.toStdString();
   EXPECT_TRUE(log.contains("certificate", Qt::CaseInsensitive)) << log.toStdString();
-  EXPECT_FALSE(log.contains(Ftp_Password));
+  EXPECT_FALSE(log.contains(FtpPassword));
 
   // Trusted through the setting: download and upload as on a plain server.
-  Trust(std::string(ZELVORA_FTPS_STATE) + "/cert.pem");
-  EXPECT_EQ(TNG_FTP_Settings(access).trustedCertificateFile, std::string(ZELVORA_FTPS_STATE) + "/cert.pem");
-  Exchange(access, local);
-  EXPECT_EQ(zel::readFile(local), Site_Places);
-  EXPECT_EQ(zel::readFile(backup + TNG_Places_Backup_Name), zel::readFile(Completed_Places_File_Name(local)));
-  EXPECT_EQ(Files(backup), std::vector<std::string>{TNG_Places_Backup_Name});
+  trust(std::string(ZELVORA_FTPS_STATE) + "/cert.pem");
+  EXPECT_EQ(tngFtpSettings(access).trustedCertificateFile, std::string(ZELVORA_FTPS_STATE) + "/cert.pem");
+  exchange(access, local);
+  EXPECT_EQ(zel::readFile(local), SitePlaces);
+  EXPECT_EQ(zel::readFile(backup + TngPlacesBackupName), zel::readFile(completedPlacesFileName(local)));
+  EXPECT_EQ(filesOf(backup), std::vector<std::string>{TngPlacesBackupName});
 }

@@ -16,87 +16,87 @@
 
 namespace {
 
-class TngPages : public TngFixture {
+class TngPagesTest : public TngFixture {
  protected:
   AppContext context;
 };
 
-TEST_F(TngPages, EditsAreStoredWithProtectedPasswordsAndRestored) {
+TEST_F(TngPagesTest, EditsAreStoredWithProtectedPasswordsAndRestored) {
   {
-    TF_Main main(context);
-    auto* pages = main.findChild<TTNG_Pages*>();
+    MainWindow main(context);
+    auto* pages = main.findChild<TngPages*>();
     ASSERT_NE(pages, nullptr);
-    pages->ElEdit_TNG_URL->setText("ftp.example.test");
-    pages->ElEdit_TNG_Password->setText("ftp-secret-1");
-    pages->ElEdit_TNG_To_TNG_SQL_Password->setText("sql-secret-2");
-    pages->ElEdit_TNG_To_TNG_Tree_ID->setText("tree1");
-    pages->Save_Settings();
+    pages->editTngUrl->setText("ftp.example.test");
+    pages->editTngPassword->setText("ftp-secret-1");
+    pages->editTngToTngSqlPassword->setText("sql-secret-2");
+    pages->editTngToTngTreeId->setText("tree1");
+    pages->saveSettings();
   }
   const std::string stored = zel::readFile(zel::SettingsStore::fileFor("Zelvora"));
   EXPECT_EQ(stored.find("ftp-secret-1"), std::string::npos);
   EXPECT_EQ(stored.find("sql-secret-2"), std::string::npos);
   EXPECT_NE(stored.find("ftp.example.test"), std::string::npos);
 
-  TF_Main main(context);
-  auto* pages = main.findChild<TTNG_Pages*>();
-  pages->Restore_Settings();
-  EXPECT_EQ(pages->ElEdit_TNG_URL->text(), "ftp.example.test");
-  EXPECT_EQ(pages->ElEdit_TNG_Password->text(), "ftp-secret-1");
-  EXPECT_EQ(pages->ElEdit_TNG_To_TNG_SQL_Password->text(), "sql-secret-2");
-  EXPECT_EQ(pages->ElEdit_TNG_To_TNG_Tree_ID->text(), "tree1");
-  EXPECT_EQ(pages->ElEdit_TNG_Password->echoMode(), QLineEdit::Password);
+  MainWindow main(context);
+  auto* pages = main.findChild<TngPages*>();
+  pages->restoreSettings();
+  EXPECT_EQ(pages->editTngUrl->text(), "ftp.example.test");
+  EXPECT_EQ(pages->editTngPassword->text(), "ftp-secret-1");
+  EXPECT_EQ(pages->editTngToTngSqlPassword->text(), "sql-secret-2");
+  EXPECT_EQ(pages->editTngToTngTreeId->text(), "tree1");
+  EXPECT_EQ(pages->editTngPassword->echoMode(), QLineEdit::Password);
 }
 
-TEST_F(TngPages, UseSameDataCopiesTheConversionsAccessData) {
-  TF_Main main(context);
-  auto* pages = main.findChild<TTNG_Pages*>();
-  pages->ElEdit_TNG_SQL_Host->setText("db.test");
-  pages->ElEdit_TNG_SQL_Port->setText("3307");
-  pages->ElEdit_TNG_SQL_User->setText("u");
-  pages->ElEdit_TNG_SQL_Password->setText("p");
-  pages->ElEdit_TNG_SQL_Database->setText("d");
-  pages->ElGraphicButton_TNG_To_TNG_SQL_Transfer_Data->click();
-  const TSQL_Parameter p = pages->Complete_SQL_Parameter();
-  EXPECT_EQ(p.Host, "db.test");
-  EXPECT_EQ(p.Port, 3307);
-  EXPECT_EQ(p.User, "u");
-  EXPECT_EQ(p.Password, "p");
-  EXPECT_EQ(p.Database, "d");
+TEST_F(TngPagesTest, UseSameDataCopiesTheConversionsAccessData) {
+  MainWindow main(context);
+  auto* pages = main.findChild<TngPages*>();
+  pages->editTngSqlHost->setText("db.test");
+  pages->editTngSqlPort->setText("3307");
+  pages->editTngSqlUser->setText("u");
+  pages->editTngSqlPassword->setText("p");
+  pages->editTngSqlDatabase->setText("d");
+  pages->buttonTngToTngSqlTransferData->click();
+  const SqlParameter p = pages->completeSqlParameter();
+  EXPECT_EQ(p.host, "db.test");
+  EXPECT_EQ(p.port, 3307);
+  EXPECT_EQ(p.user, "u");
+  EXPECT_EQ(p.password, "p");
+  EXPECT_EQ(p.database, "d");
 }
 
-TEST_F(TngPages, CompleteButtonRunsTheActiveModeAndLogsToItsMemo) {
-  TF_Main main(context);
-  auto* pages = main.findChild<TTNG_Pages*>();
+TEST_F(TngPagesTest, CompleteButtonRunsTheActiveModeAndLogsToItsMemo) {
+  MainWindow main(context);
+  auto* pages = main.findChild<TngPages*>();
   zel::MemTable known;
-  Read_TNG_Places(known, Known_Places);
-  pages->ElFileNameEdit_TNG_To_TNG_Source_File->setText(zel::toQString(Write(dir + "f_TNG.ged", Converted(known, Format_TNG))));
-  pages->ElFileNameEdit_TNG_To_TNG_Place_File->setText(zel::toQString(Write(dir + "tng_places.bak", Site_Places)));
-  pages->ElEdit_TNG_To_TNG_Tree_ID->setText("tree1");
+  readTngPlaces(known, KnownPlaces);
+  pages->fileNameEditTngToTngSourceFile->setText(zel::toQString(write(dir + "f_TNG.ged", convertedFile(known, FormatTng))));
+  pages->fileNameEditTngToTngPlaceFile->setText(zel::toQString(write(dir + "tng_places.bak", SitePlaces)));
+  pages->editTngToTngTreeId->setText("tree1");
   zeltest::child<QTabWidget>(main, "ElPageControl_TNG_To_TNG_Mode")->setCurrentIndex(0);
-  pages->ElGraphicButton_Complete->click();
-  EXPECT_EQ(zel::readFile(dir + "tng_places_01.bak"), Site_Completed_Tree1);
-  EXPECT_TRUE(pages->ElMemo_TNG_To_TNG_Status->toPlainText().contains("> Kapstadt"));
-  EXPECT_TRUE(pages->ElGraphicButton_Complete->isEnabled());
+  pages->buttonComplete->click();
+  EXPECT_EQ(zel::readFile(dir + "tng_places_01.bak"), SiteCompletedTree1);
+  EXPECT_TRUE(pages->memoTngToTngStatus->toPlainText().contains("> Kapstadt"));
+  EXPECT_TRUE(pages->buttonComplete->isEnabled());
 }
 
-TEST_F(TngPages, ConvertButtonTakesThePlacesOverTheFtpTab) {
-  ASSERT_NE(Ftp_Port(), 0) << "no FTP test server: run the tests through ctest";
-  zel::forceDirectories(Ftp_Home() + "site/");
-  zel::writeFileAtomic(Ftp_Home() + "site/tng_places.bak", Known_Places);
-  TF_Main main(context);
-  auto* pages = main.findChild<TTNG_Pages*>();
-  auto* convert = main.findChild<TConvert_Pages*>();
-  zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_55_File")->setText(zel::toQString(Write(dir + "family.ged", Family)));
+TEST_F(TngPagesTest, ConvertButtonTakesThePlacesOverTheFtpTab) {
+  ASSERT_NE(ftpPort(), 0) << "no FTP test server: run the tests through ctest";
+  zel::forceDirectories(ftpHome() + "site/");
+  zel::writeFileAtomic(ftpHome() + "site/tng_places.bak", KnownPlaces);
+  MainWindow main(context);
+  auto* pages = main.findChild<TngPages*>();
+  auto* convert = main.findChild<ConvertPages*>();
+  zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_55_File")->setText(zel::toQString(write(dir + "family.ged", Family)));
   zeltest::child<QRadioButton>(main, "ElRadioButton_Destination_Format_551")->setChecked(true);
   zeltest::child<QTabWidget>(main, "ElPC_Places")->setCurrentWidget(zeltest::child<QWidget>(main, "ElPC_Places_TS_TNG"));
   zeltest::child<QTabWidget>(main, "ElPageControl_TNG_To_Format_Mode")->setCurrentIndex(1);
-  pages->ElEdit_TNG_URL->setText(QString("127.0.0.1:%1").arg(Ftp_Port()));
-  pages->ElEdit_TNG_backup_directory->setText("site");
-  pages->ElEdit_TNG_Username->setText(Ftp_User);
-  pages->ElEdit_TNG_Password->setText(Ftp_Password);
-  convert->ElGraphicButton_Convert->click();
+  pages->editTngUrl->setText(QString("127.0.0.1:%1").arg(ftpPort()));
+  pages->editTngBackupDirectory->setText("site");
+  pages->editTngUsername->setText(FtpUser);
+  pages->editTngPassword->setText(FtpPassword);
+  convert->buttonConvert->click();
   EXPECT_NE(zel::readFile(dir + "family_551.ged").find("2 PLAC Berlin\r\n3 MAP\r\n4 LATI N52.5167\r\n"), std::string::npos);
-  EXPECT_TRUE(convert->ElMemo_TNG_To_Format_Status->toPlainText().contains("FTP: File downloaded"));
+  EXPECT_TRUE(convert->memoTngToFormatStatus->toPlainText().contains("FTP: File downloaded"));
 }
 
 }  // namespace

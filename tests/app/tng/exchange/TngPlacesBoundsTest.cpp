@@ -19,20 +19,20 @@ TEST(TNGPlacesFaithful, FurtherColumnsAndNumberTextsGoBackAsTheyStand) {
       "\"2\",\"t\",\"Rom\",,,,,,\r\r\n"
       "\"3\",\"t\",\"Ohne\",,,,,\r\r\n";
   zel::MemTable table;
-  Read_TNG_Places(table, site);
-  EXPECT_EQ(TNG_Places_Text(table), site);
+  readTngPlaces(table, site);
+  EXPECT_EQ(tngPlacesText(table), site);
   EXPECT_EQ(table.asString(0, table.field("Zoom")), "05");
   EXPECT_EQ(table.asString(0, table.field("Ortsebene")), "007");
 
   // The completion keeps the texts it brings, and still refuses a zoom that is no number.
-  EXPECT_EQ(Complete_Place_Row(table, {"Rom", "41.9", "12.5", "08", "02", "x"}, "t", true), 1u);
-  EXPECT_EQ(TNG_Places_Text(table).substr(TNG_Places_Text(table).find("\"2\"")),
+  EXPECT_EQ(completePlaceRow(table, {"Rom", "41.9", "12.5", "08", "02", "x"}, "t", true), 1u);
+  EXPECT_EQ(tngPlacesText(table).substr(tngPlacesText(table).find("\"2\"")),
             "\"2\",\"t\",\"Rom\",\"12.5\",\"41.9\",\"08\",\"02\",\"x\",\r\r\n\"3\",\"t\",\"Ohne\",,,,,\r\r\n");
-  EXPECT_THROW(Complete_Place_Row(table, {"Rom", "1", "2", "zehn", "", ""}, "t", true), zel::TableError);
+  EXPECT_THROW(completePlaceRow(table, {"Rom", "1", "2", "zehn", "", ""}, "t", true), zel::TableError);
 
   // Zoom or place level that is no whole number stops the read, the table keeps its rows.
   try {
-    Read_TNG_Places(table, "\"9\",\"t\",\"P\",,,\"hoch\"\r\n");
+    readTngPlaces(table, "\"9\",\"t\",\"P\",,,\"hoch\"\r\n");
     ADD_FAILURE() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "TNG places file, record 1: \"hoch\" in the column Zoom is not a whole number.");
@@ -42,13 +42,13 @@ TEST(TNGPlacesFaithful, FurtherColumnsAndNumberTextsGoBackAsTheyStand) {
 
 TEST(TNGPlacesBounds, ShortLinesAndOversizedFilesAreRefused) {
   zel::MemTable table;
-  Read_TNG_Places(table, "\"1\",\"t\",\"Kept\"\r\n");
+  readTngPlaces(table, "\"1\",\"t\",\"Kept\"\r\n");
 
   // Many lines far shorter than any the site writes: refused before memory runs away.
   std::string shortLines;
   for (int i = 0; i < 200000; ++i) shortLines += "1\n";
   try {
-    Read_TNG_Places(table, shortLines);
+    readTngPlaces(table, shortLines);
     ADD_FAILURE() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("holds more records than its size of 400000 bytes allows"),
@@ -64,9 +64,9 @@ TEST(TNGPlacesBounds, ShortLinesAndOversizedFilesAreRefused) {
   {
     std::ofstream f(big);
   }
-  fs::resize_file(big, Max_TNG_Places_File_Size + 1);
+  fs::resize_file(big, MaxTngPlacesFileSize + 1);
   try {
-    Load_T_Places(table, big, nullptr);
+    loadTPlaces(table, big, nullptr);
     ADD_FAILURE() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("is too large"), std::string::npos) << e.what();
@@ -75,19 +75,19 @@ TEST(TNGPlacesBounds, ShortLinesAndOversizedFilesAreRefused) {
 
 TEST_F(TngFixture, CompletionWithoutPlacesEndsWithAnError) {
   zel::MemTable known;
-  Read_TNG_Places(known, Known_Places);
-  const std::string converted = Write(dir + "family_TNG.ged", Converted(known, Format_TNG));
+  readTngPlaces(known, KnownPlaces);
+  const std::string converted = write(dir + "family_TNG.ged", convertedFile(known, FormatTng));
   const std::pair<const char*, const char*> cases[] = {
       {"missing", nullptr}, {"empty", ""}, {"line ends only", "\r\n\r\n"}};
   for (auto [name, content] : cases) {
     const std::string local = dir + "tng_places.bak";
     fs::remove(local);
     fs::remove(dir + "tng_places_01.bak");
-    if (content) Write(local, content);
+    if (content) write(local, content);
     ui->messages.clear();
-    TComplete_Sources S;
-    S.Table = &table;
-    EXPECT_EQ(Complete_TNG_Places(Params(converted, local), S), Complete_Places_File_Missing) << name;
+    CompleteSources s;
+    s.table = &table;
+    EXPECT_EQ(completeTngPlaces(params(converted, local), s), CompletePlacesFileMissing) << name;
     ASSERT_EQ(ui->messages.size(), 1u) << name;
     EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error) << name;
     EXPECT_TRUE(ui->messages[0].text.startsWith("The TNG places file is missing or empty")) << name;
@@ -96,19 +96,19 @@ TEST_F(TngFixture, CompletionWithoutPlacesEndsWithAnError) {
 }
 
 TEST_F(TngFixture, EmptySiteBackupIsNeverReplacedByAnEmptyCompletedFile) {
-  ASSERT_NE(Ftp_Port(), 0) << "no FTP test server: run the tests through ctest";
-  const std::string backupDir = Ftp_Home() + "backup/";
+  ASSERT_NE(ftpPort(), 0) << "no FTP test server: run the tests through ctest";
+  const std::string backupDir = ftpHome() + "backup/";
   fs::remove_all(backupDir);
   zel::forceDirectories(backupDir);
-  Write(backupDir + "tng_places.bak", "\r\n");
+  write(backupDir + "tng_places.bak", "\r\n");
   zel::MemTable known;
-  Read_TNG_Places(known, Known_Places);
-  const std::string converted = Write(dir + "family_EL.ged", Converted(known, Format_EL));
-  TComplete_Sources S;
-  S.Mode = TTNG_Complete_Mode::FTP;
-  S.FTP = {"127.0.0.1:" + std::to_string(Ftp_Port()), "backup", Ftp_User, Ftp_Password};
-  S.Table = &table;
-  EXPECT_EQ(Complete_TNG_Places(Params(converted, dir + "tng_places.bak"), S), Complete_Places_File_Missing);
+  readTngPlaces(known, KnownPlaces);
+  const std::string converted = write(dir + "family_EL.ged", convertedFile(known, FormatEl));
+  CompleteSources s;
+  s.mode = TngCompleteMode::Ftp;
+  s.ftp = {"127.0.0.1:" + std::to_string(ftpPort()), "backup", FtpUser, FtpPassword};
+  s.table = &table;
+  EXPECT_EQ(completeTngPlaces(params(converted, dir + "tng_places.bak"), s), CompletePlacesFileMissing);
   EXPECT_EQ(zel::readFile(backupDir + "tng_places.bak"), "\r\n");
   EXPECT_FALSE(fs::exists(dir + "tng_places_01.bak"));
   ASSERT_EQ(ui->messages.size(), 1u);

@@ -14,38 +14,38 @@ namespace {
 
 using Record = std::tuple<std::string, std::string, std::string, std::string, std::string, std::string>;
 
-std::vector<Record> Records(std::uint8_t format, const std::string& converted) {
+std::vector<Record> records(std::uint8_t format, const std::string& converted) {
   std::vector<Record> out;
-  for (const auto& u : Read_Completion_Records(Split_Lines(converted), format))
-    out.emplace_back(u.Place, u.Latitude, u.Longitude, u.Zoom, u.Placelevel, u.Notes);
+  for (const auto& u : readCompletionRecords(splitLines(converted), format))
+    out.emplace_back(u.place, u.latitude, u.longitude, u.zoom, u.placelevel, u.notes);
   return out;
 }
 
 TEST(CompletionRecords, EveryFormatReadsBackWhatTheConversionWrote) {
   zel::MemTable known;
-  Read_TNG_Places(known, Known_Places);
+  readTngPlaces(known, KnownPlaces);
   const Record berlin{"Berlin", "52.5167", "13.4", "", "", ""};
-  const Record obrien{Odd_Place, "51.9", "-8.25", "", "", ""};
+  const Record obrien{OddPlace, "51.9", "-8.25", "", "", ""};
   const Record kapstadt{"Kapstadt", "-33.92", "18.42", "", "", ""};
   struct Case {
     std::uint8_t format;
     std::vector<Record> expected;
   };
   const Case cases[] = {
-      {Format_EL, {berlin, obrien, kapstadt}},
-      {Format_551, {berlin, kapstadt, obrien}},  // in the order of the place texts
-      {Format_PLAC_DEFN, {berlin, obrien, kapstadt}},
-      {Format_TNG,
+      {FormatEl, {berlin, obrien, kapstadt}},
+      {Format551, {berlin, kapstadt, obrien}},  // in the order of the place texts
+      {FormatPlacDefn, {berlin, obrien, kapstadt}},
+      {FormatTng,
        {{"Berlin", "52.5167", "13.4", "10", "3", "capital"},
-        {Odd_Place, "51.9", "-8.25", "", "", "a \"quoted\" note"},
+        {OddPlace, "51.9", "-8.25", "", "", "a \"quoted\" note"},
         {"Kapstadt", "-33.92", "18.42", "12", "", ""}}},
   };
   for (const Case& c : cases) {
-    const std::string converted = Converted(known, c.format);
+    const std::string converted = convertedFile(known, c.format);
     std::uint8_t format = 99;
-    ASSERT_TRUE(Completion_Format(Split_Lines(converted), format));
+    ASSERT_TRUE(completionFormat(splitLines(converted), format));
     EXPECT_EQ(format, c.format);
-    EXPECT_EQ(Records(c.format, converted), c.expected) << "format " << int(c.format);
+    EXPECT_EQ(records(c.format, converted), c.expected) << "format " << int(c.format);
   }
 }
 
@@ -57,14 +57,14 @@ TEST(CompletionRecords, HeaderMarkerDecidesTheFormat) {
   };
   const Case cases[] = {
       {"0 HEAD\r\n1 GEDC\r\n2 VERS 5.5\r\n", false, 0},
-      {"0 HEAD\r\n1 gedc\r\n2 VERS 5.5 ZV_EL ZV_TNG\r\n", true, Format_TNG},
-      {"0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n", true, Format_551},
+      {"0 HEAD\r\n1 gedc\r\n2 VERS 5.5 ZV_EL ZV_TNG\r\n", true, FormatTng},
+      {"0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n", true, Format551},
       {"0 HEAD\r\n1 SOUR X\r\n", true, 0},             // no version line: nothing to complete
       {"0 HEAD\r\n1 GEDC\r\n2 FORM LINEAGE\r\n", true, 0},
   };
   for (const Case& c : cases) {
     std::uint8_t format = 99;
-    EXPECT_EQ(Completion_Format(Split_Lines(c.text), format), c.ours) << c.text;
+    EXPECT_EQ(completionFormat(splitLines(c.text), format), c.ours) << c.text;
     if (c.ours) {
       EXPECT_EQ(format, c.format) << c.text;
     }
@@ -75,28 +75,28 @@ TEST(CompletionRecords, PlacesOf551CountOnceWhateverTheirLetterCase) {
   const std::string text =
       "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n1 BIRT\r\n2 PLAC Rom\r\n3 MAP\r\n4 LATI N41.9\r\n4 LONG E12.5\r\n"
       "1 DEAT\r\n2 PLAC ROM\r\n3 MAP\r\n4 LATI S1\r\n4 LONG W2\r\n0 TRLR\r\n";
-  EXPECT_EQ(Records(Format_551, text), (std::vector<Record>{{"Rom", "41.9", "12.5", "", "", ""}}));
+  EXPECT_EQ(records(Format551, text), (std::vector<Record>{{"Rom", "41.9", "12.5", "", "", ""}}));
 }
 
 // ---------------------------------------------------------------------------------------
 // The places file
 
-TEST(TNGPlacesFile, CompletedFileKeepsEveryValueAsTheSiteWroteIt) {
+TEST(tngPlacesFile, CompletedFileKeepsEveryValueAsTheSiteWroteIt) {
   zel::MemTable table;
-  Read_TNG_Places(table, "\"7\",\"t1\",\"" + std::string("O'Brien \\ \"\"x\"\"") +
+  readTngPlaces(table, "\"7\",\"t1\",\"" + std::string("O'Brien \\ \"\"x\"\"") +
                              "\",\"-8.25\",,\"\",\"2\",\"50% of it\",\"ninth column\"\r\n\n\"8\",,\"A\"\r\n");
-  EXPECT_EQ(TNG_Places_Text(table),
+  EXPECT_EQ(tngPlacesText(table),
             "\"7\",\"t1\",\"O'Brien \\ \"\"x\"\"\",\"-8.25\",,,\"2\",\"50% of it\",\"ninth column\"\r\r\n"
             "\"8\",,\"A\",,,,,\r\r\n");
 }
 
-TEST(TNGPlacesFile, CompletedFileNameChangesOnlyTheFileName) {
+TEST(tngPlacesFile, CompletedFileNameChangesOnlyTheFileName) {
   const std::pair<const char*, const char*> cases[] = {
       {"/d/tng_places.bak", "/d/tng_places_01.bak"},
       {"/d/TNG_PLACES.BAK", "/d/TNG_PLACES_01.bak"},
       {"/my.bak/places", "/my.bak/places_01.bak"},  // never the places file itself
   };
-  for (auto [in, out] : cases) EXPECT_EQ(Completed_Places_File_Name(in), out) << in;
+  for (auto [in, out] : cases) EXPECT_EQ(completedPlacesFileName(in), out) << in;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -106,16 +106,16 @@ class FtpExchange : public TngFixture {
  protected:
   void SetUp() override {
     TngFixture::SetUp();
-    ASSERT_NE(Ftp_Port(), 0) << "no FTP test server: run the tests through ctest";
-    backupDir = Ftp_Home() + "backup/";
+    ASSERT_NE(ftpPort(), 0) << "no FTP test server: run the tests through ctest";
+    backupDir = ftpHome() + "backup/";
     fs::remove_all(backupDir);
     zel::forceDirectories(backupDir);
-    zel::writeFileAtomic(backupDir + "tng_places.bak", Site_Places);
+    zel::writeFileAtomic(backupDir + "tng_places.bak", SitePlaces);
   }
-  TTNG_FTP_Access Access(const std::string& password = Ftp_Password) const {
-    return {"127.0.0.1:" + std::to_string(Ftp_Port()), "backup", Ftp_User, password};
+  TngFtpAccess access(const std::string& password = FtpPassword) const {
+    return {"127.0.0.1:" + std::to_string(ftpPort()), "backup", FtpUser, password};
   }
-  std::vector<std::string> Server_Files() const {
+  std::vector<std::string> serverFiles() const {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(backupDir)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
@@ -126,47 +126,47 @@ class FtpExchange : public TngFixture {
 
 TEST_F(FtpExchange, CompletionReplacesTheSiteBackupWithTheCompletedPlaces) {
   zel::MemTable known;
-  Read_TNG_Places(known, Known_Places);
-  const std::string converted = Write(dir + "family_TNG.ged", Converted(known, Format_TNG));
+  readTngPlaces(known, KnownPlaces);
+  const std::string converted = write(dir + "family_TNG.ged", convertedFile(known, FormatTng));
   const std::string local = dir + "tng_places.bak";
-  TConvert_Parameters P = Params(converted, local);
-  TComplete_Sources S;
-  S.Mode = TTNG_Complete_Mode::FTP;
-  S.Tree_ID = "tree1";
-  S.FTP = Access();
-  S.Table = &table;
-  EXPECT_EQ(Complete_TNG_Places(P, S), Complete_Done);
+  ConvertParameters p = params(converted, local);
+  CompleteSources s;
+  s.mode = TngCompleteMode::Ftp;
+  s.treeId = "tree1";
+  s.ftp = access();
+  s.table = &table;
+  EXPECT_EQ(completeTngPlaces(p, s), CompleteDone);
 
-  EXPECT_EQ(zel::readFile(backupDir + "tng_places.bak"), Site_Completed_Tree1);
-  EXPECT_EQ(Server_Files(), std::vector<std::string>{"tng_places.bak"});  // no temporary file left
-  EXPECT_EQ(zel::readFile(dir + "tng_places_01.bak"), Site_Completed_Tree1);
-  EXPECT_EQ(zel::readFile(local), Site_Places);  // the download, as it came
+  EXPECT_EQ(zel::readFile(backupDir + "tng_places.bak"), SiteCompletedTree1);
+  EXPECT_EQ(serverFiles(), std::vector<std::string>{"tng_places.bak"});  // no temporary file left
+  EXPECT_EQ(zel::readFile(dir + "tng_places_01.bak"), SiteCompletedTree1);
+  EXPECT_EQ(zel::readFile(local), SitePlaces);  // the download, as it came
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, "Successfully finished!");
-  EXPECT_EQ(Log(),
+  EXPECT_EQ(logLines(),
             (QStringList{"File validating ...", "File validated", "FTP: Server connecting ...",
                          "FTP: Server connected", "FTP: Directory changing ...", "FTP: Directory changed",
                          "FTP: File downloading ...", "FTP: File downloaded", "Places loading ...", "Places loaded",
-                         "Start completing", "> Berlin", "> " + zel::toQString(Odd_Place), "> Kapstadt",
+                         "Start completing", "> Berlin", "> " + zel::toQString(OddPlace), "> Kapstadt",
                          "End completing"}));
 }
 
 TEST_F(FtpExchange, WrongPasswordChangesNothingOnTheSiteAndSaysSo) {
   zel::MemTable known;
-  Read_TNG_Places(known, Known_Places);
-  const std::string converted = Write(dir + "family_EL.ged", Converted(known, Format_EL));
-  const std::string local = Write(dir + "tng_places.bak", Site_Places);
-  TComplete_Sources S;
-  S.Mode = TTNG_Complete_Mode::FTP;
-  S.FTP = Access("not-the-password");
-  S.Table = &table;
-  EXPECT_EQ(Complete_TNG_Places(Params(converted, local), S), Complete_Done);
+  readTngPlaces(known, KnownPlaces);
+  const std::string converted = write(dir + "family_EL.ged", convertedFile(known, FormatEl));
+  const std::string local = write(dir + "tng_places.bak", SitePlaces);
+  CompleteSources s;
+  s.mode = TngCompleteMode::Ftp;
+  s.ftp = access("not-the-password");
+  s.table = &table;
+  EXPECT_EQ(completeTngPlaces(params(converted, local), s), CompleteDone);
 
-  EXPECT_EQ(zel::readFile(backupDir + "tng_places.bak"), Site_Places);
-  EXPECT_EQ(Server_Files(), std::vector<std::string>{"tng_places.bak"});
+  EXPECT_EQ(zel::readFile(backupDir + "tng_places.bak"), SitePlaces);
+  EXPECT_EQ(serverFiles(), std::vector<std::string>{"tng_places.bak"});
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Warning);
-  const QString log = Log().join('\n');
+  const QString log = logLines().join('\n');
   EXPECT_TRUE(log.contains("FTP: Server NOT CONNECTED")) << log.toStdString();
   EXPECT_FALSE(log.contains("not-the-password"));
   EXPECT_FALSE(ui->messages[0].text.contains("not-the-password"));
@@ -174,42 +174,42 @@ TEST_F(FtpExchange, WrongPasswordChangesNothingOnTheSiteAndSaysSo) {
 
 TEST_F(FtpExchange, MissingRemoteFileEndsTheRunAndKeepsTheLocalFile) {
   fs::remove(backupDir + "tng_places.bak");
-  const std::string local = Write(dir + "tng_places.bak", "\"1\",\"t\",\"Old\"\r\n");
-  TTNG_FTP_Session session;
-  EXPECT_THROW(Download_TNG_Places_File(session, Access(), local, true, &status), zel::ftp::FtpError);
-  EXPECT_FALSE(session.Connected());
+  const std::string local = write(dir + "tng_places.bak", "\"1\",\"t\",\"Old\"\r\n");
+  TngFtpSession session;
+  EXPECT_THROW(downloadTngPlacesFile(session, access(), local, true, &status), zel::ftp::FtpError);
+  EXPECT_FALSE(session.connected());
   EXPECT_EQ(zel::readFile(local), "\"1\",\"t\",\"Old\"\r\n");
 }
 
 TEST_F(FtpExchange, ConversionTakesThePlacesFromTheSite) {
-  zel::writeFileAtomic(backupDir + "tng_places.bak", Known_Places);
-  const std::string source = Write(dir + "family.ged", Family);
-  TConvert_Parameters P = Params(std::string(), std::string());
-  P.SourceFile = source;
-  P.Format = Format_551;
-  P.PlaceSource = 1;
-  TConvert_Sources S;
-  S.TNG_Table = &table;
-  S.TNG_Mode = TTNG_Places_Mode::FTP;
-  S.tngPlacesDefaultFile = dataFolder + "tng_places.bak";
-  S.TNG_Fetch = [this](const TConvert_Parameters& p) {
-    TTNG_FTP_Session session;
-    Download_TNG_Places_File(session, Access(), p.TNGPlacesFile, true, p.StatusMemo);
+  zel::writeFileAtomic(backupDir + "tng_places.bak", KnownPlaces);
+  const std::string source = write(dir + "family.ged", Family);
+  ConvertParameters p = params(std::string(), std::string());
+  p.sourceFile = source;
+  p.format = Format551;
+  p.placeSource = 1;
+  ConvertSources s;
+  s.tngTable = &table;
+  s.tngMode = TngPlacesMode::Ftp;
+  s.tngPlacesDefaultFile = dataFolder + "tng_places.bak";
+  s.tngFetch = [this](const ConvertParameters& p) {
+    TngFtpSession session;
+    downloadTngPlacesFile(session, access(), p.tngPlacesFile, true, p.statusMemo);
   };
-  EXPECT_EQ(Convert_GEDCOM(P, S), Convert_Done);
+  EXPECT_EQ(convertGedcom(p, s), ConvertDone);
   // No places file named: the download goes to the data folder.
-  EXPECT_EQ(zel::readFile(dataFolder + "tng_places.bak"), Known_Places);
+  EXPECT_EQ(zel::readFile(dataFolder + "tng_places.bak"), KnownPlaces);
   const std::string out = zel::readFile(dir + "family_551.ged");
   EXPECT_NE(out.find("2 PLAC Kapstadt\r\n3 MAP\r\n4 LATI S33.92\r\n4 LONG E18.42\r\n"), std::string::npos) << out;
-  const QStringList log = Log();
+  const QStringList log = logLines();
   EXPECT_TRUE(log.contains("FTP: Server disconnected"));
 }
 
 TEST_F(FtpExchange, UploadReplacesTheFileOnlyWhenItIsComplete) {
   zel::ftp::Settings s;
-  s.host = "127.0.0.1:" + std::to_string(Ftp_Port());
-  s.user = Ftp_User;
-  s.password = Ftp_Password;
+  s.host = "127.0.0.1:" + std::to_string(ftpPort());
+  s.user = FtpUser;
+  s.password = FtpPassword;
   zel::ftp::Client client(s);
   ASSERT_TRUE(client.connect()) << client.lastError();
   client.changeDir("/backup");
@@ -232,22 +232,22 @@ class SqlExchange : public TngFixture {
  protected:
   void SetUp() override {
     TngFixture::SetUp();
-    ASSERT_NE(MySql_Port(), 0u) << "no MariaDB test server: run the tests through ctest";
-    zel::MySqlConfig c{"127.0.0.1", MySql_Port(), "zelvora", "zelvora-pw", "zelvora_test"};
+    ASSERT_NE(mySqlPort(), 0u) << "no MariaDB test server: run the tests through ctest";
+    zel::MySqlConfig c{"127.0.0.1", mySqlPort(), "zelvora", "zelvora-pw", "zelvora_test"};
     ASSERT_TRUE(site.connect(c)) << site.lastError();
-    Exec("DROP TABLE IF EXISTS tng_places");
-    Exec("CREATE TABLE tng_places (ID INT NOT NULL, gedcom VARCHAR(20) NOT NULL, place VARCHAR(248) NOT NULL,"
+    exec("DROP TABLE IF EXISTS tng_places");
+    exec("CREATE TABLE tng_places (ID INT NOT NULL, gedcom VARCHAR(20) NOT NULL, place VARCHAR(248) NOT NULL,"
          " longitude VARCHAR(22), latitude VARCHAR(22), zoom TINYINT, placelevel TINYINT, notes TEXT,"
          " geoignore TINYINT NOT NULL DEFAULT 0, PRIMARY KEY (ID, gedcom)) CHARACTER SET utf8mb4");
   }
-  void TearDown() override { SQL_Free(session); }
+  void TearDown() override { sqlFree(session); }
   TngDatabaseSession session;
-  void Exec(const std::string& sql, const std::vector<zel::SqlValue>& params = {}) {
+  void exec(const std::string& sql, const std::vector<zel::SqlValue>& params = {}) {
     bool executed = false;
     site.query(sql, params, executed);
     ASSERT_TRUE(executed) << sql << ": " << site.lastError();
   }
-  std::vector<std::vector<std::optional<std::string>>> Rows() {
+  std::vector<std::vector<std::optional<std::string>>> rows() {
     bool executed = false;
     auto r = site.query("SELECT ID, gedcom, longitude, latitude, zoom, placelevel, notes FROM tng_places ORDER BY ID, gedcom",
                         {}, executed);
@@ -256,57 +256,57 @@ class SqlExchange : public TngFixture {
       for (std::size_t i = 0; i < r->rowCount(); ++i) rows.push_back(r->row(i));
     return rows;
   }
-  TSQL_Parameter Parameter(const std::string& password = "zelvora-pw") const {
-    return {"127.0.0.1", static_cast<std::int32_t>(MySql_Port()), "zelvora", password, "zelvora_test"};
+  SqlParameter parameter(const std::string& password = "zelvora-pw") const {
+    return {"127.0.0.1", static_cast<std::int32_t>(mySqlPort()), "zelvora", password, "zelvora_test"};
   }
   zel::MySqlClient site;
 };
 
 TEST_F(SqlExchange, ConversionTakesThePlacesFromTheSiteTable) {
   const zel::SqlValue null = std::monostate{};
-  Exec("INSERT INTO tng_places VALUES (3, 'tree1', ?, '-8.25', '51.9', NULL, NULL, ?, 0)",
-       {Odd_Place, std::string("100% \"sure\"\r\nsecond line")});
-  Exec("INSERT INTO tng_places VALUES (4, 'tree1', 'Kapstadt', '18.42', '-33.92', 12, NULL, NULL, 0)");
-  const std::string source = Write(dir + "family.ged", Family);
-  TConvert_Parameters P = Params(std::string(), dir + "site.bak");
-  P.SourceFile = source;
-  P.Format = Format_TNG;
-  P.PlaceSource = 1;
-  TConvert_Sources S;
-  S.TNG_Table = &table;
-  S.TNG_Mode = TTNG_Places_Mode::SQL;
-  S.TNG_Fetch = [this](const TConvert_Parameters& p) { Fetch_TNG_Places_By_SQL(Parameter(), p.TNGPlacesFile, p.StatusMemo); };
-  EXPECT_EQ(Convert_GEDCOM(P, S), Convert_Done);
+  exec("INSERT INTO tng_places VALUES (3, 'tree1', ?, '-8.25', '51.9', NULL, NULL, ?, 0)",
+       {OddPlace, std::string("100% \"sure\"\r\nsecond line")});
+  exec("INSERT INTO tng_places VALUES (4, 'tree1', 'Kapstadt', '18.42', '-33.92', 12, NULL, NULL, 0)");
+  const std::string source = write(dir + "family.ged", Family);
+  ConvertParameters p = params(std::string(), dir + "site.bak");
+  p.sourceFile = source;
+  p.format = FormatTng;
+  p.placeSource = 1;
+  ConvertSources s;
+  s.tngTable = &table;
+  s.tngMode = TngPlacesMode::Sql;
+  s.tngFetch = [this](const ConvertParameters& p) { fetchTngPlacesBySql(parameter(), p.tngPlacesFile, p.statusMemo); };
+  EXPECT_EQ(convertGedcom(p, s), ConvertDone);
   const std::string out = zel::readFile(dir + "family_TNG.ged");
-  EXPECT_NE(out.find("1 PLAC " + Odd_Place + "\r\n2 MAP\r\n3 LATI N51.9\r\n3 LONG W8.25\r\n2 _TNG\r\n3 ZOOM \r\n"
+  EXPECT_NE(out.find("1 PLAC " + OddPlace + "\r\n2 MAP\r\n3 LATI N51.9\r\n3 LONG W8.25\r\n2 _TNG\r\n3 ZOOM \r\n"
                      "3 PLACELEVEL \r\n3 NOTES 100% \"sure\"  second line\r\n"),
             std::string::npos)
       << out;
   EXPECT_NE(out.find("1 PLAC Kapstadt\r\n2 MAP\r\n3 LATI S33.92\r\n3 LONG E18.42\r\n2 _TNG\r\n3 ZOOM 12\r\n"),
             std::string::npos);
-  EXPECT_TRUE(Log().contains("SQL: Database disconnected"));
+  EXPECT_TRUE(logLines().contains("SQL: Database disconnected"));
 }
 
 TEST_F(SqlExchange, CompletionUpdatesTheRowsOfTheTree) {
   for (auto [id, tree, place] : {std::tuple{1, "tree1", "Berlin"}, std::tuple{2, "tree2", "Berlin"},
-                                 std::tuple{3, "tree1", Odd_Place.c_str()}, std::tuple{4, "tree1", "Kapstadt"}})
-    Exec("INSERT INTO tng_places VALUES (?, ?, ?, NULL, NULL, 5, 5, 'old', 0)",
+                                 std::tuple{3, "tree1", OddPlace.c_str()}, std::tuple{4, "tree1", "Kapstadt"}})
+    exec("INSERT INTO tng_places VALUES (?, ?, ?, NULL, NULL, 5, 5, 'old', 0)",
          {std::int64_t{id}, std::string(tree), std::string(place)});
   zel::MemTable known;
-  Read_TNG_Places(known, Known_Places);
-  const std::string converted = Write(dir + "family_TNG.ged", Converted(known, Format_TNG));
-  TComplete_Sources S;
-  S.Mode = TTNG_Complete_Mode::SQL;
-  S.Tree_ID = "tree1";
-  S.SQL = Parameter();
-  EXPECT_EQ(Complete_TNG_Places(Params(converted, std::string()), S), Complete_Done);
+  readTngPlaces(known, KnownPlaces);
+  const std::string converted = write(dir + "family_TNG.ged", convertedFile(known, FormatTng));
+  CompleteSources s;
+  s.mode = TngCompleteMode::Sql;
+  s.treeId = "tree1";
+  s.sql = parameter();
+  EXPECT_EQ(completeTngPlaces(params(converted, std::string()), s), CompleteDone);
   using R = std::vector<std::optional<std::string>>;
   const std::optional<std::string> null;
-  EXPECT_EQ(Rows(), (std::vector<R>{{"1", "tree1", "13.4", "52.5167", "10", "3", "capital"},
+  EXPECT_EQ(rows(), (std::vector<R>{{"1", "tree1", "13.4", "52.5167", "10", "3", "capital"},
                                     {"2", "tree2", null, null, "5", "5", "old"},
                                     {"3", "tree1", "-8.25", "51.9", null, null, "a \"quoted\" note"},
                                     {"4", "tree1", "18.42", "-33.92", "12", null, ""}}));
-  const QStringList log = Log();
+  const QStringList log = logLines();
   EXPECT_FALSE(log.join('\n').contains("Update failed"));
   EXPECT_TRUE(log.contains("SQL: Database disconnected"));
   ASSERT_EQ(ui->messages.size(), 1u);
@@ -314,17 +314,17 @@ TEST_F(SqlExchange, CompletionUpdatesTheRowsOfTheTree) {
 }
 
 TEST_F(SqlExchange, WrongPasswordIsToldAndChangesNothing) {
-  Exec("INSERT INTO tng_places VALUES (1, 'tree1', 'Berlin', NULL, NULL, NULL, NULL, NULL, 0)");
+  exec("INSERT INTO tng_places VALUES (1, 'tree1', 'Berlin', NULL, NULL, NULL, NULL, NULL, 0)");
   zel::MemTable known;
-  Read_TNG_Places(known, Known_Places);
-  const std::string converted = Write(dir + "family_EL.ged", Converted(known, Format_EL));
-  TComplete_Sources S;
-  S.Mode = TTNG_Complete_Mode::SQL;
-  S.SQL = Parameter("wrong");
-  Complete_TNG_Places(Params(converted, std::string()), S);
+  readTngPlaces(known, KnownPlaces);
+  const std::string converted = write(dir + "family_EL.ged", convertedFile(known, FormatEl));
+  CompleteSources s;
+  s.mode = TngCompleteMode::Sql;
+  s.sql = parameter("wrong");
+  completeTngPlaces(params(converted, std::string()), s);
   ASSERT_GE(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, "Database NOT CONNECTED. Please verifying data!");
-  EXPECT_EQ(Rows()[0][2], std::nullopt);
+  EXPECT_EQ(rows()[0][2], std::nullopt);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -332,32 +332,32 @@ TEST_F(SqlExchange, WrongPasswordIsToldAndChangesNothing) {
 
 TEST_F(TngFixture, LocalFileCompletionWritesTheCompletedFileBesideIt) {
   zel::MemTable known;
-  Read_TNG_Places(known, Known_Places);
-  const std::string converted = Write(dir + "family_TNG.ged", Converted(known, Format_TNG));
-  const std::string local = Write(dir + "tng_places.bak", Site_Places);
-  TComplete_Sources S;
-  S.Tree_ID = "tree1";
-  S.Table = &table;
-  EXPECT_EQ(Complete_TNG_Places(Params(converted, local), S), Complete_Done);
-  EXPECT_EQ(zel::readFile(dir + "tng_places_01.bak"), Site_Completed_Tree1);
-  EXPECT_EQ(zel::readFile(local), Site_Places);
+  readTngPlaces(known, KnownPlaces);
+  const std::string converted = write(dir + "family_TNG.ged", convertedFile(known, FormatTng));
+  const std::string local = write(dir + "tng_places.bak", SitePlaces);
+  CompleteSources s;
+  s.treeId = "tree1";
+  s.table = &table;
+  EXPECT_EQ(completeTngPlaces(params(converted, local), s), CompleteDone);
+  EXPECT_EQ(zel::readFile(dir + "tng_places_01.bak"), SiteCompletedTree1);
+  EXPECT_EQ(zel::readFile(local), SitePlaces);
 }
 
 TEST_F(TngFixture, EmptyTreeIDCompletesThePlaceInEveryTree) {
-  Read_TNG_Places(table, Site_Places);
-  TTNG_Place_Update u{"Berlin", "1", "2", "", "", ""};
-  EXPECT_EQ(Complete_Place_Row(table, u, "", false), 2u);
-  EXPECT_EQ(Complete_Place_Row(table, u, "tree2", false), 1u);
-  EXPECT_EQ(Complete_Place_Row(table, u, "tree3", false), 0u);
+  readTngPlaces(table, SitePlaces);
+  TngPlaceUpdate u{"Berlin", "1", "2", "", "", ""};
+  EXPECT_EQ(completePlaceRow(table, u, "", false), 2u);
+  EXPECT_EQ(completePlaceRow(table, u, "tree2", false), 1u);
+  EXPECT_EQ(completePlaceRow(table, u, "tree3", false), 0u);
 }
 
 TEST_F(TngFixture, FileWithoutMarkerIsRefused) {
-  const std::string file = Write(dir + "plain.ged", "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5\r\n0 TRLR\r\n");
-  EXPECT_EQ(Complete_TNG_Places(Params(file, std::string()), TComplete_Sources{}), Complete_Not_Zelvora_File);
+  const std::string file = write(dir + "plain.ged", "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5\r\n0 TRLR\r\n");
+  EXPECT_EQ(completeTngPlaces(params(file, std::string()), CompleteSources{}), CompleteNotZelvoraFile);
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, "The file is not a Zelvora file! CANCEL!");
-  EXPECT_EQ(Complete_TNG_Places(Params(dir + "missing.ged", std::string()), TComplete_Sources{}),
-            Complete_Destination_Missing);
+  EXPECT_EQ(completeTngPlaces(params(dir + "missing.ged", std::string()), CompleteSources{}),
+            CompleteDestinationMissing);
 }
 
 }  // namespace

@@ -21,22 +21,22 @@
 #include "app/core/tng/TngDatabase.h"
 
 // A place text with an apostrophe, double quotes and a backslash.
-inline const std::string Odd_Place = "O'Brien \"Hill\" \\ Town";
+inline const std::string OddPlace = "O'Brien \"Hill\" \\ Town";
 
 inline const std::string Family =
     "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5\r\n2 FORM LINEAGE-LINKED\r\n0 @I1@ INDI\r\n1 BIRT\r\n2 PLAC Berlin\r\n"
-    "1 DEAT\r\n2 PLAC " + Odd_Place + "\r\n0 @I2@ INDI\r\n1 BIRT\r\n2 PLAC Kapstadt\r\n1 RESI\r\n2 PLAC Ohne\r\n"
+    "1 DEAT\r\n2 PLAC " + OddPlace + "\r\n0 @I2@ INDI\r\n1 BIRT\r\n2 PLAC Kapstadt\r\n1 RESI\r\n2 PLAC Ohne\r\n"
     "1 DEAT\r\n2 PLAC Nowhere\r\n0 TRLR\r\n";
 
 // Places with coordinates, as a site holds them after they were found.
-inline const std::string Known_Places =
+inline const std::string KnownPlaces =
     "\"1\",\"tree1\",\"Berlin\",\"13.4\",\"52.5167\",\"10\",\"3\",\"capital\"\r\n"
     "\"3\",\"tree1\",\"O'Brien \"\"Hill\"\" \\ Town\",\"-8.25\",\"51.9\",\"\",\"\",\"a \"\"quoted\"\" note\"\r\n"
     "\"4\",\"tree1\",\"Kapstadt\",\"18.42\",\"-33.92\",\"12\",\"\",\"\"\r\n"
     "\"5\",\"tree1\",\"Ohne\",\"\",\"\",\"\",\"\",\"\"\r\n";
 
 // The site's backup before the completion (its first row with a ninth column).
-inline const std::string Site_Places =
+inline const std::string SitePlaces =
     "\"1\",\"tree1\",\"Berlin\",,,,,,\"extra\"\r\n"
     "\"2\",\"tree2\",\"Berlin\",,,,,\r\n"
     "\"3\",\"tree1\",\"O'Brien \"\"Hill\"\" \\ Town\",,,,,\r\n"
@@ -45,7 +45,7 @@ inline const std::string Site_Places =
 
 // ... and after the completion of tree1 from a file in the TNG format (the ninth column
 // kept as it stands).
-inline const std::string Site_Completed_Tree1 =
+inline const std::string SiteCompletedTree1 =
     "\"1\",\"tree1\",\"Berlin\",\"13.4\",\"52.5167\",\"10\",\"3\",\"capital\",\"extra\"\r\r\n"
     "\"2\",\"tree2\",\"Berlin\",,,,,\r\r\n"
     "\"3\",\"tree1\",\"O'Brien \"\"Hill\"\" \\ Town\",\"-8.25\",\"51.9\",,,\"a \"\"quoted\"\" note\"\r\r\n"
@@ -53,25 +53,25 @@ inline const std::string Site_Completed_Tree1 =
     "\"5\",\"tree1\",\"Ohne\",,,,,\r\r\n";
 
 // The family file converted with the places of `table`.
-inline std::string Converted(const zel::MemTable& table, std::uint8_t format) {
-  TGEDCOM_Converter converter(format, TNG_Table_Finder(table), nullptr);
-  converter.Convert(Family);
-  return converter.Output();
+inline std::string convertedFile(const zel::MemTable& table, std::uint8_t format) {
+  GedcomConverter converter(format, tngTableFinder(table), nullptr);
+  converter.convert(Family);
+  return converter.output();
 }
 
-inline const char* const Ftp_User = "zelvora";
-inline const char* const Ftp_Password = "zelvora-ftp";
+inline const char* const FtpUser = "zelvora";
+inline const char* const FtpPassword = "zelvora-ftp";
 
-inline int Port_In(const std::string& file) {
+inline int portIn(const std::string& file) {
   if (!zel::fileExists(file)) return 0;
   std::string text = zel::readFile(file);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   auto n = zel::parseInt(text);
   return n ? static_cast<int>(*n) : 0;
 }
-inline int Ftp_Port() { return Port_In(std::string(ZELVORA_FTP_STATE) + "/port"); }
-inline std::string Ftp_Home() { return std::string(ZELVORA_FTP_STATE) + "/home/"; }
-inline unsigned MySql_Port() { return static_cast<unsigned>(Port_In(ZELVORA_MYSQL_PORT_FILE)); }
+inline int ftpPort() { return portIn(std::string(ZELVORA_FTP_STATE) + "/port"); }
+inline std::string ftpHome() { return std::string(ZELVORA_FTP_STATE) + "/home/"; }
+inline unsigned mySqlPort() { return static_cast<unsigned>(portIn(ZELVORA_MYSQL_PORT_FILE)); }
 
 class TngFixture : public ::testing::Test {
  protected:
@@ -82,25 +82,25 @@ class TngFixture : public ::testing::Test {
     zel::forceDirectories(dataFolder);
   }
 
-  std::string Write(const std::string& file, const std::string& text) {
+  std::string write(const std::string& file, const std::string& text) {
     zel::writeFileAtomic(file, text);
     return file;
   }
   // A completion's parameters: the converted file, the local places file, the memo.
-  TConvert_Parameters Params(const std::string& converted, const std::string& placesFile) {
-    TConvert_Parameters P;
-    P.DestinationFile = converted;
-    P.TNGPlacesFile = placesFile;
-    P.StatusMemo = &status;
-    return P;
+  ConvertParameters params(const std::string& converted, const std::string& placesFile) {
+    ConvertParameters p;
+    p.destinationFile = converted;
+    p.tngPlacesFile = placesFile;
+    p.statusMemo = &status;
+    return p;
   }
-  QStringList Log() const { return memo.toPlainText().split('\n', Qt::SkipEmptyParts); }
+  QStringList logLines() const { return memo.toPlainText().split('\n', Qt::SkipEmptyParts); }
 
   QTemporaryDir tmp;
   std::string dir;
   std::string dataFolder;
-  TStatus_Log_View memo;
-  TMemo_Status_Sink status{&memo};
+  StatusLogView memo;
+  MemoStatusSink status{&memo};
   zel::MemTable table{"T_Places"};
   zel::ScopedScriptedUi ui;
 };

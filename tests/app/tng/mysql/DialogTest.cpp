@@ -38,11 +38,11 @@ class DialogTest : public SiteFixture {
     SiteFixture::SetUp();
     context.folders.data = dir.path().toStdString() + "/";
     context.dataModule.setDataFolder(context.folders.data);
-    Update_Table_Structures(context.dataModule);
+    updateTableStructures(context.dataModule);
   }
 
   void addOwn(const std::vector<OwnPlace>& rows) {
-    zel::MemTable& t = context.dataModule.T_GEDCOM_Places;
+    zel::MemTable& t = context.dataModule.gedcomPlaces;
     for (const OwnPlace& o : rows) {
       const std::size_t r = t.appendRecord();
       t.set(r, t.field("GEDCOM_PLAC"), o.place);
@@ -54,19 +54,19 @@ class DialogTest : public SiteFixture {
   }
   // Own row by place text: latitude, longitude, TNG ID, tree.
   std::vector<std::string> own(const std::string& place) {
-    zel::MemTable& t = context.dataModule.T_GEDCOM_Places;
+    zel::MemTable& t = context.dataModule.gedcomPlaces;
     auto r = t.locate(t.field("GEDCOM_PLAC"), zel::Value(place));
     if (!r) return {};
     return {t.asString(*r, t.field("latitude")), t.asString(*r, t.field("longitude")),
             t.asString(*r, t.field("TNG_ID")), t.asString(*r, t.field("TNG_gedcom"))};
   }
-  void fill(TTNG_SQL_Dialog& d, const std::string& tree, const std::string& password = kPassword) {
-    d.ElEdit_TNG_SQL_Host->setText("127.0.0.1");
-    d.ElEdit_TNG_SQL_Port->setText(QString::number(serverPort()));
-    d.ElEdit_TNG_SQL_User->setText(kUser);
-    d.ElEdit_TNG_SQL_Password->setText(QString::fromStdString(password));
-    d.ElEdit_TNG_SQL_Database->setText(kDatabase);
-    d.ElEdit_TNG_SQL_Tree->setText(QString::fromStdString(tree));
+  void fill(TngSqlDialog& d, const std::string& tree, const std::string& password = KPassword) {
+    d.editTngSqlHost->setText("127.0.0.1");
+    d.editTngSqlPort->setText(QString::number(serverPort()));
+    d.editTngSqlUser->setText(KUser);
+    d.editTngSqlPassword->setText(QString::fromStdString(password));
+    d.editTngSqlDatabase->setText(KDatabase);
+    d.editTngSqlTree->setText(QString::fromStdString(tree));
   }
 
   QTemporaryDir dir;
@@ -80,18 +80,18 @@ TEST_F(DialogTest, LoadMergesTheSitesPlacesAndRebuildsTheTrees) {
               {1, "tree2", "Berlin (tree 2)", std::nullopt, std::nullopt},
               {3, "it's", "Köln \"Dom\"", "6.95", "50.94", "12", "3", "a\nnote"}});
   addOwn({{"Hamburg (old text)", "53.55", "10.0", 2, "tree1"}, {"Munich", "", "", std::nullopt, ""}});
-  TF_Load_TNG_SQL d(nullptr, context, &ready, &unready);
+  LoadTngSqlDialog d(nullptr, context, &ready, &unready);
   fill(d, "");
-  d.ElPopupButton_StartClick();
+  d.buttonStartClick();
 
   EXPECT_TRUE(ui->messages.empty()) << ui->messages.front().text.toStdString();
-  for (QLabel* step : {d.ElLabel_Step_2, d.ElLabel_Step_3, d.ElLabel_Step_4, d.ElLabel_Step_5, d.ElLabel_Step_6})
+  for (QLabel* step : {d.labelStep2, d.labelStep3, d.labelStep4, d.labelStep5, d.labelStep6})
     EXPECT_TRUE(isGreen(step)) << step->text().toStdString();
-  EXPECT_TRUE(d.ElLabel_Step_3->text().startsWith("Step 3 - Places queryed ("));
-  EXPECT_TRUE(d.ElLabel_Step_6->text().startsWith("Step 6 - Lists generated ("));
-  EXPECT_EQ(d.ElEdit_places->text(), "4");
-  EXPECT_EQ(d.ElEdit_processed_places->text(), "4");
-  EXPECT_FALSE(d.ElEdit_Duration->text().isEmpty());
+  EXPECT_TRUE(d.labelStep3->text().startsWith("Step 3 - Places queryed ("));
+  EXPECT_TRUE(d.labelStep6->text().startsWith("Step 6 - Lists generated ("));
+  EXPECT_EQ(d.editPlaces->text(), "4");
+  EXPECT_EQ(d.editProcessedPlaces->text(), "4");
+  EXPECT_FALSE(d.editDuration->text().isEmpty());
   EXPECT_FALSE(d.sqlSession().client);
 
   // A changed place text replaces the own one and keeps its coordinates when the site has
@@ -102,32 +102,32 @@ TEST_F(DialogTest, LoadMergesTheSitesPlacesAndRebuildsTheTrees) {
   EXPECT_EQ(own("Berlin"), (std::vector<std::string>{"52.52", "13.40", "1", "tree1"}));
   EXPECT_EQ(own("Berlin (tree 2)"), (std::vector<std::string>{"", "", "1", "tree2"}));
   EXPECT_EQ(own("Köln \"Dom\""), (std::vector<std::string>{"50.94", "6.95", "3", "it's"}));
-  EXPECT_EQ(context.dataModule.T_GEDCOM_Places.recordCount(), 5u);
-  EXPECT_EQ(context.dataModule.T_TNG_Places.asString(3, context.dataModule.T_TNG_Places.field("notes")), "a\nnote");
-  EXPECT_EQ(d.ElEdit_places_with_coordinates->text(), "3");
-  EXPECT_EQ(d.ElEdit_places_without_coordinates->text(), "2");
+  EXPECT_EQ(context.dataModule.gedcomPlaces.recordCount(), 5u);
+  EXPECT_EQ(context.dataModule.tngPlaces.asString(3, context.dataModule.tngPlaces.field("notes")), "a\nnote");
+  EXPECT_EQ(d.editPlacesWithCoordinates->text(), "3");
+  EXPECT_EQ(d.editPlacesWithoutCoordinates->text(), "2");
   EXPECT_EQ(ready.topLevelItemCount(), 3);
 
   // Both files hold the new state.
   zel::MemTable fromFile;
-  Open_Table(fromFile, context.folders.data + "T_GEDCOM_Places.txt");
+  openTable(fromFile, context.folders.data + "T_GEDCOM_Places.txt");
   EXPECT_EQ(fromFile.recordCount(), 5u);
   EXPECT_TRUE(zel::fileExists(context.folders.data + "T_TNG_Places.txt"));
 
   // A tree ID with an apostrophe: the query, the merge and the trees see that tree only.
   fill(d, "it's");
-  d.ElPopupButton_StartClick();
+  d.buttonStartClick();
   EXPECT_TRUE(ui->messages.empty());
-  EXPECT_EQ(d.ElEdit_places->text(), "1");
-  EXPECT_EQ(context.dataModule.T_GEDCOM_Places.recordCount(), 5u);
+  EXPECT_EQ(d.editPlaces->text(), "1");
+  EXPECT_EQ(context.dataModule.gedcomPlaces.recordCount(), 5u);
   EXPECT_EQ(ready.topLevelItemCount(), 1);
   EXPECT_EQ(unready.topLevelItemCount(), 0);
-  EXPECT_FALSE(context.dataModule.T_GEDCOM_Places.filtered());
+  EXPECT_FALSE(context.dataModule.gedcomPlaces.filtered());
 }
 
 TEST_F(DialogTest, LoadWithoutConnectionWorksOnTheLastLoadedRows) {
   createSite({{7, "tree1", "Site only", "1", "2"}});
-  zel::MemTable& tng = context.dataModule.T_TNG_Places;
+  zel::MemTable& tng = context.dataModule.tngPlaces;
   const std::size_t r = tng.appendRecord();
   tng.set(r, tng.field("ID"), std::int64_t{9});
   tng.set(r, tng.field("gedcom"), std::string("tree1"));
@@ -135,16 +135,16 @@ TEST_F(DialogTest, LoadWithoutConnectionWorksOnTheLastLoadedRows) {
   tng.set(r, tng.field("latitude"), std::string("48.1"));
   tng.set(r, tng.field("longitude"), std::string("11.6"));
 
-  TF_Load_TNG_SQL d(nullptr, context, &ready, &unready);
+  LoadTngSqlDialog d(nullptr, context, &ready, &unready);
   fill(d, "", "wrong");
-  d.ElPopupButton_StartClick();
+  d.buttonStartClick();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
   EXPECT_EQ(ui->messages[0].text, "Database NOT CONNECTED. Please verifying data!");
-  EXPECT_EQ(d.ElLabel_Step_2->text(), "Step 2 - Connecting database ...");
-  EXPECT_EQ(d.ElLabel_Step_3->text(), "Step 3 - Query places");
-  for (QLabel* step : {d.ElLabel_Step_2, d.ElLabel_Step_3, d.ElLabel_Step_4}) EXPECT_TRUE(isRed(step));
-  for (QLabel* step : {d.ElLabel_Step_5, d.ElLabel_Step_6}) EXPECT_TRUE(isGreen(step));
+  EXPECT_EQ(d.labelStep2->text(), "Step 2 - Connecting database ...");
+  EXPECT_EQ(d.labelStep3->text(), "Step 3 - Query places");
+  for (QLabel* step : {d.labelStep2, d.labelStep3, d.labelStep4}) EXPECT_TRUE(isRed(step));
+  for (QLabel* step : {d.labelStep5, d.labelStep6}) EXPECT_TRUE(isGreen(step));
   EXPECT_EQ(own("From last load"), (std::vector<std::string>{"48.1", "11.6", "9", "tree1"}));
   EXPECT_TRUE(own("Site only").empty());
   EXPECT_FALSE(d.sqlSession().client);
@@ -153,22 +153,22 @@ TEST_F(DialogTest, LoadWithoutConnectionWorksOnTheLastLoadedRows) {
   ui->messages.clear();
   exec("DROP TABLE IF EXISTS tng_places");
   fill(d, "");
-  d.ElPopupButton_StartClick();
+  d.buttonStartClick();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_TRUE(ui->messages[0].text.startsWith("Query abortive: "));
-  EXPECT_EQ(d.ElLabel_Step_3->text(), "Step 3 - Querying places ...");
-  EXPECT_TRUE(isRed(d.ElLabel_Step_3));
-  for (QLabel* step : {d.ElLabel_Step_2, d.ElLabel_Step_4, d.ElLabel_Step_5, d.ElLabel_Step_6})
+  EXPECT_EQ(d.labelStep3->text(), "Step 3 - Querying places ...");
+  EXPECT_TRUE(isRed(d.labelStep3));
+  for (QLabel* step : {d.labelStep2, d.labelStep4, d.labelStep5, d.labelStep6})
     EXPECT_TRUE(isGreen(step));
-  EXPECT_EQ(context.dataModule.T_TNG_Places.recordCount(), 1u);
+  EXPECT_EQ(context.dataModule.tngPlaces.recordCount(), 1u);
 
   // A port that is no number ends the run with an error box; the dialog can run again.
   ui->messages.clear();
-  d.ElEdit_TNG_SQL_Port->setText("33o6");
-  d.ElPopupButton_StartClick();
+  d.editTngSqlPort->setText("33o6");
+  d.buttonStartClick();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_TRUE(ui->messages[0].text.contains("33o6"));
-  EXPECT_TRUE(d.ElPopupButton_Start->isEnabled());
+  EXPECT_TRUE(d.buttonStart->isEnabled());
 }
 
 TEST_F(DialogTest, SaveSendsTheCoordinatesOfOwnPlacesWithATngId) {
@@ -200,41 +200,41 @@ TEST_F(DialogTest, SaveSendsTheCoordinatesOfOwnPlacesWithATngId) {
                 {2, "tree1", "Hamburg", "2", "2"},
                 {2, "tree3", "Hamburg 3", "4", "4"},
                 {5, "tree1", "Not own", "5", "5"}});
-    context.dataModule.T_GEDCOM_Places.emptyTable();
+    context.dataModule.gedcomPlaces.emptyTable();
     addOwn({{"Berlin", hostile, "13.4", 1, "tree1"},
             {"Hamburg", "", "", 2, "tree1"},
             {"Berlin 2", "9", "9", 1, "tree2"},
             {"No TNG", "7", "7", std::nullopt, ""}});
-    TF_Save_TNG_SQL d(nullptr, context.dataModule.T_GEDCOM_Places);
+    SaveTngSqlDialog d(nullptr, context.dataModule.gedcomPlaces);
     fill(d, c.tree);
-    d.ElPopupButton_StartClick();
+    d.buttonStartClick();
     EXPECT_TRUE(ui->messages.empty());
     EXPECT_EQ(siteRows(), c.expected);
-    EXPECT_EQ(d.ElEdit_Number_of_places->text(), std::string(c.tree).empty() ? "3" : "2");
-    for (QLabel* step : {d.ElLabel_Step_2, d.ElLabel_Step_3, d.ElLabel_Step_4}) EXPECT_TRUE(isGreen(step));
-    EXPECT_TRUE(d.ElLabel_Step_4->text().startsWith("Step 4 - Database disconnected ("));
-    EXPECT_FALSE(context.dataModule.T_GEDCOM_Places.filtered());
+    EXPECT_EQ(d.editNumberOfPlaces->text(), std::string(c.tree).empty() ? "3" : "2");
+    for (QLabel* step : {d.labelStep2, d.labelStep3, d.labelStep4}) EXPECT_TRUE(isGreen(step));
+    EXPECT_TRUE(d.labelStep4->text().startsWith("Step 4 - Database disconnected ("));
+    EXPECT_FALSE(context.dataModule.gedcomPlaces.filtered());
   }
 }
 
 TEST_F(DialogTest, SaveWithoutConnectionChangesNothing) {
   createSite({{1, "tree1", "Berlin", "1", "1"}});
   addOwn({{"Berlin", "5", "5", 1, "tree1"}});
-  TF_Save_TNG_SQL d(nullptr, context.dataModule.T_GEDCOM_Places);
+  SaveTngSqlDialog d(nullptr, context.dataModule.gedcomPlaces);
   fill(d, "", "wrong");
-  d.ElEdit_Number_of_places->setText("12");
-  d.ElPopupButton_StartClick();
+  d.editNumberOfPlaces->setText("12");
+  d.buttonStartClick();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, "Database NOT CONNECTED. Please verifying data!");
   EXPECT_EQ(siteRows().at(0)[3], "1");
-  EXPECT_EQ(d.ElEdit_Number_of_places->text(), "12");  // kept from the last run
-  EXPECT_TRUE(isRed(d.ElLabel_Step_3));
-  EXPECT_FALSE(d.ElEdit_End_Time->text().isEmpty());
+  EXPECT_EQ(d.editNumberOfPlaces->text(), "12");  // kept from the last run
+  EXPECT_TRUE(isRed(d.labelStep3));
+  EXPECT_FALSE(d.editEndTime->text().isEmpty());
 }
 
 TEST_F(DialogTest, OptionsAreStoredPerDialogWithTheirPasswordProtected) {
   {
-    TF_Load_TNG_SQL d(nullptr, context, &ready, &unready);
+    LoadTngSqlDialog d(nullptr, context, &ready, &unready);
     fill(d, "tree'7", "s3cret-pass");
     d.show();
     d.reject();
@@ -243,17 +243,17 @@ TEST_F(DialogTest, OptionsAreStoredPerDialogWithTheirPasswordProtected) {
   EXPECT_EQ(settings.find("s3cret-pass"), std::string::npos);
   EXPECT_NE(settings.find("tree'7"), std::string::npos);
 
-  TF_Load_TNG_SQL again(nullptr, context, &ready, &unready);
-  EXPECT_EQ(again.ElEdit_TNG_SQL_Password->text(), "s3cret-pass");
-  EXPECT_EQ(again.ElEdit_TNG_SQL_Password->echoMode(), QLineEdit::Password);
-  EXPECT_EQ(again.ElEdit_TNG_SQL_Tree->text(), "tree'7");
-  EXPECT_EQ(again.ElEdit_TNG_SQL_Port->text(), QString::number(serverPort()));
-  TF_Save_TNG_SQL other(nullptr, context.dataModule.T_GEDCOM_Places);
-  EXPECT_TRUE(other.ElEdit_TNG_SQL_Password->text().isEmpty());
+  LoadTngSqlDialog again(nullptr, context, &ready, &unready);
+  EXPECT_EQ(again.editTngSqlPassword->text(), "s3cret-pass");
+  EXPECT_EQ(again.editTngSqlPassword->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(again.editTngSqlTree->text(), "tree'7");
+  EXPECT_EQ(again.editTngSqlPort->text(), QString::number(serverPort()));
+  SaveTngSqlDialog other(nullptr, context.dataModule.gedcomPlaces);
+  EXPECT_TRUE(other.editTngSqlPassword->text().isEmpty());
 }
 
 TEST_F(DialogTest, MainWindowMenusOpenTheDialogs) {
-  TF_Main w(context);
+  MainWindow w(context);
   zeltest::child<QTreeWidget>(w, "ElXTree_Place_Search_Searchresults")->addTopLevelItem(new QTreeWidgetItem(QStringList{"old result"}));
   QStringList opened;
   // Closes the next dialog shown, noting its name.

@@ -29,12 +29,12 @@ inline unsigned serverPort() {
   return n ? static_cast<unsigned>(*n) : 0;
 }
 
-inline const char* const kUser = "zelvora";
-inline const char* const kPassword = "zelvora-pw";
-inline const char* const kDatabase = "zelvora_test";
+inline const char* const KUser = "zelvora";
+inline const char* const KPassword = "zelvora-pw";
+inline const char* const KDatabase = "zelvora_test";
 
-inline TSQL_Parameter testParameter() {
-  return TSQL_Parameter{"127.0.0.1", static_cast<std::int32_t>(serverPort()), kUser, kPassword, kDatabase};
+inline SqlParameter testParameter() {
+  return SqlParameter{"127.0.0.1", static_cast<std::int32_t>(serverPort()), KUser, KPassword, KDatabase};
 }
 
 using SiteRow = std::vector<std::optional<std::string>>;
@@ -70,12 +70,12 @@ class SiteFixture : public ::testing::Test {
     zel::MySqlConfig c;
     c.host = "127.0.0.1";
     c.port = serverPort();
-    c.user = kUser;
-    c.password = kPassword;
-    c.database = kDatabase;
+    c.user = KUser;
+    c.password = KPassword;
+    c.database = KDatabase;
     ASSERT_TRUE(site.connect(c)) << site.lastError();
   }
-  void TearDown() override { SQL_Free(session); }
+  void TearDown() override { sqlFree(session); }
   TngDatabaseSession session;
 
   void exec(const std::string& sql, const std::vector<zel::SqlValue>& params = {}) {

@@ -33,56 +33,56 @@ using MySqlTest = SiteFixture;
 TEST_F(MySqlTest, ConnectionThatCannotBeMadeGivesOneAndNamesNoPassword) {
   struct Case {
     const char* what;
-    TSQL_Parameter p;
+    SqlParameter p;
     const char* error;
   };
-  TSQL_Parameter wrongPassword = testParameter();
-  wrongPassword.Password = "not-the-secret";
-  TSQL_Parameter noServer = testParameter();
-  noServer.Port = static_cast<std::int32_t>(closedPort());
-  TSQL_Parameter noDatabase = testParameter();
-  noDatabase.Database = "no_such_db";
+  SqlParameter wrongPassword = testParameter();
+  wrongPassword.password = "not-the-secret";
+  SqlParameter noServer = testParameter();
+  noServer.port = static_cast<std::int32_t>(closedPort());
+  SqlParameter noDatabase = testParameter();
+  noDatabase.database = "no_such_db";
   for (const Case& c : {Case{"wrong password", wrongPassword, "Access denied"},
                         Case{"no server", noServer, "127.0.0.1"}, Case{"unknown database", noDatabase, "no_such_db"}}) {
     SCOPED_TRACE(c.what);
-    SQL_Create(session);
-    EXPECT_EQ(SQL_Connect(session, c.p), 1);
+    sqlCreate(session);
+    EXPECT_EQ(sqlConnect(session, c.p), 1);
     EXPECT_FALSE(session.client->connected());
     const std::string error = session.client->lastError();
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
-    EXPECT_EQ(error.find(c.p.Password), std::string::npos) << error;
-    EXPECT_EQ(SQL_Disconnect(session), 1);
-    SQL_Free(session);
+    EXPECT_EQ(error.find(c.p.password), std::string::npos) << error;
+    EXPECT_EQ(sqlDisconnect(session), 1);
+    sqlFree(session);
     EXPECT_FALSE(session.client);
   }
 }
 
 TEST_F(MySqlTest, ConnectsForOneRunAndDisconnectsOnce) {
-  SQL_Create(session);
-  EXPECT_EQ(SQL_Disconnect(session), 1);  // never connected
-  ASSERT_EQ(SQL_Connect(session, testParameter()), 0) << session.client->lastError();
+  sqlCreate(session);
+  EXPECT_EQ(sqlDisconnect(session), 1);  // never connected
+  ASSERT_EQ(sqlConnect(session, testParameter()), 0) << session.client->lastError();
   EXPECT_TRUE(session.client->connected());
-  EXPECT_EQ(SQL_Disconnect(session), 0);
-  EXPECT_EQ(SQL_Disconnect(session), 1);
-  SQL_Free(session);
+  EXPECT_EQ(sqlDisconnect(session), 0);
+  EXPECT_EQ(sqlDisconnect(session), 1);
+  sqlFree(session);
   EXPECT_FALSE(session.client);
   EXPECT_FALSE(session.result);
 }
 
 TEST(PortText, EmptyMeansDefaultAndOtherTextsMustBeNumbers) {
-  EXPECT_EQ(Port_From_Text(""), 0);
-  EXPECT_EQ(Port_From_Text("3307"), 3307);
-  for (const char* bad : {"abc", "33o6", "-1", "70000"}) EXPECT_THROW(Port_From_Text(bad), std::runtime_error) << bad;
+  EXPECT_EQ(portFromText(""), 0);
+  EXPECT_EQ(portFromText("3307"), 3307);
+  for (const char* bad : {"abc", "33o6", "-1", "70000"}) EXPECT_THROW(portFromText(bad), std::runtime_error) << bad;
 }
 
 TEST_F(MySqlTest, ValuesAreBoundAndReachTheServerUnchanged) {
   createSite({{1, "t'1", "O'Brien", "1", "1"}, {2, "t'1", "Other", "2", "2"}, {1, "t2", "O'Brien", "3", "3"}});
   const std::string values[] = {"52.5' OR '1'='1", "back\\slash\\", "q\"d';DROP TABLE x;--", "Zürich – 東京 ✓", ""};
-  SQL_Create(session);
-  ASSERT_EQ(SQL_Connect(session, testParameter()), 0);
+  sqlCreate(session);
+  ASSERT_EQ(sqlConnect(session, testParameter()), 0);
   for (const std::string& v : values) {
     SCOPED_TRACE(v);
-    SQL_Update_Coordinates_By_ID(session, 1, std::string("t'1"), v, v + "x");
+    sqlUpdateCoordinatesById(session, 1, std::string("t'1"), v, v + "x");
     auto rows = siteRows();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0][3], v);
@@ -92,14 +92,14 @@ TEST_F(MySqlTest, ValuesAreBoundAndReachTheServerUnchanged) {
   }
   // By place text (with the TNG values), then reads by tree: a tree text made to widen the
   // condition matches nothing.
-  SQL_Update_Coordinates_By_Place(session, "O'Brien", std::string("t2"), "4", "5", TTNG_Place_Extras{"7", "2", "a \"note\""});
+  sqlUpdateCoordinatesByPlace(session, "O'Brien", std::string("t2"), "4", "5", TngPlaceExtras{"7", "2", "a \"note\""});
   EXPECT_EQ(siteRows()[1][3], "4");
-  ASSERT_TRUE(SQL_Read_Places(session, "t'1"));
+  ASSERT_TRUE(sqlReadPlaces(session, "t'1"));
   EXPECT_EQ(session.result->rowCount(), 2u);
   EXPECT_EQ(session.result->fieldCount(), 9u);
-  ASSERT_TRUE(SQL_Read_Places(session, "x' OR '1'='1"));
+  ASSERT_TRUE(sqlReadPlaces(session, "x' OR '1'='1"));
   EXPECT_EQ(session.result->rowCount(), 0u);
-  ASSERT_TRUE(SQL_Read_Places(session, ""));
+  ASSERT_TRUE(sqlReadPlaces(session, ""));
   EXPECT_EQ(session.result->rowCount(), 3u);
   session.result->first();
   EXPECT_EQ(session.result->fieldValue(7), std::nullopt);
@@ -108,25 +108,25 @@ TEST_F(MySqlTest, ValuesAreBoundAndReachTheServerUnchanged) {
 TEST_F(MySqlTest, TableNameOtherThanLettersDigitsAndUnderscoreIsRefused) {
   createSite({{1, "t1", "Berlin", "1", "1"}});
   exec("CREATE TABLE IF NOT EXISTS site2_places LIKE tng_places");
-  SQL_Create(session);
-  ASSERT_EQ(SQL_Connect(session, testParameter()), 0);
+  sqlCreate(session);
+  ASSERT_EQ(sqlConnect(session, testParameter()), 0);
   for (const char* table : {"tng_places`; DROP TABLE tng_places; --", "tng_places WHERE 1=1 --",
                             "zelvora_test.tng_places", "tng places", "", "tng_places`"}) {
     SCOPED_TRACE(table);
-    EXPECT_THROW(SQL_Read_Places(session, "", table), std::invalid_argument);
-    EXPECT_THROW(SQL_Update_Coordinates_By_ID(session, 1, std::nullopt, "9", "9", table), std::invalid_argument);
+    EXPECT_THROW(sqlReadPlaces(session, "", table), std::invalid_argument);
+    EXPECT_THROW(sqlUpdateCoordinatesById(session, 1, std::nullopt, "9", "9", table), std::invalid_argument);
   }
   EXPECT_EQ(siteRows().at(0)[3], "1");
-  EXPECT_TRUE(SQL_Read_Places(session, "", "site2_places"));
+  EXPECT_TRUE(sqlReadPlaces(session, "", "site2_places"));
   EXPECT_EQ(zel::quoteIdentifier("tng_places"), "`tng_places`");
 }
 
 TEST_F(MySqlTest, QueryErrorIsReportedWithTheServersMessage) {
   exec("DROP TABLE IF EXISTS tng_places");
   zel::ScopedScriptedUi ui;
-  SQL_Create(session);
-  ASSERT_EQ(SQL_Connect(session, testParameter()), 0);
-  EXPECT_FALSE(SQL_Read_Places(session, ""));
+  sqlCreate(session);
+  ASSERT_EQ(sqlConnect(session, testParameter()), 0);
+  EXPECT_FALSE(sqlReadPlaces(session, ""));
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_TRUE(ui->messages[0].text.startsWith("Query abortive: "));
   EXPECT_TRUE(ui->messages[0].text.contains("tng_places")) << ui->messages[0].text.toStdString();
@@ -139,12 +139,12 @@ TEST_F(MySqlTest, ResultFileQuotesCutsAndReadsBackByPosition) {
   createSite({{1, "t1", "He said \"Hi\", left", "13.4", "52.5", std::nullopt, "3", "line 1\r\nline 2 100%"},
               {2, "t1", "Long", "", "", "5", std::nullopt, longNote},
               {3, "t1", "Unicode", std::nullopt, std::nullopt, std::nullopt, std::nullopt, longUnicode}});
-  SQL_Create(session);
-  ASSERT_EQ(SQL_Connect(session, testParameter()), 0);
-  ASSERT_TRUE(SQL_Read_Places(session, ""));
+  sqlCreate(session);
+  ASSERT_EQ(sqlConnect(session, testParameter()), 0);
+  ASSERT_TRUE(sqlReadPlaces(session, ""));
   QTemporaryDir dir;
   const std::string file = dir.filePath("TNG_SQL_places.txt").toStdString();
-  EXPECT_EQ(Save_Result_To_CSV(session, file), 0);
+  EXPECT_EQ(saveResultToCsv(session, file), 0);
   const std::string text = zel::readFile(file);
   EXPECT_EQ(
       text.substr(0, text.find("\r\n") + 2),
