@@ -11,7 +11,7 @@
 #include <QTreeWidget>
 
 #include "fuzz/FuzzSupport.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "app/gui/WindowLayout.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "app/core/gedcom/GedcomPlaceLoader.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "platform/MemTable.h"
 #include "platform/UiService.h"
 

@@ -19,7 +19,7 @@
 
 #include "platform/BusyCursor.h"
 #include "platform/FormPersist.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "platform/Numbers.h"
 #include "platform/Repaint.h"
 #include "app/gui/PlaceTrees.h"

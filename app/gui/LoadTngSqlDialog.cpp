@@ -20,7 +20,7 @@
 
 #include "platform/BusyCursor.h"
 #include "app/core/data/PlaceTables.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "platform/Guard.h"
 #include "platform/Numbers.h"
 #include "platform/FormPersist.h"

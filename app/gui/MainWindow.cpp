@@ -31,7 +31,7 @@
 #include "app/gui/TngPages.h"
 #include "app/gui/SpecialConversionsPage.h"
 #include "platform/FormPersist.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "platform/Guard.h"
 #include "app/core/startup/Startup.h"
 #include "app/gui/WindowLayout.h"

@@ -20,7 +20,7 @@
 #include "app/gui/MainWindow.h"
 #include "app/core/startup/AppContext.h"
 #include "platform/FileUtil.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "platform/Guard.h"
 #include "platform/Repaint.h"
 #include "platform/TextCodec.h"

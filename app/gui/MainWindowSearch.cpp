@@ -27,7 +27,7 @@
 #include "app/core/data/PlaceTables.h"
 #include "app/gui/MainWindow.h"
 #include "app/core/startup/AppContext.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "shared/KmlTypes.h"
 #include "platform/Guard.h"
 #include "platform/ProtectedPassword.h"

@@ -15,7 +15,7 @@
 #include <unordered_map>
 
 #include "app/core/data/PlaceTables.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "platform/MemTable.h"
 #include "platform/Numbers.h"
 #include "platform/Repaint.h"

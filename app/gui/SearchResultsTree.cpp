@@ -16,7 +16,7 @@
 
 #include "platform/FileUtil.h"
 #include "app/core/maps/GoogleEarthExport.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "platform/Numbers.h"
 #include "app/core/maps/MapArchives.h"
 #include "platform/TextCodec.h"

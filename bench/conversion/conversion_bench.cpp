@@ -9,7 +9,7 @@
 #include "bench/common/BenchRun.h"
 #include "bench/common/PlaceTable.h"
 #include "app/core/data/PlaceTables.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "app/core/gedcom/GedcomConverter.h"
 #include "app/core/data/Records.h"
 

@@ -18,7 +18,7 @@
 #include "app/core/startup/AppContext.h"
 #include <memory>
 #include "app/core/data/PlaceTables.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "app/core/gedcom/GedcomPlaceLoader.h"
 #include "app/gui/PlaceTrees.h"
 #include "platform/UiService.h"

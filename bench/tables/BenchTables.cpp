@@ -16,7 +16,7 @@
 #include <string>
 
 #include "platform/FileUtil.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "platform/MemTable.h"
 #include "app/core/data/PlaceTables.h"
 #include "bench/common/ProcessMeasure.h"

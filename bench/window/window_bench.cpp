@@ -33,7 +33,7 @@
 #include "app/core/startup/AppContext.h"
 #include "app/core/gedcom/GedcomConverter.h"
 #include "app/core/gedcom/GedcomPlaceLoader.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "app/gui/LoadDialog.h"
 #include "app/core/data/PlaceTables.h"
 #include "app/gui/PlaceTrees.h"

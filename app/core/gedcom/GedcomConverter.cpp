@@ -1,7 +1,7 @@
 #include "app/core/gedcom/GedcomConverter.h"
 
 #include "app/core/data/PlaceTables.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "app/core/gedcom/GedcomPlaceLoader.h"
 #include "app/core/gedcom/GedcomText.h"
 #include "app/core/tng/TngPlacesFile.h"

@@ -26,7 +26,7 @@
 #include "app/core/gedcom/GedcomText.h"
 #include "app/core/status/StatusSink.h"
 #include "platform/FlatHash.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "platform/MemTable.h"
 #include "platform/Numbers.h"
 #include "app/core/data/Records.h"

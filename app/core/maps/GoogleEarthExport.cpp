@@ -8,7 +8,7 @@
 #include "app/core/data/PlaceTables.h"
 #include "app/core/startup/AppContext.h"
 #include "platform/FileUtil.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "shared/KmlTypes.h"
 #include "platform/Numbers.h"
 #include "app/core/maps/MapArchives.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/FileSearch.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "platform/MemTable.h"
 
 // Name of the archive list in the data folder; also never loaded as an index file.

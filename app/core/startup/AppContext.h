@@ -5,7 +5,7 @@
 // the part they need, to its pages and dialogs.
 #include <string>
 
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "app/core/data/PlaceTables.h"
 #include "app/core/maps/MapArchives.h"
 #include "platform/MemTable.h"

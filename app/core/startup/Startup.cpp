@@ -10,7 +10,7 @@
 #include "app/core/data/PlaceTables.h"
 #include "platform/FileUtil.h"
 #include "platform/ProgramFolders.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "app/core/data/TableStorage.h"
 #include "platform/TextCodec.h"
 #include "platform/Translation.h"

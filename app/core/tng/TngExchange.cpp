@@ -1,6 +1,6 @@
 #include "app/core/tng/TngExchange.h"
 
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "app/core/gedcom/GedcomConverter.h"
 #include "app/core/tng/TngPlacesFile.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/core/data/PlaceTables.h"
 #include "platform/FileUtil.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "app/core/data/TableStorage.h"
 #include "app/core/data/Records.h"
 #include "tests/common/TestSupport.h"

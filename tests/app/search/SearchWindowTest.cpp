@@ -29,7 +29,7 @@
 #include "app/gui/MainWindow.h"
 #include "tests/common/WindowChild.h"
 #include "platform/FileUtil.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "tests/common/LocalServer.h"
 #include "app/core/maps/MapMarkerFile.h"
 #include "platform/MemTable.h"

@@ -20,7 +20,7 @@
 #include "app/gui/MainWindow.h"
 #include "tests/common/WindowChild.h"
 #include "platform/FileUtil.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "platform/ProtectedPassword.h"
 #include "app/core/startup/Startup.h"
 #include "platform/SettingsStore.h"

@@ -3,7 +3,7 @@
 #include "app/gui/StatusLogView.h"
 #include "app/gui/StatusMemo.h"
 #include "app/core/data/PlaceTables.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "app/core/gedcom/GedcomConverter.h"
 #include "app/core/gedcom/GedcomPlaceLoader.h"
 #include "app/core/gedcom/GedcomText.h"

@@ -4,7 +4,7 @@
 #include "app/gui/ConvertPages.h"
 #include "app/gui/MainWindow.h"
 #include "tests/common/WindowChild.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 
 #include "platform/FileUtil.h"
 #include "platform/TextCodec.h"

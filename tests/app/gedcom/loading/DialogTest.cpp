@@ -19,7 +19,7 @@
 #include "tests/app/gedcom/loading/LoadFixture.h"
 #include "app/gui/LoadDialog.h"
 #include "platform/FileUtil.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "platform/Numbers.h"
 #include "app/gui/PlaceTrees.h"
 #include "platform/Translation.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/FileUtil.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "platform/MemTable.h"
 #include "app/core/gedcom/GedcomPlaceLoader.h"
 #include "app/core/status/StatusSink.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/FileUtil.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "tests/app/gedcom/loading/LoadFixture.h"
 #include "platform/MemTable.h"
 #include "app/core/gedcom/GedcomPlaceLoader.h"

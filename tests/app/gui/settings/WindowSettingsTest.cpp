@@ -33,7 +33,7 @@
 #include "app/gui/TngPages.h"
 #include "platform/FileUtil.h"
 #include "platform/FormPersist.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "platform/ProtectedPassword.h"
 #include "app/gui/WindowLayout.h"
 #include "app/core/startup/Startup.h"

@@ -21,7 +21,7 @@
 #include "app/core/startup/AppContext.h"
 #include "app/gui/MainWindow.h"
 #include "tests/common/WindowChild.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "platform/Guard.h"
 #include "platform/Repaint.h"
 #include "app/core/startup/Startup.h"

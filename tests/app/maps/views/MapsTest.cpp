@@ -27,7 +27,7 @@
 #include "tests/common/WindowChild.h"
 #include "platform/FileUtil.h"
 #include "platform/SettingsStore.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "shared/KmlTypes.h"
 #include "app/core/startup/Startup.h"
 #include "app/core/maps/GoogleEarthExport.h"

@@ -14,7 +14,7 @@
 
 #include "app/gui/StatusLogView.h"
 #include "app/gui/StatusMemo.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "app/core/gedcom/GedcomConverter.h"
 #include "app/core/tng/TngCompletion.h"
 #include "app/core/tng/TngPlacesFile.h"

@@ -14,7 +14,7 @@
 #include "app/gui/MainWindow.h"
 #include "tests/common/WindowChild.h"
 #include "app/gui/SaveTngSqlDialog.h"
-#include "app/core/data/Globals.h"
+#include "app/core/data/MapList.h"
 #include "tests/app/tng/mysql/MySqlFixture.h"
 #include "app/core/data/TableStorage.h"
 #include "platform/SettingsStore.h"

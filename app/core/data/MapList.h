@@ -1,5 +1,5 @@
 #pragma once
-// The lists of the place search. The program's own lists are held by its AppContext
+// The list of map sheets found for the search results. The program's lists are held by its AppContext
 // (app/core/startup/AppContext.h).
 #include <cstdint>
 #include <memory>
