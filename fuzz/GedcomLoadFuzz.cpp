@@ -50,8 +50,7 @@ Result load(const std::string& gedcom, std::size_t blockSize) {
   const std::string tableFile = fuzz::scratchFolder() + "T_GEDCOM_Places.txt";
   std::remove(tableFile.c_str());
   Result r;
-  r.code = loadGedcomPlaces(gedcom, LoadTarget{table, format, tableFile, pairs}, nullptr,
-                              GedcomLoadOptions{blockSize});
+  r.code = loadGedcomPlaces(gedcom, LoadTarget{table, format, tableFile, pairs}, nullptr, GedcomLoadOptions{blockSize});
   r.table = zel::writeTable(table, format);
   if (std::FILE* f = std::fopen(tableFile.c_str(), "rb")) {
     char buf[4096];
@@ -66,8 +65,8 @@ Result load(const std::string& gedcom, std::size_t blockSize) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string gedcom = fuzz::writeScratchFile(
-      "input.ged", std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string gedcom =
+      fuzz::writeScratchFile("input.ged", std::string_view(reinterpret_cast<const char*>(data), size));
   const Result large = load(gedcom, DefaultGedcomBlockSize);
   // A block size taken from the input, so that the fuzzer moves the block ends around.
   const std::size_t small = 1 + (size ? data[size - 1] % 13 : 0);

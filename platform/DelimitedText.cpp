@@ -25,8 +25,7 @@ bool DelimitedRecords::next(std::string_view& record) {
 }
 
 DelimitedFieldSplitter::DelimitedFieldSplitter(const DelimitedFormat& format)
-    : format_(format),
-      closesNull_(format.recordDelimiter != format.fieldDelimiter && format.recordDelimiter != '\0') {}
+    : format_(format), closesNull_(format.recordDelimiter != format.fieldDelimiter && format.recordDelimiter != '\0') {}
 
 std::string* DelimitedFieldSplitter::takeBuffer() {
   if (usedBuffers_ == buffers_.size()) buffers_.emplace_back();
@@ -52,8 +51,10 @@ const std::vector<DelimitedField>& DelimitedFieldSplitter::split(std::string_vie
       for (;;) {
         const void* found = std::memchr(q, quote, static_cast<std::size_t>(e - q));
         if (!found) {  // no closing quote: the value runs to the end of the record
-          if (buf) buf->append(q, static_cast<std::size_t>(e - q));
-          else f.text = std::string_view(q, static_cast<std::size_t>(e - q));
+          if (buf)
+            buf->append(q, static_cast<std::size_t>(e - q));
+          else
+            f.text = std::string_view(q, static_cast<std::size_t>(e - q));
           p = e;
           delimited = false;
           break;
@@ -69,8 +70,10 @@ const std::vector<DelimitedField>& DelimitedFieldSplitter::split(std::string_vie
           q = fq + 2;
           continue;
         }
-        if (buf) buf->append(q, static_cast<std::size_t>(fq - q));
-        else f.text = std::string_view(q, static_cast<std::size_t>(fq - q));
+        if (buf)
+          buf->append(q, static_cast<std::size_t>(fq - q));
+        else
+          f.text = std::string_view(q, static_cast<std::size_t>(fq - q));
         if (format_.afterQuote == DelimitedFormat::AfterQuote::OneCharacter) {
           delimited = fq + 1 < e;
           p = delimited ? fq + 2 : e;
@@ -98,8 +101,7 @@ const std::vector<DelimitedField>& DelimitedFieldSplitter::split(std::string_vie
     }
     fields_.push_back(f);
   }
-  if (fields_.size() == format_.maxFields && delimited)
-    rest_ = std::string_view(p, static_cast<std::size_t>(e - p));
+  if (fields_.size() == format_.maxFields && delimited) rest_ = std::string_view(p, static_cast<std::size_t>(e - p));
   for (const auto& [field, buffer] : owned_) fields_[field].text = buffers_[buffer];
   return fields_;
 }

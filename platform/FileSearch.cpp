@@ -72,9 +72,8 @@ bool matchesMask(std::string_view name, std::string_view mask) {
     if (m < mask.size() && mask[m] == '*') {
       starM = m++;
       starN = n;
-    } else if (m < mask.size() &&
-               (mask[m] == '?' || foldAscii(static_cast<unsigned char>(mask[m])) ==
-                                      foldAscii(static_cast<unsigned char>(name[n])))) {
+    } else if (m < mask.size() && (mask[m] == '?' || foldAscii(static_cast<unsigned char>(mask[m])) ==
+                                                         foldAscii(static_cast<unsigned char>(name[n])))) {
       ++m;
       ++n;
     } else if (starM != std::string_view::npos) {
@@ -101,8 +100,7 @@ std::vector<std::string> searchFiles(const std::string& folder, std::string_view
 std::vector<FoundFile> findFiles(const std::string& folder, std::string_view mask, bool recursive,
                                  std::vector<std::string>* problems) {
   std::vector<FoundFile> found;
-  std::vector<std::string> p =
-      searchFiles(folder, mask, recursive, [&](const FoundFile& f) { found.push_back(f); });
+  std::vector<std::string> p = searchFiles(folder, mask, recursive, [&](const FoundFile& f) { found.push_back(f); });
   if (problems) problems->insert(problems->end(), p.begin(), p.end());
   return found;
 }

@@ -49,8 +49,7 @@ class FlatTextMap {
     for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
       Slot& s = slots_[i];
       if (s.hash == 0) return nullptr;
-      if (s.hash == hash && s.size == key.size() && std::memcmp(s.data, key.data(), key.size()) == 0)
-        return &s.value;
+      if (s.hash == hash && s.size == key.size() && std::memcmp(s.data, key.data(), key.size()) == 0) return &s.value;
     }
   }
   const V* find(std::string_view key, std::uint64_t hash) const {

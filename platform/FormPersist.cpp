@@ -63,23 +63,26 @@ FormPersist& FormPersist::text(QWidget* edit, bool password) {
 }
 
 FormPersist& FormPersist::checked(QAbstractButton* button) {
-  return number(button, "Checked", [button] { return button->isChecked() ? 1 : 0; },
-                [button](int v) { button->setChecked(v != 0); });
+  return number(
+      button, "Checked", [button] { return button->isChecked() ? 1 : 0; },
+      [button](int v) { button->setChecked(v != 0); });
 }
 
 FormPersist& FormPersist::checked(QAction* action) {
-  return number(action, "Checked", [action] { return action->isChecked() ? 1 : 0; },
-                [action](int v) { action->setChecked(v != 0); });
+  return number(
+      action, "Checked", [action] { return action->isChecked() ? 1 : 0; },
+      [action](int v) { action->setChecked(v != 0); });
 }
 
 FormPersist& FormPersist::down(QAbstractButton* button) {
-  return number(button, "Down", [button] { return button->isChecked() ? 1 : 0; },
-                [button](int v) { button->setChecked(v != 0); });
+  return number(
+      button, "Down", [button] { return button->isChecked() ? 1 : 0; },
+      [button](int v) { button->setChecked(v != 0); });
 }
 
 FormPersist& FormPersist::checkBoxChecked(QGroupBox* box) {
-  return number(box, "CheckBoxChecked", [box] { return box->isChecked() ? 1 : 0; },
-                [box](int v) { box->setChecked(v != 0); });
+  return number(
+      box, "CheckBoxChecked", [box] { return box->isChecked() ? 1 : 0; }, [box](int v) { box->setChecked(v != 0); });
 }
 
 FormPersist& FormPersist::number(QObject* control, const char* property, std::function<int()> get,
@@ -92,8 +95,9 @@ FormPersist& FormPersist::width(QWidget* control) { return extent(control, "Widt
 FormPersist& FormPersist::height(QWidget* control) { return extent(control, "Height", false); }
 
 FormPersist& FormPersist::extent(QWidget* control, const char* property, bool width) {
-  return number(control, property, [control, width] { return zel::extent(control, width); },
-                [control, width](int v) { setExtent(control, v, width); });
+  return number(
+      control, property, [control, width] { return zel::extent(control, width); },
+      [control, width](int v) { setExtent(control, v, width); });
 }
 
 int extent(const QWidget* control, bool width) {
@@ -107,8 +111,10 @@ namespace {
 void applyExtent(QWidget* control, int value, bool width) {
   auto [splitter, index] = sectionOf(control, width ? Qt::Horizontal : Qt::Vertical);
   if (!splitter) {
-    if (width) control->resize(value, control->height());
-    else control->resize(control->width(), value);
+    if (width)
+      control->resize(value, control->height());
+    else
+      control->resize(control->width(), value);
     return;
   }
   QList<int> sizes = splitter->sizes();

@@ -13,7 +13,8 @@ namespace {
 void globalInit() {
   static std::once_flag once;
   std::call_once(once, [] {
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw FtpError("The FTP library could not be initialised", -1);
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+      throw FtpError("The FTP library could not be initialised", -1);
   });
 }
 
@@ -230,7 +231,8 @@ std::string Client::download(const std::string& name) {
   curl_easy_setopt(d_->curl, CURLOPT_WRITEDATA, nullptr);
   if (sink.tooLarge)
     throw FtpError("FTP: the file \"" + name + "\" is larger than " + std::to_string(sink.limit) + " bytes", rc);
-  if (rc != CURLE_OK) throw FtpError("FTP: the file \"" + name + "\" cannot be downloaded: " + reason(rc, d_->errorBuffer), rc);
+  if (rc != CURLE_OK)
+    throw FtpError("FTP: the file \"" + name + "\" cannot be downloaded: " + reason(rc, d_->errorBuffer), rc);
   return std::move(sink.data);
 }
 
@@ -298,7 +300,8 @@ void Client::remove(const std::string& name) {
   ensureConnected();
   checkName(name);
   const CURLcode rc = commands(d_->curl, d_->errorBuffer, settings_, url(""), {"DELE " + name});
-  if (rc != CURLE_OK) throw FtpError("FTP: the file \"" + name + "\" cannot be deleted: " + reason(rc, d_->errorBuffer), rc);
+  if (rc != CURLE_OK)
+    throw FtpError("FTP: the file \"" + name + "\" cannot be deleted: " + reason(rc, d_->errorBuffer), rc);
 }
 
 std::vector<std::string> Client::list() {

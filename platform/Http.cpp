@@ -115,8 +115,7 @@ Response Client::perform(const std::string& url, const std::string_view* body, c
   // An empty proxy text switches proxies off, also those set in the environment.
   check(curl_easy_setopt(c, CURLOPT_PROXY, proxy.server.c_str()), "proxy");
   if (!proxy.server.empty()) {
-    if (proxy.port < 0 || proxy.port > 65535)
-      throw HttpError("Invalid proxy port " + std::to_string(proxy.port));
+    if (proxy.port < 0 || proxy.port > 65535) throw HttpError("Invalid proxy port " + std::to_string(proxy.port));
     if (proxy.port > 0) check(curl_easy_setopt(c, CURLOPT_PROXYPORT, static_cast<long>(proxy.port)), "proxy port");
     if (proxy.basicAuthentication) {
       check(curl_easy_setopt(c, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC)), "proxy authentication");

@@ -61,8 +61,7 @@ void checkKey(std::string_view key) {
 }
 
 void checkValue(std::string_view value) {
-  if (hasLineBreak(value))
-    throw std::invalid_argument("A value with a line break cannot be kept in an INI file.");
+  if (hasLineBreak(value)) throw std::invalid_argument("A value with a line break cannot be kept in an INI file.");
 }
 
 // Digits of a whole number in the given base; nullopt unless the whole text is digits.

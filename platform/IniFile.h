@@ -89,7 +89,7 @@ class IniFile {
     std::size_t end;     // one past the section's last line
     std::string name;
     std::vector<Entry> entries;
-    std::string folded;                                   // name in the form names compare in
+    std::string folded;                                 // name in the form names compare in
     std::unordered_map<std::string, std::size_t> keys;  // folded key -> its first entry
   };
 

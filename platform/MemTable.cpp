@@ -27,12 +27,10 @@ namespace zel {
 namespace {
 
 constexpr const char* KTypeNames[] = {
-    "Unknown",    "String",   "SmallInt", "Integer",    "Word",       "Boolean",  "Float",
-    "Currency",   "BCD",      "Date",     "Time",       "DateTime",   "Bytes",    "VarBytes",
-    "AutoInc",    "Blob",     "Memo",     "Graphic",    "FmtMemo",    "ParadoxOle", "dBaseOle",
-    "TypedBinary", "Cursor",  "FixedChar", "WideString", "LargeInt",  "ADT",      "Array",
-    "Reference",  "DataSet",  "OraBlob",  "OraClob",    "Variant",    "Interface", "Dispatch",
-    "Guid"};
+    "Unknown", "String",     "SmallInt", "Integer",     "Word",     "Boolean",   "Float",      "Currency", "BCD",
+    "Date",    "Time",       "DateTime", "Bytes",       "VarBytes", "AutoInc",   "Blob",       "Memo",     "Graphic",
+    "FmtMemo", "ParadoxOle", "dBaseOle", "TypedBinary", "Cursor",   "FixedChar", "WideString", "LargeInt", "ADT",
+    "Array",   "Reference",  "DataSet",  "OraBlob",     "OraClob",  "Variant",   "Interface",  "Dispatch", "Guid"};
 constexpr int KTypeCount = static_cast<int>(sizeof KTypeNames / sizeof KTypeNames[0]);
 static_assert(KTypeCount == 36);
 
@@ -53,8 +51,12 @@ std::optional<FieldType> fieldTypeFromName(std::string_view name) {
 
 bool isTextType(FieldType t) {
   switch (t) {
-    case FieldType::String: case FieldType::Memo: case FieldType::FmtMemo:
-    case FieldType::FixedChar: case FieldType::WideString: case FieldType::OraClob:
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::FmtMemo:
+    case FieldType::FixedChar:
+    case FieldType::WideString:
+    case FieldType::OraClob:
     case FieldType::Guid:
       return true;
     default:
@@ -64,21 +66,20 @@ bool isTextType(FieldType t) {
 
 bool isIntegerType(FieldType t) {
   switch (t) {
-    case FieldType::SmallInt: case FieldType::Integer: case FieldType::Word:
-    case FieldType::AutoInc: case FieldType::LargeInt:
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Word:
+    case FieldType::AutoInc:
+    case FieldType::LargeInt:
       return true;
     default:
       return false;
   }
 }
 
-bool isFloatType(FieldType t) {
-  return t == FieldType::Float || t == FieldType::Currency || t == FieldType::Bcd;
-}
+bool isFloatType(FieldType t) { return t == FieldType::Float || t == FieldType::Currency || t == FieldType::Bcd; }
 
-bool isDateType(FieldType t) {
-  return t == FieldType::Date || t == FieldType::Time || t == FieldType::DateTime;
-}
+bool isDateType(FieldType t) { return t == FieldType::Date || t == FieldType::Time || t == FieldType::DateTime; }
 
 // ---------------------------------------------------------------------------------------
 // MemTable
@@ -150,7 +151,6 @@ const FieldDef* firstDuplicateName(const std::vector<FieldDef>& defs) {
     if (!seen.insert(lowerAscii(d.name)).second) return &d;
   return nullptr;
 }
-
 
 void checkFieldDef(const FieldDef& def) {
   if (def.name.empty()) throw TableError("Field name missing");
@@ -235,8 +235,7 @@ void MemTable::emptyTable() {
 
 const Value& MemTable::get(std::size_t row, int field) const {
   if (row >= rows_.size()) throw TableError("Record " + std::to_string(row) + " out of range");
-  if (field < 0 || field >= fieldCount())
-    throw TableError("Field " + std::to_string(field) + " out of range");
+  if (field < 0 || field >= fieldCount()) throw TableError("Field " + std::to_string(field) + " out of range");
   return rows_[row][static_cast<std::size_t>(field)];
 }
 
@@ -287,8 +286,7 @@ Value MemTable::convert(int field, Value v) const {
 
 void MemTable::set(std::size_t row, int field, Value v) {
   if (row >= rows_.size()) throw TableError("Record " + std::to_string(row) + " out of range");
-  if (field < 0 || field >= fieldCount())
-    throw TableError("Field " + std::to_string(field) + " out of range");
+  if (field < 0 || field >= fieldCount()) throw TableError("Field " + std::to_string(field) + " out of range");
   Value nv = convert(field, std::move(v));
   auto fi = static_cast<std::size_t>(field);
   if (fields_[fi].type == FieldType::AutoInc && std::holds_alternative<std::int64_t>(nv))
@@ -401,8 +399,7 @@ void MemTable::sort() {
   if (std::is_sorted(rows_.begin(), rows_.end(), less)) return;
   std::vector<std::size_t> order(rows_.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return less(rows_[a], rows_[b]); });
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return less(rows_[a], rows_[b]); });
   std::vector<std::vector<Value>> sorted;
   sorted.reserve(rows_.size());
   for (std::size_t i : order) sorted.push_back(std::move(rows_[i]));
@@ -439,8 +436,7 @@ const std::unordered_multimap<std::string, std::size_t>* MemTable::indexFor(int 
 }
 
 std::vector<std::size_t> MemTable::locateAll(int field, const Value& v) const {
-  if (field < 0 || field >= fieldCount())
-    throw TableError("Field " + std::to_string(field) + " out of range");
+  if (field < 0 || field >= fieldCount()) throw TableError("Field " + std::to_string(field) + " out of range");
   Value key;
   try {
     key = convert(field, v);
@@ -455,8 +451,7 @@ std::vector<std::size_t> MemTable::locateAll(int field, const Value& v) const {
 }
 
 std::optional<std::size_t> MemTable::locate(int field, const Value& v) const {
-  if (field < 0 || field >= fieldCount())
-    throw TableError("Field " + std::to_string(field) + " out of range");
+  if (field < 0 || field >= fieldCount()) throw TableError("Field " + std::to_string(field) + " out of range");
   Value key;
   try {
     key = convert(field, v);
@@ -474,8 +469,9 @@ void MemTable::appendRows(std::vector<std::vector<Value>> rows) {
   const std::size_t n = fields_.size();
   std::int64_t maxId = autoInc_;
   for (auto& row : rows) {
-    if (row.size() != n) throw TableError("Record has " + std::to_string(row.size()) + " values, table '" +
-                                          name_ + "' has " + std::to_string(n) + " fields");
+    if (row.size() != n)
+      throw TableError("Record has " + std::to_string(row.size()) + " values, table '" + name_ + "' has " +
+                       std::to_string(n) + " fields");
     for (std::size_t i = 0; i < n; ++i) {
       row[i] = convert(static_cast<int>(i), std::move(row[i]));
       if (fields_[i].type == FieldType::AutoInc && std::holds_alternative<std::int64_t>(row[i]))

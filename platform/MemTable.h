@@ -21,10 +21,42 @@ namespace zel {
 
 // The 36 field types, numbered as in the table-file format.
 enum class FieldType : int {
-  Unknown = 0, String, SmallInt, Integer, Word, Boolean, Float, Currency, Bcd, Date, Time,
-  DateTime, Bytes, VarBytes, AutoInc, Blob, Memo, Graphic, FmtMemo, ParadoxOle, DBaseOle,
-  TypedBinary, Cursor, FixedChar, WideString, LargeInt, Adt, Array, Reference, DataSet,
-  OraBlob, OraClob, Variant, Interface, Dispatch, Guid
+  Unknown = 0,
+  String,
+  SmallInt,
+  Integer,
+  Word,
+  Boolean,
+  Float,
+  Currency,
+  Bcd,
+  Date,
+  Time,
+  DateTime,
+  Bytes,
+  VarBytes,
+  AutoInc,
+  Blob,
+  Memo,
+  Graphic,
+  FmtMemo,
+  ParadoxOle,
+  DBaseOle,
+  TypedBinary,
+  Cursor,
+  FixedChar,
+  WideString,
+  LargeInt,
+  Adt,
+  Array,
+  Reference,
+  DataSet,
+  OraBlob,
+  OraClob,
+  Variant,
+  Interface,
+  Dispatch,
+  Guid
 };
 
 const char* fieldTypeName(FieldType t);
@@ -38,8 +70,8 @@ bool isDateType(FieldType t);     // Date, Time, DateTime
 struct FieldDef {
   std::string name;
   FieldType type = FieldType::String;
-  int size = 0;               // string length for text fields, 0 otherwise
-  std::string displayLabel;   // empty: the field name is the display name
+  int size = 0;              // string length for text fields, 0 otherwise
+  std::string displayLabel;  // empty: the field name is the display name
   std::string editMask;
   int displayWidth = 0;
   bool required = false;

@@ -57,8 +57,7 @@ std::string userDataFolder() {
 }
 
 std::string writableFolderRoot(const std::string& programFolder) {
-  if (installedShareFolder(programFolder).empty() && mayWrite(programFolder))
-    return withSlash(programFolder);
+  if (installedShareFolder(programFolder).empty() && mayWrite(programFolder)) return withSlash(programFolder);
   return userDataFolder();
 }
 

@@ -86,8 +86,9 @@ std::string unprotectPassword(std::string_view stored) {
   loadKey(key);
   if (!key.valid) return {};
   std::string plain(len - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
-  if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), box.data() + crypto_secretbox_NONCEBYTES,
-                                 len - crypto_secretbox_NONCEBYTES, box.data(), key.bytes) != 0)
+  if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
+                                 box.data() + crypto_secretbox_NONCEBYTES, len - crypto_secretbox_NONCEBYTES,
+                                 box.data(), key.bytes) != 0)
     return {};
   return plain;
 }
@@ -99,8 +100,7 @@ std::optional<std::string> readProtectedText(const SettingsStore& store, const s
   return unprotectPassword(*text);
 }
 
-void writeProtectedText(SettingsStore& store, const std::string& key, const std::string& name,
-                        std::string_view plain) {
+void writeProtectedText(SettingsStore& store, const std::string& key, const std::string& name, std::string_view plain) {
   store.writeText(key, name, protectPassword(plain));
 }
 

@@ -25,7 +25,6 @@ std::string unprotectPassword(std::string_view stored);
 // it cannot be decrypted.
 std::optional<std::string> readProtectedText(const SettingsStore& store, const std::string& key,
                                              const std::string& name);
-void writeProtectedText(SettingsStore& store, const std::string& key, const std::string& name,
-                        std::string_view plain);
+void writeProtectedText(SettingsStore& store, const std::string& key, const std::string& name, std::string_view plain);
 
 }  // namespace zel

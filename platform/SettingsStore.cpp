@@ -16,12 +16,23 @@ std::string escape(const std::string& s) {
   std::string r;
   for (char c : s) {
     switch (c) {
-      case '\\': r += "\\\\"; break;
-      case '\n': r += "\\n"; break;
-      case '\r': r += "\\r"; break;
-      case '=': r += "\\e"; break;
-      case ']': r += "\\b"; break;
-      default: r += c;
+      case '\\':
+        r += "\\\\";
+        break;
+      case '\n':
+        r += "\\n";
+        break;
+      case '\r':
+        r += "\\r";
+        break;
+      case '=':
+        r += "\\e";
+        break;
+      case ']':
+        r += "\\b";
+        break;
+      default:
+        r += c;
     }
   }
   return r;
@@ -62,9 +73,7 @@ std::string SettingsStore::configFolder() {
   return base + "/Zelvora/";
 }
 
-std::string SettingsStore::fileFor(const std::string& deliverable) {
-  return configFolder() + deliverable + ".conf";
-}
+std::string SettingsStore::fileFor(const std::string& deliverable) { return configFolder() + deliverable + ".conf"; }
 
 std::string SettingsStore::normKey(const std::string& key) {
   std::string r;
@@ -161,8 +170,7 @@ void SettingsStore::apply(Keys& keys, const Op& op) {
   }
 }
 
-std::optional<SettingsStore::Entry> SettingsStore::read(const std::string& key,
-                                                          const std::string& name) const {
+std::optional<SettingsStore::Entry> SettingsStore::read(const std::string& key, const std::string& name) const {
   auto it = keys_.find(lowerAscii(normKey(key)));
   if (it == keys_.end()) return std::nullopt;
   auto v = it->second.second.find(lowerAscii(name));

@@ -61,8 +61,7 @@ std::string fieldDefinitionText(const FieldDef& f) {
   // from a crafted file with other characters (a delimiter, a quote, a blank) is quoted, so that
   // it reads back as the same one item.
   const std::string kind = f.kind.empty() ? std::string("Data") : f.kind;
-  const bool bare = kind != "REQ" && kind != "RO" && kind != "INV" &&
-                    std::all_of(kind.begin(), kind.end(), [](char c) {
+  const bool bare = kind != "REQ" && kind != "RO" && kind != "INV" && std::all_of(kind.begin(), kind.end(), [](char c) {
                       return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
                     });
   if (!bare)
@@ -127,8 +126,7 @@ void appendQuotedText(std::string& out, std::string_view s, char quote, bool esc
   out += quote;
 }
 
-void appendFieldValue(std::string& out, const FieldDef& f, const Value& v, const CsvFormat& fmt,
-                      std::string& scratch) {
+void appendFieldValue(std::string& out, const FieldDef& f, const Value& v, const CsvFormat& fmt, std::string& scratch) {
   FieldType t = f.type;
   switch (v.index()) {
     case 0:
@@ -137,8 +135,7 @@ void appendFieldValue(std::string& out, const FieldDef& f, const Value& v, const
       const std::string& s = std::get<std::string>(v);
       if (isBinaryType(t)) {
         QByteArray b = QByteArray(s.data(), static_cast<qsizetype>(s.size())).toBase64();
-        appendQuotedText(out, std::string_view(b.constData(), static_cast<std::size_t>(b.size())), fmt.quote,
-                         false);
+        appendQuotedText(out, std::string_view(b.constData(), static_cast<std::size_t>(b.size())), fmt.quote, false);
       } else {
         appendQuotedText(out, s, fmt.quote, isEscapedTextType(t));
       }
@@ -239,11 +236,24 @@ std::string unescapeText(std::string_view s) {
     char c = s[i];
     if (c == '%' && i + 1 < s.size()) {
       switch (s[i + 1]) {
-        case '0': out += '\0'; ++i; continue;
-        case 'n': out += '\n'; ++i; continue;
-        case 'c': out += '\r'; ++i; continue;
-        case '%': out += '%'; ++i; continue;
-        default: break;  // any other "%" stays as it is
+        case '0':
+          out += '\0';
+          ++i;
+          continue;
+        case 'n':
+          out += '\n';
+          ++i;
+          continue;
+        case 'c':
+          out += '\r';
+          ++i;
+          continue;
+        case '%':
+          out += '%';
+          ++i;
+          continue;
+        default:
+          break;  // any other "%" stays as it is
       }
     }
     out += c;
@@ -315,8 +325,7 @@ FieldDef parseFieldDefinition(std::string_view text) {
     throw TableError("Unknown field type (" + typeName + ") in CSV file. (" + std::string(text) + ")");
   if (f.name.empty()) throw TableError("Field name missing in CSV file. (" + std::string(text) + ")");
   // A name that starts like the file's section markers would read back as a marker.
-  if (f.name.rfind("@@", 0) == 0)
-    throw TableError("Invalid field name in CSV file. (" + std::string(text) + ")");
+  if (f.name.rfind("@@", 0) == 0) throw TableError("Invalid field name in CSV file. (" + std::string(text) + ")");
   f.type = *type;
   if (items.size() > 1) {
     int size = 0;
@@ -337,9 +346,12 @@ FieldDef parseFieldDefinition(std::string_view text) {
   }
   for (std::size_t i = 5; i < items.size(); ++i) {
     if (items[i].quoted) continue;
-    if (items[i].text == "REQ") f.required = true;
-    else if (items[i].text == "RO") f.readOnly = true;
-    else if (items[i].text == "INV") f.invisible = true;
+    if (items[i].text == "REQ")
+      f.required = true;
+    else if (items[i].text == "RO")
+      f.readOnly = true;
+    else if (items[i].text == "INV")
+      f.invisible = true;
   }
   if (items.size() > 6) {
     f.defaultExpr = items.back().text;
@@ -368,8 +380,8 @@ void readTable(MemTable& table, std::string_view data, const CsvFormat& fmt, Rea
   std::vector<std::vector<Value>> rows;
   {
     std::size_t lf = 0;
-    for (const char* q = data.data(); (q = static_cast<const char*>(std::memchr(
-                                           q, '\n', static_cast<std::size_t>(data.data() + data.size() - q))));
+    for (const char* q = data.data();
+         (q = static_cast<const char*>(std::memchr(q, '\n', static_cast<std::size_t>(data.data() + data.size() - q))));
          ++q)
       ++lf;
     rows.reserve(lf + 1);
@@ -555,8 +567,8 @@ std::string readTableFile(const std::string& fileName, const CsvFormat& fmt) {
       continue;
     }
     if (data.size() + static_cast<std::size_t>(n) > fmt.maxFileSize)
-      throw TableError("Table file \"" + fileName + "\" is too large (more than " +
-                       std::to_string(fmt.maxFileSize) + " bytes).");
+      throw TableError("Table file \"" + fileName + "\" is too large (more than " + std::to_string(fmt.maxFileSize) +
+                       " bytes).");
     data.append(more, static_cast<std::size_t>(n));
     used = data.size();
   }

@@ -9,8 +9,13 @@ namespace zel::detail {
 
 bool isBinaryType(FieldType t) {
   switch (t) {
-    case FieldType::Bytes: case FieldType::VarBytes: case FieldType::Blob: case FieldType::Graphic:
-    case FieldType::ParadoxOle: case FieldType::DBaseOle: case FieldType::TypedBinary:
+    case FieldType::Bytes:
+    case FieldType::VarBytes:
+    case FieldType::Blob:
+    case FieldType::Graphic:
+    case FieldType::ParadoxOle:
+    case FieldType::DBaseOle:
+    case FieldType::TypedBinary:
     case FieldType::OraBlob:
       return true;
     default:
@@ -21,8 +26,12 @@ bool isBinaryType(FieldType t) {
 // Types a table cannot hold a value of.
 bool isUnusableType(FieldType t) {
   switch (t) {
-    case FieldType::Unknown: case FieldType::Cursor: case FieldType::Reference:
-    case FieldType::DataSet: case FieldType::Variant: case FieldType::Interface:
+    case FieldType::Unknown:
+    case FieldType::Cursor:
+    case FieldType::Reference:
+    case FieldType::DataSet:
+    case FieldType::Variant:
+    case FieldType::Interface:
     case FieldType::Dispatch:
       return true;
     default:
@@ -32,9 +41,7 @@ bool isUnusableType(FieldType t) {
 
 // Texts that are stored as they are and escaped in files (the text types, and the
 // structured types that no table of the system uses, kept as their text).
-bool isEscapedTextType(FieldType t) {
-  return isTextType(t) || t == FieldType::Adt || t == FieldType::Array;
-}
+bool isEscapedTextType(FieldType t) { return isTextType(t) || t == FieldType::Adt || t == FieldType::Array; }
 
 // ---------------------------------------------------------------------------------------
 // Dates: days since 1899-12-30, the fraction is the time of day.
@@ -92,8 +99,7 @@ std::optional<double> parseDatePart(std::string_view s) {
   static const int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
   if (d > kMonthDays[m - 1] || (m == 2 && d == 29 && !leap)) return std::nullopt;
-  return static_cast<double>(daysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) -
-                             KEpochDays);
+  return static_cast<double>(daysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) - KEpochDays);
 }
 
 // "hh:nn[:ss[.zzz]]"
@@ -181,8 +187,8 @@ const char* valueKindName(FieldType t) {
 }
 
 TableError invalidValue(std::string_view text, FieldType t, const std::string& field) {
-  return TableError("'" + std::string(text) + "' is not a valid " + valueKindName(t) +
-                    " value for field '" + field + "'");
+  return TableError("'" + std::string(text) + "' is not a valid " + valueKindName(t) + " value for field '" + field +
+                    "'");
 }
 
 // Converts a text in the fixed (or, with localFormat, the user's) notation to the
@@ -202,8 +208,10 @@ Value valueFromText(const FieldDef& f, std::string_view s, bool localFormat, std
     if (localFormat && localeDecimalSeparator() != '.') {
       std::string c(ts);
       for (char& ch : c)
-        if (ch == localeDecimalSeparator()) ch = '.';
-        else if (ch == '.') ch = ',';  // a grouping point makes the text invalid
+        if (ch == localeDecimalSeparator())
+          ch = '.';
+        else if (ch == '.')
+          ch = ',';  // a grouping point makes the text invalid
       d = parseFloat(c);
     } else {
       d = parseFloat(ts);

@@ -6,10 +6,10 @@ namespace zel {
 
 namespace {
 // Windows-1252 0x80..0x9F; 0 marks bytes that are undefined there (kept as U+0080+n).
-const char16_t KCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+const char16_t KCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -28,16 +28,20 @@ unsigned char foldByte(unsigned char c) {
   if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
   if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
   switch (c) {
-    case 0x8A: return 0x9A;  // S with caron
-    case 0x8C: return 0x9C;  // OE
-    case 0x8E: return 0x9E;  // Z with caron
-    case 0x9F: return 0xFF;  // Y with diaeresis
-    default: return c;
+    case 0x8A:
+      return 0x9A;  // S with caron
+    case 0x8C:
+      return 0x9C;  // OE
+    case 0x8E:
+      return 0x9E;  // Z with caron
+    case 0x9F:
+      return 0xFF;  // Y with diaeresis
+    default:
+      return c;
   }
 }
 
-std::string replaceBytesIgnoreCase(std::string_view text, std::string_view pattern,
-                                   std::string_view replacement) {
+std::string replaceBytesIgnoreCase(std::string_view text, std::string_view pattern, std::string_view replacement) {
   std::string out;
   out.reserve(text.size());
   std::size_t i = 0;
@@ -101,8 +105,8 @@ bool isValidUtf8(std::string_view s) {
       if ((cc & 0xC0) != 0x80) return false;
       cp = (cp << 6) | (cc & 0x3F);
     }
-    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-        cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
       return false;
     i += len;
   }
@@ -183,11 +187,20 @@ std::string xmlEscape(std::string_view text) {
   out.reserve(u.size());
   for (char c : u) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -199,8 +212,7 @@ std::string replaceAll(std::string_view text, std::string_view pattern, std::str
     // Letters beyond ASCII (Köln, KÖLN) compare by their Unicode case.
     QString t = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     t.replace(QString::fromUtf8(pattern.data(), static_cast<qsizetype>(pattern.size())),
-              QString::fromUtf8(replacement.data(), static_cast<qsizetype>(replacement.size())),
-              Qt::CaseInsensitive);
+              QString::fromUtf8(replacement.data(), static_cast<qsizetype>(replacement.size())), Qt::CaseInsensitive);
     return t.toStdString();
   }
   return replaceBytesIgnoreCase(text, pattern, replacement);

@@ -74,7 +74,8 @@ int Translation::setLanguage(const std::string& code) {
   if (withQtCatalogue_) {
     // QTranslator tries "qtbase_de_DE" and then "qtbase_de" itself.
     auto t = std::make_unique<QTranslator>();
-    if (t->load(QStringLiteral("qtbase_") + QString::fromStdString(code), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+    if (t->load(QStringLiteral("qtbase_") + QString::fromStdString(code),
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
         QCoreApplication::installTranslator(t.get()))
       translators_.push_back(std::move(t));
   }

@@ -57,10 +57,10 @@ class Translation {
 // For a window class whose texts the catalogues keep under another name than the class's
 // own (the catalogue context): put it right after Q_OBJECT and use translated() where tr()
 // would take the class name.
-#define ZELVORA_TRANSLATION_CONTEXT(context)                                                      \
- public:                                                                                          \
+#define ZELVORA_TRANSLATION_CONTEXT(context)                                                        \
+ public:                                                                                            \
   static QString translated(const char* source, const char* disambiguation = nullptr, int n = -1) { \
-    return QCoreApplication::translate(context, source, disambiguation, n);                      \
-  }                                                                                               \
-                                                                                                  \
+    return QCoreApplication::translate(context, source, disambiguation, n);                         \
+  }                                                                                                 \
+                                                                                                    \
  private:

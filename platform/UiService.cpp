@@ -27,24 +27,42 @@ class WidgetUi : public UiService {
     box.setText(text);
     box.setWindowTitle(caption.isEmpty() ? QApplication::applicationName() : caption);
     switch (type) {
-      case MsgType::Error: box.setIcon(QMessageBox::Critical); break;
-      case MsgType::Information: box.setIcon(QMessageBox::Information); break;
-      case MsgType::Warning: box.setIcon(QMessageBox::Warning); break;
-      case MsgType::Confirmation: box.setIcon(QMessageBox::Question); break;
+      case MsgType::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+      case MsgType::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+      case MsgType::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+      case MsgType::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        break;
     }
     switch (buttons) {
-      case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-      case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-      case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+      case MsgButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+      case MsgButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+      case MsgButtons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
       case MsgButtons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
     switch (box.exec()) {
-      case QMessageBox::Yes: return MsgAnswer::Yes;
-      case QMessageBox::No: return MsgAnswer::No;
-      case QMessageBox::Cancel: return MsgAnswer::Cancel;
-      default: return MsgAnswer::Ok;
+      case QMessageBox::Yes:
+        return MsgAnswer::Yes;
+      case QMessageBox::No:
+        return MsgAnswer::No;
+      case QMessageBox::Cancel:
+        return MsgAnswer::Cancel;
+      default:
+        return MsgAnswer::Ok;
     }
   }
   std::optional<QString> inputBox(QWidget* owner, const QString& caption, const QString& prompt,
@@ -54,12 +72,10 @@ class WidgetUi : public UiService {
     if (!ok) return std::nullopt;
     return r;
   }
-  QString openFileName(QWidget* owner, const QString& caption, const QString& dir,
-                       const QString& filter) override {
+  QString openFileName(QWidget* owner, const QString& caption, const QString& dir, const QString& filter) override {
     return QFileDialog::getOpenFileName(parentFor(owner), caption, dir, filter);
   }
-  QString saveFileName(QWidget* owner, const QString& caption, const QString& dir,
-                       const QString& filter) override {
+  QString saveFileName(QWidget* owner, const QString& caption, const QString& dir, const QString& filter) override {
     return QFileDialog::getSaveFileName(parentFor(owner), caption, dir, filter);
   }
   QString folderName(QWidget* owner, const QString& caption, const QString& dir) override {
@@ -87,8 +103,7 @@ std::unique_ptr<UiService> setUi(std::unique_ptr<UiService> service) {
   return old;
 }
 
-MsgAnswer ScriptedUi::message(QWidget*, MsgType type, const QString& text, MsgButtons buttons,
-                              const QString& caption) {
+MsgAnswer ScriptedUi::message(QWidget*, MsgType type, const QString& text, MsgButtons buttons, const QString& caption) {
   messages.push_back({type, text, caption});
   if (!answers.empty()) {
     MsgAnswer a = answers.front();
@@ -118,9 +133,7 @@ QString ScriptedUi::saveFileName(QWidget* w, const QString& c, const QString& d,
   return openFileName(w, c, d, f);
 }
 
-QString ScriptedUi::folderName(QWidget* w, const QString& c, const QString& d) {
-  return openFileName(w, c, d, {});
-}
+QString ScriptedUi::folderName(QWidget* w, const QString& c, const QString& d) { return openFileName(w, c, d, {}); }
 
 bool ScriptedUi::shellOpen(const QString& target) {
   opened << target;

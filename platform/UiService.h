@@ -23,16 +23,14 @@ class UiService {
  public:
   virtual ~UiService() = default;
   // Shows `text` as plain text (never interpreted as markup).
-  virtual MsgAnswer message(QWidget* owner, MsgType type, const QString& text,
-                            MsgButtons buttons = MsgButtons::Ok, const QString& caption = {}) = 0;
+  virtual MsgAnswer message(QWidget* owner, MsgType type, const QString& text, MsgButtons buttons = MsgButtons::Ok,
+                            const QString& caption = {}) = 0;
   // nullopt when cancelled.
   virtual std::optional<QString> inputBox(QWidget* owner, const QString& caption, const QString& prompt,
                                           const QString& value) = 0;
   // Empty when cancelled. `filter` in Qt's form ("GEDCOM (*.ged);;All files (*)").
-  virtual QString openFileName(QWidget* owner, const QString& caption, const QString& dir,
-                               const QString& filter) = 0;
-  virtual QString saveFileName(QWidget* owner, const QString& caption, const QString& dir,
-                               const QString& filter) = 0;
+  virtual QString openFileName(QWidget* owner, const QString& caption, const QString& dir, const QString& filter) = 0;
+  virtual QString saveFileName(QWidget* owner, const QString& caption, const QString& dir, const QString& filter) = 0;
   virtual QString folderName(QWidget* owner, const QString& caption, const QString& dir) = 0;
   // Opens a document, file or address with the desktop's handler; false when no handler
   // could be started for it.
@@ -62,8 +60,7 @@ class ScriptedUi : public UiService {
   bool openSucceeds = true;  // the answer of shellOpen: false plays a desktop without a handler
   std::optional<QDateTime> clock;
 
-  MsgAnswer message(QWidget*, MsgType type, const QString& text, MsgButtons buttons,
-                    const QString& caption) override;
+  MsgAnswer message(QWidget*, MsgType type, const QString& text, MsgButtons buttons, const QString& caption) override;
   std::optional<QString> inputBox(QWidget*, const QString&, const QString&, const QString&) override;
   QString openFileName(QWidget*, const QString&, const QString&, const QString&) override;
   QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override;

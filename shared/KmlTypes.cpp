@@ -118,8 +118,7 @@ const KmlLine DefaultLine = visible<KmlLine>();
 const KmlGroundOverlay DefaultGroundOverlay = visible<KmlGroundOverlay>();
 const KmlScreenOverlay DefaultScreenOverlay = makeDefaultScreenOverlay();
 
-std::string replaceAllIgnoreCase(std::string_view source, std::string_view oldPattern,
-                                 std::string_view newPattern) {
+std::string replaceAllIgnoreCase(std::string_view source, std::string_view oldPattern, std::string_view newPattern) {
   if (oldPattern.empty() || source.empty()) return std::string(source);
   const std::vector<CodePoint> src = upperCodePoints(source);
   const std::vector<CodePoint> pat = upperCodePoints(oldPattern);
@@ -164,21 +163,23 @@ KmlMapCollections buildMapCollections(const KmlMapCollectionSettings& st) {
   const Row rows[MapCollectionCount] = {
       {"Archiwum Map Zachodniej Polski", "AMZP.txt", "AMZP.KML", 1, st.amzpServer + "/maps/", "", true, true, true, 2,
        0, 0, 0, 0, 0, 0, true},
-      {"Generalkarte 1910", "GK1910.txt", "GK1910.KML", 2, st.gK1910Server + "/hun/digkonyv/topo/200e/", "", true,
-       true, true, 2, 0, 0, 0, 0, 0, 0, true},
+      {"Generalkarte 1910", "GK1910.txt", "GK1910.KML", 2, st.gK1910Server + "/hun/digkonyv/topo/200e/", "", true, true,
+       true, 2, 0, 0, 0, 0, 0, 0, true},
       {"GeoGREIF", "GeoGREIF.txt", "GeoGREIF.KML", 3, st.geoGREIFServer + "/geogreif/geogreif-content/upload/mtbl/", "",
        true, true, true, 2, 0, 0, 0, 0, 0, 0, true},
       {"GeoGREIF Bayern", "GeoGREIF_BY.txt", "GeoGREIF_BY.KML", 4,
        st.geoGREIFServer + "/geogreif/geogreif-content/upload/", "", true, true, true, 1, 0, 0, 0, 0, 0, 0, true},
       {"Karte westliches Russland", lf + "KwR100k.txt", "KwR100k.kml", 5,
-       st.associationFilesServer + "/kml-files/" + st.sourceMapSiteFolder + "/KwR100k/", "", true, true, true, 1, 0,
-       0, 0, 0, 0, 0, true},
+       st.associationFilesServer + "/kml-files/" + st.sourceMapSiteFolder + "/KwR100k/", "", true, true, true, 1, 0, 0,
+       0, 0, 0, 0, true},
       {"Polen 1:25.000", lf + "Polen25k.txt", "Polen25k.kml", 6, "", "", true, true, true, 6, 1.0 / 6, 1.0 / 12, 0, 0,
        0, 0, false},
-      {"Polen 1:300.000", lf + "Polen300k.txt", "Polen300k.kml", 7, st.associationMapsServer + "/maps/mapster/polen_300k/",
-       st.polen300kLocalFolder, false, false, true, 1, 2, 1, 0, 0, 0.018, 0.01, true},
-      {"Polen 1:500.000", lf + "Polen500k.txt", "Polen500k.kml", 28, st.associationWebServer + "/maps/mapster/polen_500k/",
-       "/mapster/polen_500k/", false, false, false, 1, 3, 2, 0.01, 0.01, 0.035, 0.035, true},
+      {"Polen 1:300.000", lf + "Polen300k.txt", "Polen300k.kml", 7,
+       st.associationMapsServer + "/maps/mapster/polen_300k/", st.polen300kLocalFolder, false, false, true, 1, 2, 1, 0,
+       0, 0.018, 0.01, true},
+      {"Polen 1:500.000", lf + "Polen500k.txt", "Polen500k.kml", 28,
+       st.associationWebServer + "/maps/mapster/polen_500k/", "/mapster/polen_500k/", false, false, false, 1, 3, 2,
+       0.01, 0.01, 0.035, 0.035, true},
       {"Polen 1:100.000", lf + "Polen100k.txt", "Polen100k.kml", 9, "", "/files/Polen100k/", true, true, true, 3, 0.5,
        0.25, 0, 0, 0, 0, true},
       {"Mitteleuropa 1:300.000", lf + "ME300k.txt", "ME300k.kml", 10, "", st.mE300kLocalFolder, true, true, true, 1, 2,
@@ -274,13 +275,20 @@ std::string extractSheetNumber(std::string_view fileName, std::int32_t rule) {
       if (s == "7414-15") return "7415";
       return s;
     }
-    case 5: return first(3);
-    case 6: return first(8);
-    case 7: return first(2);
-    case 8: return first(2);
-    case 9: return first(7);
-    case 10: return first(3);
-    default: return {};
+    case 5:
+      return first(3);
+    case 6:
+      return first(8);
+    case 7:
+      return first(2);
+    case 8:
+      return first(2);
+    case 9:
+      return first(7);
+    case 10:
+      return first(3);
+    default:
+      return {};
   }
 }
 
@@ -379,6 +387,7 @@ void sheetNumberToPosition(std::string_view s, std::int32_t rule, SheetPosition&
       position.y = num(s, 2, 2);
       break;
     }
-    default: break;  // rule 4 and unknown rules: the box comes from the map list
+    default:
+      break;  // rule 4 and unknown rules: the box comes from the map list
   }
 }

@@ -216,8 +216,7 @@ KmlStyle makeDefaultStyle(std::string_view iconServiceBase = {});
 // (Unicode simple case mapping; bytes that are not UTF-8 are read as Windows-1252). Runs
 // left to right; inserted text is not searched again and matches do not overlap. An empty
 // oldPattern leaves Source unchanged. Bytes outside the matches are kept as they are.
-std::string replaceAllIgnoreCase(std::string_view source, std::string_view oldPattern,
-                                 std::string_view newPattern);
+std::string replaceAllIgnoreCase(std::string_view source, std::string_view oldPattern, std::string_view newPattern);
 
 // ---------------------------------------------------------------------------------------
 // Historic-map collections.
@@ -228,8 +227,8 @@ struct KmlMapParameters {
   std::string listFile;  // the collection's map list file: a bare name (current folder) or a path
   // The sheet rule 1..10, equal to the row in the collection table: position, box and number rules.
   std::int32_t archiveType = 0;
-  std::string kmlFile;         // read by nothing
-  std::int32_t archiveNo = 0;  // suffix of the style and icon names, name of the map-index file
+  std::string kmlFile;           // read by nothing
+  std::int32_t archiveNo = 0;    // suffix of the style and icon names, name of the map-index file
   std::string localImagePrefix;  // map images on a local disk, for local builds
   std::string baseUrl;           // address prefix of the map images
   bool groupFrames = false;
@@ -252,16 +251,16 @@ using KmlMapCollections = std::array<KmlMapParameters, MapCollectionCount>;
 // Where the collections' files and images are: the maintainer's folders and the archives'
 // servers (each server as scheme and host, without a trailing "/"). Folders end with "/".
 struct KmlMapCollectionSettings {
-  std::string mapListFolder;        // list files of rows 5 to 10
-  std::string amzpServer;           // row 1
-  std::string gK1910Server;         // row 2
-  std::string geoGREIFServer;       // rows 3 and 4
-  std::string associationFilesServer;  // row 5
-  std::string sourceMapSiteFolder;     // row 5: folder named after the source map site
-  std::string associationMapsServer;   // row 7
-  std::string associationWebServer;    // row 8 and the list, frame and number icons
-  std::string polen300kLocalFolder;    // row 7
-  std::string mE300kLocalFolder;       // row 10
+  std::string mapListFolder;                                 // list files of rows 5 to 10
+  std::string amzpServer;                                    // row 1
+  std::string gK1910Server;                                  // row 2
+  std::string geoGREIFServer;                                // rows 3 and 4
+  std::string associationFilesServer;                        // row 5
+  std::string sourceMapSiteFolder;                           // row 5: folder named after the source map site
+  std::string associationMapsServer;                         // row 7
+  std::string associationWebServer;                          // row 8 and the list, frame and number icons
+  std::string polen300kLocalFolder;                          // row 7
+  std::string mE300kLocalFolder;                             // row 10
   std::array<std::string, MapCollectionCount> sourceFolder;  // rows 1 to 10
 };
 

@@ -29,7 +29,6 @@ using DisabledWhile = zel::DisabledWhile;
 
 StatusLogView* statusMemo(QWidget* parent, const char* name) { return named(new StatusLogView(parent), name); }
 
-
 }  // namespace
 
 ConvertPages::ConvertPages(MainWindowAccess& main) : QObject(main.mainWidget()), main_(main) {
@@ -39,8 +38,7 @@ ConvertPages::ConvertPages(MainWindowAccess& main) : QObject(main.mainWidget()),
   {
     QWidget* page = main.page(MainWindowAccess::Page::SearchConvert);
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
-    buttonPlaceSearchConvertConvert =
-        named(new QPushButton(page), "ElGraphicButton_Place_Search_Convert_Convert");
+    buttonPlaceSearchConvertConvert = named(new QPushButton(page), "ElGraphicButton_Place_Search_Convert_Convert");
     auto* row = new QHBoxLayout;
     row->addWidget(buttonPlaceSearchConvertConvert);
     row->addStretch(1);
@@ -170,8 +168,6 @@ void ConvertPages::buttonPlaceSearchConvertConvertClick() {
   run(buttonPlaceSearchConvertConvert, memoPlaceSearchConvertStatus, ConvertPlaceSource::OwnTable);
 }
 
-void ConvertPages::buttonConvertClick() {
-  run(buttonConvert, memoTngToFormatStatus, tngPlaceSource());
-}
+void ConvertPages::buttonConvertClick() { run(buttonConvert, memoTngToFormatStatus, tngPlaceSource()); }
 
 ConvertPages* createConvertPages(MainWindowAccess& main) { return new ConvertPages(main); }

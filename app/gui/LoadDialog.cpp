@@ -65,7 +65,7 @@ void setColour(QLabel* label, unsigned rgb) {
 }  // namespace
 
 LoadDialog::LoadDialog(QWidget* parent, AppContext& context, const QString& gedcomFile, QTreeWidget* readyTree,
-                 QTreeWidget* unreadyTree)
+                       QTreeWidget* unreadyTree)
     : QDialog(parent), gedcomFile_(gedcomFile), readyTree_(readyTree), unreadyTree_(unreadyTree), context_(context) {
   setObjectName(QStringLiteral("F_Load"));
   setModal(true);
@@ -142,8 +142,8 @@ void LoadDialog::formCreate() {
   labelStep1->setText(translated("Step 1 - Choose options"));
   checkBoxOnlyLoadPlaces->setText(translated("Only load places (Step 4)"));
   checkBoxDisableShowingOccurringIndividuals->setText(translated("Disable showing of occurring individuals") +
-                                                            QStringLiteral("\n") +
-                                                            translated("(Use this options with big GEDCOM-files)"));
+                                                      QStringLiteral("\n") +
+                                                      translated("(Use this options with big GEDCOM-files)"));
   buttonStart->setText(translated("Start Loading and Processing"));
   buttonClose->setText(translated("Close"));
   const std::pair<QLineEdit*, const char*> labels[] = {
@@ -158,7 +158,8 @@ void LoadDialog::formCreate() {
       {editDuration, QT_TR_NOOP("Duration:")},
   };
   for (const auto& [edit, text] : labels)
-    if (auto* label = findChild<QLabel*>(edit->objectName() + QStringLiteral("_Label"))) label->setText(translated(text));
+    if (auto* label = findChild<QLabel*>(edit->objectName() + QStringLiteral("_Label")))
+      label->setText(translated(text));
 }
 
 void LoadDialog::stepPending(QLabel* step, const QString& text) {
@@ -177,8 +178,7 @@ void LoadDialog::resetSteps() {
   stepPending(labelStep3, translated("Step 3 - Process data"));
   stepPending(labelStep4, translated("Step 4 - Generate lists"));
   for (QLineEdit* e : {editRows, editProcessedRows, editFoundedIndividuals, editFoundedPlaces,
-                       editPlacesWithoutCoordinates, editPlacesWithCoordinates, editEndTime,
-                       editDuration})
+                       editPlacesWithoutCoordinates, editPlacesWithCoordinates, editEndTime, editDuration})
     e->clear();
 }
 
@@ -235,8 +235,7 @@ void LoadDialog::buttonStartClick() {
       return;
     }
     const QDateTime step4 = zel::ui().now();
-    fillPlaceTrees(context_, readyTree_, unreadyTree_, true, editPlacesWithoutCoordinates,
-                     editPlacesWithCoordinates);
+    fillPlaceTrees(context_, readyTree_, unreadyTree_, true, editPlacesWithoutCoordinates, editPlacesWithCoordinates);
     stepDone(labelStep4, durationText(step4, zel::ui().now()));
     letRepaint();
     endTime_ = zel::ui().now();
@@ -288,8 +287,8 @@ void LoadDialog::processingDone(std::size_t, std::size_t individuals, std::size_
   letRepaint();
 }
 
-void showLoadDialog(QWidget* parent, AppContext& context, const QString& gedcomFile, QTreeWidget* resultTree, QTreeWidget* readyTree,
-                      QTreeWidget* unreadyTree) {
+void showLoadDialog(QWidget* parent, AppContext& context, const QString& gedcomFile, QTreeWidget* resultTree,
+                    QTreeWidget* readyTree, QTreeWidget* unreadyTree) {
   if (resultTree) {
     resultTree->setUpdatesEnabled(false);
     resultTree->clear();

@@ -25,7 +25,7 @@ class LoadDialog : public QDialog, public LoadProgress {
  public:
   // `gedcomFile` is the file to load; the trees are rebuilt at the end of every run.
   LoadDialog(QWidget* parent, AppContext& context, const QString& gedcomFile, QTreeWidget* readyTree,
-          QTreeWidget* unreadyTree);
+             QTreeWidget* unreadyTree);
 
   // Puts the dialog back into its not-run state.
   void resetSteps();
@@ -86,8 +86,8 @@ class LoadDialog : public QDialog, public LoadProgress {
 
 // Loading a GEDCOM file from the main window: empties the result tree, then shows the load
 // dialog modally and frees it when it closes.
-void showLoadDialog(QWidget* parent, AppContext& context, const QString& gedcomFile, QTreeWidget* resultTree, QTreeWidget* readyTree,
-                      QTreeWidget* unreadyTree);
+void showLoadDialog(QWidget* parent, AppContext& context, const QString& gedcomFile, QTreeWidget* resultTree,
+                    QTreeWidget* readyTree, QTreeWidget* unreadyTree);
 
 // Step caption colours: red until the step is done, then dark green.
 inline constexpr unsigned StepColourPending = 0xFF0000;  // RGB

@@ -134,8 +134,8 @@ void TngSqlDialog::buildOptions() {
   addCaption(labelStep1);
   labelRemoteAccess->setIndent(14);
   addCaption(labelRemoteAccess);
-  for (QLineEdit* e : {editTngSqlHost, editTngSqlDatabase, editTngSqlUser, editTngSqlPassword,
-                       editTngSqlPort, editTngSqlTree})
+  for (QLineEdit* e :
+       {editTngSqlHost, editTngSqlDatabase, editTngSqlUser, editTngSqlPassword, editTngSqlPort, editTngSqlTree})
     addRow(e);
   addSpace(6);
   addCaption(buttonStart);
@@ -160,7 +160,7 @@ void TngSqlDialog::finishLayout() {
 void TngSqlDialog::translateCommon() {
   labelStep1->setText(translated("Step 1 - Choose options"));
   labelRemoteAccess->setText(translated("Remote access required!") + QStringLiteral("\n") +
-                                 translated("Please ask Internet Service Provider (ISP)!"));
+                             translated("Please ask Internet Service Provider (ISP)!"));
   setRowLabel(editTngSqlHost, translated("Host:"));
   setRowLabel(editTngSqlDatabase, translated("Database:"));
   setRowLabel(editTngSqlUser, translated("User:"));
@@ -202,9 +202,7 @@ QString TngSqlDialog::countText(std::size_t n) {
   return QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(n)));
 }
 
-QString TngSqlDialog::timeText(const QDateTime& t) {
-  return QLocale().toString(t.time(), QStringLiteral("HH:mm:ss"));
-}
+QString TngSqlDialog::timeText(const QDateTime& t) { return QLocale().toString(t.time(), QStringLiteral("HH:mm:ss")); }
 
 QString TngSqlDialog::durationText(const QDateTime& from, const QDateTime& to) {
   qint64 ms = from.msecsTo(to);
@@ -308,7 +306,7 @@ void TngSqlDialog::restoreSettings() {
 // Load
 
 LoadTngSqlDialog::LoadTngSqlDialog(QWidget* parent, AppContext& context, QTreeWidget* readyTree,
-                                 QTreeWidget* unreadyTree)
+                                   QTreeWidget* unreadyTree)
     : TngSqlDialog(parent, "F_Load_TNG_SQL"), readyTree_(readyTree), unreadyTree_(unreadyTree), context_(context) {
   labelStep2 = makeStepLabel("ElLabel_Step_2");
   labelStep3 = makeStepLabel("ElLabel_Step_3");
@@ -406,8 +404,7 @@ void LoadTngSqlDialog::buttonStartClick() {
           return s && *s == tree;
         });
       }
-      fillPlaceTrees(context_, readyTree_, unreadyTree_, true, editPlacesWithoutCoordinates,
-                       editPlacesWithCoordinates);
+      fillPlaceTrees(context_, readyTree_, unreadyTree_, true, editPlacesWithoutCoordinates, editPlacesWithCoordinates);
     }
     stepDone(labelStep6, translated("Step 6 - Lists generated"), since);
 
@@ -415,8 +412,7 @@ void LoadTngSqlDialog::buttonStartClick() {
   });
 }
 
-void mergeTngPlaces(const zel::MemTable& tng, zel::MemTable& places,
-                      const std::function<void(std::size_t)>& progress) {
+void mergeTngPlaces(const zel::MemTable& tng, zel::MemTable& places, const std::function<void(std::size_t)>& progress) {
   const int tID = tng.field("ID"), tGedcom = tng.field("gedcom"), tPlace = tng.field("place"),
             tLongitude = tng.field("longitude"), tLatitude = tng.field("latitude");
   const int pPlace = places.field("GEDCOM_PLAC"), pLatitude = places.field("latitude"),
@@ -451,7 +447,7 @@ void mergeTngPlaces(const zel::MemTable& tng, zel::MemTable& places,
 }
 
 void showLoadTngSqlDialog(QWidget* parent, AppContext& context, QTreeWidget* resultTree, QTreeWidget* readyTree,
-                              QTreeWidget* unreadyTree) {
+                          QTreeWidget* unreadyTree) {
   if (resultTree) {
     resultTree->setUpdatesEnabled(false);
     resultTree->clear();

@@ -137,9 +137,9 @@ class LoadTngSqlDialog : public TngSqlDialog {
 // them; any other row is appended with the site's place text and coordinates. `progress`
 // gets the number of rows processed so far.
 void mergeTngPlaces(const zel::MemTable& tng, zel::MemTable& places,
-                      const std::function<void(std::size_t)>& progress = {});
+                    const std::function<void(std::size_t)>& progress = {});
 
 // Loading the places of a TNG site from the main window: empties the result tree, then
 // shows the dialog modally and frees it when it closes.
 void showLoadTngSqlDialog(QWidget* parent, AppContext& context, QTreeWidget* resultTree, QTreeWidget* readyTree,
-                              QTreeWidget* unreadyTree);
+                          QTreeWidget* unreadyTree);

@@ -204,13 +204,13 @@ void MainWindow::createSearchPage() {
   auto* top = new QHBoxLayout;
   rows->addLayout(top);
   rows->addLayout(new QHBoxLayout);
-  buttonPlaceSearchLoad_ =
-      named(new QToolButton(panelPlaceSearchSearchTop_), "ElGraphicButton_Place_Search_Load");
+  buttonPlaceSearchLoad_ = named(new QToolButton(panelPlaceSearchSearchTop_), "ElGraphicButton_Place_Search_Load");
   buttonPlaceSearchLoad_->setPopupMode(QToolButton::MenuButtonPopup);
   buttonPlaceSearchLoad_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   buttonPlaceSearchLoad_->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
   popupMenuPlaceSearchLoad_ = named(new QMenu(buttonPlaceSearchLoad_), "ElPM_Place_Search_Load");
-  popupMenuPlaceSearchLoadItemGedcom_ = named(popupMenuPlaceSearchLoad_->addAction(QString()), "ElPM_Place_Search_Load_MI_GEDCOM");
+  popupMenuPlaceSearchLoadItemGedcom_ =
+      named(popupMenuPlaceSearchLoad_->addAction(QString()), "ElPM_Place_Search_Load_MI_GEDCOM");
   popupMenuPlaceSearchLoadItemTngSql_ =
       named(popupMenuPlaceSearchLoad_->addAction(QString()), "ElPM_Place_Search_Load_MI_TNG_SQL");
   buttonPlaceSearchLoad_->setMenu(popupMenuPlaceSearchLoad_);
@@ -268,21 +268,20 @@ void MainWindow::createSearchPage() {
   // ElPM_Place_Search_Load_MI_TNG_SQLClick and ElPM_ElXTree_Place_Search_Ready_MI_Save_TNG_SQLClick.
   connect(popupMenuPlaceSearchLoadItemTngSql_, &QAction::triggered, this, zel::guardedSlot(this, [this] {
             showLoadTngSqlDialog(this, context_, treePlaceSearchSearchresults_, treePlaceSearchReady_,
-                                     treePlaceSearchUnready_);
+                                 treePlaceSearchUnready_);
           }));
   connect(placeTreeMenus_.itemSavePlacesToTngViaSql, &QAction::triggered, this,
           zel::guardedSlot(this, [this] { showSaveTngSqlDialog(this, context_.dataModule.gedcomPlaces); }));
 
   // The results tree.
-  panelPlaceSearchSearchresults_ = labelledTree(
-      splitterPlaceSearchSearch_, labelPlaceSearchSearchresults_, "ElLabel_Place_Search_Searchresults",
-      treePlaceSearchSearchresults_, "ElXTree_Place_Search_Searchresults", ResultColumnCount);
+  panelPlaceSearchSearchresults_ =
+      labelledTree(splitterPlaceSearchSearch_, labelPlaceSearchSearchresults_, "ElLabel_Place_Search_Searchresults",
+                   treePlaceSearchSearchresults_, "ElXTree_Place_Search_Searchresults", ResultColumnCount);
   panelPlaceSearchSearchresults_->setObjectName("ElPanel_Place_Search_Searchresults");
   QTreeWidget* r = treePlaceSearchSearchresults_;
-  const std::pair<int, int> widths[] = {{ColSearchresult, 160}, {ColNumber, 28}, {ColFlag, 28},
-                                        {ColRegion, 90},        {ColLatitude, 70}, {ColLongitude, 70},
-                                        {ColHome, 40},          {ColGeonameid, 70}, {ColFcl, 32},
-                                        {ColGovId, 90}};
+  const std::pair<int, int> widths[] = {{ColSearchresult, 160}, {ColNumber, 28},    {ColFlag, 28}, {ColRegion, 90},
+                                        {ColLatitude, 70},      {ColLongitude, 70}, {ColHome, 40}, {ColGeonameid, 70},
+                                        {ColFcl, 32},           {ColGovId, 90}};
   for (auto [col, w] : widths) r->setColumnWidth(col, w);
 
   // The embedded browsers: a result's web page and the map view.
@@ -362,15 +361,11 @@ void MainWindow::createFrame() {
   pagesTngPageToFormat_ = addPage(pagesTng_, "ElPageControl_TNG_TS_To_Format");
   pagesTngPageToTng_ = addPage(pagesTng_, "ElPageControl_TNG_TS_To_TNG");
 
-  pagesTngToFormatMode_ =
-      named(new QTabWidget(pagesTngPageToFormat_), "ElPageControl_TNG_To_Format_Mode");
+  pagesTngToFormatMode_ = named(new QTabWidget(pagesTngPageToFormat_), "ElPageControl_TNG_To_Format_Mode");
   pagesTngPageToFormat_->layout()->addWidget(pagesTngToFormatMode_);
-  pagesTngToFormatModePageLocal_ =
-      addPage(pagesTngToFormatMode_, "ElPageControl_TNG_To_Format_Mode_TS_Local");
-  pagesTngToFormatModePageFtp_ =
-      addPage(pagesTngToFormatMode_, "ElPageControl_TNG_To_Format_Mode_TS_FTP");
-  pagesTngToFormatModePageSql_ =
-      addPage(pagesTngToFormatMode_, "ElPageControl_TNG_To_Format_Mode_TS_SQL");
+  pagesTngToFormatModePageLocal_ = addPage(pagesTngToFormatMode_, "ElPageControl_TNG_To_Format_Mode_TS_Local");
+  pagesTngToFormatModePageFtp_ = addPage(pagesTngToFormatMode_, "ElPageControl_TNG_To_Format_Mode_TS_FTP");
+  pagesTngToFormatModePageSql_ = addPage(pagesTngToFormatMode_, "ElPageControl_TNG_To_Format_Mode_TS_SQL");
 
   pagesTngToTngMode_ = named(new QTabWidget(pagesTngPageToTng_), "ElPageControl_TNG_To_TNG_Mode");
   pagesTngPageToTng_->layout()->addWidget(pagesTngToTngMode_);
@@ -451,7 +446,7 @@ void MainWindow::retranslate() {
 
   pagesPlaces_->setTabText(pagesPlaces_->indexOf(pagesPlacesPagePlaceSearch_), translated("Place search"));
   pagesPlaces_->setTabText(pagesPlaces_->indexOf(pagesPlacesPageTng_),
-                          translated("TNG (The Next Generation of Genealogy Sitebuilding)"));
+                           translated("TNG (The Next Generation of Genealogy Sitebuilding)"));
   pagesPlaces_->setTabText(pagesPlaces_->indexOf(pagesPlacesPageSpecial_), translated("Special conversions"));
   pagesPlaceSearch_->setTabText(pagesPlaceSearch_->indexOf(pagesPlaceSearchPageSearch_), translated("Search"));
   pagesPlaceSearch_->setTabText(pagesPlaceSearch_->indexOf(pagesPlaceSearchPageConvert_), translated("Convert"));
@@ -471,9 +466,9 @@ void MainWindow::retranslate() {
   labelPlaceSearchReady_->setText(translated("Places with coordinates"));
   labelPlaceSearchSearchresults_->setText(translated("Searchresults"));
   pagesPlaceSearchBrowsers_->setTabText(pagesPlaceSearchBrowsers_->indexOf(pagesPlaceSearchBrowsersPageBrowser_),
-                                         translated("Browser"));
-  pagesPlaceSearchBrowsers_->setTabText(
-      pagesPlaceSearchBrowsers_->indexOf(pagesPlaceSearchBrowsersPageGoogleMaps_), translated("Google Maps View"));
+                                        translated("Browser"));
+  pagesPlaceSearchBrowsers_->setTabText(pagesPlaceSearchBrowsers_->indexOf(pagesPlaceSearchBrowsersPageGoogleMaps_),
+                                        translated("Google Maps View"));
 
   emit retranslated();
 }
@@ -547,9 +542,9 @@ void MainWindow::createPersistTable() {
   for (QRadioButton* r : {radioButtonDestinationFormatEl_, radioButtonDestinationFormat551_,
                           radioButtonDestinationFormatPlacDefn_, radioButtonDestinationFormatTng_})
     p.checked(r);
-  for (QTabWidget* control : {pagesPlaces_, pagesPlaceSearch_, pagesTng_, pagesTngToFormatMode_,
-                              pagesTngToTngMode_})
-    p.number(control, KTag, [control] { return pageTag(control); }, [control](int v) { setPageTag(control, v); });
+  for (QTabWidget* control : {pagesPlaces_, pagesPlaceSearch_, pagesTng_, pagesTngToFormatMode_, pagesTngToTngMode_})
+    p.number(
+        control, KTag, [control] { return pageTag(control); }, [control](int v) { setPageTag(control, v); });
   p.text(editPlaceSearchSingleSearch_)
       .down(buttonPlaceSearchGoogleMaps_)
       .down(buttonPlaceSearchGoogleEarth_)
@@ -575,7 +570,8 @@ void MainWindow::createPersistTable() {
   p.attach(this, false);  // restored by showEvent, after formShow
 
   for (QLabel* label : {labelInputfile_, labelDestinationFile_}) label->installEventFilter(this);
-  if (auto* special = findChild<SpecialConversionsPage*>()) special->labelCallNameUnderliningRTF->installEventFilter(this);
+  if (auto* special = findChild<SpecialConversionsPage*>())
+    special->labelCallNameUnderliningRTF->installEventFilter(this);
 }
 
 void MainWindow::restoreSettings() { formPersist1_->restore(); }
@@ -607,8 +603,7 @@ void MainWindow::labelDestinationFileMouseDown(QMouseEvent* event) {
 }
 
 void MainWindow::formPersist1Restore() {
-  for (QTabWidget* control : {pagesTng_, pagesTngToFormatMode_, pagesTngToTngMode_,
-                              pagesPlaceSearch_, pagesPlaces_}) {
+  for (QTabWidget* control : {pagesTng_, pagesTngToFormatMode_, pagesTngToTngMode_, pagesPlaceSearch_, pagesPlaces_}) {
     int tag = pageTag(control);
     // A page control always shows a page here: an index it does not have shows the first.
     if (tag < 0 || tag >= control->count()) tag = 0;
@@ -623,9 +618,7 @@ void MainWindow::pagesTNGChange() { setPageTag(pagesTng_, pagesTng_->currentInde
 void MainWindow::pagesTngToFormatModeChange() {
   setPageTag(pagesTngToFormatMode_, pagesTngToFormatMode_->currentIndex());
 }
-void MainWindow::pagesTngToTngModeChange() {
-  setPageTag(pagesTngToTngMode_, pagesTngToTngMode_->currentIndex());
-}
+void MainWindow::pagesTngToTngModeChange() { setPageTag(pagesTngToTngMode_, pagesTngToTngMode_->currentIndex()); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   zel::guarded(this, [this] { formClose(); });
@@ -645,8 +638,8 @@ void MainWindow::mainMenuItemLanguageItemGermanClick() { switchLanguage("de"); }
 void MainWindow::mainMenuItemLanguageItemEnglishClick() { switchLanguage("en"); }
 
 void MainWindow::buttonPlaceSearchLoadClick() {
-  showLoadDialog(this, context_, fileNameEdit55File_->text(), treePlaceSearchSearchresults_,
-                   treePlaceSearchReady_, treePlaceSearchUnready_);
+  showLoadDialog(this, context_, fileNameEdit55File_->text(), treePlaceSearchSearchresults_, treePlaceSearchReady_,
+                 treePlaceSearchUnready_);
 }
 
 void MainWindow::popupMenuPlaceSearchLoadItemGEDCOMClick() { buttonPlaceSearchLoadClick(); }

@@ -32,7 +32,7 @@ namespace zel {
 class Browser;
 class FormPersist;
 class SettingsStore;
-}
+}  // namespace zel
 class QMouseEvent;
 class QActionGroup;
 class QGroupBox;
@@ -58,7 +58,8 @@ class MainWindow : public QMainWindow, public MainWindowAccess {
  public:
   // The window works on the context, which must outlive it. Its browsers show their pages
   // with the web engine, or only record the addresses (`engine` Off).
-  explicit MainWindow(AppContext& context, zel::BrowserEngine engine = zel::BrowserEngine::On, QWidget* parent = nullptr);
+  explicit MainWindow(AppContext& context, zel::BrowserEngine engine = zel::BrowserEngine::On,
+                      QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // The program's file version, four dotted numbers.
@@ -252,7 +253,7 @@ class MainWindow : public QMainWindow, public MainWindowAccess {
   // --- Google Maps and Google Earth views of the search results.
   QToolButton* buttonPlaceSearchGoogleMaps_;   // stays down: the map view is on
   QToolButton* buttonPlaceSearchGoogleEarth_;  // stays down: every search opens KML
-  zel::Browser* webBrowserPlaceSearchSearch_;            // the map page, tab "Google Maps View"
+  zel::Browser* webBrowserPlaceSearchSearch_;  // the map page, tab "Google Maps View"
   // Switch down: marker file from the results tree and the map page; up: a blank page.
   void refreshGoogleMapsView();
   // Switch down: the results as KML, opened with the desktop's handler; up: nothing.

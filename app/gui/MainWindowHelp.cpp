@@ -63,14 +63,18 @@ void MainWindow::createHelp() {
   webUpdateSetup_ = std::make_unique<WebUpdate>();
   webUpdateUpdate_ = std::make_unique<WebUpdate>();
   WebUpdate& s = *webUpdateSetup_;
-  s.onUpdateAvailable = [this](const std::string& c, const std::string& n) { return webUpdateSetupUpdateAvailable(c, n); };
+  s.onUpdateAvailable = [this](const std::string& c, const std::string& n) {
+    return webUpdateSetupUpdateAvailable(c, n);
+  };
   s.onBeforeDownload = [this] { webUpdateSetupBeforeDownload(); };
   s.onDownload = [this](std::uint64_t t, std::uint64_t r) { webUpdateSetupDownload(t, r); };
   s.onAfterDownload = [this](bool) { webUpdateSetupAfterDownload(); };
   s.onDownloadError = [this](const std::string& reason) { webUpdateSetupDownloadError(reason); };
   s.onNoUpdateFound = [this] { webUpdateSetupNoUpdateFound(); };
   WebUpdate& u = *webUpdateUpdate_;
-  u.onUpdateAvailable = [this](const std::string& c, const std::string& n) { return webUpdateUpdateUpdateAvailable(c, n); };
+  u.onUpdateAvailable = [this](const std::string& c, const std::string& n) {
+    return webUpdateUpdateUpdateAvailable(c, n);
+  };
   // The update channel shows the progress too.
   u.onBeforeDownload = [this] { webUpdateSetupBeforeDownload(); };
   u.onDownload = [this](std::uint64_t t, std::uint64_t r) { webUpdateSetupDownload(t, r); };
@@ -167,19 +171,21 @@ void MainWindow::mainMenuItemHelpItemAboutClick() {
 
 bool MainWindow::webUpdateSetupUpdateAvailable(const std::string& current, const std::string& newer) {
   downloadCanceled_ = false;
-  return zel::ui().message(this, zel::MsgType::Warning,
-                           translated("You are using version %1, however version  %2 is available.\nDo you want to get the "
-                              "new program version now?")
-                               .arg(zel::toQString(current), zel::toQString(newer)),
-                           zel::MsgButtons::YesNo) == zel::MsgAnswer::Yes;
+  return zel::ui().message(
+             this, zel::MsgType::Warning,
+             translated("You are using version %1, however version  %2 is available.\nDo you want to get the "
+                        "new program version now?")
+                 .arg(zel::toQString(current), zel::toQString(newer)),
+             zel::MsgButtons::YesNo) == zel::MsgAnswer::Yes;
 }
 
 bool MainWindow::webUpdateUpdateUpdateAvailable(const std::string& current, const std::string& newer) {
   downloadCanceled_ = false;
-  return zel::ui().message(this, zel::MsgType::Warning,
-                           translated("You are using version %1, however version  %2 is available.\nDo you want to update now?")
-                               .arg(zel::toQString(current), zel::toQString(newer)),
-                           zel::MsgButtons::YesNo) == zel::MsgAnswer::Yes;
+  return zel::ui().message(
+             this, zel::MsgType::Warning,
+             translated("You are using version %1, however version  %2 is available.\nDo you want to update now?")
+                 .arg(zel::toQString(current), zel::toQString(newer)),
+             zel::MsgButtons::YesNo) == zel::MsgAnswer::Yes;
 }
 
 void MainWindow::webUpdateSetupBeforeDownload() {
@@ -215,7 +221,7 @@ void MainWindow::webUpdateSetupAfterDownload() {
   else
     zel::ui().message(this, zel::MsgType::Information,
                       translated("New program version downloaded:\n%1\n\nIt is opened now. Please close Zelvora before "
-                         "you install it, and start it again when ready.")
+                                 "you install it, and start it again when ready.")
                           .arg(zel::toQString(webUpdateSetup_->downloadedFile())));
 }
 
@@ -224,10 +230,11 @@ void MainWindow::webUpdateUpdateAfterDownload() {
   if (downloadCanceled_)
     zel::ui().message(this, zel::MsgType::Information, translated("Download canceled!"));
   else
-    zel::ui().message(this, zel::MsgType::Information,
-                      translated("Update downloaded:\n%1\n\nIt is opened now. Please close Zelvora before you install it, "
-                         "and start it again when ready.")
-                          .arg(zel::toQString(webUpdateUpdate_->downloadedFile())));
+    zel::ui().message(
+        this, zel::MsgType::Information,
+        translated("Update downloaded:\n%1\n\nIt is opened now. Please close Zelvora before you install it, "
+                   "and start it again when ready.")
+            .arg(zel::toQString(webUpdateUpdate_->downloadedFile())));
 }
 
 void MainWindow::webUpdateSetupDownloadError(const std::string& reason) {
@@ -238,7 +245,8 @@ void MainWindow::webUpdateSetupDownloadError(const std::string& reason) {
 
 void MainWindow::webUpdateUpdateDownloadError(const std::string& reason) {
   progressDialogUpdate_->hide();
-  zel::ui().message(this, zel::MsgType::Error, translated("Update can not be downloaded!") + "\n\n" + zel::toQString(reason));
+  zel::ui().message(this, zel::MsgType::Error,
+                    translated("Update can not be downloaded!") + "\n\n" + zel::toQString(reason));
 }
 
 void MainWindow::webUpdateSetupNoUpdateFound() {

@@ -46,7 +46,6 @@
 
 namespace {
 
-
 using zel::named;
 
 // Runs a handler on a double click of a widget that has no such signal (a label).
@@ -95,13 +94,11 @@ void MainWindow::createSearchControls() {
   editPlaceSearchSingleSearch_ = named(new QLineEdit(bar), "ElButtonEdit_Place_Search_Single_Search");
   editPlaceSearchSingleSearch_->setMinimumWidth(140);
   labelPlaceSearchSingleSearch_->setBuddy(editPlaceSearchSingleSearch_);
-  editPlaceSearchSingleSearchButton_ =
-      named(new QPushButton(bar), "ElButtonEdit_Place_Search_Single_Search_Button");
+  editPlaceSearchSingleSearchButton_ = named(new QPushButton(bar), "ElButtonEdit_Place_Search_Single_Search_Button");
   editPlaceSearchSingleSearchButton_->setIcon(placesImage(ImageAttempt));
   buttonPlaceSearchSearchTarnavelOptions_ =
       named(new QPushButton(bar), "ElGraphicButton_Place_Search_Search_Tarnavel_Options");
-  buttonPlaceSearchSearchGovOptions_ =
-      named(new QPushButton(bar), "ElGraphicButton_Place_Search_Search_GOV_Options");
+  buttonPlaceSearchSearchGovOptions_ = named(new QPushButton(bar), "ElGraphicButton_Place_Search_Search_GOV_Options");
   int at = top->indexOf(buttonPlaceSearchLoad_) + 1;
   top->insertSpacing(at++, 12);
   top->insertWidget(at++, labelPlaceSearchSingleSearch_);
@@ -152,7 +149,7 @@ void MainWindow::createSearchControls() {
   setupSearchresultsTree(r);
   popupMenuTreePlaceSearchSearchresults_ = named(new QMenu(this), "ElPM_ElXTree_Place_Search_Searchresults");
   popupMenuTreePlaceSearchSearchresultsItemAssign_ = named(popupMenuTreePlaceSearchSearchresults_->addAction(QString()),
-                                                            "ElPM_ElXTree_Place_Search_Searchresults_MI_Assign");
+                                                           "ElPM_ElXTree_Place_Search_Searchresults_MI_Assign");
   connect(r, &QWidget::customContextMenuRequested, this, [this, r](const QPoint& pos) {
     popupMenuTreePlaceSearchSearchresults_->popup(r->viewport()->mapToGlobal(pos));
   });
@@ -164,8 +161,7 @@ void MainWindow::createSearchControls() {
           zel::guardedSlot(this, [this] { treePlaceSearchSearchresultsDblClick(); }));
   connect(r->header(), &QHeaderView::sectionClicked, this,
           zel::guardedSlot(this, [this](int section) { treePlaceSearchSearchresultsHeaderSectionCellClick(section); }));
-  connect(r, &QTreeWidget::itemPressed, this,
-          zel::guardedSlot(this, [this](QTreeWidgetItem* item, int column) {
+  connect(r, &QTreeWidget::itemPressed, this, zel::guardedSlot(this, [this](QTreeWidgetItem* item, int column) {
             treePlaceSearchSearchresultsMouseDown(item, column);
           }));
 
@@ -173,12 +169,12 @@ void MainWindow::createSearchControls() {
   splitterPlaceSearchSearch_->setStretchFactor(1, 1);
 
   // The browser page shows a result's web page.
-  webBrowserPlaceSearchBrowser_ = named(new zel::Browser(pagesPlaceSearchBrowsersPageBrowser_, browserEngine_),
-                                          "WebBrowser_Place_Search_Browser");
+  webBrowserPlaceSearchBrowser_ =
+      named(new zel::Browser(pagesPlaceSearchBrowsersPageBrowser_, browserEngine_), "WebBrowser_Place_Search_Browser");
   pagesPlaceSearchBrowsersPageBrowser_->layout()->addWidget(webBrowserPlaceSearchBrowser_);
   // The map page on the tab "Google Maps View".
-  webBrowserPlaceSearchSearch_ =
-      named(new zel::Browser(pagesPlaceSearchBrowsersPageGoogleMaps_, browserEngine_), "WebBrowser_Place_Search_Search");
+  webBrowserPlaceSearchSearch_ = named(new zel::Browser(pagesPlaceSearchBrowsersPageGoogleMaps_, browserEngine_),
+                                       "WebBrowser_Place_Search_Search");
   pagesPlaceSearchBrowsersPageGoogleMaps_->layout()->addWidget(webBrowserPlaceSearchSearch_);
 
   connect(this, &MainWindow::retranslated, this, [this] { retranslateSearch(); });
@@ -196,15 +192,15 @@ void MainWindow::createSearchOptionsPage() {
   // Databases, each with its plug-in's options.
   groupBoxPlaceSearchOptionsDatabases_ = named(new QGroupBox(page), "ElGroupBox_Place_Search_Options_Databases");
   auto* db = new QGridLayout(groupBoxPlaceSearchOptionsDatabases_);
-  checkBoxPlaceSearchOptionsDatabasesTarnavel_ = named(new QCheckBox(groupBoxPlaceSearchOptionsDatabases_),
-                                                             "ElCheckBox_Place_Search_Options_Databases_Tarnavel");
+  checkBoxPlaceSearchOptionsDatabasesTarnavel_ =
+      named(new QCheckBox(groupBoxPlaceSearchOptionsDatabases_), "ElCheckBox_Place_Search_Options_Databases_Tarnavel");
   buttonPlaceSearchOptionsDatabasesGeoNamesOptions_ =
       named(new QPushButton(groupBoxPlaceSearchOptionsDatabases_),
             "ElGraphicButton_Place_Search_Options_Databases_GeoNames_Options");
-  checkBoxPlaceSearchOptionsDatabasesGov_ = named(new QCheckBox(groupBoxPlaceSearchOptionsDatabases_),
-                                                        "ElCheckBox_Place_Search_Options_Databases_GOV");
-  buttonPlaceSearchOptionsDatabasesGovOptions_ = named(
-      new QPushButton(groupBoxPlaceSearchOptionsDatabases_), "ElGraphicButton_Place_Search_Options_Databases_GOV_Options");
+  checkBoxPlaceSearchOptionsDatabasesGov_ =
+      named(new QCheckBox(groupBoxPlaceSearchOptionsDatabases_), "ElCheckBox_Place_Search_Options_Databases_GOV");
+  buttonPlaceSearchOptionsDatabasesGovOptions_ = named(new QPushButton(groupBoxPlaceSearchOptionsDatabases_),
+                                                       "ElGraphicButton_Place_Search_Options_Databases_GOV_Options");
   checkBoxPlaceSearchOptionsDatabasesTarnavel_->setChecked(true);
   checkBoxPlaceSearchOptionsDatabasesGov_->setChecked(true);
   db->addWidget(checkBoxPlaceSearchOptionsDatabasesTarnavel_, 0, 0);
@@ -225,10 +221,11 @@ void MainWindow::createSearchOptionsPage() {
       {&labelPlaceSearchOptionsProxyPort_, &editPlaceSearchOptionsProxyPort_},
       {&labelPlaceSearchOptionsProxyUsername_, &editPlaceSearchOptionsProxyUsername_},
       {&labelPlaceSearchOptionsProxyPassword_, &editPlaceSearchOptionsProxyPassword_}};
-  const char* names[][2] = {{"ElLabel_Place_Search_Options_Proxy_Server", "ElEdit_Place_Search_Options_Proxy_Server"},
-                            {"ElLabel_Place_Search_Options_Proxy_Port", "ElEdit_Place_Search_Options_Proxy_Port"},
-                            {"ElLabel_Place_Search_Options_Proxy_Username", "ElEdit_Place_Search_Options_Proxy_Username"},
-                            {"ElLabel_Place_Search_Options_Proxy_Password", "ElEdit_Place_Search_Options_Proxy_Password"}};
+  const char* names[][2] = {
+      {"ElLabel_Place_Search_Options_Proxy_Server", "ElEdit_Place_Search_Options_Proxy_Server"},
+      {"ElLabel_Place_Search_Options_Proxy_Port", "ElEdit_Place_Search_Options_Proxy_Port"},
+      {"ElLabel_Place_Search_Options_Proxy_Username", "ElEdit_Place_Search_Options_Proxy_Username"},
+      {"ElLabel_Place_Search_Options_Proxy_Password", "ElEdit_Place_Search_Options_Proxy_Password"}};
   for (int i = 0; i < 4; ++i) {
     *rows[i].first = named(new QLabel(proxy), names[i][0]);
     *rows[i].second = named(new QLineEdit(proxy), names[i][1]);
@@ -238,9 +235,8 @@ void MainWindow::createSearchOptionsPage() {
   }
   editPlaceSearchOptionsProxyPassword_->setEchoMode(QLineEdit::Password);
   editPlaceSearchOptionsProxyPassword_->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-  labelPlaceSearchOptionsProxyPassword_->installEventFilter(new DoubleClickFilter(this, [this] {
-    zel::guarded(this, [this] { labelPlaceSearchOptionsProxyPasswordDblClick(); });
-  }));
+  labelPlaceSearchOptionsProxyPassword_->installEventFilter(new DoubleClickFilter(
+      this, [this] { zel::guarded(this, [this] { labelPlaceSearchOptionsProxyPasswordDblClick(); }); }));
   grid->addWidget(proxy, 1, 0);
 
   // Trimming.
@@ -285,8 +281,8 @@ void MainWindow::createSearchOptionsPage() {
   // Google Earth: hidden until the password label is double-clicked.
   groupBoxPlaceSearchOptionsGe_ = named(new QGroupBox(page), "ElGroupBox_Place_Search_Options_GE");
   auto* ge = new QHBoxLayout(groupBoxPlaceSearchOptionsGe_);
-  buttonPlaceSearchOptionsGeStyleAdministration_ =
-      named(new QPushButton(groupBoxPlaceSearchOptionsGe_), "ElGraphicButton_Place_Search_Options_GE_Style_Administration");
+  buttonPlaceSearchOptionsGeStyleAdministration_ = named(
+      new QPushButton(groupBoxPlaceSearchOptionsGe_), "ElGraphicButton_Place_Search_Options_GE_Style_Administration");
   connect(buttonPlaceSearchOptionsGeStyleAdministration_, &QPushButton::clicked, this,
           zel::guardedSlot(this, [this] { buttonPlaceSearchOptionsGeAdministrationClick(); }));
   ge->addWidget(buttonPlaceSearchOptionsGeStyleAdministration_);
@@ -321,7 +317,8 @@ void MainWindow::retranslateSearch() {
   labelPlaceSearchOptionsProxyUsername_->setText(translated("Username:"));
   labelPlaceSearchOptionsProxyPassword_->setText(translated("Password:"));
   groupBoxPlaceSearchOptionsTrim_->setTitle(translated("Trim search value before searching:"));
-  checkBoxPlaceSearchOptionsTrimSearchValue_->setText(translated("Use this char(s), get left string up to this char(s)"));
+  checkBoxPlaceSearchOptionsTrimSearchValue_->setText(
+      translated("Use this char(s), get left string up to this char(s)"));
   labelPlaceSearchOptionsTrimChars_->setText(translated("Char(s):"));
   checkBoxPlaceSearchOptionsTrimLeadingCommas_->setText(translated("Delete leading commas"));
   groupBoxPlaceSearchOptionsReplace_->setTitle(translated("Do the following replacements before searching:"));
@@ -401,7 +398,9 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
     tag = item->data(0, PlaceIdRole).toLongLong();
     if (edit) {
       // Cancel keeps the proposed value; an empty answer ends the search.
-      value = zel::ui().inputBox(this, translated("Edit Search Value"), translated("New Search Value:"), value).value_or(value);
+      value = zel::ui()
+                  .inputBox(this, translated("Edit Search Value"), translated("New Search Value:"), value)
+                  .value_or(value);
       if (value.isEmpty()) return;
     }
   }
@@ -489,9 +488,7 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
   if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
 }
 
-void MainWindow::treePlaceSearchUnreadyDblClick() {
-  searchPlace(treePlaceSearchUnready_->currentItem(), false, false);
-}
+void MainWindow::treePlaceSearchUnreadyDblClick() { searchPlace(treePlaceSearchUnready_->currentItem(), false, false); }
 
 void MainWindow::popupMenuTreePlaceSearchUnreadyItemSearchClick() {
   searchPlace(treePlaceSearchUnready_->currentItem(), false, false);
@@ -504,7 +501,8 @@ void MainWindow::popupMenuTreePlaceSearchUnreadyItemEditSearchClick() {
 void MainWindow::popupMenuTreePlaceSearchUnreadyPopup() {
   QTreeWidgetItem* item = treePlaceSearchUnready_->currentItem();
   const bool place = item && item->isSelected() && !item->parent();
-  for (QAction* a : {placeTreeMenus_.itemSearch, placeTreeMenus_.itemEditAndSearch, placeTreeMenus_.itemShowIndividuals})
+  for (QAction* a :
+       {placeTreeMenus_.itemSearch, placeTreeMenus_.itemEditAndSearch, placeTreeMenus_.itemShowIndividuals})
     a->setEnabled(place);
 }
 
@@ -546,8 +544,7 @@ void MainWindow::treePlaceSearchSearchresultsDblClick() { assignSearchresult(); 
 void MainWindow::popupMenuTreePlaceSearchSearchresultsItemAssignClick() { assignSearchresult(); }
 
 void MainWindow::popupMenuTreePlaceSearchSearchresultsPopup() {
-  popupMenuTreePlaceSearchSearchresultsItemAssign_->setEnabled(
-      canAssign(treePlaceSearchSearchresults_->currentItem()));
+  popupMenuTreePlaceSearchSearchresultsItemAssign_->setEnabled(canAssign(treePlaceSearchSearchresults_->currentItem()));
 }
 
 void MainWindow::treePlaceSearchSearchresultsHeaderSectionCellClick(int section) {
@@ -555,8 +552,8 @@ void MainWindow::treePlaceSearchSearchresultsHeaderSectionCellClick(int section)
   const int previous = tree->header()->sortIndicatorSection();
   const bool sortedBefore = tree->headerItem()->background(section).color() == QColor(Qt::green);
   searchresultsSortOrder_ = (sortedBefore && previous == section && searchresultsSortOrder_ == Qt::AscendingOrder)
-                                  ? Qt::DescendingOrder
-                                  : Qt::AscendingOrder;
+                                ? Qt::DescendingOrder
+                                : Qt::AscendingOrder;
   for (int c = 0; c < tree->columnCount(); ++c) tree->headerItem()->setBackground(c, QBrush());
   tree->headerItem()->setBackground(section, QColor(Qt::green));  // lime
   tree->header()->setSortIndicatorShown(true);

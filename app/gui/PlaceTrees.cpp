@@ -133,9 +133,8 @@ std::string formatIndividualName(std::string_view name) {
 
 namespace {
 
-void fillTrees(zel::MemTable& places, const PlacePersonList* pairs,
-               QTreeWidget* ready, QTreeWidget* unready, bool progress, QLineEdit* unreadyCount,
-               QLineEdit* readyCount, bool hideIndividuals) {
+void fillTrees(zel::MemTable& places, const PlacePersonList* pairs, QTreeWidget* ready, QTreeWidget* unready,
+               bool progress, QLineEdit* unreadyCount, QLineEdit* readyCount, bool hideIndividuals) {
   prepareTree(ready, pairs);
   prepareTree(unready, pairs);
   ready->setUpdatesEnabled(false);
@@ -197,16 +196,15 @@ void createChildren(QTreeWidgetItem* placeItem, const PlacePersonList& pairs) {
 
 }  // namespace
 
-void fillPlaceTrees(zel::MemTable& places, const PlacePersonList* pairs, QTreeWidget* ready,
-                      QTreeWidget* unready, bool progress, QLineEdit* unreadyCount, QLineEdit* readyCount,
-                      bool hideIndividuals) {
+void fillPlaceTrees(zel::MemTable& places, const PlacePersonList* pairs, QTreeWidget* ready, QTreeWidget* unready,
+                    bool progress, QLineEdit* unreadyCount, QLineEdit* readyCount, bool hideIndividuals) {
   fillTrees(places, pairs, ready, unready, progress, unreadyCount, readyCount, hideIndividuals);
 }
 
 void fillPlaceTrees(AppContext& context, QTreeWidget* ready, QTreeWidget* unready, bool progress,
-                      QLineEdit* unreadyCount, QLineEdit* readyCount) {
+                    QLineEdit* unreadyCount, QLineEdit* readyCount) {
   fillPlaceTrees(context.dataModule.gedcomPlaces, &context.placePersons, ready, unready, progress, unreadyCount,
-                   readyCount, context.hideIndividuals);
+                 readyCount, context.hideIndividuals);
 }
 
 void ensurePlaceChildren(QTreeWidgetItem* placeItem) {
@@ -256,8 +254,9 @@ PlaceTreeMenus setupPlaceTrees(QWidget* owner, QTreeWidget* unready, QTreeWidget
   m.itemSavePlacesToTngViaSql = m.ready->addAction(QString());
   m.itemSavePlacesToTngViaSql->setObjectName("ElPM_ElXTree_Place_Search_Ready_MI_Save_places_to_TNG_via_SQL");
 
-  QObject::connect(unready, &QWidget::customContextMenuRequested, m.unready,
-                   [menu = m.unready, unready](const QPoint& pos) { menu->popup(unready->viewport()->mapToGlobal(pos)); });
+  QObject::connect(
+      unready, &QWidget::customContextMenuRequested, m.unready,
+      [menu = m.unready, unready](const QPoint& pos) { menu->popup(unready->viewport()->mapToGlobal(pos)); });
   QObject::connect(ready, &QWidget::customContextMenuRequested, m.ready,
                    [menu = m.ready, ready](const QPoint& pos) { menu->popup(ready->viewport()->mapToGlobal(pos)); });
   translatePlaceTreeMenus(m);

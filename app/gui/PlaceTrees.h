@@ -34,12 +34,11 @@ std::string formatIndividualName(std::string_view name);
 // expanded or when ensurePlaceChildren is called for it; a place without any loses the
 // indicator then. The list is read again at the expansion; it must outlive the trees'
 // items, or the next fill.
-void fillPlaceTrees(zel::MemTable& places, const PlacePersonList* pairs, QTreeWidget* ready,
-                      QTreeWidget* unready, bool progress, QLineEdit* unreadyCount, QLineEdit* readyCount,
-                      bool hideIndividuals = false);
+void fillPlaceTrees(zel::MemTable& places, const PlacePersonList* pairs, QTreeWidget* ready, QTreeWidget* unready,
+                    bool progress, QLineEdit* unreadyCount, QLineEdit* readyCount, bool hideIndividuals = false);
 // The same on the context's place table and place-person list, with its option.
 void fillPlaceTrees(AppContext& context, QTreeWidget* ready, QTreeWidget* unready, bool progress,
-                      QLineEdit* unreadyCount, QLineEdit* readyCount);
+                    QLineEdit* unreadyCount, QLineEdit* readyCount);
 
 // The first header column of both trees in the current language, with the number of
 // places the tree was last filled with (none before the first fill).

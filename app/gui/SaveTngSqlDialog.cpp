@@ -62,8 +62,8 @@ void SaveTngSqlDialog::buttonStartClick() {
     if (connectStep(labelStep2, parameter)) {
       stepPending(labelStep3, translated("Step 3 - Processing data ..."));
       const QDateTime since = zel::ui().now();
-      saveTngCoordinates(sqlSession_,
-          places_, tree,
+      saveTngCoordinates(
+          sqlSession_, places_, tree,
           [this](std::size_t n) {
             editNumberOfPlaces->setText(countText(n));
             letRepaint();
@@ -81,8 +81,8 @@ void SaveTngSqlDialog::buttonStartClick() {
 }
 
 void saveTngCoordinates(TngDatabaseSession& session, zel::MemTable& places, const std::string& treeId,
-                          const std::function<void(std::size_t)>& count,
-                          const std::function<void(std::size_t)>& progress, const std::string& table) {
+                        const std::function<void(std::size_t)>& count, const std::function<void(std::size_t)>& progress,
+                        const std::string& table) {
   const int id = places.field("TNG_ID"), gedcom = places.field("TNG_gedcom"), latitude = places.field("latitude"),
             longitude = places.field("longitude");
   std::vector<std::size_t> rows;
@@ -103,7 +103,7 @@ void saveTngCoordinates(TngDatabaseSession& session, zel::MemTable& places, cons
     std::optional<std::string> tree;
     if (!treeId.empty()) tree = places.asString(row, gedcom);
     sqlUpdateCoordinatesById(session, places.asInt(row, id), tree, places.asString(row, longitude),
-                                 places.asString(row, latitude), table);
+                             places.asString(row, latitude), table);
   }
 }
 

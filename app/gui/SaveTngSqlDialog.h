@@ -33,9 +33,9 @@ class SaveTngSqlDialog : public TngSqlDialog {
 // for the site's row with that ID (and tree, when a tree ID is given). `count` gets the
 // number of such places first, `progress` the number sent so far.
 void saveTngCoordinates(TngDatabaseSession& session, zel::MemTable& places, const std::string& treeId,
-                          const std::function<void(std::size_t)>& count = {},
-                          const std::function<void(std::size_t)>& progress = {},
-                          const std::string& table = TngPlacesTable);
+                        const std::function<void(std::size_t)>& count = {},
+                        const std::function<void(std::size_t)>& progress = {},
+                        const std::string& table = TngPlacesTable);
 
 // Shows the dialog modally and frees it when it closes.
 void showSaveTngSqlDialog(QWidget* parent, zel::MemTable& places);

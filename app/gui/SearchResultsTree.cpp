@@ -132,9 +132,7 @@ class ResultItem : public QTreeWidgetItem {
 
 // A detail line ("name: value") is read across the whole width of the tree, not cut at the
 // first column.
-void spanDetailLine(QTreeWidgetItem* line) {
-  line->setFirstColumnSpanned(true);
-}
+void spanDetailLine(QTreeWidgetItem* line) { line->setFirstColumnSpanned(true); }
 
 void addDetails(QTreeWidgetItem* row, const std::vector<SearchDetail>& details) {
   for (const SearchDetail& d : details) {
@@ -201,7 +199,7 @@ int itemLevel(const QTreeWidgetItem* item) {
 }
 
 QTreeWidgetItem* addDatabaseNode(QTreeWidget* tree, SearchDatabase database, const QString& caption,
-                                   const QString& regionHeading) {
+                                 const QString& regionHeading) {
   auto* node = new QTreeWidgetItem(tree);
   node->setText(ColSearchresult, caption);
   node->setText(ColRegion, regionHeading);
@@ -225,7 +223,8 @@ QTreeWidgetItem* addAttemptNode(QTreeWidgetItem* database, const QString& captio
   return node;
 }
 
-void addGeoNamesResults(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& counter, const GeoNamesAnswer& answer) {
+void addGeoNamesResults(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& counter,
+                        const GeoNamesAnswer& answer) {
   for (const GeoNamesResult& r : answer.results) {
     try {
       ++counter;
@@ -255,8 +254,8 @@ void addGeoNamesResults(AppContext& context, QTreeWidgetItem* attempt, std::int3
   }
 }
 
-void addGovResults(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& counter, const std::vector<GovResult>& objects,
-                     QWidget* appHandle, const ProxyProperties& proxy) {
+void addGovResults(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& counter,
+                   const std::vector<GovResult>& objects, QWidget* appHandle, const ProxyProperties& proxy) {
   for (const GovResult& o : objects) {
     try {
       ++counter;
@@ -376,6 +375,7 @@ bool writeGmMarkersFile(const std::string& fileName, const QTreeWidget* tree, Gm
   return writeGmMarkersFile(fileName, resultPoints(tree, kind), kind);
 }
 
-std::string exportGoogleEarth(AppContext& context, const std::string& baseName, const QTreeWidget* tree, bool openAfter) {
+std::string exportGoogleEarth(AppContext& context, const std::string& baseName, const QTreeWidget* tree,
+                              bool openAfter) {
   return exportGoogleEarth(context, baseName, resultPoints(tree, GmTree::Searchresults), openAfter);
 }

@@ -41,17 +41,18 @@ void setupSearchresultsTree(QTreeWidget* tree);
 int itemLevel(const QTreeWidgetItem* item);
 
 QTreeWidgetItem* addDatabaseNode(QTreeWidget* tree, SearchDatabase database, const QString& caption,
-                                   const QString& regionHeading);
+                                 const QString& regionHeading);
 QTreeWidgetItem* addAttemptNode(QTreeWidgetItem* database, const QString& caption, std::int64_t tag, bool retry);
 
 // Adds one row per result under the attempt node, numbered on from `counter`, and lists
 // the map sheets at each result's position in the context's map list (the flags come from
 // its flags folder). A row that fails keeps what it has, a message names it, and the next
 // row follows.
-void addGeoNamesResults(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& counter, const GeoNamesAnswer& answer);
+void addGeoNamesResults(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& counter,
+                        const GeoNamesAnswer& answer);
 // The same for GOV objects; the type icons and descriptions come from the GOV plug-in.
-void addGovResults(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& counter, const std::vector<GovResult>& objects,
-                     QWidget* appHandle, const ProxyProperties& proxy);
+void addGovResults(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& counter,
+                   const std::vector<GovResult>& objects, QWidget* appHandle, const ProxyProperties& proxy);
 
 // Sorts the rows under each attempt node of the database node with this caption (letter
 // case ignored); detail lines keep their order.
@@ -80,4 +81,5 @@ std::optional<SearchAssignment> searchresultAssignment(const QTreeWidgetItem* it
 std::vector<ResultPoint> resultPoints(const QTreeWidget* tree, GmTree kind);
 // The marker file and the Google Earth export from a tree.
 bool writeGmMarkersFile(const std::string& fileName, const QTreeWidget* tree, GmTree kind);
-std::string exportGoogleEarth(AppContext& context, const std::string& baseName, const QTreeWidget* tree, bool openAfter);
+std::string exportGoogleEarth(AppContext& context, const std::string& baseName, const QTreeWidget* tree,
+                              bool openAfter);

@@ -26,13 +26,12 @@ namespace {
 using zel::named;
 using DisabledWhile = zel::DisabledWhile;
 
-
 const char* const SettingsDeliverable = "Zelvora";
 
 }  // namespace
 
-SpecialConversionsPage::SpecialConversionsPage(QWidget* parent, FileNameSource gedcomFile, FileNameSource destinationFile,
-                                             const QString& settingsForm)
+SpecialConversionsPage::SpecialConversionsPage(QWidget* parent, FileNameSource gedcomFile,
+                                               FileNameSource destinationFile, const QString& settingsForm)
     : QWidget(parent),
       gedcomFile_(std::move(gedcomFile)),
       destinationFile_(std::move(destinationFile)),
@@ -49,7 +48,7 @@ SpecialConversionsPage::SpecialConversionsPage(QWidget* parent, FileNameSource g
         named(new QLabel(groupBoxSpecialConversionORDIToMARR), "ElLabelSpecialConversionORDIToMARRInfo");
     labelSpecialConversionORDIToMARRInfo->setWordWrap(true);
     graphicButtonSpecialConversionORDIToMARRConvert = named(new QPushButton(groupBoxSpecialConversionORDIToMARR),
-                                                              "ElGraphicButtonSpecialConversionORDIToMARRConvert");
+                                                            "ElGraphicButtonSpecialConversionORDIToMARRConvert");
     row->addWidget(labelSpecialConversionORDIToMARRInfo, 1);
     row->addWidget(graphicButtonSpecialConversionORDIToMARRConvert, 0, Qt::AlignTop);
   }
@@ -122,9 +121,9 @@ SpecialConversionsPage::SpecialConversionsPage(QWidget* parent, FileNameSource g
   editCallNameUnderliningEndCode->setEnabled(false);
   label1->installEventFilter(this);
 
-  for (QPushButton* b : {graphicButtonSpecialConversionORDIToMARRConvert,
-                         graphicButtonSpecialConversionCallNameUnderliningPrepare,
-                         graphicButtonSpecialConversionCallNameUnderliningUnderlining})
+  for (QPushButton* b :
+       {graphicButtonSpecialConversionORDIToMARRConvert, graphicButtonSpecialConversionCallNameUnderliningPrepare,
+        graphicButtonSpecialConversionCallNameUnderliningUnderlining})
     b->setMinimumWidth(100);
 
   QWidget* owner = parent ? parent->window() : this;
@@ -149,7 +148,7 @@ void SpecialConversionsPage::retranslate() {
   groupBoxSpecialConversionORDIToMARR->setTitle(translated("Convert Tag ORDI to MARR"));
   labelSpecialConversionORDIToMARRInfo->setText(
       translated("This function convert the 'ORDI' tags in PRO-GEN GEDCOM files in 'MARR' tags with additional "
-         "'TYPE Religious' line."));
+                 "'TYPE Religious' line."));
   graphicButtonSpecialConversionORDIToMARRConvert->setText(translated("Convert"));
   groupBoxSpecialConversionCallNameUnderlining->setTitle(translated("Call name underlining "));
   labelCallNameQuote->setText(translated("Call name quote:"));

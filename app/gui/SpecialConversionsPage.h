@@ -23,7 +23,7 @@ class MainWindowAccess;
 namespace zel {
 class FileNameEdit;
 class FormPersist;
-}
+}  // namespace zel
 
 class SpecialConversionsPage : public QWidget {
   Q_OBJECT
@@ -35,7 +35,7 @@ class SpecialConversionsPage : public QWidget {
   // "Destination file:"; `settingsForm` is the settings key of the window that stores the
   // page's inputs ("F_Main"). Restores the stored inputs.
   SpecialConversionsPage(QWidget* parent, FileNameSource gedcomFile, FileNameSource destinationFile,
-                        const QString& settingsForm = QStringLiteral("F_Main"));
+                         const QString& settingsForm = QStringLiteral("F_Main"));
 
   void retranslate();
   // The quote, both codes, the RTF file and the check box, with the window's settings.

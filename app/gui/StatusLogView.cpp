@@ -262,17 +262,22 @@ void StatusLogView::keyPressEvent(QKeyEvent* event) {
   const bool extend = event->modifiers() & Qt::ShiftModifier;
   const int at = current_ < 0 ? verticalScrollBar()->value() : current_;
   switch (event->key()) {
-    case Qt::Key_Up: return moveCurrent(at - 1, extend);
-    case Qt::Key_Down: return moveCurrent(at + 1, extend);
-    case Qt::Key_PageUp: return moveCurrent(at - visibleRows(), extend);
-    case Qt::Key_PageDown: return moveCurrent(at + visibleRows(), extend);
+    case Qt::Key_Up:
+      return moveCurrent(at - 1, extend);
+    case Qt::Key_Down:
+      return moveCurrent(at + 1, extend);
+    case Qt::Key_PageUp:
+      return moveCurrent(at - visibleRows(), extend);
+    case Qt::Key_PageDown:
+      return moveCurrent(at + visibleRows(), extend);
     case Qt::Key_Home:
       if (event->modifiers() & Qt::ControlModifier) return moveCurrent(0, extend);
       break;
     case Qt::Key_End:
       if (event->modifiers() & Qt::ControlModifier) return moveCurrent(lineCount() - 1, extend);
       break;
-    default: break;
+    default:
+      break;
   }
   QAbstractScrollArea::keyPressEvent(event);
 }

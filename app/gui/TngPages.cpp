@@ -23,11 +23,8 @@
 
 namespace {
 
-
-
 using zel::named;
 using DisabledWhile = zel::DisabledWhile;
-
 
 // A form of label and edit rows on a page, above the page's stretch.
 QFormLayout* formOn(QWidget* page) {
@@ -48,8 +45,7 @@ QLineEdit* row(QFormLayout* form, QLabel*& label, const char* labelName, const c
   return edit;
 }
 
-SqlParameter sqlParameter(QLineEdit* host, QLineEdit* port, QLineEdit* user, QLineEdit* password,
-                             QLineEdit* database) {
+SqlParameter sqlParameter(QLineEdit* host, QLineEdit* port, QLineEdit* user, QLineEdit* password, QLineEdit* database) {
   SqlParameter p;
   p.host = zel::fromQString(host->text());
   p.port = portFromText(zel::fromQString(port->text().trimmed()));
@@ -83,8 +79,7 @@ TngPages::TngPages(MainWindowAccess& main) : QObject(main.mainWidget()), main_(m
     editTngSqlPort = row(f, labelTngSqlPort, "ElLabel_TNG_SQL_Port", "ElEdit_TNG_SQL_Port");
     editTngSqlPort->setMaximumWidth(100);
     editTngSqlUser = row(f, labelTngSqlUser, "ElLabel_TNG_SQL_User", "ElEdit_TNG_SQL_User");
-    editTngSqlPassword =
-        row(f, labelTngSqlPassword, "ElLabel_TNG_SQL_Password", "ElEdit_TNG_SQL_Password", true);
+    editTngSqlPassword = row(f, labelTngSqlPassword, "ElLabel_TNG_SQL_Password", "ElEdit_TNG_SQL_Password", true);
     editTngSqlDatabase = row(f, labelTngSqlDatabase, "ElLabel_TNG_SQL_Database", "ElEdit_TNG_SQL_Database");
     labelTngSqlRemoteAccess = named(new QLabel(page), "ElLabel_TNG_SQL_Remote_Access");
     f->addRow(QString(), labelTngSqlRemoteAccess);
@@ -99,8 +94,8 @@ TngPages::TngPages(MainWindowAccess& main) : QObject(main.mainWidget()), main_(m
     f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     layout->insertLayout(0, f);
     labelTngToTngSourceFile = named(new QLabel(page), "ElLabel_TNG_To_TNG_Source_File");
-    fileNameEditTngToTngSourceFile = named(new zel::FileNameEdit(page, zel::FileNameEdit::Mode::Open),
-                                                  "ElFileNameEdit_TNG_To_TNG_Source_File");
+    fileNameEditTngToTngSourceFile =
+        named(new zel::FileNameEdit(page, zel::FileNameEdit::Mode::Open), "ElFileNameEdit_TNG_To_TNG_Source_File");
     labelTngToTngSourceFile->setBuddy(fileNameEditTngToTngSourceFile);
     f->addRow(labelTngToTngSourceFile, fileNameEditTngToTngSourceFile);
     labelTngToTngTreeId = named(new QLabel(page), "ElLabel_TNG_To_TNG_Tree_ID");
@@ -130,8 +125,8 @@ TngPages::TngPages(MainWindowAccess& main) : QObject(main.mainWidget()), main_(m
     QWidget* page = main.page(Page::TngToTngLocal);
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
     labelTngToTngPlaceFile = named(new QLabel(page), "ElLabel_TNG_To_TNG_Place_File");
-    fileNameEditTngToTngPlaceFile = named(new zel::FileNameEdit(page, zel::FileNameEdit::Mode::Open),
-                                                 "ElFileNameEdit_TNG_To_TNG_Place_File");
+    fileNameEditTngToTngPlaceFile =
+        named(new zel::FileNameEdit(page, zel::FileNameEdit::Mode::Open), "ElFileNameEdit_TNG_To_TNG_Place_File");
     labelTngToTngPlaceFile->setBuddy(fileNameEditTngToTngPlaceFile);
     layout->addWidget(labelTngToTngPlaceFile);
     layout->addWidget(fileNameEditTngToTngPlaceFile);
@@ -140,34 +135,28 @@ TngPages::TngPages(MainWindowAccess& main) : QObject(main.mainWidget()), main_(m
   // "Format To TNG", tab "FTP".
   {
     QFormLayout* f = formOn(main.page(Page::TngToTngFtp));
-    editTngToTngFtpHost =
-        row(f, labelTngToTngFtpHost, "ElLabel_TNG_To_TNG_FTP_Host", "ElEdit_TNG_To_TNG_FTP_Host");
-    editTngToTngFtpBackupDirectory =
-        row(f, labelTngToTngFtpBackupDirectory, "ElLabel_TNG_To_TNG_FTP_Backup_Directory",
-            "ElEdit_TNG_To_TNG_FTP_Backup_Directory");
-    editTngToTngFtpUsername = row(f, labelTngToTngFtpUsername, "ElLabel_TNG_To_TNG_FTP_Username",
-                                         "ElEdit_TNG_To_TNG_FTP_Username");
-    editTngToTngFtpPassword = row(f, labelTngToTngFtpPassword, "ElLabel_TNG_To_TNG_FTP_Password",
-                                         "ElEdit_TNG_To_TNG_FTP_Password", true);
+    editTngToTngFtpHost = row(f, labelTngToTngFtpHost, "ElLabel_TNG_To_TNG_FTP_Host", "ElEdit_TNG_To_TNG_FTP_Host");
+    editTngToTngFtpBackupDirectory = row(f, labelTngToTngFtpBackupDirectory, "ElLabel_TNG_To_TNG_FTP_Backup_Directory",
+                                         "ElEdit_TNG_To_TNG_FTP_Backup_Directory");
+    editTngToTngFtpUsername =
+        row(f, labelTngToTngFtpUsername, "ElLabel_TNG_To_TNG_FTP_Username", "ElEdit_TNG_To_TNG_FTP_Username");
+    editTngToTngFtpPassword =
+        row(f, labelTngToTngFtpPassword, "ElLabel_TNG_To_TNG_FTP_Password", "ElEdit_TNG_To_TNG_FTP_Password", true);
     static_cast<QVBoxLayout*>(main.page(Page::TngToTngFtp)->layout())->addStretch(1);
   }
   // "Format To TNG", tab "SQL".
   {
     QWidget* page = main.page(Page::TngToTngSql);
     QFormLayout* f = formOn(page);
-    editTngToTngSqlHost =
-        row(f, labelTngToTngSqlHost, "ElLabel_TNG_To_TNG_SQL_Host", "ElEdit_TNG_To_TNG_SQL_Host");
-    editTngToTngSqlUser =
-        row(f, labelTngToTngSqlUser, "ElLabel_TNG_To_TNG_SQL_User", "ElEdit_TNG_To_TNG_SQL_User");
-    editTngToTngSqlPort =
-        row(f, labelTngToTngSqlPort, "ElLabel_TNG_To_TNG_SQL_Port", "ElEdit_TNG_To_TNG_SQL_Port");
+    editTngToTngSqlHost = row(f, labelTngToTngSqlHost, "ElLabel_TNG_To_TNG_SQL_Host", "ElEdit_TNG_To_TNG_SQL_Host");
+    editTngToTngSqlUser = row(f, labelTngToTngSqlUser, "ElLabel_TNG_To_TNG_SQL_User", "ElEdit_TNG_To_TNG_SQL_User");
+    editTngToTngSqlPort = row(f, labelTngToTngSqlPort, "ElLabel_TNG_To_TNG_SQL_Port", "ElEdit_TNG_To_TNG_SQL_Port");
     editTngToTngSqlPort->setMaximumWidth(100);
-    editTngToTngSqlPassword = row(f, labelTngToTngSqlPassword, "ElLabel_TNG_To_TNG_SQL_Password",
-                                         "ElEdit_TNG_To_TNG_SQL_Password", true);
-    editTngToTngSqlDatabase = row(f, labelTngToTngSqlDatabase, "ElLabel_TNG_To_TNG_SQL_Database",
-                                         "ElEdit_TNG_To_TNG_SQL_Database");
-    buttonTngToTngSqlTransferData =
-        named(new QPushButton(page), "ElGraphicButton_TNG_To_TNG_SQL_Transfer_Data");
+    editTngToTngSqlPassword =
+        row(f, labelTngToTngSqlPassword, "ElLabel_TNG_To_TNG_SQL_Password", "ElEdit_TNG_To_TNG_SQL_Password", true);
+    editTngToTngSqlDatabase =
+        row(f, labelTngToTngSqlDatabase, "ElLabel_TNG_To_TNG_SQL_Database", "ElEdit_TNG_To_TNG_SQL_Database");
+    buttonTngToTngSqlTransferData = named(new QPushButton(page), "ElGraphicButton_TNG_To_TNG_SQL_Transfer_Data");
     auto* row = new QHBoxLayout;
     row->addWidget(buttonTngToTngSqlTransferData);
     row->addStretch(1);
@@ -187,8 +176,8 @@ TngPages::TngPages(MainWindowAccess& main) : QObject(main.mainWidget()), main_(m
 TngPages::~TngPages() = default;
 
 void TngPages::retranslate() {
-  const QString url = translated("TNG Url:"), dir = translated("TNG backup directory:"), user = translated("FTP Username:"),
-                pw = translated("FTP Password:");
+  const QString url = translated("TNG Url:"), dir = translated("TNG backup directory:"),
+                user = translated("FTP Username:"), pw = translated("FTP Password:");
   labelTngUrl->setText(url);
   labelTngBackupDirectory->setText(dir);
   labelTngUsername->setText(user);
@@ -203,7 +192,7 @@ void TngPages::retranslate() {
   for (QLabel* l : {labelTngSqlPassword, labelTngToTngSqlPassword}) l->setText(translated("Password:"));
   for (QLabel* l : {labelTngSqlDatabase, labelTngToTngSqlDatabase}) l->setText(translated("Database:"));
   labelTngSqlRemoteAccess->setText(translated("Remote access required!") + "\n" +
-                                         translated("Please ask Internet Service Provider (ISP)!"));
+                                   translated("Please ask Internet Service Provider (ISP)!"));
   labelTngToTngSourceFile->setText(translated("Source file:"));
   fileNameEditTngToTngSourceFile->setFilter(translated("GEDCOM files (*.ged);;All files (*)"));
   fileNameEditTngToTngSourceFile->setDialogCaption(translated("Source file"));
@@ -223,20 +212,18 @@ TngFtpAccess TngPages::convertFtpAccess() const {
 }
 
 SqlParameter TngPages::convertSqlParameter() const {
-  return sqlParameter(editTngSqlHost, editTngSqlPort, editTngSqlUser, editTngSqlPassword,
-                       editTngSqlDatabase);
+  return sqlParameter(editTngSqlHost, editTngSqlPort, editTngSqlUser, editTngSqlPassword, editTngSqlDatabase);
 }
 
 TngFtpAccess TngPages::completeFtpAccess() const {
   return {zel::fromQString(editTngToTngFtpHost->text().trimmed()),
-          zel::fromQString(editTngToTngFtpBackupDirectory->text()),
-          zel::fromQString(editTngToTngFtpUsername->text()),
+          zel::fromQString(editTngToTngFtpBackupDirectory->text()), zel::fromQString(editTngToTngFtpUsername->text()),
           zel::fromQString(editTngToTngFtpPassword->text())};
 }
 
 SqlParameter TngPages::completeSqlParameter() const {
-  return sqlParameter(editTngToTngSqlHost, editTngToTngSqlPort, editTngToTngSqlUser,
-                       editTngToTngSqlPassword, editTngToTngSqlDatabase);
+  return sqlParameter(editTngToTngSqlHost, editTngToTngSqlPort, editTngToTngSqlUser, editTngToTngSqlPassword,
+                      editTngToTngSqlDatabase);
 }
 
 void TngPages::fetchPlaces(const ConvertParameters& p, TngPlacesMode mode) {
@@ -289,29 +276,28 @@ struct Stored {
 
 // The stored edits of the TNG page; passwords are stored protected.
 std::vector<Stored> storedEdits(const TngPages& p, const ConvertPages* convert) {
-  return {
-      {convert ? convert->fileNameEditTngPlaces : nullptr, false},
-      {p.editTngUrl, false},
-      {p.editTngBackupDirectory, false},
-      {p.editTngUsername, false},
-      {p.editTngPassword, true},
-      {p.editTngSqlHost, false},
-      {p.editTngSqlPort, false},
-      {p.editTngSqlUser, false},
-      {p.editTngSqlPassword, true},
-      {p.editTngSqlDatabase, false},
-      {p.editTngToTngTreeId, false},
-      {p.fileNameEditTngToTngSourceFile, false},
-      {p.fileNameEditTngToTngPlaceFile, false},
-      {p.editTngToTngFtpHost, false},
-      {p.editTngToTngFtpBackupDirectory, false},
-      {p.editTngToTngFtpUsername, false},
-      {p.editTngToTngFtpPassword, true},
-      {p.editTngToTngSqlHost, false},
-      {p.editTngToTngSqlPort, false},
-      {p.editTngToTngSqlUser, false},
-      {p.editTngToTngSqlPassword, true},
-      {p.editTngToTngSqlDatabase, false}};
+  return {{convert ? convert->fileNameEditTngPlaces : nullptr, false},
+          {p.editTngUrl, false},
+          {p.editTngBackupDirectory, false},
+          {p.editTngUsername, false},
+          {p.editTngPassword, true},
+          {p.editTngSqlHost, false},
+          {p.editTngSqlPort, false},
+          {p.editTngSqlUser, false},
+          {p.editTngSqlPassword, true},
+          {p.editTngSqlDatabase, false},
+          {p.editTngToTngTreeId, false},
+          {p.fileNameEditTngToTngSourceFile, false},
+          {p.fileNameEditTngToTngPlaceFile, false},
+          {p.editTngToTngFtpHost, false},
+          {p.editTngToTngFtpBackupDirectory, false},
+          {p.editTngToTngFtpUsername, false},
+          {p.editTngToTngFtpPassword, true},
+          {p.editTngToTngSqlHost, false},
+          {p.editTngToTngSqlPort, false},
+          {p.editTngToTngSqlUser, false},
+          {p.editTngToTngSqlPassword, true},
+          {p.editTngToTngSqlDatabase, false}};
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ class MainWindowAccess;
 namespace zel {
 class FileNameEdit;
 class FormPersist;
-}
+}  // namespace zel
 
 class TngPages : public QObject {
   Q_OBJECT

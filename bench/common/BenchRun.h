@@ -19,7 +19,7 @@ struct RunResult {
   double seconds = 0;
   double peakMib = 0;
   bool ok = false;
-  int exitCode = -1;  // -1 when it did not exit by itself
+  int exitCode = -1;   // -1 when it did not exit by itself
   std::string output;  // its standard output when captured
 };
 

@@ -21,10 +21,10 @@
 namespace bench {
 
 struct Run {
-  double ms = 0;        // from fork to the child's exit
-  long peakKb = 0;      // the child's ru_maxrss
+  double ms = 0;    // from fork to the child's exit
+  long peakKb = 0;  // the child's ru_maxrss
   int exitCode = -1;
-  std::string output;   // the child's standard output, when captured
+  std::string output;  // the child's standard output, when captured
 };
 
 // `argv[0]` is looked up in PATH. With `capture` false the output goes to /dev/null.

@@ -54,7 +54,8 @@ bench::RunResult run(const std::vector<std::string>& argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string work = (fs::temp_directory_path() / ("conversion_bench_" + std::to_string(::getpid()))).string() + "/";
+  const std::string work =
+      (fs::temp_directory_path() / ("conversion_bench_" + std::to_string(::getpid()))).string() + "/";
   zel::forceDirectories(work + "data/");
   std::string source;
   if (argc > 1) {

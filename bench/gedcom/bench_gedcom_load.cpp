@@ -129,9 +129,10 @@ int main(int argc, char** argv) {
     for (QTreeWidget* tree : {&unready, &ready})
       for (int i = 0; i < tree->topLevelItemCount(); ++i)
         withIndividuals += tree->topLevelItem(i)->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
-    std::printf("trees %-10s %8.3f s  %7.1f MiB peak so far  (%.0f places/s; target 100,000), %d places, %d with individuals\n",
-                hide ? "(hidden)" : "(shown)", fill, bench::peakMibSelf(), static_cast<double>(places) / fill,
-                unready.topLevelItemCount() + ready.topLevelItemCount(), withIndividuals);
+    std::printf(
+        "trees %-10s %8.3f s  %7.1f MiB peak so far  (%.0f places/s; target 100,000), %d places, %d with individuals\n",
+        hide ? "(hidden)" : "(shown)", fill, bench::peakMibSelf(), static_cast<double>(places) / fill,
+        unready.topLevelItemCount() + ready.topLevelItemCount(), withIndividuals);
   }
   // Clearing the trees is part of the next fill; time it on its own too.
   t = Clock::now();

@@ -32,37 +32,36 @@ struct Rng {
   }
 };
 
-const char* const KGiven[] = {"Johann", "Maria", "Anna", "Friedrich", "Elisabeth", "Karl", "Margaretha",
-                              "Heinrich", "Catharina", "Wilhelm", "Sophie", "Georg", "Christina", "Jakob",
-                              "Dorothea", "Peter", "Barbara", "Ludwig", "Johanna", "August", "Luise",
-                              "Michael", "Susanna", "Andreas", "Magdalena", "Franz", "Theresia", "Josef",
-                              "Agnes", "Martin", "Rosina", "Paul", "Helene", "Gottlieb", "Amalie", "Jürgen",
-                              "Käthe", "Sören", "Zoë", "John", "Mary", "William", "Elizabeth", "Thomas"};
-const char* const KSurname[] = {"Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner",
-                                "Becker", "Schulz", "Hoffmann", "Schäfer", "Koch", "Bauer", "Richter",
-                                "Klein", "Wolf", "Schröder", "Neumann", "Schwarz", "Zimmermann", "Braun",
-                                "Krüger", "Hofmann", "Hartmann", "Lange", "Schmitt", "Werner", "Krause",
-                                "Meier", "Lehmann", "de la Cruz", "van der Berg", "Smith", "O'Brien"};
-const char* const KSyllA[] = {"Ober", "Unter", "Neu", "Alt", "Groß", "Klein", "Hohen", "Nieder", "Wester",
-                              "Oster", "Sankt ", "Bad ", "Mittel", "Kirch", "Burg", "Wald", "Berg", "Stein",
-                              "Lind", "Eich", "Birken", "Rosen", "Mühl", "Hagen", "Sonnen", "Frei"};
-const char* const KSyllB[] = {"bach", "berg", "dorf", "feld", "hausen", "heim", "hofen", "ingen", "kirchen",
-                              "stadt", "stein", "tal", "wald", "weiler", "au", "burg", "brück", "rode",
-                              "furt", "see", "born", "wang", "beuren", "lingen", "stetten", "zell"};
-const char* const KCounty[] = {"Kreis Alzey", "Kreis Bingen", "Amt Nidda", "Oberamt Tübingen",
-                               "Landkreis Celle", "Kreis Lübbecke", "Bezirk Eger", "Kreis Saarburg",
-                               "Amt Blankenburg", "Kreis Wetzlar", "County Kerry", "Kreis Rastenburg"};
-const char* const KRegion[] = {"Hessen", "Württemberg", "Bayern", "Preußen", "Sachsen", "Baden",
+const char* const KGiven[] = {
+    "Johann",  "Maria",  "Anna",   "Friedrich", "Elisabeth", "Karl",     "Margaretha", "Heinrich", "Catharina",
+    "Wilhelm", "Sophie", "Georg",  "Christina", "Jakob",     "Dorothea", "Peter",      "Barbara",  "Ludwig",
+    "Johanna", "August", "Luise",  "Michael",   "Susanna",   "Andreas",  "Magdalena",  "Franz",    "Theresia",
+    "Josef",   "Agnes",  "Martin", "Rosina",    "Paul",      "Helene",   "Gottlieb",   "Amalie",   "Jürgen",
+    "Käthe",   "Sören",  "Zoë",    "John",      "Mary",      "William",  "Elizabeth",  "Thomas"};
+const char* const KSurname[] = {"Müller", "Schmidt", "Schneider",  "Fischer",      "Weber",   "Meyer",      "Wagner",
+                                "Becker", "Schulz",  "Hoffmann",   "Schäfer",      "Koch",    "Bauer",      "Richter",
+                                "Klein",  "Wolf",    "Schröder",   "Neumann",      "Schwarz", "Zimmermann", "Braun",
+                                "Krüger", "Hofmann", "Hartmann",   "Lange",        "Schmitt", "Werner",     "Krause",
+                                "Meier",  "Lehmann", "de la Cruz", "van der Berg", "Smith",   "O'Brien"};
+const char* const KSyllA[] = {"Ober",  "Unter",  "Neu",    "Alt",    "Groß",  "Klein", "Hohen",  "Nieder", "Wester",
+                              "Oster", "Sankt ", "Bad ",   "Mittel", "Kirch", "Burg",  "Wald",   "Berg",   "Stein",
+                              "Lind",  "Eich",   "Birken", "Rosen",  "Mühl",  "Hagen", "Sonnen", "Frei"};
+const char* const KSyllB[] = {"bach",  "berg",  "dorf", "feld", "hausen", "heim",   "hofen",   "ingen", "kirchen",
+                              "stadt", "stein", "tal",  "wald", "weiler", "au",     "burg",    "brück", "rode",
+                              "furt",  "see",   "born", "wang", "beuren", "lingen", "stetten", "zell"};
+const char* const KCounty[] = {"Kreis Alzey",     "Kreis Bingen",   "Amt Nidda",    "Oberamt Tübingen",
+                               "Landkreis Celle", "Kreis Lübbecke", "Bezirk Eger",  "Kreis Saarburg",
+                               "Amt Blankenburg", "Kreis Wetzlar",  "County Kerry", "Kreis Rastenburg"};
+const char* const KRegion[] = {"Hessen",    "Württemberg",  "Bayern", "Preußen",    "Sachsen", "Baden",
                                "Westfalen", "Rheinprovinz", "Böhmen", "Ostpreußen", "Munster", "Pommern"};
-const char* const KCountry[] = {"Deutschland", "Germany", "Österreich", "Tschechien", "Polen", "Ireland",
-                                "USA", "Schweiz"};
-const char* const KMonth[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                              "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-const char* const KOccupation[] = {"Landwirt", "Tagelöhner", "Schneider", "Schuhmacher", "Weber", "Lehrer",
-                                   "Müller", "Schmied", "Pfarrer", "Zimmermann", "Händler", "Bergmann"};
-const char* const KNoteWords[] = {"laut", "Kirchenbuch", "Taufe", "Eintrag", "unleserlich", "Pate",
-                                  "Zeuge", "siehe", "auch", "Familienbuch", "Seite", "Nachtrag", "the",
-                                  "record", "states", "born", "at", "home", "of", "parents"};
+const char* const KCountry[] = {"Deutschland", "Germany", "Österreich", "Tschechien",
+                                "Polen",       "Ireland", "USA",        "Schweiz"};
+const char* const KMonth[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+const char* const KOccupation[] = {"Landwirt", "Tagelöhner", "Schneider", "Schuhmacher", "Weber",   "Lehrer",
+                                   "Müller",   "Schmied",    "Pfarrer",   "Zimmermann",  "Händler", "Bergmann"};
+const char* const KNoteWords[] = {"laut",   "Kirchenbuch", "Taufe",        "Eintrag", "unleserlich", "Pate",   "Zeuge",
+                                  "siehe",  "auch",        "Familienbuch", "Seite",   "Nachtrag",    "the",    "record",
+                                  "states", "born",        "at",           "home",    "of",          "parents"};
 
 struct Place {
   std::string text;
@@ -138,8 +137,10 @@ std::vector<Place> makePlaces(Rng& r, std::uint32_t count) {
 void date(Writer& w, Rng& r, int fromYear, int span) {
   w << "2 DATE ";
   std::uint32_t kind = r.below(10);
-  if (kind == 0) w << "ABT ";
-  else if (kind == 1) w << "BEF ";
+  if (kind == 0)
+    w << "ABT ";
+  else if (kind == 1)
+    w << "BEF ";
   if (kind >= 3) w << std::uint64_t{1 + r.below(28)} << " " << r.pick(KMonth) << " ";
   w << std::uint64_t(fromYear + static_cast<int>(r.below(static_cast<std::uint32_t>(span))));
   w.eol();

@@ -43,7 +43,8 @@ const Kind KKinds[] = {
 std::string fieldDefinitions(std::size_t bytes, std::size_t maxFields) {
   std::string s = "\"@@FILE VERSION@@\",\"251\"\r\n\"@@TABLEDEF START@@\"\r\n";
   for (std::size_t i = 0; s.size() < bytes && i < maxFields; ++i)
-    s += "\"Field" + std::to_string(i) + "=String,10,\"\"Field" + std::to_string(i) + "\"\",\"\"\"\",0,Data,\"\"\"\"\"\r\n";
+    s += "\"Field" + std::to_string(i) + "=String,10,\"\"Field" + std::to_string(i) +
+         "\"\",\"\"\"\",0,Data,\"\"\"\"\"\r\n";
   return s + "\"@@TABLEDEF END@@\"\r\n";
 }
 
@@ -71,7 +72,8 @@ std::string generate(const std::string& kind, std::size_t bytes) {
       s += "\"" + std::to_string(i) + "\",\"tree1\",\"Place " + std::to_string(i) +
            ", Kreis Celle, Niedersachsen, Deutschland\",\"10.08\",\"52.62\",\"10\",\"3\",\"\"\r\r\n";
   } else if (kind == "ini-sections") {
-    for (std::size_t i = 0; s.size() < bytes; ++i) s += "[S" + std::to_string(i) + "]\r\na=" + std::to_string(i) + "\r\n";
+    for (std::size_t i = 0; s.size() < bytes; ++i)
+      s += "[S" + std::to_string(i) + "]\r\na=" + std::to_string(i) + "\r\n";
   } else if (kind == "ini-keys") {
     s = "[Styles]\r\n";
     for (std::size_t i = 0; s.size() < bytes; ++i) s += "K" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
@@ -79,9 +81,7 @@ std::string generate(const std::string& kind, std::size_t bytes) {
   return s;
 }
 
-double msSince(Clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 // Reads the file as the program would; prints the time and the outcome.
 int child(const std::string& kind, const std::string& file) {
@@ -109,7 +109,7 @@ int child(const std::string& kind, const std::string& file) {
       zel::CsvFormat indexFormat;
       indexFormat.readDefinitions = false;
       auto report = loadMapsArchivesFrom(archives, zel::CsvFormat{}, index, indexFormat,
-                                            std::filesystem::path(file).parent_path().string());
+                                         std::filesystem::path(file).parent_path().string());
       outcome = report.problems.empty() ? "read" : "start-up goes on; " + report.problems.front();
     } else if (kind == "tng-short" || kind == "tng-real") {
       zel::MemTable t("T_Places");

@@ -103,9 +103,8 @@ int main() {
   }
   double scanTime = secondsSince(t0);
 
-  std::cout << "sheets: " << zel::formatCount(std::int64_t(index.recordCount())) << " in "
-            << report.indexFiles.size() << " index files; positions: " << positions.size()
-            << "; sheets found: " << found << "\n"
+  std::cout << "sheets: " << zel::formatCount(std::int64_t(index.recordCount())) << " in " << report.indexFiles.size()
+            << " index files; positions: " << positions.size() << "; sheets found: " << found << "\n"
             << "load of the index files:  " << ms(loadTime) << "  (wc -l on the same files: " << ms(wcTime)
             << (wcRc == 0 ? "" : ", failed") << ")\n"
             << "building the sheet index: " << ms(buildTime) << "\n"

@@ -26,25 +26,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double msSince(Clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 // A deterministic place table: texts like GEDCOM place hierarchies, two thirds with
 // coordinates, some with ids and TNG origins.
 void fill(zel::MemTable& t, int records) {
-  static const char* towns[] = {"Aachen", "Berlin", "Celle", "Dresden", "Essen", "Fulda", "Görlitz",
-                                "Hameln", "Ingolstadt", "Jena", "Kassel", "Lübeck", "München", "Nürnberg"};
-  static const char* regions[] = {"Nordrhein-Westfalen", "Brandenburg", "Niedersachsen", "Sachsen",
-                                  "Hessen", "Thüringen", "Schleswig-Holstein", "Bayern"};
+  static const char* towns[] = {"Aachen", "Berlin",     "Celle", "Dresden", "Essen",  "Fulda",   "Görlitz",
+                                "Hameln", "Ingolstadt", "Jena",  "Kassel",  "Lübeck", "München", "Nürnberg"};
+  static const char* regions[] = {"Nordrhein-Westfalen", "Brandenburg",        "Niedersachsen", "Sachsen", "Hessen",
+                                  "Thüringen",           "Schleswig-Holstein", "Bayern"};
   std::mt19937 rng(4711);
   const int fPlace = t.field("GEDCOM_PLAC"), fGeo = t.field("geonameid"), fLat = t.field("latitude"),
             fLon = t.field("longitude"), fGov = t.field("GOVid"), fTng = t.field("TNG_ID"),
             fTree = t.field("TNG_gedcom");
   for (int i = 0; i < records; ++i) {
     auto r = t.appendRecord();
-    std::string place = std::string(towns[rng() % 14]) + " " + std::to_string(i) + ", Kreis " +
-                        towns[rng() % 14] + ", " + regions[rng() % 8] + ", Deutschland";
+    std::string place = std::string(towns[rng() % 14]) + " " + std::to_string(i) + ", Kreis " + towns[rng() % 14] +
+                        ", " + regions[rng() % 8] + ", Deutschland";
     if (i % 50 == 0) place += " \"alt\" 100%";
     t.set(r, fPlace, std::move(place));
     if (i % 3 != 0) {
@@ -150,8 +148,7 @@ int main(int argc, char** argv) {
               static_cast<std::uintmax_t>(std::filesystem::file_size(file)));
   std::printf("%-12s %10s %9s %14s\n", "", "time", "", "peak memory");
   std::printf("%-12s %8.2f ms %9s %10.1f MB\n", "wc -l", wc, "", bench::mb(wcKb));
-  std::printf("%-12s %8.2f ms %7.1fx %10.1f MB  (process that loads)\n", "load", load, load / wc,
-              bench::mb(loadKb));
+  std::printf("%-12s %8.2f ms %7.1fx %10.1f MB  (process that loads)\n", "load", load, load / wc, bench::mb(loadKb));
   std::printf("%-12s %8.2f ms %7.1fx %10.1f MB  (process that loads, then saves)\n", "save", save, save / wc,
               bench::mb(saveKb));
   std::printf("  of which formatting in memory %.2f ms; the rest is writing the file (with fsync)\n", format);

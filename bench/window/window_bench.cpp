@@ -138,7 +138,7 @@ int load(const std::string& file, const std::string& work, bool trees) {
     context.hideIndividuals = false;
     t = Clock::now();
     fillPlaceTrees(context, ready, unready, true, dialog.editPlacesWithoutCoordinates,
-                     dialog.editPlacesWithCoordinates);
+                   dialog.editPlacesWithCoordinates);
     QApplication::processEvents();
     seconds = since(t);
     // The individuals become children when their place is expanded: count the places that
@@ -280,8 +280,8 @@ int main(int argc, char** argv) {
   const bench::RunResult wc = bench::bestOf(refRuns, {"wc", "-l", file});
   const bench::RunResult cp = bench::bestOf(refRuns, {"cp", file, work + "copy.ged"});
   fs::remove(work + "copy.ged");
-  const bench::RunResult grep = bench::bestOf(
-      refRuns, {"sh", "-c", "LC_ALL=C grep -a ' PLAC ' \"$0\" | sort -u", file});
+  const bench::RunResult grep =
+      bench::bestOf(refRuns, {"sh", "-c", "LC_ALL=C grep -a ' PLAC ' \"$0\" | sort -u", file});
 
   std::printf("  %-34s %11s %13s\n", "", "time", "peak memory");
   std::printf("references (run directly)\n");
@@ -298,11 +298,10 @@ int main(int argc, char** argv) {
   row("with the status log", withLog.seconds, withLog.peakMib,
       ratio(withLog.seconds, noLog.seconds, "without", 1.3) + "; " + withLog.info);
   row("without a log", noLog.seconds, noLog.peakMib, noLog.info);
-  std::printf("  %-34s %s\n", "", (std::string("peak with the log ") +
-                                     (withLog.peakMib <= size ? "<=" : ">") + " file size (" +
-                                     std::to_string(static_cast<int>(size)) + " MiB): " +
-                                     (withLog.peakMib <= size ? "met" : "MISSED"))
-                                        .c_str());
+  std::printf("  %-34s %s\n", "",
+              (std::string("peak with the log ") + (withLog.peakMib <= size ? "<=" : ">") + " file size (" +
+               std::to_string(static_cast<int>(size)) + " MiB): " + (withLog.peakMib <= size ? "met" : "MISSED"))
+                  .c_str());
 
   std::printf("conversion with the status log\n");
   for (const char* format : {"EL", "PLAC_DEFN", "TNG"}) {

@@ -101,8 +101,8 @@ Gk1910Dialog::Gk1910Dialog(KmlTables& tables, const QuenloToolSettings& settings
   foNEGufPath->setText(zel::toQString(settings.gufDefaultFolder));
   outputFileEdit = named(new zel::FileNameEdit(this, zel::FileNameEdit::Mode::Save), "ElFNE_Ausgabedatei");
   outputFileEdit->setFilter(de("Kartenliste (*.txt);;Alle Dateien (*)"));
-  fileNameEditMorvaineIndexfile = named(new zel::FileNameEdit(this, zel::FileNameEdit::Mode::Save),
-                                            "ElFileNameEdit_Morvaine_Indexfile");
+  fileNameEditMorvaineIndexfile =
+      named(new zel::FileNameEdit(this, zel::FileNameEdit::Mode::Save), "ElFileNameEdit_Morvaine_Indexfile");
   fileNameEditMorvaineIndexfile->setFilter(de("Indexdatei (*.001);;Alle Dateien (*)"));
   pbConvert = button("ElPB_Convert", "Konvertieren", this);
   popupButton1 = button("ElPopupButton1", "Abbrechen", this);
@@ -207,11 +207,14 @@ void AmzpDialog::pbConvertClick() {
 // ----- I2gDialog
 
 I2gDialog::I2gDialog(KmlTables& tables, const QuenloToolSettings& settings, const KmlMapCollections& collections,
-               QWidget* owner)
+                     QWidget* owner)
     : QDialog(owner), tables(tables), settings(settings), collections_(collections) {
   setObjectName("F_I2G");
   setWindowTitle(de("Convert I2G To MemTable"));
-  rgCollections = named(new QGroupBox(de("Verf\xc3\xbc" "gbare Sammlungen:"), this), "ElRG_Sammlungen");
+  rgCollections = named(new QGroupBox(de("Verf\xc3\xbc"
+                                         "gbare Sammlungen:"),
+                                      this),
+                        "ElRG_Sammlungen");
   rgCollectionsItems = new QButtonGroup(this);
   auto* items = new QVBoxLayout(rgCollections);
   for (int i = 0; i < I2GChoiceCount; ++i) {
@@ -224,8 +227,8 @@ I2gDialog::I2gDialog(KmlTables& tables, const QuenloToolSettings& settings, cons
   foNEI2gPath = named(new FolderNameEdit(this), "ElFoNE_I2G_Path");
   fneTxt = named(new zel::FileNameEdit(this, zel::FileNameEdit::Mode::Save), "ElFNE_TXT");
   fneTxt->setFilter(de("Kartenliste (*.txt);;Alle Dateien (*)"));
-  fileNameEditMorvaineIndexfile = named(new zel::FileNameEdit(this, zel::FileNameEdit::Mode::Save),
-                                            "ElFileNameEdit_Morvaine_Indexfile");
+  fileNameEditMorvaineIndexfile =
+      named(new zel::FileNameEdit(this, zel::FileNameEdit::Mode::Save), "ElFileNameEdit_Morvaine_Indexfile");
   fileNameEditMorvaineIndexfile->setFilter(de("Indexdatei (*.001);;Alle Dateien (*)"));
   fileNameLabel = named(new QLabel(this), "ElL_Dateiname");
   pbConvert = button("ElPB_Convert", "Konvertieren", this);

@@ -78,7 +78,7 @@ class I2gDialog : public QDialog {
  public:
   // `collections` gives the preset folders, list files and archive numbers of the choices.
   I2gDialog(KmlTables& tables, const QuenloToolSettings& settings, const KmlMapCollections& collections,
-         QWidget* owner = nullptr);
+            QWidget* owner = nullptr);
 
   KmlTables& tables;
   const QuenloToolSettings& settings;

@@ -37,9 +37,7 @@ class MapDelegate : public QStyledItemDelegate {
   MapSelectionDialog* form_;
 };
 
-KmlTableDataSource* dataSource(const QTableView* grid) {
-  return dynamic_cast<KmlTableDataSource*>(grid->model());
-}
+KmlTableDataSource* dataSource(const QTableView* grid) { return dynamic_cast<KmlTableDataSource*>(grid->model()); }
 
 }  // namespace
 

@@ -21,14 +21,14 @@ struct NamedColor {
 
 // Codes in $00BBGGRR order.
 constexpr NamedColor KBasicColors[] = {
-    {QT_TRANSLATE_NOOP("TColorCombo", "Black"), 0x000000},   {QT_TRANSLATE_NOOP("TColorCombo", "Maroon"), 0x000080},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Green"), 0x008000},   {QT_TRANSLATE_NOOP("TColorCombo", "Olive"), 0x008080},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Navy"), 0x800000},    {QT_TRANSLATE_NOOP("TColorCombo", "Purple"), 0x800080},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Teal"), 0x808000},    {QT_TRANSLATE_NOOP("TColorCombo", "Gray"), 0x808080},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Silver"), 0xC0C0C0},  {QT_TRANSLATE_NOOP("TColorCombo", "Red"), 0x0000FF},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Lime"), 0x00FF00},    {QT_TRANSLATE_NOOP("TColorCombo", "Yellow"), 0x00FFFF},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Blue"), 0xFF0000},    {QT_TRANSLATE_NOOP("TColorCombo", "Fuchsia"), 0xFF00FF},
-    {QT_TRANSLATE_NOOP("TColorCombo", "Aqua"), 0xFFFF00},    {QT_TRANSLATE_NOOP("TColorCombo", "White"), 0xFFFFFF},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Black"), 0x000000},  {QT_TRANSLATE_NOOP("TColorCombo", "Maroon"), 0x000080},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Green"), 0x008000},  {QT_TRANSLATE_NOOP("TColorCombo", "Olive"), 0x008080},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Navy"), 0x800000},   {QT_TRANSLATE_NOOP("TColorCombo", "Purple"), 0x800080},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Teal"), 0x808000},   {QT_TRANSLATE_NOOP("TColorCombo", "Gray"), 0x808080},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Silver"), 0xC0C0C0}, {QT_TRANSLATE_NOOP("TColorCombo", "Red"), 0x0000FF},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Lime"), 0x00FF00},   {QT_TRANSLATE_NOOP("TColorCombo", "Yellow"), 0x00FFFF},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Blue"), 0xFF0000},   {QT_TRANSLATE_NOOP("TColorCombo", "Fuchsia"), 0xFF00FF},
+    {QT_TRANSLATE_NOOP("TColorCombo", "Aqua"), 0xFFFF00},   {QT_TRANSLATE_NOOP("TColorCombo", "White"), 0xFFFFFF},
 };
 
 // System colours by number (25 has none).

@@ -91,9 +91,7 @@ void writeStyleSection(zel::IniFile& ini, const std::string& name, const StyleSe
 }
 
 // An anchor is a whole number of pixels: halves go to the even neighbour.
-int roundAnchor(double v) {
-  return static_cast<int>(std::nearbyint(std::clamp(v, -1e6, 1e6)));
-}
+int roundAnchor(double v) { return static_cast<int>(std::nearbyint(std::clamp(v, -1e6, 1e6))); }
 
 QSpinBox* percentEdit(QWidget* parent, const char* name) {
   auto* e = new QSpinBox(parent);
@@ -346,8 +344,7 @@ void StylesDialog::buildUi() {
 
   // A click on a list entry, or moving through a list with the keys, loads the style.
   connect(lbStylesUser, &QListWidget::itemClicked, this, [this] { guarded([this] { lbStylesUserClick(); }); });
-  connect(lbStylesSystem, &QListWidget::itemClicked, this,
-          [this] { guarded([this] { lbStylesSystemClick(); }); });
+  connect(lbStylesSystem, &QListWidget::itemClicked, this, [this] { guarded([this] { lbStylesSystemClick(); }); });
   connect(lbStylesUser, &QListWidget::currentRowChanged, this, [this] {
     if (lbStylesUser->hasFocus()) guarded([this] { lbStylesUserClick(); });
   });
@@ -356,11 +353,9 @@ void StylesDialog::buildUi() {
   });
   connect(bSave, &QPushButton::clicked, this, [this] { guarded([this] { bSaveClick(); }); });
   connect(bStyleUserNew, &QPushButton::clicked, this, [this] { guarded([this] { bStyleUserNewClick(); }); });
-  connect(bStyleUserDelete, &QPushButton::clicked, this,
-          [this] { guarded([this] { bStyleUserDeleteClick(); }); });
+  connect(bStyleUserDelete, &QPushButton::clicked, this, [this] { guarded([this] { bStyleUserDeleteClick(); }); });
   connect(bStyleUserCopy, &QPushButton::clicked, this, [this] { guarded([this] { bStyleUserCopyClick(); }); });
-  connect(bStyleSystemCopy, &QPushButton::clicked, this,
-          [this] { guarded([this] { bStyleSystemCopyClick(); }); });
+  connect(bStyleSystemCopy, &QPushButton::clicked, this, [this] { guarded([this] { bStyleSystemCopyClick(); }); });
   connect(bVariableNew, &QPushButton::clicked, this, [this] { guarded([this] { bVariableNewClick(); }); });
   connect(lbVariablesUser, &QListWidget::itemDoubleClicked, this,
           [this] { guarded([this] { lbVariablesUserDblClick(); }); });
@@ -382,7 +377,8 @@ void StylesDialog::showEvent(QShowEvent* event) {
     // caller of Style_Administration.
     formClose();
     openFailure = std::current_exception();
-    QMetaObject::invokeMethod(this, [this] { done(QDialog::Rejected); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { done(QDialog::Rejected); }, Qt::QueuedConnection);
   }
 }
 
@@ -453,14 +449,19 @@ void StylesDialog::loadStyleIntoForm(const std::string& name) {
   fseIconStyleScale->setValue(ini.readFloat(name, StyleKey::IconScale, d.iconStyle.scale));
   seIconStyleOpacity->setValue(ini.readInteger(name, StyleKey::IconOpacity, d.iconStyle.opacity));
   switch (ini.readInteger(name, StyleKey::IconColorKind, d.iconStyle.colorStyle.colorKind)) {
-    case 1: gbColorRbNo->setChecked(true); break;
-    case 2: gbColorRbAssigned->setChecked(true); break;
+    case 1:
+      gbColorRbNo->setChecked(true);
+      break;
+    case 2:
+      gbColorRbAssigned->setChecked(true);
+      break;
     case 3:
       gbColorRbColor->setChecked(true);
       ccIconStyleColorStyleColorKindColorColor->setColorValue(
           ini.readInteger(name, StyleKey::IconKindColor, d.iconStyle.colorStyle.colorKindColor));
       break;
-    default: break;  // the buttons stay as they were
+    default:
+      break;  // the buttons stay as they were
   }
   seIconStyleHotSpotX->setValue(roundAnchor(ini.readFloat(name, StyleKey::IconHotSpotX, d.iconStyle.hotSpot.x)));
   seIconStyleHotSpotY->setValue(roundAnchor(ini.readFloat(name, StyleKey::IconHotSpotY, d.iconStyle.hotSpot.y)));
@@ -469,8 +470,7 @@ void StylesDialog::loadStyleIntoForm(const std::string& name) {
   seLabelStyleOpacity->setValue(ini.readInteger(name, StyleKey::LabelOpacity, d.labelStyle.opacity));
   ccBalloonStyleBgColor->setColorValue(ini.readInteger(name, StyleKey::BalloonBgColor, d.balloonStyle.bgColor));
   seBalloonStyleOpacity->setValue(ini.readInteger(name, StyleKey::BalloonOpacity, d.balloonStyle.opacity));
-  ccBalloonStyleTextColor->setColorValue(
-      ini.readInteger(name, StyleKey::BalloonTextColor, d.balloonStyle.textColor));
+  ccBalloonStyleTextColor->setColorValue(ini.readInteger(name, StyleKey::BalloonTextColor, d.balloonStyle.textColor));
   eBalloonStyleText->setText(toScreen(ini.readString(name, StyleKey::BalloonText, d.balloonStyle.text)));
 }
 
@@ -479,10 +479,7 @@ void StylesDialog::saveStyleFromForm(const std::string& name) {
   v.href = fromScreen(eIconStyleIconHref->text());
   v.iconScale = fseIconStyleScale->value();
   v.iconOpacity = seIconStyleOpacity->value();
-  v.colorKind = gbColorRbNo->isChecked()         ? 1
-                : gbColorRbAssigned->isChecked() ? 2
-                : gbColorRbColor->isChecked()    ? 3
-                                                      : 0;
+  v.colorKind = gbColorRbNo->isChecked() ? 1 : gbColorRbAssigned->isChecked() ? 2 : gbColorRbColor->isChecked() ? 3 : 0;
   v.kindColor = ccIconStyleColorStyleColorKindColorColor->colorValue();
   v.hotSpotX = seIconStyleHotSpotX->value();
   v.hotSpotY = seIconStyleHotSpotY->value();
@@ -622,8 +619,8 @@ void StylesDialog::lbVariablesUserDblClick() {
   const std::size_t eq = line.find('=');
   const std::string name = line.substr(0, eq);
   const std::string current = eq == std::string::npos ? std::string() : line.substr(eq + 1);
-  const std::optional<QString> answer = zel::ui().inputBox(this, t(QT_TR_NOOP("Change value")),
-                                                           t(QT_TR_NOOP("Please insert value:")), toScreen(current));
+  const std::optional<QString> answer =
+      zel::ui().inputBox(this, t(QT_TR_NOOP("Change value")), t(QT_TR_NOOP("Please insert value:")), toScreen(current));
   if (!answer || answer->isEmpty()) return;
   const std::string changed = name + "=" + fromScreen(*answer);
   item->setText(toScreen(changed));

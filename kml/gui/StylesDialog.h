@@ -120,7 +120,7 @@ class StylesDialog : public QDialog {
   // The text in the form's language.
   QString t(const char* sourceText) const;
 
-  bool storesOpen_ = false;  // this form holds styleFiles open
-  std::string loadedName_;  // name of the style last loaded, as the file holds it
+  bool storesOpen_ = false;      // this form holds styleFiles open
+  std::string loadedName_;       // name of the style last loaded, as the file holds it
   const KmlStyle defaultStyle_;  // the library's default style, when the form was made
 };

@@ -48,7 +48,8 @@ void QuenloTranslations::load() {
     if (lang == "C" || lang.startsWith("en")) return;  // the source texts are English
     for (const QString& folder : quenloTranslationFolders()) {
       QDir dir(folder);
-      for (const QString& f : dir.entryList({"Quenlo_*_" + lang + ".qm"}, QDir::Files | QDir::CaseSensitive, QDir::Name)) {
+      for (const QString& f :
+           dir.entryList({"Quenlo_*_" + lang + ".qm"}, QDir::Files | QDir::CaseSensitive, QDir::Name)) {
         auto t = std::make_unique<QTranslator>();
         if (t->load(dir.filePath(f))) translators_.push_back(std::move(t));
       }

@@ -72,16 +72,15 @@ QVariant KmlTableDataSource::headerData(int section, Qt::Orientation orientation
 KmlTables::KmlTables() {
   using zel::FieldType;
   mapsTable.setFieldDefs({text("Description", 255), text("FileName_img", 255), typed("north", FieldType::Float),
-                         typed("south", FieldType::Float), typed("east", FieldType::Float),
-                         typed("west", FieldType::Float), typed("rotation", FieldType::Float),
-                         typed("selected", FieldType::Boolean), text("Place", 255), text("BlattNr", 10)});
+                          typed("south", FieldType::Float), typed("east", FieldType::Float),
+                          typed("west", FieldType::Float), typed("rotation", FieldType::Float),
+                          typed("selected", FieldType::Boolean), text("Place", 255), text("BlattNr", 10)});
   mapsTable.setSortFields({"Description"});
   mapsTable.open();
 
   geoGREIFMeta.setFieldDefs({text("BlattNr", 20), text("Ort", 100), text("Jahr", 20), text("Dateiname", 200)});
   csvGeoGREIFMeta.fieldDelimiter = ';';
 
-  meta.setFieldDefs(
-      {text("Dateiname", 255), text("Jahr", 20), text("Ort", 200), text("BlattNr", 20), text("DPI", 20)});
+  meta.setFieldDefs({text("Dateiname", 255), text("Jahr", 20), text("Ort", 200), text("BlattNr", 20), text("DPI", 20)});
   csvMeta.fieldDelimiter = ';';
 }

@@ -25,20 +25,24 @@ const std::array<KmlColor, 30> ArchiveNumberColors = {
     0x0021CC, 0x117611, 0x986532, 0x0076A9, 0x3232CC, 0x0065CC, 0x9832CC, 0x323232, 0x656565, 0x989898};
 
 const std::array<const char*, 38> MissingSheetNumbers = {
-    "0593", "0792", "0892",  "1090",  "11102", "1377", "1494", "1692", "1698", "1918", "2018", "21103", "2208",
-    "2214", "2215", "2216",  "2252",  "22103", "22104", "22105", "2580", "3377", "3473", "3547", "3872", "4004",
-    "4174", "5920", "6313",  "6412",  "6620",  "6719", "6818", "7017", "7018", "7315", "7414", "7920"};
+    "0593", "0792", "0892", "1090", "11102", "1377",  "1494",  "1692", "1698", "1918", "2018", "21103", "2208",
+    "2214", "2215", "2216", "2252", "22103", "22104", "22105", "2580", "3377", "3473", "3547", "3872",  "4004",
+    "4174", "5920", "6313", "6412", "6620",  "6719",  "6818",  "7017", "7018", "7315", "7414", "7920"};
 
 const std::array<std::pair<const char*, const char*>, 22> OfflineSheets = {{
     {"1568", "Stolp 1889"},
     {"1836", "Brunshaupten 1879"},
     {"1848", "Cr\xc3\xb6slin 1905/1911/1925"},
-    {"1992", "R\xc3\xb6\xc3\x9f" "el 1938"},
+    {"1992",
+     "R\xc3\xb6\xc3\x9f"
+     "el 1938"},
     {"1996", "L\xc3\xb6tzen 1927"},
     {"19104", "Mikolajewsk 1940"},
     {"2299", "Monethen 1939"},
     {"22100", "Scharfenrade 1941"},
-    {"22102", "Lissau (Ostpreu\xc3\x9f" "en) 1941"},
+    {"22102",
+     "Lissau (Ostpreu\xc3\x9f"
+     "en) 1941"},
     {"2397", "Gr. Kessel 1938"},
     {"2438", "Goldberg in Mecklenburg 1914"},
     {"2450", "Krugsdorf 1911"},
@@ -125,8 +129,7 @@ void runPass(KmlWriter& w, KmlTables& dm, const Pass& p,
   for (std::size_t row = 0; row < n; ++row) {
     const std::string name = p.itemName(row);
     if (p.sub && p.grouping != Pass::Grouping::None) {
-      const std::string key =
-          letters ? letterOf(name) : firstChars(p.keyText ? p.keyText(row) : name, p.prefixLength);
+      const std::string key = letters ? letterOf(name) : firstChars(p.keyText ? p.keyText(row) : name, p.prefixLength);
       if (key != current) {
         closeSub();
         count = 0;
@@ -215,7 +218,9 @@ void writeInformation(KmlWriter& w, const QuenloToolSettings& settings, const st
       {"@AMZP_Count@", std::to_string(c[0])},
       {"@GK1910_Count@", std::to_string(c[1])},
       {"@GeoGREIF_Count@", std::to_string(c[2])},
-      {"@GeoGREIF_Umfang@", "alle verf\xc3\xbc" "gbaren K."},
+      {"@GeoGREIF_Umfang@",
+       "alle verf\xc3\xbc"
+       "gbaren K."},
       {"@GeoGREIF_BY_Count@", std::to_string(c[3])},
       {"@Polen_500k_Count@", std::to_string(c[4])},
       {"@Summe_Count@", std::to_string(c[0] + c[1] + c[2] + c[3] + c[4])},
@@ -288,7 +293,8 @@ SheetBox sheetBox(const KmlTables& tables, const KmlMapParameters& collection, s
       b.north = static_cast<double>(y + 0.5L);
       b.south = b.north - 1;
       break;
-    case 3: return rule3Box(text(tables, row, "BlattNr"));
+    case 3:
+      return rule3Box(text(tables, row, "BlattNr"));
     case 5:
       b.west = pos.x;
       b.east = pos.x + 0.5;
@@ -340,9 +346,9 @@ void fillCollectionStyles(ClassKmlDocument& document, const std::string& mapIcon
       s.labelStyle.color = ArchiveNumberColors[static_cast<std::size_t>(n - 1)];
       s.labelStyle.scale = 0.8;
     }
-    for (const auto& [kind, file] : {std::pair<std::string, std::string>{"Rahmen_nicht_im_Archiv",
-                                                                         "frame_not_in_archive_"},
-                                     {"Rahmen_nicht_online", "frame_not_online_"}}) {
+    for (const auto& [kind, file] :
+         {std::pair<std::string, std::string>{"Rahmen_nicht_im_Archiv", "frame_not_in_archive_"},
+          {"Rahmen_nicht_online", "frame_not_online_"}}) {
       const std::string icon = base + "/files/" + file + twoDigitNumber + ".png";
       add(kind + numberText, &icon, icon, Lt::Check);
       add(kind + numberText + "_checkOffOnly", nullptr, icon, Lt::CheckOffOnly);
@@ -394,8 +400,7 @@ void writeSheetFrames(const CollectionBuild& build, const KmlMapParameters& coll
   auto description = [&](std::size_t row) { return text(dm, row, "Description"); };
   auto placeSheet = [&](std::size_t row) { return placeAndSheet(dm, row); };
   if (collection.groupFrames) {
-    runPass(w, dm, {"Place", &group, "alphabetisch", &sub, Pass::Grouping::Letter, 0, placeSheet, nullptr},
-            writeFrame);
+    runPass(w, dm, {"Place", &group, "alphabetisch", &sub, Pass::Grouping::Letter, 0, placeSheet, nullptr}, writeFrame);
     runPass(w, dm,
             {"Description", &group, "nach Blatt-Nr.", &sub, Pass::Grouping::Prefix, collection.groupPrefixLength,
              description, nullptr},
@@ -440,13 +445,17 @@ void writeSheetNumbers(const CollectionBuild& build, const KmlMapParameters& col
   numbers.writeBegin(w);
   auto name = [&](std::size_t row) {
     switch (collection.archiveType) {
-      case 1: return firstChars(text(dm, row, "FileName_img"), 4);
-      case 2: return firstChars(text(dm, row, "FileName_img"), 5);
-      default: return text(dm, row, "BlattNr");
+      case 1:
+        return firstChars(text(dm, row, "FileName_img"), 4);
+      case 2:
+        return firstChars(text(dm, row, "FileName_img"), 5);
+      default:
+        return text(dm, row, "BlattNr");
     }
   };
   auto description = [&](std::size_t row) { return text(dm, row, "Description"); };
-  runPass(w, dm, {"Description", nullptr, "", collection.groupNumbers ? &sub : nullptr,
+  runPass(w, dm,
+          {"Description", nullptr, "", collection.groupNumbers ? &sub : nullptr,
            collection.groupNumbers ? Pass::Grouping::Prefix : Pass::Grouping::None, collection.groupPrefixLength, name,
            description},
           [&](std::size_t row, const std::string& itemName) {
@@ -465,9 +474,8 @@ void buildCollectionFolder(const CollectionBuild& build, const KmlMapParameters&
   zel::MemTable& t = build.tables.mapsTable;
   t.emptyTable();
   loadMapList(build.tables, collection.listFile);
-  ClassKmlFolder folder =
-      makeFolder(collection.name + " [" + std::to_string(t.recordCount()) + "]",
-                 "Archiv" + std::to_string(collection.archiveNo) + "_checkOffOnly", 4);
+  ClassKmlFolder folder = makeFolder(collection.name + " [" + std::to_string(t.recordCount()) + "]",
+                                     "Archiv" + std::to_string(collection.archiveNo) + "_checkOffOnly", 4);
   folder.writeBegin(build.writer);
   writeSheetFrames(build, collection);
   writeSheetNumbers(build, collection);
@@ -521,8 +529,7 @@ void writeCollectionMaps(const CollectionBuild& build, const KmlMapParameters& c
   auto placeSheet = [&](std::size_t row) { return placeAndSheet(dm, row); };
   if (collection.groupMaps) {
     if (collection.groupFrames)
-      runPass(w, dm, {"Place", &group, "alphabetisch", &sub, Pass::Grouping::Letter, 0, placeSheet, nullptr},
-              writeMap);
+      runPass(w, dm, {"Place", &group, "alphabetisch", &sub, Pass::Grouping::Letter, 0, placeSheet, nullptr}, writeMap);
     runPass(w, dm,
             {"Description", &group, "nach Blatt-Nummer", &sub, Pass::Grouping::Prefix, collection.groupPrefixLength,
              description, nullptr},
@@ -538,9 +545,9 @@ ZELVORA_EXPORT void Create_Collection(const std::string& fileName, std::int32_t 
                                       std::int32_t styleMode, bool writeStylesFile, std::int32_t collectionMask) {
   QuenloLibrary& library = currentQuenloLibrary();
   KmlWriter& w = library.writer;
-  w.removeBlanks = zel::ui().message(library.appHandle, zel::MsgType::Confirmation,
-                                     QString::fromUtf8("Leerzeichen entfernen?"),
-                                     zel::MsgButtons::YesNo) == zel::MsgAnswer::Yes;
+  w.removeBlanks =
+      zel::ui().message(library.appHandle, zel::MsgType::Confirmation, QString::fromUtf8("Leerzeichen entfernen?"),
+                        zel::MsgButtons::YesNo) == zel::MsgAnswer::Yes;
   ExportTables dm(library);
   const CollectionBuild build{w, *dm, library.toolSettings, library.mapCollections, buildLocal};
   const std::int64_t counts[5] = {countMapList(*dm, "AMZP.txt"), countMapList(*dm, "GK1910.txt"),

@@ -114,8 +114,9 @@ void startMapList(KmlTables& dm) {
   t.emptyTable();
 }
 
-std::size_t appendMap(KmlTables& dm, const std::string& description, const std::string& image, double north, double south,
-                      double east, double west, double rotation, const std::string& place, const std::string& sheet) {
+std::size_t appendMap(KmlTables& dm, const std::string& description, const std::string& image, double north,
+                      double south, double east, double west, double rotation, const std::string& place,
+                      const std::string& sheet) {
   zel::MemTable& t = dm.mapsTable;
   const std::size_t r = t.appendRecord();
   setText(t, r, "Description", description);
@@ -145,13 +146,16 @@ void defineIndexFields(zel::MemTable& index) {
     return d;
   };
   index.setFieldDefs({
-      f("ArchivID", FieldType::Integer), f("FileName_JPG", FieldType::String, 70),
-      f("Description", FieldType::String, 50), f("PTLXi", FieldType::Integer), f("PTLYi", FieldType::Integer),
-      f("PTLLati", FieldType::Float), f("PTLLoni", FieldType::Float), f("PBRXi", FieldType::Integer),
-      f("PBRYi", FieldType::Integer), f("PBRLati", FieldType::Float), f("PBRLoni", FieldType::Float),
-      f("PTLXo", FieldType::Integer), f("PTLYo", FieldType::Integer), f("PTLLato", FieldType::Float),
-      f("PTLLono", FieldType::Float), f("PBRXo", FieldType::Integer), f("PBRYo", FieldType::Integer),
-      f("PBRLato", FieldType::Float), f("PBRLono", FieldType::Float), f("ImgWidth", FieldType::Integer),
+      f("ArchivID", FieldType::Integer),       f("FileName_JPG", FieldType::String, 70),
+      f("Description", FieldType::String, 50), f("PTLXi", FieldType::Integer),
+      f("PTLYi", FieldType::Integer),          f("PTLLati", FieldType::Float),
+      f("PTLLoni", FieldType::Float),          f("PBRXi", FieldType::Integer),
+      f("PBRYi", FieldType::Integer),          f("PBRLati", FieldType::Float),
+      f("PBRLoni", FieldType::Float),          f("PTLXo", FieldType::Integer),
+      f("PTLYo", FieldType::Integer),          f("PTLLato", FieldType::Float),
+      f("PTLLono", FieldType::Float),          f("PBRXo", FieldType::Integer),
+      f("PBRYo", FieldType::Integer),          f("PBRLato", FieldType::Float),
+      f("PBRLono", FieldType::Float),          f("ImgWidth", FieldType::Integer),
       f("ImgHeight", FieldType::Integer),
   });
   index.setSortFields({"ArchivID"});
@@ -165,7 +169,8 @@ std::int32_t indexNoOfFile(const std::string& indexFile) {
                   name.find_first_not_of("0123456789") == dot &&
                   std::from_chars(name.data(), name.data() + dot, no).ec == std::errc() && no >= 1 && no <= 21473;
   if (!ok)
-    throw EConvertError("\"" + name + "\" ist kein g\xc3\xbcltiger Name einer Indexdatei (Archivnummer 1 bis 21473 und \".001\").");
+    throw EConvertError("\"" + name +
+                        "\" ist kein g\xc3\xbcltiger Name einer Indexdatei (Archivnummer 1 bis 21473 und \".001\").");
   return no;
 }
 
@@ -340,12 +345,15 @@ void convertKmlFolder(KmlTables& tables, const std::string& folder, const std::s
 
 // ----- I2G
 
-const std::array<const char*, I2GChoiceCount> I2GItems = {
-    "Karte des westlichen Russlands 1:100.000", "Polen 1:25.000", "Polen 1:300.000", "Polen 1:500.000",
-    "Polen 1:100.000", "Mitteleuropa 1:300.000"};
-const std::array<const char*, I2GChoiceCount> I2GMetaFiles = {
-    "KwR100k.txt", "Polen25k.txt", "Polen300k.txt", "Polen500k_META.txt", "Polen100k_META.txt",
-    "Mitteleuropa300k_META.txt"};
+const std::array<const char*, I2GChoiceCount> I2GItems = {"Karte des westlichen Russlands 1:100.000",
+                                                          "Polen 1:25.000",
+                                                          "Polen 1:300.000",
+                                                          "Polen 1:500.000",
+                                                          "Polen 1:100.000",
+                                                          "Mitteleuropa 1:300.000"};
+const std::array<const char*, I2GChoiceCount> I2GMetaFiles = {"KwR100k.txt",        "Polen25k.txt",
+                                                              "Polen300k.txt",      "Polen500k_META.txt",
+                                                              "Polen100k_META.txt", "Mitteleuropa300k_META.txt"};
 
 double i2GBoxCorrection(double v) {
   const long double x = v;

@@ -18,9 +18,7 @@ bool sameNameIgnoreCase(std::string_view a, std::string_view b) {
   return QString::compare(zel::toQString(a), zel::toQString(b), Qt::CaseInsensitive) == 0;
 }
 
-KmlColor rgbCode(const QColor& c) {
-  return static_cast<KmlColor>(c.red() | (c.green() << 8) | (c.blue() << 16));
-}
+KmlColor rgbCode(const QColor& c) { return static_cast<KmlColor>(c.red() | (c.green() << 8) | (c.blue() << 16)); }
 
 constexpr KmlColor bgr(int r, int g, int b) { return r | (g << 8) | (b << 16); }
 
@@ -32,37 +30,37 @@ struct SystemColor {
 
 // The system colours by number, as the desktop's palette has them.
 constexpr SystemColor KSystemColors[] = {
-    {QPalette::Active, QPalette::Button, bgr(200, 200, 200)},             // 0 scroll bar
-    {QPalette::Active, QPalette::Dark, bgr(0, 0, 0)},                     // 1 desktop
-    {QPalette::Active, QPalette::Highlight, bgr(153, 180, 209)},          // 2 active caption
-    {QPalette::Inactive, QPalette::Highlight, bgr(191, 205, 219)},        // 3 inactive caption
-    {QPalette::Active, QPalette::Window, bgr(240, 240, 240)},             // 4 menu
-    {QPalette::Active, QPalette::Base, bgr(255, 255, 255)},               // 5 window
-    {QPalette::Active, QPalette::Shadow, bgr(100, 100, 100)},             // 6 window frame
-    {QPalette::Active, QPalette::WindowText, bgr(0, 0, 0)},               // 7 menu text
-    {QPalette::Active, QPalette::Text, bgr(0, 0, 0)},                     // 8 window text
-    {QPalette::Active, QPalette::HighlightedText, bgr(0, 0, 0)},          // 9 caption text
-    {QPalette::Active, QPalette::Window, bgr(180, 180, 180)},             // 10 active border
-    {QPalette::Inactive, QPalette::Window, bgr(244, 247, 252)},           // 11 inactive border
-    {QPalette::Active, QPalette::Dark, bgr(171, 171, 171)},               // 12 application workspace
-    {QPalette::Active, QPalette::Highlight, bgr(0, 120, 215)},            // 13 highlight
-    {QPalette::Active, QPalette::HighlightedText, bgr(255, 255, 255)},    // 14 highlight text
-    {QPalette::Active, QPalette::Button, bgr(240, 240, 240)},             // 15 button face
-    {QPalette::Active, QPalette::Mid, bgr(160, 160, 160)},                // 16 button shadow
-    {QPalette::Disabled, QPalette::Text, bgr(109, 109, 109)},             // 17 grey text
-    {QPalette::Active, QPalette::ButtonText, bgr(0, 0, 0)},               // 18 button text
-    {QPalette::Inactive, QPalette::HighlightedText, bgr(0, 0, 0)},        // 19 inactive caption text
-    {QPalette::Active, QPalette::Light, bgr(255, 255, 255)},              // 20 button highlight
-    {QPalette::Active, QPalette::Shadow, bgr(105, 105, 105)},             // 21 3D dark shadow
-    {QPalette::Active, QPalette::Midlight, bgr(227, 227, 227)},           // 22 3D light
-    {QPalette::Active, QPalette::ToolTipText, bgr(0, 0, 0)},              // 23 info text
-    {QPalette::Active, QPalette::ToolTipBase, bgr(255, 255, 225)},        // 24 info background
-    {QPalette::Active, QPalette::NoRole, bgr(0, 0, 0)},                   // 25 (none)
-    {QPalette::Active, QPalette::Link, bgr(0, 102, 204)},                 // 26 hot light
-    {QPalette::Active, QPalette::Highlight, bgr(185, 209, 234)},          // 27 gradient active caption
-    {QPalette::Inactive, QPalette::Highlight, bgr(215, 228, 242)},        // 28 gradient inactive caption
-    {QPalette::Active, QPalette::Highlight, bgr(0, 120, 215)},            // 29 menu highlight
-    {QPalette::Active, QPalette::Window, bgr(240, 240, 240)},             // 30 menu bar
+    {QPalette::Active, QPalette::Button, bgr(200, 200, 200)},           // 0 scroll bar
+    {QPalette::Active, QPalette::Dark, bgr(0, 0, 0)},                   // 1 desktop
+    {QPalette::Active, QPalette::Highlight, bgr(153, 180, 209)},        // 2 active caption
+    {QPalette::Inactive, QPalette::Highlight, bgr(191, 205, 219)},      // 3 inactive caption
+    {QPalette::Active, QPalette::Window, bgr(240, 240, 240)},           // 4 menu
+    {QPalette::Active, QPalette::Base, bgr(255, 255, 255)},             // 5 window
+    {QPalette::Active, QPalette::Shadow, bgr(100, 100, 100)},           // 6 window frame
+    {QPalette::Active, QPalette::WindowText, bgr(0, 0, 0)},             // 7 menu text
+    {QPalette::Active, QPalette::Text, bgr(0, 0, 0)},                   // 8 window text
+    {QPalette::Active, QPalette::HighlightedText, bgr(0, 0, 0)},        // 9 caption text
+    {QPalette::Active, QPalette::Window, bgr(180, 180, 180)},           // 10 active border
+    {QPalette::Inactive, QPalette::Window, bgr(244, 247, 252)},         // 11 inactive border
+    {QPalette::Active, QPalette::Dark, bgr(171, 171, 171)},             // 12 application workspace
+    {QPalette::Active, QPalette::Highlight, bgr(0, 120, 215)},          // 13 highlight
+    {QPalette::Active, QPalette::HighlightedText, bgr(255, 255, 255)},  // 14 highlight text
+    {QPalette::Active, QPalette::Button, bgr(240, 240, 240)},           // 15 button face
+    {QPalette::Active, QPalette::Mid, bgr(160, 160, 160)},              // 16 button shadow
+    {QPalette::Disabled, QPalette::Text, bgr(109, 109, 109)},           // 17 grey text
+    {QPalette::Active, QPalette::ButtonText, bgr(0, 0, 0)},             // 18 button text
+    {QPalette::Inactive, QPalette::HighlightedText, bgr(0, 0, 0)},      // 19 inactive caption text
+    {QPalette::Active, QPalette::Light, bgr(255, 255, 255)},            // 20 button highlight
+    {QPalette::Active, QPalette::Shadow, bgr(105, 105, 105)},           // 21 3D dark shadow
+    {QPalette::Active, QPalette::Midlight, bgr(227, 227, 227)},         // 22 3D light
+    {QPalette::Active, QPalette::ToolTipText, bgr(0, 0, 0)},            // 23 info text
+    {QPalette::Active, QPalette::ToolTipBase, bgr(255, 255, 225)},      // 24 info background
+    {QPalette::Active, QPalette::NoRole, bgr(0, 0, 0)},                 // 25 (none)
+    {QPalette::Active, QPalette::Link, bgr(0, 102, 204)},               // 26 hot light
+    {QPalette::Active, QPalette::Highlight, bgr(185, 209, 234)},        // 27 gradient active caption
+    {QPalette::Inactive, QPalette::Highlight, bgr(215, 228, 242)},      // 28 gradient inactive caption
+    {QPalette::Active, QPalette::Highlight, bgr(0, 120, 215)},          // 29 menu highlight
+    {QPalette::Active, QPalette::Window, bgr(240, 240, 240)},           // 30 menu bar
 };
 
 // Closes a store when the lookup ends, also by an exception.

@@ -28,10 +28,17 @@ std::string styleReference(const KmlWriter& w, std::string_view kind, const std:
 void bufferOverrideColor(KmlWriter& w, const ClassKmlColorStyle& own, const ClassKmlColorStyle& compare) {
   if (own.colorKind == compare.colorKind) return;
   switch (own.colorKind) {
-    case 1: buffer(w, "      <color />"); break;
-    case 2: buffer(w, "      " + element("color", kmlColor(own.opacity, own.color))); break;
-    case 3: buffer(w, "      " + element("color", kmlColor(own.opacity, own.colorKindColor))); break;
-    default: break;
+    case 1:
+      buffer(w, "      <color />");
+      break;
+    case 2:
+      buffer(w, "      " + element("color", kmlColor(own.opacity, own.color)));
+      break;
+    case 3:
+      buffer(w, "      " + element("color", kmlColor(own.opacity, own.colorKindColor)));
+      break;
+    default:
+      break;
   }
 }
 
@@ -90,13 +97,9 @@ bool ClassKmlIconStyle::equals(const ClassKmlIconStyle& a, const ClassKmlIconSty
 
 ClassKmlLabelStyle::ClassKmlLabelStyle() { opacity = 100; }
 
-bool ClassKmlLabelStyle::equals(const ClassKmlLabelStyle& a, const ClassKmlLabelStyle& b) {
-  return a.scale == b.scale;
-}
+bool ClassKmlLabelStyle::equals(const ClassKmlLabelStyle& a, const ClassKmlLabelStyle& b) { return a.scale == b.scale; }
 
-bool ClassKmlLineStyle::equals(const ClassKmlLineStyle& a, const ClassKmlLineStyle& b) {
-  return a.width == b.width;
-}
+bool ClassKmlLineStyle::equals(const ClassKmlLineStyle& a, const ClassKmlLineStyle& b) { return a.width == b.width; }
 
 bool ClassKmlPolyStyle::equals(const ClassKmlPolyStyle& a, const ClassKmlPolyStyle& b) {
   return a.fill == b.fill && a.outline == b.outline;
@@ -136,7 +139,7 @@ void ClassKmlStyle::write(KmlWriter& w, const std::string& styleId) const {
   if (!iconStyle.icon.href.empty()) buffer(w, "      " + element("href", kmlText(iconStyle.icon.href)));
   buffer(w, "    </Icon>");
   buffer(w, "    <hotSpot x=\"" + kmlFloat(iconStyle.hotSpotX) + "\" y=\"" + kmlFloat(iconStyle.hotSpotY) +
-         "\" xunits=\"insetPixels\" yUnits=\"insetPixels\"></hotSpot>");
+                "\" xunits=\"insetPixels\" yUnits=\"insetPixels\"></hotSpot>");
   buffer(w, "  </IconStyle>");
 
   buffer(w, "  <LabelStyle id=\"myLabelStyle_" + kmlText(labelStyle.id) + "\">");
@@ -187,8 +190,7 @@ void ClassKmlStyle::writeStyleMap(KmlWriter& w, const std::string& styleId) cons
 bool ClassKmlStyle::equals(const ClassKmlStyle& a, const ClassKmlStyle& b) {
   return ClassKmlIconStyle::equals(a.iconStyle, b.iconStyle) &&
          ClassKmlLabelStyle::equals(a.labelStyle, b.labelStyle) &&
-         ClassKmlListStyle::equals(a.listStyle, b.listStyle) &&
-         ClassKmlLineStyle::equals(a.lineStyle, b.lineStyle) &&
+         ClassKmlListStyle::equals(a.listStyle, b.listStyle) && ClassKmlLineStyle::equals(a.lineStyle, b.lineStyle) &&
          ClassKmlBalloonStyle::equals(a.balloonStyle, b.balloonStyle) &&
          ClassKmlPolyStyle::equals(a.polyStyle, b.polyStyle);
 }
@@ -373,8 +375,8 @@ void ClassKmlPlacemark::write(KmlWriter& w) {
   }
 
   buffer(w, "  <Point>");
-  buffer(w, "    " + element("coordinates", kmlFloat(geometry.point.longitude) + "," +
-                                             kmlFloat(geometry.point.latitude) + ",0"));
+  buffer(w, "    " + element("coordinates",
+                             kmlFloat(geometry.point.longitude) + "," + kmlFloat(geometry.point.latitude) + ",0"));
   buffer(w, "  </Point>");
   buffer(w, "</Placemark>");
   flush(w);

@@ -160,7 +160,7 @@ class ClassKmlFeature : public ClassKmlObject {
   bool snippetMaxLinesSet = false;
   std::int32_t snippetMaxLines = 2;
   std::string description;
-  std::string styleUrl;  // the style's id without "Style_"
+  std::string styleUrl;        // the style's id without "Style_"
   ClassKmlStyle style;         // the feature's own style
   ClassKmlStyle compareStyle;  // what Style is compared with for an inline override
 };

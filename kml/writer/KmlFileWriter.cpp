@@ -33,10 +33,17 @@ void putVisibilityOpen(KMLOutputFile& f, int blanks, bool visibility, bool open)
 // Colour line of an icon or label override, chosen by the colour kind.
 void putColorByKind(KMLOutputFile& f, int blanks, KmlPercent opacity, const KmlColorStyle& c) {
   switch (c.colorKind) {
-    case 1: put(f, blanks, "<color />"); break;
-    case 2: put(f, blanks, element("color", kmlColor(opacity, c.color))); break;
-    case 3: put(f, blanks, element("color", kmlColor(opacity, c.colorKindColor))); break;
-    default: break;
+    case 1:
+      put(f, blanks, "<color />");
+      break;
+    case 2:
+      put(f, blanks, element("color", kmlColor(opacity, c.color)));
+      break;
+    case 3:
+      put(f, blanks, element("color", kmlColor(opacity, c.colorKindColor)));
+      break;
+    default:
+      break;
   }
 }
 
@@ -51,8 +58,9 @@ void putStyleBlock(KMLOutputFile& f, const KmlStyle& s, const std::string& style
   put(f, b + 4, "<Icon>");
   put(f, b + 6, element("href", kmlText(s.iconStyle.href)));
   put(f, b + 4, "</Icon>");
-  put(f, b + 4, "<hotSpot x=\"" + kmlFloat(s.iconStyle.hotSpot.x) + "\" y=\"" + kmlFloat(s.iconStyle.hotSpot.y) +
-                 "\" xunits=\"insetPixels\" yUnits=\"insetPixels\"></hotSpot>");
+  put(f, b + 4,
+      "<hotSpot x=\"" + kmlFloat(s.iconStyle.hotSpot.x) + "\" y=\"" + kmlFloat(s.iconStyle.hotSpot.y) +
+          "\" xunits=\"insetPixels\" yUnits=\"insetPixels\"></hotSpot>");
   put(f, b + 2, "</IconStyle>");
   put(f, b + 2, "<LabelStyle id=\"myLabelStyle_" + kmlText(s.labelStyle.id) + "\">");
   put(f, b + 4, element("color", kmlColor(s.labelStyle.opacity, s.labelStyle.colorStyle.color)));
@@ -91,8 +99,9 @@ void putStyleMap(KMLOutputFile& f, const KmlStyle& s) {
 
 // The style reference of a feature: the style map when the style has a highlight state.
 void putStyleUrl(KMLOutputFile& f, int blanks, const KmlStyle& s) {
-  put(f, blanks, std::string(s.highlight ? "<styleUrl>#myStyleMap_" : "<styleUrl>#myStyle_normalState_") +
-                  kmlText(s.id) + "</styleUrl>");
+  put(f, blanks,
+      std::string(s.highlight ? "<styleUrl>#myStyleMap_" : "<styleUrl>#myStyle_normalState_") + kmlText(s.id) +
+          "</styleUrl>");
 }
 
 void putDescription(KMLOutputFile& f, int b, const std::string& description) {

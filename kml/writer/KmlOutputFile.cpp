@@ -3,9 +3,7 @@
 #include <stdexcept>
 
 namespace {
-std::runtime_error notOpenError() {
-  return std::runtime_error("No KML file is open for writing.");
-}
+std::runtime_error notOpenError() { return std::runtime_error("No KML file is open for writing."); }
 }  // namespace
 
 KMLOutputFile::~KMLOutputFile() { discard(); }

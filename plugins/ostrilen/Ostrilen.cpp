@@ -93,7 +93,8 @@ std::string defaultServiceBaseUrl() {
     zel::SettingsStore store(KDeliverable);
     if (auto url = store.readText("", "DefaultServiceBaseUrl")) return *url;
   }
-  return zel::installedDefault(QStringLiteral(":/Ostrilen/Ostrilen_defaults.conf"), "ServiceBaseUrl").value_or(std::string());
+  return zel::installedDefault(QStringLiteral(":/Ostrilen/Ostrilen_defaults.conf"), "ServiceBaseUrl")
+      .value_or(std::string());
 }
 
 void OstrilenLibrary::loadServiceUrl() {

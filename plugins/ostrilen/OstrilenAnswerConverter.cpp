@@ -16,9 +16,9 @@ namespace {
 
 void checkSize(std::string_view source) {
   if (source.size() > KMaxAnswerSize)
-    throw std::runtime_error("The answer of the GOV service is too large (" + zel::formatCount(
-                                 static_cast<std::int64_t>(source.size())) +
-                             " bytes; at most " + zel::formatCount(KMaxAnswerSize) + ").");
+    throw std::runtime_error("The answer of the GOV service is too large (" +
+                             zel::formatCount(static_cast<std::int64_t>(source.size())) + " bytes; at most " +
+                             zel::formatCount(KMaxAnswerSize) + ").");
 }
 
 // Texts as XML can carry them: valid UTF-8 (other bytes read as Windows-1252), without the
@@ -52,8 +52,7 @@ std::string xmlText(std::string_view s) {
 // The bytes a converted document may take, in proportion to the answer it comes from.
 class OutputBudget {
  public:
-  explicit OutputBudget(std::size_t answerSize)
-      : limit_(answerSize * KMaxOutputFactor + KMaxOutputAllowance) {}
+  explicit OutputBudget(std::size_t answerSize) : limit_(answerSize * KMaxOutputFactor + KMaxOutputAllowance) {}
   void add(std::size_t bytes) {
     used_ += bytes;
     if (used_ > limit_)
@@ -319,12 +318,12 @@ std::string Create_XML_from_List(std::string_view source) {
     if (!key.empty() && isAsciiDigit(key[0])) key = removeArray(levels.back().name + key);
     key = xmlName(key);
     std::string_view value = arrow != std::string::npos ? line.substr(arrow + 4)
-                             : line.size() > 3        ? line.substr(3)
-                                                      : std::string_view();
+                             : line.size() > 3          ? line.substr(3)
+                                                        : std::string_view();
     if (next == "(") {
       if (static_cast<int>(levels.size()) > KMaxNesting)
-        throw std::runtime_error("The answer of the GOV service is nested too deeply (line " +
-                                 std::to_string(i + 1) + ").");
+        throw std::runtime_error("The answer of the GOV service is nested too deeply (line " + std::to_string(i + 1) +
+                                 ").");
       if (key.empty()) {
         levels.push_back({levels.back().node, ""});
       } else {

@@ -21,7 +21,7 @@ namespace Ostrilen {
 // coordinate or type value that is no number. An object without id is skipped.
 
 // Helpers shared with the requests.
-std::string trimControl(std::string_view s);  // blanks and control characters at both ends
+std::string trimControl(std::string_view s);                 // blanks and control characters at both ends
 std::vector<std::string> splitLines(std::string_view text);  // CR, LF or CR LF
 
 }  // namespace Ostrilen

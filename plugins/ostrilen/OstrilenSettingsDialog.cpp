@@ -30,7 +30,8 @@ QString OstrilenSettingsDialog::translated(const char* text) const {
   return library_ ? library_->translate(KContext, text) : QString::fromUtf8(text);
 }
 
-OstrilenSettingsDialog::OstrilenSettingsDialog(OstrilenLibrary* library, QWidget* owner) : QDialog(owner), library_(library) {
+OstrilenSettingsDialog::OstrilenSettingsDialog(OstrilenLibrary* library, QWidget* owner)
+    : QDialog(owner), library_(library) {
   setObjectName("F_Parameters");
   setModal(true);
   imageListIcons = makeIconStrip();
@@ -111,8 +112,8 @@ void OstrilenSettingsDialog::formCreate() {
   labelEditPassword->setText(translated(QT_TRANSLATE_NOOP("TF_Parameters", "Password:")));
   labelTreeIcons->setText(translated(QT_TRANSLATE_NOOP("TF_Parameters", "Icons for object types:")));
   treeIcons->setHeaderLabels({translated(QT_TRANSLATE_NOOP("TF_Parameters", "Object type")),
-                                  translated(QT_TRANSLATE_NOOP("TF_Parameters", "Icon")),
-                                  translated(QT_TRANSLATE_NOOP("TF_Parameters", "Id"))});
+                              translated(QT_TRANSLATE_NOOP("TF_Parameters", "Icon")),
+                              translated(QT_TRANSLATE_NOOP("TF_Parameters", "Id"))});
   buttonClose->setText(translated(QT_TRANSLATE_NOOP("TF_Parameters", "Close")));
 }
 
@@ -226,7 +227,8 @@ void OstrilenSettingsDialog::treeIconsDblClick() {
     }
     PlaceTables& dm = library_->dm();
     zel::MemTable& t = dm.govObjectTypes;
-    auto row = t.locate(t.field("typeId"), zel::Value{static_cast<std::int64_t>(item->data(0, Qt::UserRole).toLongLong())});
+    auto row =
+        t.locate(t.field("typeId"), zel::Value{static_cast<std::int64_t>(item->data(0, Qt::UserRole).toLongLong())});
     if (!row) return;
     t.set(*row, t.field("iconId"), zel::Value{static_cast<std::int64_t>(icon)});
     saveTable(dm, t);

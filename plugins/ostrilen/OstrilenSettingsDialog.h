@@ -32,7 +32,7 @@ class OstrilenSettingsDialog : public QDialog {
   QLabel* labelEditPassword;
   QLineEdit* editPassword;
   QLabel* labelTreeIcons;
-  QTreeWidget* treeIcons;            // columns "Object type", "Icon", "Id"; tag = typeId
+  QTreeWidget* treeIcons;             // columns "Object type", "Icon", "Id"; tag = typeId
   QListWidget* imageListViewerIcons;  // the ten icons to pick from
   QPushButton* buttonClose;
   std::vector<QImage> imageListIcons;

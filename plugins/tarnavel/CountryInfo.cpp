@@ -29,8 +29,7 @@ bool headerNames(std::string_view conv, std::string_view column) {
 
 std::string countryInfoConv(std::string_view countryFile) {
   const std::size_t at = countryFile.find("#ISO");
-  if (at == std::string_view::npos)
-    throw CountryInfoError("Die Datei enthält keine Spaltenzeile \"#ISO\".");
+  if (at == std::string_view::npos) throw CountryInfoError("Die Datei enthält keine Spaltenzeile \"#ISO\".");
   return std::string(countryFile.substr(at + 1));
 }
 
@@ -59,7 +58,7 @@ void loadCountryInfoConv(zel::MemTable& table, const zel::CsvFormat& format, std
     const std::string code = staging.asString(row, iso);
     if (!isTwoLetters(code))
       throw CountryInfoError("Land Nr. " + std::to_string(row + 1) + ": \"" + code +
-                               "\" ist kein Ländercode aus zwei Buchstaben.");
+                             "\" ist kein Ländercode aus zwei Buchstaben.");
   }
 
   table.emptyTable();

@@ -58,7 +58,7 @@ std::string Search(QWidget* appHandle, const std::string& query, ProxyProperties
 std::string get(int geonameId, ProxyProperties proxy) {
   // No window is handed over: a message has the library's owner, none outside a call.
   return serviceRequest(started ? started->appHandle() : nullptr, "get?", "geonameId=" + zel::formatInt(geonameId),
-                         proxy);
+                        proxy);
 }
 
 void Define_Parameters(QWidget* appHandle, bool showDialog) {

@@ -71,7 +71,8 @@ namespace {
 std::string addressSetting(const char* name, const char* what) {
   zel::SettingsStore store(CSettingsDeliverable);
   std::string url = store.readText("", name).value_or(std::string());
-  if (url.empty()) url = zel::installedDefault(QStringLiteral(":/Tarnavel/Tarnavel_defaults.conf"), name).value_or(std::string());
+  if (url.empty())
+    url = zel::installedDefault(QStringLiteral(":/Tarnavel/Tarnavel_defaults.conf"), name).value_or(std::string());
   if (url.empty()) throw std::runtime_error(std::string("The address of ") + what + " is not set (" + name + ")");
   return url;
 }
@@ -100,11 +101,10 @@ std::string queryTemplate(const zel::SettingsStore& store, PlaceTables& dm, cons
     if (counts(store, control)) result = term;
 
   if (counts(store, "ElRadioButton_Following_Continents"))
-    result += markedTerms(dm.continentCodes, dm.csvTarnavel, dataFolder, CContinentCodesGnFileName,
-                          "ContinentCode", "continentCode");
+    result += markedTerms(dm.continentCodes, dm.csvTarnavel, dataFolder, CContinentCodesGnFileName, "ContinentCode",
+                          "continentCode");
   if (counts(store, "ElRadioButton_Following_Countries"))
-    result += markedTerms(dm.countryInfo, dm.csvTarnavel, dataFolder, CCountryInfoGnFileName, "ISO",
-                          "country");
+    result += markedTerms(dm.countryInfo, dm.csvTarnavel, dataFolder, CCountryInfoGnFileName, "ISO", "country");
 
   if (counts(store, "ElRadioButton_Following_Featureclasses")) {
     std::string classes;
@@ -157,7 +157,8 @@ std::string encodeFormBody(std::string_view line) {
   std::string r = trimmed.substr(0, eq + 1);
   for (std::size_t i = eq + 1; i < trimmed.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(trimmed[i]);
-    bool escape = c < 0x21 || c >= 0x80 || std::string_view(" #%*<>[]").find(static_cast<char>(c)) != std::string_view::npos;
+    bool escape =
+        c < 0x21 || c >= 0x80 || std::string_view(" #%*<>[]").find(static_cast<char>(c)) != std::string_view::npos;
     if (c == '%' && i + 2 < trimmed.size() && isHex(trimmed[i + 1]) && isHex(trimmed[i + 2])) escape = false;
     if (escape) {
       r += '%';
@@ -171,7 +172,7 @@ std::string encodeFormBody(std::string_view line) {
 }
 
 std::string serviceRequest(QWidget* owner, const std::string& script, const std::string& line,
-                            const ProxyProperties& proxy) {
+                           const ProxyProperties& proxy) {
   zel::http::Client client;
   applyProxySettings(client, proxy);
   client.contentType = "application/x-www-form-urlencoded";

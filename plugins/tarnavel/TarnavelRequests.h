@@ -69,6 +69,6 @@ std::string encodeFormBody(std::string_view line);
 // HTTP/1.0 request and returns the answer. An error status shows the reply's text in a
 // message box owned by `owner` and gives an empty answer; other failures throw.
 std::string serviceRequest(QWidget* owner, const std::string& script, const std::string& line,
-                            const ProxyProperties& proxy);
+                           const ProxyProperties& proxy);
 
 }  // namespace Tarnavel

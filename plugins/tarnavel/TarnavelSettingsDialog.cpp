@@ -131,12 +131,10 @@ TarnavelSettingsDialog::TarnavelSettingsDialog(PlaceTables& dm, const std::strin
           [=, this] { guarded([this] { radioButtonCountriesClick(); }); });
   connect(radioButtonFollowingFeatureclasses, &QRadioButton::toggled, this,
           [=, this] { guarded([this] { radioButtonFeatureclassesClick(); }); });
-  connect(treeCountries, &QTreeWidget::itemChanged, this, [=, this](QTreeWidgetItem* item, int column) {
-    guarded([&] { treeCountriesItemChange(item, column); });
-  });
-  connect(treeContinents, &QTreeWidget::itemChanged, this, [=, this](QTreeWidgetItem* item, int column) {
-    guarded([&] { treeContinentsItemChange(item, column); });
-  });
+  connect(treeCountries, &QTreeWidget::itemChanged, this,
+          [=, this](QTreeWidgetItem* item, int column) { guarded([&] { treeCountriesItemChange(item, column); }); });
+  connect(treeContinents, &QTreeWidget::itemChanged, this,
+          [=, this](QTreeWidgetItem* item, int column) { guarded([&] { treeContinentsItemChange(item, column); }); });
   connect(buttonCountriesCreate, &QPushButton::clicked, this,
           [=, this] { guarded([this] { buttonCountriesCreateClick(); }); });
   connect(buttonCountriesDownload, &QPushButton::clicked, this,
@@ -189,17 +187,15 @@ void TarnavelSettingsDialog::buildControls() {
   // Scope.
   groupBoxWhat = group("ElGroupBox_What", "Suchumfang:");
   radioButtonWhatQ = radio(groupBoxWhat, "ElRadioButton_What_q",
-                               "Suche nach allen Arten von Orten: Ortsnamen, Ländernamen, administrative Orte "
-                               "(z.B. Landkreise), ...");
+                           "Suche nach allen Arten von Orten: Ortsnamen, Ländernamen, administrative Orte "
+                           "(z.B. Landkreise), ...");
   radioButtonWhatName = radio(groupBoxWhat, "ElRadioButton_What_name", "Suche nur nach Ortsnamen");
-  radioButtonWhatNameEquals =
-      radio(groupBoxWhat, "ElRadioButton_What_name_equals", "Suche nach dem exakten Ortsnamen");
+  radioButtonWhatNameEquals = radio(groupBoxWhat, "ElRadioButton_What_name_equals", "Suche nach dem exakten Ortsnamen");
   radioButtonWhatNameStartsWith = radio(groupBoxWhat, "ElRadioButton_What_name_startsWith",
-                                             "Suche nach allen Arten von Orten, die mit dem Suchwert beginnen");
+                                        "Suche nach allen Arten von Orten, die mit dem Suchwert beginnen");
   radioButtonWhatQ->setChecked(true);
   auto* whatLayout = new QVBoxLayout(groupBoxWhat);
-  for (QWidget* w : {radioButtonWhatQ, radioButtonWhatName, radioButtonWhatNameEquals,
-                     radioButtonWhatNameStartsWith})
+  for (QWidget* w : {radioButtonWhatQ, radioButtonWhatName, radioButtonWhatNameEquals, radioButtonWhatNameStartsWith})
     whatLayout->addWidget(w);
 
   // Continents.
@@ -208,8 +204,7 @@ void TarnavelSettingsDialog::buildControls() {
   radioButtonFollowingContinents =
       radio(groupBoxContinents, "ElRadioButton_Following_Continents", "Folgende Kontinente ...");
   radioButtonAllContinents->setChecked(true);
-  groupBoxContinentsOptions =
-      named(groupBoxContinents, new QGroupBox, "ElGroupBox_Continents_Options");
+  groupBoxContinentsOptions = named(groupBoxContinents, new QGroupBox, "ElGroupBox_Continents_Options");
   makeFrameless(groupBoxContinentsOptions);
   treeContinents = tree(groupBoxContinentsOptions, "ElXTree_Continents", "Kontinente");
   // Room for the six continents without scrolling.
@@ -220,10 +215,10 @@ void TarnavelSettingsDialog::buildControls() {
     const int row = treeContinents->sizeHintForRow(0);
     treeContinents->takeTopLevelItem(0);
     treeContinents->setFixedHeight(treeContinents->header()->sizeHint().height() + 6 * row +
-                                       2 * treeContinents->frameWidth() + 2);
+                                   2 * treeContinents->frameWidth() + 2);
   }
-  buttonContinentsCreate = button(groupBoxContinentsOptions, "ElGraphicButton_Continents_Create",
-                                             "Kontinentenliste neu erstellen");
+  buttonContinentsCreate =
+      button(groupBoxContinentsOptions, "ElGraphicButton_Continents_Create", "Kontinentenliste neu erstellen");
   {
     auto* l = new QVBoxLayout(groupBoxContinentsOptions);
     l->setContentsMargins(0, 0, 0, 0);
@@ -245,8 +240,7 @@ void TarnavelSettingsDialog::buildControls() {
   // Countries.
   groupBoxCountries = group("ElGroupBox_Countries", "Länderauswahl:");
   radioButtonAllCountries = radio(groupBoxCountries, "ElRadioButton_All_Countries", "alle Länder");
-  radioButtonFollowingCountries =
-      radio(groupBoxCountries, "ElRadioButton_Following_Countries", "Folgende Länder ...");
+  radioButtonFollowingCountries = radio(groupBoxCountries, "ElRadioButton_Following_Countries", "Folgende Länder ...");
   radioButtonAllCountries->setChecked(true);
   groupBoxCountriesOptions = named(groupBoxCountries, new QGroupBox, "ElGroupBox_Countries_Options");
   makeFrameless(groupBoxCountriesOptions);
@@ -255,8 +249,7 @@ void TarnavelSettingsDialog::buildControls() {
   treeCountries->setMinimumWidth(260);
   buttonCountriesCreate =
       button(groupBoxCountriesOptions, "ElGraphicButton_Countries_Create", "Länderliste neu erstellen");
-  buttonCountriesDownload =
-      button(groupBoxCountriesOptions, "ElGraphicButton_Countries_Download", "Downloaden");
+  buttonCountriesDownload = button(groupBoxCountriesOptions, "ElGraphicButton_Countries_Download", "Downloaden");
   buttonCountriesDownload->setToolTip(
       QStringLiteral("Lädt die Datei countryInfo.txt von der Web-Seite des Tarnavel-Dienstes herunter"));
   progressBarDownload = named(groupBoxCountriesOptions, new QProgressBar, "ProgressBar_Download");
@@ -293,8 +286,7 @@ void TarnavelSettingsDialog::buildControls() {
   radioButtonFollowingFeatureclasses =
       radio(groupBoxFeatureclasses, "ElRadioButton_Following_Featureclasses", "Folgende Klassifikationen ...");
   radioButtonAllFeatureclasses->setChecked(true);
-  groupBoxFeatureClassesSelect =
-      named(groupBoxFeatureclasses, new QGroupBox, "ElGroupBox_FeatureClasses_Select");
+  groupBoxFeatureClassesSelect = named(groupBoxFeatureclasses, new QGroupBox, "ElGroupBox_FeatureClasses_Select");
   makeFrameless(groupBoxFeatureClassesSelect);
   struct Class {
     QCheckBox** member;
@@ -338,8 +330,7 @@ void TarnavelSettingsDialog::buildControls() {
 
   // Other settings.
   groupBoxOther = group("ElGroupBox_Other", "Sonstiges:");
-  checkBoxOtherTrim =
-      check(groupBoxOther, "ElCheckBox_Other_Trim", "Ortsbezeichnung ab folgenden Zeichen einkürzen:");
+  checkBoxOtherTrim = check(groupBoxOther, "ElCheckBox_Other_Trim", "Ortsbezeichnung ab folgenden Zeichen einkürzen:");
   editOtherTrimChars = named(groupBoxOther, new QLineEdit, "ElEdit_Other_Trim_Chars");
   editOtherTrimChars->setAccessibleName(checkBoxOtherTrim->text());
   checkBoxOtherMaximum =
@@ -484,8 +475,7 @@ bool TarnavelSettingsDialog::loadList(const char* fileName, bool countries) {
   const std::vector<zel::FieldDef> fields = table.fieldDefs();
   try {
     zel::loadTableFromFile(table, file, dm_.csvTarnavel);
-    const char* needed[] = {countries ? "Country" : "ContinentCode", countries ? "ISO" : "ContinentName",
-                            "markiert"};
+    const char* needed[] = {countries ? "Country" : "ContinentCode", countries ? "ISO" : "ContinentName", "markiert"};
     for (const char* f : needed) table.field(f);
     return true;
   } catch (const std::exception& e) {
@@ -508,8 +498,7 @@ void TarnavelSettingsDialog::formShow() {
 }
 
 void TarnavelSettingsDialog::formClose() {
-  if (!keepCountryFile_)
-    zel::saveTableToFile(dm_.countryInfo, dataFolder_ + CCountryInfoGnFileName, dm_.csvTarnavel);
+  if (!keepCountryFile_) zel::saveTableToFile(dm_.countryInfo, dataFolder_ + CCountryInfoGnFileName, dm_.csvTarnavel);
   if (!keepContinentFile_)
     zel::saveTableToFile(dm_.continentCodes, dataFolder_ + CContinentCodesGnFileName, dm_.csvTarnavel);
 }
@@ -572,8 +561,7 @@ void TarnavelSettingsDialog::fillContinentTree() {
   const int marked = t.field("markiert");
   QList<QTreeWidgetItem*> items;
   for (std::size_t row = 0; row < t.recordCount(); ++row) {
-    auto* item =
-        new QTreeWidgetItem(QStringList{zel::toQString(t.asString(row, code) + "-" + t.asString(row, name))});
+    auto* item = new QTreeWidgetItem(QStringList{zel::toQString(t.asString(row, code) + "-" + t.asString(row, name))});
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(0, t.asBool(row, marked) ? Qt::Checked : Qt::Unchecked);
     items.push_back(item);
@@ -675,8 +663,8 @@ void TarnavelSettingsDialog::httpUrlGrabberCountryInfoDoneFile(const QByteArray&
   keepCountryFile_ = false;
   fillCountryTree();
   labelDownload->setText(QStringLiteral("%1 heruntergeladen: %2 Länder.")
-                              .arg(QString::fromLatin1(CCountryInfoFileName))
-                              .arg(dm_.countryInfo.recordCount()));
+                             .arg(QString::fromLatin1(CCountryInfoFileName))
+                             .arg(dm_.countryInfo.recordCount()));
 }
 
 void TarnavelSettingsDialog::httpUrlGrabberCountryInfoError(const QString& message, int) {
@@ -693,7 +681,7 @@ void TarnavelSettingsDialog::buttonContinentsCreateClick() {
   // Each continent goes before the one added last, so the table lists them backwards.
   static const std::pair<const char*, const char*> continents[] = {
       {"SA", "Südamerika"}, {"OC", "Ozeanien"}, {"NA", "Nordamerika"},
-      {"EU", "Europa"},      {"AS", "Asien"},    {"AF", "Afrika"},
+      {"EU", "Europa"},     {"AS", "Asien"},    {"AF", "Afrika"},
   };
   for (const auto& [code, name] : continents) {
     const std::size_t row = t.appendRecord();

@@ -14,11 +14,11 @@ PlaceTables::PlaceTables() {
     return d;
   };
   countryInfo.setFieldDefs({field("ISO", FieldType::String, 2), field("ISO3", FieldType::String, 3),
-                              field("ISO-Numeric", FieldType::Integer), field("fips", FieldType::String, 2),
-                              field("Country", FieldType::String, 200), field("Capital", FieldType::String, 200),
-                              field("markiert", FieldType::Boolean)});
+                            field("ISO-Numeric", FieldType::Integer), field("fips", FieldType::String, 2),
+                            field("Country", FieldType::String, 200), field("Capital", FieldType::String, 200),
+                            field("markiert", FieldType::Boolean)});
   continentCodes.setFieldDefs({field("ContinentCode", FieldType::String, 2),
-                                  field("ContinentName", FieldType::String, 30), field("markiert", FieldType::Boolean)});
+                               field("ContinentName", FieldType::String, 30), field("markiert", FieldType::Boolean)});
   countryInfo.open();
   continentCodes.open();
 

@@ -12,9 +12,9 @@ class PlaceTables {
   PlaceTables(const PlaceTables&) = delete;
   PlaceTables& operator=(const PlaceTables&) = delete;
 
-  zel::MemTable countryInfo{"T_countryInfo"};          // ISO, ISO3, ISO-Numeric, fips, Country, Capital, markiert
+  zel::MemTable countryInfo{"T_countryInfo"};         // ISO, ISO3, ISO-Numeric, fips, Country, Capital, markiert
   zel::MemTable continentCodes{"T_Continent_Codes"};  // ContinentCode, ContinentName, markiert
-  zel::CsvFormat csvTarnavel;                           // TAB delimited, header and definitions
+  zel::CsvFormat csvTarnavel;                         // TAB delimited, header and definitions
 };
 
 }  // namespace Tarnavel

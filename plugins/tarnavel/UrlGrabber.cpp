@@ -53,7 +53,8 @@ bool bypassed(const std::string& host) {
 zel::http::ProxyParams systemProxy(const std::string& url) {
   zel::http::ProxyParams proxy;
   if (bypassed(hostOf(url))) return proxy;
-  proxy.server = startsWithIgnoreCase(url, "https://") ? env("https_proxy", "HTTPS_PROXY") : env("http_proxy", "HTTP_PROXY");
+  proxy.server =
+      startsWithIgnoreCase(url, "https://") ? env("https_proxy", "HTTPS_PROXY") : env("http_proxy", "HTTP_PROXY");
   if (proxy.server.empty()) proxy.server = env("all_proxy", "ALL_PROXY");
   return proxy;
 }

@@ -17,9 +17,8 @@ class TempDir {
  public:
   explicit TempDir(const std::string& prefix) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::temp_directory_path() /
-            (prefix + std::to_string(::getpid()) + "-" + (info ? info->name() : "") + "-" +
-             std::to_string(counter()++));
+    path_ = std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()) + "-" +
+                                                      (info ? info->name() : "") + "-" + std::to_string(counter()++));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }

@@ -169,8 +169,8 @@ TEST(AtomicFileWriter, TheNextWriteRemovesOnlyTheKilledWritersTemporaryFiles) {
   ASSERT_EQ(killed.rfind(".out.ged.tmp", 0), 0u) << killed;
 
   // Names that only look alike, and files of other destinations, are never removed.
-  const std::set<std::string> others = {".out.ged.tmp", ".out.ged.tmpx1", ".out.ged.tmp1234567", ".out.ged.tmp12.bak",
-                                        "out.ged.tmp12", ".Out.ged.tmp12", ".other.ged.tmp12", ".out.ged"};
+  const std::set<std::string> others = {".out.ged.tmp",  ".out.ged.tmpx1", ".out.ged.tmp1234567", ".out.ged.tmp12.bak",
+                                        "out.ged.tmp12", ".Out.ged.tmp12", ".other.ged.tmp12",    ".out.ged"};
   for (const std::string& n : others) zel::writeFileAtomic((temp.path() / n).string(), "keep");
   fs::create_directory(temp.path() / ".out.ged.tmp77");
   // A writer of this process that is still writing keeps its file.

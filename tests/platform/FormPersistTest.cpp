@@ -77,7 +77,8 @@ struct Window {
         .checked(action)
         .down(down)
         .checkBoxChecked(box)
-        .number(edit, "Tag", [this] { return tag; }, [this](int v) { tag = v; })
+        .number(
+            edit, "Tag", [this] { return tag; }, [this](int v) { tag = v; })
         .width(left);
     table->attach(&w);
   }

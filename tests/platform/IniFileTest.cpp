@@ -16,9 +16,7 @@ namespace {
 
 class IniFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    file = (dir / "test.ini").string();
-  }
+  void SetUp() override { file = (dir / "test.ini").string(); }
   void TearDown() override { std::setlocale(LC_ALL, "C"); }
   zeltest::TempDir temp{"ini_file_tests_"};
   const fs::path dir = temp.path();
@@ -109,13 +107,16 @@ TEST_F(IniFileTest, WritesInPlaceKeepingOtherLines) {
   EXPECT_FALSE(zel::fileExists(file)) << "reading creates no file";
 
   // A file of an older program: LF line ends, a comment, a Windows-1252 byte.
-  zel::writeFileAtomic(file, "; comment\n[A]\nname=M\xFC" "ller\n\n[B]\nx=1\n");
-  ini.writeString("a", "added", "new");       // after the section's last entry
-  ini.writeString("B", "X", "2");             // replaced, the line keeps its key's spelling
-  ini.writeString("C", "first", "created");   // a new section at the end
-  ini.writeString("B", "x", "2");             // same value: nothing to write
+  zel::writeFileAtomic(file,
+                       "; comment\n[A]\nname=M\xFC"
+                       "ller\n\n[B]\nx=1\n");
+  ini.writeString("a", "added", "new");      // after the section's last entry
+  ini.writeString("B", "X", "2");            // replaced, the line keeps its key's spelling
+  ini.writeString("C", "first", "created");  // a new section at the end
+  ini.writeString("B", "x", "2");            // same value: nothing to write
   EXPECT_EQ(zel::readFile(file),
-            "; comment\r\n[A]\r\nname=M\xFC" "ller\r\nadded=new\r\n\r\n[B]\r\nx=2\r\n\r\n[C]\r\nfirst=created\r\n");
+            "; comment\r\n[A]\r\nname=M\xFC"
+            "ller\r\nadded=new\r\n\r\n[B]\r\nx=2\r\n\r\n[C]\r\nfirst=created\r\n");
 
   ini.deleteKey("A", "NAME");
   ini.eraseSection("b");
@@ -170,9 +171,10 @@ TEST_F(IniFileTest, SeesChangesMadeByOthers) {
 }
 
 TEST_F(IniFileTest, Integers) {
-  const char* values[] = {"42",         "-7", "+5", "$FF", "0x1f", "$FFFFFFFF", "-$10", "2147483647", "-2147483648",
-                          "2147483648", "$100000000", "12abc", "1.0", "$", "0x", "", "- 1"};
-  const std::int32_t expected[] = {42, -7, 5, 255, 31, -1, -16, 2147483647, INT32_MIN,
+  const char* values[] = {"42",   "-7",         "+5",          "$FF",        "0x1f",       "$FFFFFFFF",
+                          "-$10", "2147483647", "-2147483648", "2147483648", "$100000000", "12abc",
+                          "1.0",  "$",          "0x",          "",           "- 1"};
+  const std::int32_t expected[] = {42,  -7,  5,   255, 31,  -1,  -16, 2147483647, INT32_MIN,
                                    -99, -99, -99, -99, -99, -99, -99, -99};
   std::string text = "[N]\r\n";
   for (std::size_t i = 0; i < std::size(values); ++i) text += "k" + std::to_string(i) + "=" + values[i] + "\r\n";
@@ -189,9 +191,14 @@ TEST_F(IniFileTest, RealsInTheLocaleNotation) {
     double value;
     const char* text;
   } written[] = {
-      {"C", 1.5, "1.5"},          {"de_DE.UTF-8", 1.5, "1,5"},        {"de_DE.UTF-8", 12, "12"},
-      {"de_DE.UTF-8", -0.25, "-0,25"}, {"de_DE.UTF-8", 1e-5, "1E-5"}, {"de_DE.UTF-8", 2.5e-7, "2,5E-7"},
-      {"C", 1e15, "1E15"},        {"de_DE.UTF-8", 0.1 + 0.2, "0,3"},
+      {"C", 1.5, "1.5"},
+      {"de_DE.UTF-8", 1.5, "1,5"},
+      {"de_DE.UTF-8", 12, "12"},
+      {"de_DE.UTF-8", -0.25, "-0,25"},
+      {"de_DE.UTF-8", 1e-5, "1E-5"},
+      {"de_DE.UTF-8", 2.5e-7, "2,5E-7"},
+      {"C", 1e15, "1E15"},
+      {"de_DE.UTF-8", 0.1 + 0.2, "0,3"},
   };
   for (const Case& c : written) {
     ASSERT_NE(std::setlocale(LC_ALL, c.locale), nullptr) << c.locale << " missing";

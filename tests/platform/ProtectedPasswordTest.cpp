@@ -23,7 +23,8 @@ class ProtectedPassword : public ::testing::Test {
 };
 
 TEST_F(ProtectedPassword, RoundTripWithPrivateKeyFile) {
-  for (std::string plain : {std::string("geheim"), std::string("pässwörd with blanks & \"quotes\""), std::string(1000, 'x')}) {
+  for (std::string plain :
+       {std::string("geheim"), std::string("pässwörd with blanks & \"quotes\""), std::string(1000, 'x')}) {
     std::string stored = zel::protectPassword(plain);
     EXPECT_EQ(stored.find(plain.substr(0, 4)), std::string::npos) << "stored in the clear";
     EXPECT_NE(stored, zel::protectPassword(plain)) << "same nonce twice";
@@ -43,8 +44,8 @@ TEST_F(ProtectedPassword, WhatCannotBeDecryptedReadsAsEmpty) {
   std::string stored = zel::protectPassword("geheim");
   std::string tampered = stored;
   tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == 'A' ? 'B' : 'A';
-  for (const std::string& bad : {tampered, std::string("geheim"), std::string("zpw1:"), std::string("zpw1:!!!!"),
-                                 stored.substr(0, 12)})
+  for (const std::string& bad :
+       {tampered, std::string("geheim"), std::string("zpw1:"), std::string("zpw1:!!!!"), stored.substr(0, 12)})
     EXPECT_EQ(zel::unprotectPassword(bad), "") << bad;
 
   // Another key (a new user profile, a lost key file): the old texts read as empty, and

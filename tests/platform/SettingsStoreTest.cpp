@@ -33,7 +33,7 @@ TEST_F(SettingsStoreTest, TypedValuesPersistWithNamesComparedIgnoringCase) {
   // A number is not a text and the other way round.
   EXPECT_FALSE(s.readText("F_Main/ElPC_Places", "Value").has_value());
   EXPECT_FALSE(s.readNumber("F_Main/Edit", "Text").has_value());
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(SettingsStore::fileFor("Zelvora").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   // The folder it made holds passwords' key too: its owner's only.

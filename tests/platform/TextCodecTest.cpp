@@ -29,8 +29,15 @@ TEST(XmlText, AnyTextGivesAWellFormedDocumentThatReadsBack) {
   } cases[] = {
       {"U+FFFE and U+FFFF", "Ort\xEF\xBF\xBE-\xEF\xBF\xBFHeim", "Ort-Heim"},
       {"only U+FFFF", "\xEF\xBF\xBF", ""},
-      {"U+FFFD and U+FFEF stay", "a\xEF\xBF\xBD" "b\xEF\xBF\xAF", "a\xEF\xBF\xBD" "b\xEF\xBF\xAF"},
-      {"controls", "a\x01\x1F" "b", "ab"},
+      {"U+FFFD and U+FFEF stay",
+       "a\xEF\xBF\xBD"
+       "b\xEF\xBF\xAF",
+       "a\xEF\xBF\xBD"
+       "b\xEF\xBF\xAF"},
+      {"controls",
+       "a\x01\x1F"
+       "b",
+       "ab"},
       {"markup", "<b a=\"1\">&amp;</b>", "<b a=\"1\">&amp;</b>"},
       {"UTF-8 with U+FFFF", "M\xC3\xBCnchen \xEF\xBF\xBF", "M\xC3\xBCnchen "},
       {"Windows-1252: the same bytes are three letters", "M\xFCnchen \xEF\xBF\xBF",

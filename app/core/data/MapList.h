@@ -10,7 +10,6 @@
 
 #include "app/core/data/PlacePersonList.h"
 
-
 // Result number and archiveId of every map sheet found for the current search results.
 struct MapListItem {
   std::string resultNumber;

@@ -242,9 +242,7 @@ struct PlacePersonList::Data {
 PlacePersonList::PlacePersonList() : d_(std::make_unique<Data>()) {}
 PlacePersonList::~PlacePersonList() = default;
 
-bool PlacePersonList::add(std::string_view place, std::string_view person) {
-  return add(placeNumber(place), person);
-}
+bool PlacePersonList::add(std::string_view place, std::string_view person) { return add(placeNumber(place), person); }
 
 std::uint32_t PlacePersonList::placeNumber(std::string_view place) { return d_->places.intern(place); }
 

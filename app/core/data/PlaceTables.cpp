@@ -4,11 +4,10 @@
 #include "app/core/data/Records.h"
 
 PlaceTables::PlaceTables() {
-  gedcomPlaces.setFieldDefs({makeFieldDef("ID", zel::FieldType::AutoInc, 0),
-                                makeFieldDef("GEDCOM_PLAC", zel::FieldType::String, 200),
-                                makeFieldDef("geonameid", zel::FieldType::Integer, 0),
-                                makeFieldDef("latitude", zel::FieldType::String, 30),
-                                makeFieldDef("longitude", zel::FieldType::String, 30)});
+  gedcomPlaces.setFieldDefs(
+      {makeFieldDef("ID", zel::FieldType::AutoInc, 0), makeFieldDef("GEDCOM_PLAC", zel::FieldType::String, 200),
+       makeFieldDef("geonameid", zel::FieldType::Integer, 0), makeFieldDef("latitude", zel::FieldType::String, 30),
+       makeFieldDef("longitude", zel::FieldType::String, 30)});
   gedcomPlaces.setSortFields({"GEDCOM_PLAC"});
 
   csvTTngPlaces.readHeader = false;
@@ -16,7 +15,7 @@ PlaceTables::PlaceTables() {
 }
 
 void PlaceTables::setPlaceCoordinates(std::int64_t id, std::int64_t geonameid, const std::string& latitude,
-                                const std::string& longitude, const std::string& goVid) {
+                                      const std::string& longitude, const std::string& goVid) {
   zel::MemTable& t = gedcomPlaces;
   auto row = t.locate(t.field("ID"), id);
   if (!row) return;

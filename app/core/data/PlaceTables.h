@@ -27,9 +27,9 @@ class PlaceTables {
   zel::MemTable mapsArchives{"T_Maps_Archives"};
   zel::MemTable mapsArchivesIndex{"T_Maps_Archives_Index"};
 
-  zel::CsvFormat kbmCSVStreamFormat;       // openTable, loadTableFromFile, saveTable
-  zel::CsvFormat csvTGedcomPlaces;      // direct reads and writes of the place table file
-  zel::CsvFormat csvTTngPlaces;         // reads without a header line
+  zel::CsvFormat kbmCSVStreamFormat;  // openTable, loadTableFromFile, saveTable
+  zel::CsvFormat csvTGedcomPlaces;    // direct reads and writes of the place table file
+  zel::CsvFormat csvTTngPlaces;       // reads without a header line
   zel::CsvFormat csvMapsArchives;
   zel::CsvFormat csvMapsArchivesIndex;  // keeps the table's own fields
 
@@ -37,7 +37,7 @@ class PlaceTables {
   // file (in the data folder) at once. An unknown ID changes and writes nothing. 0 and three empty texts remove
   // the place's coordinates and ids.
   void setPlaceCoordinates(std::int64_t id, std::int64_t geonameid, const std::string& latitude,
-                             const std::string& longitude, const std::string& goVid);
+                           const std::string& longitude, const std::string& goVid);
 
  private:
   std::string dataFolder_;

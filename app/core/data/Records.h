@@ -29,11 +29,11 @@ extern const char* const TTngPlacesFileName;     // "tngPlaces.txt"
 // What the main window hands to a conversion, a TNG completion or a special conversion.
 // Every caller starts from a cleared record, so unused fields are empty, 0 or false.
 struct ConvertParameters {
-  std::string sourceFile;       // the GEDCOM 5.5 file to read (the RTF file for underlining)
-  std::string destinationFile;  // the destination the user named
-  std::uint8_t format = 0;      // 0 none, 1 EL, 2 551, 3 PLAC_DEFN, 4 TNG
-  std::uint8_t placeSource = 0; // 0 own place table, 1 TNG places, 2 no place lookup
-  std::string tngPlacesFile;    // local TNG places file
+  std::string sourceFile;            // the GEDCOM 5.5 file to read (the RTF file for underlining)
+  std::string destinationFile;       // the destination the user named
+  std::uint8_t format = 0;           // 0 none, 1 EL, 2 551, 3 PLAC_DEFN, 4 TNG
+  std::uint8_t placeSource = 0;      // 0 own place table, 1 TNG places, 2 no place lookup
+  std::string tngPlacesFile;         // local TNG places file
   StatusSink* statusMemo = nullptr;  // receives the status lines; not owned
   std::string callNameQuote;
   std::string startCode;

@@ -59,7 +59,7 @@ void updateTableStructures(PlaceTables& dm) {
 }
 
 void addFieldIfMissing(PlaceTables& dm, MemTable& table, const std::string& fieldName, FieldType fieldType,
-                          const zel::Value& defaultValue) {
+                       const zel::Value& defaultValue) {
   const std::string file = defaultTableFile(table, dm.dataFolder());
   try {
     openTable(table, file);
@@ -76,7 +76,10 @@ void addFieldIfMissing(PlaceTables& dm, MemTable& table, const std::string& fiel
     case FieldType::String:
       defs.push_back(makeFieldDef(fieldName, fieldType, 200));
       break;
-    case FieldType::Integer: case FieldType::Boolean: case FieldType::Float: case FieldType::DateTime:
+    case FieldType::Integer:
+    case FieldType::Boolean:
+    case FieldType::Float:
+    case FieldType::DateTime:
     case FieldType::Memo:
       defs.push_back(makeFieldDef(fieldName, fieldType, 0));
       break;
@@ -97,9 +100,8 @@ void addFieldIfMissing(PlaceTables& dm, MemTable& table, const std::string& fiel
     }
   }
   const int newField = upd.fieldIndex(fieldName);
-  const bool hasDefault =
-      !zel::isNull(defaultValue) &&
-      !(std::holds_alternative<std::string>(defaultValue) && std::get<std::string>(defaultValue).empty());
+  const bool hasDefault = !zel::isNull(defaultValue) && !(std::holds_alternative<std::string>(defaultValue) &&
+                                                          std::get<std::string>(defaultValue).empty());
   if (hasDefault && newField >= 0) {
     if (rows.empty()) rows.emplace_back(defs.size());
     for (auto& row : rows) row[static_cast<std::size_t>(newField)] = defaultValue;

@@ -24,7 +24,7 @@ void updateTableStructures(PlaceTables& dm);
 // text is given to every record (or to one new record when there is none). The table's file
 // is its default file in the data module's folder; the copy goes through its scratch table.
 void addFieldIfMissing(PlaceTables& dm, zel::MemTable& table, const std::string& fieldName, zel::FieldType fieldType,
-                          const zel::Value& defaultValue);
+                       const zel::Value& defaultValue);
 
 // Opens the persisted table from the file (empty: the table's default file in dataFolder); a
 // missing file is created from the table's current contents.

@@ -164,9 +164,8 @@ void placeCaseKey(std::string_view placeText, std::string& key) {
 }
 
 namespace {
-PlaceFinder tableFinder(const zel::MemTable& table, const char* placeField, const char* idField,
-                           const char* latField, const char* lngField, const char* zoomField,
-                           const char* levelField, const char* notesField) {
+PlaceFinder tableFinder(const zel::MemTable& table, const char* placeField, const char* idField, const char* latField,
+                        const char* lngField, const char* zoomField, const char* levelField, const char* notesField) {
   int fPlace = table.field(placeField), fId = table.field(idField), fLat = table.field(latField),
       fLng = table.field(lngField);
   int fZoom = zoomField ? table.field(zoomField) : -1;
@@ -205,8 +204,7 @@ void GedcomConverter::appendLine(std::string& to, std::string_view line) {
   to += Crlf;
 }
 
-void GedcomConverter::appendLevelLine(std::string& to, long long level, std::string_view rest,
-                                          std::string_view value) {
+void GedcomConverter::appendLevelLine(std::string& to, long long level, std::string_view rest, std::string_view value) {
   char digits[24];
   auto r = std::to_chars(digits, digits + sizeof digits, level);
   to.append(digits, r.ptr);
@@ -305,8 +303,7 @@ std::size_t GedcomConverter::process(std::string_view data, bool last) {
       if (level < 0)
         throw std::runtime_error(zel::fromQString(
             tr("Row %1: the place line does not begin with a level number: %2")
-                .arg(QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(row_))),
-                     zel::toQString(line))));
+                .arg(QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(row_))), zel::toQString(line))));
       if (format_ == Format551 && finder_) {
         // Whether the place has a MAP structure of its own: the lines below it, up to the
         // next line of its level or above, must be in the data.
@@ -395,7 +392,8 @@ std::uint32_t GedcomConverter::TextIndex::findOrAdd(std::string_view text, bool&
     for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
       const Slot& s = slots_[i];
       if (s.hash == 0) break;
-      if (s.hash == hash && s.size == text.size() && std::memcmp(texts_.data() + s.offset, text.data(), text.size()) == 0) {
+      if (s.hash == hash && s.size == text.size() &&
+          std::memcmp(texts_.data() + s.offset, text.data(), text.size()) == 0) {
         added = false;
         return s.number;
       }
@@ -454,8 +452,8 @@ void GedcomConverter::handlePlace(std::string_view placeText, long long level, b
     auto row = std::make_unique<ConvertPlace>();
     // A text longer than the place field may stand cut in a table of an earlier load.
     if (finder_ && (finder_(std::string(placeText), *row) ||
-                   (placeText.size() > PlaceFieldSize &&
-                    finder_(std::string(cutToFieldSize(placeText, PlaceFieldSize)), *row)))) {
+                    (placeText.size() > PlaceFieldSize &&
+                     finder_(std::string(cutToFieldSize(placeText, PlaceFieldSize)), *row)))) {
       // Coordinates in the lettered form of the format, made once per place text.
       const bool prefix = format_ != FormatEl;
       row->latitude = letteredLatitude(row->latitude, prefix);
@@ -501,9 +499,8 @@ void GedcomConverter::appendPointer(long long level, std::string_view id) {
   outputLines_ += "@\r\n";
 }
 
-void GedcomConverter::addElLocation(const std::string& id, const std::string& name,
-                                        const std::string& latitude, const std::string& longitude,
-                                        long long level) {
+void GedcomConverter::addElLocation(const std::string& id, const std::string& name, const std::string& latitude,
+                                    const std::string& longitude, long long level) {
   appendLine(recordLines_, "0 @P" + id + "@ _LOC");
   appendLine(recordLines_, "1 NAME " + name);
   if (!latitude.empty() && !longitude.empty()) {
@@ -522,8 +519,8 @@ void GedcomConverter::add551Map(const std::string& latitude, const std::string& 
 }
 
 void GedcomConverter::addPlacDefnRecord(const std::string& placeText, const std::string& latitude,
-                                             const std::string& longitude, const std::string& zoom,
-                                             const std::string& placelevel, const std::string& notes) {
+                                        const std::string& longitude, const std::string& zoom,
+                                        const std::string& placelevel, const std::string& notes) {
   appendLine(recordLines_, "0 _PLAC_DEFN");
   appendLine(recordLines_, "1 PLAC " + placeText);
   if (!latitude.empty() && !longitude.empty()) {
@@ -543,7 +540,7 @@ void GedcomConverter::addPlacDefnRecord(const std::string& placeText, const std:
 // ---------------------------------------------------------------------------------------
 
 std::string destinationFileName(const std::string& sourceFile, const std::string& destinationFile,
-                                  std::string_view suffix, std::string_view extension) {
+                                std::string_view suffix, std::string_view extension) {
   if (!destinationFile.empty() && zel::fileExists(destinationFile)) return destinationFile;
   std::size_t slash = sourceFile.rfind('/');
   std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
@@ -556,7 +553,7 @@ std::string destinationFileName(const std::string& sourceFile, const std::string
 }
 
 std::string conversionDestination(const std::string& sourceFile, const std::string& destinationFile,
-                                   std::uint8_t format) {
+                                  std::uint8_t format) {
   if (!destinationFile.empty()) {
     std::error_code ec;
     const std::filesystem::path chosen(destinationFile);
@@ -673,8 +670,9 @@ int convertGedcom(const ConvertParameters& p, const ConvertSources& s) {
 
   QString warning;
   if (converter.unwrittenRecords() > 0) {
-    warning = tr("%1 place records are missing: no line \"0 TRLR\" follows their places.")
-                  .arg(QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(converter.unwrittenRecords()))));
+    warning =
+        tr("%1 place records are missing: no line \"0 TRLR\" follows their places.")
+            .arg(QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(converter.unwrittenRecords()))));
     log(warning);
   }
   showClosingMessage(destination, warning);

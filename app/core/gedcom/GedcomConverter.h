@@ -17,7 +17,6 @@ class StatusSink;
 
 #include "platform/MemTable.h"
 
-
 // Result codes of convertGedcom.
 enum ConvertResult : int {
   ConvertDone = 0,
@@ -111,11 +110,10 @@ class GedcomConverter {
 
   // Line builders of the formats; they append to outputLines_ and recordLines_.
   void addElLocation(const std::string& id, const std::string& name, const std::string& latitude,
-                       const std::string& longitude, long long level);
+                     const std::string& longitude, long long level);
   void add551Map(const std::string& latitude, const std::string& longitude, long long level);
-  void addPlacDefnRecord(const std::string& placeText, const std::string& latitude,
-                            const std::string& longitude, const std::string& zoom,
-                            const std::string& placelevel, const std::string& notes);
+  void addPlacDefnRecord(const std::string& placeText, const std::string& latitude, const std::string& longitude,
+                         const std::string& zoom, const std::string& placelevel, const std::string& notes);
 
  private:
   // Distinct texts, numbered 0, 1, ... in the order they were added.
@@ -193,12 +191,12 @@ void placeCaseKey(std::string_view placeText, std::string& key);
 // ignored) replaced by suffix + extension, or suffix + extension appended when the file
 // name does not end with the extension. Only the file name is changed, never a folder.
 std::string destinationFileName(const std::string& sourceFile, const std::string& destinationFile,
-                                  std::string_view suffix, std::string_view extension = ".ged");
+                                std::string_view suffix, std::string_view extension = ".ged");
 // The destination of a conversion: the named destination when it is not empty and names a
 // file (existing or new) in an existing folder; otherwise the name that destinationFileName
 // derives from the source with "_" + the format name.
 std::string conversionDestination(const std::string& sourceFile, const std::string& destinationFile,
-                                   std::uint8_t format);
+                                  std::uint8_t format);
 // True when both names lead to the same existing file.
 bool sameFile(const std::string& a, const std::string& b);
 
@@ -214,8 +212,8 @@ using TngPlacesFetch = std::function<void(const ConvertParameters&)>;
 // The place sources of a conversion; the caller names each one the run's place source needs.
 struct ConvertSources {
   zel::MemTable* ownTable = nullptr;  // the own place table (place source 0)
-  std::string ownTableFile;          // its file
-  zel::CsvFormat ownTableFormat;       // the format of that file
+  std::string ownTableFile;           // its file
+  zel::CsvFormat ownTableFormat;      // the format of that file
   zel::MemTable* tngTable = nullptr;  // the TNG places' table (place source 1)
   TngPlacesMode tngMode = TngPlacesMode::LocalFile;
   // Over FTP or SQL: fills the places file first (none: the file is read as it is), and the
@@ -241,4 +239,3 @@ struct ConvertWindowState {
 };
 // Fills the parameters from the window state (the last checked format button wins).
 ConvertParameters convertParametersFrom(const ConvertWindowState& state, StatusSink* status);
-

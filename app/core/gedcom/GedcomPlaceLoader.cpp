@@ -33,7 +33,6 @@
 #include "platform/TextCodec.h"
 #include "platform/UiService.h"
 
-
 namespace {
 
 constexpr std::size_t KCoordinateFieldSize = 30;
@@ -45,8 +44,7 @@ std::optional<std::int64_t> levelOf(std::string_view trimmed, std::size_t blank)
   if (blank == std::string_view::npos || blank == 0) return std::nullopt;
   std::string_view head = trimmed.substr(0, blank);
   // The usual case: one or two digits.
-  if (head.size() <= 2 && head[0] >= '0' && head[0] <= '9' &&
-      (head.size() == 1 || (head[1] >= '0' && head[1] <= '9')))
+  if (head.size() <= 2 && head[0] >= '0' && head[0] <= '9' && (head.size() == 1 || (head[1] >= '0' && head[1] <= '9')))
     return head.size() == 1 ? head[0] - '0' : (head[0] - '0') * 10 + (head[1] - '0');
   if (head[0] == '+') head.remove_prefix(1);
   std::int64_t v = 0;
@@ -63,16 +61,15 @@ std::int64_t requireLevel(std::string_view trimmed, std::size_t blank) {
 std::int64_t requireLevel(std::string_view trimmed) { return requireLevel(trimmed, trimmed.find(' ')); }
 
 std::string_view lineAt(const GedcomLines& lines, std::size_t index) {
-  if (index >= lines.size())
-    throw std::runtime_error("Line " + std::to_string(index) + " is past the end of the file");
+  if (index >= lines.size()) throw std::runtime_error("Line " + std::to_string(index) + " is past the end of the file");
   return lines[index];
 }
 
 // Record of every place text in the table, looked up without copying the text.
 struct PlaceEntry {
-  std::uint64_t row = 0;                       // record in the table
-  std::uint32_t pairPlace = KNoPairPlace;      // number of the text in the pair list
-  std::uint32_t size = 0;                      // bytes of the text, which follows the entry
+  std::uint64_t row = 0;                   // record in the table
+  std::uint32_t pairPlace = KNoPairPlace;  // number of the text in the pair list
+  std::uint32_t size = 0;                  // bytes of the text, which follows the entry
   static constexpr std::uint32_t KNoPairPlace = 0xFFFFFFFFu;
 };
 static_assert(sizeof(PlaceEntry) == 16);
@@ -105,8 +102,8 @@ class PlaceIndex {
       throw std::runtime_error("Place texts too long");
     if ((count_ + 1) * 2 > slots_.size()) grow(slots_.empty() ? 1024 : slots_.size() * 2);
     words_.resize(word + kWords + textWords);
-    PlaceEntry* e = new (words_.data() + word)
-        PlaceEntry{row, PlaceEntry::KNoPairPlace, static_cast<std::uint32_t>(text.size())};
+    PlaceEntry* e =
+        new (words_.data() + word) PlaceEntry{row, PlaceEntry::KNoPairPlace, static_cast<std::uint32_t>(text.size())};
     if (!text.empty()) std::memcpy(e + 1, text.data(), text.size());
     place(hash) = Slot{tagOf(hash), static_cast<std::uint32_t>(word)};
     ++count_;
@@ -189,8 +186,8 @@ class LineEndCounter {
     for (; last - p >= 16; p += 16) {
       const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-      const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(here, lf),
-                                        _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr)));
+      const __m128i ends =
+          _mm_or_si128(_mm_cmpeq_epi8(here, lf), _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr)));
       count_ += bitsSet16(static_cast<unsigned>(_mm_movemask_epi8(ends)));
     }
 #endif
@@ -403,8 +400,12 @@ QString notGedcomReason(const std::string& fileName) {
 class PlaceReader {
  public:
   PlaceReader(const LoadTarget& target, PlaceIndex& index, LoadProgress* progress)
-      : target_(target), table_(target.places), index_(index), progress_(progress),
-        fPlace_(table_.field("GEDCOM_PLAC")), fLatitude_(table_.field("latitude")),
+      : target_(target),
+        table_(target.places),
+        index_(index),
+        progress_(progress),
+        fPlace_(table_.field("GEDCOM_PLAC")),
+        fLatitude_(table_.field("latitude")),
         fLongitude_(table_.field("longitude")) {}
 
   // Processes the complete lines of the data; returns the bytes used (all when `last`).
@@ -546,8 +547,7 @@ class PlaceReader {
         currentName_.assign(name);
         havePerson_ = false;
         target_.pairs.prefetchPerson(currentName_);
-      }
-      else if (ahead != Ahead::Ok)
+      } else if (ahead != Ahead::Ok)
         fail(text);
     } else if (place) {
       ++places_;
@@ -623,7 +623,7 @@ class PlaceReader {
 }  // namespace
 
 int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, LoadProgress* progress,
-                       const GedcomLoadOptions& options) {
+                     const GedcomLoadOptions& options) {
   const std::size_t blockSize = std::max<std::size_t>(options.blockSize, 1);
   if (!zel::fileExists(fileName)) {
     zel::ui().message(nullptr, zel::MsgType::Error, tr("File not exists! ABORTED!"));
@@ -632,9 +632,9 @@ int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, Load
   // A file that is no GEDCOM text gets one message and changes nothing.
   const QString reason = notGedcomReason(fileName);
   if (!reason.isEmpty()) {
-    zel::ui().message(nullptr, zel::MsgType::Error,
-                      tr("The file \"%1\" cannot be loaded: %2. Nothing was loaded.")
-                          .arg(zel::toQString(fileName), reason));
+    zel::ui().message(
+        nullptr, zel::MsgType::Error,
+        tr("The file \"%1\" cannot be loaded: %2. Nothing was loaded.").arg(zel::toQString(fileName), reason));
     return 1;
   }
 
@@ -690,8 +690,7 @@ int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, Load
       text += "\n" + tr("Error in row: ") + QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(row))) +
               " - " + tr("Data: ") + zel::toQString(data);
     if (reader.failures() > reader.firstFailures().size()) text += "\n...";
-    if (StatusSink* log = progress ? progress->statusLog() : nullptr)
-      log->addLine(text.section('\n', 0, 0));
+    if (StatusSink* log = progress ? progress->statusLog() : nullptr) log->addLine(text.section('\n', 0, 0));
     zel::ui().message(nullptr, zel::MsgType::Information, text);
   }
   return 0;
@@ -700,7 +699,7 @@ int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, Load
 int loadGedcomPlaces(AppContext& context, const std::string& fileName, LoadProgress* progress) {
   PlaceTables& dm = context.dataModule;
   return loadGedcomPlaces(fileName,
-                            LoadTarget{dm.gedcomPlaces, dm.csvTGedcomPlaces,
-                                         context.folders.data + TGedcomPlacesFileName, context.placePersons},
-                            progress);
+                          LoadTarget{dm.gedcomPlaces, dm.csvTGedcomPlaces, context.folders.data + TGedcomPlacesFileName,
+                                     context.placePersons},
+                          progress);
 }

@@ -62,8 +62,8 @@ struct LoadTarget {
 // Blank lines are skipped. A line that cannot be processed is listed in the progress's status
 // log with its row number and text, the load goes on with the next line, and one message at
 // the end sums these lines up. A place text is stored whole, without the blanks at its end.
-int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target,
-                       LoadProgress* progress = nullptr, const GedcomLoadOptions& options = {});
+int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, LoadProgress* progress = nullptr,
+                     const GedcomLoadOptions& options = {});
 
 // The same on the context's gedcomPlaces, its file in the data folder through
 // csvTGedcomPlaces, and the context's place-person list.

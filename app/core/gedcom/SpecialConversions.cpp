@@ -67,7 +67,8 @@ bool endsWithIgnoreCase(std::string_view text, std::string_view end) {
 std::string windows1252Form(const std::string& text) {
   static const std::map<std::string, char> bytes = [] {
     std::map<std::string, char> m;
-    for (int b = 0x80; b <= 0xFF; ++b) m.emplace(zel::toUtf8(std::string(1, static_cast<char>(b))), static_cast<char>(b));
+    for (int b = 0x80; b <= 0xFF; ++b)
+      m.emplace(zel::toUtf8(std::string(1, static_cast<char>(b))), static_cast<char>(b));
     return m;
   }();
   std::string r;
@@ -95,8 +96,7 @@ CallNameCodes codesForLine(std::string_view line, const CallNameCodes& codes) {
 }
 
 // The work done at a closing quote: `C` ends with the marked name.
-void callNameClosed(std::string& c, const std::string& name, const CallNameCodes& codes,
-                      std::size_t textStart) {
+void callNameClosed(std::string& c, const std::string& name, const CallNameCodes& codes, std::size_t textStart) {
   if (name.empty()) return;  // two quotes side by side mark nothing
   const std::string marked = codes.startCode + name + codes.endCode;
   // A quoted name that repeats a given name before it: the repetition goes, the given
@@ -118,13 +118,9 @@ void callNameClosed(std::string& c, const std::string& name, const CallNameCodes
   }
 }
 
-void log(StatusSink* memo, const QString& line) {
-  statusLine(memo, line);
-}
+void log(StatusSink* memo, const QString& line) { statusLine(memo, line); }
 
-void refuse(const QString& message) {
-  zel::ui().message(nullptr, zel::MsgType::Error, message);
-}
+void refuse(const QString& message) { zel::ui().message(nullptr, zel::MsgType::Error, message); }
 
 // How one run differs from the others.
 struct SpecialRun {
@@ -144,8 +140,8 @@ void appendLine(std::string& out, std::string_view line) {
 int runSpecial(const ConvertParameters& p, const SpecialRun& run) {
   StatusSink* memo = p.statusMemo;
   if (sameFile(run.destination, p.sourceFile)) {
-    refuse(tr("The destination file is the source file itself! Please choose another destination file.") +
-               "\n\n(" + zel::toQString(run.destination) + ")");
+    refuse(tr("The destination file is the source file itself! Please choose another destination file.") + "\n\n(" +
+           zel::toQString(run.destination) + ")");
     return SpecialRefused;
   }
   if (memo) memo->clear();

@@ -20,9 +20,10 @@ namespace {
 
 double coordinate(const std::string& text) {
   if (auto v = zel::parseFloat(text)) return *v;
-  throw std::runtime_error(QCoreApplication::translate("Routinen_GoogleEarthU", "\"%1\" is not a valid floating point value.")
-                               .arg(zel::toQString(text))
-                               .toStdString());
+  throw std::runtime_error(
+      QCoreApplication::translate("Routinen_GoogleEarthU", "\"%1\" is not a valid floating point value.")
+          .arg(zel::toQString(text))
+          .toStdString());
 }
 
 }  // namespace
@@ -75,7 +76,7 @@ void addMapOverlay(AppContext& context, std::int32_t archiveId) {
 }
 
 std::string exportGoogleEarth(AppContext& context, const std::string& baseName, const std::vector<ResultPoint>& results,
-                                bool openAfter) {
+                              bool openAfter) {
   const std::string& kmlFolder = context.folders.kml;
   if (!zel::forceDirectories(kmlFolder))
     throw std::runtime_error(QCoreApplication::translate("Routinen_GoogleEarthU", "The folder %1 cannot be created.")
@@ -128,10 +129,11 @@ std::string exportGoogleEarth(AppContext& context, const std::string& baseName, 
   kml_end();
   Datei_schliessen();
   if (openAfter && !zel::ui().shellOpen(QString::fromStdString(fileName)))
-    zel::ui().message(nullptr, zel::MsgType::Warning,
-                      QCoreApplication::translate("Routinen_GoogleEarthU",
-                                                  "No program opened the Google Earth file:\n%1\n\nPlease install a "
-                                                  "program for KML files (e.g. Google Earth) or open the file yourself.")
-                          .arg(QString::fromStdString(fileName)));
+    zel::ui().message(
+        nullptr, zel::MsgType::Warning,
+        QCoreApplication::translate("Routinen_GoogleEarthU",
+                                    "No program opened the Google Earth file:\n%1\n\nPlease install a "
+                                    "program for KML files (e.g. Google Earth) or open the file yourself.")
+            .arg(QString::fromStdString(fileName)));
   return fileName;
 }

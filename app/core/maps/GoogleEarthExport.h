@@ -30,4 +30,5 @@ void addMapOverlay(AppContext& context, std::int32_t archiveId);
 // hands it to the desktop; when no program takes it, a message names the file. Returns the
 // file name. Throws on a coordinate that is no
 // number or a file that cannot be written; the earlier file then stays as it was.
-std::string exportGoogleEarth(AppContext& context, const std::string& baseName, const std::vector<ResultPoint>& results, bool openAfter);
+std::string exportGoogleEarth(AppContext& context, const std::string& baseName, const std::vector<ResultPoint>& results,
+                              bool openAfter);

@@ -63,17 +63,17 @@ void defineMapsArchivesFields(MemTable& table) {
 void defineMapsArchivesIndexFields(MemTable& table) {
   if (table.fieldCount() > 0) return;
   table.setFieldDefs({
-      field("ArchivID", FieldType::Integer),     field("FileName_JPG", FieldType::String, 70),
-      field("Description", FieldType::String, 50),
-      field("PTLXi", FieldType::Integer),        field("PTLYi", FieldType::Integer),
-      field("PTLLati", FieldType::Float),        field("PTLLoni", FieldType::Float),
-      field("PBRXi", FieldType::Integer),        field("PBRYi", FieldType::Integer),
-      field("PBRLati", FieldType::Float),        field("PBRLoni", FieldType::Float),
-      field("PTLXo", FieldType::Integer),        field("PTLYo", FieldType::Integer),
-      field("PTLLato", FieldType::Float),        field("PTLLono", FieldType::Float),
-      field("PBRXo", FieldType::Integer),        field("PBRYo", FieldType::Integer),
-      field("PBRLato", FieldType::Float),        field("PBRLono", FieldType::Float),
-      field("ImgWidth", FieldType::Integer),     field("ImgHeight", FieldType::Integer),
+      field("ArchivID", FieldType::Integer),       field("FileName_JPG", FieldType::String, 70),
+      field("Description", FieldType::String, 50), field("PTLXi", FieldType::Integer),
+      field("PTLYi", FieldType::Integer),          field("PTLLati", FieldType::Float),
+      field("PTLLoni", FieldType::Float),          field("PBRXi", FieldType::Integer),
+      field("PBRYi", FieldType::Integer),          field("PBRLati", FieldType::Float),
+      field("PBRLoni", FieldType::Float),          field("PTLXo", FieldType::Integer),
+      field("PTLYo", FieldType::Integer),          field("PTLLato", FieldType::Float),
+      field("PTLLono", FieldType::Float),          field("PBRXo", FieldType::Integer),
+      field("PBRYo", FieldType::Integer),          field("PBRLato", FieldType::Float),
+      field("PBRLono", FieldType::Float),          field("ImgWidth", FieldType::Integer),
+      field("ImgHeight", FieldType::Integer),
   });
 }
 
@@ -89,9 +89,8 @@ void loadMapIndexFile(MemTable& index, const zel::CsvFormat& indexFormat, const 
   zel::loadTableFromFile(index, fileName, indexFormat);
 }
 
-MapsArchivesLoadReport loadMapsArchivesFrom(MemTable& archives, const zel::CsvFormat& archivesFormat,
-                                                   MemTable& index, const zel::CsvFormat& indexFormat,
-                                                   const std::string& dataFolder) {
+MapsArchivesLoadReport loadMapsArchivesFrom(MemTable& archives, const zel::CsvFormat& archivesFormat, MemTable& index,
+                                            const zel::CsvFormat& indexFormat, const std::string& dataFolder) {
   MapsArchivesLoadReport report;
   std::string folder = dataFolder;
   if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -137,8 +136,8 @@ MapsArchivesLoadReport loadMapsArchivesFrom(MemTable& archives, const zel::CsvFo
 // every sheet finds.
 
 namespace {
-constexpr int KMinLevel = -20;  // cells of about 1e-6 degrees
-constexpr int KMaxLevel = 9;    // cells of 512 degrees
+constexpr int KMinLevel = -20;                        // cells of about 1e-6 degrees
+constexpr int KMaxLevel = 9;                          // cells of 512 degrees
 constexpr double KCellClamp = 4611686018427387904.0;  // 2^62
 
 std::int64_t cellOf(double x, int level) {
@@ -164,10 +163,10 @@ struct CellKeyHash {
 struct MapSheetFinder::Impl {
   const MemTable* table = nullptr;
   std::size_t recordCount = 0;
-  std::vector<Box> boxes;                                  // in row order
+  std::vector<Box> boxes;                                                      // in row order
   std::unordered_map<CellKey, std::vector<std::uint32_t>, CellKeyHash> cells;  // box indexes, ascending
-  std::vector<int> levels;                                 // levels in use, ascending
-  std::vector<std::uint32_t> large;                        // box indexes, ascending
+  std::vector<int> levels;                                                     // levels in use, ascending
+  std::vector<std::uint32_t> large;                                            // box indexes, ascending
 };
 
 MapSheetFinder::MapSheetFinder() : impl_(std::make_unique<Impl>()) {}
@@ -256,7 +255,7 @@ std::vector<std::size_t> scanMapsForPosition(MemTable& index, double longitude, 
 }
 
 void findMapsForPositionIn(const MemTable& index, MapSheetFinder& finder, MapList& list, std::int32_t resultNumber,
-                               double longitude, double latitude) {
+                           double longitude, double latitude) {
   if (!finder.builtFor(index)) finder.build(index);
   int idField = index.field("ArchivID");
   std::string number = zel::formatInt(resultNumber);
@@ -271,8 +270,8 @@ void findMapsForPositionIn(const MemTable& index, MapSheetFinder& finder, MapLis
 
 MapsArchivesLoadReport loadMapsArchives(AppContext& context) {
   PlaceTables& dm = context.dataModule;
-  MapsArchivesLoadReport report = loadMapsArchivesFrom(
-      dm.mapsArchives, dm.csvMapsArchives, dm.mapsArchivesIndex, dm.csvMapsArchivesIndex, context.folders.data);
+  MapsArchivesLoadReport report = loadMapsArchivesFrom(dm.mapsArchives, dm.csvMapsArchives, dm.mapsArchivesIndex,
+                                                       dm.csvMapsArchivesIndex, context.folders.data);
   context.mapSheetFinder.build(dm.mapsArchivesIndex);
   if (!report.problems.empty()) {
     QString text = QCoreApplication::translate("Routinen_Maps_ArchivesU",
@@ -289,5 +288,5 @@ void efs001FileFound(AppContext& context, const zel::FoundFile& found) {
 
 void findMapsForPosition(AppContext& context, std::int32_t resultNumber, double longitude, double latitude) {
   findMapsForPositionIn(context.dataModule.mapsArchivesIndex, context.mapSheetFinder, context.mapList, resultNumber,
-                            longitude, latitude);
+                        longitude, latitude);
 }

@@ -50,8 +50,8 @@ void loadMapIndexFile(zel::MemTable& index, const zel::CsvFormat& indexFormat, c
 // `index`, in the search's sorted order. A file that cannot be read is skipped and named
 // in the report; the others still load.
 MapsArchivesLoadReport loadMapsArchivesFrom(zel::MemTable& archives, const zel::CsvFormat& archivesFormat,
-                                                   zel::MemTable& index, const zel::CsvFormat& indexFormat,
-                                                   const std::string& dataFolder);
+                                            zel::MemTable& index, const zel::CsvFormat& indexFormat,
+                                            const std::string& dataFolder);
 
 // Index over the first corner boxes of the sheets in a map-index table, so that a lookup
 // touches only the sheets near the position. A sheet covers a position when
@@ -82,8 +82,8 @@ std::vector<std::size_t> scanMapsForPosition(zel::MemTable& index, double longit
 
 // Appends Number "=" archiveId to `list` for every sheet of `index` whose first box contains
 // the position, in table order. Rebuilds `finder` when it was not built for the table.
-void findMapsForPositionIn(const zel::MemTable& index, MapSheetFinder& finder, MapList& list,
-                               std::int32_t number, double longitude, double latitude);
+void findMapsForPositionIn(const zel::MemTable& index, MapSheetFinder& finder, MapList& list, std::int32_t number,
+                           double longitude, double latitude);
 
 // --- The same on the program's own tables, data folder and map list (AppContext).
 struct AppContext;

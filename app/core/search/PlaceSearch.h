@@ -28,10 +28,10 @@ struct SearchOptions {
   std::string proxyPort;
   std::string proxyUsername;
   std::string proxyPassword;
-  bool trimSearchValue = false;     // cut at the first cut character
+  bool trimSearchValue = false;  // cut at the first cut character
   QString trimChars = QStringLiteral(",");
   bool trimLeadingCommas = true;
-  bool replace = false;               // apply the replacement lines
+  bool replace = false;  // apply the replacement lines
   QString replaceValues = QStringLiteral(";=,");
 };
 

@@ -42,8 +42,8 @@ zel::Translation& programTranslation() {
 }
 
 std::string setStartLanguage(const QStringList& arguments) {
-  std::string code = arguments.size() > 1 ? zel::lowerAscii(arguments.at(1).toStdString())
-                                          : zel::Translation::systemLanguage();
+  std::string code =
+      arguments.size() > 1 ? zel::lowerAscii(arguments.at(1).toStdString()) : zel::Translation::systemLanguage();
   programTranslation().setLanguage(code);
   return code;
 }

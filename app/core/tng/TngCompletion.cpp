@@ -17,7 +17,6 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("Routinen_TNG_CompletionU", text); }
 
-
 bool contains(std::string_view line, std::string_view part) { return line.find(part) != std::string_view::npos; }
 
 // The line from its k-th character (counted from 1); "" for a line that is not there.
@@ -136,8 +135,7 @@ std::vector<TngPlaceUpdate> readCompletionRecords(const std::vector<std::string>
   return records;
 }
 
-std::size_t completePlaceRow(zel::MemTable& table, const TngPlaceUpdate& u, const std::string& treeID,
-                               bool tngFormat) {
+std::size_t completePlaceRow(zel::MemTable& table, const TngPlaceUpdate& u, const std::string& treeID, bool tngFormat) {
   const int tree = table.field("Stammbaum"), place = table.field("Ort");
   std::size_t changed = 0;
   for (std::size_t row = 0; row < table.recordCount(); ++row) {
@@ -167,7 +165,7 @@ std::size_t completePlaceRow(zel::MemTable& table, const TngPlaceUpdate& u, cons
 namespace {
 
 void completeTable(zel::MemTable& table, const std::vector<TngPlaceUpdate>& records, std::uint8_t format,
-                    const std::string& treeID, StatusSink* memo) {
+                   const std::string& treeID, StatusSink* memo) {
   const bool logAll = format == FormatPlacDefn || format == FormatTng;
   for (const TngPlaceUpdate& u : records) {
     if (logAll) statusLine(memo, "> " + zel::toQString(u.place));
@@ -191,7 +189,7 @@ zel::SqlValue numberOrNull(const std::string& v) {
 }
 
 void completeBySql(const std::vector<TngPlaceUpdate>& records, std::uint8_t format, const CompleteSources& s,
-                     StatusSink* memo) {
+                   StatusSink* memo) {
   auto log = [memo](const QString& line) { statusLine(memo, line); };
   log(tr("SQL: Database connecting ..."));
   TngDatabaseSession session;
@@ -260,8 +258,8 @@ int completeTngPlaces(const ConvertParameters& p, const CompleteSources& s) {
   // take the place of the site's backup.
   auto noPlaces = [&](const std::string& placesFile) {
     if (zel::fileExists(placesFile) && table.recordCount() > 0) return false;
-    const QString text = tr("The TNG places file is missing or empty: nothing was completed.\n\n(%1)")
-                             .arg(zel::toQString(placesFile));
+    const QString text =
+        tr("The TNG places file is missing or empty: nothing was completed.\n\n(%1)").arg(zel::toQString(placesFile));
     log(tr("The TNG places file is missing or empty: nothing was completed."));
     zel::ui().message(nullptr, zel::MsgType::Error, text);
     return true;
@@ -312,7 +310,8 @@ int completeTngPlaces(const ConvertParameters& p, const CompleteSources& s) {
     zel::ui().message(nullptr, zel::MsgType::Information, tr("Successfully finished!"));
   } else {
     log(warning);
-    zel::ui().message(nullptr, zel::MsgType::Warning, tr("Finished, but the TNG site was not changed!") + "\n\n" + warning);
+    zel::ui().message(nullptr, zel::MsgType::Warning,
+                      tr("Finished, but the TNG site was not changed!") + "\n\n" + warning);
   }
   return CompleteDone;
 }

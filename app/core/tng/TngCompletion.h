@@ -44,7 +44,7 @@ std::vector<std::string> splitLines(std::string_view text);
 // rows of the place: with a tree ID the first row of that tree, without one every row of
 // the place in all trees. Returns the number of rows changed.
 std::size_t completePlaceRow(zel::MemTable& table, const TngPlaceUpdate& update, const std::string& treeID,
-                               bool tngFormat);
+                             bool tngFormat);
 
 enum class TngCompleteMode { LocalFile = 0, Ftp = 1, Sql = 2 };
 

@@ -7,7 +7,6 @@
 #include "platform/Numbers.h"
 #include "platform/UiService.h"
 
-
 namespace {
 
 // At most `limit` characters: counted as UTF-8 characters, so none is cut in two.
@@ -157,15 +156,16 @@ bool sqlReadPlaces(TngDatabaseSession& session, const std::string& treeId, const
 }
 
 void sqlUpdateCoordinatesById(TngDatabaseSession& session, std::int64_t id, const std::optional<std::string>& treeId,
-                                  const std::string& longitude, const std::string& latitude, const std::string& table) {
+                              const std::string& longitude, const std::string& latitude, const std::string& table) {
   std::vector<zel::SqlValue> params{longitude, latitude, id};
   if (treeId) params.emplace_back(*treeId);
   runUpdate(session, sqlUpdateByIdStatement(treeId.has_value(), table), params);
 }
 
-void sqlUpdateCoordinatesByPlace(TngDatabaseSession& session, const std::string& place, const std::optional<std::string>& treeId,
-                                     const std::string& longitude, const std::string& latitude,
-                                     const std::optional<TngPlaceExtras>& extras, const std::string& table) {
+void sqlUpdateCoordinatesByPlace(TngDatabaseSession& session, const std::string& place,
+                                 const std::optional<std::string>& treeId, const std::string& longitude,
+                                 const std::string& latitude, const std::optional<TngPlaceExtras>& extras,
+                                 const std::string& table) {
   std::vector<zel::SqlValue> params{longitude, latitude};
   if (extras) {
     params.emplace_back(extras->zoom);

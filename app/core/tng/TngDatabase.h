@@ -67,8 +67,8 @@ bool sqlReadPlaces(TngDatabaseSession& session, const std::string& treeId, const
 // Sets longitude and latitude of the row with this ID (and this tree, when given). The
 // outcome is not examined.
 void sqlUpdateCoordinatesById(TngDatabaseSession& session, std::int64_t id, const std::optional<std::string>& treeId,
-                                  const std::string& longitude, const std::string& latitude,
-                                  const std::string& table = TngPlacesTable);
+                              const std::string& longitude, const std::string& latitude,
+                              const std::string& table = TngPlacesTable);
 
 // Sets longitude and latitude (with the TNG values also zoom, placelevel and notes) of the
 // rows with this place text (and this tree, when given). The outcome is not examined.
@@ -77,7 +77,7 @@ struct TngPlaceExtras {
   std::string placelevel;
   std::string notes;
 };
-void sqlUpdateCoordinatesByPlace(TngDatabaseSession& session, const std::string& place, const std::optional<std::string>& treeId,
-                                     const std::string& longitude, const std::string& latitude,
-                                     const std::optional<TngPlaceExtras>& extras,
-                                     const std::string& table = TngPlacesTable);
+void sqlUpdateCoordinatesByPlace(TngDatabaseSession& session, const std::string& place,
+                                 const std::optional<std::string>& treeId, const std::string& longitude,
+                                 const std::string& latitude, const std::optional<TngPlaceExtras>& extras,
+                                 const std::string& table = TngPlacesTable);

@@ -13,7 +13,6 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("Routinen_TNG_ExchangeU", text); }
 
-
 void appendValue(std::string& out, const std::string& value) {
   if (value.empty()) return;
   out += '"';
@@ -53,7 +52,7 @@ std::string completedPlacesFileName(const std::string& placesFile) {
 }
 
 void downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& access, const std::string& placesFile,
-                              bool closeAfter, StatusSink* statusMemo) {
+                           bool closeAfter, StatusSink* statusMemo) {
   auto log = [statusMemo](const QString& line) { statusLine(statusMemo, line); };
   log(tr("FTP: Server connecting ..."));
   session.client = std::make_unique<zel::ftp::Client>(tngFtpSettings(access));

@@ -60,7 +60,7 @@ std::string completedPlacesFileName(const std::string& placesFile);
 // closed and that is logged; otherwise it stays open in the session for the upload.
 // A refused folder or a missing remote file throws.
 void downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& access, const std::string& placesFile,
-                              bool closeAfter, StatusSink* statusMemo);
+                           bool closeAfter, StatusSink* statusMemo);
 
 // The TNG places file of a table: one line per row, eight values, every value that is not
 // empty in double quotes (a quote inside doubled), "," between values, each line ending

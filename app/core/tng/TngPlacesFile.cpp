@@ -34,8 +34,14 @@ std::vector<zel::FieldDef> placesFields() {
   zel::FieldDef id;
   id.name = "ID";
   id.type = zel::FieldType::Integer;
-  return {id,          text("Stammbaum", 20), text("Ort", 100),       text("LNG", 100),
-          text("LAT", 100), text("Zoom", 0),    text("Ortsebene", 0), text("Notiz", 20),
+  return {id,
+          text("Stammbaum", 20),
+          text("Ort", 100),
+          text("LNG", 100),
+          text("LAT", 100),
+          text("Zoom", 0),
+          text("Ortsebene", 0),
+          text("Notiz", 20),
           text(TPlacesFurtherColumns, 0)};
 }
 
@@ -112,10 +118,11 @@ void loadTPlaces(zel::MemTable& table, const std::string& fileName, StatusSink* 
     std::error_code ec;
     const auto size = std::filesystem::file_size(fileName, ec);
     if (!ec && size > MaxTngPlacesFileSize)
-      throw std::runtime_error(zel::fromQString(tr("The TNG places file \"%1\" is too large (%2 bytes, at most %3 allowed).")
-                                                    .arg(zel::toQString(fileName))
-                                                    .arg(static_cast<qulonglong>(size))
-                                                    .arg(static_cast<qulonglong>(MaxTngPlacesFileSize))));
+      throw std::runtime_error(
+          zel::fromQString(tr("The TNG places file \"%1\" is too large (%2 bytes, at most %3 allowed).")
+                               .arg(zel::toQString(fileName))
+                               .arg(static_cast<qulonglong>(size))
+                               .arg(static_cast<qulonglong>(MaxTngPlacesFileSize))));
     readTngPlaces(table, zel::readFile(fileName));
   }
   statusLine(statusMemo, tr("Places loaded"));

@@ -35,4 +35,3 @@ void readTngPlaces(zel::MemTable& table, std::string_view data);
 // Replaces the content of the table by the file's records; a missing file leaves it empty.
 // Logs "Places loading ..." and "Places loaded" to the memo.
 void loadTPlaces(zel::MemTable& table, const std::string& fileName, StatusSink* statusMemo);
-

@@ -32,8 +32,8 @@ std::string trim(std::string_view s) {
 }
 
 std::string decodeEntities(std::string_view s) {
-  static const std::pair<std::string_view, char> entities[] = {
-      {"&amp;", '&'}, {"&quot;", '"'}, {"&#39;", '\''}, {"&apos;", '\''}, {"&lt;", '<'}, {"&gt;", '>'}};
+  static const std::pair<std::string_view, char> entities[] = {{"&amp;", '&'},   {"&quot;", '"'}, {"&#39;", '\''},
+                                                               {"&apos;", '\''}, {"&lt;", '<'},   {"&gt;", '>'}};
   std::string out;
   for (std::size_t i = 0; i < s.size();) {
     bool done = false;
@@ -110,7 +110,8 @@ std::optional<std::vector<std::uint32_t>> parseVersion(std::string_view text) {
 int compareVersions(std::string_view a, std::string_view b) {
   const auto va = parseVersion(a);
   const auto vb = parseVersion(b);
-  if (!va || !vb) throw UpdateError(tr("\"%1\" is no version number.").arg(zel::toQString(std::string(va ? b : a))).toStdString());
+  if (!va || !vb)
+    throw UpdateError(tr("\"%1\" is no version number.").arg(zel::toQString(std::string(va ? b : a))).toStdString());
   for (std::size_t i = 0; i < 4; ++i) {
     const std::uint32_t x = i < va->size() ? (*va)[i] : 0;
     const std::uint32_t y = i < vb->size() ? (*vb)[i] : 0;
@@ -185,14 +186,14 @@ UpdateInfo parseUpdateInfo(std::string_view html, const std::string& pageUrl) {
   info.email = entry("mxEmail");
   if (!info.redirection.empty()) {
     info.redirection = resolveAddress(pageUrl, info.redirection);
-    if (info.redirection.empty()) throw UpdateError(trs("The update information page moved to an address that is not an http or https address."));
+    if (info.redirection.empty())
+      throw UpdateError(trs("The update information page moved to an address that is not an http or https address."));
     return info;
   }
   if (!parseVersion(info.version)) throw UpdateError(trs("The update information page names no valid version."));
   if (info.download.empty()) throw UpdateError(trs("The update information page names no file to download."));
   info.download = resolveAddress(pageUrl, info.download);
-  if (info.download.empty())
-    throw UpdateError(trs("The file to download is not at an http or https address."));
+  if (info.download.empty()) throw UpdateError(trs("The file to download is not at an http or https address."));
   return info;
 }
 
@@ -341,8 +342,9 @@ WebUpdate::Result WebUpdate::check() {
   // 6. Only a file signed by the publisher is kept and opened.
   try {
     if (!verifySignature(data, signature, publicKey))
-      return fail(trs("The downloaded file does not carry a valid signature of the publisher. It was deleted "
-                      "and will not be started."));
+      return fail(
+          trs("The downloaded file does not carry a valid signature of the publisher. It was deleted "
+              "and will not be started."));
   } catch (const UpdateError& e) {
     return fail(e.what());
   }

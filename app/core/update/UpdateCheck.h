@@ -65,11 +65,11 @@ bool verifySignature(std::string_view data, std::string_view signature, std::str
 // Settings of the installation (update pages, manual, About window): text values of the
 // settings store under the key "Installation" over the installed defaults.
 struct InstallationSettings {
-  std::string setupPage;   // "UpdateSetupPage"
-  std::string updatePage;  // "UpdateUpdatePage"
-  std::string userName;    // "UpdateUserName"
-  std::string password;    // "UpdatePassword", only in the store, kept protected
-  std::string publicKey;   // "UpdatePublicKey", base64 of the publisher's Ed25519 key
+  std::string setupPage;     // "UpdateSetupPage"
+  std::string updatePage;    // "UpdateUpdatePage"
+  std::string userName;      // "UpdateUserName"
+  std::string password;      // "UpdatePassword", only in the store, kept protected
+  std::string publicKey;     // "UpdatePublicKey", base64 of the publisher's Ed25519 key
   std::string manualOnline;  // "ManualOnline"
 };
 // One setting: the store's text value under "Installation", else the installed default, else "".

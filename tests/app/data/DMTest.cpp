@@ -37,7 +37,8 @@ class DataModule : public ::testing::Test {
   std::string tngFile() const { return dataFolder + "T_TNG_Places.txt"; }
   static std::vector<std::string> fieldNames(const MemTable& t) {
     std::vector<std::string> out;
-    for (const auto& f : t.fieldDefs()) out.push_back(f.name + ":" + zel::fieldTypeName(f.type) + ":" + std::to_string(f.size));
+    for (const auto& f : t.fieldDefs())
+      out.push_back(f.name + ":" + zel::fieldTypeName(f.type) + ":" + std::to_string(f.size));
     return out;
   }
   zeltest::TempDir temp{"zel_dm_"};
@@ -46,9 +47,9 @@ class DataModule : public ::testing::Test {
   std::unique_ptr<PlaceTables> dm;
 };
 
-const std::vector<std::string> KPlaceFields = {
-    "ID:AutoInc:0",  "GEDCOM_PLAC:String:200", "geonameid:Integer:0", "latitude:String:30",
-    "longitude:String:30", "GOVid:String:200",  "TNG_ID:Integer:0",    "TNG_gedcom:String:200"};
+const std::vector<std::string> KPlaceFields = {"ID:AutoInc:0",       "GEDCOM_PLAC:String:200", "geonameid:Integer:0",
+                                               "latitude:String:30", "longitude:String:30",    "GOVid:String:200",
+                                               "TNG_ID:Integer:0",   "TNG_gedcom:String:200"};
 
 }  // namespace
 
@@ -66,29 +67,38 @@ TEST(TCU, ConstantsOfTheUnit) {
 TEST_F(DataModule, FirstStartWritesBothFilesWithEightFieldsAndNoRecords) {
   updateTableStructures(*dm);
   EXPECT_EQ(fieldNames(dm->gedcomPlaces), KPlaceFields);
-  EXPECT_EQ(fieldNames(dm->tngPlaces),
-            (std::vector<std::string>{"ID:Integer:0", "gedcom:String:200", "place:String:200",
-                                      "longitude:String:200", "latitude:String:200", "zoom:Integer:0",
-                                      "placelevel:Integer:0", "notes:String:200"}));
+  EXPECT_EQ(
+      fieldNames(dm->tngPlaces),
+      (std::vector<std::string>{"ID:Integer:0", "gedcom:String:200", "place:String:200", "longitude:String:200",
+                                "latitude:String:200", "zoom:Integer:0", "placelevel:Integer:0", "notes:String:200"}));
   EXPECT_TRUE(dm->gedcomPlaces.active());
   EXPECT_TRUE(dm->tngPlaces.active());
 
   std::string expected =
       "\"@@FILE VERSION@@\",\"251\"\r\n\"@@TABLEDEF START@@\"\r\n"
-      R"("ID=Integer,0,""ID"","""",10,Data,""""")" "\r\n"
-      R"("gedcom=String,200,""gedcom"","""",200,Data,""""")" "\r\n"
-      R"("place=String,200,""place"","""",200,Data,""""")" "\r\n"
-      R"("longitude=String,200,""longitude"","""",200,Data,""""")" "\r\n"
-      R"("latitude=String,200,""latitude"","""",200,Data,""""")" "\r\n"
-      R"("zoom=Integer,0,""zoom"","""",10,Data,""""")" "\r\n"
-      R"("placelevel=Integer,0,""placelevel"","""",10,Data,""""")" "\r\n"
-      R"("notes=String,200,""notes"","""",200,Data,""""")" "\r\n"
+      R"("ID=Integer,0,""ID"","""",10,Data,""""")"
+      "\r\n"
+      R"("gedcom=String,200,""gedcom"","""",200,Data,""""")"
+      "\r\n"
+      R"("place=String,200,""place"","""",200,Data,""""")"
+      "\r\n"
+      R"("longitude=String,200,""longitude"","""",200,Data,""""")"
+      "\r\n"
+      R"("latitude=String,200,""latitude"","""",200,Data,""""")"
+      "\r\n"
+      R"("zoom=Integer,0,""zoom"","""",10,Data,""""")"
+      "\r\n"
+      R"("placelevel=Integer,0,""placelevel"","""",10,Data,""""")"
+      "\r\n"
+      R"("notes=String,200,""notes"","""",200,Data,""""")"
+      "\r\n"
       "\"@@INDEXDEF START@@\"\r\n\"@@INDEXDEF END@@\"\r\n\"@@TABLEDEF END@@\"\r\n"
       "\"ID\",\"gedcom\",\"place\",\"longitude\",\"latitude\",\"zoom\",\"placelevel\",\"notes\",\r\n";
   EXPECT_EQ(zel::readFile(tngFile()), expected);
 
   std::string places = zel::readFile(placesFile());
-  EXPECT_NE(places.find(R"("TNG_gedcom=String,200,""TNG_gedcom"","""",200,Data,""""")" "\r\n"),
+  EXPECT_NE(places.find(R"("TNG_gedcom=String,200,""TNG_gedcom"","""",200,Data,""""")"
+                        "\r\n"),
             std::string::npos);
   EXPECT_TRUE(places.ends_with(
       "\"@@TABLEDEF END@@\"\r\n"
@@ -206,9 +216,11 @@ TEST_F(DataModule, FormatsOfTheOtherTables) {
   EXPECT_EQ(idx.fieldCount(), 0);
   idx.setFieldDefs({makeFieldDef("Sheet", zel::FieldType::String, 20)});
   MemTable other("O");
-  other.setFieldDefs({makeFieldDef("Other", zel::FieldType::Integer, 0), makeFieldDef("Sheet", zel::FieldType::String, 20)});
+  other.setFieldDefs(
+      {makeFieldDef("Other", zel::FieldType::Integer, 0), makeFieldDef("Sheet", zel::FieldType::String, 20)});
   other.set(other.appendRecord(), 1, std::string("4711"));
-  for (int i = 0; i < 2; ++i) zel::readTable(idx, zel::writeTable(other, dm->csvMapsArchivesIndex), dm->csvMapsArchivesIndex);
+  for (int i = 0; i < 2; ++i)
+    zel::readTable(idx, zel::writeTable(other, dm->csvMapsArchivesIndex), dm->csvMapsArchivesIndex);
   EXPECT_EQ(idx.fieldCount(), 1);
   ASSERT_EQ(idx.recordCount(), 2u);
   EXPECT_EQ(idx.asString(1, 0), "4711");

@@ -40,8 +40,7 @@ TEST(TrimSearchValue, FollowsTheOptions) {
       {"letters beyond ASCII", replace, "Ä", false, "ae"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(trimSearchValue(QString::fromUtf8(c.value), c.force, c.options), QString::fromUtf8(c.expected))
-        << c.what;
+    EXPECT_EQ(trimSearchValue(QString::fromUtf8(c.value), c.force, c.options), QString::fromUtf8(c.expected)) << c.what;
 }
 
 TEST(ProxyProperties, CopiesTheProxyOptions) {

@@ -72,8 +72,10 @@ void answer(const httplib::Request& req, httplib::Response& res) {
     if (q == "Berlin" || q == "GovDown")
       res.set_content(fixture("tarnavel_berlin.xml"), "text/xml");
     else if (q == "Limit")  // an error inside a success answer
-      res.set_content("<geonames><status message=\"the daily limit of credits has been exceeded\" value=\"18\"/>"
-                      "</geonames>", "text/xml");
+      res.set_content(
+          "<geonames><status message=\"the daily limit of credits has been exceeded\" value=\"18\"/>"
+          "</geonames>",
+          "text/xml");
     else if (q == "Broken")
       res.set_content("<html><body>Bad gateway", "text/html");
     else if (q == "Empty")
@@ -87,8 +89,7 @@ void answer(const httplib::Request& req, httplib::Response& res) {
     else if (placeText == "GovDown") {
       res.status = 500;
       res.set_content("<?xml version=\"1.0\"?><fault><reason>database down</reason></fault>", "text/xml");
-    }
-    else
+    } else
       res.set_content("stdClass Object\n(\n    [object] => Array\n        (\n        )\n\n)\n", "text/plain");
   } else if (t.find("gov/getTypeDescription.php") != std::string::npos) {
     res.set_content(param(t, "typeId=") == "31" ? typeDescription("Stadt", "town") : typeDescription("?", ""),
@@ -142,7 +143,8 @@ class SearchWindow : public ::testing::Test {
     places.set(2, places.field("latitude"), std::string("52.4"));
     places.set(2, places.field("longitude"), std::string("13.06"));
     w_ = std::make_unique<MainWindow>(context_, zel::BrowserEngine::Off);
-    fillPlaceTrees(context_, zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Ready"), zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Unready"), false, nullptr, nullptr);
+    fillPlaceTrees(context_, zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Ready"),
+                   zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Unready"), false, nullptr, nullptr);
   }
   void TearDown() override {
     w_.reset();
@@ -179,7 +181,8 @@ class SearchWindow : public ::testing::Test {
     QApplication::sendEvent(widget, &e);
   }
   std::int64_t placeId(const char* place) {
-    auto row = context_.dataModule.gedcomPlaces.locate(context_.dataModule.gedcomPlaces.field("GEDCOM_PLAC"), std::string(place));
+    auto row = context_.dataModule.gedcomPlaces.locate(context_.dataModule.gedcomPlaces.field("GEDCOM_PLAC"),
+                                                       std::string(place));
     return context_.dataModule.gedcomPlaces.asInt(*row, context_.dataModule.gedcomPlaces.field("ID"));
   }
   // Searches "Berlin, Deutschland" from the tree of places without coordinates.
@@ -187,7 +190,8 @@ class SearchWindow : public ::testing::Test {
     QTreeWidgetItem* place = unreadyPlace("Berlin, Deutschland");
     ASSERT_NE(place, nullptr);
     zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Unready")->setCurrentItem(place);
-    zeltest::child<QAction>(*w_, "ElPM_ElXTree_Place_Search_Unready_MI_Search")->trigger();  // errors are shown, as in the window
+    zeltest::child<QAction>(*w_, "ElPM_ElXTree_Place_Search_Unready_MI_Search")
+        ->trigger();  // errors are shown, as in the window
   }
 
   QTemporaryDir dir_;
@@ -289,7 +293,8 @@ TEST_F(SearchWindow, SearchValuesFromTheSingleSearchAndTheEditBox) {
 
   // A value with "&" and "=" cannot add request parameters.
   zeltest::child<QCheckBox>(*w_, "ElCheckBox_Place_Search_Options_Databases_GOV")->setChecked(false);
-  zeltest::child<QLineEdit>(*w_, "ElButtonEdit_Place_Search_Single_Search")->setText(QString::fromUtf8("Köln & maxRows=1"));
+  zeltest::child<QLineEdit>(*w_, "ElButtonEdit_Place_Search_Single_Search")
+      ->setText(QString::fromUtf8("Köln & maxRows=1"));
   zeltest::child<QPushButton>(*w_, "ElButtonEdit_Place_Search_Single_Search_Button")->click();
   auto seen = server_.seen();
   ASSERT_EQ(seen.size(), 2u);  // first attempt and retry
@@ -313,7 +318,8 @@ TEST_F(SearchWindow, SearchValuesFromTheSingleSearchAndTheEditBox) {
 
   // An individual below a place is no place: nothing is searched, and the menu's search
   // items are off.
-  zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Unready")->setCurrentItem(new QTreeWidgetItem(unreadyPlace("Nowhere"), {"Hans MÜLLER"}));
+  zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Unready")
+      ->setCurrentItem(new QTreeWidgetItem(unreadyPlace("Nowhere"), {"Hans MÜLLER"}));
   emit unready()->itemDoubleClicked(unready()->currentItem(), 0);
   EXPECT_EQ(server_.seen().size(), before);
   emit zeltest::child<QMenu>(*w_, "ElPM_ElXTree_Place_Search_Unready")->aboutToShow();
@@ -338,13 +344,13 @@ std::size_t requestsTo(const zeltest::LocalServer& server, const std::string& sc
 TEST_F(SearchWindow, AFailingServiceIsReportedOnceAndTheOtherStillAnswers) {
   struct Case {
     const char* value;
-    int failing;             // the top-level node of the failing service
-    const char* node;        // its attempt node
-    const char* message;     // the one message (none: the plug-in showed it)
-    const char* otherNode;   // the first attempt of the other service
+    int failing;            // the top-level node of the failing service
+    const char* node;       // its attempt node
+    const char* message;    // the one message (none: the plug-in showed it)
+    const char* otherNode;  // the first attempt of the other service
   } cases[] = {
-      {"GovDown", 1, "GovDown [error]",
-       "The search in GOV - genealogical gazetteer failed:\n500 Internal Server Error", "GovDown [17]"},
+      {"GovDown", 1, "GovDown [error]", "The search in GOV - genealogical gazetteer failed:\n500 Internal Server Error",
+       "GovDown [17]"},
       // The plug-in shows an error reply itself (in its own message box) and answers
       // nothing: no message here, and no retry.
       {"Empty", 0, "Empty [error]", nullptr, "Empty [0]"},
@@ -457,12 +463,16 @@ TEST_F(SearchWindow, AssignmentWritesThePlaceTableAndRebuildsTheTrees) {
   struct Case {
     QTreeWidgetItem* item;
     bool enabled;
-  } cases[] = {{t->topLevelItem(0), false}, {t->topLevelItem(0)->child(1), false}, {tarnavelBerlin->child(0), false},
-               {tarnavelBerlin, true}, {govBerlin, true}};
+  } cases[] = {{t->topLevelItem(0), false},
+               {t->topLevelItem(0)->child(1), false},
+               {tarnavelBerlin->child(0), false},
+               {tarnavelBerlin, true},
+               {govBerlin, true}};
   for (const Case& c : cases) {
     t->setCurrentItem(c.item);
     emit zeltest::child<QMenu>(*w_, "ElPM_ElXTree_Place_Search_Searchresults")->aboutToShow();
-    EXPECT_EQ(zeltest::child<QAction>(*w_, "ElPM_ElXTree_Place_Search_Searchresults_MI_Assign")->isEnabled(), c.enabled) << c.item->text(0).toStdString();
+    EXPECT_EQ(zeltest::child<QAction>(*w_, "ElPM_ElXTree_Place_Search_Searchresults_MI_Assign")->isEnabled(), c.enabled)
+        << c.item->text(0).toStdString();
   }
 
   // The GOV result: its coordinates and GOV id, geonameid 0.
@@ -478,7 +488,8 @@ TEST_F(SearchWindow, AssignmentWritesThePlaceTableAndRebuildsTheTrees) {
   EXPECT_EQ(stored.asString(*row, stored.field("GOVid")), "BERLINJO62PM");
   EXPECT_EQ(stored.asInt(*row, stored.field("geonameid")), 0);
   EXPECT_EQ(unreadyPlace("Berlin, Deutschland"), nullptr);
-  auto ready = zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Ready")->findItems("Berlin, Deutschland", Qt::MatchExactly);
+  auto ready = zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Ready")
+                   ->findItems("Berlin, Deutschland", Qt::MatchExactly);
   ASSERT_EQ(ready.size(), 1);
   EXPECT_EQ(ready[0]->text(1), "52.5");
 
@@ -489,7 +500,8 @@ TEST_F(SearchWindow, AssignmentWritesThePlaceTableAndRebuildsTheTrees) {
   emit zeltest::child<QAction>(*w_, "ElPM_ElXTree_Place_Search_Ready_MI_Delete_coordinates")->triggered();
   ASSERT_NE(unreadyPlace("Berlin, Deutschland"), nullptr);
   const zel::MemTable& places = context_.dataModule.gedcomPlaces;
-  EXPECT_EQ(places.asString(*places.locate(places.field("ID"), placeId("Berlin, Deutschland")), places.field("GOVid")), "");
+  EXPECT_EQ(places.asString(*places.locate(places.field("ID"), placeId("Berlin, Deutschland")), places.field("GOVid")),
+            "");
 
   // A Tarnavel result stores its geonameid and no GOV id; a single search assigns nothing.
   searchBerlin();
@@ -524,7 +536,8 @@ TEST_F(SearchWindow, ResultPagesAndSorting) {
   EXPECT_EQ(zeltest::child<zel::Browser>(*w_, "WebBrowser_Place_Search_Browser")->history(),
             QStringList({"https://www.geonames.org/maps/geonameId=2950159",
                          "https://gov.genealogy.net/ShowObject.do?id=object_27%26x"}));
-  EXPECT_EQ(zeltest::child<QTabWidget>(*w_, "ElPC_Place_Search_Browsers")->currentWidget(), zeltest::child<QWidget>(*w_, "ElPC_Place_Search_Browsers_TS_Browser"));
+  EXPECT_EQ(zeltest::child<QTabWidget>(*w_, "ElPC_Place_Search_Browsers")->currentWidget(),
+            zeltest::child<QWidget>(*w_, "ElPC_Place_Search_Browsers_TS_Browser"));
 
   // A header click sorts the rows of every attempt node, not the nodes or detail lines.
   emit results()->header()->sectionClicked(ColLatitude);
@@ -564,15 +577,19 @@ TEST_F(SearchWindow, OptionsAreStoredWithTheProxyPasswordProtected) {
   EXPECT_FALSE(zeltest::child<QCheckBox>(again, "ElCheckBox_Place_Search_Options_Databases_GOV")->isChecked());
   EXPECT_TRUE(zeltest::child<QCheckBox>(again, "ElCheckBox_Place_Search_Options_Databases_Tarnavel")->isChecked());
   EXPECT_TRUE(zeltest::child<QGroupBox>(again, "ElGroupBox_Place_Search_Options_Proxy_Authentication")->isChecked());
-  EXPECT_EQ(zeltest::child<QLineEdit>(again, "ElEdit_Place_Search_Options_Proxy_Password")->text(), QString::fromUtf8("gäheim"));
+  EXPECT_EQ(zeltest::child<QLineEdit>(again, "ElEdit_Place_Search_Options_Proxy_Password")->text(),
+            QString::fromUtf8("gäheim"));
   EXPECT_EQ(zeltest::child<QLineEdit>(again, "ElEdit_Place_Search_Options_Trim_Chars")->text(), "(;");
-  EXPECT_EQ(zeltest::child<QPlainTextEdit>(again, "ElMemo_Place_Search_Options_Replace_Values")->toPlainText(), "a=b\nc=d");
+  EXPECT_EQ(zeltest::child<QPlainTextEdit>(again, "ElMemo_Place_Search_Options_Replace_Values")->toPlainText(),
+            "a=b\nc=d");
   EXPECT_EQ(zeltest::child<QLineEdit>(again, "ElButtonEdit_Place_Search_Single_Search")->text(), "Potsdam");
   EXPECT_EQ(static_cast<MainWindowAccess&>(again).searchOptions().proxyPassword, "g\xC3\xA4heim");
   // The hidden group "Google Earth" shows on a double click of the password label.
-  EXPECT_FALSE(zeltest::child<QGroupBox>(again, "ElGroupBox_Place_Search_Options_GE")->isVisibleTo(zeltest::child<QWidget>(again, "ElPC_Place_Search_TS_Options")));
+  EXPECT_FALSE(zeltest::child<QGroupBox>(again, "ElGroupBox_Place_Search_Options_GE")
+                   ->isVisibleTo(zeltest::child<QWidget>(again, "ElPC_Place_Search_TS_Options")));
   doubleClick(zeltest::child<QLabel>(again, "ElLabel_Place_Search_Options_Proxy_Password"));
-  EXPECT_TRUE(zeltest::child<QGroupBox>(again, "ElGroupBox_Place_Search_Options_GE")->isVisibleTo(zeltest::child<QWidget>(again, "ElPC_Place_Search_TS_Options")));
+  EXPECT_TRUE(zeltest::child<QGroupBox>(again, "ElGroupBox_Place_Search_Options_GE")
+                  ->isVisibleTo(zeltest::child<QWidget>(again, "ElPC_Place_Search_TS_Options")));
   again.close();
 }
 

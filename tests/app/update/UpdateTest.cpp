@@ -58,9 +58,14 @@ TEST(UpdateFileName, KeepsOnlyAPlainNameFromTheServer) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"Setup.exe", "Setup.exe"},     {"../../evil.sh", "evil.sh"}, {"..\\..\\Windows\\x.exe", "x.exe"},
-      {"/etc/passwd", "passwd"},      {"..", ""},                   {"dir/", ""},
-      {"a\nb\x01.exe", "ab.exe"},     {" .. ", ""},
+      {"Setup.exe", "Setup.exe"},
+      {"../../evil.sh", "evil.sh"},
+      {"..\\..\\Windows\\x.exe", "x.exe"},
+      {"/etc/passwd", "passwd"},
+      {"..", ""},
+      {"dir/", ""},
+      {"a\nb\x01.exe", "ab.exe"},
+      {" .. ", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(plainFileName(c.in), c.out) << c.in;
   UpdateInfo info;
@@ -154,10 +159,8 @@ TEST_F(UpdateCheck, OffersOnlyANewerVersion) {
 
 TEST_F(UpdateCheck, UnusablePagesAreReportedAsErrorsAndOfferNothing) {
   const std::string pages[] = {
-      "<html><body>Maintenance</body></html>",
-      page("", "files/S.bin"),
-      page("1.4 beta", "files/S.bin"),
-      page("1.4", ""),
+      "<html><body>Maintenance</body></html>", page("", "files/S.bin"),
+      page("1.4 beta", "files/S.bin"),         page("1.4", ""),
       page("1.4", "file:///etc/passwd"),
   };
   for (const std::string& html : pages) {

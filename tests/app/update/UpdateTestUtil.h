@@ -50,8 +50,9 @@ struct Publisher {
 
 inline std::string page(const std::string& version, const std::string& download, const std::string& extra = {}) {
   return "<html><head><title>Update</title>\n<meta name=\"mxProduct\" content=\"Zelvora\">\n"
-         "<meta name=\"mxVersion\" content=\"" + version + "\">\n<meta name=\"mxDownload\" content=\"" + download +
-         "\">\n" + extra + "</head><body>Zelvora</body></html>";
+         "<meta name=\"mxVersion\" content=\"" +
+         version + "\">\n<meta name=\"mxDownload\" content=\"" + download + "\">\n" + extra +
+         "</head><body>Zelvora</body></html>";
 }
 
 // A page answer at `path`.
@@ -59,9 +60,8 @@ inline void servePage(zeltest::LocalServer& s, const std::string& path, std::str
   s.get(path, [html](const httplib::Request&, httplib::Response& res) { res.set_content(html, "text/html"); });
 }
 inline void serveFile(zeltest::LocalServer& s, const std::string& path, std::string data) {
-  s.get(path, [data](const httplib::Request&, httplib::Response& res) {
-    res.set_content(data, "application/octet-stream");
-  });
+  s.get(path,
+        [data](const httplib::Request&, httplib::Response& res) { res.set_content(data, "application/octet-stream"); });
 }
 // A file sent slowly: `chunks` pieces of 4 KiB, 20 ms apart (stops when the client leaves).
 inline void serveSlowFile(zeltest::LocalServer& s, const std::string& path, int chunks) {

@@ -104,7 +104,8 @@ const QString KUpToDate = "The program is up to date!";
 TEST_F(UpdateWindow, StartCheckAsksBothChannelsQuietlyAndTheMenuOnlyTheSetupChannel) {
   servePages(version, version);
   show();
-  EXPECT_TRUE(zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Check_Update_On_Start")->isChecked()) << "checked by default";
+  EXPECT_TRUE(zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Check_Update_On_Start")->isChecked())
+      << "checked by default";
   EXPECT_EQ(count(server, "/SetupSinceV1.3.htm"), 1u);
   EXPECT_EQ(count(server, "/UpdateSinceV1.3.htm"), 1u);
   EXPECT_TRUE(ui->messages.empty());
@@ -190,7 +191,8 @@ TEST_F(UpdateWindow, CancellingTheProgressDialogStopsTheDownload) {
     QTimer press;
     press.setInterval(50);
     QObject::connect(&press, &QTimer::timeout, [this, button] {
-      if (zeltest::child<QDialog>(*window, "JvProgressDialogUpdate")->isVisible() && zeltest::child<QProgressBar>(*window, "JvProgressDialogUpdate_Bar")->value() > 0) {
+      if (zeltest::child<QDialog>(*window, "JvProgressDialogUpdate")->isVisible() &&
+          zeltest::child<QProgressBar>(*window, "JvProgressDialogUpdate_Bar")->value() > 0) {
         if (button)
           zeltest::child<QPushButton>(*window, "JvProgressDialogUpdate_Cancel")->click();
         else
@@ -261,7 +263,9 @@ TEST_F(UpdateWindow, LanguageMenuAndDonationTextFollowTheLanguageInUse) {
       EXPECT_EQ(about.labelDonateGerman->isVisible(), c.german);
       EXPECT_EQ(about.labelDonateEnglish->isVisible(), !c.german);
     }
-    (c.german ? zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_English") : zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_German"))->trigger();
+    (c.german ? zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_English")
+              : zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_German"))
+        ->trigger();
     EXPECT_EQ(zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_German")->isChecked(), !c.german);
     EXPECT_EQ(zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_English")->isChecked(), c.german);
     AboutDialog about;

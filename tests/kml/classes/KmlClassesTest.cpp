@@ -227,7 +227,12 @@ TEST_F(KmlClasses, PlacemarkOverrideShowsWhatDiffers) {
     const char* lines;
   } cases[] = {
       {"same style", [](ClassKmlStyle&) {}, ""},
-      {"icon colour alone", [](ClassKmlStyle& s) { s.iconStyle.color = 0x123456; s.iconStyle.opacity = 10; }, ""},
+      {"icon colour alone",
+       [](ClassKmlStyle& s) {
+         s.iconStyle.color = 0x123456;
+         s.iconStyle.opacity = 10;
+       },
+       ""},
       {"icon kind 1 and empty address",
        [](ClassKmlStyle& s) {
          s.iconStyle.colorKind = 1;
@@ -235,8 +240,7 @@ TEST_F(KmlClasses, PlacemarkOverrideShowsWhatDiffers) {
        },
        "  <Style>\r\n    <IconStyle>\r\n      <color />\r\n      <Icon>\r\n        <href></href>\r\n"
        "      </Icon>\r\n    </IconStyle>\r\n  </Style>\r\n"},
-      {"icon scale alone: empty parts",
-       [](ClassKmlStyle& s) { s.iconStyle.scale = 2; },
+      {"icon scale alone: empty parts", [](ClassKmlStyle& s) { s.iconStyle.scale = 2; },
        "  <Style>\r\n    <IconStyle>\r\n    </IconStyle>\r\n  </Style>\r\n"},
       {"label kind 2 and scale",
        [](ClassKmlStyle& s) {

@@ -90,23 +90,25 @@ class Collections : public ::testing::Test {
     writer.removeBlanks = false;
     writer.styleFilePrefix = "styles.kml";
 
-    zel::writeFileAtomic("info.html", "<b>Stand: @TimeStamp@</b>\r\n<p>AMZP @amzp_count@, Polen @Polen_500k_Count@, "
-                                      "zusammen @Summe_Count@ (@GeoGREIF_Umfang@)</p>\r\n");
+    zel::writeFileAtomic("info.html",
+                         "<b>Stand: @TimeStamp@</b>\r\n<p>AMZP @amzp_count@, Polen @Polen_500k_Count@, "
+                         "zusammen @Summe_Count@ (@GeoGREIF_Umfang@)</p>\r\n");
     {
       KmlTables dm;
       dm.geoGREIFMeta.open();
       zel::saveTableToFile(dm.geoGREIFMeta, "GeoGREIF_META.txt", dm.csvGeoGREIFMeta);
     }
-    writeList("AMZP.txt", {
-                              {"2647 Bublitz", "2647_Bublitz.jpg", 53.5, 53.4, 13.5, 13.33, "Bublitz", "2647"},
-                              {"2546 Alt Damm", "2546_Alt_Damm.jpg", 53.6, 53.5, 13.4, 13.2, "Alt Damm", "2546"},
-                              {"2547 \xc3\x84rnsdorf", "2547_Arnsdorf.jpg", 53.6, 53.5, 13.5, 13.4,
-                               "\xc3\x84rnsdorf", "2547"},
-                          });
-    writeList(library.mapCollections[7].listFile, {
-                                              {"Posen & Umgebung", "5_Posen.jpg", 53, 51, 16.5, 13.5, "Posen", "5"},
-                                              {"Danzig", "1_Danzig.jpg", 55, 53, 16.5, 13.5, "Danzig", "1"},
-                                          });
+    writeList("AMZP.txt",
+              {
+                  {"2647 Bublitz", "2647_Bublitz.jpg", 53.5, 53.4, 13.5, 13.33, "Bublitz", "2647"},
+                  {"2546 Alt Damm", "2546_Alt_Damm.jpg", 53.6, 53.5, 13.4, 13.2, "Alt Damm", "2546"},
+                  {"2547 \xc3\x84rnsdorf", "2547_Arnsdorf.jpg", 53.6, 53.5, 13.5, 13.4, "\xc3\x84rnsdorf", "2547"},
+              });
+    writeList(library.mapCollections[7].listFile,
+              {
+                  {"Posen & Umgebung", "5_Posen.jpg", 53, 51, 16.5, 13.5, "Posen", "5"},
+                  {"Danzig", "1_Danzig.jpg", 55, 53, 16.5, 13.5, "Danzig", "1"},
+              });
     ui->clock = QDateTime(QDate(2026, 3, 7), QTime(9, 5, 30));
   }
   void TearDown() override {

@@ -39,17 +39,35 @@ std::string gufPackage(const std::string& fields) {
 }
 
 std::string gufTitle(const std::string& image, const std::string& tlLon, const std::string& north) {
-  return "##001=1##002=Wien##003=" + tlLon + "##004=54,5##005=10##006=20##007=14,5##008=53,5##009=4010##010=3020"
-         "##011=x##012=##013=##014=0,5##015=##016=##017=##018=##019=" + image +
-         "##020=##021=13,25##022=" + north + "##023=##024=##025=##026=##027=14,25##028=53,75##029=";
+  return "##001=1##002=Wien##003=" + tlLon +
+         "##004=54,5##005=10##006=20##007=14,5##008=53,5##009=4010##010=3020"
+         "##011=x##012=##013=##014=0,5##015=##016=##017=##018=##019=" +
+         image + "##020=##021=13,25##022=" + north + "##023=##024=##025=##026=##027=14,25##028=53,75##029=";
 }
 
 // A georeference file: image, title, the pairs of lines 3 to 18.
 std::string i2g(const std::string& image, const std::string& title, const std::string& line15 = "Pkt. 1:53,5;17,25",
                 int lines = 20) {
-  std::vector<std::string> l = {image,          title,      "Pkt. 1:100;200",        "-", "-", "Pkt. 2:4100;3200",
-                                "Pkt. 1:52,5;19,25", "-", "-", "Pkt. 2:52,25;19,75", "Pkt. 1:0;0", "-", "-",
-                                "Pkt. 2:4000;3000",  line15, "-", "-", "Pkt. 2:53,25;17,75", "-", "-"};
+  std::vector<std::string> l = {image,
+                                title,
+                                "Pkt. 1:100;200",
+                                "-",
+                                "-",
+                                "Pkt. 2:4100;3200",
+                                "Pkt. 1:52,5;19,25",
+                                "-",
+                                "-",
+                                "Pkt. 2:52,25;19,75",
+                                "Pkt. 1:0;0",
+                                "-",
+                                "-",
+                                "Pkt. 2:4000;3000",
+                                line15,
+                                "-",
+                                "-",
+                                "Pkt. 2:53,25;17,75",
+                                "-",
+                                "-"};
   std::string out;
   for (int i = 0; i < lines; ++i) out += l[static_cast<std::size_t>(i)] + "\r\n";
   return out;
@@ -183,10 +201,12 @@ TEST_F(Converters, KmlGroundOverlaysGiveMapList) {
     const char* content;
   };
   const Case bad[] = {
-      {"a missing edge", "<kml><href>a.jpg</href><north>1</north><south>0</south><east>1</east><rotation>0</rotation></kml>"},
+      {"a missing edge",
+       "<kml><href>a.jpg</href><north>1</north><south>0</south><east>1</east><rotation>0</rotation></kml>"},
       {"a comma", "<kml><north>1,5</north><south>0</south><east>1</east><west>0</west><rotation>0</rotation></kml>"},
       {"not XML", "<kml><north>1</north"},
-      {"an entity bomb", "<!DOCTYPE k [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]><kml><north>&b;</north></kml>"},
+      {"an entity bomb",
+       "<!DOCTYPE k [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]><kml><north>&b;</north></kml>"},
   };
   put("AMZP.txt", "earlier");
   for (const Case& c : bad) {
@@ -410,4 +430,3 @@ TEST_F(ConverterDialogs, ExportsShowTheirDialogOwnedByTheCaller) {
 }
 
 }  // namespace
-

@@ -39,7 +39,9 @@ struct Sheet {
 const Sheet Sheets[] = {
     {"Stolp 1568", "1568Stolp.jpg", 54.5, 54.4, 17.0 + 1.0 / 6, 17.0, 0, true, "Stolp", "1568"},
     {"Aachen, \"Alt\" 5202", "5202Aachen.jpg", 50.8, 50.7, 6.1666666666666667, 6.0, -0.25, std::nullopt,
-     "\xc3\x84" "achen", "5202"},
+     "\xc3\x84"
+     "achen",
+     "5202"},
     {"Zoppot 1e-5", "z.jpg", 1e-5, -123456.789, 0.1 + 0.2, -180, 1.5, false, "Zoppot", "0001"},
 };
 
@@ -225,7 +227,8 @@ TEST_F(MapListTest, ExportWritesTheMarksBackWithTheFilterOn) {
   EXPECT_FALSE(t.asBool(0, selected));
   EXPECT_FALSE(t.asBool(1, selected));
   EXPECT_TRUE(t.asBool(2, selected));
-  EXPECT_NE(zel::readFile(file).find("\"1568Stolp.jpg\",\"54.5\",\"54.4\",\"17.1666666666667\",\"17\",\"0\",\"False\""), std::string::npos)
+  EXPECT_NE(zel::readFile(file).find("\"1568Stolp.jpg\",\"54.5\",\"54.4\",\"17.1666666666667\",\"17\",\"0\",\"False\""),
+            std::string::npos)
       << zel::readFile(file);
 }
 

@@ -33,7 +33,8 @@ TEST(SheetNumbers, FromImageFileNames) {
       {"1234.jpg", 4, ""},
       {"1234.jpg", 0, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(extractSheetNumber(c.file, c.rule), c.designation) << c.file << " rule " << c.rule;
+  for (const Case& c : cases)
+    EXPECT_EQ(extractSheetNumber(c.file, c.rule), c.designation) << c.file << " rule " << c.rule;
 }
 
 TEST(SheetNumbers, PositionsOfEveryRule) {
@@ -112,10 +113,7 @@ TEST(SheetNumbers, PartsThatAreNoNumbersFailAndKeepWhatWasSet) {
       {"12a4", 1, 0},    // the column is read first
       {"12", 1, 0},      // empty part
       {"19-ab", 2, 19},  // the first number was set
-      {"2a-07", 3, 0},
-      {"x", 8, 0},
-      {"Cx7", 5, 18 + Third},
-      {"3", 7, 0},
+      {"2a-07", 3, 0},  {"x", 8, 0}, {"Cx7", 5, 18 + Third}, {"3", 7, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.designation) + " rule " + std::to_string(c.rule));
@@ -127,7 +125,8 @@ TEST(SheetNumbers, PartsThatAreNoNumbersFailAndKeepWhatWasSet) {
 }
 
 TEST(SheetNumbers, IntegerTexts) {
-  for (const char* yes : {"0", "12", "-5", "+7", "2147483647", "-2147483648", "0007"}) EXPECT_TRUE(isInteger(yes)) << yes;
+  for (const char* yes : {"0", "12", "-5", "+7", "2147483647", "-2147483648", "0007"})
+    EXPECT_TRUE(isInteger(yes)) << yes;
   for (const char* no : {"", "-", "1a", " 1", "1 ", "1.0", "2147483648", "-2147483649", "99999999999999999999"})
     EXPECT_FALSE(isInteger(no)) << no;
 }

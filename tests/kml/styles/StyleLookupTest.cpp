@@ -50,7 +50,7 @@ TEST_F(StyleLookup, UserStyleWithVariablesAndLocaleReals) {
   e.iconStyle.hotSpot.x = 2.5;
   e.iconStyle.hotSpot.y = 7;
   e.labelStyle.colorStyle.color = 0x00FF00;
-  e.labelStyle.scale = 0.8;  // the opacity "abc" does not convert: default
+  e.labelStyle.scale = 0.8;           // the opacity "abc" does not convert: default
   e.balloonStyle.bgColor = 0xFFFFFF;  // system colour 5 (window background)
   e.balloonStyle.textColor = 16711680;
   e.balloonStyle.opacity = 50;
@@ -89,7 +89,10 @@ TEST_F(StyleLookup, AssignedColourAndSystemFile) {
 TEST_F(StyleLookup, NamesIgnoreLetterCase) {
   EXPECT_EQ(get("ORTSUCHE").iconStyle.opacity, 80);
   EXPECT_EQ(get("ORTSUCHE").id, "ORTSUCHE") << "the caller's spelling names the style";
-  EXPECT_EQ(get("ST\xC3\x84" "DTE").iconStyle.opacity, 70);
+  EXPECT_EQ(get("ST\xC3\x84"
+                "DTE")
+                .iconStyle.opacity,
+            70);
   EXPECT_EQ(get("_STD").iconStyle.href, "/usr/share/icons/std.png");
 }
 

@@ -126,8 +126,7 @@ TEST_F(StylesDialogTest, ListsAndLoadsStyles) {
   EXPECT_EQ(texts(d.lbVariablesSystem), (QStringList{"$base=/usr/share/icons"}));
   // Design values until a style is loaded.
   EXPECT_EQ(d.seIconStyleHotSpotX->value(), 6);
-  EXPECT_FALSE(d.gbColorRbNo->isChecked() || d.gbColorRbAssigned->isChecked() ||
-               d.gbColorRbColor->isChecked());
+  EXPECT_FALSE(d.gbColorRbNo->isChecked() || d.gbColorRbAssigned->isChecked() || d.gbColorRbColor->isChecked());
   EXPECT_EQ(d.ccLabelStyleTextColor->colorValue(), -1);
 
   click(d.lbStylesUser, "Ortsuche");
@@ -321,8 +320,8 @@ TEST_F(StylesDialogTest, UserVariables) {
   d.pagesAdministration->setCurrentWidget(d.pagesAdministrationPageVariables);
 
   // "$" is put in front of a name without it; an empty value stores nothing.
-  ui->inputs = {QString("x"), QString("1"), QString("$y"), QString("2"), QString("z"), std::nullopt,
-                std::nullopt, QString("3")};
+  ui->inputs = {QString("x"), QString("1"), QString("$y"), QString("2"),
+                QString("z"), std::nullopt, std::nullopt,  QString("3")};
   for (int i = 0; i < 4; ++i) d.bVariableNew->click();
   EXPECT_EQ(texts(d.lbVariablesUser),
             (QStringList{"$url=http://example.org/$base", "$base=D:\\Icons", "$x=1", "$y=2"}));

@@ -64,12 +64,12 @@ TEST(KmlFormat, ColorAlphaAndHexTable) {
   } cases[] = {
       {100, 0x0000FF, "FF0000FF"},  // red in the low byte
       {80, 0xFFFFFF, "CCFFFFFF"},
-      {50, 0x123456, "7F123456"},   // 127.5 truncated
+      {50, 0x123456, "7F123456"},  // 127.5 truncated
       {0, 0, "00000000"},
-      {1, 0xABCDEF, "02ABCDEF"},    // 2.55 truncated
-      {99, 0x00FF00, "FC00FF00"},   // 252.45 truncated
+      {1, 0xABCDEF, "02ABCDEF"},      // 2.55 truncated
+      {99, 0x00FF00, "FC00FF00"},     // 252.45 truncated
       {100, 0x1000000, "FF1000000"},  // a larger value keeps all its digits
-      {-5, 0xFF, "000000FF"},       // opacities outside 0..100 are clamped
+      {-5, 0xFF, "000000FF"},         // opacities outside 0..100 are clamped
       {250, 0xFF, "FF0000FF"},
   };
   inBothLocales([&] {
@@ -88,10 +88,18 @@ TEST(KmlFormat, TextIsConvertedAndEscaped) {
   } cases[] = {
       {"Berg & Tal", "Berg &amp; Tal", "Berg & Tal"},
       {"<a href=\"x\">'</a>", "&lt;a href=&quot;x&quot;&gt;'&lt;/a&gt;", "<a href=\"x\">'</a>"},
-      {"M\xfcnchen \x80", "M\xc3\xbc" "nchen \xe2\x82\xac", "M\xc3\xbc" "nchen \xe2\x82\xac"},  // Windows-1252
-      {"K\xc3\xb6ln", "K\xc3\xb6ln", "K\xc3\xb6ln"},                                          // UTF-8 kept
-      {"a\x01" "b\tc\x1f", "ab\tc", "ab\tc"},  // controls XML cannot carry are dropped
-      {"K\xef\xbf\xbe" "\xef\xbf\xbfln", "Kln", "Kln"},  // so are U+FFFE and U+FFFF
+      {"M\xfcnchen \x80",
+       "M\xc3\xbc"
+       "nchen \xe2\x82\xac",
+       "M\xc3\xbc"
+       "nchen \xe2\x82\xac"},                         // Windows-1252
+      {"K\xc3\xb6ln", "K\xc3\xb6ln", "K\xc3\xb6ln"},  // UTF-8 kept
+      {"a\x01"
+       "b\tc\x1f",
+       "ab\tc", "ab\tc"},  // controls XML cannot carry are dropped
+      {"K\xef\xbf\xbe"
+       "\xef\xbf\xbfln",
+       "Kln", "Kln"},  // so are U+FFFE and U+FFFF
       {"x]]>y]]>", "x]]&gt;y]]&gt;", "x]]]]><![CDATA[>y]]]]><![CDATA[>"},
       {"", "", ""},
   };
@@ -111,14 +119,17 @@ TEST(KmlRecords, replaceAllIgnoreCase) {
       {"A$Number-$NUMBER", "$number", "07", "A07-07"},
       {"abc", "", "x", "abc"},
       {"", "a", "x", ""},
-      {"aaa", "aa", "b", "ba"},              // no overlapping matches
-      {"aXa", "x", "xx", "axxa"},            // inserted text is not searched again
-      {"Stra\xc3\x9f" "e \xc3\x84rger", "\xc3\xa4rger", "Zorn", "Stra\xc3\x9f" "e Zorn"},  // UTF-8 letters
+      {"aaa", "aa", "b", "ba"},    // no overlapping matches
+      {"aXa", "x", "xx", "axxa"},  // inserted text is not searched again
+      {"Stra\xc3\x9f"
+       "e \xc3\x84rger",
+       "\xc3\xa4rger", "Zorn",
+       "Stra\xc3\x9f"
+       "e Zorn"},                                         // UTF-8 letters
       {"\xc4rger \xe4rger", "\xc3\xa4RGER", "x", "x x"},  // Windows-1252 source, UTF-8 pattern
       {"pfad/Datei.JPG", ".jpg", ".png", "pfad/Datei.png"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(replaceAllIgnoreCase(c.source, c.pattern, c.replacement), c.result) << c.source;
+  for (const auto& c : cases) EXPECT_EQ(replaceAllIgnoreCase(c.source, c.pattern, c.replacement), c.result) << c.source;
 }
 
 TEST(KmlRecords, DefaultsThatCallersRelyOn) {

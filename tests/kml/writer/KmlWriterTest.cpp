@@ -45,8 +45,8 @@ struct ReadPlacemark {
 // Parses the file as XML (failing the test when it is not well-formed) and reads every
 // Placemark/Point/coordinates back.
 std::vector<ReadPlacemark> readPlacemarks(const std::string& file, pugi::xml_document& doc) {
-  pugi::xml_parse_result r = doc.load_file(file.c_str(), pugi::parse_default | pugi::parse_declaration,
-                                           pugi::encoding_utf8);
+  pugi::xml_parse_result r =
+      doc.load_file(file.c_str(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
   EXPECT_TRUE(r) << file << ": " << r.description() << " at " << r.offset;
   std::vector<ReadPlacemark> out;
   for (pugi::xpath_node n : doc.select_nodes("//Placemark[Point]")) {
@@ -223,8 +223,7 @@ TEST_F(KmlWriter, SampleDocumentReadsBack) {
   EXPECT_EQ(pms[1].name, "K\xc3\xb6ln (2)");
   EXPECT_EQ(pms[2].longitude, -0.0001);
   EXPECT_EQ(pms[2].latitude, -33.95);
-  EXPECT_STREQ(doc.select_node("//GroundOverlay/Icon/href").node().text().get(),
-               "http://127.0.0.1/maps/a.jpg?x=1&y=2");
+  EXPECT_STREQ(doc.select_node("//GroundOverlay/Icon/href").node().text().get(), "http://127.0.0.1/maps/a.jpg?x=1&y=2");
   EXPECT_STREQ(doc.child("kml").child("Folder").child("name").text().get(), "Orte & Karten");
   EXPECT_STREQ(doc.first_child().attribute("encoding").value(), "UTF-8");
 }
@@ -238,8 +237,8 @@ TEST_F(KmlWriter, HostileTextsAndExtremeNumbersReadBack) {
       {"\"quoted\" 'single' <tag>", "x]]>y]]>]]>", "\"quoted\" 'single' <tag>", "x]]>y]]>]]>", -179.999999999999,
        89.123456789012345},
       {"ctrl\x01\x02 \x7f", "line1\r\nline2\x0b", "ctrl \x7f", "line1\nline2", 1e-7, -2.5e-7},
-      {"\xe9t\xe9 \x96 \x81", "</description>", "\xc3\xa9t\xc3\xa9 \xe2\x80\x93 \xc2\x81",
-       "</description>", 123456789.123456789, -0.0},
+      {"\xe9t\xe9 \x96 \x81", "</description>", "\xc3\xa9t\xc3\xa9 \xe2\x80\x93 \xc2\x81", "</description>",
+       123456789.123456789, -0.0},
       {"]]><![CDATA[", "<![CDATA[", "]]><![CDATA[", "<![CDATA[", 1.0 / 3, 2.0 / 3},
   };
   Datei_erstellen(path("hostile.kml"));
@@ -312,8 +311,9 @@ TEST_F(KmlWriter, EarlierFileStaysUntilTheNewOneIsClosed) {
   kml_end();
   Datei_schliessen();
   EXPECT_EQ(zel::readFile(path("a.kml")), "old");
-  EXPECT_EQ(zel::readFile(path("b.kml")),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<kml xmlns=\"http://earth.google.com/kml/2.0\">\r\n</kml>\r\n");
+  EXPECT_EQ(
+      zel::readFile(path("b.kml")),
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<kml xmlns=\"http://earth.google.com/kml/2.0\">\r\n</kml>\r\n");
   EXPECT_EQ(folderEntries(), (std::vector<std::string>{"a.kml", "b.kml"}));
 }
 

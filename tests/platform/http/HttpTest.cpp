@@ -10,7 +10,6 @@ using zeltest::LocalServer;
 
 namespace {
 
-
 // Keeps proxy variables from the test environment away from the tests, and restores them.
 class EnvGuard {
  public:
@@ -27,7 +26,7 @@ class EnvGuard {
 
  private:
   static constexpr const char* KNames[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
-                                           "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"};
+                                           "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
   std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
@@ -116,7 +115,9 @@ TEST_F(HttpTest, StatusOf300OrMoreIsAnErrorThatKeepsTheBodyAndRedirectsAreNotFol
 }
 
 TEST_F(HttpTest, TransportFailuresRaise) {
-  server_.get("/big", [](const httplib::Request&, httplib::Response& res) { res.set_content(std::string(5000, 'x'), "text/plain"); });
+  server_.get("/big", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(5000, 'x'), "text/plain");
+  });
   server_.get("/slow", [](const httplib::Request&, httplib::Response& res) {
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     res.set_content("late", "text/plain");

@@ -9,9 +9,8 @@ namespace {
 
 // ID auto-increment, a text, an integer, a float, a Boolean, a date.
 void makePlaces(MemTable& t) {
-  t.setFieldDefs({def("ID", FieldType::AutoInc), def("Name", FieldType::String, 200),
-                  def("Count", FieldType::Integer), def("Lat", FieldType::Float),
-                  def("Flag", FieldType::Boolean), def("When", FieldType::Date)});
+  t.setFieldDefs({def("ID", FieldType::AutoInc), def("Name", FieldType::String, 200), def("Count", FieldType::Integer),
+                  def("Lat", FieldType::Float), def("Flag", FieldType::Boolean), def("When", FieldType::Date)});
   t.open();
 }
 

@@ -14,9 +14,8 @@ using namespace zel;
 namespace {
 
 void makeTable(MemTable& t) {
-  t.setFieldDefs({def("ID", FieldType::AutoInc), def("Name", FieldType::String, 200),
-                  def("Count", FieldType::Integer), def("Lat", FieldType::Float),
-                  def("Flag", FieldType::Boolean), def("When", FieldType::DateTime)});
+  t.setFieldDefs({def("ID", FieldType::AutoInc), def("Name", FieldType::String, 200), def("Count", FieldType::Integer),
+                  def("Lat", FieldType::Float), def("Flag", FieldType::Boolean), def("When", FieldType::DateTime)});
   t.open();
 }
 
@@ -46,12 +45,18 @@ std::string errorOf(MemTable& t, std::string_view data, const CsvFormat& fmt = {
 const char* kDefinitions =
     "\"@@FILE VERSION@@\",\"251\"\r\n"
     "\"@@TABLEDEF START@@\"\r\n"
-    R"("ID=AutoInc,0,""ID"","""",0,Data,""""")" "\r\n"
-    R"("Name=String,200,""Name"","""",0,Data,""""")" "\r\n"
-    R"("Count=Integer,0,""Count"","""",0,Data,""""")" "\r\n"
-    R"("Lat=Float,0,""Lat"","""",0,Data,""""")" "\r\n"
-    R"("Flag=Boolean,0,""Flag"","""",0,Data,""""")" "\r\n"
-    R"("When=DateTime,0,""When"","""",0,Data,""""")" "\r\n"
+    R"("ID=AutoInc,0,""ID"","""",0,Data,""""")"
+    "\r\n"
+    R"("Name=String,200,""Name"","""",0,Data,""""")"
+    "\r\n"
+    R"("Count=Integer,0,""Count"","""",0,Data,""""")"
+    "\r\n"
+    R"("Lat=Float,0,""Lat"","""",0,Data,""""")"
+    "\r\n"
+    R"("Flag=Boolean,0,""Flag"","""",0,Data,""""")"
+    "\r\n"
+    R"("When=DateTime,0,""When"","""",0,Data,""""")"
+    "\r\n"
     "\"@@INDEXDEF START@@\"\r\n"
     "\"@@INDEXDEF END@@\"\r\n"
     "\"@@TABLEDEF END@@\"\r\n";
@@ -74,10 +79,11 @@ TEST(TableFile, WritesDefinitionsHeaderAndRecordsInTheFixedForm) {
   t.set(r, 4, false);
   t.setFilter([](const MemTable&, std::size_t) { return false; });  // filtered records are written too
 
-  std::string expected = std::string(kDefinitions) +
-                         "\"ID\",\"Name\",\"Count\",\"Lat\",\"Flag\",\"When\",\r\n"
-                         "\"1\",\"Say \"\"Hi\"\", 100%% %c%n\tdone\",\"-7\",\"52.5\",\"True\",\"05/03/2021 14:07:09\",\r\n"
-                         "\"2\",\"\",,,\"False\",,\r\n";
+  std::string expected =
+      std::string(kDefinitions) +
+      "\"ID\",\"Name\",\"Count\",\"Lat\",\"Flag\",\"When\",\r\n"
+      "\"1\",\"Say \"\"Hi\"\", 100%% %c%n\tdone\",\"-7\",\"52.5\",\"True\",\"05/03/2021 14:07:09\",\r\n"
+      "\"2\",\"\",,,\"False\",,\r\n";
   EXPECT_EQ(writeTable(t, CsvFormat{}), expected);
 
   CsvFormat bare;
@@ -95,9 +101,8 @@ TEST(TableFile, WritesDefinitionsHeaderAndRecordsInTheFixedForm) {
   readTable(back, expected, CsvFormat{});
   EXPECT_EQ(back.fieldDefs().size(), 6u);
   EXPECT_EQ(back.get(0, 3), Value(52.5));
-  EXPECT_EQ(dump(back), (std::vector<std::string>{
-                            "1|Say \"Hi\", 100% \r\n\tdone|-7|52.5|True|05/03/2021 14:07:09",
-                            "2||~|~|False|~"}));
+  EXPECT_EQ(dump(back), (std::vector<std::string>{"1|Say \"Hi\", 100% \r\n\tdone|-7|52.5|True|05/03/2021 14:07:09",
+                                                  "2||~|~|False|~"}));
   EXPECT_EQ(writeTable(back, CsvFormat{}), expected);
   std::setlocale(LC_ALL, "C");
 }
@@ -105,8 +110,9 @@ TEST(TableFile, WritesDefinitionsHeaderAndRecordsInTheFixedForm) {
 TEST(TableFile, HostileTextsRoundTripAndStayOnOneLine) {
   MemTable t("T");
   makeTable(t);
-  const std::string texts[] = {"\"", "\"\"", "%", "%%", "%n literal", "%c%0", "a\rb", "a\nb",
-                               "a\r\nb", std::string("nul\0inside", 10), "trailing %", ",", "'", ""};
+  const std::string texts[] = {"\"",         "\"\"", "%",    "%%",     "%n literal",
+                               "%c%0",       "a\rb", "a\nb", "a\r\nb", std::string("nul\0inside", 10),
+                               "trailing %", ",",    "'",    ""};
   for (const auto& s : texts) t.set(t.appendRecord(), 1, s);
   std::string data = writeTable(t, CsvFormat{});
   // Each record is one line: the definitions (11 lines), the header and one per text.
@@ -135,10 +141,11 @@ TEST(TableFile, ReadingAppendsMapsHeadersAndKeepsFieldsWithoutDefinitions) {
       "\"name\",\"BOGUS\",\"lat\",\"id\",\r\n\r\n"
       "\"Aachen\",\"x\",\"50.77\",\"7\",\r"
       "\"Bonn\",,\"7.1\",,\n\n"
-      "Celle,,\"52.6\",\"9\",\"ignored beyond the header\"" + std::string("\0", 1) + "\"\",,,,";
+      "Celle,,\"52.6\",\"9\",\"ignored beyond the header\"" +
+      std::string("\0", 1) + "\"\",,,,";
   readTable(t, data, CsvFormat{});
-  EXPECT_EQ(dump(t), (std::vector<std::string>{"1|present|~|~|~|~", "7|Aachen|~|50.77|~|~",
-                                                "10|Bonn|~|7.1|~|~", "9|Celle|~|52.6|~|~", "11||~|~|~|~"}));
+  EXPECT_EQ(dump(t), (std::vector<std::string>{"1|present|~|~|~|~", "7|Aachen|~|50.77|~|~", "10|Bonn|~|7.1|~|~",
+                                               "9|Celle|~|52.6|~|~", "11||~|~|~|~"}));
   EXPECT_EQ(t.asInt(t.appendRecord(), 0), 12);
 
   // Without a header the columns follow the fields by position; definitions can be skipped.
@@ -238,12 +245,13 @@ TEST(TableFile, FieldDefinitionsRoundTripWithAllAttributes) {
   }
   // A name or label that starts like a section marker is refused: it would read back as one;
   // so is a label that another field has as its name or label: the header could not tell them apart.
-  for (const char* line : {"\"@@X=String,5\"", "\"X=String,5,\"\"@@TABLEDEF START@@\"\"\"",
-                           "\"X=String,5,\"\"ID\"\"\"\r\n\"ID=Integer,0\"",
-                           "\"X=String,5,\"\"L\"\"\"\r\n\"Y=Integer,0,\"\"l\"\"\""}) {
+  for (const char* line :
+       {"\"@@X=String,5\"", "\"X=String,5,\"\"@@TABLEDEF START@@\"\"\"",
+        "\"X=String,5,\"\"ID\"\"\"\r\n\"ID=Integer,0\"", "\"X=String,5,\"\"L\"\"\"\r\n\"Y=Integer,0,\"\"l\"\"\""}) {
     MemTable m("M");
-    EXPECT_THROW(readTable(m, std::string("\"@@TABLEDEF START@@\"\r\n") + line + "\r\n\"@@TABLEDEF END@@\"\r\n", CsvFormat{}),
-                 TableError)
+    EXPECT_THROW(
+        readTable(m, std::string("\"@@TABLEDEF START@@\"\r\n") + line + "\r\n\"@@TABLEDEF END@@\"\r\n", CsvFormat{}),
+        TableError)
         << line;
   }
 }

@@ -24,8 +24,7 @@ Php named(const std::string& value, const std::string& lang) {
   return lang.empty() ? obj({{"value", t(value)}}) : obj({{"value", t(value)}, {"lang", t(lang)}});
 }
 Php place(std::vector<PhpMember> extra) {
-  std::vector<PhpMember> m{{"id", t("X1")},
-                                             {"position", obj({{"lon", t("10.5")}, {"lat", t("50.25")}})}};
+  std::vector<PhpMember> m{{"id", t("X1")}, {"position", obj({{"lon", t("10.5")}, {"lat", t("50.25")}})}};
   for (auto& e : extra) m.push_back(std::move(e));
   return obj(std::move(m));
 }
@@ -75,20 +74,19 @@ TEST(OstrilenConvert, ObjectDocumentCases) {
        "<GOV-Objects><id><id>X1</id><name>Ahr</name><lat>50.25</lat><lon>10.5</lon></id></GOV-Objects>"},
       {"object array without members", answer(arr({})), false, "<GOV-Objects/>"},
       {"no member line at all", "stdClass Object\n(\n)\n", false, nullptr},
-      {"first member is not the object",
-       printR(obj({{"count", t("1")}, {"object", place({})}})), false, "<GOV-Objects/>"},
-      {"deu, then another language",
-       answer(place({{"name", arr({named("Köln", "deu"), named("Cologne", "eng")})}})), false,
+      {"first member is not the object", printR(obj({{"count", t("1")}, {"object", place({})}})), false,
+       "<GOV-Objects/>"},
+      {"deu, then another language", answer(place({{"name", arr({named("Köln", "deu"), named("Cologne", "eng")})}})),
+       false,
        "<GOV-Objects><id><id>X1</id><name>Köln, eng: Cologne</name><lat>50.25</lat><lon>10.5</lon></id></GOV-Objects>"},
-      {"another language, then deu",
-       answer(place({{"name", arr({named("Cologne", "eng"), named("Köln", "deu")})}})), false,
+      {"another language, then deu", answer(place({{"name", arr({named("Cologne", "eng"), named("Köln", "deu")})}})),
+       false,
        "<GOV-Objects><id><id>X1</id><name>Köln, eng: Cologne</name><lat>50.25</lat><lon>10.5</lon></id></GOV-Objects>"},
       {"two deu names: the later first, one without lang appended",
        answer(place({{"name", arr({named("A", "deu"), named("B", "deu"), named("C", "")})}})), false,
        "<GOV-Objects><id><id>X1</id><name>B, A, C</name><lat>50.25</lat><lon>10.5</lon></id></GOV-Objects>"},
-      {"single type: years not read",
-       answer(place({{"type", obj({{"value", t("31")}, {"begin-year", t("1800")}})}})), false,
-       "<GOV-Objects><id><id>X1</id><lat>50.25</lat><lon>10.5</lon><type>31</type></id></GOV-Objects>"},
+      {"single type: years not read", answer(place({{"type", obj({{"value", t("31")}, {"begin-year", t("1800")}})}})),
+       false, "<GOV-Objects><id><id>X1</id><lat>50.25</lat><lon>10.5</lon><type>31</type></id></GOV-Objects>"},
       {"type array: begin only, both, none, end only",
        answer(place({{"type", arr({obj({{"value", t("51")}, {"begin-year", t("1912")}}),
                                    obj({{"value", t("150")}, {"begin-year", t("1800")}, {"end-year", t("1900")}}),
@@ -97,16 +95,13 @@ TEST(OstrilenConvert, ObjectDocumentCases) {
        false,
        "<GOV-Objects><id><id>X1</id><lat>50.25</lat><lon>10.5</lon>"
        "<type>51 [1912-],150 [1800-1900],31,55 [-1850]</type></id></GOV-Objects>"},
-      {"no position, left out", answer(obj({{"id", t("X2")}, {"name", named("N", "deu")}})), false,
-       "<GOV-Objects/>"},
+      {"no position, left out", answer(obj({{"id", t("X2")}, {"name", named("N", "deu")}})), false, "<GOV-Objects/>"},
       {"no position, included", answer(obj({{"id", t("X2")}, {"name", named("N", "deu")}})), true,
        "<GOV-Objects><id><id>X2</id><name>N</name></id></GOV-Objects>"},
-      {"object without id is skipped, the others stay",
-       answer(arr({obj({{"name", named("lost", "deu")}}), place({})})), true,
-       "<GOV-Objects><id><id>X1</id><lat>50.25</lat><lon>10.5</lon></id></GOV-Objects>"},
+      {"object without id is skipped, the others stay", answer(arr({obj({{"name", named("lost", "deu")}}), place({})})),
+       true, "<GOV-Objects><id><id>X1</id><lat>50.25</lat><lon>10.5</lon></id></GOV-Objects>"},
       {"texts and keys that look like markup",
-       answer(place({{"name", named("</name><id>evil</id>", "deu")}, {"a b<c>", t("x")}, {"xml:y", t("z")}})),
-       false,
+       answer(place({{"name", named("</name><id>evil</id>", "deu")}, {"a b<c>", t("x")}, {"xml:y", t("z")}})), false,
        "<GOV-Objects><id><id>X1</id><name>&lt;/name&gt;&lt;id&gt;evil&lt;/id&gt;</name>"
        "<lat>50.25</lat><lon>10.5</lon></id></GOV-Objects>"},
   };
@@ -139,8 +134,7 @@ TEST(OstrilenConvert, RawDocumentLines) {
 
   // Bytes that are no UTF-8 and control characters still give a document that a strict
   // reader accepts; stray bytes are read as Windows-1252.
-  std::string hostile = answer(place({{"name", named(std::string("H\xF6he\x01\x1B!"), "deu")},
-                                      {"[]", arr({t("x")})}}));
+  std::string hostile = answer(place({{"name", named(std::string("H\xF6he\x01\x1B!"), "deu")}, {"[]", arr({t("x")})}}));
   std::string out = objects(hostile);
   QStringList texts;
   EXPECT_EQ(readStrict(Create_XML_from_List(hostile)), QString());
@@ -239,11 +233,29 @@ TEST(OstrilenConvert, BrokenInputEndsInAClearError) {
 // Answers stitched together from the service's line shapes and stray bytes: each one ends
 // in documents that a strict reader accepts, or in a clear error.
 TEST(OstrilenConvert, AnyAnswerGivesWellFormedDocumentsOrAClearError) {
-  const std::vector<std::string> shapes = {
-      "(", ")", "", "stdClass Object", "Array", "[object] => Array", "[object] => stdClass Object",
-      "[0] => stdClass Object", "[id] => 4711", "[name] => Array", "[value] => A&B<C>", "[lang] => deu",
-      "[position] => stdClass Object", "[lat] => 50,5", "[lon] => 8.25", "[type] => Array", "[begin-year] => 1800",
-      "[x y:z] => \"q\"", "[] => Array", "[<a>] => b", "[1] => \xFF\xFE", "=> =>", "[end-year] => \x01\x7F"};
+  const std::vector<std::string> shapes = {"(",
+                                           ")",
+                                           "",
+                                           "stdClass Object",
+                                           "Array",
+                                           "[object] => Array",
+                                           "[object] => stdClass Object",
+                                           "[0] => stdClass Object",
+                                           "[id] => 4711",
+                                           "[name] => Array",
+                                           "[value] => A&B<C>",
+                                           "[lang] => deu",
+                                           "[position] => stdClass Object",
+                                           "[lat] => 50,5",
+                                           "[lon] => 8.25",
+                                           "[type] => Array",
+                                           "[begin-year] => 1800",
+                                           "[x y:z] => \"q\"",
+                                           "[] => Array",
+                                           "[<a>] => b",
+                                           "[1] => \xFF\xFE",
+                                           "=> =>",
+                                           "[end-year] => \x01\x7F"};
   std::mt19937 rng(20261214);
   int documents = 0;
   for (int round = 0; round < 400; ++round) {
@@ -273,7 +285,8 @@ TEST(OstrilenConvert, LineReader) {
   // Names joined with "lang:" prefixes, types of an array not read, an object at 0,0 dropped,
   // all five children always.
   std::string dump = answer(arr({
-      obj({{"id", t("A")}, {"name", arr({named("Cologne", "eng"), named("Köln", "deu")})},
+      obj({{"id", t("A")},
+           {"name", arr({named("Cologne", "eng"), named("Köln", "deu")})},
            {"position", obj({{"lon", t("6.95")}, {"lat", t("50.9333")}})},
            {"type", arr({obj({{"value", t("51")}})})}}),
       obj({{"id", t("B")}, {"position", obj({{"lon", t("0")}, {"lat", t("0")}})}}),

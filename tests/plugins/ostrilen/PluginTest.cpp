@@ -212,7 +212,8 @@ TEST_F(OstrilenPlugin, AddressEnteredInTheWindowHoldsAcrossRestarts) {
   });
   EXPECT_EQ(storedUrl(), "http://mirror.test/gov");
   EXPECT_EQ(library().serviceBaseUrl(), "http://mirror.test/gov/") << "the missing / is added";
-  withDialog([](Ostrilen::OstrilenSettingsDialog& w) { EXPECT_EQ(w.editUrlOstrilen->text(), "http://mirror.test/gov"); });
+  withDialog(
+      [](Ostrilen::OstrilenSettingsDialog& w) { EXPECT_EQ(w.editUrlOstrilen->text(), "http://mirror.test/gov"); });
 
   // Neither the next start nor the window's silent run puts the default back.
   Ostrilen::PluginShutdown();
@@ -312,9 +313,9 @@ TEST_F(OstrilenPlugin, LanguageCodeOfTheSystemLocaleFindsTheLanguageCatalogue) {
   ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/translations/Ostrilen_parameters_de.qm",
                           QString::fromStdString(program_ + "translations/Ostrilen_parameters_de.qm")));
   // A region's code as the system locale gives it falls back to the language's catalogue.
-  const std::pair<const char*, const char*> cases[] = {
-      {"de_DE", "Parameter"}, {"de_de", "Parameter"}, {"de", "Parameter"},
-      {"en_US", "Parameters"}, {"de*", "Parameters"}, {"fr_FR", "Parameters"}};
+  const std::pair<const char*, const char*> cases[] = {{"de_DE", "Parameter"}, {"de_de", "Parameter"},
+                                                       {"de", "Parameter"},    {"en_US", "Parameters"},
+                                                       {"de*", "Parameters"},  {"fr_FR", "Parameters"}};
   for (auto [code, title] : cases) {
     SCOPED_TRACE(code);
     Ostrilen::PluginStartup(program_, code);

@@ -149,7 +149,8 @@ TEST_F(OstrilenRequests, TypeDescriptionRequest) {
   EXPECT_EQ(q[1].method, "POST");
   EXPECT_EQ(q[1].body, "var1=wert1&var2=1234");
   EXPECT_EQ(q[1].header("Content-Type"), "application/x-www-form-urlencoded");
-  EXPECT_EQ(q[1].header("Authorization"), "Basic " + QByteArray("ahnenforscher:g\xC3\xA4heim:1").toBase64().toStdString());
+  EXPECT_EQ(q[1].header("Authorization"),
+            "Basic " + QByteArray("ahnenforscher:g\xC3\xA4heim:1").toBase64().toStdString());
 }
 
 TEST_F(OstrilenRequests, DescriptionsOfTypeTexts) {

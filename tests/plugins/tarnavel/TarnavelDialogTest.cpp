@@ -144,11 +144,9 @@ TEST_F(TarnavelDialogTest, FirstShowingShowsTheDesignStateAndClosingStoresIt) {
   EXPECT_EQ(w.windowTitle(), "Parameter");
   EXPECT_EQ(w.treeCountries->headerItem()->text(0), QString::fromUtf8("Länder"));
   EXPECT_TRUE(w.radioButtonWhatQ->isChecked());
-  for (QRadioButton* r : {w.radioButtonAllContinents, w.radioButtonAllCountries,
-                          w.radioButtonAllFeatureclasses})
+  for (QRadioButton* r : {w.radioButtonAllContinents, w.radioButtonAllCountries, w.radioButtonAllFeatureclasses})
     EXPECT_TRUE(r->isChecked()) << r->objectName().toStdString();
-  for (QGroupBox* g : {w.groupBoxContinentsOptions, w.groupBoxCountriesOptions,
-                       w.groupBoxFeatureClassesSelect})
+  for (QGroupBox* g : {w.groupBoxContinentsOptions, w.groupBoxCountriesOptions, w.groupBoxFeatureClassesSelect})
     EXPECT_TRUE(g->isHidden()) << g->objectName().toStdString();
   EXPECT_EQ(w.treeCountries->topLevelItemCount(), 0);
   EXPECT_EQ(w.treeContinents->topLevelItemCount(), 0);
@@ -190,8 +188,7 @@ TEST_F(TarnavelDialogTest, SettingsAreStoredWhenHiddenAndRestoredWhenShown) {
     w.buttonOk->click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
   }
-  EXPECT_EQ(Tarnavel::Get_Parameters(),
-            "name_equals=%1&featureClass=A&featureClass=P&maxRows=50&isNameRequired=True");
+  EXPECT_EQ(Tarnavel::Get_Parameters(), "name_equals=%1&featureClass=A&featureClass=P&maxRows=50&isNameRequired=True");
   EXPECT_EQ(Tarnavel::Get_Trimmed_SearchValue("Berlin (Ost)", false), "Berlin ");
   EXPECT_EQ(stored("ElRadioButton_What_q", "Checked"), 0);
   EXPECT_EQ(stored("ElRadioButton_All_Continents", "Checked"), 0);
@@ -222,8 +219,7 @@ TEST_F(TarnavelDialogTest, SettingsAreStoredWhenHiddenAndRestoredWhenShown) {
   Tarnavel::Define_Parameters(&owner, true);
   EXPECT_TRUE(seen);
   EXPECT_EQ(Tarnavel::startedLibrary()->appHandle(), nullptr);
-  EXPECT_EQ(Tarnavel::Get_Parameters(),
-            "name_equals=%1&featureClass=A&featureClass=P&maxRows=50&isNameRequired=False");
+  EXPECT_EQ(Tarnavel::Get_Parameters(), "name_equals=%1&featureClass=A&featureClass=P&maxRows=50&isNameRequired=False");
   EXPECT_TRUE(ui->messages.empty());
 }
 
@@ -312,7 +308,7 @@ TEST_F(TarnavelDialogTest, RebuildingTheLists) {
             (std::vector<std::string>{"AD:-", "AT:-", "CW:-", "DE:-", "be:-"}));
   EXPECT_EQ(zel::readFile(data_ + CCountryInfoConvFileName).rfind("ISO\tISO3\tISO-Numeric\t", 0), 0u);
   EXPECT_EQ(itemTexts(w.treeCountries), QStringList({"[ ] Andorra", "[ ] Austria", "[ ] belgium",
-                                                         QString::fromUtf8("[ ] Curaçao"), "[ ] Germany"}));
+                                                     QString::fromUtf8("[ ] Curaçao"), "[ ] Germany"}));
   w.close();
 }
 
@@ -509,9 +505,8 @@ void TarnavelDialogLook::TestBody() {
   // =download: the country file comes from a local server once the window is up.
   const std::string countryFile = fixture(CCountryInfoFileName);
   LocalServer server;
-  server.get("/export/dump/countryInfo.txt", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_content(countryFile, "text/plain");
-  });
+  server.get("/export/dump/countryInfo.txt",
+             [&](const httplib::Request&, httplib::Response& res) { res.set_content(countryFile, "text/plain"); });
   server.start();
   {
     zel::SettingsStore s("Tarnavel");

@@ -34,8 +34,7 @@ class TarnavelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() /
-            ("zel-tarnavel-" + std::to_string(::getpid()) + "-" + info->name());
+    root_ = fs::temp_directory_path() / ("zel-tarnavel-" + std::to_string(::getpid()) + "-" + info->name());
     fs::remove_all(root_);
     setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
     for (const char* n : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"}) unsetenv(n);
@@ -81,8 +80,8 @@ class TarnavelTest : public ::testing::Test {
   }
   // The continent list as the settings window writes it, with EU and AS marked.
   void copyContinentFixture() {
-    fs::copy_file(fs::path(ZELVORA_TEST_DATA) / CContinentCodesGnFileName,
-                  dataFolder() + CContinentCodesGnFileName, fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(ZELVORA_TEST_DATA) / CContinentCodesGnFileName, dataFolder() + CContinentCodesGnFileName,
+                  fs::copy_options::overwrite_existing);
   }
   void writeUnmarkedContinents() {
     Tarnavel::PlaceTables dm;
@@ -123,34 +122,52 @@ TEST_F(TarnavelTest, QueryTemplateFollowsTheStoredSettings) {
         {"ElCheckBox_Other_Maximum", "Checked", 1},
         {"ElSpinEdit_Other_Maximum", "Value", 50},
         {"ElCheckBox_Other_isNameRequired", "Checked", 1}},
-       MarkedEuAs, true,
+       MarkedEuAs,
+       true,
        "name_equals=%1&continentCode=EU&continentCode=AS&featureClass=A&featureClass=P&maxRows=50&isNameRequired=True"},
       {"marked countries",
        {{"ElRadioButton_What_q", "Checked", 1}, {"ElRadioButton_Following_Countries", "Checked", 1}},
-       NoContinentFile, true, "q=%1&country=DE&country=AT&maxRows=1000"},
+       NoContinentFile,
+       true,
+       "q=%1&country=DE&country=AT&maxRows=1000"},
       {"continents chosen, none marked",
        {{"ElRadioButton_What_name", "Checked", 1}, {"ElRadioButton_Following_Continents", "Checked", 1}},
-       NoneMarked, false, "name=%1&maxRows=1000"},
+       NoneMarked,
+       false,
+       "name=%1&maxRows=1000"},
       {"continents chosen, no list file",
        {{"ElRadioButton_What_q", "Checked", 1}, {"ElRadioButton_Following_Continents", "Checked", 1}},
-       NoContinentFile, false, "q=%1&maxRows=1000"},
+       NoContinentFile,
+       false,
+       "q=%1&maxRows=1000"},
       {"classes checked but not chosen",
-       {{"ElRadioButton_What_q", "Checked", 1}, {"ElCheckBox_FC_A", "Checked", 1}}, NoContinentFile, false,
+       {{"ElRadioButton_What_q", "Checked", 1}, {"ElCheckBox_FC_A", "Checked", 1}},
+       NoContinentFile,
+       false,
        "q=%1&maxRows=1000"},
       {"last scope set wins",
        {{"ElRadioButton_What_q", "Checked", 1}, {"ElRadioButton_What_name_startsWith", "Checked", 1}},
-       NoContinentFile, false, "name_startsWith=%1&maxRows=1000"},
-      {"maximum off with a value", {{"ElSpinEdit_Other_Maximum", "Value", 50}}, NoContinentFile, false,
+       NoContinentFile,
+       false,
+       "name_startsWith=%1&maxRows=1000"},
+      {"maximum off with a value",
+       {{"ElSpinEdit_Other_Maximum", "Value", 50}},
+       NoContinentFile,
+       false,
        "&maxRows=1000"},
       {"maximum on without a value", {{"ElCheckBox_Other_Maximum", "Checked", 1}}, NoContinentFile, false, ""},
       {"Booleans stored as text do not count",
        {{"ElRadioButton_What_q", "Checked", 0, "1"},
         {"ElCheckBox_Other_Maximum", "Checked", 0, "1"},
         {"ElCheckBox_Other_isNameRequired", "Checked", 0, "1"}},
-       NoContinentFile, false, "&maxRows=1000"},
+       NoContinentFile,
+       false,
+       "&maxRows=1000"},
       {"name required off",
        {{"ElRadioButton_What_q", "Checked", 1}, {"ElCheckBox_Other_isNameRequired", "Checked", 0}},
-       NoContinentFile, false, "q=%1&maxRows=1000&isNameRequired=False"},
+       NoContinentFile,
+       false,
+       "q=%1&maxRows=1000&isNameRequired=False"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -208,20 +225,29 @@ TEST_F(TarnavelTest, TrimmedSearchValue) {
       {"trim off, forced", {{"ElCheckBox_Other_Trim", "Checked", 0}, chars}, "Berlin (Ost)", true, "Berlin "},
       {"trim not stored, forced", {chars}, "Berlin (Ost)", true, "Berlin (Ost)"},
       {"starts with a trim character", {{"ElCheckBox_Other_Trim", "Checked", 1}, chars}, ",Mitte", false, ""},
-      {"no trim characters", {{"ElCheckBox_Other_Trim", "Checked", 1}, {"ElEdit_Other_Trim_Chars", "Text", 0, ""}},
-       "Berlin (Ost)", true, "Berlin (Ost)"},
+      {"no trim characters",
+       {{"ElCheckBox_Other_Trim", "Checked", 1}, {"ElEdit_Other_Trim_Chars", "Text", 0, ""}},
+       "Berlin (Ost)",
+       true,
+       "Berlin (Ost)"},
       {"nothing stored", {}, "Berlin (Ost)", true, "Berlin (Ost)"},
       // Characters, not bytes: "ä" shares its first byte with "ö", and a cut
       // character beyond ASCII leaves no half letter.
       {"umlaut cuts no other umlaut",
        {{"ElCheckBox_Other_Trim", "Checked", 1}, {"ElEdit_Other_Trim_Chars", "Text", 0, "\xC3\xA4"}},
-       "H\xC3\xB6rde", false, "H\xC3\xB6rde"},
+       "H\xC3\xB6rde",
+       false,
+       "H\xC3\xB6rde"},
       {"umlaut cut whole",
        {{"ElCheckBox_Other_Trim", "Checked", 1}, {"ElEdit_Other_Trim_Chars", "Text", 0, "\xC3\xB6"}},
-       "K\xC3\xB6ln-H\xC3\xB6rde", false, "K"},
+       "K\xC3\xB6ln-H\xC3\xB6rde",
+       false,
+       "K"},
       {"beyond the basic plane",
        {{"ElCheckBox_Other_Trim", "Checked", 1}, {"ElEdit_Other_Trim_Chars", "Text", 0, "\xF0\x9F\x8F\xA0"}},
-       "Ulm\xF0\x9F\x8F\xA0x", false, "Ulm"},
+       "Ulm\xF0\x9F\x8F\xA0x",
+       false,
+       "Ulm"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -264,7 +290,8 @@ TEST_F(TarnavelTest, SearchAndGetPostFormBodiesToTheService) {
   server.post("/search", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("<geonames><totalResultsCount>1</totalResultsCount></geonames>", "text/xml");
   });
-  server.post("/get", [](const httplib::Request&, httplib::Response& res) { res.set_content("<geoname/>", "text/xml"); });
+  server.post("/get",
+              [](const httplib::Request&, httplib::Response& res) { res.set_content("<geoname/>", "text/xml"); });
   server.start();
   std::string base = server.base();
   base.pop_back();  // the missing "/" is added
@@ -302,7 +329,8 @@ TEST_F(TarnavelTest, ErrorRepliesAreShownAsTextAndGiveAnEmptyAnswer) {
       res.set_content("<b>invalid</b> query & more", "text/html");
     }
   });
-  server.post("/elsewhere", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
+  server.post("/elsewhere",
+              [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
   server.start();
   setServiceUrl(server.base());
 
@@ -341,7 +369,8 @@ TEST_F(TarnavelTest, RequestFailuresRaiseAndTheHandOverIsUndone) {
 
 TEST_F(TarnavelTest, RequestsUseTheProxyRecord) {
   LocalServer server;
-  server.post("/search", [](const httplib::Request&, httplib::Response& res) { res.set_content("direct", "text/plain"); });
+  server.post("/search",
+              [](const httplib::Request&, httplib::Response& res) { res.set_content("direct", "text/plain"); });
   server.start();
   setServiceUrl(server.base());
   LocalServer proxy;

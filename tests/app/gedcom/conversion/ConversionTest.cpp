@@ -130,7 +130,7 @@ TEST_F(Conversion, TngPlacesFileReadByPosition) {
   EXPECT_EQ(tng.asString(2, notes), "say \"hi\"");  // columns after the eighth ignored
   EXPECT_TRUE(tng.isNullAt(2, zoom));
   EXPECT_EQ(tng.asString(4, placeText), "Köln");  // last line without line end
-  EXPECT_TRUE(tng.isNullAt(4, notes));      // missing columns stay empty
+  EXPECT_TRUE(tng.isNullAt(4, notes));            // missing columns stay empty
 
   // A long value is kept whole; a whole-number column without a number is a clear error
   // that leaves the table as it was.
@@ -256,11 +256,13 @@ TEST_F(Conversion, FailedRunLeavesEarlierDestination) {
 // ---- the converter on its own, with a one-place source -------------------------------
 
 std::string convertText(std::uint8_t format, const std::string& source, std::size_t* unwritten = nullptr) {
-  GedcomConverter c(format, [](const std::string& text, ConvertPlace& row) {
-    if (text != "Berlin") return false;
-    row = {"7", "Berlin", "52.5167", "13.4", "", "", ""};
-    return true;
-  }, {});
+  GedcomConverter c(format,
+                    [](const std::string& text, ConvertPlace& row) {
+                      if (text != "Berlin") return false;
+                      row = {"7", "Berlin", "52.5167", "13.4", "", "", ""};
+                      return true;
+                    },
+                    {});
   c.convert(source);
   if (unwritten) *unwritten = c.unwrittenRecords();
   return c.output();
@@ -282,10 +284,14 @@ TEST(Converter, LineEndsAndMarkers) {
   marked.replace(marked.find("2 VERS 5.5") + 10, 0, " ZV_TNG");
   EXPECT_EQ(convertText(FormatTng, header), marked);
   EXPECT_EQ(convertText(FormatTng, "1 GEDC\r\n2 VERS 3\r\n"), "1 GEDC\r\n2 VERS 3\r\n");
-  EXPECT_EQ(convertText(Format551, "\xEF\xBB\xBF" "0 HEAD\n1 GEDC\n2 VERS 5.5\n"),
-            "\xEF\xBB\xBF" "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n");
+  EXPECT_EQ(convertText(Format551,
+                        "\xEF\xBB\xBF"
+                        "0 HEAD\n1 GEDC\n2 VERS 5.5\n"),
+            "\xEF\xBB\xBF"
+            "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n");
   // Leading blanks before the level are allowed.
-  EXPECT_EQ(convertText(Format551, "  2 PLAC Berlin\n"), "  2 PLAC Berlin\r\n3 MAP\r\n4 LATI N52.5167\r\n4 LONG E13.4\r\n");
+  EXPECT_EQ(convertText(Format551, "  2 PLAC Berlin\n"),
+            "  2 PLAC Berlin\r\n3 MAP\r\n4 LATI N52.5167\r\n4 LONG E13.4\r\n");
 }
 
 TEST(Converter, BlocksGiveTheSameResultAsTheWholeFile) {
@@ -293,11 +299,13 @@ TEST(Converter, BlocksGiveTheSameResultAsTheWholeFile) {
   const std::string source = zel::readFile(Data + "family.ged") + "1 NOTE a\rb\n\r\n2 PLAC Berlin";
   const std::string whole = convertText(FormatEl, source);
   for (std::size_t block : {1u, 2u, 3u, 7u, 64u}) {
-    GedcomConverter c(FormatEl, [](const std::string& text, ConvertPlace& row) {
-      if (text != "Berlin") return false;
-      row = {"7", "Berlin", "52.5167", "13.4", "", "", ""};
-      return true;
-    }, {});
+    GedcomConverter c(FormatEl,
+                      [](const std::string& text, ConvertPlace& row) {
+                        if (text != "Berlin") return false;
+                        row = {"7", "Berlin", "52.5167", "13.4", "", "", ""};
+                        return true;
+                      },
+                      {});
     c.begin();
     std::string pending;
     for (std::size_t at = 0; at <= source.size(); at += block) {
@@ -318,7 +326,8 @@ TEST(Converter, RecordsGoBeforeTheTrailer) {
     std::size_t unwritten;
   };
   const Case cases[] = {
-      {"trailer", "2 PLAC Berlin\n0 TRLR\n1 NOTE after\n", "2 PLAC Berlin\r\n" + record + "0 TRLR\r\n1 NOTE after\r\n", 0},
+      {"trailer", "2 PLAC Berlin\n0 TRLR\n1 NOTE after\n", "2 PLAC Berlin\r\n" + record + "0 TRLR\r\n1 NOTE after\r\n",
+       0},
       {"trailing blank", "2 PLAC Berlin\n0 TRLR \n", "2 PLAC Berlin\r\n0 TRLR \r\n", 1},
       {"lower case", "2 PLAC Berlin\n0 trlr\n", "2 PLAC Berlin\r\n0 trlr\r\n", 1},
       {"no trailer", "2 PLAC Berlin\n", "2 PLAC Berlin\r\n", 1},
@@ -419,7 +428,9 @@ TEST_F(Conversion, EveryFixtureKeepsItsLinesAndItsPlacesGetTheirCoordinates) {
     if (e.path().extension() == ".ged" && e.path().parent_path().filename() == "data")
       fixtures.push_back(e.path().string());
   std::sort(fixtures.begin(), fixtures.end());
-  ASSERT_NE(std::find(fixtures.begin(), fixtures.end(), (fs::path(ZELVORA_TEST_DATA).parent_path() / "conversion/data/mixed.ged").string()), fixtures.end());
+  ASSERT_NE(std::find(fixtures.begin(), fixtures.end(),
+                      (fs::path(ZELVORA_TEST_DATA).parent_path() / "conversion/data/mixed.ged").string()),
+            fixtures.end());
 
   const std::string tableFile = dataFolder + "T_GEDCOM_Places.txt";
   const std::string source = dir + "source.ged", destination = dir + "new folder/destination.ged";
@@ -438,8 +449,10 @@ TEST_F(Conversion, EveryFixtureKeepsItsLinesAndItsPlacesGetTheirCoordinates) {
     const int fId = table.field("ID"), fPlace = table.field("GEDCOM_PLAC"), fLat = table.field("latitude"),
               fLng = table.field("longitude");
     for (std::size_t r = 0; r < table.recordCount(); ++r) {
-      if (table.asString(r, fLat).empty()) table.set(r, fLat, zel::Value{r % 2 ? "-1." + std::to_string(r) : "4" + std::to_string(r)});
-      if (table.asString(r, fLng).empty()) table.set(r, fLng, zel::Value{r % 2 ? "2" + std::to_string(r) : "-3." + std::to_string(r)});
+      if (table.asString(r, fLat).empty())
+        table.set(r, fLat, zel::Value{r % 2 ? "-1." + std::to_string(r) : "4" + std::to_string(r)});
+      if (table.asString(r, fLng).empty())
+        table.set(r, fLng, zel::Value{r % 2 ? "2" + std::to_string(r) : "-3." + std::to_string(r)});
       rows[table.asString(r, fPlace)] = {table.asString(r, fId), table.asString(r, fLat), table.asString(r, fLng)};
     }
     zel::saveTableToFile(table, tableFile, dm.csvTGedcomPlaces);
@@ -463,7 +476,7 @@ TEST_F(Conversion, EveryFixtureKeepsItsLinesAndItsPlacesGetTheirCoordinates) {
       std::size_t j = 0;
       bool inHead = false, inGedc = false;
       std::size_t marked = 0;
-      std::vector<std::string> records;                          // the lines before "0 TRLR"
+      std::vector<std::string> records;                           // the lines before "0 TRLR"
       std::vector<std::pair<std::string, std::string>> pointers;  // EL: place text, record ID
       for (std::size_t i = 0; i < in.size(); ++i) {
         const std::string& line = in[i];

@@ -58,9 +58,12 @@ class ConvertPagesTest : public ::testing::Test {
 };
 
 TEST_F(ConvertPagesTest, ControlsSitOnTheirPagesWithLabels) {
-  EXPECT_EQ(pages->memoPlaceSearchConvertStatus->parentWidget(), zeltest::child<QWidget>(main, "ElPC_Place_Search_TS_Convert"));
-  EXPECT_EQ(pages->fileNameEditTngPlaces->parentWidget(), zeltest::child<QWidget>(main, "ElPageControl_TNG_To_Format_Mode_TS_Local"));
-  EXPECT_EQ(pages->memoTngToFormatStatus->parentWidget(), zeltest::child<QWidget>(main, "ElPageControl_TNG_TS_To_Format"));
+  EXPECT_EQ(pages->memoPlaceSearchConvertStatus->parentWidget(),
+            zeltest::child<QWidget>(main, "ElPC_Place_Search_TS_Convert"));
+  EXPECT_EQ(pages->fileNameEditTngPlaces->parentWidget(),
+            zeltest::child<QWidget>(main, "ElPageControl_TNG_To_Format_Mode_TS_Local"));
+  EXPECT_EQ(pages->memoTngToFormatStatus->parentWidget(),
+            zeltest::child<QWidget>(main, "ElPageControl_TNG_TS_To_Format"));
   EXPECT_TRUE(pages->memoPlaceSearchConvertStatus->isReadOnly());
   EXPECT_EQ(pages->labelTngPlaces->buddy(), pages->fileNameEditTngPlaces);
   EXPECT_EQ(pages->labelTngPlaces->text(), "Places - Local file (tng_places.bak):");
@@ -69,7 +72,8 @@ TEST_F(ConvertPagesTest, ControlsSitOnTheirPagesWithLabels) {
 
 TEST_F(ConvertPagesTest, ConvertButtonsUseTheirPlaceSource) {
   // Each button names its place source: which page the window shows does not matter.
-  zeltest::child<QTabWidget>(main, "ElPC_Places")->setCurrentWidget(zeltest::child<QWidget>(main, "ElPC_Places_TS_special"));
+  zeltest::child<QTabWidget>(main, "ElPC_Places")
+      ->setCurrentWidget(zeltest::child<QWidget>(main, "ElPC_Places_TS_special"));
   // Own place table from the page "Place search", format 551.
   zeltest::child<QRadioButton>(main, "ElRadioButton_Destination_Format_551")->setChecked(true);
   pages->buttonPlaceSearchConvertConvert->click();
@@ -95,7 +99,8 @@ TEST_F(ConvertPagesTest, ConvertButtonsUseTheirPlaceSource) {
 TEST_F(ConvertPagesTest, ErrorsOfARunAreShownAndTheButtonComesBack) {
   zel::writeFileAtomic(dir + "bad.ged", "x PLAC Berlin\r\n");
   zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_55_File")->setText(zel::toQString(dir + "bad.ged"));
-  zeltest::child<QTabWidget>(main, "ElPC_Places")->setCurrentWidget(zeltest::child<QWidget>(main, "ElPC_Places_TS_Place_Search"));
+  zeltest::child<QTabWidget>(main, "ElPC_Places")
+      ->setCurrentWidget(zeltest::child<QWidget>(main, "ElPC_Places_TS_Place_Search"));
   pages->buttonPlaceSearchConvertConvert->click();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);

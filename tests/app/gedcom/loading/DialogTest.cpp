@@ -78,9 +78,9 @@ TEST_F(DialogTest, RunShowsCountersStepsAndFillsTrees) {
   EXPECT_EQ(d.editFoundedPlaces->text(), "8");
   EXPECT_EQ(d.editPlacesWithoutCoordinates->text(), "7");
   EXPECT_EQ(d.editPlacesWithCoordinates->text(), "0");
-  for (auto [label, caption] : {std::pair{d.labelStep2, "Step 2 - Load GEDCOM ("},
-                                std::pair{d.labelStep3, "Step 3 - Process data ("},
-                                std::pair{d.labelStep4, "Step 4 - Generate lists ("}}) {
+  for (auto [label, caption] :
+       {std::pair{d.labelStep2, "Step 2 - Load GEDCOM ("}, std::pair{d.labelStep3, "Step 3 - Process data ("},
+        std::pair{d.labelStep4, "Step 4 - Generate lists ("}}) {
     EXPECT_TRUE(label->text().startsWith(caption)) << label->text().toStdString();
     EXPECT_TRUE(label->text().endsWith(")"));
     EXPECT_EQ(colour(label), KGreen);

@@ -57,10 +57,10 @@ inline std::vector<zel::FieldDef> placeFields() {
     d.size = size;
     return d;
   };
-  return {f("ID", FieldType::AutoInc, 0),         f("GEDCOM_PLAC", FieldType::String, 200),
-          f("geonameid", FieldType::Integer, 0),  f("latitude", FieldType::String, 30),
-          f("longitude", FieldType::String, 30),  f("GOVid", FieldType::String, 200),
-          f("TNG_ID", FieldType::Integer, 0),     f("TNG_gedcom", FieldType::String, 200)};
+  return {f("ID", FieldType::AutoInc, 0),        f("GEDCOM_PLAC", FieldType::String, 200),
+          f("geonameid", FieldType::Integer, 0), f("latitude", FieldType::String, 30),
+          f("longitude", FieldType::String, 30), f("GOVid", FieldType::String, 200),
+          f("TNG_ID", FieldType::Integer, 0),    f("TNG_gedcom", FieldType::String, 200)};
 }
 
 class LoadFixture : public ::testing::Test {

@@ -49,7 +49,8 @@ class LoadTest : public LoadFixture {
       EXPECT_EQ(line.rfind(head, 0), 0u) << line;
       const std::size_t at = line.find(data);
       EXPECT_NE(at, std::string::npos) << line;
-      if (at != std::string::npos) r.push_back(line.substr(head.size(), at - head.size()) + "|" + line.substr(at + data.size()));
+      if (at != std::string::npos)
+        r.push_back(line.substr(head.size(), at - head.size()) + "|" + line.substr(at + data.size()));
     }
     if (r.empty()) {
       EXPECT_TRUE(ui->messages.empty());
@@ -68,9 +69,8 @@ TEST_F(LoadTest, SecondFileKeepsFirstFilesPlacesAndCoordinatesUnlessItGivesOwn) 
   ASSERT_EQ(load(fixture("first.ged")), 0);
   const auto firstIds = ids();
   ASSERT_EQ(load(fixture("second.ged")), 0);
-  EXPECT_EQ(places(), (std::map<std::string, Coordinates>{{"Berlin", {"52.5166", "13.4"}},
-                                                           {"Hamburg", {"-53.55", "-9.99"}},
-                                                           {"Köln", {"", ""}}}));
+  EXPECT_EQ(places(), (std::map<std::string, Coordinates>{
+                          {"Berlin", {"52.5166", "13.4"}}, {"Hamburg", {"-53.55", "-9.99"}}, {"Köln", {"", ""}}}));
   // Records met again keep their numbers.
   EXPECT_EQ(ids().at("Berlin"), firstIds.at("Berlin"));
   EXPECT_EQ(ids().at("Hamburg"), firstIds.at("Hamburg"));
@@ -86,16 +86,16 @@ TEST_F(LoadTest, SecondFileKeepsFirstFilesPlacesAndCoordinatesUnlessItGivesOwn) 
 TEST_F(LoadTest, CollectsPlacesByRecordAndParentTag) {
   ASSERT_EQ(load(fixture("records.ged"), &progress), 0);
   EXPECT_EQ(places(), (std::map<std::string, Coordinates>{{"Headtown", {}},
-                                                           {"Berlin", {}},
-                                                           {"berlin", {}},  // letter case makes a record
-                                                           {"Deathtown", {}},
-                                                           {"A=B", {}},
-                                                           {"Deepbirth", {}},
-                                                           {"Fifthtown", {}}}));
+                                                          {"Berlin", {}},
+                                                          {"berlin", {}},  // letter case makes a record
+                                                          {"Deathtown", {}},
+                                                          {"A=B", {}},
+                                                          {"Deepbirth", {}},
+                                                          {"Fifthtown", {}}}));
   EXPECT_EQ(pairTexts(), (std::vector<std::string>{
                              "A=B=Late /Name/",  // family place: the last individual read before it
                              "Berlin=Anna /Meier/",
-                             "Berlin=John /Smith/",  // "berlin" with the same name is the same pair
+                             "Berlin=John /Smith/",    // "berlin" with the same name is the same pair
                              "Deathtown=Late /Name/",  // NAME on the third line of the record
                              "Deepbirth=Deep /One/",
                              "Fifthtown=Deep /One/",  // NAME on the fourth line: previous name kept
@@ -116,8 +116,10 @@ TEST_F(LoadTest, LineEndsLfCrLfAndCrAlsoAcrossReadBlocks) {
   const std::size_t blockSize = DefaultGedcomBlockSize;
   for (const std::string end : {"\n", "\r\n", "\r"}) {
     for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, blockSize}) {
-      SCOPED_TRACE((end == "\n" ? "LF" : end == "\r" ? "CR" : "CRLF") + std::string(", block ") +
-                   std::to_string(block));
+      SCOPED_TRACE((end == "\n"   ? "LF"
+                    : end == "\r" ? "CR"
+                                  : "CRLF") +
+                   std::string(", block ") + std::to_string(block));
       resetTable();
       pairs.clear();
       TestProgress p;
@@ -234,7 +236,8 @@ TEST_F(LoadTest, FileThatIsNoGedcomTextGetsOneMessageAndChangesNothing) {
       {"UTF-16 BE with BOM", utf16(true, true), "it is UTF-16 text"},
       {"UTF-16 LE without BOM", utf16(false, false), "it is UTF-16 text"},
       {"binary", binary, "it holds binary data"},
-      {"other text", "Dear Sir,\nplease find the family tree attached.\n", "its first line is no GEDCOM line: Dear Sir,"},
+      {"other text", "Dear Sir,\nplease find the family tree attached.\n",
+       "its first line is no GEDCOM line: Dear Sir,"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -278,7 +281,7 @@ TEST(GetPlaceFromGedcom, CoordinatesBelowThePlaceLine) {
       {{"2 PLAC X", "3 MAP", "4 LATI n52", "4 LONG 7.5", "0 TRLR"}, {"X", "n52", "7.5"}},
       {{"2 PLAC X", "3 MAP", "4 LATI N1", "4 LATI N2", "4 LONG E3", "4 LONG 4", "2 DATE"}, {"X", "2", "4"}},
       {{"2 PLAC X", "2 LATI N1", "3 LONG E2", "0 TRLR"}, {"X", "", ""}},  // scan ends at the same level
-      {{"2 PLAC ", "3 LATI N1", "0 TRLR"}, {}},                         // no PLAC line once trimmed
+      {{"2 PLAC ", "3 LATI N1", "0 TRLR"}, {}},                           // no PLAC line once trimmed
       {{"1 NOTE text", "2 LATI N1", "0 TRLR"}, {}},
   };
   for (const Case& c : cases) {

@@ -53,13 +53,10 @@ class TreesTest : public LoadFixture {
 
 TEST(FormatIndividualName, SurnameInUpperCaseWithoutSlashes) {
   const std::pair<const char*, const char*> cases[] = {
-      {"John /Smith/", "John SMITH"},
-      {"/de la Cruz/ Maria", "DE LA CRUZ Maria"},
+      {"John /Smith/", "John SMITH"},    {"/de la Cruz/ Maria", "DE LA CRUZ Maria"},
       {"Hans /Müller/", "Hans MüLLER"},  // only a to z change
-      {"/Smith/ John", "SMITH John"},
-      {"Plain Name", "Plain Name"},
-      {"Open /surname", "Open SURNAME"},
-      {"", ""},
+      {"/Smith/ John", "SMITH John"},    {"Plain Name", "Plain Name"},
+      {"Open /surname", "Open SURNAME"}, {"", ""},
   };
   for (auto [in, out] : cases) EXPECT_EQ(formatIndividualName(in), out) << in;
 }
@@ -162,9 +159,8 @@ TEST_F(TreesTest, HiddenIndividualsAreShownOnDemandOnce) {
 }
 
 TEST_F(TreesTest, EmptyOrFilteredTable) {
-  table.setFilter([](const zel::MemTable& t, std::size_t row) {
-    return t.asString(row, t.field("GEDCOM_PLAC")) == "Berlin";
-  });
+  table.setFilter(
+      [](const zel::MemTable& t, std::size_t row) { return t.asString(row, t.field("GEDCOM_PLAC")) == "Berlin"; });
   fill();
   EXPECT_EQ(places(unready), QStringList{"Berlin"});
   EXPECT_EQ(ready.headerItem()->text(0), "Places with coordinates [0]");

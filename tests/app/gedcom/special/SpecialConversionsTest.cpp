@@ -38,7 +38,6 @@ SpecialConversionsPage::FileNameSource fileName(const zel::FileNameEdit& edit) {
   return [&edit] { return edit.text(); };
 }
 
-
 const std::string Data = std::string(ZELVORA_TEST_DATA) + "/data/";
 
 std::map<std::string, std::string> folderContents(const std::string& dir) {
@@ -87,14 +86,10 @@ TEST(CallNameMarking, NameLinesAreThoseWithTheirTagAndTheQuote) {
     const char* line;
     bool name;
   } cases[] = {
-      {"1 NAME Johann 'Georg' /Meier/", true},
-      {"2 GIVN Johann 'Georg'", true},
-      {"  1 NAME 'Georg'", true},
+      {"1 NAME Johann 'Georg' /Meier/", true}, {"2 GIVN Johann 'Georg'", true}, {"  1 NAME 'Georg'", true},
       {"1 NAME Johann Georg /Meier/", false},  // no quote
       {"1 NOTE called 'Georg'", false},        // quote outside a name line
-      {"2 NOTE see 1 NAME 'Georg'", false},
-      {"11 NAME 'Georg'", false},
-      {"1 NAMEX 'Georg'", false},
+      {"2 NOTE see 1 NAME 'Georg'", false},    {"11 NAME 'Georg'", false},      {"1 NAMEX 'Georg'", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -219,7 +214,7 @@ TEST_F(SpecialRunTest, ORDIToMARRWritesTheEventsAsReligiousMarriages) {
   EXPECT_EQ(zel::readFile(dir + "progen_MARR.ged"), zel::readFile(Data + "progen_MARR.expected"));
   EXPECT_EQ(zel::readFile(dir + "progen.ged"), source);
   EXPECT_EQ(linesOf(memo), QStringList({"Start converting", "End converting", "Destination file saving ...",
-                                         "Destination file saved"}));
+                                        "Destination file saved"}));
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Information);
   EXPECT_EQ(ui->messages[0].text, "Successfully finished!\n\n(" + zel::toQString(dir + "progen_MARR.ged") + ")");
@@ -235,21 +230,21 @@ TEST_F(SpecialRunTest, PreparationMarksTheCallNamesAndLogsEachNameLine) {
   EXPECT_EQ(zel::readFile(dir + "names_PreparedUnderlining.ged"),
             zel::readFile(Data + "names_PreparedUnderlining.expected"));
   EXPECT_EQ(linesOf(memo), QStringList({
-                                "Start converting",
-                                "origin   : 1 NAME Johann 'Georg' /Meier/",
-                                "converted: 1 NAME Johann [!Georg!] /Meier/",
-                                "origin   : 2 GIVN Johann 'Georg'",
-                                "converted: 2 GIVN Johann [!Georg!]",
-                                "origin   : 1 NAME Johann Georg 'Georg' /Meier/",
-                                "converted: 1 NAME Johann [!Georg!] /Meier/",
-                                "origin   : 1 NAME Jürgen 'Jörg' /Müller/",
-                                "converted: 1 NAME Jürgen [!Jörg!] /Müller/",
-                                "origin   : 1 NAME Hans /O'Brien/",
-                                "converted: 1 NAME Hans /O'Brien/",
-                                "End converting",
-                                "Destination file saving ...",
-                                "Destination file saved",
-                            }));
+                               "Start converting",
+                               "origin   : 1 NAME Johann 'Georg' /Meier/",
+                               "converted: 1 NAME Johann [!Georg!] /Meier/",
+                               "origin   : 2 GIVN Johann 'Georg'",
+                               "converted: 2 GIVN Johann [!Georg!]",
+                               "origin   : 1 NAME Johann Georg 'Georg' /Meier/",
+                               "converted: 1 NAME Johann [!Georg!] /Meier/",
+                               "origin   : 1 NAME Jürgen 'Jörg' /Müller/",
+                               "converted: 1 NAME Jürgen [!Jörg!] /Müller/",
+                               "origin   : 1 NAME Hans /O'Brien/",
+                               "converted: 1 NAME Hans /O'Brien/",
+                               "End converting",
+                               "Destination file saving ...",
+                               "Destination file saved",
+                           }));
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Information);
 }
@@ -258,7 +253,7 @@ TEST_F(SpecialRunTest, UnderliningTurnsTheCodesIntoRTFControlWords) {
   EXPECT_EQ(underlineRtf(params("names.rtf")), SpecialDone);
   EXPECT_EQ(zel::readFile(dir + "names_Underlined.rtf"), zel::readFile(Data + "names_Underlined.expected"));
   EXPECT_EQ(linesOf(memo), QStringList({"Start underlining", "End underlining", "Destination file saving ...",
-                                         "Destination file saved"}));
+                                        "Destination file saved"}));
 }
 
 TEST_F(SpecialRunTest, DestinationNames) {
@@ -385,7 +380,8 @@ TEST_F(SpecialPage, MainWindowHoldsThePageWithItsDefaults) {
   auto* page = zeltest::child<QWidget>(w, "ElPC_Places_TS_special")->findChild<SpecialConversionsPage*>();
   ASSERT_NE(page, nullptr);
   auto* places = zeltest::child<QTabWidget>(w, "ElPC_Places");
-  EXPECT_EQ(places->tabText(places->indexOf(zeltest::child<QWidget>(w, "ElPC_Places_TS_special"))), "Special conversions");
+  EXPECT_EQ(places->tabText(places->indexOf(zeltest::child<QWidget>(w, "ElPC_Places_TS_special"))),
+            "Special conversions");
   for (const char* name :
        {"ElEditCallNameQuote", "ElEditCallNameUnderliningStartCode", "ElEditCallNameUnderliningEndCode",
         "ElFileNameEditCallNameUnderliningRTF", "ElMemoSpecialConversionsStatus"}) {
@@ -478,4 +474,3 @@ TEST_F(SpecialPage, GermanTexts) {
 }
 
 }  // namespace
-

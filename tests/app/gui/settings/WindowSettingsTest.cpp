@@ -62,7 +62,8 @@ class WindowSettings : public ::testing::Test {
     w->show();
     QElapsedTimer t;
     t.start();
-    while (zeltest::child<QTimer>(*w, "TimerProgramStart")->isActive() && t.elapsed() < 2000) QApplication::processEvents();
+    while (zeltest::child<QTimer>(*w, "TimerProgramStart")->isActive() && t.elapsed() < 2000)
+      QApplication::processEvents();
     return w;
   }
   static void press(QWidget* label, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
@@ -140,11 +141,13 @@ std::vector<StoredTest> storedProperties() {
       row("trim chars", text(Named<QLineEdit>{"ElEdit_Place_Search_Options_Trim_Chars"}), ",", ";"),
       row("replace", flag(Named<QGroupBox>{"ElGroupBox_Place_Search_Options_Replace"}), "0", "1"),
       row("replace values",
-          std::pair{std::function<QString(MainWindow&)>(
-                        [](MainWindow& w) { return zeltest::child<QPlainTextEdit>(w, "ElMemo_Place_Search_Options_Replace_Values")->toPlainText(); }),
-                    std::function<void(MainWindow&, const QString&)>([](MainWindow& w, const QString& v) {
-                      zeltest::child<QPlainTextEdit>(w, "ElMemo_Place_Search_Options_Replace_Values")->setPlainText(v);
-                    })},
+          std::pair{
+              std::function<QString(MainWindow&)>([](MainWindow& w) {
+                return zeltest::child<QPlainTextEdit>(w, "ElMemo_Place_Search_Options_Replace_Values")->toPlainText();
+              }),
+              std::function<void(MainWindow&, const QString&)>([](MainWindow& w, const QString& v) {
+                zeltest::child<QPlainTextEdit>(w, "ElMemo_Place_Search_Options_Replace_Values")->setPlainText(v);
+              })},
           ";=,", "a=b\nc=d"),
       row("update on start", flag(Named<QAction>{"ElMainMenu_MI_Help_MI_Check_Update_On_Start"}), "1", "0"),
   };
@@ -236,9 +239,14 @@ TEST_F(WindowSettings, WidthFilesThatAreShortOrDamaged) {
     zel::writeFileAtomic(context_.folders.data + "ElXTree_Place_Search_Searchresults.dat", c.results);
     zel::writeFileAtomic(context_.folders.data + "ElXTree_Place_Search_Ready.dat", "1=66\r\n");
     auto w = start();
-    EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults")->columnWidth(ColSearchresult), c.searchresult) << c.name;
-    EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults")->columnWidth(ColLatitude), c.latitude) << c.name;
-    EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Ready")->columnWidth(1), 66) << c.name;  // later trees still restored
+    EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults")->columnWidth(ColSearchresult),
+              c.searchresult)
+        << c.name;
+    EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults")->columnWidth(ColLatitude),
+              c.latitude)
+        << c.name;
+    EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Ready")->columnWidth(1), 66)
+        << c.name;  // later trees still restored
     w->hide();
     w.reset();
   }

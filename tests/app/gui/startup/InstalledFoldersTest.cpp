@@ -33,8 +33,10 @@ class InstalledFolders : public ::testing::Test {
     setenv("XDG_CONFIG_HOME", (root_.path() / "home-config").c_str(), 1);
   }
   void TearDown() override {
-    if (oldDataHome_.empty()) unsetenv("XDG_DATA_HOME");
-    else setenv("XDG_DATA_HOME", oldDataHome_.c_str(), 1);
+    if (oldDataHome_.empty())
+      unsetenv("XDG_DATA_HOME");
+    else
+      setenv("XDG_DATA_HOME", oldDataHome_.c_str(), 1);
   }
   // An installation: <prefix>/bin and <prefix>/share/zelvora with its folders.
   fs::path makeInstallation() {
@@ -86,16 +88,16 @@ TEST_F(InstalledFolders, AnInstalledProgramWritesBelowTheUserDataFolderOnly) {
   const fs::path prefix = makeInstallation();
   const fs::path share = prefix / "share" / "zelvora";
   zel::writeFileAtomic((share / "gm" / "map.htm").string(), "<html>page 1</html>");
-  zel::writeFileAtomic((share / "data" / "GE_Styles_Initial.ini").string(),
-                       "[_Variables]\r\n$icons=@ICON_FOLDER@\r\n[Ortsuche_bis_99]\r\nIconStyle_Icon_href=$icons/$number.png\r\n");
+  zel::writeFileAtomic(
+      (share / "data" / "GE_Styles_Initial.ini").string(),
+      "[_Variables]\r\n$icons=@ICON_FOLDER@\r\n[Ortsuche_bis_99]\r\nIconStyle_Icon_href=$icons/$number.png\r\n");
   const auto before = listing(prefix);
 
   auto context = std::make_unique<AppContext>();
   initApplication(*context, (prefix / "bin").string());
   const AppFolders f = context->folders;
   EXPECT_EQ(f.program, (prefix / "bin").string() + "/");
-  for (auto [folder, sub] : {std::pair{&f.data, "data/"}, {&f.kml, "kml/"}, {&f.xml, "xml/"},
-                             {&f.gm, "gm/"}}) {
+  for (auto [folder, sub] : {std::pair{&f.data, "data/"}, {&f.kml, "kml/"}, {&f.xml, "xml/"}, {&f.gm, "gm/"}}) {
     EXPECT_EQ(*folder, userData() + sub);
     EXPECT_TRUE(fs::is_directory(*folder)) << *folder;
   }

@@ -49,7 +49,9 @@ class StartupTest : public ::testing::Test {
     return w;
   }
   static std::vector<QTabWidget*> pageControls(MainWindow& w) {
-    return {zeltest::child<QTabWidget>(w, "ElPC_Places"), zeltest::child<QTabWidget>(w, "ElPC_Place_Search"), zeltest::child<QTabWidget>(w, "ElPageControl_TNG"), zeltest::child<QTabWidget>(w, "ElPageControl_TNG_To_Format_Mode"),
+    return {zeltest::child<QTabWidget>(w, "ElPC_Places"), zeltest::child<QTabWidget>(w, "ElPC_Place_Search"),
+            zeltest::child<QTabWidget>(w, "ElPageControl_TNG"),
+            zeltest::child<QTabWidget>(w, "ElPageControl_TNG_To_Format_Mode"),
             zeltest::child<QTabWidget>(w, "ElPageControl_TNG_To_TNG_Mode")};
   }
   zeltest::TempDir config_{"zel-startup-"};  // its own settings file
@@ -65,16 +67,16 @@ TEST(ReplaceAll, ReplacesEveryOccurrenceIgnoringCaseWithoutSearchingReplacedText
     const char* replacement;
     const char* expected;
   } cases[] = {
-      {"Tree.GED", ".ged", "_01.ged", "Tree_01.ged"},        // lower-case pattern, upper-case text
-      {"tree.ged", ".GED", "_01.GED", "tree_01.GED"},        // and the other way round
+      {"Tree.GED", ".ged", "_01.ged", "Tree_01.ged"},  // lower-case pattern, upper-case text
+      {"tree.ged", ".GED", "_01.GED", "tree_01.GED"},  // and the other way round
       {"-33.95", ".", ",", "-33,95"},
-      {"Berlin", "x", "y", "Berlin"},                        // absent pattern
-      {"aaa", "aa", "b", "ba"},                              // left to right, no overlap
-      {"x.bak.BAK", ".bak", "_01.bak", "x_01.bak_01.bak"},   // replacement holds the pattern
-      {"abc", "", "x", "abc"},                               // empty pattern
+      {"Berlin", "x", "y", "Berlin"},                       // absent pattern
+      {"aaa", "aa", "b", "ba"},                             // left to right, no overlap
+      {"x.bak.BAK", ".bak", "_01.bak", "x_01.bak_01.bak"},  // replacement holds the pattern
+      {"abc", "", "x", "abc"},                              // empty pattern
       {"", "a", "b", ""},
-      {"KÖLN köln", "ö", "oe", "KoeLN koeln"},               // letters beyond ASCII (UTF-8)
-      {"K\xD6ln", "\xF6", "oe", "Koeln"},                    // a text that is not UTF-8
+      {"KÖLN köln", "ö", "oe", "KoeLN koeln"},  // letters beyond ASCII (UTF-8)
+      {"K\xD6ln", "\xF6", "oe", "Koeln"},       // a text that is not UTF-8
   };
   for (const Case& c : cases)
     EXPECT_EQ(zel::replaceAll(c.text, c.pattern, c.replacement), c.expected) << c.text << " / " << c.pattern;
@@ -88,11 +90,11 @@ TEST_F(StartupTest, LanguageFromTheCommandLine) {
   } cases[] = {
       {{"zelvora", "EN"}, "en", "Place search"},
       {{"zelvora", "de"}, "de", "Ortssuche"},
-      {{"zelvora", "DE_de"}, "de_de", "Ortssuche"},    // a region falls back to its language
-      {{"zelvora", "xx"}, "xx", "Place search"},       // unknown code: the English texts
-      {{"zelvora", "../de"}, "../de", "Place search"}, // malformed codes select no catalogue
+      {{"zelvora", "DE_de"}, "de_de", "Ortssuche"},     // a region falls back to its language
+      {{"zelvora", "xx"}, "xx", "Place search"},        // unknown code: the English texts
+      {{"zelvora", "../de"}, "../de", "Place search"},  // malformed codes select no catalogue
       {{"zelvora", "*"}, "*", "Place search"},
-      {{"zelvora", "de", "en"}, "de", "Ortssuche"},    // only the first argument counts
+      {{"zelvora", "de", "en"}, "de", "Ortssuche"},  // only the first argument counts
   };
   for (const Case& c : cases) {
     EXPECT_EQ(setStartLanguage(c.arguments), c.code);
@@ -103,7 +105,8 @@ TEST_F(StartupTest, LanguageFromTheCommandLine) {
   std::string system = zel::Translation::systemLanguage();
   EXPECT_EQ(setStartLanguage({"zelvora"}), system);
   MainWindow w(context_);
-  EXPECT_EQ(zeltest::child<QTabWidget>(w, "ElPC_Places")->tabText(0), system.rfind("de", 0) == 0 ? "Ortssuche" : "Place search");
+  EXPECT_EQ(zeltest::child<QTabWidget>(w, "ElPC_Places")->tabText(0),
+            system.rfind("de", 0) == 0 ? "Ortssuche" : "Place search");
 }
 
 TEST_F(StartupTest, FirstRunShowsTheFirstPageOfEveryPageControlAndTheVersion) {
@@ -165,7 +168,7 @@ TEST_F(StartupTest, StartCreatesTheDataFoldersBelowTheProgramFolder) {
   const AppFolders& f = context_.folders;
   EXPECT_EQ(f.program, program.path().string() + "/");
   const std::pair<const std::string*, const char*> folders[] = {
-      {&f.data, "data/"}, {&f.kml, "kml/"}, {&f.flags, "images/flags/"},
+      {&f.data, "data/"},     {&f.kml, "kml/"}, {&f.flags, "images/flags/"},
       {&f.images, "images/"}, {&f.xml, "xml/"}, {&f.gm, "gm/"}};
   for (auto [folder, sub] : folders) {
     EXPECT_EQ(*folder, f.program + sub);
@@ -203,27 +206,34 @@ TEST_F(StartupTest, ADamagedTableFileIsNamedInTheStartupError) {
 TEST_F(StartupTest, LanguageSwitchChangesTreeHeadersAndKeepsTheItems) {
   auto w = showWindow();
   new QTreeWidgetItem(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Unready"), QStringList{"Berlin"});
-  new QTreeWidgetItem(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Ready"), QStringList{"Köln", "50.93", "6.95"});
-  auto* db = new QTreeWidgetItem(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults"), QStringList{"GOV"});
+  new QTreeWidgetItem(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Ready"),
+                      QStringList{"Köln", "50.93", "6.95"});
+  auto* db =
+      new QTreeWidgetItem(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults"), QStringList{"GOV"});
   new QTreeWidgetItem(db, QStringList{"Hamburg"});
   QTreeWidgetItem* results = zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults")->headerItem();
   EXPECT_EQ(results->text(ColSearchresult), "Searchresults");
 
   zeltest::child<QAction>(*w, "ElMainMenu_MI_Language_MI_German")->trigger();
-  EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Unready")->headerItem()->text(0), "Orte ohne Koordinaten");
-  EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Ready")->headerItem()->text(0), "Orte mit Koordinaten");
+  EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Unready")->headerItem()->text(0),
+            "Orte ohne Koordinaten");
+  EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Ready")->headerItem()->text(0),
+            "Orte mit Koordinaten");
   EXPECT_EQ(results->text(ColSearchresult), "Suchergebnisse");
   EXPECT_EQ(results->text(ColLongitude), "Länge");
   EXPECT_EQ(results->text(ColGovId), "GOV_id");
   EXPECT_EQ(zeltest::child<QTabWidget>(*w, "ElPC_Places")->tabText(0), "Ortssuche");
-  EXPECT_EQ(zeltest::child<QAction>(*w, "ElMainMenu_MI_Help_MI_Check_Update_On_Start")->text(), "Beim Start auf Update prüfen");
+  EXPECT_EQ(zeltest::child<QAction>(*w, "ElMainMenu_MI_Help_MI_Check_Update_On_Start")->text(),
+            "Beim Start auf Update prüfen");
   EXPECT_TRUE(zeltest::child<QAction>(*w, "ElMainMenu_MI_Language_MI_German")->isChecked());
   EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Unready")->topLevelItem(0)->text(0), "Berlin");
   EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Ready")->topLevelItem(0)->text(1), "50.93");
-  EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults")->topLevelItem(0)->child(0)->text(0), "Hamburg");
+  EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults")->topLevelItem(0)->child(0)->text(0),
+            "Hamburg");
 
   zeltest::child<QAction>(*w, "ElMainMenu_MI_Language_MI_English")->trigger();
-  EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Unready")->headerItem()->text(0), "Places without coordinates");
+  EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Unready")->headerItem()->text(0),
+            "Places without coordinates");
   EXPECT_EQ(results->text(ColLatitude), "Latitude");
   EXPECT_TRUE(zeltest::child<QAction>(*w, "ElMainMenu_MI_Language_MI_English")->isChecked());
   EXPECT_FALSE(zeltest::child<QAction>(*w, "ElMainMenu_MI_Language_MI_German")->isChecked());
@@ -235,9 +245,11 @@ TEST_F(StartupTest, WindowFrameHasItsNamedControlsWithLabelsAsBuddies) {
   MainWindow w(context_);
   EXPECT_EQ(zeltest::child<QTreeWidget>(w, "ElXTree_Place_Search_Searchresults")->columnCount(), ResultColumnCount);
   EXPECT_EQ(zeltest::child<QTreeWidget>(w, "ElXTree_Place_Search_Unready")->columnCount(), 1);
-  ASSERT_EQ(zeltest::child<QToolButton>(w, "ElGraphicButton_Place_Search_Load")->menu(), zeltest::child<QMenu>(w, "ElPM_Place_Search_Load"));
+  ASSERT_EQ(zeltest::child<QToolButton>(w, "ElGraphicButton_Place_Search_Load")->menu(),
+            zeltest::child<QMenu>(w, "ElPM_Place_Search_Load"));
   EXPECT_EQ(zeltest::child<QMenu>(w, "ElPM_Place_Search_Load")->actions().size(), 2);
-  EXPECT_EQ(w.findChild<QTreeWidget*>("ElXTree_Place_Search_Ready"), zeltest::child<QTreeWidget>(w, "ElXTree_Place_Search_Ready"));
+  EXPECT_EQ(w.findChild<QTreeWidget*>("ElXTree_Place_Search_Ready"),
+            zeltest::child<QTreeWidget>(w, "ElXTree_Place_Search_Ready"));
   // Every named edit and tree carries its label, so that it has the label's accessible name.
   auto labels = w.findChildren<QLabel*>();
   auto hasBuddy = [&](QWidget* c) {
@@ -317,4 +329,3 @@ TEST(Repaint, ProcessesPendingEventsAtMostEveryFiftyMilliseconds) {
   zel::processPendingPaint();
   EXPECT_EQ(runs, 2);
 }
-

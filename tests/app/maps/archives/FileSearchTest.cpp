@@ -32,11 +32,10 @@ TEST(FileMask, Wildcards) {
     const char* mask;
     bool match;
   } cases[] = {
-      {"3.001", "*.001", true},      {"0.001", "*.001", true},     {"3.0011", "*.001", false},
-      {"3.001.bak", "*.001", false}, {"A.TXT", "*.txt", true},     {"a.txt", "*.TXT", true},
-      {"ab.txt", "?.txt", false},    {"a.txt", "?.txt", true},     {"abc", "a*b*c", true},
-      {"aXbYc", "a*b*c", true},      {"acb", "a*b*c", false},      {"", "*", true},
-      {"x", "", false},              {"a.b.001", "*.*01", true},
+      {"3.001", "*.001", true}, {"0.001", "*.001", true},   {"3.0011", "*.001", false}, {"3.001.bak", "*.001", false},
+      {"A.TXT", "*.txt", true}, {"a.txt", "*.TXT", true},   {"ab.txt", "?.txt", false}, {"a.txt", "?.txt", true},
+      {"abc", "a*b*c", true},   {"aXbYc", "a*b*c", true},   {"acb", "a*b*c", false},    {"", "*", true},
+      {"x", "", false},         {"a.b.001", "*.*01", true},
   };
   for (const auto& c : cases) EXPECT_EQ(zel::matchesMask(c.name, c.mask), c.match) << c.name << " ~ " << c.mask;
 }
@@ -55,7 +54,7 @@ TEST_F(FileSearchTest, SortedFilesThenSortedSubfoldersDepthFirst) {
 TEST_F(FileSearchTest, FolderWithoutSlashMissingFolderAndLinks) {
   touch("a/1.001");
   touch("outside/2.001");
-  fs::create_directory_symlink(root_ / "a", root_ / "a" / "loop");       // searched once only
+  fs::create_directory_symlink(root_ / "a", root_ / "a" / "loop");        // searched once only
   fs::create_directory_symlink(root_ / "outside", root_ / "a" / "maps");  // a linked folder is searched
   fs::create_symlink(root_ / "a" / "1.001", root_ / "linked.001");        // a link to a file is a file
   fs::create_symlink(root_ / "gone", root_ / "broken.001");               // a broken link is skipped

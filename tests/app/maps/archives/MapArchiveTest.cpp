@@ -177,8 +177,8 @@ TEST(MapArchiveLookup, MapListLines) {
   // Sheets added later are seen: the index is rebuilt when the table has grown.
   std::size_t row = l.index.appendRecord();
   l.index.set(row, l.index.field("ArchivID"), zel::Value{std::int64_t{800001}});
-  for (auto [name, v] : {std::pair<const char*, double>{"PTLLati", 1.0}, {"PBRLati", -1.0}, {"PTLLoni", -1.0},
-                         {"PBRLoni", 1.0}})
+  for (auto [name, v] :
+       {std::pair<const char*, double>{"PTLLati", 1.0}, {"PBRLati", -1.0}, {"PTLLoni", -1.0}, {"PBRLoni", 1.0}})
     l.index.set(row, l.index.field(name), zel::Value{v});
   list.clear();
   findMapsForPositionIn(l.index, finder, list, 13, 0, 0);

@@ -46,7 +46,6 @@ class QuenloEnvironment : public ::testing::Environment {
 };
 ::testing::Environment* const RegisteredQuenloEnvironment = ::testing::AddGlobalTestEnvironment(new QuenloEnvironment);
 
-
 const std::string KData = std::string(ZELVORA_TEST_DATA) + "/data/";
 
 std::string readAll(const std::string& file) { return zel::fileExists(file) ? zel::readFile(file) : std::string(); }
@@ -232,7 +231,8 @@ TEST_F(MapsWindow, SwitchesOffWriteNothingAndShowABlankMap) {
   EXPECT_FALSE(zel::fileExists(gmFile()));
   EXPECT_FALSE(zel::fileExists(kmlFile()));
   EXPECT_EQ(map()->url().toStdString(), "about:blank");
-  EXPECT_EQ(zeltest::child<QTabWidget>(*w_, "ElPC_Place_Search_Browsers")->currentWidget(), zeltest::child<QWidget>(*w_, "ElPC_Place_Search_Browsers_TS_Google_Maps"));
+  EXPECT_EQ(zeltest::child<QTabWidget>(*w_, "ElPC_Place_Search_Browsers")->currentWidget(),
+            zeltest::child<QWidget>(*w_, "ElPC_Place_Search_Browsers_TS_Google_Maps"));
   EXPECT_TRUE(ui_->opened.isEmpty());
   // "Show all in Google Maps" with the map switch up changes neither file nor page.
   zeltest::child<QAction>(*w_, "ElPM_ElXTree_Place_Search_Ready_MI_Show_all_in_Google_Maps")->trigger();

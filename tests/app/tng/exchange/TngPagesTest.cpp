@@ -69,7 +69,8 @@ TEST_F(TngPagesTest, CompleteButtonRunsTheActiveModeAndLogsToItsMemo) {
   auto* pages = main.findChild<TngPages*>();
   zel::MemTable known;
   readTngPlaces(known, KnownPlaces);
-  pages->fileNameEditTngToTngSourceFile->setText(zel::toQString(write(dir + "f_TNG.ged", convertedFile(known, FormatTng))));
+  pages->fileNameEditTngToTngSourceFile->setText(
+      zel::toQString(write(dir + "f_TNG.ged", convertedFile(known, FormatTng))));
   pages->fileNameEditTngToTngPlaceFile->setText(zel::toQString(write(dir + "tng_places.bak", SitePlaces)));
   pages->editTngToTngTreeId->setText("tree1");
   zeltest::child<QTabWidget>(main, "ElPageControl_TNG_To_TNG_Mode")->setCurrentIndex(0);
@@ -86,16 +87,19 @@ TEST_F(TngPagesTest, ConvertButtonTakesThePlacesOverTheFtpTab) {
   MainWindow main(context);
   auto* pages = main.findChild<TngPages*>();
   auto* convert = main.findChild<ConvertPages*>();
-  zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_55_File")->setText(zel::toQString(write(dir + "family.ged", Family)));
+  zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_55_File")
+      ->setText(zel::toQString(write(dir + "family.ged", Family)));
   zeltest::child<QRadioButton>(main, "ElRadioButton_Destination_Format_551")->setChecked(true);
-  zeltest::child<QTabWidget>(main, "ElPC_Places")->setCurrentWidget(zeltest::child<QWidget>(main, "ElPC_Places_TS_TNG"));
+  zeltest::child<QTabWidget>(main, "ElPC_Places")
+      ->setCurrentWidget(zeltest::child<QWidget>(main, "ElPC_Places_TS_TNG"));
   zeltest::child<QTabWidget>(main, "ElPageControl_TNG_To_Format_Mode")->setCurrentIndex(1);
   pages->editTngUrl->setText(QString("127.0.0.1:%1").arg(ftpPort()));
   pages->editTngBackupDirectory->setText("site");
   pages->editTngUsername->setText(FtpUser);
   pages->editTngPassword->setText(FtpPassword);
   convert->buttonConvert->click();
-  EXPECT_NE(zel::readFile(dir + "family_551.ged").find("2 PLAC Berlin\r\n3 MAP\r\n4 LATI N52.5167\r\n"), std::string::npos);
+  EXPECT_NE(zel::readFile(dir + "family_551.ged").find("2 PLAC Berlin\r\n3 MAP\r\n4 LATI N52.5167\r\n"),
+            std::string::npos);
   EXPECT_TRUE(convert->memoTngToFormatStatus->toPlainText().contains("FTP: File downloaded"));
 }
 

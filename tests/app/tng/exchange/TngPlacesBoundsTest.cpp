@@ -51,8 +51,7 @@ TEST(TNGPlacesBounds, ShortLinesAndOversizedFilesAreRefused) {
     readTngPlaces(table, shortLines);
     ADD_FAILURE() << "no error";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("holds more records than its size of 400000 bytes allows"),
-              std::string::npos)
+    EXPECT_NE(std::string(e.what()).find("holds more records than its size of 400000 bytes allows"), std::string::npos)
         << e.what();
   }
   ASSERT_EQ(table.recordCount(), 1u);
@@ -61,9 +60,7 @@ TEST(TNGPlacesBounds, ShortLinesAndOversizedFilesAreRefused) {
   // A file over the size bound is refused before it is read (a sparse file takes no room).
   QTemporaryDir tmp;
   const std::string big = zel::fromQString(tmp.path()) + "/tng_places.bak";
-  {
-    std::ofstream f(big);
-  }
+  { std::ofstream f(big); }
   fs::resize_file(big, MaxTngPlacesFileSize + 1);
   try {
     loadTPlaces(table, big, nullptr);

@@ -59,7 +59,7 @@ TEST(CompletionRecords, HeaderMarkerDecidesTheFormat) {
       {"0 HEAD\r\n1 GEDC\r\n2 VERS 5.5\r\n", false, 0},
       {"0 HEAD\r\n1 gedc\r\n2 VERS 5.5 ZV_EL ZV_TNG\r\n", true, FormatTng},
       {"0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n", true, Format551},
-      {"0 HEAD\r\n1 SOUR X\r\n", true, 0},             // no version line: nothing to complete
+      {"0 HEAD\r\n1 SOUR X\r\n", true, 0},  // no version line: nothing to complete
       {"0 HEAD\r\n1 GEDC\r\n2 FORM LINEAGE\r\n", true, 0},
   };
   for (const Case& c : cases) {
@@ -84,7 +84,7 @@ TEST(CompletionRecords, PlacesOf551CountOnceWhateverTheirLetterCase) {
 TEST(tngPlacesFile, CompletedFileKeepsEveryValueAsTheSiteWroteIt) {
   zel::MemTable table;
   readTngPlaces(table, "\"7\",\"t1\",\"" + std::string("O'Brien \\ \"\"x\"\"") +
-                             "\",\"-8.25\",,\"\",\"2\",\"50% of it\",\"ninth column\"\r\n\n\"8\",,\"A\"\r\n");
+                           "\",\"-8.25\",,\"\",\"2\",\"50% of it\",\"ninth column\"\r\n\n\"8\",,\"A\"\r\n");
   EXPECT_EQ(tngPlacesText(table),
             "\"7\",\"t1\",\"O'Brien \\ \"\"x\"\"\",\"-8.25\",,,\"2\",\"50% of it\",\"ninth column\"\r\r\n"
             "\"8\",,\"A\",,,,,\r\r\n");
@@ -144,11 +144,10 @@ TEST_F(FtpExchange, CompletionReplacesTheSiteBackupWithTheCompletedPlaces) {
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, "Successfully finished!");
   EXPECT_EQ(logLines(),
-            (QStringList{"File validating ...", "File validated", "FTP: Server connecting ...",
-                         "FTP: Server connected", "FTP: Directory changing ...", "FTP: Directory changed",
-                         "FTP: File downloading ...", "FTP: File downloaded", "Places loading ...", "Places loaded",
-                         "Start completing", "> Berlin", "> " + zel::toQString(OddPlace), "> Kapstadt",
-                         "End completing"}));
+            (QStringList{"File validating ...", "File validated", "FTP: Server connecting ...", "FTP: Server connected",
+                         "FTP: Directory changing ...", "FTP: Directory changed", "FTP: File downloading ...",
+                         "FTP: File downloaded", "Places loading ...", "Places loaded", "Start completing", "> Berlin",
+                         "> " + zel::toQString(OddPlace), "> Kapstadt", "End completing"}));
 }
 
 TEST_F(FtpExchange, WrongPasswordChangesNothingOnTheSiteAndSaysSo) {
@@ -236,9 +235,10 @@ class SqlExchange : public TngFixture {
     zel::MySqlConfig c{"127.0.0.1", mySqlPort(), "zelvora", "zelvora-pw", "zelvora_test"};
     ASSERT_TRUE(site.connect(c)) << site.lastError();
     exec("DROP TABLE IF EXISTS tng_places");
-    exec("CREATE TABLE tng_places (ID INT NOT NULL, gedcom VARCHAR(20) NOT NULL, place VARCHAR(248) NOT NULL,"
-         " longitude VARCHAR(22), latitude VARCHAR(22), zoom TINYINT, placelevel TINYINT, notes TEXT,"
-         " geoignore TINYINT NOT NULL DEFAULT 0, PRIMARY KEY (ID, gedcom)) CHARACTER SET utf8mb4");
+    exec(
+        "CREATE TABLE tng_places (ID INT NOT NULL, gedcom VARCHAR(20) NOT NULL, place VARCHAR(248) NOT NULL,"
+        " longitude VARCHAR(22), latitude VARCHAR(22), zoom TINYINT, placelevel TINYINT, notes TEXT,"
+        " geoignore TINYINT NOT NULL DEFAULT 0, PRIMARY KEY (ID, gedcom)) CHARACTER SET utf8mb4");
   }
   void TearDown() override { sqlFree(session); }
   TngDatabaseSession session;
@@ -249,8 +249,9 @@ class SqlExchange : public TngFixture {
   }
   std::vector<std::vector<std::optional<std::string>>> rows() {
     bool executed = false;
-    auto r = site.query("SELECT ID, gedcom, longitude, latitude, zoom, placelevel, notes FROM tng_places ORDER BY ID, gedcom",
-                        {}, executed);
+    auto r = site.query(
+        "SELECT ID, gedcom, longitude, latitude, zoom, placelevel, notes FROM tng_places ORDER BY ID, gedcom", {},
+        executed);
     std::vector<std::vector<std::optional<std::string>>> rows;
     if (r)
       for (std::size_t i = 0; i < r->rowCount(); ++i) rows.push_back(r->row(i));
@@ -278,7 +279,8 @@ TEST_F(SqlExchange, ConversionTakesThePlacesFromTheSiteTable) {
   s.tngFetch = [this](const ConvertParameters& p) { fetchTngPlacesBySql(parameter(), p.tngPlacesFile, p.statusMemo); };
   EXPECT_EQ(convertGedcom(p, s), ConvertDone);
   const std::string out = zel::readFile(dir + "family_TNG.ged");
-  EXPECT_NE(out.find("1 PLAC " + OddPlace + "\r\n2 MAP\r\n3 LATI N51.9\r\n3 LONG W8.25\r\n2 _TNG\r\n3 ZOOM \r\n"
+  EXPECT_NE(out.find("1 PLAC " + OddPlace +
+                     "\r\n2 MAP\r\n3 LATI N51.9\r\n3 LONG W8.25\r\n2 _TNG\r\n3 ZOOM \r\n"
                      "3 PLACELEVEL \r\n3 NOTES 100% \"sure\"  second line\r\n"),
             std::string::npos)
       << out;

@@ -25,7 +25,9 @@ inline const std::string OddPlace = "O'Brien \"Hill\" \\ Town";
 
 inline const std::string Family =
     "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5\r\n2 FORM LINEAGE-LINKED\r\n0 @I1@ INDI\r\n1 BIRT\r\n2 PLAC Berlin\r\n"
-    "1 DEAT\r\n2 PLAC " + OddPlace + "\r\n0 @I2@ INDI\r\n1 BIRT\r\n2 PLAC Kapstadt\r\n1 RESI\r\n2 PLAC Ohne\r\n"
+    "1 DEAT\r\n2 PLAC " +
+    OddPlace +
+    "\r\n0 @I2@ INDI\r\n1 BIRT\r\n2 PLAC Kapstadt\r\n1 RESI\r\n2 PLAC Ohne\r\n"
     "1 DEAT\r\n2 PLAC Nowhere\r\n0 TRLR\r\n";
 
 // Places with coordinates, as a site holds them after they were found.

@@ -158,8 +158,7 @@ TEST_F(DialogTest, LoadWithoutConnectionWorksOnTheLastLoadedRows) {
   EXPECT_TRUE(ui->messages[0].text.startsWith("Query abortive: "));
   EXPECT_EQ(d.labelStep3->text(), "Step 3 - Querying places ...");
   EXPECT_TRUE(isRed(d.labelStep3));
-  for (QLabel* step : {d.labelStep2, d.labelStep4, d.labelStep5, d.labelStep6})
-    EXPECT_TRUE(isGreen(step));
+  for (QLabel* step : {d.labelStep2, d.labelStep4, d.labelStep5, d.labelStep6}) EXPECT_TRUE(isGreen(step));
   EXPECT_EQ(context.dataModule.tngPlaces.recordCount(), 1u);
 
   // A port that is no number ends the run with an error box; the dialog can run again.
@@ -254,7 +253,8 @@ TEST_F(DialogTest, OptionsAreStoredPerDialogWithTheirPasswordProtected) {
 
 TEST_F(DialogTest, MainWindowMenusOpenTheDialogs) {
   MainWindow w(context);
-  zeltest::child<QTreeWidget>(w, "ElXTree_Place_Search_Searchresults")->addTopLevelItem(new QTreeWidgetItem(QStringList{"old result"}));
+  zeltest::child<QTreeWidget>(w, "ElXTree_Place_Search_Searchresults")
+      ->addTopLevelItem(new QTreeWidgetItem(QStringList{"old result"}));
   QStringList opened;
   // Closes the next dialog shown, noting its name.
   QTimer poll;
