@@ -11,7 +11,7 @@ PKGS=(
   libgtest-dev libgmock-dev libcpp-httplib-dev
   mariadb-server mariadb-client vsftpd python3-pyftpdlib python3-openssl openssl
   xvfb xauth imagemagick fonts-dejavu-core locales
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 missing=()
 for p in "${PKGS[@]}"; do
