@@ -37,7 +37,7 @@ struct Result {
   std::string output;
   std::vector<QString> log;
   std::optional<std::string> error;
-  std::size_t unwritten = 0;
+  bool repeated = false;
   bool operator==(const Result&) const = default;
 };
 
@@ -49,29 +49,38 @@ Result convert(std::uint8_t format, std::string_view source, std::size_t blockSi
       converter.convert(source);
       r.output = converter.output();
     } else {
-      converter.begin();
-      std::string pending;
-      std::size_t at = 0;
-      for (;;) {
-        const std::size_t n = std::min(blockSize, source.size() - at);
-        pending.append(source.substr(at, n));
-        at += n;
-        const bool last = at == source.size();
-        const std::size_t used = converter.process(pending, last);
-        FUZZ_CHECK(used <= pending.size());
-        FUZZ_CHECK(!last || used == pending.size());
-        pending.erase(0, used);
-        // The destination may be taken away between blocks.
-        r.output += converter.output();
-        converter.output().clear();
-        if (last) break;
+      // A source that needs a second pass is converted again from the start.
+      for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 0)
+          converter.begin();
+        else
+          converter.beginSecondPass();
+        r.output.clear();
+        std::string pending;
+        std::size_t at = 0;
+        for (;;) {
+          const std::size_t n = std::min(blockSize, source.size() - at);
+          pending.append(source.substr(at, n));
+          at += n;
+          const bool last = at == source.size();
+          const std::size_t used = converter.process(pending, last);
+          FUZZ_CHECK(used <= pending.size());
+          FUZZ_CHECK(!last || used == pending.size());
+          pending.erase(0, used);
+          // The destination may be taken away between blocks.
+          r.output += converter.output();
+          converter.output().clear();
+          if (last) break;
+        }
+        if (!converter.repeatNeeded()) break;
+        FUZZ_CHECK(pass == 0);  // a second pass never needs a third
       }
     }
   } catch (const std::runtime_error& e) {
     r.error = e.what();
     r.output.clear();
   }
-  r.unwritten = converter.unwrittenRecords();
+  r.repeated = converter.repeatNeeded();
   return r;
 }
 
@@ -80,7 +89,7 @@ Result convert(std::uint8_t format, std::string_view source, std::size_t blockSi
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view source(reinterpret_cast<const char*>(data), size);
   const std::size_t blockSize = 1 + (size ? data[0] % 17 : 0);
-  for (std::uint8_t format : {Format_EL, Format_551, Format_PLAC_DEFN, Format_TNG}) {
+  for (std::uint8_t format : {FormatEl, Format551, FormatPlacDefn, FormatTng}) {
     const Result whole = convert(format, source, 0);
     const Result pieces = convert(format, source, blockSize);
     FUZZ_CHECK(pieces == whole);

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Zelvora needs.
+# Installs every Debian package that building, running and testing Zelvora needs
+# (libgedcom-perl: its example royal.ged, a real file of another program, which the
+# conversion tests convert).
 # Idempotent: when everything is present it returns at once.
 set -euo pipefail
 PKGS=(
@@ -12,6 +14,7 @@ PKGS=(
   mariadb-server mariadb-client vsftpd python3-pyftpdlib python3-openssl openssl
   xvfb xauth imagemagick fonts-dejavu-core locales
   clang libclang-rt-14-dev clang-format
+  libgedcom-perl
 )
 missing=()
 for p in "${PKGS[@]}"; do

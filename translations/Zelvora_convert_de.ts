@@ -40,10 +40,6 @@
         <translation>Zieldatei gespeichert</translation>
     </message>
     <message>
-        <source>%1 place records are missing: no line &quot;0 TRLR&quot; follows their places.</source>
-        <translation>%1 Ortsdatensätze fehlen: Auf ihre Orte folgt keine Zeile &quot;0 TRLR&quot;.</translation>
-    </message>
-    <message>
         <source>Successfully finished!</source>
         <translation>Erfolgreich beendet!</translation>
     </message>

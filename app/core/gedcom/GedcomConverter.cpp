@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -28,15 +29,14 @@ namespace {
 QString tr(const char* text) { return QCoreApplication::translate("Routinen_ConvertU", text); }
 
 constexpr std::string_view Crlf = "\r\n";
-constexpr std::string_view PlaceTag = " PLAC ";
-constexpr std::string_view Trailer = "0 TRLR";
 
 std::runtime_error fileError(const char* what, const std::string& fileName, int err) {
   return std::runtime_error(std::string(what) + " \"" + fileName + "\": " + std::strerror(err));
 }
 
 // Reads the source in large blocks through one buffer, converts it and writes the
-// destination through one output buffer.
+// destination through one output buffer. A source that needs a second pass is read and
+// written again from the start.
 void convertFile(GedcomConverter& converter, const std::string& sourceFile, const std::string& destination) {
   constexpr std::size_t block = 4u << 20;
   int fd = ::open(sourceFile.c_str(), O_RDONLY | O_CLOEXEC);
@@ -48,57 +48,50 @@ void convertFile(GedcomConverter& converter, const std::string& sourceFile, cons
 
   // An earlier file of that name stays as it was until the run has succeeded.
   zel::AtomicFileWriter out;
-  out.open(destination);
   // Unchanged bytes go from the read buffer straight to the destination; only the lines the
   // conversion makes are gathered in the converter's output.
   converter.setDirectOutput(true);
-  converter.begin();
-  converter.output().reserve(block / 2);
   std::vector<std::string_view> pieces;
   std::unique_ptr<char[]> buffer(new char[block]);
-  std::size_t capacity = block, used = 0;
-  bool end = false;
-  while (!end) {
-    if (used == capacity) {  // one line longer than the buffer
-      std::unique_ptr<char[]> bigger(new char[capacity * 2]);
-      std::memcpy(bigger.get(), buffer.get(), used);
-      buffer = std::move(bigger);
-      capacity *= 2;
+  std::size_t capacity = block;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 0) {
+      converter.begin();
+    } else {
+      if (::lseek(fd, 0, SEEK_SET) != 0) throw fileError("Cannot read file", sourceFile, errno);
+      converter.beginSecondPass();
     }
-    ssize_t n = ::read(fd, buffer.get() + used, capacity - used);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw fileError("Cannot read file", sourceFile, errno);
+    out.open(destination);  // a second pass starts the file anew
+    converter.output().reserve(block / 2);
+    std::size_t used = 0;
+    bool end = false;
+    while (!end) {
+      if (used == capacity) {  // one line longer than the buffer
+        std::unique_ptr<char[]> bigger(new char[capacity * 2]);
+        std::memcpy(bigger.get(), buffer.get(), used);
+        buffer = std::move(bigger);
+        capacity *= 2;
+      }
+      ssize_t n = ::read(fd, buffer.get() + used, capacity - used);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw fileError("Cannot read file", sourceFile, errno);
+      }
+      end = n == 0;
+      used += static_cast<std::size_t>(n);
+      std::size_t done = converter.process(std::string_view(buffer.get(), used), end);
+      const std::string& made = converter.output();
+      pieces.clear();
+      for (const GedcomConverter::Piece& piece : converter.pieces())
+        pieces.emplace_back(piece.source ? piece.source : made.data() + piece.offset, piece.size);
+      out.writePieces(pieces.data(), pieces.size());
+      converter.clearPieces();
+      std::memmove(buffer.get(), buffer.get() + done, used - done);
+      used -= done;
     }
-    end = n == 0;
-    used += static_cast<std::size_t>(n);
-    std::size_t done = converter.process(std::string_view(buffer.get(), used), end);
-    const std::string& made = converter.output();
-    pieces.clear();
-    for (const GedcomConverter::Piece& piece : converter.pieces())
-      pieces.emplace_back(piece.source ? piece.source : made.data() + piece.offset, piece.size);
-    out.writePieces(pieces.data(), pieces.size());
-    converter.clearPieces();
-    std::memmove(buffer.get(), buffer.get() + done, used - done);
-    used -= done;
+    if (!converter.repeatNeeded()) break;
   }
   out.commit();
-}
-
-// The level with which a place line begins (leading blanks ignored), or -1.
-long long lineLevel(std::string_view line) {
-  std::size_t i = 0;
-  while (i < line.size() && static_cast<unsigned char>(line[i]) <= ' ') ++i;
-  std::size_t start = i;
-  long long level = 0;
-  while (i < line.size() && line[i] >= '0' && line[i] <= '9') {
-    if (i - start >= 9) return -1;  // far beyond any real level
-    level = level * 10 + (line[i] - '0');
-    ++i;
-  }
-  if (i == start) return -1;
-  if (i < line.size() && static_cast<unsigned char>(line[i]) > ' ') return -1;  // "2x PLAC" is no level
-  return level;
 }
 
 // Whether the text is plain ASCII (then also valid UTF-8).
@@ -213,27 +206,87 @@ void GedcomConverter::appendLevelLine(std::string& to, long long level, std::str
   to += Crlf;
 }
 
-void GedcomConverter::begin() {
+void GedcomConverter::reset() {
   outputLines_.clear();
   recordLines_.clear();
+  records_.clear();
+  droppedRecords_ = 0;
   seenKeys_.clear();
   seenPlaces_.clear();
   placeTextKeys_.clear();
   placeTexts_.clear();
-  pendingRecords_ = 0;
+  chosenReferences_.clear();
   pieces_.clear();
   generatedFrom_ = 0;
   marker_ = " ZV_" + formatName_;
   inHead_ = false;
   inGedc_ = false;
+  inPlacDefn_ = false;
+  ordinanceLevel_ = -1;
+  pendingTng_.row = nullptr;
   row_ = 0;
+  repeatNeeded_ = false;
+}
+
+void GedcomConverter::begin() {
+  reset();
+  sourceReferences_.clear();
+  sourcePlaces_.clear();
+  lateKeys_.clear();
+  lateRows_.clear();
+  secondPass_ = false;
+}
+
+void GedcomConverter::beginSecondPass() {
+  reset();
+  secondPass_ = true;
 }
 
 void GedcomConverter::convert(std::string_view source) {
   begin();
   outputLines_.reserve(source.size() + source.size() / 4 + 4096);
   process(source, true);
+  if (repeatNeeded()) {
+    beginSecondPass();
+    process(source, true);
+  }
 }
+
+namespace {
+
+bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// Whether the four bytes at p are the tag of an LDS ordinance: BAPL, CONL, ENDL, SLGC, SLGS.
+bool isOrdinanceTag(const char* p) {
+  constexpr auto word = [](const char(&t)[5]) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(t[0])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(t[1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(t[2])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(t[3])) << 24;
+  };
+  std::uint32_t w;
+  std::memcpy(&w, p, 4);
+  if constexpr (std::endian::native != std::endian::little) w = __builtin_bswap32(w);
+  return (w == word("BAPL")) | (w == word("CONL")) | (w == word("ENDL")) | (w == word("SLGC")) | (w == word("SLGS"));
+}
+
+// Whether the second word of a trimmed line is the tag PLAC (a place line without a level).
+bool secondWordIsPlace(std::string_view line) {
+  std::size_t p = 0;
+  while (p < line.size() && !isBlankOrTab(line[p])) ++p;
+  while (p < line.size() && isBlankOrTab(line[p])) ++p;
+  const std::string_view rest = line.substr(p);
+  return rest.substr(0, 4) == "PLAC" && (rest.size() == 4 || isBlankOrTab(rest[4]));
+}
+
+// The first word of a text (up to a blank or tab).
+std::string_view firstWord(std::string_view text) {
+  std::size_t e = 0;
+  while (e < text.size() && !isBlankOrTab(text[e])) ++e;
+  return text.substr(0, e);
+}
+
+}  // namespace
 
 std::size_t GedcomConverter::process(std::string_view data, bool last) {
   const char* const begin = data.data();
@@ -255,16 +308,17 @@ std::size_t GedcomConverter::process(std::string_view data, bool last) {
     }
     span = upTo;
   };
-  // Next " PLAC " at or after the current line, found once per occurrence: the "P" with
-  // memchr, the rest compared.
+  // Next "PLAC" between blanks or tabs at or after the current line, found once per
+  // occurrence: the "P" with memchr, the rest compared. Returns where the blank before it
+  // stands. Only such a line can be a place line; its tag decides.
   auto searchPlace = [&](std::size_t from) -> std::size_t {
     std::size_t at = from + 1;
-    while (at + PlaceTag.size() - 1 <= size) {
-      const char* p = static_cast<const char*>(std::memchr(begin + at, 'P', size - at - (PlaceTag.size() - 1) + 1));
+    while (at + 4 < size) {
+      const char* p = static_cast<const char*>(std::memchr(begin + at, 'P', size - 4 - at));
       if (!p) break;
-      const std::size_t hit = static_cast<std::size_t>(p - begin) - 1;
-      if (std::memcmp(begin + hit, PlaceTag.data(), PlaceTag.size()) == 0) return hit;
-      at = static_cast<std::size_t>(p - begin) + 1;
+      const std::size_t hit = static_cast<std::size_t>(p - begin);
+      if (p[1] == 'L' && p[2] == 'A' && p[3] == 'C' && isBlankOrTab(p[4]) && isBlankOrTab(p[-1])) return hit - 1;
+      at = hit + 1;
     }
     return size;
   };
@@ -286,28 +340,123 @@ std::size_t GedcomConverter::process(std::string_view data, bool last) {
     }
     return true;
   };
+  // Ordinances matter where something is added under the place line itself.
+  const bool ordinances = finder_ && (format_ == FormatEl || format_ == Format551);
+  const bool records = format_ == FormatEl || format_ == FormatPlacDefn || format_ == FormatTng;
   std::size_t nextPlace = searchPlace(0);
   std::size_t pos = 0;
+  // The state of the pass stays in locals while the block is converted and is written back
+  // when it ends. A line that waits for the next block is read again then: reading a place
+  // line twice changes the state as reading it once does.
+  bool inHead = inHead_, inGedc = inGedc_, inPlacDefn = inPlacDefn_;
+  int ordinanceLevel = ordinanceLevel_;
+  std::size_t row = row_;
+  // A "_TNG" block that completes a place record of the source goes behind its own MAP,
+  // before the line at tngAt.
+  constexpr std::size_t Nowhere = ~std::size_t{0};
+  std::size_t tngAt = pendingTng_.row ? pendingTng_.at : Nowhere;
+  auto insertPendingTng = [&] {
+    flush(pos);
+    addTngBlock(outputLines_, pendingTng_.level, *pendingTng_.row);
+    pendingTng_.row = nullptr;
+    tngAt = Nowhere;
+  };
   while (pos < size) {
+    if (pos == tngAt) insertPendingTng();
     std::size_t lineEnd, next;
     bool crlf;
     if (!lineAt(pos, lineEnd, next, crlf)) break;
     const std::string_view line(begin + pos, lineEnd - pos);
+    // The line as the load reads it: without a UTF-8 byte order mark before the first line.
+    std::size_t k = pos;
+    if (row == 0 && line.substr(0, 3) == "\xEF\xBB\xBF") k += 3;
+    const std::string_view text(begin + k, lineEnd - k);
+    while (k < lineEnd && static_cast<unsigned char>(begin[k]) <= ' ') ++k;
+    const char first = k < lineEnd ? begin[k] : '\0';
+    // The line trimmed, as the load reads it.
+    auto trimmedLine = [&] {
+      std::size_t e = lineEnd;
+      while (e > k && static_cast<unsigned char>(begin[e - 1]) <= ' ') --e;
+      return std::string_view(begin + k, e - k);
+    };
 
+    bool isMarked = false, isTrailer = false;
+    std::string_view sourceReference;
+    // Records and the header's structures begin at level 0; the format marker goes on the
+    // VERS line of the GEDC structure in the header record.
+    if (inHead || first == '0') {
+      const GedcomLineParts parts = splitGedcomLine(trimmedLine());
+      if (parts.level == 0) {
+        inHead = isTag(parts.tag, "HEAD");
+        inGedc = false;
+        isTrailer = isTrailerTag(parts.tag);
+        std::string_view type = parts.tag;
+        if (isCrossReference(parts.tag)) {
+          type = firstWord(parts.value);
+          if (format_ == FormatEl && (parts.tag[1] == 'P' || parts.tag[1] == 'p')) sourceReference = parts.tag;
+        }
+        inPlacDefn = type.size() == 10 && zel::equalsIgnoreCase(type, "_PLAC_DEFN");
+      } else if (inHead && parts.level == 1) {
+        inGedc = isTag(parts.tag, "GEDC");
+      } else if (inHead && parts.level == 2 && inGedc) {
+        isMarked = isTag(parts.tag, "VERS");
+      }
+    }
+    // The open LDS ordinance. The GEDCOM grammar puts ordinances at level 1 (of individual
+    // and family records): a line of level 0 or 1 ends one, and opens one when its tag is
+    // an ordinance's.
+    if (ordinances && (first == '0' || first == '1') && k + 1 < lineEnd && isBlankOrTab(begin[k + 1])) {
+      ordinanceLevel = -1;
+      std::size_t t = k + 2;
+      while (t < lineEnd && isBlankOrTab(begin[t])) ++t;
+      if (first == '1' && lineEnd - t >= 4 && isOrdinanceTag(begin + t) &&
+          (t + 4 == lineEnd || static_cast<unsigned char>(begin[t + 4]) <= ' '))
+        ordinanceLevel = 1;
+    }
+
+    // A place line: its tag is PLAC.
     if (nextPlace < pos) nextPlace = searchPlace(pos);
-    const bool isPlace = nextPlace + PlaceTag.size() <= lineEnd;
+    bool isPlace = false;
     long long level = -1;
-    bool ownMap = false;
-    if (isPlace) {
-      level = lineLevel(line);
-      if (level < 0)
-        throw std::runtime_error(zel::fromQString(
-            tr("Row %1: the place line does not begin with a level number: %2")
-                .arg(QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(row_))), zel::toQString(line))));
-      if (format_ == Format551 && finder_) {
-        // Whether the place has a MAP structure of its own: the lines below it, up to the
-        // next line of its level or above, must be in the data.
-        bool complete = false;
+    std::string_view placeValue;
+    PlaceKind kind = PlaceKind::Plain;
+    bool ownMap = false, ownTng = false;
+    std::size_t mapEnd = size;  // where the place's own MAP structure ends
+    if (nextPlace + 6 <= lineEnd) {
+      // The usual place line: a level of a few digits, blanks, and the PLAC found. It reads
+      // as splitGedcomLine and isPlaceLine read it, without splitting the line.
+      std::size_t d = k;
+      long long digits = 0;
+      while (d < lineEnd && d - k < 9 && begin[d] >= '0' && begin[d] <= '9') digits = digits * 10 + (begin[d++] - '0');
+      std::size_t t = d;
+      while (t < lineEnd && isBlankOrTab(begin[t])) ++t;
+      if (d > k && t > d && t == nextPlace + 1) {
+        placeValue = placeTextOf(std::string_view(begin + t + 5, lineEnd - t - 5));
+        isPlace = digits > 0 && !placeValue.empty();
+        level = digits;
+      } else {
+        const std::string_view trimmedText = trimmedLine();
+        const GedcomLineParts parts = splitGedcomLine(trimmedText);
+        if (parts.level < 0 && secondWordIsPlace(trimmedText))
+          throw std::runtime_error(
+              zel::fromQString(tr("Row %1: the place line does not begin with a level number: %2")
+                                   .arg(QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(row))),
+                                        zel::toQString(line))));
+        isPlace = isPlaceLine(parts, placeValue);
+        level = parts.level;
+      }
+    }
+    if (isPlace && finder_) {
+      if (inPlacDefn)
+        kind = level == 1 ? PlaceKind::SourceDefinition : PlaceKind::InsideSourceDefinition;
+      else if (ordinanceLevel >= 0 && level == ordinanceLevel + 1)
+        kind = PlaceKind::Ordinance;
+      // Whether the place has a MAP (and a "_TNG" block) of its own: the lines below it, up
+      // to the next line of its level or above, must be in the data.
+      const bool look = (format_ == Format551 && kind == PlaceKind::Plain) ||
+                        ((format_ == FormatPlacDefn || format_ == FormatTng) && kind == PlaceKind::SourceDefinition);
+      if (look) {
+        bool complete = false, inOwnMap = false;
         for (std::size_t at = next; !complete;) {
           if (at >= size) {
             complete = last;
@@ -319,11 +468,18 @@ std::size_t GedcomConverter::process(std::string_view data, bool last) {
           const std::string_view below = zel::trimmed(std::string_view(begin + at, end2 - at));
           if (!below.empty()) {
             const GedcomLineParts parts = splitGedcomLine(below);
+            if (inOwnMap && parts.level <= level + 1) {
+              mapEnd = at;
+              inOwnMap = false;
+            }
             if (parts.level <= level) {
               complete = true;
               break;
             }
-            if (parts.level == level + 1 && parts.tag == "MAP") ownMap = true;
+            if (parts.level == level + 1) {
+              if (parts.tag == "MAP" && !ownMap) ownMap = inOwnMap = true;
+              if (kind == PlaceKind::SourceDefinition && parts.tag == "_TNG") ownTng = true;
+            }
           }
           at = next2;
         }
@@ -331,30 +487,11 @@ std::size_t GedcomConverter::process(std::string_view data, bool last) {
       }
     }
 
-    // The format marker: on the VERS line of the GEDC structure in the header record.
-    bool isMarked = false;
-    {
-      std::size_t k = pos;
-      if (row_ == 0 && line.substr(0, 3) == "\xEF\xBB\xBF") k += 3;  // UTF-8 byte order mark
-      while (k < lineEnd && static_cast<unsigned char>(begin[k]) <= ' ') ++k;
-      if (inHead_ || (k < lineEnd && begin[k] == '0')) {
-        const GedcomLineParts parts = splitGedcomLine(line.substr(k - pos));
-        if (parts.level == 0) {
-          inHead_ = isTag(parts.tag, "HEAD");
-          inGedc_ = false;
-        } else if (inHead_ && parts.level == 1) {
-          inGedc_ = isTag(parts.tag, "GEDC");
-        } else if (inHead_ && parts.level == 2 && inGedc_) {
-          isMarked = isTag(parts.tag, "VERS");
-        }
-      }
-    }
+    if (!sourceReference.empty()) noteSourceReference(sourceReference);
 
-    if (line == Trailer) {
+    if (isTrailer) {
       flush(pos);
-      outputLines_ += recordLines_;
-      recordLines_.clear();
-      pendingRecords_ = 0;
+      if (records) emitRecords();
       if (!crlf) {
         appendLine(outputLines_, line);
         span = next;
@@ -368,12 +505,22 @@ std::size_t GedcomConverter::process(std::string_view data, bool last) {
     }
     if (isPlace && finder_) {
       flush(next > span ? next : span);  // the place line itself, then what follows it
-      handlePlace(placeTextOf(line.substr(nextPlace - pos + PlaceTag.size())), level, ownMap);
+      handlePlace(placeTextOf(placeValue), level, kind, ownMap, ownTng, mapEnd);
+      if (pendingTng_.row) tngAt = pendingTng_.at;
     }
-    ++row_;
+    ++row;
     pos = next;
   }
+  if (pos == tngAt) insertPendingTng();
+  if (pendingTng_.row) pendingTng_.at = tngAt - pos;  // where it stands in the data of the next call
+  inHead_ = inHead;
+  inGedc_ = inGedc;
+  inPlacDefn_ = inPlacDefn;
+  ordinanceLevel_ = ordinanceLevel;
+  row_ = row;
   flush(pos);
+  // Records of places after the last trailer, or of a file without one: at the end.
+  if (last && pos == size && records) emitRecords();
   if (direct_) closeGenerated();
   return pos;
 }
@@ -409,6 +556,18 @@ std::uint32_t GedcomConverter::TextIndex::findOrAdd(std::string_view text, bool&
   return count_++;
 }
 
+bool GedcomConverter::TextIndex::contains(std::string_view text) const {
+  if (slots_.empty()) return false;
+  const std::uint64_t hash = zel::hashText(text);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+    const Slot& s = slots_[i];
+    if (s.hash == 0) return false;
+    if (s.hash == hash && s.size == text.size() && std::memcmp(texts_.data() + s.offset, text.data(), text.size()) == 0)
+      return true;
+  }
+}
+
 void GedcomConverter::TextIndex::grow() {
   std::vector<Slot> old(slots_.empty() ? 1024 : slots_.size() * 2);
   old.swap(slots_);
@@ -427,26 +586,37 @@ void GedcomConverter::TextIndex::clear() {
   count_ = 0;
 }
 
-void GedcomConverter::handlePlace(std::string_view placeText, long long level, bool ownMap) {
-  if (placeText.size() > 0xFFFFFFFFu) throw std::runtime_error("Place text too long");
+namespace {
+// A cross-reference in small letters (cross-references are ASCII; other bytes stay).
+void smallLetters(std::string_view text, std::string& into) {
+  into.assign(text);
+  for (char& c : into)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+}
+}  // namespace
+
+void GedcomConverter::noteSourceReference(std::string_view reference) {
+  smallLetters(reference, referenceBuffer_);
   bool added = false;
-  const std::uint32_t number = placeTextKeys_.findOrAdd(placeText, added);
-  if (added) {
-    placeTexts_.emplace_back();
-    if (format_ != Format551) {
-      placeCaseKey(placeText, keyBuffer_);
-      bool newKey = false;
-      placeTexts_.back().seen = seenKeys_.findOrAdd(keyBuffer_, newKey);
-      if (newKey) seenPlaces_.emplace_back();
-    }
-  }
+  sourceReferences_.findOrAdd(referenceBuffer_, added);
+  // An EL record already uses it: only a second pass can choose another one for it.
+  if (added && chosenReferences_.contains(referenceBuffer_)) repeatNeeded_ = true;
+}
+
+std::string GedcomConverter::chooseReference(const std::string& id) {
+  auto taken = [this](const std::string& reference) {
+    smallLetters("@" + reference + "@", referenceBuffer_);
+    return sourceReferences_.contains(referenceBuffer_) || chosenReferences_.contains(referenceBuffer_);
+  };
+  std::string reference = "P" + id;
+  for (unsigned k = 1; taken(reference); ++k) reference = "P" + id + "_" + std::to_string(k);
+  bool added = false;
+  chosenReferences_.findOrAdd(referenceBuffer_, added);
+  return reference;
+}
+
+const ConvertPlace* GedcomConverter::lookUp(std::uint32_t number, std::string_view placeText) {
   PlaceText& text = placeTexts_[number];
-  Seen* seen = format_ != Format551 ? &seenPlaces_[text.seen] : nullptr;
-  if (seen && seen->seen) {
-    // Later meeting: only EL points to the record again.
-    if (format_ == FormatEl) appendPointer(level, seen->id);
-    return;
-  }
   if (!text.lookedUp) {
     text.lookedUp = true;
     auto row = std::make_unique<ConvertPlace>();
@@ -461,54 +631,190 @@ void GedcomConverter::handlePlace(std::string_view placeText, long long level, b
       text.row = std::move(row);
     }
   }
-  if (!text.row) return;
-  const ConvertPlace& row = *text.row;
+  return text.row.get();
+}
+
+void GedcomConverter::logPlace(std::string_view placeText) {
+  if (secondPass_) return;  // the first pass has logged it
   if (placeLog_)
     placeLog_(placeText);
   else if (log_)
     log_("> " + zel::toQString(placeText));
+}
+
+namespace {
+bool hasCoordinates(const ConvertPlace* row) { return row && !row->latitude.empty() && !row->longitude.empty(); }
+}  // namespace
+
+void GedcomConverter::handlePlace(std::string_view placeText, long long level, PlaceKind kind, bool ownMap, bool ownTng,
+                                  std::size_t mapEnd) {
+  // Nothing goes into a deeper level of the source's own place records, and EL and 551 add
+  // nothing inside them or inside an ordinance.
+  if (kind == PlaceKind::InsideSourceDefinition) return;
+  if ((format_ == FormatEl || format_ == Format551) && kind != PlaceKind::Plain) return;
+  if (placeText.size() > 0xFFFFFFFFu) throw std::runtime_error("Place text too long");
+  bool added = false;
+  const std::uint32_t number = placeTextKeys_.findOrAdd(placeText, added);
+  if (added) {
+    placeTexts_.emplace_back();
+    if (format_ != Format551) {
+      placeCaseKey(placeText, keyBuffer_);
+      bool newKey = false;
+      placeTexts_.back().seen = seenKeys_.findOrAdd(keyBuffer_, newKey);
+      if (newKey) {
+        seenPlaces_.emplace_back();
+        // The second pass knows the source's own place records from the start.
+        if (secondPass_ && sourcePlaces_.contains(keyBuffer_)) seenPlaces_.back().sourceDefined = true;
+      }
+    }
+  }
+  const std::uint32_t seenNumber = placeTexts_[number].seen;
+  Seen* seen = format_ != Format551 ? &seenPlaces_[seenNumber] : nullptr;
+
+  if (kind == PlaceKind::SourceDefinition) {
+    completeSourceDefinition(number, placeText, *seen, level, ownMap, ownTng, mapEnd);
+    return;
+  }
+  if (seen && seen->seen) {
+    // Later meeting: only EL points to the record again.
+    if (format_ == FormatEl)
+      appendPointer(level, seen->reference);
+    else if (seen->sourceLacking)
+      noteLateCoordinates(number, placeText, *seen);
+    return;
+  }
+  const ConvertPlace* found = lookUp(number, placeText);
+  if (!found) return;
+  const ConvertPlace& row = *found;
+  logPlace(placeText);
   if (seen) {
     seen->seen = true;
-    seen->id = row.id;
+    seen->row = found;
   }
-  const std::string& lat = row.latitude;
-  const std::string& lng = row.longitude;
   switch (format_) {
-    case FormatEl:
-      addElLocation(row.id, row.name, lat, lng, level);
+    case FormatEl: {
+      seen->reference = chooseReference(row.id);
+      const std::size_t start = recordLines_.size();
+      addElLocation(seen->reference, row.name, row.latitude, row.longitude, level);
+      records_.push_back({start, recordLines_.size(), seenNumber, false});
+      seen->record = static_cast<std::uint32_t>(records_.size() - 1);
       break;
+    }
     case Format551:
       // One MAP per place: a place with a MAP of its own keeps it.
-      if (!ownMap) add551Map(lat, lng, level);
+      if (!ownMap) add551Map(row.latitude, row.longitude, level);
       break;
     case FormatPlacDefn:
     case FormatTng:
-      addPlacDefnRecord(std::string(placeText), lat, lng, row.zoom, row.placelevel, row.notes);
+      if (!seen->sourceDefined) {
+        const std::size_t start = recordLines_.size();
+        addPlacDefnRecord(std::string(placeText), row);
+        records_.push_back({start, recordLines_.size(), seenNumber, false});
+        seen->record = static_cast<std::uint32_t>(records_.size() - 1);
+      } else if (seen->sourceLacking) {
+        noteLateCoordinates(number, placeText, *seen);
+      }
       break;
     default:
       break;
   }
 }
 
-void GedcomConverter::appendPointer(long long level, std::string_view id) {
+void GedcomConverter::completeSourceDefinition(std::uint32_t number, std::string_view placeText, Seen& seen,
+                                               long long level, bool ownMap, bool ownTng, std::size_t mapEnd) {
+  // The source's own record is the place's one definition: a record made for it is
+  // dropped, one already written needs a second pass.
+  if (!seen.sourceDefined) {
+    seen.sourceDefined = true;
+    placeCaseKey(placeText, keyBuffer_);
+    bool added = false;
+    sourcePlaces_.findOrAdd(keyBuffer_, added);
+    if (seen.record != NoRecord) {
+      records_[seen.record].dropped = true;
+      ++droppedRecords_;
+      seen.record = NoRecord;
+    } else if (seen.recordWritten) {
+      repeatNeeded_ = true;
+    }
+  }
+  // The row: that of the record's own text when it has coordinates, else that of another
+  // spelling of the place met before, or (second pass) met after it.
+  const ConvertPlace* row = lookUp(number, placeText);
+  if (!seen.row && row) seen.row = row;
+  if (!hasCoordinates(row) && hasCoordinates(seen.row)) row = seen.row;
+  if (!hasCoordinates(row) && secondPass_) {
+    placeCaseKey(placeText, keyBuffer_);
+    bool added = false;
+    const std::uint32_t late = lateKeys_.contains(keyBuffer_) ? lateKeys_.findOrAdd(keyBuffer_, added) : NoRecord;
+    if (late != NoRecord) row = &lateRows_[late];
+  }
+  if (!ownMap && !hasCoordinates(row)) seen.sourceLacking = true;
+  if (!row) return;
+  if (!seen.seen) {
+    seen.seen = true;
+    logPlace(placeText);
+  }
+  // Completed below its place line with what it lacks.
+  if (!ownMap) add551Map(row->latitude, row->longitude, level);
+  if (format_ == FormatTng && !ownTng) {
+    if (ownMap)
+      pendingTng_ = {row, level, mapEnd};  // behind the MAP structure
+    else
+      addTngBlock(outputLines_, level, *row);
+  }
+}
+
+void GedcomConverter::noteLateCoordinates(std::uint32_t number, std::string_view placeText, Seen& seen) {
+  // Another spelling of a place whose own record in the source got no coordinates: when it
+  // has some, a second pass gives them to that record.
+  if (secondPass_) return;
+  const ConvertPlace* row = lookUp(number, placeText);
+  if (!hasCoordinates(row)) return;
+  placeCaseKey(placeText, keyBuffer_);
+  bool added = false;
+  lateKeys_.findOrAdd(keyBuffer_, added);
+  if (added) lateRows_.push_back(*row);
+  seen.sourceLacking = false;
+  repeatNeeded_ = true;
+}
+
+void GedcomConverter::emitRecords() {
+  if (records_.empty()) return;
+  if (droppedRecords_ == 0) {
+    outputLines_ += recordLines_;
+  } else {
+    for (const Record& r : records_)
+      if (!r.dropped) outputLines_.append(recordLines_, r.start, r.end - r.start);
+  }
+  for (const Record& r : records_) {
+    if (r.dropped) continue;
+    Seen& s = seenPlaces_[r.seen];
+    s.record = NoRecord;
+    s.recordWritten = true;
+  }
+  records_.clear();
+  recordLines_.clear();
+  droppedRecords_ = 0;
+}
+
+void GedcomConverter::appendPointer(long long level, std::string_view reference) {
   char digits[24];
   auto r = std::to_chars(digits, digits + sizeof digits, level + 1);
   outputLines_.append(digits, r.ptr);
-  outputLines_ += " _LOC @P";
-  outputLines_ += id;
+  outputLines_ += " _LOC @";
+  outputLines_ += reference;
   outputLines_ += "@\r\n";
 }
 
-void GedcomConverter::addElLocation(const std::string& id, const std::string& name, const std::string& latitude,
+void GedcomConverter::addElLocation(const std::string& reference, const std::string& name, const std::string& latitude,
                                     const std::string& longitude, long long level) {
-  appendLine(recordLines_, "0 @P" + id + "@ _LOC");
+  appendLine(recordLines_, "0 @" + reference + "@ _LOC");
   appendLine(recordLines_, "1 NAME " + name);
   if (!latitude.empty() && !longitude.empty()) {
     appendLine(recordLines_, "1 MAP " + latitude + " " + longitude);
     appendLine(recordLines_, "2 TYPE DEGREE");
   }
-  ++pendingRecords_;
-  appendPointer(level, id);
+  appendPointer(level, reference);
 }
 
 void GedcomConverter::add551Map(const std::string& latitude, const std::string& longitude, long long level) {
@@ -518,23 +824,22 @@ void GedcomConverter::add551Map(const std::string& latitude, const std::string& 
   appendLevelLine(outputLines_, level + 2, " LONG ", longitude);
 }
 
-void GedcomConverter::addPlacDefnRecord(const std::string& placeText, const std::string& latitude,
-                                        const std::string& longitude, const std::string& zoom,
-                                        const std::string& placelevel, const std::string& notes) {
+void GedcomConverter::addTngBlock(std::string& to, long long level, const ConvertPlace& row) {
+  appendLevelLine(to, level + 1, " _TNG");
+  appendLevelLine(to, level + 2, " ZOOM ", row.zoom);
+  appendLevelLine(to, level + 2, " PLACELEVEL ", row.placelevel);
+  appendLevelLine(to, level + 2, " NOTES ", row.notes);
+}
+
+void GedcomConverter::addPlacDefnRecord(const std::string& placeText, const ConvertPlace& row) {
   appendLine(recordLines_, "0 _PLAC_DEFN");
   appendLine(recordLines_, "1 PLAC " + placeText);
-  if (!latitude.empty() && !longitude.empty()) {
+  if (!row.latitude.empty() && !row.longitude.empty()) {
     appendLine(recordLines_, "2 MAP");
-    appendLine(recordLines_, "3 LATI " + latitude);
-    appendLine(recordLines_, "3 LONG " + longitude);
+    appendLine(recordLines_, "3 LATI " + row.latitude);
+    appendLine(recordLines_, "3 LONG " + row.longitude);
   }
-  if (format_ == FormatTng) {
-    appendLine(recordLines_, "2 _TNG");
-    appendLine(recordLines_, "3 ZOOM " + zoom);
-    appendLine(recordLines_, "3 PLACELEVEL " + placelevel);
-    appendLine(recordLines_, "3 NOTES " + notes);
-  }
-  ++pendingRecords_;
+  if (format_ == FormatTng) addTngBlock(recordLines_, 1, row);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -589,6 +894,9 @@ int convertGedcom(const ConvertParameters& p, const ConvertSources& s) {
     zel::ui().message(nullptr, zel::MsgType::Error, tr("GEDCOM 5.5 file not exists!"));
     return ConvertSourceMissing;
   }
+  // A file that the load refuses (UTF-16, binary data, no GEDCOM text) gets the load's one
+  // message here too, and nothing is written.
+  if (!acceptGedcomText(p.sourceFile)) return ConvertSourceNotGedcom;
   const std::string destination = conversionDestination(p.sourceFile, p.destinationFile, p.format);
   if (sameFile(destination, p.sourceFile)) {
     zel::ui().message(nullptr, zel::MsgType::Error,
@@ -668,14 +976,7 @@ int convertGedcom(const ConvertParameters& p, const ConvertSources& s) {
   log(tr("Destination file saving ..."));
   log(tr("Destination file saved"));
 
-  QString warning;
-  if (converter.unwrittenRecords() > 0) {
-    warning =
-        tr("%1 place records are missing: no line \"0 TRLR\" follows their places.")
-            .arg(QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(converter.unwrittenRecords()))));
-    log(warning);
-  }
-  showClosingMessage(destination, warning);
+  showClosingMessage(destination);
   return ConvertDone;
 }
 

@@ -23,6 +23,7 @@ enum ConvertResult : int {
   ConvertSourceMissing = 1,
   ConvertTngPlacesMissing = 3,
   ConvertDestinationIsSource = 4,
+  ConvertSourceNotGedcom = 5,  // UTF-16, binary data or no GEDCOM text: refused as the load refuses it
 };
 
 // Destination format codes.
@@ -66,20 +67,52 @@ PlaceFinder tngTableFinder(const zel::MemTable& table);
 
 // One conversion pass over the source lines. Lines end at CR, LF or CR LF; the
 // destination's lines end with CR LF.
+//
+// What the pass adds, and where (the rules beyond the format table of the description):
+// - Place lines are found by their tag, as the load finds them (isPlaceLine): a NOTE or CONT
+//   line that quotes a place line gets nothing.
+// - The records of EL, PLAC_DEFN and TNG go before the trailer, read as the load reads a line
+//   (trimmed, level 0, the tag TRLR in any letter case: "0 TRLR ", "0 trlr"); the records of
+//   places first met after the last trailer, or in a file without one, go at the end.
+// - EL: a record's cross-reference is "@P" + ID + "@" unless the source defines that one itself
+//   (letter case ignored); then it is "@P" + ID + "_" + k + "@" with the smallest k from 1 on
+//   that the source does not define and no other record uses. So no cross-reference of the
+//   destination is defined twice.
+// - Inside an LDS ordinance (the PLAC line right below a line "1 BAPL", CONL, ENDL, SLGC or
+//   SLGS: the GEDCOM grammar puts them at level 1 of individual and family records), where
+//   GEDCOM allows the place as plain text only, EL and 551 add nothing: no pointer, no MAP. PLAC_DEFN and TNG write the
+//   place's record as for any place (it stands apart from the ordinance, whose lines stay as they are).
+// - A source with "_PLAC_DEFN" records of its own keeps them as the one definition of their
+//   places (letter case ignored): PLAC_DEFN and TNG add no record for such a place (an
+//   already made one is dropped) and complete the source's record instead: a MAP with LATI
+//   and LONG right below its place line when the record has no MAP of its own, and in TNG
+//   the "_TNG" block when it has none (behind the MAP structure, the record's own or the
+//   added one). The row is that of the record's own place text when it has coordinates,
+//   else that of another spelling of the place (letter case ignored) that has. EL and 551
+//   add nothing inside such a record.
 class GedcomConverter {
  public:
   GedcomConverter(std::uint8_t format, PlaceFinder finder, ConvertLog log);
 
-  // Converts the whole source; the destination bytes are in Output() afterwards. Throws
-  // std::runtime_error for a place line that does not begin with a level number.
+  // Converts the whole source (in a second pass when repeatNeeded()); the destination bytes
+  // are in output() afterwards. Throws std::runtime_error for a line whose second word is the
+  // tag PLAC but which does not begin with a level number.
   void convert(std::string_view source);
 
-  // The same in pieces, for sources read in blocks: Begin, then Process for each block,
+  // The same in pieces, for sources read in blocks: begin, then process for each block,
   // which converts the block's complete lines and returns how many bytes it used (all of
   // them when `last`); the caller passes the rest again in front of the next block. The
-  // destination bytes gather in Output(), which the caller may empty between calls.
+  // destination bytes gather in output(), which the caller may empty between calls.
   void begin();
   std::size_t process(std::string_view data, bool last);
+  // True after the last block of a first pass that learnt too late of something the source
+  // defines itself: a cross-reference that an EL record already uses, or a "_PLAC_DEFN"
+  // record of a place whose record was already written. The caller then throws the
+  // destination away and converts the whole source again after beginSecondPass(), which keeps
+  // what the first pass learnt of the source and logs no place again. A second pass never
+  // needs a third; an ordinary source needs none.
+  bool repeatNeeded() const { return repeatNeeded_; }
+  void beginSecondPass();
 
   // Instead of the log given to the constructor, the place lines of the log go as bytes to
   // `log` (no text conversion per line).
@@ -104,16 +137,6 @@ class GedcomConverter {
 
   const std::string& output() const { return outputLines_; }
   std::string& output() { return outputLines_; }
-  // Place records made after the last line "0 TRLR" (or with no such line at all): they
-  // are not in the destination.
-  std::size_t unwrittenRecords() const { return pendingRecords_; }
-
-  // Line builders of the formats; they append to outputLines_ and recordLines_.
-  void addElLocation(const std::string& id, const std::string& name, const std::string& latitude,
-                     const std::string& longitude, long long level);
-  void add551Map(const std::string& latitude, const std::string& longitude, long long level);
-  void addPlacDefnRecord(const std::string& placeText, const std::string& latitude, const std::string& longitude,
-                         const std::string& zoom, const std::string& placelevel, const std::string& notes);
 
  private:
   // Distinct texts, numbered 0, 1, ... in the order they were added.
@@ -121,6 +144,7 @@ class GedcomConverter {
    public:
     // The number of the text; `added` tells whether it was new.
     std::uint32_t findOrAdd(std::string_view text, bool& added);
+    bool contains(std::string_view text) const;
     void clear();
 
    private:
@@ -138,16 +162,48 @@ class GedcomConverter {
     std::uint32_t count_ = 0;
   };
 
-  void handlePlace(std::string_view placeText, long long level, bool ownMap);
+  // Where a place line stands.
+  enum class PlaceKind {
+    Plain,
+    Ordinance,               // right below an LDS ordinance
+    SourceDefinition,        // the place line of a "_PLAC_DEFN" record of the source
+    InsideSourceDefinition,  // a deeper place line in such a record
+  };
+  static constexpr std::uint32_t NoRecord = 0xFFFFFFFFu;
+  struct Seen;
+
+  void reset();
+  // ownMap, ownTng: the place line has a MAP, a "_TNG" right below it; mapEnd: where in the
+  // data that MAP's structure ends.
+  void handlePlace(std::string_view placeText, long long level, PlaceKind kind, bool ownMap, bool ownTng,
+                   std::size_t mapEnd);
+  const ConvertPlace* lookUp(std::uint32_t number, std::string_view placeText);
+  void logPlace(std::string_view placeText);
+  void completeSourceDefinition(std::uint32_t number, std::string_view placeText, Seen& seen, long long level,
+                                bool ownMap, bool ownTng, std::size_t mapEnd);
+  void noteLateCoordinates(std::uint32_t number, std::string_view placeText, Seen& seen);
+  std::string chooseReference(const std::string& id);
+  void noteSourceReference(std::string_view reference);
+  void emitRecords();
   void appendLine(std::string& to, std::string_view line);
   void appendLevelLine(std::string& to, long long level, std::string_view rest, std::string_view value = {});
-  void appendPointer(long long level, std::string_view id);
+  void appendPointer(long long level, std::string_view reference);
+  // Line builders of the formats.
+  void addElLocation(const std::string& reference, const std::string& name, const std::string& latitude,
+                     const std::string& longitude, long long level);
+  void add551Map(const std::string& latitude, const std::string& longitude, long long level);
+  void addTngBlock(std::string& to, long long level, const ConvertPlace& row);
+  void addPlacDefnRecord(const std::string& placeText, const ConvertPlace& row);
 
-  // A place text seen without regard to letter case: whether it has been handled, and
-  // the ID of its record.
+  // A place text seen without regard to letter case.
   struct Seen {
-    bool seen = false;
-    std::string id;
+    bool seen = false;                  // handled: logged, its record made or left to the source's
+    bool sourceDefined = false;         // the source has a "_PLAC_DEFN" record of its own for it
+    bool recordWritten = false;         // its record is in the destination
+    bool sourceLacking = false;         // that record has no MAP, and none was known to complete it
+    std::uint32_t record = NoRecord;    // its record in records_, not yet written
+    const ConvertPlace* row = nullptr;  // the row of its first spelling found
+    std::string reference;              // EL: the cross-reference of its record, without the "@"
   };
   // A distinct place text: its row (looked up once: the table does not change during a
   // run), with the coordinates already in the lettered form of the format, and the number
@@ -156,6 +212,12 @@ class GedcomConverter {
     bool lookedUp = false;
     std::unique_ptr<ConvertPlace> row;  // null: not found
     std::uint32_t seen = 0;
+  };
+  // A record made and not yet written: its bytes in recordLines_.
+  struct Record {
+    std::size_t start, end;
+    std::uint32_t seen;
+    bool dropped;
   };
 
   std::uint8_t format_;
@@ -169,10 +231,20 @@ class GedcomConverter {
   void closeGenerated();
   std::string outputLines_;
   std::string recordLines_;
-  std::size_t pendingRecords_ = 0;
+  std::vector<Record> records_;
+  std::size_t droppedRecords_ = 0;
   std::string marker_;
-  bool inHead_ = false;  // in the header record
-  bool inGedc_ = false;  // in its GEDC structure
+  bool inHead_ = false;      // in the header record
+  bool inGedc_ = false;      // in its GEDC structure
+  bool inPlacDefn_ = false;  // in a "_PLAC_DEFN" record of the source
+  int ordinanceLevel_ = -1;  // level of the open LDS ordinance (1), or -1
+  // A "_TNG" block to insert before the line at `at` of the data (behind the MAP structure of
+  // a place record of the source); none when row is null.
+  struct PendingTng {
+    const ConvertPlace* row = nullptr;
+    long long level = 0;
+    std::size_t at = 0;
+  } pendingTng_;
   std::size_t row_ = 0;
   // Places already handled, by their text in one letter case.
   TextIndex seenKeys_;
@@ -180,6 +252,18 @@ class GedcomConverter {
   TextIndex placeTextKeys_;
   std::vector<PlaceText> placeTexts_;
   std::string keyBuffer_;
+  // What the source defines itself, kept for a second pass: its cross-references that begin
+  // with "@P" (in small letters), and the case keys of the places of its "_PLAC_DEFN" records.
+  TextIndex sourceReferences_;
+  TextIndex sourcePlaces_;
+  // Rows with coordinates for the source's records that had none when they were met (found
+  // only under another spelling later on), by case key, for the second pass.
+  TextIndex lateKeys_;
+  std::vector<ConvertPlace> lateRows_;
+  TextIndex chosenReferences_;  // the EL records' cross-references, in small letters
+  std::string referenceBuffer_;
+  bool repeatNeeded_ = false;
+  bool secondPass_ = false;
 };
 
 // Key under which a place text counts as seen: its text without regard to letter case
@@ -223,8 +307,8 @@ struct ConvertSources {
 };
 
 // The conversion run. Returns ConvertDone, ConvertSourceMissing (nothing done),
-// ConvertTngPlacesMissing (memo cleared, nothing written) or
-// ConvertDestinationIsSource (nothing done). Errors of reading, writing and of the
+// ConvertSourceNotGedcom (the load's one message, nothing done), ConvertTngPlacesMissing
+// (memo cleared, nothing written) or ConvertDestinationIsSource (nothing done). Errors of reading, writing and of the
 // place sources propagate as exceptions; the destination is then left as it was.
 int convertGedcom(const ConvertParameters& p, const ConvertSources& sources);
 

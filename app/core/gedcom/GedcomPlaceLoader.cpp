@@ -500,7 +500,8 @@ class PlaceReader {
       tag = v.substr(0, v.find(' '));
       individual = individual && isTag(tag, "INDI");
     }
-    const bool place = parts.level > 0 && isTag(tag, "PLAC") && !parts.value.empty() && !path_.parentSkips(parts.level);
+    std::string_view placeValue;
+    const bool place = isPlaceLine(parts, placeValue) && !path_.parentSkips(parts.level);
 
     // Look ahead first, so that a line waiting for more data has changed nothing.
     std::string_view name;
@@ -555,7 +556,7 @@ class PlaceReader {
       if (ahead != Ahead::Ok)
         fail(text);
       else
-        addPlace(placeTextOf(parts.value));
+        addPlace(placeTextOf(placeValue));
     }
     countRow();
     return true;
@@ -622,6 +623,15 @@ class PlaceReader {
 
 }  // namespace
 
+bool acceptGedcomText(const std::string& fileName) {
+  const QString reason = notGedcomReason(fileName);
+  if (reason.isEmpty()) return true;
+  zel::ui().message(
+      nullptr, zel::MsgType::Error,
+      tr("The file \"%1\" cannot be loaded: %2. Nothing was loaded.").arg(zel::toQString(fileName), reason));
+  return false;
+}
+
 int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, LoadProgress* progress,
                      const GedcomLoadOptions& options) {
   const std::size_t blockSize = std::max<std::size_t>(options.blockSize, 1);
@@ -630,13 +640,7 @@ int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, Load
     return 1;
   }
   // A file that is no GEDCOM text gets one message and changes nothing.
-  const QString reason = notGedcomReason(fileName);
-  if (!reason.isEmpty()) {
-    zel::ui().message(
-        nullptr, zel::MsgType::Error,
-        tr("The file \"%1\" cannot be loaded: %2. Nothing was loaded.").arg(zel::toQString(fileName), reason));
-    return 1;
-  }
+  if (!acceptGedcomText(fileName)) return 1;
 
   // The table holds the places of every earlier load.
   zel::MemTable& table = target.places;

@@ -79,3 +79,39 @@ inline GedcomLineParts splitGedcomLine(std::string_view trimmed) {
 inline bool isTag(std::string_view tag, const char (&four)[5]) {
   return tag.size() == 4 && tag[0] == four[0] && tag[1] == four[1] && tag[2] == four[2] && tag[3] == four[3];
 }
+
+// Whether a word is a cross-reference: "@", at least one character, "@".
+inline bool isCrossReference(std::string_view word) {
+  return word.size() >= 3 && word.front() == '@' && word.back() == '@';
+}
+
+// The tag and value of a line whose word after the level is a cross-reference, from the text
+// after that word and one blank (GedcomLineParts::value): the tag follows after any number of
+// blanks and ends at the next blank; the value is the rest after the tag and one blank.
+inline void splitAfterCrossReference(std::string_view rest, std::string_view& tag, std::string_view& value) {
+  std::size_t p = 0;
+  while (p < rest.size() && (rest[p] == ' ' || rest[p] == '\t')) ++p;
+  std::size_t e = p;
+  while (e < rest.size() && rest[e] != ' ' && rest[e] != '\t') ++e;
+  tag = rest.substr(p, e - p);
+  value = e < rest.size() ? rest.substr(e + 1) : std::string_view();
+}
+
+// A place line, as the load and the conversion both read it: a level above 0, an optional
+// cross-reference, then the tag PLAC and a value. `value` gets the text after the tag and one
+// blank (placeTextOf makes the place text of it). A NOTE or CONT line that quotes a place line
+// is none.
+inline bool isPlaceLine(const GedcomLineParts& parts, std::string_view& value) {
+  if (parts.level <= 0) return false;
+  std::string_view tag = parts.tag, rest = parts.value;
+  if (isCrossReference(tag)) splitAfterCrossReference(parts.value, tag, rest);
+  if (!isTag(tag, "PLAC") || rest.empty()) return false;
+  value = rest;
+  return true;
+}
+
+// Whether a level-0 tag is the trailer's: TRLR in any letter case ("0 trlr" ends a file as well).
+inline bool isTrailerTag(std::string_view tag) {
+  return tag.size() == 4 && (tag[0] | 0x20) == 't' && (tag[1] | 0x20) == 'r' && (tag[2] | 0x20) == 'l' &&
+         (tag[3] | 0x20) == 'r';
+}

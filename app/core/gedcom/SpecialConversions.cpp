@@ -232,6 +232,8 @@ int convertOrdiToMarr(const ConvertParameters& p) {
     refuse(tr("GEDCOM 5.5 file not exists!"));
     return SpecialRefused;
   }
+  // Refused as the load refuses it, with its one message.
+  if (!acceptGedcomText(p.sourceFile)) return SpecialRefused;
   SpecialRun run;
   run.startLine = tr("Start converting");
   run.endLine = tr("End converting");
@@ -252,6 +254,8 @@ int prepareCallNameUnderlining(const ConvertParameters& p) {
     refuse(tr("GEDCOM 5.5 file not exists!"));
     return SpecialRefused;
   }
+  // Refused as the load refuses it, with its one message.
+  if (!acceptGedcomText(p.sourceFile)) return SpecialRefused;
   if (p.callNameQuote.empty()) {
     refuse(tr("No call name quote defined! Please define call name quote first!"));
     return SpecialRefused;

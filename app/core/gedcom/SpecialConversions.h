@@ -56,8 +56,9 @@ std::string underlineRtfLine(std::string_view line, std::string_view startCode, 
 // Each takes the parameters of the main window (sourceFile, destinationFile for the
 // preparation only, statusMemo, callNameQuote, startCode, endCode, firstPosition), logs to
 // the status memo (none when null) and ends with the closing message. A failed check shows
-// an error box and returns SpecialRefused. Errors of reading and writing propagate as
-// exceptions; the destination is then left as it was.
+// an error box and returns SpecialRefused; the two GEDCOM runs refuse a source that the load
+// refuses (acceptGedcomText: UTF-16, binary data, no GEDCOM text) with the load's message. Errors of reading and
+// writing propagate as exceptions; the destination is then left as it was.
 
 // Destination: the source name with "_MARR" before its ".ged".
 int convertOrdiToMarr(const ConvertParameters& p);

@@ -20,7 +20,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
+#include <regex>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -255,17 +258,50 @@ TEST_F(Conversion, FailedRunLeavesEarlierDestination) {
 
 // ---- the converter on its own, with a one-place source -------------------------------
 
-std::string convertText(std::uint8_t format, const std::string& source, std::size_t* unwritten = nullptr) {
-  GedcomConverter c(format,
-                    [](const std::string& text, ConvertPlace& row) {
-                      if (text != "Berlin") return false;
-                      row = {"7", "Berlin", "52.5167", "13.4", "", "", ""};
-                      return true;
-                    },
-                    {});
+// A place source that knows Berlin (ID 7) and, with coordinates, Hamburg (ID 200).
+bool findTestPlace(const std::string& text, ConvertPlace& row) {
+  if (text == "Berlin") {
+    row = {"7", "Berlin", "52.5167", "13.4", "", "", ""};
+    return true;
+  }
+  if (text == "Hamburg") {
+    row = {"200", "Hamburg", "53.55", "9.99", "11", "2", "port"};
+    return true;
+  }
+  return false;
+}
+
+std::string convertText(std::uint8_t format, const std::string& source, std::vector<QString>* log = nullptr) {
+  GedcomConverter c(format, findTestPlace, [log](const QString& line) {
+    if (log) log->push_back(line);
+  });
   c.convert(source);
-  if (unwritten) *unwritten = c.unwrittenRecords();
   return c.output();
+}
+
+// The same in blocks of the given size, with the second pass where the converter asks for one.
+std::string convertInBlocks(std::uint8_t format, const std::string& source, std::size_t block) {
+  GedcomConverter c(format, findTestPlace, {});
+  std::string out;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 0)
+      c.begin();
+    else
+      c.beginSecondPass();
+    out.clear();
+    std::string pending;
+    for (std::size_t at = 0; at <= source.size(); at += block) {
+      pending += source.substr(at, block);
+      const bool last = at + block > source.size();
+      pending.erase(0, c.process(pending, last));
+      out += c.output();
+      c.output().clear();
+    }
+    EXPECT_TRUE(pending.empty());
+    if (!c.repeatNeeded()) break;
+    EXPECT_EQ(pass, 0) << "a second pass needs no third";
+  }
+  return out;
 }
 
 TEST(Converter, LineEndsAndMarkers) {
@@ -297,63 +333,217 @@ TEST(Converter, LineEndsAndMarkers) {
 TEST(Converter, BlocksGiveTheSameResultAsTheWholeFile) {
   // Lines, CR LF pairs and place texts cut by block ends; a last line without line end.
   const std::string source = zel::readFile(Data + "family.ged") + "1 NOTE a\rb\n\r\n2 PLAC Berlin";
-  const std::string whole = convertText(FormatEl, source);
-  for (std::size_t block : {1u, 2u, 3u, 7u, 64u}) {
-    GedcomConverter c(FormatEl,
-                      [](const std::string& text, ConvertPlace& row) {
-                        if (text != "Berlin") return false;
-                        row = {"7", "Berlin", "52.5167", "13.4", "", "", ""};
-                        return true;
-                      },
-                      {});
-    c.begin();
-    std::string pending;
-    for (std::size_t at = 0; at <= source.size(); at += block) {
-      pending += source.substr(at, block);
-      const bool last = at + block > source.size();
-      pending.erase(0, c.process(pending, last));
-    }
-    EXPECT_TRUE(pending.empty());
-    EXPECT_EQ(c.output(), whole) << "block " << block;
+  for (std::uint8_t format : {FormatEl, Format551, FormatPlacDefn, FormatTng}) {
+    const std::string whole = convertText(format, source);
+    for (std::size_t block : {1u, 2u, 3u, 7u, 64u})
+      EXPECT_EQ(convertInBlocks(format, source, block), whole) << convertFormatName(format) << ", block " << block;
   }
 }
 
-TEST(Converter, RecordsGoBeforeTheTrailer) {
+TEST(Converter, RecordsGoBeforeTheTrailerAsTheLoadReadsIt) {
   const std::string record = "0 _PLAC_DEFN\r\n1 PLAC Berlin\r\n2 MAP\r\n3 LATI N52.5167\r\n3 LONG E13.4\r\n";
   struct Case {
     const char* what;
     std::string source, expected;
-    std::size_t unwritten;
   };
   const Case cases[] = {
-      {"trailer", "2 PLAC Berlin\n0 TRLR\n1 NOTE after\n", "2 PLAC Berlin\r\n" + record + "0 TRLR\r\n1 NOTE after\r\n",
-       0},
-      {"trailing blank", "2 PLAC Berlin\n0 TRLR \n", "2 PLAC Berlin\r\n0 TRLR \r\n", 1},
-      {"lower case", "2 PLAC Berlin\n0 trlr\n", "2 PLAC Berlin\r\n0 trlr\r\n", 1},
-      {"no trailer", "2 PLAC Berlin\n", "2 PLAC Berlin\r\n", 1},
-      {"place after the trailer", "0 TRLR\n2 PLAC Berlin\n", "0 TRLR\r\n2 PLAC Berlin\r\n", 1},
-      {"two trailers", "2 PLAC Berlin\n0 TRLR\n0 TRLR\n", "2 PLAC Berlin\r\n" + record + "0 TRLR\r\n0 TRLR\r\n", 0},
+      {"trailer", "2 PLAC Berlin\n0 TRLR\n1 NOTE after\n", "2 PLAC Berlin\r\n" + record + "0 TRLR\r\n1 NOTE after\r\n"},
+      {"trailing blank", "2 PLAC Berlin\n0 TRLR \n", "2 PLAC Berlin\r\n" + record + "0 TRLR \r\n"},
+      {"lower case", "2 PLAC Berlin\n0 trlr\n", "2 PLAC Berlin\r\n" + record + "0 trlr\r\n"},
+      {"indented, tab, end-of-file character", "2 PLAC Berlin\n  0\tTrlr\x1A",
+       "2 PLAC Berlin\r\n" + record + "  0\tTrlr\x1A\r\n"},
+      {"no trailer", "2 PLAC Berlin\n", "2 PLAC Berlin\r\n" + record},
+      {"no trailer, no last line end", "2 PLAC Berlin", "2 PLAC Berlin\r\n" + record},
+      {"place after the trailer", "0 TRLR\n2 PLAC Berlin\n", "0 TRLR\r\n2 PLAC Berlin\r\n" + record},
+      {"two trailers", "2 PLAC Berlin\n0 TRLR\n0 TRLR\n", "2 PLAC Berlin\r\n" + record + "0 TRLR\r\n0 TRLR\r\n"},
+      // No trailer: the tag at level 1, or quoted in a note.
+      {"no trailer line", "2 PLAC Berlin\n1 TRLR\n1 NOTE 0 TRLR\n",
+       "2 PLAC Berlin\r\n1 TRLR\r\n1 NOTE 0 TRLR\r\n" + record},
   };
   for (const Case& c : cases) {
-    std::size_t unwritten = 99;
-    EXPECT_EQ(convertText(FormatPlacDefn, c.source, &unwritten), c.expected) << c.what;
-    EXPECT_EQ(unwritten, c.unwritten) << c.what;
+    EXPECT_EQ(convertText(FormatPlacDefn, c.source), c.expected) << c.what;
+    for (std::size_t block : {1u, 3u, 8u})
+      EXPECT_EQ(convertInBlocks(FormatPlacDefn, c.source, block), c.expected) << c.what << ", block " << block;
   }
+  // EL: the pointers lead to their records.
+  EXPECT_EQ(convertText(FormatEl, "1 BIRT\n2 PLAC Berlin\n0 TRLR \n"),
+            "1 BIRT\r\n2 PLAC Berlin\r\n3 _LOC @P7@\r\n0 @P7@ _LOC\r\n1 NAME Berlin\r\n1 MAP 52.5167N 13.4E\r\n"
+            "2 TYPE DEGREE\r\n0 TRLR \r\n");
 }
 
-TEST_F(Conversion, MissingTrailerIsReportedNotClaimedComplete) {
+TEST_F(Conversion, WithoutTrailerTheRecordsGoAtTheEnd) {
   zel::writeFileAtomic(dir + "open.ged", "0 HEAD\r\n1 BIRT\r\n2 PLAC Berlin\r\n");
   ConvertParameters p = params(FormatEl, 0);
   p.sourceFile = dir + "open.ged";
   ASSERT_EQ(convertGedcom(p, sources()), ConvertDone);
-  EXPECT_EQ(zel::readFile(dir + "open_EL.ged"), "0 HEAD\r\n1 BIRT\r\n2 PLAC Berlin\r\n3 _LOC @P7@\r\n");
-  const std::string log = linesOf(memo);
-  EXPECT_NE(log.find("Destination file saved\n1 place records are missing: no line \"0 TRLR\" follows their places.\n"),
-            std::string::npos)
-      << log;
+  EXPECT_EQ(zel::readFile(dir + "open_EL.ged"),
+            "0 HEAD\r\n1 BIRT\r\n2 PLAC Berlin\r\n3 _LOC @P7@\r\n0 @P7@ _LOC\r\n1 NAME Berlin\r\n"
+            "1 MAP 52.5167N 13.4E\r\n2 TYPE DEGREE\r\n");
   ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages[0].type, zel::MsgType::Warning);
-  EXPECT_FALSE(ui->messages[0].text.contains("Successfully"));
+  EXPECT_EQ(ui->messages[0].type, zel::MsgType::Information);
+  EXPECT_TRUE(ui->messages[0].text.startsWith("Successfully finished!"));
+}
+
+TEST(Converter, PlaceLinesByTheirTag) {
+  const std::string map = "3 MAP\r\n4 LATI N52.5167\r\n4 LONG E13.4\r\n";
+  struct Case {
+    const char* line;
+    bool place;
+  };
+  const Case cases[] = {
+      {"2 PLAC Berlin", true},
+      {"  2   PLAC Berlin", true},      // indented, several blanks before the tag
+      {"2\tPLAC Berlin", true},         // a tab before the tag
+      {"2 @L1@ PLAC Berlin", true},     // a cross-reference before the tag
+      {"2 PLAC Berlin \x1A", true},     // blanks and control characters at the end
+      {"2\tPLAC\tBerlin ", true},       // tabs around the tag
+      {"02 PLAC Berlin", true},         // a level with a leading zero
+      {"2 PLAC \x01", false},           // no value once the line is trimmed
+      {"2 NOTE 2 PLAC Berlin", false},  // a note that quotes a place line
+      {"3 CONT 2 PLAC Berlin", false},
+      {"3 CONC  PLAC Berlin", false},
+      {"2 _PLAC Berlin", false},
+      {"2 PLACE Berlin", false},
+      {"2 plac Berlin", false},  // the load reads PLAC in capitals only
+      {"0 PLAC Berlin", false},  // level 0 is a record
+      {"2 PLAC", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string source = std::string(c.line) + "\r\n";
+    EXPECT_EQ(convertText(Format551, source), c.place ? source + map : source);
+    // The load reads the same lines as place lines.
+    const GedcomLineParts parts = splitGedcomLine(zel::trimmed(c.line));
+    std::string_view value;
+    EXPECT_EQ(isPlaceLine(parts, value), c.place);
+    if (c.place) {
+      EXPECT_EQ(placeTextOf(value), "Berlin");
+    }
+  }
+  // A line without a level whose second word is the tag PLAC stays an error; a continuation
+  // without a level that quotes a place line is copied.
+  EXPECT_THROW(convertText(Format551, "x PLAC Berlin\r\n"), std::runtime_error);
+  EXPECT_EQ(convertText(Format551, "at 2 PLAC Berlin\r\n"), "at 2 PLAC Berlin\r\n");
+}
+
+TEST(Converter, ElCrossReferencesNeverCollideWithTheSourcesOwn) {
+  struct Case {
+    const char* what;
+    std::string source;
+    const char* reference;  // of the record of Hamburg (ID 200)
+  };
+  const Case cases[] = {
+      {"free", "0 @P7@ NOTE x\n2 PLAC Hamburg\n0 TRLR\n", "P200"},
+      {"defined before", "0 @P200@ NOTE x\n2 PLAC Hamburg\n0 TRLR\n", "P200_1"},
+      {"defined after, other letter case", "2 PLAC Hamburg\n0 @p200@ _PLAC Hamburg\n0 TRLR\n", "P200_1"},
+      {"defined after the trailer", "2 PLAC Hamburg\n0 TRLR\n0 @P200@ NOTE x\n", "P200_1"},
+      {"the next one taken too", "2 PLAC Hamburg\n0 @P200_1@ NOTE y\n0 @P200@ NOTE x\n0 TRLR\n", "P200_2"},
+      {"pointers are no definitions", "2 PLAC Hamburg\n1 NOTE @P200@\n0 TRLR\n", "P200"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string out = convertText(FormatEl, c.source);
+    const std::string ref = std::string("@") + c.reference + "@";
+    EXPECT_NE(out.find("2 PLAC Hamburg\r\n3 _LOC " + ref + "\r\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("0 " + ref + " _LOC\r\n1 NAME Hamburg\r\n"), std::string::npos) << out;
+    for (std::size_t block : {1u, 5u, 64u}) EXPECT_EQ(convertInBlocks(FormatEl, c.source, block), out) << block;
+  }
+  // The log names each place once, also when the source is converted twice.
+  std::vector<QString> log;
+  convertText(FormatEl, "2 PLAC Hamburg\n2 PLAC Berlin\n0 @P200@ NOTE x\n0 TRLR\n", &log);
+  EXPECT_EQ(log, (std::vector<QString>{"> Hamburg", "> Berlin"}));
+}
+
+TEST(Converter, NothingInsideAnLdsOrdinanceForElAnd551) {
+  const std::string source =
+      "0 @I1@ INDI\n1 BAPL\n2 DATE 1852\n2 PLAC Berlin\n1 ENDL\n2 TEMP SLAKE\n2 PLAC Hamburg\n"
+      "1 BIRT\n2 PLAC Berlin\n0 @F1@ FAM\n1 SLGS\n2 PLAC Berlin\n1 MARR\n2 PLAC Hamburg\n0 TRLR\n";
+  std::string crlf;
+  for (char ch : source) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  // 551: a MAP only under the places of the birth and the marriage.
+  std::string expected = crlf;
+  const std::string birth = "1 BIRT\r\n2 PLAC Berlin\r\n", marriage = "1 MARR\r\n2 PLAC Hamburg\r\n";
+  expected.insert(expected.find(birth) + birth.size(), "3 MAP\r\n4 LATI N52.5167\r\n4 LONG E13.4\r\n");
+  expected.insert(expected.find(marriage) + marriage.size(), "3 MAP\r\n4 LATI N53.55\r\n4 LONG E9.99\r\n");
+  EXPECT_EQ(convertText(Format551, source), expected);
+  // EL: pointers only there, each with its record.
+  const std::string el = convertText(FormatEl, source);
+  EXPECT_NE(el.find("2 DATE 1852\r\n2 PLAC Berlin\r\n1 ENDL\r\n2 TEMP SLAKE\r\n2 PLAC Hamburg\r\n1 BIRT\r\n"
+                    "2 PLAC Berlin\r\n3 _LOC @P7@\r\n0 @F1@ FAM\r\n1 SLGS\r\n2 PLAC Berlin\r\n1 MARR\r\n"
+                    "2 PLAC Hamburg\r\n3 _LOC @P200@\r\n0 @P7@ _LOC\r\n"),
+            std::string::npos)
+      << el;
+  // PLAC_DEFN and TNG define the places of ordinances like any other.
+  EXPECT_EQ(convertText(FormatPlacDefn, "1 BAPL\n2 PLAC Berlin\n0 TRLR\n"),
+            "1 BAPL\r\n2 PLAC Berlin\r\n0 _PLAC_DEFN\r\n1 PLAC Berlin\r\n2 MAP\r\n3 LATI N52.5167\r\n"
+            "3 LONG E13.4\r\n0 TRLR\r\n");
+}
+
+TEST(Converter, SourcesOwnPlaceDefinitionsStayTheOnlyOnes) {
+  // Hamburg's record of the source lacks coordinates, Berlin's has a MAP of its own.
+  const std::string source =
+      "1 BIRT\n2 PLAC Hamburg\n1 DEAT\n2 PLAC Berlin\n0 _PLAC_DEFN\n1 PLAC HAMBURG\n2 ABBR HH\n"
+      "0 _PLAC_DEFN\n1 PLAC Berlin\n2 MAP\n3 LATI N52\n3 LONG E13\n0 TRLR\n";
+  const std::string head = "1 BIRT\r\n2 PLAC Hamburg\r\n1 DEAT\r\n2 PLAC Berlin\r\n0 _PLAC_DEFN\r\n1 PLAC HAMBURG\r\n";
+  const std::string middle = "2 ABBR HH\r\n0 _PLAC_DEFN\r\n1 PLAC Berlin\r\n";
+  const std::string end = "2 MAP\r\n3 LATI N52\r\n3 LONG E13\r\n0 TRLR\r\n";
+  // HAMBURG is completed with the row of the spelling met before, Berlin keeps its MAP; in
+  // TNG both get the "_TNG" block behind their MAP.
+  const std::string hamburgMap = "2 MAP\r\n3 LATI N53.55\r\n3 LONG E9.99\r\n";
+  EXPECT_EQ(convertText(FormatPlacDefn, source), head + hamburgMap + middle + end);
+  EXPECT_EQ(convertText(FormatTng, source), head + hamburgMap +
+                                                "2 _TNG\r\n3 ZOOM 11\r\n3 PLACELEVEL 2\r\n3 NOTES port\r\n" + middle +
+                                                "2 MAP\r\n3 LATI N52\r\n3 LONG E13\r\n2 _TNG\r\n3 ZOOM \r\n"
+                                                "3 PLACELEVEL \r\n3 NOTES \r\n0 TRLR\r\n");
+  // The MAP of the source's record at the end of the file, and with more below it.
+  const std::string atEnd = "0 _PLAC_DEFN\n1 PLAC Berlin\n2 MAP\n3 LATI N52\n3 LONG E13";
+  const std::string tngBlock = "2 _TNG\r\n3 ZOOM \r\n3 PLACELEVEL \r\n3 NOTES \r\n";
+  EXPECT_EQ(convertText(FormatTng, atEnd),
+            "0 _PLAC_DEFN\r\n1 PLAC Berlin\r\n2 MAP\r\n3 LATI N52\r\n3 LONG E13\r\n" + tngBlock);
+  const std::string deeper =
+      "0 _PLAC_DEFN\n1 PLAC Berlin\n2 ABBR B\n2 MAP\n\n3 LATI N52\n4 NOTE x\n3 LONG E13\n2 NOTE y\n";
+  const std::string deeperOut =
+      "0 _PLAC_DEFN\r\n1 PLAC Berlin\r\n2 ABBR B\r\n2 MAP\r\n\r\n3 LATI N52\r\n4 NOTE x\r\n"
+      "3 LONG E13\r\n" +
+      tngBlock + "2 NOTE y\r\n";
+  EXPECT_EQ(convertText(FormatTng, deeper), deeperOut);
+  for (std::size_t block : {1u, 2u, 5u, 64u}) {
+    EXPECT_EQ(convertInBlocks(FormatTng, deeper, block), deeperOut) << block;
+    EXPECT_EQ(convertInBlocks(FormatTng, atEnd, block), convertText(FormatTng, atEnd)) << block;
+  }
+  // The source's record before the only spelling that the place source knows: completed in
+  // the second pass.
+  const std::string before = "0 _PLAC_DEFN\n1 PLAC HAMBURG\n0 @I1@ INDI\n1 BIRT\n2 PLAC Hamburg\n0 TRLR\n";
+  const std::string beforeOut =
+      "0 _PLAC_DEFN\r\n1 PLAC HAMBURG\r\n" + hamburgMap + "0 @I1@ INDI\r\n1 BIRT\r\n2 PLAC Hamburg\r\n0 TRLR\r\n";
+  std::vector<QString> log;
+  EXPECT_EQ(convertText(FormatPlacDefn, before, &log), beforeOut);
+  EXPECT_EQ(log, std::vector<QString>{"> Hamburg"});
+  for (std::size_t block : {1u, 7u, 64u}) EXPECT_EQ(convertInBlocks(FormatPlacDefn, before, block), beforeOut) << block;
+  // A record of a place that the source knows, in the letter case of the place source.
+  const std::string known = "1 BIRT\n2 PLAC Hamburg\n0 _PLAC_DEFN\n1 PLAC Hamburg\n2 ABBR HH\n0 TRLR\n";
+  EXPECT_EQ(convertText(FormatPlacDefn, known),
+            "1 BIRT\r\n2 PLAC Hamburg\r\n0 _PLAC_DEFN\r\n1 PLAC Hamburg\r\n2 MAP\r\n3 LATI N53.55\r\n"
+            "3 LONG E9.99\r\n2 ABBR HH\r\n0 TRLR\r\n");
+  EXPECT_EQ(convertText(FormatTng, known),
+            "1 BIRT\r\n2 PLAC Hamburg\r\n0 _PLAC_DEFN\r\n1 PLAC Hamburg\r\n2 MAP\r\n3 LATI N53.55\r\n"
+            "3 LONG E9.99\r\n2 _TNG\r\n3 ZOOM 11\r\n3 PLACELEVEL 2\r\n3 NOTES port\r\n2 ABBR HH\r\n0 TRLR\r\n");
+  // 551 and EL add nothing inside the source's records.
+  EXPECT_EQ(convertText(Format551, known),
+            "1 BIRT\r\n2 PLAC Hamburg\r\n3 MAP\r\n4 LATI N53.55\r\n4 LONG E9.99\r\n0 _PLAC_DEFN\r\n"
+            "1 PLAC Hamburg\r\n2 ABBR HH\r\n0 TRLR\r\n");
+  EXPECT_EQ(convertText(FormatEl, known),
+            "1 BIRT\r\n2 PLAC Hamburg\r\n3 _LOC @P200@\r\n0 _PLAC_DEFN\r\n1 PLAC Hamburg\r\n2 ABBR HH\r\n"
+            "0 @P200@ _LOC\r\n1 NAME Hamburg\r\n1 MAP 53.55N 9.99E\r\n2 TYPE DEGREE\r\n0 TRLR\r\n");
+  // A source record after the trailer: the second pass leaves the record out from the start.
+  const std::string late = "2 PLAC Hamburg\n0 TRLR\n0 _PLAC_DEFN\n1 PLAC Hamburg\n";
+  const std::string lateOut =
+      "2 PLAC Hamburg\r\n0 TRLR\r\n0 _PLAC_DEFN\r\n1 PLAC Hamburg\r\n2 MAP\r\n3 LATI N53.55\r\n3 LONG E9.99\r\n";
+  EXPECT_EQ(convertText(FormatPlacDefn, late), lateOut);
+  for (std::size_t block : {1u, 4u, 64u}) {
+    EXPECT_EQ(convertInBlocks(FormatPlacDefn, late, block), lateOut) << block;
+    EXPECT_EQ(convertInBlocks(FormatTng, known, block), convertText(FormatTng, known)) << block;
+  }
 }
 
 // The place lines of the log show UTF-8 place texts as they are and other bytes as
@@ -417,35 +607,387 @@ std::vector<std::string> outputLines(const std::string& text) {
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
   return zel::toQString(a).compare(zel::toQString(b), Qt::CaseInsensitive) == 0;
 }
+std::string caseKey(const std::string& text) { return zel::fromQString(zel::toQString(text).toCaseFolded()); }
 
-// Every GEDCOM fixture of the tests, loaded into the own table (which then gets coordinates
-// for every place the file gives none) and converted into each format: every source line
-// is in the destination, in order and unchanged, except the VERS line of the header's GEDC
-// structure, which gets the marker; every place line of a place with coordinates gets them.
-TEST_F(Conversion, EveryFixtureKeepsItsLinesAndItsPlacesGetTheirCoordinates) {
-  std::vector<std::string> fixtures;
-  for (const auto& e : fs::recursive_directory_iterator(fs::path(ZELVORA_TEST_DATA).parent_path()))
-    if (e.path().extension() == ".ged" && e.path().parent_path().filename() == "data")
-      fixtures.push_back(e.path().string());
-  std::sort(fixtures.begin(), fixtures.end());
-  ASSERT_NE(std::find(fixtures.begin(), fixtures.end(),
-                      (fs::path(ZELVORA_TEST_DATA).parent_path() / "conversion/data/mixed.ged").string()),
-            fixtures.end());
+// A GEDCOM line as the test reads it, on its own: trimmed; the level; a cross-reference, if
+// one follows; the tag; the value after the tag and one blank or tab.
+struct TestLine {
+  long long level = -1;
+  std::string reference, tag, value;
+};
+TestLine readTestLine(std::string_view raw) {
+  static const std::regex form(R"(^(\d{1,9})[ \t]+(@[^@]+@[ \t]+)?([^ \t]+)(?:[ \t]([\s\S]*))?$)");
+  std::string text(zel::trimmed(raw));
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text = std::string(zel::trimmed(text.substr(3)));
+  std::smatch m;
+  TestLine t;
+  if (!std::regex_match(text, m, form)) return t;
+  t.level = std::stoll(m[1]);
+  t.reference = m[2].matched ? std::string(zel::trimmed(m[2].str())) : std::string();
+  t.tag = m[3];
+  t.value = m[4].matched ? m[4].str() : std::string();
+  return t;
+}
 
-  const std::string tableFile = dataFolder + "T_GEDCOM_Places.txt";
-  const std::string source = dir + "source.ged", destination = dir + "new folder/destination.ged";
-  zel::forceDirectories(dir + "new folder");
-  zel::MemTable& table = dm.gedcomPlaces;
-  for (const std::string& fixture : fixtures) {
-    SCOPED_TRACE(fixture);
-    fs::remove(tableFile);
-    fs::copy_file(fixture, source, fs::copy_options::overwrite_existing);
-    PlacePersonList pairs;
-    ASSERT_EQ(loadGedcomPlaces(source, LoadTarget{table, dm.csvTGedcomPlaces, tableFile, pairs}), 0);
-    struct Row {
-      std::string id, latitude, longitude;
+// What a source line is for the conversion, read by the test from the GEDCOM grammar.
+struct SourceLine {
+  std::string text;  // as in the file
+  TestLine parts;
+  bool trailer = false;                 // level 0, TRLR in any letter case
+  bool marked = false;                  // the VERS line of the header's GEDC structure
+  bool place = false;                   // level above 0, tag PLAC, a value
+  std::string placeText;                // the value without the blanks at its end
+  bool ordinance = false;               // place right below "1 BAPL", CONL, ENDL, SLGC, SLGS
+  bool ownRecord = false;               // the place line of a "_PLAC_DEFN" record of the source
+  bool insideOwnRecord = false;         // a line of such a record
+  bool ownMap = false, ownTng = false;  // the place has a MAP or "_TNG" right below it
+  std::size_t mapEnd = 0;               // the line after the structure of its own MAP
+};
+
+std::vector<SourceLine> readSource(const std::string& text) {
+  std::vector<SourceLine> lines;
+  for (std::string_view raw : splitGedcomLines(text)) {
+    SourceLine s;
+    s.text = raw;
+    s.parts = readTestLine(raw);
+    lines.push_back(std::move(s));
+  }
+  static const std::set<std::string> ordinances = {"BAPL", "CONL", "ENDL", "SLGC", "SLGS"};
+  std::map<long long, std::string> path;  // tag of the last line of each level
+  std::string record;                     // the record type of the current record
+  bool inHead = false, inGedc = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SourceLine& s = lines[i];
+    const TestLine& t = s.parts;
+    if (t.level < 0) continue;
+    path.erase(path.lower_bound(t.level), path.end());
+    path[t.level] = t.tag;
+    if (t.level == 0) {
+      record = t.tag;
+      inHead = t.tag == "HEAD";
+      inGedc = false;
+      s.trailer = caseKey(t.tag) == "trlr" && t.reference.empty();
+    } else if (t.level == 1) {
+      inGedc = inHead && t.tag == "GEDC";
+    } else if (t.level == 2) {
+      s.marked = inGedc && t.tag == "VERS";
+    }
+    s.insideOwnRecord = caseKey(record) == "_plac_defn";
+    if (t.level == 0 || t.tag != "PLAC" || t.value.empty()) continue;
+    s.place = true;
+    s.placeText = std::string(placeTextOf(t.value));
+    const auto parent = path.find(t.level - 1);
+    // Ordinances stand at level 1, in individual and family records.
+    s.ordinance = !s.insideOwnRecord && t.level == 2 && parent != path.end() && ordinances.count(parent->second) > 0;
+    s.ownRecord = s.insideOwnRecord && t.level == 1;
+    bool inMap = false;
+    s.mapEnd = lines.size();
+    for (std::size_t k = i + 1; k < lines.size(); ++k) {
+      const TestLine below = readTestLine(lines[k].text);
+      if (zel::trimmed(lines[k].text).empty()) continue;
+      if (inMap && below.level <= t.level + 1) {
+        s.mapEnd = k;
+        inMap = false;
+      }
+      if (below.level <= t.level) break;
+      if (below.level == t.level + 1) {
+        if (below.tag == "MAP" && !s.ownMap) s.ownMap = inMap = true;
+        s.ownTng = s.ownTng || below.tag == "_TNG";
+      }
+    }
+  }
+  return lines;
+}
+
+struct Row {
+  std::string id, latitude, longitude;
+};
+using Rows = std::map<std::string, Row>;  // by place text
+
+// Checks a destination against its source:
+// - every source line is kept, in order and unchanged (the format marker aside); between
+//   them stand only the lines the format adds under a place line, and the records;
+// - every place of the table gets its coordinates (551: a MAP under the place line unless it
+//   has one; EL: a pointer to a record with them; PLAC_DEFN, TNG: exactly one definition of
+//   the place, the source's own or an added one, with them), except that EL and 551 add
+//   nothing inside an LDS ordinance or a "_PLAC_DEFN" record of the source;
+// - every pointer has its record, before the trailer that follows the pointer, if any;
+// - no cross-reference is defined twice (unless the source itself does so).
+void checkDestination(std::uint8_t format, const std::vector<SourceLine>& in, const std::vector<std::string>& out,
+                      const Rows& rows) {
+  const std::string name = convertFormatName(format);
+  const bool prefix = format != FormatEl;
+  auto found = [&](const SourceLine& s) -> const Row* {
+    const auto r = rows.find(s.placeText);
+    return s.place && r != rows.end() ? &r->second : nullptr;
+  };
+  std::size_t j = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> recordBlocks;  // [from, to) in out
+  struct Meeting {
+    std::string placeText, reference;
+    std::size_t at;  // where in out
+  };
+  std::vector<Meeting> meetings;
+  std::vector<std::size_t> trailers;  // where in out
+  // TNG: the "_TNG" block that completes a place record of the source with a MAP of its
+  // own stands behind that MAP's structure (before the source line of that index).
+  std::map<std::size_t, long long> tngBefore;
+  if (format == FormatTng)
+    for (const SourceLine& s : in)
+      if (s.ownRecord && s.ownMap && !s.ownTng && rows.count(s.placeText)) tngBefore[s.mapEnd] = s.parts.level;
+  auto expectTng = [&](long long n) {
+    const std::string n1 = std::to_string(n + 1), n2 = std::to_string(n + 2);
+    ASSERT_LE(j + 4, out.size());
+    EXPECT_EQ(out[j], n1 + " _TNG");
+    EXPECT_EQ(out[j + 1].rfind(n2 + " ZOOM ", 0), 0u);
+    EXPECT_EQ(out[j + 2].rfind(n2 + " PLACELEVEL ", 0), 0u);
+    EXPECT_EQ(out[j + 3].rfind(n2 + " NOTES ", 0), 0u);
+    j += 4;
+  };
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const SourceLine& s = in[i];
+    SCOPED_TRACE("source line " + std::to_string(i) + ": " + s.text);
+    if (tngBefore.count(i)) expectTng(tngBefore[i]);
+    if (s.trailer) {
+      const std::size_t from = j;
+      while (j < out.size() && out[j] != s.text) ++j;
+      if (j > from) recordBlocks.emplace_back(from, j);
+      trailers.push_back(j);
+    }
+    ASSERT_LT(j, out.size()) << "missing";
+    ASSERT_EQ(out[j], s.marked ? s.text + " ZV_" + name : s.text);
+    ++j;
+    const Row* row = found(s);
+    if (!row) continue;
+    const long long n = s.parts.level;
+    const std::string n1 = std::to_string(n + 1), n2 = std::to_string(n + 2);
+    auto expectMap = [&] {
+      if (row->latitude.empty() || row->longitude.empty()) return;
+      ASSERT_LE(j + 3, out.size());
+      EXPECT_EQ(out[j], n1 + " MAP");
+      EXPECT_EQ(out[j + 1], n2 + " LATI " + letteredLatitude(row->latitude, prefix));
+      EXPECT_EQ(out[j + 2], n2 + " LONG " + letteredLongitude(row->longitude, prefix));
+      j += 3;
     };
-    std::map<std::string, Row> rows;
+    const bool addsUnder = !s.ordinance && !s.insideOwnRecord;
+    switch (format) {
+      case Format551:
+        if (addsUnder && !s.ownMap) expectMap();
+        break;
+      case FormatEl:
+        if (addsUnder) {
+          const std::string pointer = n1 + " _LOC @";
+          ASSERT_LT(j, out.size());
+          ASSERT_EQ(out[j].rfind(pointer, 0), 0u) << out[j];
+          ASSERT_EQ(out[j].back(), '@');
+          meetings.push_back({s.placeText, out[j].substr(pointer.size() - 1), j});
+          ++j;
+        }
+        break;
+      default:
+        if (s.ownRecord) {
+          if (!s.ownMap) expectMap();
+          if (format == FormatTng && !s.ownTng && !s.ownMap) expectTng(n);
+        } else if (!s.insideOwnRecord) {
+          meetings.push_back({s.placeText, std::string(), j - 1});
+        }
+        break;
+    }
+  }
+  if (tngBefore.count(in.size())) expectTng(tngBefore[in.size()]);
+  if (j < out.size()) recordBlocks.emplace_back(j, out.size());  // records at the end
+
+  // The records, each at its place in out.
+  struct Record {
+    std::size_t at;
+    std::string reference, name;  // EL: "@P..@", NAME; PLAC_DEFN, TNG: "", the place text
+    std::string latitude, longitude;
+  };
+  std::vector<Record> records;
+  for (const auto& [from, to] : recordBlocks) {
+    for (std::size_t k = from; k < to;) {
+      Record r{k, {}, {}, {}, {}};
+      if (format == FormatEl) {
+        ASSERT_TRUE(out[k].rfind("0 @", 0) == 0 && out[k].size() > 8 && out[k].substr(out[k].size() - 6) == "@ _LOC")
+            << out[k];
+        r.reference = out[k].substr(2, out[k].size() - 7);
+        ASSERT_LT(k + 1, to);
+        ASSERT_EQ(out[k + 1].rfind("1 NAME ", 0), 0u);
+        r.name = out[k + 1].substr(7);
+        k += 2;
+        if (k < to && out[k].rfind("1 MAP ", 0) == 0) {
+          const std::string map = out[k].substr(6);
+          r.latitude = map.substr(0, map.find(' '));
+          r.longitude = map.substr(map.find(' ') + 1);
+          ASSERT_LT(k + 1, to);
+          EXPECT_EQ(out[k + 1], "2 TYPE DEGREE");
+          k += 2;
+        }
+      } else {
+        ASSERT_EQ(out[k], "0 _PLAC_DEFN");
+        ASSERT_LT(k + 1, to);
+        ASSERT_EQ(out[k + 1].rfind("1 PLAC ", 0), 0u);
+        r.name = out[k + 1].substr(7);
+        k += 2;
+        if (k < to && out[k] == "2 MAP") {
+          ASSERT_LT(k + 2, to);
+          ASSERT_EQ(out[k + 1].rfind("3 LATI ", 0), 0u);
+          ASSERT_EQ(out[k + 2].rfind("3 LONG ", 0), 0u);
+          r.latitude = out[k + 1].substr(7);
+          r.longitude = out[k + 2].substr(7);
+          k += 3;
+        }
+        if (format == FormatTng) {
+          ASSERT_LT(k + 3, to);
+          EXPECT_EQ(out[k], "2 _TNG");
+          k += 4;
+        }
+      }
+      records.push_back(r);
+    }
+  }
+  // The record a meeting needs stands before the next trailer after it.
+  auto beforeNextTrailer = [&](std::size_t meeting, std::size_t record) {
+    for (std::size_t t : trailers)
+      if (t > meeting) return record < t;
+    return true;
+  };
+  auto rowOf = [&](const std::string& text) -> const Row& {
+    static const Row none;
+    const auto r = rows.find(text);
+    return r == rows.end() ? none : r->second;
+  };
+
+  if (format == FormatEl) {
+    std::map<std::string, const Record*> byReference;
+    for (const Record& r : records) byReference[r.reference] = &r;
+    for (const Meeting& m : meetings) {
+      SCOPED_TRACE(m.placeText);
+      const auto r = byReference.find(m.reference);
+      ASSERT_NE(r, byReference.end()) << "no record " << m.reference;
+      EXPECT_TRUE(sameIgnoringCase(r->second->name, m.placeText));
+      EXPECT_TRUE(beforeNextTrailer(m.at, r->second->at));
+      const Row& row = rowOf(r->second->name);
+      if (!row.latitude.empty() && !row.longitude.empty()) {
+        EXPECT_EQ(r->second->latitude, letteredLatitude(row.latitude, false));
+        EXPECT_EQ(r->second->longitude, letteredLongitude(row.longitude, false));
+      }
+    }
+    // One record per place, letter case aside.
+    std::set<std::string> places;
+    for (const Meeting& m : meetings) places.insert(caseKey(m.placeText));
+    EXPECT_EQ(records.size(), places.size());
+  } else if (format != Format551) {
+    // One definition per place: the source's own, or one added.
+    std::map<std::string, int> own;
+    for (const SourceLine& s : in)
+      if (s.ownRecord) ++own[caseKey(s.placeText)];
+    std::map<std::string, std::vector<const Record*>> added;
+    for (const Record& r : records) added[caseKey(r.name)].push_back(&r);
+    std::set<std::string> met;
+    for (const Meeting& m : meetings) {
+      SCOPED_TRACE(m.placeText);
+      const std::string key = caseKey(m.placeText);
+      met.insert(key);
+      if (own.count(key)) {
+        EXPECT_EQ(added.count(key), 0u) << "a second definition";
+        continue;
+      }
+      ASSERT_EQ(added[key].size(), 1u);
+      const Record& r = *added[key].front();
+      EXPECT_TRUE(beforeNextTrailer(m.at, r.at));
+      const Row& row = rowOf(r.name);
+      if (!row.latitude.empty() && !row.longitude.empty()) {
+        EXPECT_EQ(r.latitude, letteredLatitude(row.latitude, true));
+        EXPECT_EQ(r.longitude, letteredLongitude(row.longitude, true));
+      }
+    }
+    for (const auto& [key, list] : added) EXPECT_TRUE(met.count(key)) << "a record of no place met: " << key;
+  }
+
+  // No cross-reference defined twice, letter case aside.
+  auto definitions = [](const std::vector<std::string>& lines) {
+    std::map<std::string, int> count;
+    for (const std::string& line : lines) {
+      const TestLine t = readTestLine(line);
+      if (t.level == 0 && !t.reference.empty()) ++count[caseKey(t.reference)];
+    }
+    return count;
+  };
+  std::vector<std::string> source;
+  for (const SourceLine& s : in) source.push_back(s.text);
+  const auto before = definitions(source);
+  for (const auto& [reference, count] : definitions(out)) {
+    const auto b = before.find(reference);
+    EXPECT_LE(count, b == before.end() ? 1 : std::max(1, b->second)) << reference << " defined twice";
+  }
+  // Every pointer of the EL format leads to a record.
+  const auto defined = definitions(out);
+  for (const std::string& line : out) {
+    const TestLine t = readTestLine(line);
+    if (t.tag == "_LOC" && t.level > 0) {
+      EXPECT_TRUE(defined.count(caseKey(t.value))) << line;
+    }
+  }
+}
+
+// How a source is converted in the tests below: loaded into an own table whose IDs begin at
+// 200 (so that they meet the cross-references a source may define itself), every place
+// without coordinates given some, then converted into each format and checked.
+struct ConvertedSource {
+  bool refused = false;
+  QString message;                                  // the load's message when refused
+  std::map<std::uint8_t, std::string> destination;  // by format
+};
+
+class ShapesConversion : public Conversion {
+ protected:
+  ConvertedSource convertEveryFormat(const std::string& file) {
+    ConvertedSource result;
+    const std::string tableFile = dataFolder + "T_GEDCOM_Places.txt";
+    const std::string source = dir + "source.ged", destination = dir + "new folder/destination.ged";
+    zel::forceDirectories(dir + "new folder");
+    fs::copy_file(file, source, fs::copy_options::overwrite_existing);
+    // A new table each time: an emptied one would go on counting its IDs.
+    auto tables = std::make_unique<PlaceTables>();
+    zel::MemTable& table = tables->gedcomPlaces;
+    if (!table.active()) table.open();
+    ConvertSources s = sources();
+    s.ownTable = &table;
+    const std::size_t first = table.appendRecord();
+    table.set(first, table.field("ID"), zel::Value{std::int64_t{199}});
+    table.set(first, table.field("GEDCOM_PLAC"), zel::Value{std::string("(the IDs of the places begin at 200)")});
+    zel::saveTableToFile(table, tableFile, dm.csvTGedcomPlaces);
+    PlacePersonList pairs;
+    ui->messages.clear();
+    if (loadGedcomPlaces(source, LoadTarget{table, dm.csvTGedcomPlaces, tableFile, pairs}) != 0) {
+      // What the load refuses, every conversion refuses, with the same one message.
+      result.refused = true;
+      EXPECT_EQ(ui->messages.size(), 1u);
+      if (!ui->messages.empty()) result.message = ui->messages[0].text;
+      for (std::uint8_t format : {FormatEl, Format551, FormatPlacDefn, FormatTng}) {
+        for (std::uint8_t placeSource : {0, 1, 2}) {
+          SCOPED_TRACE(convertFormatName(format) + " from place source " + std::to_string(placeSource));
+          ui->messages.clear();
+          memo.clear();
+          memo.appendLines(QStringLiteral("earlier log"));
+          const auto before = folderContents(dir);
+          ConvertParameters p = params(format, placeSource);
+          p.sourceFile = source;
+          p.destinationFile = destination;
+          EXPECT_EQ(convertGedcom(p, s), ConvertSourceNotGedcom);
+          EXPECT_EQ(folderContents(dir), before);
+          EXPECT_EQ(memo.toPlainText(), "earlier log");
+          EXPECT_EQ(ui->messages.size(), 1u);
+          if (!ui->messages.empty()) {
+            EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
+            EXPECT_EQ(ui->messages[0].text, result.message);
+          }
+        }
+      }
+      return result;
+    }
+    Rows rows;
     const int fId = table.field("ID"), fPlace = table.field("GEDCOM_PLAC"), fLat = table.field("latitude"),
               fLng = table.field("longitude");
     for (std::size_t r = 0; r < table.recordCount(); ++r) {
@@ -456,108 +998,171 @@ TEST_F(Conversion, EveryFixtureKeepsItsLinesAndItsPlacesGetTheirCoordinates) {
       rows[table.asString(r, fPlace)] = {table.asString(r, fId), table.asString(r, fLat), table.asString(r, fLng)};
     }
     zel::saveTableToFile(table, tableFile, dm.csvTGedcomPlaces);
-    const std::vector<std::string> in = [&] {
-      std::vector<std::string> v;
-      const std::string text = zel::readFile(source);
-      for (std::string_view line : splitGedcomLines(text)) v.emplace_back(line);
-      return v;
-    }();
-
+    const std::vector<SourceLine> in = readSource(zel::readFile(source));
     for (std::uint8_t format : {FormatEl, Format551, FormatPlacDefn, FormatTng}) {
-      const std::string name = convertFormatName(format);
-      SCOPED_TRACE(name);
+      SCOPED_TRACE(convertFormatName(format));
+      ui->messages.clear();
       ConvertParameters p = params(format, 0);
       p.sourceFile = source;
       p.destinationFile = destination;
-      ASSERT_EQ(convertGedcom(p, sources()), ConvertDone);
-      const std::vector<std::string> out = outputLines(zel::readFile(destination));
+      EXPECT_EQ(convertGedcom(p, s), ConvertDone);
+      EXPECT_EQ(ui->messages.size(), 1u);
+      const std::string text = zel::readFile(destination);
       fs::remove(destination);
+      checkDestination(format, in, outputLines(text), rows);
+      result.destination[format] = text;
+    }
+    return result;
+  }
+};
 
-      std::size_t j = 0;
-      bool inHead = false, inGedc = false;
-      std::size_t marked = 0;
-      std::vector<std::string> records;                           // the lines before "0 TRLR"
-      std::vector<std::pair<std::string, std::string>> pointers;  // EL: place text, record ID
-      for (std::size_t i = 0; i < in.size(); ++i) {
-        const std::string& line = in[i];
-        if (line == "0 TRLR" && records.empty())
-          while (j < out.size() && out[j] != "0 TRLR") records.push_back(out[j++]);
-        const std::string t(zel::trimmed(line));
-        if (t.rfind("0 ", 0) == 0) inHead = t == "0 HEAD";
-        if (t.rfind("1 ", 0) == 0) inGedc = inHead && t == "1 GEDC";
-        const bool mark = inGedc && t.rfind("2 VERS", 0) == 0;
-        marked += mark;
-        ASSERT_LT(j, out.size()) << "missing: " << line;
-        ASSERT_EQ(out[j], mark ? line + " ZV_" + name : line) << "source line " << i;
-        ++j;
+// Every GEDCOM fixture of the tests, converted into each format and checked as above; what
+// the load refuses, every conversion refuses.
+TEST_F(ShapesConversion, EveryFixtureKeepsItsLinesAndItsPlacesGetTheirCoordinates) {
+  std::vector<std::string> fixtures;
+  for (const auto& e : fs::recursive_directory_iterator(fs::path(ZELVORA_TEST_DATA).parent_path()))
+    if (e.path().extension() == ".ged" && e.path().parent_path().filename() == "data")
+      fixtures.push_back(e.path().string());
+  std::sort(fixtures.begin(), fixtures.end());
+  ASSERT_GE(fixtures.size(), 20u);
+  for (const std::string& fixture : fixtures) {
+    SCOPED_TRACE(fixture);
+    convertEveryFormat(fixture);
+  }
+}
 
-        const std::size_t at = line.find(" PLAC ");
-        if (at == std::string::npos) continue;
-        const std::string text(placeTextOf(std::string_view(line).substr(at + 6)));
-        const auto row = rows.find(text);
-        if (row == rows.end()) continue;
-        const long long n = splitGedcomLine(t).level;
-        const std::string n1 = std::to_string(n + 1), n2 = std::to_string(n + 2);
-        if (format == Format551) {
-          bool ownMap = false;
-          for (std::size_t k = i + 1; k < in.size(); ++k) {
-            const std::string_view below = zel::trimmed(in[k]);
-            if (below.empty()) continue;
-            if (splitGedcomLine(below).level <= n) break;
-            ownMap = ownMap || below == n1 + " MAP";
-          }
-          // A place with a MAP of its own gets none added: the walk then meets its next
-          // source line at once.
-          if (!ownMap) {
-            ASSERT_LE(j + 3, out.size());
-            EXPECT_EQ(out[j], n1 + " MAP") << text;
-            EXPECT_EQ(out[j + 1], n2 + " LATI " + letteredLatitude(row->second.latitude, true)) << text;
-            EXPECT_EQ(out[j + 2], n2 + " LONG " + letteredLongitude(row->second.longitude, true)) << text;
-            j += 3;
-          }
-        } else if (format == FormatEl) {
-          const std::string pointer = n1 + " _LOC @P";
-          ASSERT_LT(j, out.size());
-          ASSERT_EQ(out[j].rfind(pointer, 0), 0u) << text << ": " << out[j];
-          pointers.emplace_back(text, out[j].substr(pointer.size(), out[j].size() - pointer.size() - 1));
-          ++j;
-        } else {
-          pointers.emplace_back(text, std::string());
-        }
-      }
-      EXPECT_EQ(j, out.size()) << "lines added at the end";
-      EXPECT_LE(marked, 1u);
-
-      // The records of the places with coordinates carry them.
-      const bool trailer = std::find(in.begin(), in.end(), "0 TRLR") != in.end();
-      for (const auto& pointer : pointers) {
-        const auto& text = pointer.first;
-        const auto& id = pointer.second;
-        if (!trailer) break;
-        bool found = false;
-        for (std::size_t k = 0; k < records.size() && !found; ++k) {
-          if (format == FormatEl) {
-            if (records[k] != "0 @P" + id + "@ _LOC") continue;
-            const auto owner = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.second.id == id; });
-            ASSERT_NE(owner, rows.end());
-            EXPECT_TRUE(sameIgnoringCase(owner->first, text)) << text;
-            ASSERT_LT(k + 2, records.size());
-            EXPECT_EQ(records[k + 2], "1 MAP " + letteredLatitude(owner->second.latitude, false) + " " +
-                                          letteredLongitude(owner->second.longitude, false));
-            found = true;
-          } else if (records[k].rfind("1 PLAC ", 0) == 0 && sameIgnoringCase(records[k].substr(7), text)) {
-            const Row& r = rows.at(records[k].substr(7));
-            ASSERT_LT(k + 3, records.size());
-            EXPECT_EQ(records[k + 1], "2 MAP");
-            EXPECT_EQ(records[k + 2], "3 LATI " + letteredLatitude(r.latitude, true));
-            EXPECT_EQ(records[k + 3], "3 LONG " + letteredLongitude(r.longitude, true));
-            found = true;
-          }
-        }
-        EXPECT_TRUE(found) << "no record for " << text;
-      }
+// One small fixture for each shape that real files have and that the conversion once got
+// wrong, with what each format must show beyond the checks above.
+TEST_F(ShapesConversion, EachRealWorldShapeInAllFormats) {
+  struct Expect {
+    std::uint8_t format;
+    std::string text;
+    int times;  // how often the text stands in the destination
+  };
+  struct Shape {
+    const char* fixture;
+    const char* shape;
+    const char* refusedBecause;  // null: converted
+    std::vector<Expect> expect;
+  };
+  const std::string own = "0 _PLAC_DEFN\r\n1 PLAC ";
+  const std::vector<Shape> shapes = {
+      {"utf16le_bom.ged", "UTF-16, little endian, with byte order mark", "it is UTF-16 text", {}},
+      {"utf16be.ged", "UTF-16, big endian, without byte order mark", "it is UTF-16 text", {}},
+      {"trailer_blank.ged",
+       "a trailer with a blank after it",
+       nullptr,
+       {{FormatEl, "2 TYPE DEGREE\r\n0 TRLR \r\n", 1},
+        {FormatEl, "3 _LOC @P200@\r\n", 2},
+        {FormatPlacDefn, "0 TRLR \r\n", 1},
+        {FormatPlacDefn, own + "Cardiff, Glamorgan, Wales\r\n", 1},
+        {FormatTng, "3 NOTES \r\n0 TRLR \r\n", 1}}},
+      {"trailer_lower.ged",
+       "the trailer in small letters, LF line ends",
+       nullptr,
+       {{FormatEl, "2 TYPE DEGREE\r\n0 trlr\r\n", 1}, {FormatPlacDefn, "0 trlr\r\n", 1}}},
+      {"no_trailer.ged",
+       "no trailer, no last line end",
+       nullptr,
+       {{FormatEl, "0 @P200@ _LOC\r\n1 NAME Utrecht\r\n", 1},
+        {FormatPlacDefn, "2 PLAC Utrecht\r\n" + own + "Utrecht\r\n", 1},
+        {FormatTng, own + "Leiden\r\n", 1}}},
+      {"own_references.ged",
+       "cross-references of its own: @P200@ after the places, @p201@ before, @P200_1@",
+       nullptr,
+       {{FormatEl, "0 @P200@ _PLAC Uppsala\r\n", 1},
+        {FormatEl, "2 PLAC Uppsala\r\n3 _LOC @P200_2@\r\n", 2},
+        {FormatEl, "0 @P200_2@ _LOC\r\n1 NAME Uppsala\r\n", 1},
+        {FormatEl, "2 PLAC Stockholm\r\n3 _LOC @P201_1@\r\n", 1},
+        {FormatEl, "0 @P202@ _LOC\r\n1 NAME Göteborg\r\n", 1},
+        {FormatEl, "@P200@", 1}}},
+      {"lds.ged",
+       "LDS ordinances with places",
+       nullptr,
+       {{Format551, "1 BAPL\r\n2 DATE 5 JUN 1852\r\n2 PLAC Aalborg, Denmark\r\n1 CONL\r\n", 1},
+        {Format551, "2 TEMP LOGAN\r\n2 PLAC Logan, Utah\r\n1 DEAT\r\n2 PLAC Salt Lake City, Utah\r\n3 MAP\r\n", 1},
+        {Format551, "2 PLAC Endowment House, Salt Lake City, Utah\r\n0 TRLR\r\n", 1},
+        {Format551, "3 MAP\r\n", 4},
+        {FormatEl, "_LOC @", 4},
+        {FormatEl, "NAME Logan, Utah", 0},
+        {FormatPlacDefn, own + "Logan, Utah\r\n2 MAP\r\n", 1},
+        {FormatTng, own + "Endowment House, Salt Lake City, Utah\r\n2 MAP\r\n", 1}}},
+      {"note_quote.ged",
+       "notes that quote a place line",
+       nullptr,
+       {{Format551, "2 CONT 2 PLAC Haworth, Yorks.\r\n2 CONC  and the census as 2 PLAC Haworth, Yorks.\r\n0 @N1@", 1},
+        {Format551, "1 CONT 2 PLAC Haworth, Yorks.\r\n0 TRLR\r\n", 1},
+        {Format551, "3 MAP\r\n", 1},
+        {FormatEl, "_LOC @", 1},
+        {FormatTng, own + "Haworth, Yorks.\r\n", 1}}},
+      {"own_plac_defn.ged",
+       "\"_PLAC_DEFN\" records of its own",
+       nullptr,
+       {{FormatPlacDefn, "1 PLAC Haworth, Yorkshire, England\r\n2 MAP\r\n", 1},
+        {FormatPlacDefn, "1 PLAC Keighley, Yorkshire, England\r\n2 MAP\r\n3 LATI N53.8674\r\n", 1},
+        {FormatPlacDefn, "1 PLAC BRADFORD, YORKSHIRE, ENGLAND\r\n2 MAP\r\n", 1},
+        {FormatPlacDefn, "0 _PLAC_DEFN\r\n", 5},
+        {FormatTng, "0 _PLAC_DEFN\r\n", 5},
+        {FormatTng, "2 _TNG\r\n", 5},
+        {FormatTng, "1 PLAC Leeds, Yorkshire, England\r\n2 MAP\r\n", 1},
+        {FormatTng, "3 ZOOM 9\r\n3 PLACELEVEL 3\r\n3 NOTES City\r\n", 1},
+        {Format551, "3 MAP\r\n", 5},
+        {Format551, "2 MAP\r\n", 1},
+        {FormatEl, "_LOC @", 5}}},
+  };
+  auto count = [](const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
+  std::set<std::string> covered;
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(std::string(shape.fixture) + ": " + shape.shape);
+    covered.insert(shape.fixture);
+    const ConvertedSource converted = convertEveryFormat(Data + shape.fixture);
+    ASSERT_EQ(converted.refused, shape.refusedBecause != nullptr);
+    if (converted.refused) {
+      EXPECT_TRUE(converted.message.contains(shape.refusedBecause)) << zel::fromQString(converted.message);
+      continue;
+    }
+    for (const Expect& e : shape.expect) {
+      const std::string& out = converted.destination.at(e.format);
+      EXPECT_EQ(count(out, e.text), e.times) << convertFormatName(e.format) << ": " << e.text << "\n" << out;
     }
   }
+  EXPECT_EQ(covered.size(), shapes.size());
+}
+
+// Files that other programs wrote, as Debian installs them: the GEDCOM Perl module's example
+// (package libgedcom-perl, installed by scripts/install-deps.sh) and Gramps' example (package
+// gramps, not installed by the script: it brings a whole desktop program). A file that is not
+// installed is skipped with a message.
+TEST_F(ShapesConversion, RealFilesOfOtherProgramsInAllFormats) {
+  struct RealFile {
+    const char* path;
+    const char* package;
+    std::size_t places;  // place lines at least
+  };
+  const RealFile files[] = {
+      {"/usr/share/doc/libgedcom-perl/examples/royal.ged", "libgedcom-perl", 90},
+      {"/usr/share/doc/gramps/example/gedcom/sample.ged", "gramps", 70},
+  };
+  std::vector<std::string> skipped;
+  for (const RealFile& file : files) {
+    SCOPED_TRACE(file.path);
+    if (!fs::exists(file.path)) {
+      // Said without the marker of a skipped test: the other file is still converted.
+      skipped.push_back(std::string(file.path) + " (Debian package " + file.package + ") is not installed");
+      std::cout << "not converted: " << skipped.back() << "\n";
+      continue;
+    }
+    std::size_t places = 0;
+    for (const SourceLine& s : readSource(zel::readFile(file.path))) places += s.place;
+    EXPECT_GE(places, file.places);
+    const ConvertedSource converted = convertEveryFormat(file.path);
+    EXPECT_FALSE(converted.refused);
+  }
+  if (skipped.size() == std::size(files)) GTEST_SKIP() << "no file of another program is installed";
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST_F(ConvertPagesTest, ConvertButtonsUseTheirPlaceSource) {
 }
 
 TEST_F(ConvertPagesTest, ErrorsOfARunAreShownAndTheButtonComesBack) {
-  zel::writeFileAtomic(dir + "bad.ged", "x PLAC Berlin\r\n");
+  zel::writeFileAtomic(dir + "bad.ged", "0 HEAD\r\nx PLAC Berlin\r\n");
   zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_55_File")->setText(zel::toQString(dir + "bad.ged"));
   zeltest::child<QTabWidget>(main, "ElPC_Places")
       ->setCurrentWidget(zeltest::child<QWidget>(main, "ElPC_Places_TS_Place_Search"));
@@ -108,6 +108,26 @@ TEST_F(ConvertPagesTest, ErrorsOfARunAreShownAndTheButtonComesBack) {
   EXPECT_TRUE(pages->buttonPlaceSearchConvertConvert->isEnabled());
   EXPECT_FALSE(fs::exists(dir + "bad_EL.ged"));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ConvertPagesTest, BothButtonsRefuseWhatTheLoadRefuses) {
+  // A GEDCOM 5.5.5 file in UTF-16: the load's one message, no file, the button back.
+  fs::copy_file(Data + "utf16le_bom.ged", dir + "wide.ged");
+  zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_55_File")->setText(zel::toQString(dir + "wide.ged"));
+  zeltest::child<QTabWidget>(main, "ElPageControl_TNG_To_Format_Mode")->setCurrentIndex(0);
+  pages->fileNameEditTngPlaces->setText(zel::toQString(dir + "tng_places.bak"));
+  for (QPushButton* button : {pages->buttonPlaceSearchConvertConvert, pages->buttonConvert}) {
+    SCOPED_TRACE(zel::fromQString(button->objectName()));
+    ui->messages.clear();
+    button->click();
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
+    EXPECT_EQ(ui->messages[0].text, "The file \"" + zel::toQString(dir + "wide.ged") +
+                                        "\" cannot be loaded: it is UTF-16 text; GEDCOM files are read as 8-bit text "
+                                        "(ANSI or UTF-8). Nothing was loaded.");
+    EXPECT_FALSE(fs::exists(dir + "wide_EL.ged"));
+    EXPECT_TRUE(button->isEnabled());
+  }
 }
 
 }  // namespace

@@ -295,6 +295,18 @@ TEST_F(SpecialRunTest, DestinationNames) {
 }
 
 TEST_F(SpecialRunTest, RefusalsShowTheirMessageAndTouchNothing) {
+  // Sources that the load refuses: UTF-16 text (a GEDCOM 5.5.5 file) and a letter.
+  {
+    std::string utf16 = "\xFF\xFE";
+    for (char c : zel::readFile(dir + "progen.ged")) utf16 += std::string{c, '\0'};
+    zel::writeFileAtomic(dir + "utf16.ged", utf16);
+    zel::writeFileAtomic(dir + "letter.ged", "Dear Sir,\nthe tree is attached.\n");
+  }
+  const QString utf16Refused = "The file \"" + zel::toQString(dir + "utf16.ged") +
+                               "\" cannot be loaded: it is UTF-16 text; GEDCOM files are read as 8-bit text (ANSI or "
+                               "UTF-8). Nothing was loaded.";
+  const QString letterRefused = "The file \"" + zel::toQString(dir + "letter.ged") +
+                                "\" cannot be loaded: its first line is no GEDCOM line: Dear Sir,. Nothing was loaded.";
   const auto before = folderContents(dir);
   struct Case {
     int (*run)(const ConvertParameters&);
@@ -318,6 +330,11 @@ TEST_F(SpecialRunTest, RefusalsShowTheirMessageAndTouchNothing) {
        "Start code = End code! Please use different codes!"},
       {underlineRtf, with("names.rtf", [](ConvertParameters& p) { p.endCode = "[!"; }),
        "Start code = End code! Please use different codes!"},
+      // The load's one message for a source it refuses.
+      {convertOrdiToMarr, with("utf16.ged", same), utf16Refused},
+      {prepareCallNameUnderlining, with("utf16.ged", same), utf16Refused},
+      {convertOrdiToMarr, with("letter.ged", same), letterRefused},
+      {prepareCallNameUnderlining, with("letter.ged", same), letterRefused},
       // The named destination is the source itself.
       {prepareCallNameUnderlining,
        with("names.ged", [this](ConvertParameters& p) { p.destinationFile = dir + "./names.ged"; }),
