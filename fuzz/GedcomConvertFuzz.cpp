@@ -80,7 +80,7 @@ Result convert(std::uint8_t format, std::string_view source, std::size_t blockSi
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view source(reinterpret_cast<const char*>(data), size);
   const std::size_t blockSize = 1 + (size ? data[0] % 17 : 0);
-  for (std::uint8_t format : {Format_EL, Format_551, Format_PLAC_DEFN, Format_TNG}) {
+  for (std::uint8_t format : {FormatEl, Format551, FormatPlacDefn, FormatTng}) {
     const Result whole = convert(format, source, 0);
     const Result pieces = convert(format, source, blockSize);
     FUZZ_CHECK(pieces == whole);
