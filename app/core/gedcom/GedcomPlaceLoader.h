@@ -71,8 +71,9 @@ int loadGedcomPlaces(AppContext& context, const std::string& fileName, LoadProgr
 
 // Fills the place from the PLAC line at `index` and the LATI and LONG lines below it
 // (N and E dropped, S and W turned into a minus sign). Leaves it empty when the line is no
-// PLAC line. Throws std::runtime_error when the lines below it run past the end of the file
-// or one of them has no numeric level.
+// PLAC line. Throws std::runtime_error when the lines below it run past the end of the file,
+// one of them has no numeric level, or a LATI or LONG value is no coordinate
+// (zel::parseCoordinate; the message is zel::notAFloatMessage).
 void getPlaceFromGedcom(const GedcomLines& lines, std::size_t index, Place& place);
 
 // A text cut to at most `size` bytes, as the place table stores it; a text that is valid
