@@ -61,7 +61,10 @@ struct LoadTarget {
 // after one error message that says why; the table and the list are then left as they were.
 // Blank lines are skipped. A line that cannot be processed is listed in the progress's status
 // log with its row number and text, the load goes on with the next line, and one message at
-// the end sums these lines up. A place text is stored whole, without the blanks at its end.
+// the end sums these lines up. A place line whose LATI or LONG value is no coordinate
+// (zel::parseCoordinate) is such a line: listed with the message for an unreadable number
+// after its text, and its place is not taken. A place text is stored whole, without the
+// blanks at its end.
 int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, LoadProgress* progress = nullptr,
                      const GedcomLoadOptions& options = {});
 
