@@ -32,7 +32,11 @@ std::string replaceAll(std::string_view text, std::string_view pattern, std::str
 // does not allow (all below 0x20 but tab, line feed and carriage return, and the
 // non-characters U+FFFE and U+FFFF).
 std::string xmlCharacters(std::string_view text);
-// The same, with "&", "<", ">" and '"' escaped, for element text and attribute values.
+// The same, with "&", "<", ">" and '"' escaped, for element text: a carriage return is
+// written as "&#13;", since a reader would turn it into a line feed.
 std::string xmlEscape(std::string_view text);
+// As xmlEscape, for an attribute value: tab and line feed are written as "&#9;" and "&#10;"
+// too, since a reader would turn them into blanks there.
+std::string xmlAttribute(std::string_view text);
 
 }  // namespace zel

@@ -70,6 +70,10 @@
         <source>TNG places file, record %1: &quot;%2&quot; in the column %3 is not a whole number.</source>
         <translation>TNG-Ortsdatei, Datensatz %1: &quot;%2&quot; in der Spalte %3 ist keine ganze Zahl.</translation>
     </message>
+    <message>
+        <source>TNG places file, record %1: &quot;%2&quot; in the column %3 is not a valid floating point value.</source>
+        <translation>TNG-Ortsdatei, Datensatz %1: &quot;%2&quot; in der Spalte %3 ist kein gültiger Gleitkommawert.</translation>
+    </message>
 </context>
 <context>
     <name>TConvert_Pages</name>

@@ -243,23 +243,24 @@ struct VectorLines {
   std::string_view at(std::size_t i) const { return lineAt(lines, i); }
 };
 
-// Takes over the coordinate of a line below a PLAC line: the text after " LATI " (N dropped,
-// S turned into a minus sign) or after " LONG " (E dropped, W turned into a minus sign).
-void takeCoordinates(std::string_view next, Place& place) {
-  std::size_t pos = next.find(" LATI ");
-  if (pos != std::string_view::npos) {
-    std::string_view v = next.substr(pos + 6);
-    if (!v.empty() && v[0] == 'N') v.remove_prefix(1);
-    place.latitude.assign(v);
-    if (!v.empty() && v[0] == 'S') place.latitude[0] = '-';
+// Takes over the coordinate of a line below a PLAC line whose tag is LATI (N dropped, S
+// turned into a minus sign) or LONG (E dropped, W turned into a minus sign). A value that is
+// no coordinate (zel::parseCoordinate) is not taken: returns false, and `refused` holds the
+// value as it stands in the line.
+bool takeCoordinates(std::string_view next, Place& place, std::string& refused) {
+  const GedcomLineParts parts = splitGedcomLine(next);
+  const bool latitude = isTag(parts.tag, "LATI");
+  if ((!latitude && !isTag(parts.tag, "LONG")) || parts.value.empty()) return true;
+  std::string_view v = parts.value;
+  if (v[0] == (latitude ? 'N' : 'E')) v.remove_prefix(1);
+  std::string value(v);
+  if (!v.empty() && v[0] == (latitude ? 'S' : 'W')) value[0] = '-';
+  if (!zel::parseCoordinate(value, latitude ? zel::CoordinateAxis::Latitude : zel::CoordinateAxis::Longitude)) {
+    refused.assign(parts.value);
+    return false;
   }
-  pos = next.find(" LONG ");
-  if (pos != std::string_view::npos) {
-    std::string_view v = next.substr(pos + 6);
-    if (!v.empty() && v[0] == 'E') v.remove_prefix(1);
-    place.longitude.assign(v);
-    if (!v.empty() && v[0] == 'W') place.longitude[0] = '-';
-  }
+  (latitude ? place.latitude : place.longitude) = std::move(value);
+  return true;
 }
 
 template <class Lines>
@@ -277,7 +278,8 @@ void getPlace(Lines& lines, std::size_t index, Place& place) {
   for (std::size_t i = index + 1;; ++i) {
     std::string_view next = zel::trimmed(lines.at(i));
     if (requireLevel(next) <= level) break;
-    takeCoordinates(next, place);
+    if (std::string refused; !takeCoordinates(next, place, refused))
+      throw std::runtime_error(zel::notAFloatMessage(refused));
   }
 }
 
@@ -470,12 +472,15 @@ class PlaceReader {
     }
   }
 
-  void fail(std::string_view text) {
+  // `reason`, when given, follows the data (the message of a refused coordinate).
+  void fail(std::string_view text, std::string_view reason = {}) {
     ++failures_;
+    std::string data(text);
+    if (!reason.empty()) data.append(" - ").append(reason);
     const QString row = QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(row_)));
-    if (firstFailures_.size() < 5) firstFailures_.emplace_back(row_, std::string(text));
+    if (firstFailures_.size() < 5) firstFailures_.emplace_back(row_, data);
     if (StatusSink* log = progress_ ? progress_->statusLog() : nullptr)
-      log->addLine(tr("Error in row: ") + row + " - " + tr("Data: ") + zel::toQString(text));
+      log->addLine(tr("Error in row: ") + row + " - " + tr("Data: ") + zel::toQString(data));
   }
 
   // False when the line needs lines that are not in the data yet (nothing is changed then).
@@ -506,6 +511,7 @@ class PlaceReader {
     std::string_view name;
     bool nameFound = false;
     Ahead ahead = Ahead::Ok;
+    std::string refused;  // a LATI or LONG value below the place that is no coordinate
     if (individual) {
       Line next;
       const char* from = line.next;
@@ -533,7 +539,7 @@ class PlaceReader {
           break;
         }
         if (level <= parts.level) break;
-        takeCoordinates(next.text, place_);
+        if (std::string value; !takeCoordinates(next.text, place_, value) && refused.empty()) refused = value;
         from = next.next;
       }
     }
@@ -554,6 +560,8 @@ class PlaceReader {
       if (progress_ && places_ % 100 == 0) progress_->foundedPlaces(places_);
       if (ahead != Ahead::Ok)
         fail(text);
+      else if (!refused.empty())
+        fail(text, zel::notAFloatMessage(refused));  // no place with a coordinate that is no number
       else
         addPlace(placeTextOf(parts.value));
     }

@@ -193,11 +193,7 @@ int imageOfFcl(std::string_view fcl) {
   return i == std::string_view::npos ? -1 : 4 + static_cast<int>(i);
 }
 
-double serviceNumber(std::string_view text, const char* what) {
-  std::optional<double> v = zel::parseFloat(text);
-  if (!v) throw std::runtime_error("'" + std::string(text) + "' is not a valid " + what);
-  return *v;
-}
+double serviceCoordinate(std::string_view text, zel::CoordinateAxis axis) { return zel::readCoordinate(text, axis); }
 
 QString geoNamesPageUrl(const std::string& geonameid) {
   return pageUrl("GeoNames_Page_Base_Url", "https://www.geonames.org", "/maps/geonameId=", geonameid);

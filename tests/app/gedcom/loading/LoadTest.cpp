@@ -181,12 +181,13 @@ TEST_F(LoadTest, FailedLinesAreReportedAndTheLoadGoesOn) {
 
 TEST_F(LoadTest, PlaceTextsAreStoredWholeWithoutTrailingBlanks) {
   const std::string longText(250, 'x');
-  const std::string gedcom = "0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 PLAC " + longText + "\n3 MAP\n4 LATI N" +
+  const std::string gedcom = "0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 PLAC " + longText + "\n3 MAP\n4 LATI N1." +
                              std::string(40, '1') + "\n1 DEAT\n2 PLAC Berlin \t\n1 BURI\n2 PLAC Berlin\n0 TRLR\n";
   const std::string file = writeGedcom(gedcom);
   ASSERT_EQ(load(file), 0);
   ASSERT_EQ(load(file), 0);
-  EXPECT_EQ(places(), (std::map<std::string, Coordinates>{{longText, {std::string(30, '1'), ""}}, {"Berlin", {}}}));
+  EXPECT_EQ(places(),
+            (std::map<std::string, Coordinates>{{longText, {"1." + std::string(28, '1'), ""}}, {"Berlin", {}}}));
   EXPECT_EQ(pairs.personsOf(longText), (std::vector<std::string_view>{"A /B/"}));
 
   // A table of an earlier version holds the long text cut to the field: its record is used.
@@ -278,7 +279,7 @@ TEST(GetPlaceFromGedcom, CoordinatesBelowThePlaceLine) {
   const std::vector<Case> cases = {
       {{"2 PLAC Berlin", "3 MAP", "4 LATI N52.5166", "4 LONG E13.4", "1 DEAT"}, {"Berlin", "52.5166", "13.4"}},
       {{"2 PLAC Kapstadt", "3 MAP", "4 LATI S33.95", "4 LONG W18.4", "0 TRLR"}, {"Kapstadt", "-33.95", "-18.4"}},
-      {{"2 PLAC X", "3 MAP", "4 LATI n52", "4 LONG 7.5", "0 TRLR"}, {"X", "n52", "7.5"}},
+      {{"2 PLAC X", "3 MAP", "4 LATI N90", "4 LONG -180", "0 TRLR"}, {"X", "90", "-180"}},
       {{"2 PLAC X", "3 MAP", "4 LATI N1", "4 LATI N2", "4 LONG E3", "4 LONG 4", "2 DATE"}, {"X", "2", "4"}},
       {{"2 PLAC X", "2 LATI N1", "3 LONG E2", "0 TRLR"}, {"X", "", ""}},  // scan ends at the same level
       {{"2 PLAC ", "3 LATI N1", "0 TRLR"}, {}},                           // no PLAC line once trimmed
@@ -296,6 +297,11 @@ TEST(GetPlaceFromGedcom, CoordinatesBelowThePlaceLine) {
   Place p;
   const GedcomLines open = {"2 PLAC X", "3 MAP"};
   EXPECT_THROW(getPlaceFromGedcom(open, 0, p), std::runtime_error);
+  // A value that is no coordinate (a letter the format does not know, NAN, out of range).
+  for (std::string_view value : {"4 LATI n52", "4 LONG Enan", "4 LATI S90.5"}) {
+    const GedcomLines refused = {"2 PLAC X", "3 MAP", value, "0 TRLR"};
+    EXPECT_THROW(getPlaceFromGedcom(refused, 0, p), std::runtime_error) << value;
+  }
 }
 
 TEST(SplitGedcomLines, LineEnds) {
