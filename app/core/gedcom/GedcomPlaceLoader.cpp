@@ -432,7 +432,8 @@ class PlaceReader {
   std::size_t rows() const { return row_; }
   std::size_t individuals() const { return individuals_; }
   std::size_t places() const { return places_; }
-  // The lines that could not be processed: row and trimmed text, the first ones only.
+  // The lines that could not be processed: line number (from 1) and trimmed text, the first
+  // ones only.
   std::size_t failures() const { return failures_; }
   const std::vector<std::pair<std::size_t, std::string>>& firstFailures() const { return firstFailures_; }
 
@@ -470,12 +471,14 @@ class PlaceReader {
     }
   }
 
+  // Lines are numbered from 1, as an editor shows them.
   void fail(std::string_view text) {
     ++failures_;
-    const QString row = QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(row_)));
-    if (firstFailures_.size() < 5) firstFailures_.emplace_back(row_, std::string(text));
+    const std::size_t lineNumber = row_ + 1;
+    const QString number = QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(lineNumber)));
+    if (firstFailures_.size() < 5) firstFailures_.emplace_back(lineNumber, std::string(text));
     if (StatusSink* log = progress_ ? progress_->statusLog() : nullptr)
-      log->addLine(tr("Error in row: ") + row + " - " + tr("Data: ") + zel::toQString(text));
+      log->addLine(tr("Error in line: ") + number + " - " + tr("Data: ") + zel::toQString(text));
   }
 
   // False when the line needs lines that are not in the data yet (nothing is changed then).
@@ -686,8 +689,8 @@ int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, Load
     // One summary for all lines that could not be processed.
     QString text = tr("%1 lines could not be processed and were skipped:")
                        .arg(QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(reader.failures()))));
-    for (const auto& [row, data] : reader.firstFailures())
-      text += "\n" + tr("Error in row: ") + QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(row))) +
+    for (const auto& [line, data] : reader.firstFailures())
+      text += "\n" + tr("Error in line: ") + QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(line))) +
               " - " + tr("Data: ") + zel::toQString(data);
     if (reader.failures() > reader.firstFailures().size()) text += "\n...";
     if (StatusSink* log = progress ? progress->statusLog() : nullptr) log->addLine(text.section('\n', 0, 0));
