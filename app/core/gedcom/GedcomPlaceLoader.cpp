@@ -641,6 +641,9 @@ int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, Load
     return 1;
   }
 
+  // From here the load replaces the list of individuals per place.
+  target.pairs.clear();
+
   // The table holds the places of every earlier load.
   zel::MemTable& table = target.places;
   if (!table.active()) table.open();
