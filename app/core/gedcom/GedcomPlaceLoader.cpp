@@ -30,6 +30,7 @@
 #include "platform/MemTable.h"
 #include "platform/Numbers.h"
 #include "app/core/data/Records.h"
+#include "app/core/data/TableStorage.h"
 #include "platform/TextCodec.h"
 #include "platform/UiService.h"
 
@@ -648,7 +649,15 @@ int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, Load
   zel::MemTable& table = target.places;
   if (!table.active()) table.open();
   table.emptyTable();
-  if (zel::fileExists(target.tableFile)) zel::loadTableFromFile(table, target.tableFile, target.format);
+  if (zel::fileExists(target.tableFile)) {
+    try {
+      zel::loadTableFromFile(table, target.tableFile, target.format);
+    } catch (const zel::TableError& e) {
+      throw std::runtime_error(
+          zel::fromQString(QCoreApplication::translate("TableStorage", "The table file \"%1\" could not be read: %2.")
+                               .arg(zel::toQString(target.tableFile), tableReadProblem(e))));
+    }
+  }
   const int fPlace = table.field("GEDCOM_PLAC");
 
   PlaceIndex index;

@@ -150,6 +150,21 @@ TEST_F(LoadTest, MissingFileReturnsOneAndLeavesTableAndListAlone) {
   EXPECT_EQ(progress.rows, 0u);
 }
 
+TEST_F(LoadTest, DamagedTableFileIsNamedInWordsForTheUserAndKept) {
+  const std::string damaged = "\"ID\",\"GEDCOM_PLAC\"\r\n\"one\",\"Berlin\"\r\n";  // an ID that is no number
+  zel::writeFileAtomic(tableFile(), damaged);
+  try {
+    load(fixture("first.ged"));
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("\"" + tableFile() + "\""), std::string::npos) << message;
+    EXPECT_NE(message.find("a record holds a value that does not fit its column"), std::string::npos) << message;
+    EXPECT_EQ(message.find("not a valid"), std::string::npos) << message;
+  }
+  EXPECT_EQ(zel::readFile(tableFile()), damaged);
+}
+
 TEST_F(LoadTest, FailedLinesAreReportedAndTheLoadGoesOn) {
   struct Case {
     const char* name;
