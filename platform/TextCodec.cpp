@@ -235,4 +235,26 @@ std::string replaceAll(std::string_view text, std::string_view pattern, std::str
   return replaceBytesIgnoreCase(text, pattern, replacement);
 }
 
+qsizetype indexOfAnyCharacter(const QString& text, const QString& characters) {
+  if (characters.isEmpty()) return -1;
+  const QList<uint> wanted = characters.toUcs4();
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+    const uint c = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+    if (wanted.contains(c)) return i;
+    if (pair) ++i;
+  }
+  return -1;
+}
+
+QStringList characterList(const QString& text) {
+  QStringList r;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+    r.append(text.mid(i, pair ? 2 : 1));
+    if (pair) ++i;
+  }
+  return r;
+}
+
 }  // namespace zel

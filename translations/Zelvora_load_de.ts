@@ -95,6 +95,10 @@
         <translation>Fehler in Zeile: </translation>
     </message>
     <message>
+        <source>Error in line: </source>
+        <translation>Fehler in Zeile: </translation>
+    </message>
+    <message>
         <source>Data: </source>
         <translation>Daten: </translation>
     </message>

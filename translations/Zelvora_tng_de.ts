@@ -198,6 +198,10 @@ Diesem Zertifikat vertrauen und verbinden? Ihr Passwort wird erst danach gesende
 <context>
     <name>Routinen_TNG_CompletionU</name>
     <message>
+        <source>No TNG places file is named: nothing was completed.</source>
+        <translation>Es ist keine TNG-Ortsdatei angegeben: Es wurde nichts vervollständigt.</translation>
+    </message>
+    <message>
         <source>Destination file not exists!</source>
         <translation>Zieldatei existiert nicht!</translation>
     </message>

@@ -99,8 +99,13 @@ std::string defaultServiceBaseUrl() {
 
 void OstrilenLibrary::loadServiceUrl() {
   zel::SettingsStore store(KDeliverable);
-  if (store.keyExists(KFormKey))
-    if (auto url = store.readText(KUrlKey, "Text")) serviceBaseUrl_ = *url;
+  if (store.keyExists(KFormKey)) {
+    if (auto url = store.readText(KUrlKey, "Text")) {
+      // Blanks around a pasted address are no part of it; a cleared address means the default.
+      const std::string_view given = zel::trimmed(*url);
+      serviceBaseUrl_ = given.empty() ? defaultServiceBaseUrl() : std::string(given);
+    }
+  }
   // The requests append their script names: the address always ends with "/".
   if (serviceBaseUrl_.empty() || serviceBaseUrl_.back() != '/') serviceBaseUrl_ += '/';
 }

@@ -50,7 +50,8 @@ class OstrilenLibrary {
 
   // The library's translation lookup (English source texts).
   QString translate(const char* context, const char* text) const;
-  // Reads the stored base address; keeps the current one when none is stored.
+  // Reads the stored base address, without blanks around it; a stored empty one is the
+  // default address, none stored keeps the current one.
   void loadServiceUrl();
   // Define_Parameters of the started library: the settings window shown, or its defaults
   // stored and its icon list taken; then the base address read again.

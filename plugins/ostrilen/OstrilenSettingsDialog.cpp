@@ -119,7 +119,7 @@ void OstrilenSettingsDialog::formCreate() {
 
 void OstrilenSettingsDialog::storeSettings() {
   zel::SettingsStore store(KDeliverable);
-  store.writeText(KUrlKey, "Text", zel::fromQString(editUrlOstrilen->text()));
+  store.writeText(KUrlKey, "Text", zel::fromQString(editUrlOstrilen->text().trimmed()));
   store.commit();
 }
 

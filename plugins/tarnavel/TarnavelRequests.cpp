@@ -136,13 +136,8 @@ std::string trimmedSearchValue(const zel::SettingsStore& store, const std::strin
   // byte of another letter ("ö") nor leave half of one.
   if (zel::isValidUtf8(searchValue) && zel::isValidUtf8(*chars)) {
     const QString value = zel::toQString(searchValue);
-    const QString cutChars = zel::toQString(*chars);
-    for (qsizetype i = 0; i < value.size(); ++i) {
-      const bool pair = value[i].isHighSurrogate() && i + 1 < value.size();
-      const QString ch = value.mid(i, pair ? 2 : 1);
-      if (cutChars.contains(ch)) return zel::fromQString(value.left(i));
-      if (pair) ++i;
-    }
+    const qsizetype cut = zel::indexOfAnyCharacter(value, zel::toQString(*chars));
+    if (cut >= 0) return zel::fromQString(value.left(cut));
     return searchValue;
   }
   std::size_t cut = searchValue.find_first_of(*chars);

@@ -30,6 +30,7 @@
 #include "platform/MemTable.h"
 #include "platform/Numbers.h"
 #include "app/core/data/Records.h"
+#include "app/core/data/TableStorage.h"
 #include "platform/TextCodec.h"
 #include "platform/UiService.h"
 
@@ -434,7 +435,8 @@ class PlaceReader {
   std::size_t rows() const { return row_; }
   std::size_t individuals() const { return individuals_; }
   std::size_t places() const { return places_; }
-  // The lines that could not be processed: row and trimmed text, the first ones only.
+  // The lines that could not be processed: line number (from 1) and trimmed text, the first
+  // ones only.
   std::size_t failures() const { return failures_; }
   const std::vector<std::pair<std::size_t, std::string>>& firstFailures() const { return firstFailures_; }
 
@@ -472,15 +474,17 @@ class PlaceReader {
     }
   }
 
-  // `reason`, when given, follows the data (the message of a refused coordinate).
+  // Lines are numbered from 1, as an editor shows them. `reason`, when given, follows the
+  // data (the message of a refused coordinate).
   void fail(std::string_view text, std::string_view reason = {}) {
     ++failures_;
     std::string data(text);
     if (!reason.empty()) data.append(" - ").append(reason);
-    const QString row = QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(row_)));
-    if (firstFailures_.size() < 5) firstFailures_.emplace_back(row_, data);
+    const std::size_t lineNumber = row_ + 1;
+    const QString number = QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(lineNumber)));
+    if (firstFailures_.size() < 5) firstFailures_.emplace_back(lineNumber, data);
     if (StatusSink* log = progress_ ? progress_->statusLog() : nullptr)
-      log->addLine(tr("Error in row: ") + row + " - " + tr("Data: ") + zel::toQString(data));
+      log->addLine(tr("Error in line: ") + number + " - " + tr("Data: ") + zel::toQString(data));
   }
 
   // False when the line needs lines that are not in the data yet (nothing is changed then).
@@ -646,11 +650,22 @@ int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, Load
     return 1;
   }
 
+  // From here the load replaces the list of individuals per place.
+  target.pairs.clear();
+
   // The table holds the places of every earlier load.
   zel::MemTable& table = target.places;
   if (!table.active()) table.open();
   table.emptyTable();
-  if (zel::fileExists(target.tableFile)) zel::loadTableFromFile(table, target.tableFile, target.format);
+  if (zel::fileExists(target.tableFile)) {
+    try {
+      zel::loadTableFromFile(table, target.tableFile, target.format);
+    } catch (const zel::TableError& e) {
+      throw std::runtime_error(
+          zel::fromQString(QCoreApplication::translate("TableStorage", "The table file \"%1\" could not be read: %2.")
+                               .arg(zel::toQString(target.tableFile), tableReadProblem(e))));
+    }
+  }
   const int fPlace = table.field("GEDCOM_PLAC");
 
   PlaceIndex index;
@@ -694,8 +709,8 @@ int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, Load
     // One summary for all lines that could not be processed.
     QString text = tr("%1 lines could not be processed and were skipped:")
                        .arg(QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(reader.failures()))));
-    for (const auto& [row, data] : reader.firstFailures())
-      text += "\n" + tr("Error in row: ") + QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(row))) +
+    for (const auto& [line, data] : reader.firstFailures())
+      text += "\n" + tr("Error in line: ") + QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(line))) +
               " - " + tr("Data: ") + zel::toQString(data);
     if (reader.failures() > reader.firstFailures().size()) text += "\n...";
     if (StatusSink* log = progress ? progress->statusLog() : nullptr) log->addLine(text.section('\n', 0, 0));

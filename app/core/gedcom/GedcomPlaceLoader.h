@@ -58,7 +58,8 @@ struct LoadTarget {
 
 // Collects the places of the GEDCOM file. Returns 0 after a load, 1 when the file does not
 // exist or is no GEDCOM text (UTF-16, binary data, a first line that is no GEDCOM line):
-// after one error message that says why; the table and the list are then left as they were.
+// after one error message that says why; the table, its file and the list are then left as
+// they were. Otherwise the list is emptied first and holds the pairs of this file only.
 // Blank lines are skipped. A line that cannot be processed is listed in the progress's status
 // log with its row number and text, the load goes on with the next line, and one message at
 // the end sums these lines up. A place line whose LATI or LONG value is no coordinate

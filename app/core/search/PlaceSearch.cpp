@@ -84,9 +84,10 @@ QString trimSearchValue(const QString& s, bool forceCut, const SearchOptions& o)
   }
   if (o.trimSearchValue || forceCut) {
     if (o.trimChars.isEmpty()) return r;
-    for (QChar c : o.trimChars) {
+    for (const QString& c : zel::characterList(o.trimChars)) {
       // The cut is taken from the value as given; a cut character in front cuts nothing.
-      const qsizetype p = s.indexOf(c);
+      // Characters beyond the basic plane are compared whole (zel::indexOfAnyCharacter).
+      const qsizetype p = zel::indexOfAnyCharacter(s, c);
       if (p > 0) {
         r = s.left(p);
         break;

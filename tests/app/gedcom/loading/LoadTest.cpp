@@ -39,11 +39,11 @@ class LoadTest : public LoadFixture {
     for (const auto& item : pairs.items()) r.push_back(std::string(item.place) + "=" + std::string(item.person));
     return r;
   }
-  // The failed lines of the status log, as "row|data", after checking that one summary
-  // box (and no other) was shown when there were any.
+  // The failed lines of the status log, as "line|data" (lines counted from 1 as an editor shows them), after checking
+  // that one summary box (and no other) was shown when there were any.
   std::vector<std::string> failedLines(const TestProgress& p) {
     std::vector<std::string> r;
-    const std::string head = "Error in row: ", data = " - Data: ";
+    const std::string head = "Error in line: ", data = " - Data: ";
     for (const std::string& line : p.log.lines) {
       if (line.find(" lines could not be processed") != std::string::npos) continue;
       EXPECT_EQ(line.rfind(head, 0), 0u) << line;
@@ -59,6 +59,10 @@ class LoadTest : public LoadFixture {
       if (!ui->messages.empty()) {
         EXPECT_TRUE(ui->messages[0].text.startsWith(QString::number(r.size()) + " lines could not be processed"))
             << ui->messages[0].text.toStdString();
+        // The box lists the same lines as the log, up to five.
+        for (std::size_t i = 0; i < r.size() && i < 5; ++i)
+          EXPECT_TRUE(ui->messages[0].text.contains(QString::fromStdString(p.log.lines[i])))
+              << ui->messages[0].text.toStdString();
       }
     }
     return r;
@@ -146,24 +150,39 @@ TEST_F(LoadTest, MissingFileReturnsOneAndLeavesTableAndListAlone) {
   EXPECT_EQ(progress.rows, 0u);
 }
 
+TEST_F(LoadTest, DamagedTableFileIsNamedInWordsForTheUserAndKept) {
+  const std::string damaged = "\"ID\",\"GEDCOM_PLAC\"\r\n\"one\",\"Berlin\"\r\n";  // an ID that is no number
+  zel::writeFileAtomic(tableFile(), damaged);
+  try {
+    load(fixture("first.ged"));
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("\"" + tableFile() + "\""), std::string::npos) << message;
+    EXPECT_NE(message.find("a record holds a value that does not fit its column"), std::string::npos) << message;
+    EXPECT_EQ(message.find("not a valid"), std::string::npos) << message;
+  }
+  EXPECT_EQ(zel::readFile(tableFile()), damaged);
+}
+
 TEST_F(LoadTest, FailedLinesAreReportedAndTheLoadGoesOn) {
   struct Case {
     const char* name;
     std::string gedcom;
-    std::vector<std::string> failed;  // "row|data"
+    std::vector<std::string> failed;  // "line|data", the line as an editor numbers it
     std::vector<std::string> places;
   };
   const std::vector<Case> cases = {
-      {"individual on the last line", "0 HEAD\n2 PLAC Before\n0 TRLR\n0 @I1@ INDI", {"3|0 @I1@ INDI"}, {"Before"}},
-      {"individual before a last line without NAME", "0 HEAD\n0 @I1@ INDI\n1 SEX M\n", {"1|0 @I1@ INDI"}, {}},
-      {"place on the last lines", "0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 PLAC Last\n3 MAP", {"3|2 PLAC Last"}, {}},
+      {"individual on the last line", "0 HEAD\n2 PLAC Before\n0 TRLR\n0 @I1@ INDI", {"4|0 @I1@ INDI"}, {"Before"}},
+      {"individual before a last line without NAME", "0 HEAD\n0 @I1@ INDI\n1 SEX M\n", {"2|0 @I1@ INDI"}, {}},
+      {"place on the last lines", "0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 PLAC Last\n3 MAP", {"4|2 PLAC Last"}, {}},
       {"levels that are no numbers; blank lines are skipped",
        "0 HEAD\nx PLAC Bad\n\n1 BIRT\n\n2 PLAC Good\n \t\n0 TRLR",
-       {"1|x PLAC Bad"},
+       {"2|x PLAC Bad"},
        {"Good"}},
       {"place scan meeting a line without level",
        "1 BIRT\n2 PLAC Scan\n3 MAP\n  foo\n2 PLAC Next\n0 TRLR",
-       {"1|2 PLAC Scan", "3|foo"},
+       {"2|2 PLAC Scan", "4|foo"},
        {"Next"}},
   };
   for (const Case& c : cases) {
