@@ -50,6 +50,9 @@ class OstrilenLibrary {
 
   // The library's translation lookup (English source texts).
   QString translate(const char* context, const char* text) const;
+  // Loads the catalogues of the program's current language when it switched since start-up
+  // or the last call (its windows call this before they set their texts).
+  void followProgramLanguage();
   // Reads the stored base address; keeps the current one when none is stored.
   void loadServiceUrl();
   // Define_Parameters of the started library: the settings window shown, or its defaults
@@ -64,6 +67,7 @@ class OstrilenLibrary {
   std::string programFolder_;
   PlaceTables dm_;
   std::vector<std::unique_ptr<QTranslator>> translators_;
+  std::string language_;  // of the catalogues loaded
   std::string serviceBaseUrl_;
   std::vector<QImage> iconList_;
   QWidget* appHandle_ = nullptr;
