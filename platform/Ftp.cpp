@@ -136,7 +136,10 @@ CURLcode perform(CURL* curl, char* errorBuffer, const Settings& s, const std::st
   curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
   curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  // A certificate the user trusted for this server is its only anchor; its name need not be
+  // the server's (a host's shared certificate often names the host, not the site).
+  const bool pinned = s.certificatePinned && !s.trustedCertificateFile.empty();
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, pinned ? 0L : 2L);
   if (!s.trustedCertificateFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, s.trustedCertificateFile.c_str());
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");

@@ -43,6 +43,9 @@ struct Settings {
   // A PEM file of certificates to trust in place of the system's authorities, e.g. the
   // self-signed certificate of the site's server. Empty: the system's authorities.
   std::string trustedCertificateFile;
+  // The trusted certificate file holds the one certificate the user chose to trust for this
+  // server: the server must show it (or one it issued), whatever name it is made out to.
+  bool certificatePinned = false;
   long connectTimeoutMs = 15000;
   long totalTimeoutMs = 300000;
   std::size_t maxDownloadSize = 256u << 20;

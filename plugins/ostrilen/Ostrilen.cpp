@@ -60,8 +60,14 @@ OstrilenLibrary::OstrilenLibrary(const std::string& programFolder, const std::st
   ensureObjectTypeFields(dm_);
 }
 
+void OstrilenLibrary::followProgramLanguage() {
+  const std::string program = zel::Translation::programLanguage();
+  if (!program.empty() && program != language_) loadTranslations(program);
+}
+
 void OstrilenLibrary::loadTranslations(const std::string& language) {
   translators_.clear();
+  language_ = language;
   // A region's code ("de_DE", as the system locale gives it) falls back to its language's
   // catalogues ("de"), as the program's own translation does.
   QString lang = (language.empty() ? QLocale::system().name() : zel::toQString(language)).toLower();

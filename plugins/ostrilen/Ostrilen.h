@@ -50,6 +50,9 @@ class OstrilenLibrary {
 
   // The library's translation lookup (English source texts).
   QString translate(const char* context, const char* text) const;
+  // Loads the catalogues of the program's current language when it switched since start-up
+  // or the last call (its windows call this before they set their texts).
+  void followProgramLanguage();
   // Reads the stored base address, without blanks around it; a stored empty one is the
   // default address, none stored keeps the current one.
   void loadServiceUrl();
@@ -65,6 +68,7 @@ class OstrilenLibrary {
   std::string programFolder_;
   PlaceTables dm_;
   std::vector<std::unique_ptr<QTranslator>> translators_;
+  std::string language_;  // of the catalogues loaded
   std::string serviceBaseUrl_;
   std::vector<QImage> iconList_;
   QWidget* appHandle_ = nullptr;

@@ -32,6 +32,7 @@ QString OstrilenSettingsDialog::translated(const char* text) const {
 
 OstrilenSettingsDialog::OstrilenSettingsDialog(OstrilenLibrary* library, QWidget* owner)
     : QDialog(owner), library_(library) {
+  if (library_) library_->followProgramLanguage();
   setObjectName("F_Parameters");
   setModal(true);
   imageListIcons = makeIconStrip();

@@ -9,7 +9,6 @@
 #include "platform/ProgramFolders.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextCodec.h"
-#include "platform/UiService.h"
 #include "shared/TarnavelInterface.h"
 
 namespace Tarnavel {
@@ -166,22 +165,16 @@ std::string encodeFormBody(std::string_view line) {
   return r;
 }
 
-std::string serviceRequest(QWidget* owner, const std::string& script, const std::string& line,
-                           const ProxyProperties& proxy) {
+std::string serviceRequest(const std::string& script, const std::string& line, const ProxyProperties& proxy) {
   zel::http::Client client;
   applyProxySettings(client, proxy);
   client.contentType = "application/x-www-form-urlencoded";
   client.http10 = true;
   const std::string url = geoNamesServiceUrl() + script;
   const std::string body = encodeFormBody(line);
-  try {
-    return client.post(url, body).body;
-  } catch (const zel::http::HttpStatusError& e) {
-    // The status and its reason; the reply's body is markup meant for no reader.
-    zel::ui().message(owner, zel::MsgType::Error,
-                      zel::toQString("The Tarnavel web service answered with an error: " + std::string(e.what())));
-    return {};
-  }
+  // An error status raises zel::http::HttpStatusError like every other failure: the program
+  // reports it in its own words and language, as it does for the GOV service.
+  return client.post(url, body).body;
 }
 
 }  // namespace Tarnavel

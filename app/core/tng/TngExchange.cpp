@@ -79,6 +79,8 @@ zel::ftp::Settings tngFtpSettings(const TngFtpAccess& access) {
   s.passive = true;
   zel::SettingsStore store("Zelvora");
   s.trustedCertificateFile = store.readText(TngFtpSettingsKey, TngFtpTrustedCertificateValue).value_or(std::string());
+  // The file the program writes holds the one certificate the user trusted.
+  s.certificatePinned = std::filesystem::path(s.trustedCertificateFile).filename() == TngFtpTrustedCertificateName;
   return s;
 }
 

@@ -46,7 +46,9 @@ inline constexpr const char* TngFtpTrustedCertificateName = "tng_ftp_certificate
 
 // Settings of the FTP client for the access data: passive data connections, TLS whenever
 // the server offers it, the server's certificate verified against the trusted certificate
-// file of the settings store or, when none is set, the system's authorities.
+// file of the settings store or, when none is set, the system's authorities. A certificate
+// the user trusted through the question (the program's own file) is pinned: the server must
+// show it, under whatever name.
 zel::ftp::Settings tngFtpSettings(const TngFtpAccess& access);
 
 // The local TNG places file to use: the named file, or dataFolder + "tng_places.bak" when

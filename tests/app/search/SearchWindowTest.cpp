@@ -84,8 +84,11 @@ void answer(const httplib::Request& req, httplib::Response& res) {
     else if (q == "Broken")
       res.set_content("<html><body>Bad gateway", "text/html");
     else if (q == "Empty")
-      res.set_content("", "text/xml");  // as the plug-in gives an error reply on
-    else
+      res.set_content("", "text/xml");
+    else if (q == "TarnavelDown") {
+      res.status = 500;
+      res.set_content("<html><body>down</body></html>", "text/html");
+    } else
       res.set_content("<geonames><totalResultsCount>0</totalResultsCount></geonames>", "text/xml");
   } else if (t.find("gov/searchByName.php") != std::string::npos) {
     const std::string placeText = param(t, "Ort=");
@@ -351,14 +354,17 @@ TEST_F(SearchWindow, AFailingServiceIsReportedOnceAndTheOtherStillAnswers) {
     const char* value;
     int failing;            // the top-level node of the failing service
     const char* node;       // its attempt node
-    const char* message;    // the one message (none: the plug-in showed it)
+    const char* message;    // the one message
     const char* otherNode;  // the first attempt of the other service
   } cases[] = {
       {"GovDown", 1, "GovDown [error]", "The search in GOV - genealogical gazetteer failed:\n500 Internal Server Error",
        "GovDown [17]"},
-      // The plug-in shows an error reply itself (in its own message box) and answers
-      // nothing: no message here, and no retry.
-      {"Empty", 0, "Empty [error]", nullptr, "Empty [0]"},
+      // An error status of either service, and an empty answer, are reported in the same
+      // words (translated with the window), and nothing is retried.
+      {"TarnavelDown", 0, "TarnavelDown [error]", "The search in www.geonames.org failed:\n500 Internal Server Error",
+       "TarnavelDown [0]"},
+      {"Empty", 0, "Empty [error: the service sent an empty answer]",
+       "The search in www.geonames.org failed:\nthe service sent an empty answer", "Empty [0]"},
       {"Limit", 0, "Limit [error: the daily limit of credits has been exceeded (18)]",
        "The search in www.geonames.org failed:\nthe daily limit of credits has been exceeded (18)", "Limit [0]"},
   };

@@ -20,6 +20,7 @@
 #include "platform/MemTable.h"
 #include "plugins/ostrilen/Ostrilen.h"
 #include "platform/SettingsStore.h"
+#include "platform/Translation.h"
 #include "platform/UiService.h"
 
 namespace {
@@ -355,5 +356,30 @@ TEST_F(OstrilenPlugin, LanguageCodeOfTheSystemLocaleFindsTheLanguageCatalogue) {
     Ostrilen::OstrilenSettingsDialog w(&library(), nullptr);
     EXPECT_EQ(w.windowTitle(), title);
     Ostrilen::PluginShutdown();
+  }
+}
+
+// The settings window follows the program's language switch, not only its start language.
+TEST_F(OstrilenPlugin, SettingsWindowFollowsTheProgramsLanguageSwitch) {
+  zel::forceDirectories(program_ + "translations");
+  ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/translations/Ostrilen_parameters_de.qm",
+                          QString::fromStdString(program_ + "translations/Ostrilen_parameters_de.qm")));
+  zel::Translation programTranslation("Zelvora", true);
+  struct Reset {
+    zel::Translation& t;
+    ~Reset() { t.setLanguage(""); }
+  } reset{programTranslation};
+  for (const char* start : {"en", "de"}) {
+    SCOPED_TRACE(start);
+    Ostrilen::PluginStartup(program_, start);
+    const std::pair<const char*, const char*> switches[] = {
+        {"de", "Parameter"}, {"en", "Parameters"}, {"de", "Parameter"}};
+    for (auto [code, title] : switches) {
+      programTranslation.setLanguage(code);
+      Ostrilen::OstrilenSettingsDialog w(&library(), nullptr);
+      EXPECT_EQ(w.windowTitle(), title) << code;
+    }
+    Ostrilen::PluginShutdown();
+    programTranslation.setLanguage("");
   }
 }

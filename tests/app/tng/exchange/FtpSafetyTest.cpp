@@ -153,6 +153,19 @@ TEST_F(FtpSafety, UnverifiedCertificateIsTrustedOnlyOnTheUsersYes) {
     exchange(access, local);
     EXPECT_EQ(ui->messages.size(), 2u);
   }
+  // The trusted certificate is the server's, whatever name it is reached by (the certificate
+  // names 127.0.0.1); a name checked against the system's authorities still fails.
+  {
+    TngFtpAccess byName = access;
+    byName.host = "localhost:" + std::to_string(ftpsPort());
+    exchange(byName, local);
+    EXPECT_EQ(ui->messages.size(), 2u);
+    zel::ftp::Settings unpinned = tngFtpSettings(byName);
+    unpinned.certificatePinned = false;
+    zel::ftp::Client client(unpinned);
+    EXPECT_FALSE(client.connect());
+    EXPECT_TRUE(client.certificateRejected()) << client.lastError();
+  }
   // A trusted certificate that is not the server's (the server's changed): asked again; no
   // refuses without the password.
   {
