@@ -1,5 +1,8 @@
 #include "platform/Ftp.h"
 
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QCryptographicHash>
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -133,7 +136,10 @@ CURLcode perform(CURL* curl, char* errorBuffer, const Settings& s, const std::st
   curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
   curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  // A certificate the user trusted for this server is its only anchor; its name need not be
+  // the server's (a host's shared certificate often names the host, not the site).
+  const bool pinned = s.certificatePinned && !s.trustedCertificateFile.empty();
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, pinned ? 0L : 2L);
   if (!s.trustedCertificateFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, s.trustedCertificateFile.c_str());
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
@@ -183,6 +189,7 @@ bool Client::connect() {
   curl_easy_setopt(d_->curl, CURLOPT_NOBODY, 1L);
   const CURLcode rc = perform(d_->curl, d_->errorBuffer, settings_, u);
   curl_easy_setopt(d_->curl, CURLOPT_NOBODY, 0L);
+  certificateRejected_ = rc == CURLE_PEER_FAILED_VERIFICATION;
   if (rc != CURLE_OK) {
     lastError_ = reason(rc, d_->errorBuffer);
     disconnect();
@@ -191,6 +198,80 @@ bool Client::connect() {
   lastError_.clear();
   connected_ = true;
   return true;
+}
+
+namespace {
+
+// "Subject:", "Issuer:", "Expire date:" and "Cert:" of one certificate of libcurl's list.
+ServerCertificate certificateOf(const curl_slist* fields) {
+  ServerCertificate c;
+  for (; fields; fields = fields->next) {
+    const std::string_view field(fields->data);
+    const std::size_t colon = field.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string_view name = field.substr(0, colon);
+    const std::string value(field.substr(colon + 1));
+    if (name == "Subject")
+      c.subject = value;
+    else if (name == "Issuer")
+      c.issuer = value;
+    else if (name == "Expire date")
+      c.expires = value;
+    else if (name == "Cert")
+      c.pem = value;
+  }
+  // The fingerprint of the DER form between the PEM block's lines.
+  QByteArray base64;
+  for (const QByteArray& line : QByteArray::fromStdString(c.pem).split('\n'))
+    if (!line.startsWith("-----")) base64 += line.trimmed();
+  const QByteArray der = QByteArray::fromBase64(base64);
+  if (!der.isEmpty())
+    c.sha256Fingerprint = QCryptographicHash::hash(der, QCryptographicHash::Sha256).toHex(':').toUpper().toStdString();
+  return c;
+}
+
+}  // namespace
+
+std::optional<ServerCertificate> Client::serverCertificate() {
+  globalInit();
+  std::string u;
+  const std::string saved = dir_;
+  dir_.clear();
+  try {
+    u = url("");
+  } catch (const FtpError&) {
+    dir_ = saved;
+    return std::nullopt;
+  }
+  dir_ = saved;
+  CURL* curl = curl_easy_init();
+  if (!curl) return std::nullopt;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(curl, CURLOPT_URL, u.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+  // TLS is required here and the certificate taken as it comes, only to be shown: the
+  // login is libcurl's anonymous one, never the user's.
+  curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+  curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+  curl_easy_setopt(curl, CURLOPT_CERTINFO, 1L);
+  curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, settings_.connectTimeoutMs);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, settings_.connectTimeoutMs);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+  curl_easy_perform(curl);  // the anonymous login may well be refused
+  std::optional<ServerCertificate> result;
+  curl_certinfo* info = nullptr;
+  if (curl_easy_getinfo(curl, CURLINFO_CERTINFO, &info) == CURLE_OK && info && info->num_of_certs > 0) {
+    ServerCertificate c = certificateOf(info->certinfo[0]);
+    if (!c.pem.empty() && !c.sha256Fingerprint.empty()) result = std::move(c);
+  }
+  curl_easy_cleanup(curl);
+  return result;
 }
 
 void Client::disconnect() {

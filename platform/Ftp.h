@@ -8,9 +8,12 @@
 // - Explicit TLS (AUTH TLS) whenever the server offers it, so that the login and the files
 //   do not cross the network in clear; a server without TLS is used in plain FTP. The
 //   certificate of a server that offers TLS is always verified (see trustedCertificateFile).
+//   When it cannot be verified, serverCertificate() fetches it without verification and
+//   without sending the user's name or password, so that the user can be asked to trust it.
 // - Remote names are taken as plain names: a folder path is split at "/" and each part
 //   encoded, so no text from a setting can reach the server as a command of its own.
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,9 +43,21 @@ struct Settings {
   // A PEM file of certificates to trust in place of the system's authorities, e.g. the
   // self-signed certificate of the site's server. Empty: the system's authorities.
   std::string trustedCertificateFile;
+  // The trusted certificate file holds the one certificate the user chose to trust for this
+  // server: the server must show it (or one it issued), whatever name it is made out to.
+  bool certificatePinned = false;
   long connectTimeoutMs = 15000;
   long totalTimeoutMs = 300000;
   std::size_t maxDownloadSize = 256u << 20;
+};
+
+// The certificate a server showed in its TLS handshake.
+struct ServerCertificate {
+  std::string subject;
+  std::string issuer;
+  std::string expires;
+  std::string sha256Fingerprint;  // of the DER form, "AB:CD:..."
+  std::string pem;                // the certificate itself, as a PEM block
 };
 
 class Client {
@@ -57,6 +72,13 @@ class Client {
   bool connected() const { return connected_; }
   void disconnect();
   const std::string& lastError() const { return lastError_; }
+  // Whether the last connect failed because the server's certificate could not be verified
+  // (nothing but the TLS handshake took place: no user name, no password was sent).
+  bool certificateRejected() const { return certificateRejected_; }
+  // The server's certificate, fetched in a connection of its own that does not verify it and
+  // sends neither the user's name nor the password (it tries an anonymous login only).
+  // nullopt when the server cannot be reached or shows none.
+  std::optional<ServerCertificate> serverCertificate();
 
   // Makes `folder` ("" the login folder; "/..." from the server's root) the folder of the
   // following operations. Throws FtpError when the server refuses it.
@@ -84,6 +106,7 @@ class Client {
   Settings settings_;
   Impl* d_ = nullptr;
   bool connected_ = false;
+  bool certificateRejected_ = false;
   std::string dir_;
   std::string lastError_;
 };

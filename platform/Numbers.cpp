@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 
 namespace zel {
 
@@ -66,8 +67,28 @@ std::optional<double> parseFloat(std::string_view s) {
   if (s.empty()) return std::nullopt;
   double v = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
   return v;
+}
+
+std::string notAFloatMessage(std::string_view text) {
+  return "'" + std::string(text) + "' is not a valid floating point value";
+}
+
+bool isValidCoordinate(double value, CoordinateAxis axis) {
+  const double limit = axis == CoordinateAxis::Latitude ? 90.0 : 180.0;
+  return std::isfinite(value) && value >= -limit && value <= limit;
+}
+
+std::optional<double> parseCoordinate(std::string_view text, CoordinateAxis axis) {
+  const std::optional<double> v = parseFloat(text);
+  if (!v || !isValidCoordinate(*v, axis)) return std::nullopt;
+  return v;
+}
+
+double readCoordinate(std::string_view text, CoordinateAxis axis) {
+  if (const std::optional<double> v = parseCoordinate(text, axis)) return *v;
+  throw std::runtime_error(notAFloatMessage(text));
 }
 
 std::optional<std::int64_t> parseInt(std::string_view s) {

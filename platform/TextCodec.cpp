@@ -181,12 +181,24 @@ std::string xmlCharacters(std::string_view text) {
   return out;
 }
 
-std::string xmlEscape(std::string_view text) {
+namespace {
+// Escapes & < > " always; tab and line feed only where `attribute` (a reader turns them
+// into blanks there); carriage return always (a reader turns it into a line feed).
+std::string escapeXml(std::string_view text, bool attribute) {
   std::string u = xmlCharacters(text);
   std::string out;
   out.reserve(u.size());
   for (char c : u) {
     switch (c) {
+      case '\t':
+        out += attribute ? "&#9;" : "\t";
+        break;
+      case '\n':
+        out += attribute ? "&#10;" : "\n";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
       case '&':
         out += "&amp;";
         break;
@@ -205,6 +217,11 @@ std::string xmlEscape(std::string_view text) {
   }
   return out;
 }
+}  // namespace
+
+std::string xmlEscape(std::string_view text) { return escapeXml(text, false); }
+
+std::string xmlAttribute(std::string_view text) { return escapeXml(text, true); }
 
 std::string replaceAll(std::string_view text, std::string_view pattern, std::string_view replacement) {
   if (pattern.empty() || text.empty()) return std::string(text);
@@ -216,6 +233,28 @@ std::string replaceAll(std::string_view text, std::string_view pattern, std::str
     return t.toStdString();
   }
   return replaceBytesIgnoreCase(text, pattern, replacement);
+}
+
+qsizetype indexOfAnyCharacter(const QString& text, const QString& characters) {
+  if (characters.isEmpty()) return -1;
+  const QList<uint> wanted = characters.toUcs4();
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+    const uint c = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+    if (wanted.contains(c)) return i;
+    if (pair) ++i;
+  }
+  return -1;
+}
+
+QStringList characterList(const QString& text) {
+  QStringList r;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+    r.append(text.mid(i, pair ? 2 : 1));
+    if (pair) ++i;
+  }
+  return r;
 }
 
 }  // namespace zel

@@ -2,6 +2,7 @@
 // Texts are byte strings as read. Where text goes to the screen or to a web service, bytes
 // that are valid UTF-8 are taken as UTF-8 and other bytes as Windows-1252.
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -32,7 +33,17 @@ std::string replaceAll(std::string_view text, std::string_view pattern, std::str
 // does not allow (all below 0x20 but tab, line feed and carriage return, and the
 // non-characters U+FFFE and U+FFFF).
 std::string xmlCharacters(std::string_view text);
-// The same, with "&", "<", ">" and '"' escaped, for element text and attribute values.
+// The same, with "&", "<", ">" and '"' escaped, for element text: a carriage return is
+// written as "&#13;", since a reader would turn it into a line feed.
 std::string xmlEscape(std::string_view text);
+// As xmlEscape, for an attribute value: tab and line feed are written as "&#9;" and "&#10;"
+// too, since a reader would turn them into blanks there.
+std::string xmlAttribute(std::string_view text);
+// Where the first character of `text` stands that is one of `characters`, as an index into
+// `text`; -1 when none is. Characters are compared whole (code points), so a character
+// beyond the basic plane matches only itself and a cut there leaves no half character.
+qsizetype indexOfAnyCharacter(const QString& text, const QString& characters);
+// The code points of `text`, each as a string of its own, in order.
+QStringList characterList(const QString& text);
 
 }  // namespace zel

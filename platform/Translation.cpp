@@ -52,9 +52,21 @@ void Translation::unload() {
   translators_.clear();
 }
 
+namespace {
+constexpr const char* KProgramLanguageProperty = "zelvoraProgramLanguage";
+}
+
+std::string Translation::programLanguage() {
+  return QCoreApplication::instance()
+             ? QCoreApplication::instance()->property(KProgramLanguageProperty).toString().toStdString()
+             : std::string();
+}
+
 int Translation::setLanguage(const std::string& code) {
   unload();
   language_ = code;
+  if (withQtCatalogue_ && QCoreApplication::instance())
+    QCoreApplication::instance()->setProperty(KProgramLanguageProperty, QString::fromStdString(code));
   if (!isValidLanguageCode(code)) return 0;
   QDir dir(translationsFolder());
   const QString prefix = QString::fromStdString(deliverable_) + "_";

@@ -29,6 +29,9 @@ class Translation {
   static bool isValidLanguageCode(std::string_view code);
   // The user's system language as a code ("de_DE" for a German desktop).
   static std::string systemLanguage();
+  // The code the program's translation (the one that also loads Qt's catalogue) was last set
+  // to ("" before): the libraries' windows follow it, so that a language switch reaches them.
+  static std::string programLanguage();
   // Folder of the catalogues, ending with "/": "translations/" beside the program, or in
   // the share folder of an installed program.
   static QString translationsFolder();

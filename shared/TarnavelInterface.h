@@ -31,9 +31,9 @@ ZELVORA_EXPORT void PluginShutdown();
 ZELVORA_EXPORT std::string Get_Parameters();
 // `searchValue` cut before its first stored trim character (when trimming is on or forced).
 ZELVORA_EXPORT std::string Get_Trimmed_SearchValue(const std::string& searchValue, bool forceTrim);
-// Sends the search `Query` (a filled template) and returns the service's answer. When the
-// service answers with an error status, its text is shown and the answer is empty. Other
-// failures (no connection, time-out, invalid proxy port) throw.
+// Sends the search `Query` (a filled template) and returns the service's answer. Failures
+// (an error status, no connection, time-out, invalid proxy port) throw zel::http::HttpError;
+// nothing is shown.
 ZELVORA_EXPORT std::string Search(QWidget* appHandle, const std::string& query, ProxyProperties proxy);
 // The service's answer for one place id; failures as for Search.
 ZELVORA_EXPORT std::string get(int geonameId, ProxyProperties proxy);

@@ -66,6 +66,22 @@
         <source>TNG places file, record %1: &quot;%2&quot; in the column %3 is not a whole number.</source>
         <translation>TNG-Ortsdatei, Datensatz %1: &quot;%2&quot; in der Spalte %3 ist keine ganze Zahl.</translation>
     </message>
+    <message>
+        <source>TNG places file, record %1: &quot;%2&quot; in the column %3 is not a valid floating point value.</source>
+        <translation>TNG-Ortsdatei, Datensatz %1: &quot;%2&quot; in der Spalte %3 ist kein gültiger Gleitkommawert.</translation>
+    </message>
+    <message>
+        <source>TNG places file, record %1: the file holds more records than its size of %2 bytes allows.</source>
+        <translation>TNG-Ortsdatei, Datensatz %1: die Datei enthält mehr Datensätze, als ihre Größe von %2 Bytes zulässt.</translation>
+    </message>
+    <message>
+        <source>The TNG places file &quot;%1&quot; is too large (%2 bytes, at most %3 allowed).</source>
+        <translation>Die TNG-Ortsdatei &quot;%1&quot; ist zu groß (%2 Bytes, höchstens %3 erlaubt).</translation>
+    </message>
+    <message>
+        <source>The TNG places file is too large (%1 bytes, at most %2 allowed).</source>
+        <translation>Die TNG-Ortsdatei ist zu groß (%1 Bytes, höchstens %2 erlaubt).</translation>
+    </message>
 </context>
 <context>
     <name>TConvert_Pages</name>

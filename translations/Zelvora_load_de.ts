@@ -95,8 +95,32 @@
         <translation>Fehler in Zeile: </translation>
     </message>
     <message>
+        <source>Error in line: </source>
+        <translation>Fehler in Zeile: </translation>
+    </message>
+    <message>
         <source>Data: </source>
         <translation>Daten: </translation>
+    </message>
+    <message>
+        <source>%1 lines could not be processed and were skipped:</source>
+        <translation>%1 Zeilen konnten nicht verarbeitet werden und wurden übersprungen:</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be loaded: %2. Nothing was loaded.</source>
+        <translation>Die Datei &quot;%1&quot; kann nicht geladen werden: %2. Es wurde nichts geladen.</translation>
+    </message>
+    <message>
+        <source>it holds binary data, not text</source>
+        <translation>sie enthält Binärdaten, keinen Text</translation>
+    </message>
+    <message>
+        <source>it is UTF-16 text; GEDCOM files are read as 8-bit text (ANSI or UTF-8)</source>
+        <translation>sie ist UTF-16-Text; GEDCOM-Dateien werden als 8-Bit-Text (ANSI oder UTF-8) gelesen</translation>
+    </message>
+    <message>
+        <source>its first line is no GEDCOM line: %1</source>
+        <translation>ihre erste Zeile ist keine GEDCOM-Zeile: %1</translation>
     </message>
 </context>
 <context>

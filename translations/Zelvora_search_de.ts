@@ -126,5 +126,9 @@
         <source>Please insert a search value before!</source>
         <translation>Bitte zuerst einen Suchwert eingeben!</translation>
     </message>
+    <message>
+        <source>the service sent an empty answer</source>
+        <translation>der Dienst hat eine leere Antwort gesendet</translation>
+    </message>
 </context>
 </TS>

@@ -162,9 +162,45 @@
         <source>SQL: Database disconnected</source>
         <translation>SQL: Datenbankverbindung getrennt</translation>
     </message>
+    <message>
+        <source>FTP server certificate</source>
+        <translation>Zertifikat des FTP-Servers</translation>
+    </message>
+    <message>
+        <source>FTP: The server&apos;s certificate is trusted (%1)</source>
+        <translation>FTP: Dem Zertifikat des Servers wird vertraut (%1)</translation>
+    </message>
+    <message>
+        <source>FTP: The server&apos;s certificate was not trusted</source>
+        <translation>FTP: Dem Zertifikat des Servers wurde nicht vertraut</translation>
+    </message>
+    <message>
+        <source>The FTP server &quot;%1&quot; shows a certificate that cannot be verified. Trust it only when its fingerprint is the one your site&apos;s provider gives.
+
+Subject: %2
+Issuer: %3
+Valid until: %4
+SHA-256 fingerprint:
+%5
+
+Trust this certificate and connect? Your password is sent only after that.</source>
+        <translation>Der FTP-Server &quot;%1&quot; zeigt ein Zertifikat, das nicht geprüft werden kann. Vertrauen Sie ihm nur, wenn sein Fingerabdruck der ist, den der Anbieter Ihrer Website nennt.
+
+Ausgestellt für: %2
+Aussteller: %3
+Gültig bis: %4
+SHA-256-Fingerabdruck:
+%5
+
+Diesem Zertifikat vertrauen und verbinden? Ihr Passwort wird erst danach gesendet.</translation>
+    </message>
 </context>
 <context>
     <name>Routinen_TNG_CompletionU</name>
+    <message>
+        <source>No TNG places file is named: nothing was completed.</source>
+        <translation>Es ist keine TNG-Ortsdatei angegeben: Es wurde nichts vervollständigt.</translation>
+    </message>
     <message>
         <source>Destination file not exists!</source>
         <translation>Zieldatei existiert nicht!</translation>
@@ -232,6 +268,18 @@
     <message>
         <source>Finished, but the TNG site was not changed!</source>
         <translation>Beendet, aber die TNG-Seite wurde nicht geändert!</translation>
+    </message>
+    <message>
+        <source>The TNG places file is missing or empty: nothing was completed.</source>
+        <translation>Die TNG-Ortsdatei fehlt oder ist leer: es wurde nichts vervollständigt.</translation>
+    </message>
+    <message>
+        <source>The TNG places file is missing or empty: nothing was completed.
+
+(%1)</source>
+        <translation>Die TNG-Ortsdatei fehlt oder ist leer: es wurde nichts vervollständigt.
+
+(%1)</translation>
     </message>
 </context>
 </TS>

@@ -220,19 +220,19 @@ void LoadDialog::buttonStartClick() {
   try {
     context_.hideIndividuals = checkBoxDisableShowingOccurringIndividuals->isChecked();
     zel::BusyCursor busy;
-    context_.placePersons.clear();
     resetSteps();
     processed_ = individuals_ = places_ = 0;
     startTime_ = zel::ui().now();
     editStartTime->setText(timeText(startTime_));
     letRepaint();
     if (checkBoxOnlyLoadPlaces->isChecked()) {
+      context_.placePersons.clear();
       const QString skipped = translated("skipped");
       stepDone(labelStep2, skipped);
       stepDone(labelStep3, skipped);
       letRepaint();
     } else if (loadGedcomPlaces(context_, gedcomFile_.toStdString(), this) == 1) {
-      return;
+      return;  // refused: the table, its file, the list and the trees stay as they were
     }
     const QDateTime step4 = zel::ui().now();
     fillPlaceTrees(context_, readyTree_, unreadyTree_, true, editPlacesWithoutCoordinates, editPlacesWithCoordinates);

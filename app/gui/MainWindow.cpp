@@ -35,6 +35,7 @@
 #include "platform/Guard.h"
 #include "app/core/startup/Startup.h"
 #include "app/gui/WindowLayout.h"
+#include "platform/FileUtil.h"
 #include "platform/SettingsStore.h"
 #include "platform/Translation.h"
 #include "platform/WidgetUtil.h"
@@ -283,6 +284,9 @@ void MainWindow::createSearchPage() {
                                         {ColLatitude, 70},      {ColLongitude, 70}, {ColHome, 40}, {ColGeonameid, 70},
                                         {ColFcl, 32},           {ColGovId, 90}};
   for (auto [col, w] : widths) r->setColumnWidth(col, w);
+  // The coordinates right beside "#" and "Fl.": a narrow results tree shows them first; the
+  // region (with its tool tip) follows.
+  r->header()->moveSection(r->header()->visualIndex(ColRegion), r->header()->visualIndex(ColLongitude));
 
   // The embedded browsers: a result's web page and the map view.
   pagesPlaceSearchBrowsers_ = named(new QTabWidget(splitterPlaceSearchSearch_), "ElPC_Place_Search_Browsers");
@@ -490,8 +494,11 @@ void MainWindow::translateTreeHeaders() {
   results->setText(ColGeonameid, QStringLiteral("geonameid"));
   results->setText(ColFcl, QStringLiteral("fcl"));
   results->setText(ColGovId, QStringLiteral("GOV_id"));
-  for (QTreeWidget* t : {treePlaceSearchUnready_, treePlaceSearchReady_, treePlaceSearchSearchresults_})
+  // A header text of the new language that is longer than its column widens the column.
+  for (QTreeWidget* t : {treePlaceSearchUnready_, treePlaceSearchReady_, treePlaceSearchSearchresults_}) {
+    fitColumnsToHeaders(t);
     t->viewport()->update();
+  }
 }
 
 void MainWindow::switchLanguage(const std::string& code) {
@@ -529,6 +536,10 @@ void MainWindow::timerProgramStartTimer() {
       if (!channel->pageUrl.empty()) channel->check();
     }
   }
+  // Until the user set a layout of the page (kept on closing, with the column widths), the
+  // designed one is fitted to the window's size and language.
+  if (!zel::fileExists(columnWidthsFile(treePlaceSearchSearchresults_, context_.folders.data)))
+    fitSearchPageLayout(splitterPlaceSearchSearch_, treePlaceSearchReady_, treePlaceSearchSearchresults_);
   // A damaged width file is left alone: its tree keeps the designed widths.
   for (QTreeWidget* tree : {treePlaceSearchUnready_, treePlaceSearchReady_, treePlaceSearchSearchresults_})
     loadColumnWidths(tree, context_.folders.data);

@@ -444,8 +444,10 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
         reportFailure(host, zel::toQString(e.what()));
         return Attempt::Failed;
       }
-      if (answer.failed) {  // the plug-in has shown its error reply
-        markFailed(node, translated("error"));
+      if (answer.failed) {  // an empty answer
+        const QString reason = translated("the service sent an empty answer");
+        markFailed(node, translated("error") + ": " + reason);
+        reportFailure(host, reason);
         return Attempt::Failed;
       }
       if (!answer.error.empty()) {

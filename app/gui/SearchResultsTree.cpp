@@ -227,6 +227,9 @@ void addGeoNamesResults(AppContext& context, QTreeWidgetItem* attempt, std::int3
                         const GeoNamesAnswer& answer) {
   for (const GeoNamesResult& r : answer.results) {
     try {
+      // A result whose coordinates are refused gets no row.
+      const double latitude = serviceCoordinate(r.lat, zel::CoordinateAxis::Latitude);
+      const double longitude = serviceCoordinate(r.lng, zel::CoordinateAxis::Longitude);
       ++counter;
       ResultItem* row = addRow(attempt, counter, r.name);
       if (isCountryCode(r.countryCode)) {
@@ -245,8 +248,6 @@ void addGeoNamesResults(AppContext& context, QTreeWidgetItem* attempt, std::int3
       if (int image = imageOfFcl(r.fcl); image >= 0) row->setIcon(ColSearchresult, placesImage(image));
       row->setIcon(ColHome, placesImage(ImageHome));
       addDetails(row, r.details);
-      const double latitude = serviceNumber(r.lat, "latitude");
-      const double longitude = serviceNumber(r.lng, "longitude");
       findMapsForPosition(context, counter, longitude, latitude);
     } catch (...) {
       reportRow(attempt, r.fcl, std::current_exception());
@@ -258,6 +259,9 @@ void addGovResults(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& 
                    const std::vector<GovResult>& objects, QWidget* appHandle, const ProxyProperties& proxy) {
   for (const GovResult& o : objects) {
     try {
+      // A result whose coordinates are refused gets no row.
+      const double latitude = serviceCoordinate(o.lat, zel::CoordinateAxis::Latitude);
+      const double longitude = serviceCoordinate(o.lon, zel::CoordinateAxis::Longitude);
       ++counter;
       ResultItem* row = addRow(attempt, counter, o.name);
       int iconIndex = -1;
@@ -280,8 +284,6 @@ void addGovResults(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& 
         line->setText(ColSearchresult, zel::toQString(d.name + ": " + value));
         spanDetailLine(line);
       }
-      const double latitude = serviceNumber(o.lat, "latitude");
-      const double longitude = serviceNumber(o.lon, "longitude");
       findMapsForPosition(context, counter, longitude, latitude);
     } catch (...) {
       reportRow(attempt, o.id, std::current_exception());
@@ -336,8 +338,8 @@ std::optional<SearchAssignment> searchresultAssignment(const QTreeWidgetItem* it
   a.longitude = zel::fromQString(item->text(ColLongitude));
   a.goVid = zel::fromQString(item->text(ColGovId));
   // Only coordinates go into the place table and on into the GEDCOM files.
-  const std::optional<double> lat = zel::parseFloat(a.latitude), lon = zel::parseFloat(a.longitude);
-  if (!lat || *lat < -90 || *lat > 90 || !lon || *lon < -180 || *lon > 180)
+  if (!zel::parseCoordinate(a.latitude, zel::CoordinateAxis::Latitude) ||
+      !zel::parseCoordinate(a.longitude, zel::CoordinateAxis::Longitude))
     throw std::runtime_error("The result has no valid coordinates: '" + a.latitude + "', '" + a.longitude + "'");
   for (char c : a.goVid)
     if (static_cast<unsigned char>(c) < 0x20) throw std::runtime_error("The result has no valid GOV id");

@@ -108,7 +108,6 @@ SpecialConversionsPage::SpecialConversionsPage(QWidget* parent, FileNameSource g
   labelSpecialConversionsStatus = named(new QLabel(this), "ElLabelSpecialConversionsStatus");
   memoSpecialConversionsStatus = named(new StatusLogView(this), "ElMemoSpecialConversionsStatus");
   statusSink = std::make_unique<MemoStatusSink>(memoSpecialConversionsStatus);
-  memoSpecialConversionsStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   labelSpecialConversionsStatus->setBuddy(memoSpecialConversionsStatus);
   layout->addWidget(labelSpecialConversionsStatus);
   layout->addWidget(memoSpecialConversionsStatus, 1);

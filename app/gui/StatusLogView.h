@@ -27,6 +27,10 @@ class StatusLines {
   QString line(std::size_t i) const;
   // The lines first..last (inclusive), separated by "\n".
   QString text(std::size_t first, std::size_t last) const;
+  // The length of line i in UTF-16 code units (as QString counts), without decoding it.
+  std::size_t utf16Length(std::size_t i) const;
+  // Counts the clears: a reader that caches per-line figures knows when to start over.
+  std::uint64_t generation() const { return generation_; }
 
  private:
   struct Entry {
@@ -51,6 +55,7 @@ class StatusLines {
   std::size_t used_ = KBlock;  // bytes used in the last block (full: a new one is needed)
   std::vector<Piece<Entry>> entries_;
   std::size_t count_ = 0;
+  std::uint64_t generation_ = 0;
   std::string scratch_;
 };
 
@@ -82,12 +87,22 @@ class StatusLogView : public QAbstractScrollArea {
   void copy();
   // Whether the view keeps showing the last line as lines are appended.
   bool followsEnd() const { return follow_; }
+  // The lines themselves (for the accessibility interface).
+  const StatusLines& lines() const { return lines_; }
+  // The first line shown and the number of lines the view has room for.
+  int firstVisibleLine() const;
+  int visibleLineCount() const { return visibleRows(); }
+  // The rectangle of line i in viewport coordinates.
+  QRect lineRect(int i) const;
+  int lineAt(const QPoint& viewportPoint) const;
+  void scrollToLine(int i);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
 
@@ -98,6 +113,9 @@ class StatusLogView : public QAbstractScrollArea {
   void syncScrollBars();
   void measureVisible();
   void moveCurrent(int row, bool extend);
+  // After the user changed the selection: the X11 primary selection gets the selected lines
+  // (as a text box does) and assistive tools hear of it.
+  void selectionChanged(bool primary);
 
   StatusLines lines_;
   int anchor_ = -1, current_ = -1;

@@ -208,7 +208,8 @@ void TngPages::retranslate() {
 
 TngFtpAccess TngPages::convertFtpAccess() const {
   return {zel::fromQString(editTngUrl->text().trimmed()), zel::fromQString(editTngBackupDirectory->text()),
-          zel::fromQString(editTngUsername->text()), zel::fromQString(editTngPassword->text())};
+          zel::fromQString(editTngUsername->text()), zel::fromQString(editTngPassword->text()),
+          main_.context().folders.data};
 }
 
 SqlParameter TngPages::convertSqlParameter() const {
@@ -218,7 +219,7 @@ SqlParameter TngPages::convertSqlParameter() const {
 TngFtpAccess TngPages::completeFtpAccess() const {
   return {zel::fromQString(editTngToTngFtpHost->text().trimmed()),
           zel::fromQString(editTngToTngFtpBackupDirectory->text()), zel::fromQString(editTngToTngFtpUsername->text()),
-          zel::fromQString(editTngToTngFtpPassword->text())};
+          zel::fromQString(editTngToTngFtpPassword->text()), main_.context().folders.data};
 }
 
 SqlParameter TngPages::completeSqlParameter() const {

@@ -4,6 +4,7 @@
 #include <string>
 
 class QMouseEvent;
+class QSplitter;
 class QTreeWidget;
 class QWidget;
 
@@ -21,3 +22,13 @@ bool isLayoutPresetClick(const QMouseEvent& event);
 // Sets the main window to 1000 x 500 and the results tree's columns and width, and narrows
 // the panel of the two place trees: narrow hides latitude and longitude, wide shows them again.
 void applyLayoutPreset(QWidget& window, QTreeWidget* results, QWidget* placeTreesPanel, bool wide);
+
+// Widens every shown column whose header text does not fit (after a language switch, say);
+// no column is narrowed.
+void fitColumnsToHeaders(QTreeWidget* tree);
+// The designed layout of the page "Search" for the window's present size, as long as the
+// user has set none: every header of the place trees and the results up to their longitude
+// readable without scrolling, the panel of the place trees and the results as wide as those
+// columns need, the browser the rest. `splitter` holds the place trees' panel, the results'
+// panel and the browser, in that order.
+void fitSearchPageLayout(QSplitter* splitter, QTreeWidget* placesReady, QTreeWidget* results);

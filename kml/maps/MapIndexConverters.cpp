@@ -14,6 +14,7 @@
 #include "kml/maps/MapCollections.h"
 #include "platform/TextCodec.h"
 #include "platform/TextLines.h"
+#include "shared/MapSheetIndex.h"
 
 namespace {
 
@@ -137,27 +138,7 @@ std::size_t appendMap(KmlTables& dm, const std::string& description, const std::
 // ---------------------------------------------------------------------------------------
 
 void defineIndexFields(zel::MemTable& index) {
-  using zel::FieldType;
-  auto f = [](const char* name, FieldType type, int size = 0) {
-    zel::FieldDef d;
-    d.name = name;
-    d.type = type;
-    d.size = size;
-    return d;
-  };
-  index.setFieldDefs({
-      f("ArchivID", FieldType::Integer),       f("FileName_JPG", FieldType::String, 70),
-      f("Description", FieldType::String, 50), f("PTLXi", FieldType::Integer),
-      f("PTLYi", FieldType::Integer),          f("PTLLati", FieldType::Float),
-      f("PTLLoni", FieldType::Float),          f("PBRXi", FieldType::Integer),
-      f("PBRYi", FieldType::Integer),          f("PBRLati", FieldType::Float),
-      f("PBRLoni", FieldType::Float),          f("PTLXo", FieldType::Integer),
-      f("PTLYo", FieldType::Integer),          f("PTLLato", FieldType::Float),
-      f("PTLLono", FieldType::Float),          f("PBRXo", FieldType::Integer),
-      f("PBRYo", FieldType::Integer),          f("PBRLato", FieldType::Float),
-      f("PBRLono", FieldType::Float),          f("ImgWidth", FieldType::Integer),
-      f("ImgHeight", FieldType::Integer),
-  });
+  index.setFieldDefs(mapSheetIndexFieldDefs());
   index.setSortFields({"ArchivID"});
 }
 

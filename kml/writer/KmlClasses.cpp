@@ -21,7 +21,7 @@ using zel::trimmed;
 
 // A feature's reference to a style, in front of it the styles file's name.
 std::string styleReference(const KmlWriter& w, std::string_view kind, const std::string& styleUrl) {
-  return element("styleUrl", kmlText(w.styleFilePrefix) + "#" + std::string(kind) + kmlText(styleUrl));
+  return element("styleUrl", kmlText(w.styleFilePrefix) + "#" + std::string(kind) + kmlAttribute(styleUrl));
 }
 
 // Colour line of an override, chosen by the colour kind of `own`; only when the kinds differ.
@@ -129,8 +129,8 @@ void ClassKmlListStyle::itemIconStateText(std::string& text) const {
 // ----- ClassKmlStyle
 
 void ClassKmlStyle::write(KmlWriter& w, const std::string& styleId) const {
-  buffer(w, "<Style id=\"Style_" + kmlText(styleId) + "\">");
-  buffer(w, "  <IconStyle id=\"myIconStyle_" + kmlText(iconStyle.id) + "\">");
+  buffer(w, "<Style id=\"Style_" + kmlAttribute(styleId) + "\">");
+  buffer(w, "  <IconStyle id=\"myIconStyle_" + kmlAttribute(iconStyle.id) + "\">");
   if (iconStyle.colorKind == 2) buffer(w, "    " + element("color", kmlColor(iconStyle.opacity, iconStyle.color)));
   if (iconStyle.colorKind == 3)
     buffer(w, "    " + element("color", kmlColor(iconStyle.opacity, iconStyle.colorKindColor)));
@@ -142,12 +142,12 @@ void ClassKmlStyle::write(KmlWriter& w, const std::string& styleId) const {
                 "\" xunits=\"insetPixels\" yUnits=\"insetPixels\"></hotSpot>");
   buffer(w, "  </IconStyle>");
 
-  buffer(w, "  <LabelStyle id=\"myLabelStyle_" + kmlText(labelStyle.id) + "\">");
+  buffer(w, "  <LabelStyle id=\"myLabelStyle_" + kmlAttribute(labelStyle.id) + "\">");
   buffer(w, "    " + element("color", kmlColor(labelStyle.opacity, labelStyle.color)));
   buffer(w, "    " + element("scale", kmlFloat(labelStyle.scale)));
   buffer(w, "  </LabelStyle>");
 
-  buffer(w, "  <BalloonStyle id=\"myBalloonStyle_" + kmlText(balloonStyle.id) + "\">");
+  buffer(w, "  <BalloonStyle id=\"myBalloonStyle_" + kmlAttribute(balloonStyle.id) + "\">");
   buffer(w, "    " + element("bgColor", kmlColor(balloonStyle.opacity, balloonStyle.bgColor)));
   buffer(w, "    " + element("textColor", kmlHex6(balloonStyle.textColor)));
   buffer(w, "    " + element("text", kmlText(balloonStyle.text)));
@@ -165,7 +165,7 @@ void ClassKmlStyle::write(KmlWriter& w, const std::string& styleId) const {
   buffer(w, "    </ItemIcon>");
   buffer(w, "  </ListStyle>");
 
-  buffer(w, "  <LineStyle id=\"myLineStyle_" + kmlText(lineStyle.id) + "\">");
+  buffer(w, "  <LineStyle id=\"myLineStyle_" + kmlAttribute(lineStyle.id) + "\">");
   buffer(w, "    " + element("color", kmlColor(lineStyle.opacity, lineStyle.color)));
   buffer(w, "    " + element("width", std::to_string(lineStyle.width)));
   buffer(w, "  </LineStyle>");
@@ -174,7 +174,7 @@ void ClassKmlStyle::write(KmlWriter& w, const std::string& styleId) const {
 }
 
 void ClassKmlStyle::writeStyleMap(KmlWriter& w, const std::string& styleId) const {
-  const std::string id = kmlText(styleId);
+  const std::string id = kmlAttribute(styleId);
   buffer(w, "<StyleMap id=\"StyleMap_" + id + "\">");
   buffer(w, "  <Pair>");
   buffer(w, "    <key>normal</key>");
@@ -313,7 +313,7 @@ ClassKmlPlacemark::ClassKmlPlacemark() { visibility = true; }
 void ClassKmlPlacemark::write(KmlWriter& w) {
   const ClassKmlStyle& s = style;
   const ClassKmlStyle& c = compareStyle;
-  buffer(w, id.empty() ? std::string("<Placemark>") : "<Placemark id=\"" + kmlText(id) + "\">");
+  buffer(w, id.empty() ? std::string("<Placemark>") : "<Placemark id=\"" + kmlAttribute(id) + "\">");
   buffer(w, "  " + element("name", kmlText(name)));
   bufferVisibilityOpen(w, visibility, open);
   if (!snippetMaxLinesSet)

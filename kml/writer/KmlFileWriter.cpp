@@ -49,8 +49,8 @@ void putColorByKind(KMLOutputFile& f, int blanks, KmlPercent opacity, const KmlC
 
 void putStyleBlock(KMLOutputFile& f, const KmlStyle& s, const std::string& styleId, double labelScale) {
   const int b = StyleBlockIndent;
-  put(f, b, "<Style id=\"" + kmlText(styleId) + "\">");
-  put(f, b + 2, "<IconStyle id=\"myIconStyle_" + kmlText(s.iconStyle.id) + "\">");
+  put(f, b, "<Style id=\"" + kmlAttribute(styleId) + "\">");
+  put(f, b + 2, "<IconStyle id=\"myIconStyle_" + kmlAttribute(s.iconStyle.id) + "\">");
   const KmlColorStyle& ic = s.iconStyle.colorStyle;
   if (ic.colorKind == 2) put(f, b + 4, element("color", kmlColor(s.iconStyle.opacity, ic.color)));
   if (ic.colorKind == 3) put(f, b + 4, element("color", kmlColor(s.iconStyle.opacity, ic.colorKindColor)));
@@ -62,20 +62,20 @@ void putStyleBlock(KMLOutputFile& f, const KmlStyle& s, const std::string& style
       "<hotSpot x=\"" + kmlFloat(s.iconStyle.hotSpot.x) + "\" y=\"" + kmlFloat(s.iconStyle.hotSpot.y) +
           "\" xunits=\"insetPixels\" yUnits=\"insetPixels\"></hotSpot>");
   put(f, b + 2, "</IconStyle>");
-  put(f, b + 2, "<LabelStyle id=\"myLabelStyle_" + kmlText(s.labelStyle.id) + "\">");
+  put(f, b + 2, "<LabelStyle id=\"myLabelStyle_" + kmlAttribute(s.labelStyle.id) + "\">");
   put(f, b + 4, element("color", kmlColor(s.labelStyle.opacity, s.labelStyle.colorStyle.color)));
   put(f, b + 4, element("scale", kmlFloat(labelScale)));
   put(f, b + 2, "</LabelStyle>");
-  put(f, b + 2, "<BalloonStyle id=\"myBalloonStyle_" + kmlText(s.balloonStyle.id) + "\">");
+  put(f, b + 2, "<BalloonStyle id=\"myBalloonStyle_" + kmlAttribute(s.balloonStyle.id) + "\">");
   put(f, b + 4, element("bgColor", kmlColor(s.balloonStyle.opacity, s.balloonStyle.bgColor)));
   put(f, b + 4, element("textColor", kmlHex6(s.balloonStyle.textColor)));
   put(f, b + 4, element("text", kmlText(s.balloonStyle.text)));
   put(f, b + 2, "</BalloonStyle>");
-  put(f, b + 2, "<ListStyle id=\"myListStyle_" + kmlText(s.listStyle.id) + "\">");
+  put(f, b + 2, "<ListStyle id=\"myListStyle_" + kmlAttribute(s.listStyle.id) + "\">");
   put(f, b + 4, element("bgColor", kmlHex6(s.listStyle.bgColor)));
   put(f, b + 4, element("listItemType", kmlText(s.listStyle.listItemType)));
   put(f, b + 2, "</ListStyle>");
-  put(f, b + 2, "<LineStyle id=\"myLineStyle_" + kmlText(s.lineStyle.id) + "\">");
+  put(f, b + 2, "<LineStyle id=\"myLineStyle_" + kmlAttribute(s.lineStyle.id) + "\">");
   put(f, b + 4, element("color", kmlColor(s.lineStyle.opacity, s.lineStyle.colorStyle.color)));
   put(f, b + 4, element("width", std::to_string(s.lineStyle.width)));
   put(f, b + 2, "</LineStyle>");
@@ -84,7 +84,7 @@ void putStyleBlock(KMLOutputFile& f, const KmlStyle& s, const std::string& style
 
 void putStyleMap(KMLOutputFile& f, const KmlStyle& s) {
   const int b = StyleMapIndent;
-  const std::string id = kmlText(s.id);
+  const std::string id = kmlAttribute(s.id);
   put(f, b, "<StyleMap id=\"myStyleMap_" + id + "\">");
   put(f, b + 2, "<Pair>");
   put(f, b + 4, "<key>normal</key>");
@@ -100,7 +100,7 @@ void putStyleMap(KMLOutputFile& f, const KmlStyle& s) {
 // The style reference of a feature: the style map when the style has a highlight state.
 void putStyleUrl(KMLOutputFile& f, int blanks, const KmlStyle& s) {
   put(f, blanks,
-      std::string(s.highlight ? "<styleUrl>#myStyleMap_" : "<styleUrl>#myStyle_normalState_") + kmlText(s.id) +
+      std::string(s.highlight ? "<styleUrl>#myStyleMap_" : "<styleUrl>#myStyle_normalState_") + kmlAttribute(s.id) +
           "</styleUrl>");
 }
 
@@ -218,7 +218,7 @@ void KmlWriter::placemark(const KmlPlacemark& placemark, const KmlStyle& style) 
   if (placemark.id.empty())
     put(f, b, "<Placemark>");
   else
-    put(f, b, "<Placemark id=\"" + kmlText(placemark.id) + "\">");
+    put(f, b, "<Placemark id=\"" + kmlAttribute(placemark.id) + "\">");
   put(f, b + 2, element("name", kmlText(placemark.name)));
   putVisibilityOpen(f, b + 2, placemark.visibility, placemark.open);
   put(f, b + 2, "<Snippet />");
@@ -286,7 +286,7 @@ void KmlWriter::screenOverlay(const KmlScreenOverlay& overlay) {
   const int b = ScreenOverlayIndent;
   auto vec2 = [](const char* tag, const KmlVec2Type& v) {
     return std::string("<") + tag + " x=\"" + kmlFloat(v.x) + "\" y=\"" + kmlFloat(v.y) + "\" xunits=\"" +
-           kmlText(v.xunits) + "\" yunits=\"" + kmlText(v.yunits) + "\"/>";
+           kmlAttribute(v.xunits) + "\" yunits=\"" + kmlAttribute(v.yunits) + "\"/>";
   };
   put(f, b, "<ScreenOverlay>");
   put(f, b + 2, element("name", kmlText(overlay.name)));

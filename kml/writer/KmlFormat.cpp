@@ -73,15 +73,21 @@ std::string kmlCoordinates(const KmlPoint& point) {
 
 std::string kmlText(std::string_view text) { return zel::xmlEscape(text); }
 
+std::string kmlAttribute(std::string_view text) { return zel::xmlAttribute(text); }
+
 std::string kmlcData(std::string_view text) {
-  std::string u = zel::xmlCharacters(text);
+  const std::string u = zel::xmlCharacters(text);
   std::string out;
   out.reserve(u.size());
-  std::size_t from = 0;
-  for (std::size_t at; (at = u.find("]]>", from)) != std::string::npos; from = at + 2) {
-    out.append(u, from, at + 2 - from);
-    out += "]]><![CDATA[";
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    if (u[i] == '\r') {
+      out += "]]>&#13;<![CDATA[";
+    } else if (u.compare(i, 3, "]]>") == 0) {
+      out += "]]]]><![CDATA[>";
+      i += 2;
+    } else {
+      out += u[i];
+    }
   }
-  out.append(u, from);
   return out;
 }

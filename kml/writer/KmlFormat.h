@@ -24,12 +24,16 @@ std::string kmlHex6(KmlColor color);
 // "longitude,latitude,0".
 std::string kmlCoordinates(const KmlPoint& point);
 
-// A text for element content or an attribute value: converted to UTF-8 (bytes that are not
-// UTF-8 read as Windows-1252), control characters XML cannot carry dropped, and & < > "
-// escaped.
+// A text for element content: converted to UTF-8 (bytes that are not UTF-8 read as
+// Windows-1252), control characters XML cannot carry dropped, & < > " escaped, and a
+// carriage return written as a character reference so that it reads back unchanged.
 std::string kmlText(std::string_view text);
-// A text for the inside of a CDATA section: converted like KMLText but not escaped; every
-// "]]>" is split across two sections so the text cannot end the section early.
+// A text for an attribute value: as kmlText, with tab and line feed written as character
+// references too. Also for a style id that is both an attribute and part of a styleUrl.
+std::string kmlAttribute(std::string_view text);
+// A text for the inside of a CDATA section: converted like kmlText but not escaped; every
+// "]]>" is split across two sections so the text cannot end the section early, and every
+// carriage return is written between two sections as a character reference.
 std::string kmlcData(std::string_view text);
 
 // Field-by-field equality of the style records, as the writers compare declared and used

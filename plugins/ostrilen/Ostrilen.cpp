@@ -60,8 +60,14 @@ OstrilenLibrary::OstrilenLibrary(const std::string& programFolder, const std::st
   ensureObjectTypeFields(dm_);
 }
 
+void OstrilenLibrary::followProgramLanguage() {
+  const std::string program = zel::Translation::programLanguage();
+  if (!program.empty() && program != language_) loadTranslations(program);
+}
+
 void OstrilenLibrary::loadTranslations(const std::string& language) {
   translators_.clear();
+  language_ = language;
   // A region's code ("de_DE", as the system locale gives it) falls back to its language's
   // catalogues ("de"), as the program's own translation does.
   QString lang = (language.empty() ? QLocale::system().name() : zel::toQString(language)).toLower();
@@ -99,8 +105,13 @@ std::string defaultServiceBaseUrl() {
 
 void OstrilenLibrary::loadServiceUrl() {
   zel::SettingsStore store(KDeliverable);
-  if (store.keyExists(KFormKey))
-    if (auto url = store.readText(KUrlKey, "Text")) serviceBaseUrl_ = *url;
+  if (store.keyExists(KFormKey)) {
+    if (auto url = store.readText(KUrlKey, "Text")) {
+      // Blanks around a pasted address are no part of it; a cleared address means the default.
+      const std::string_view given = zel::trimmed(*url);
+      serviceBaseUrl_ = given.empty() ? defaultServiceBaseUrl() : std::string(given);
+    }
+  }
   // The requests append their script names: the address always ends with "/".
   if (serviceBaseUrl_.empty() || serviceBaseUrl_.back() != '/') serviceBaseUrl_ += '/';
 }

@@ -50,7 +50,11 @@ class OstrilenLibrary {
 
   // The library's translation lookup (English source texts).
   QString translate(const char* context, const char* text) const;
-  // Reads the stored base address; keeps the current one when none is stored.
+  // Loads the catalogues of the program's current language when it switched since start-up
+  // or the last call (its windows call this before they set their texts).
+  void followProgramLanguage();
+  // Reads the stored base address, without blanks around it; a stored empty one is the
+  // default address, none stored keeps the current one.
   void loadServiceUrl();
   // Define_Parameters of the started library: the settings window shown, or its defaults
   // stored and its icon list taken; then the base address read again.
@@ -64,6 +68,7 @@ class OstrilenLibrary {
   std::string programFolder_;
   PlaceTables dm_;
   std::vector<std::unique_ptr<QTranslator>> translators_;
+  std::string language_;  // of the catalogues loaded
   std::string serviceBaseUrl_;
   std::vector<QImage> iconList_;
   QWidget* appHandle_ = nullptr;

@@ -32,6 +32,7 @@ QString OstrilenSettingsDialog::translated(const char* text) const {
 
 OstrilenSettingsDialog::OstrilenSettingsDialog(OstrilenLibrary* library, QWidget* owner)
     : QDialog(owner), library_(library) {
+  if (library_) library_->followProgramLanguage();
   setObjectName("F_Parameters");
   setModal(true);
   imageListIcons = makeIconStrip();
@@ -119,7 +120,7 @@ void OstrilenSettingsDialog::formCreate() {
 
 void OstrilenSettingsDialog::storeSettings() {
   zel::SettingsStore store(KDeliverable);
-  store.writeText(KUrlKey, "Text", zel::fromQString(editUrlOstrilen->text()));
+  store.writeText(KUrlKey, "Text", zel::fromQString(editUrlOstrilen->text().trimmed()));
   store.commit();
 }
 

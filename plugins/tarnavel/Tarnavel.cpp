@@ -50,15 +50,13 @@ std::string Get_Trimmed_SearchValue(const std::string& searchValue, bool forceTr
 }
 
 std::string Search(QWidget* appHandle, const std::string& query, ProxyProperties proxy) {
-  if (!started) return serviceRequest(appHandle, "search?", query, proxy);
+  if (!started) return serviceRequest("search?", query, proxy);
   const AppHandleScope handOver = started->handOver(appHandle);
-  return serviceRequest(started->appHandle(), "search?", query, proxy);
+  return serviceRequest("search?", query, proxy);
 }
 
 std::string get(int geonameId, ProxyProperties proxy) {
-  // No window is handed over: a message has the library's owner, none outside a call.
-  return serviceRequest(started ? started->appHandle() : nullptr, "get?", "geonameId=" + zel::formatInt(geonameId),
-                        proxy);
+  return serviceRequest("get?", "geonameId=" + zel::formatInt(geonameId), proxy);
 }
 
 void Define_Parameters(QWidget* appHandle, bool showDialog) {

@@ -9,7 +9,6 @@
 #include "platform/ProgramFolders.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextCodec.h"
-#include "platform/UiService.h"
 #include "shared/TarnavelInterface.h"
 
 namespace Tarnavel {
@@ -136,13 +135,8 @@ std::string trimmedSearchValue(const zel::SettingsStore& store, const std::strin
   // byte of another letter ("ö") nor leave half of one.
   if (zel::isValidUtf8(searchValue) && zel::isValidUtf8(*chars)) {
     const QString value = zel::toQString(searchValue);
-    const QString cutChars = zel::toQString(*chars);
-    for (qsizetype i = 0; i < value.size(); ++i) {
-      const bool pair = value[i].isHighSurrogate() && i + 1 < value.size();
-      const QString ch = value.mid(i, pair ? 2 : 1);
-      if (cutChars.contains(ch)) return zel::fromQString(value.left(i));
-      if (pair) ++i;
-    }
+    const qsizetype cut = zel::indexOfAnyCharacter(value, zel::toQString(*chars));
+    if (cut >= 0) return zel::fromQString(value.left(cut));
     return searchValue;
   }
   std::size_t cut = searchValue.find_first_of(*chars);
@@ -171,22 +165,16 @@ std::string encodeFormBody(std::string_view line) {
   return r;
 }
 
-std::string serviceRequest(QWidget* owner, const std::string& script, const std::string& line,
-                           const ProxyProperties& proxy) {
+std::string serviceRequest(const std::string& script, const std::string& line, const ProxyProperties& proxy) {
   zel::http::Client client;
   applyProxySettings(client, proxy);
   client.contentType = "application/x-www-form-urlencoded";
   client.http10 = true;
   const std::string url = geoNamesServiceUrl() + script;
   const std::string body = encodeFormBody(line);
-  try {
-    return client.post(url, body).body;
-  } catch (const zel::http::HttpStatusError& e) {
-    // The status and its reason; the reply's body is markup meant for no reader.
-    zel::ui().message(owner, zel::MsgType::Error,
-                      zel::toQString("The Tarnavel web service answered with an error: " + std::string(e.what())));
-    return {};
-  }
+  // An error status raises zel::http::HttpStatusError like every other failure: the program
+  // reports it in its own words and language, as it does for the GOV service.
+  return client.post(url, body).body;
 }
 
 }  // namespace Tarnavel

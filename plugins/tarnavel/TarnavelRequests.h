@@ -66,9 +66,8 @@ std::string trimmedSearchValue(const zel::SettingsStore& store, const std::strin
 std::string encodeFormBody(std::string_view line);
 
 // POSTs the form line to the service address + `script` ("search?", "get?") as an
-// HTTP/1.0 request and returns the answer. An error status shows the reply's text in a
-// message box owned by `owner` and gives an empty answer; other failures throw.
-std::string serviceRequest(QWidget* owner, const std::string& script, const std::string& line,
-                           const ProxyProperties& proxy);
+// HTTP/1.0 request and returns the answer. Every failure throws zel::http::HttpError (an
+// error status its HttpStatusError); nothing is shown here.
+std::string serviceRequest(const std::string& script, const std::string& line, const ProxyProperties& proxy);
 
 }  // namespace Tarnavel

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <stdexcept>
+#include <string>
 
 #include "platform/Numbers.h"
 
@@ -25,6 +27,33 @@ TEST(Numbers, FormatAndParseIgnoreTheLocale) {
   EXPECT_FALSE(zel::parseFloat("").has_value());
   EXPECT_EQ(zel::parseInt("-12"), -12);
   std::setlocale(LC_ALL, "C");
+}
+
+// Numbers from outside are finite, and coordinates lie within the range of their axis.
+TEST(Numbers, NonFiniteTextsAndCoordinatesOutOfRangeAreRefused) {
+  for (const char* text : {"nan", "NAN", "-nan", "inf", "-INF", "infinity", "+Infinity", "1e999"})
+    EXPECT_FALSE(zel::parseFloat(text).has_value()) << text;
+  using zel::CoordinateAxis;
+  struct Case {
+    const char* text;
+    CoordinateAxis axis;
+    bool valid;
+  } cases[] = {{"90", CoordinateAxis::Latitude, true},         {"-90", CoordinateAxis::Latitude, true},
+               {"90.000001", CoordinateAxis::Latitude, false}, {"-91", CoordinateAxis::Latitude, false},
+               {"1e5", CoordinateAxis::Latitude, false},       {"180", CoordinateAxis::Longitude, true},
+               {"-180", CoordinateAxis::Longitude, true},      {"181", CoordinateAxis::Longitude, false},
+               {"120", CoordinateAxis::Longitude, true},       {"120", CoordinateAxis::Latitude, false},
+               {"nan", CoordinateAxis::Longitude, false},      {"", CoordinateAxis::Latitude, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(zel::parseCoordinate(c.text, c.axis).has_value(), c.valid) << c.text;
+    if (c.valid) continue;
+    try {
+      zel::readCoordinate(c.text, c.axis);
+      ADD_FAILURE() << c.text << " not refused";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "'" + std::string(c.text) + "' is not a valid floating point value");
+    }
+  }
 }
 
 TEST(Numbers, CountsAreGroupedWithTheLocalesSeparator) {

@@ -157,6 +157,13 @@ void placeCaseKey(std::string_view placeText, std::string& key) {
 }
 
 namespace {
+// A coordinate of a table as it is written: empty, or a number within its range
+// (zel::readCoordinate throws for any other text, so that none reaches the destination).
+std::string checkedCoordinate(std::string text, zel::CoordinateAxis axis) {
+  if (!text.empty()) zel::readCoordinate(text, axis);
+  return text;
+}
+
 PlaceFinder tableFinder(const zel::MemTable& table, const char* placeField, const char* idField, const char* latField,
                         const char* lngField, const char* zoomField, const char* levelField, const char* notesField) {
   int fPlace = table.field(placeField), fId = table.field(idField), fLat = table.field(latField),
@@ -169,8 +176,8 @@ PlaceFinder tableFinder(const zel::MemTable& table, const char* placeField, cons
     if (!r) return false;
     row.id = table.asString(*r, fId);
     row.name = table.asString(*r, fPlace);
-    row.latitude = table.asString(*r, fLat);
-    row.longitude = table.asString(*r, fLng);
+    row.latitude = checkedCoordinate(table.asString(*r, fLat), zel::CoordinateAxis::Latitude);
+    row.longitude = checkedCoordinate(table.asString(*r, fLng), zel::CoordinateAxis::Longitude);
     row.zoom = fZoom >= 0 ? table.asString(*r, fZoom) : std::string();
     row.placelevel = fLevel >= 0 ? table.asString(*r, fLevel) : std::string();
     row.notes = fNotes >= 0 ? table.asString(*r, fNotes) : std::string();

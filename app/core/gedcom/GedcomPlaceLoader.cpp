@@ -30,6 +30,7 @@
 #include "platform/MemTable.h"
 #include "platform/Numbers.h"
 #include "app/core/data/Records.h"
+#include "app/core/data/TableStorage.h"
 #include "platform/TextCodec.h"
 #include "platform/UiService.h"
 
@@ -243,23 +244,24 @@ struct VectorLines {
   std::string_view at(std::size_t i) const { return lineAt(lines, i); }
 };
 
-// Takes over the coordinate of a line below a PLAC line: the text after " LATI " (N dropped,
-// S turned into a minus sign) or after " LONG " (E dropped, W turned into a minus sign).
-void takeCoordinates(std::string_view next, Place& place) {
-  std::size_t pos = next.find(" LATI ");
-  if (pos != std::string_view::npos) {
-    std::string_view v = next.substr(pos + 6);
-    if (!v.empty() && v[0] == 'N') v.remove_prefix(1);
-    place.latitude.assign(v);
-    if (!v.empty() && v[0] == 'S') place.latitude[0] = '-';
+// Takes over the coordinate of a line below a PLAC line whose tag is LATI (N dropped, S
+// turned into a minus sign) or LONG (E dropped, W turned into a minus sign). A value that is
+// no coordinate (zel::parseCoordinate) is not taken: returns false, and `refused` holds the
+// value as it stands in the line.
+bool takeCoordinates(std::string_view next, Place& place, std::string& refused) {
+  const GedcomLineParts parts = splitGedcomLine(next);
+  const bool latitude = isTag(parts.tag, "LATI");
+  if ((!latitude && !isTag(parts.tag, "LONG")) || parts.value.empty()) return true;
+  std::string_view v = parts.value;
+  if (v[0] == (latitude ? 'N' : 'E')) v.remove_prefix(1);
+  std::string value(v);
+  if (!v.empty() && v[0] == (latitude ? 'S' : 'W')) value[0] = '-';
+  if (!zel::parseCoordinate(value, latitude ? zel::CoordinateAxis::Latitude : zel::CoordinateAxis::Longitude)) {
+    refused.assign(parts.value);
+    return false;
   }
-  pos = next.find(" LONG ");
-  if (pos != std::string_view::npos) {
-    std::string_view v = next.substr(pos + 6);
-    if (!v.empty() && v[0] == 'E') v.remove_prefix(1);
-    place.longitude.assign(v);
-    if (!v.empty() && v[0] == 'W') place.longitude[0] = '-';
-  }
+  (latitude ? place.latitude : place.longitude) = std::move(value);
+  return true;
 }
 
 template <class Lines>
@@ -277,7 +279,8 @@ void getPlace(Lines& lines, std::size_t index, Place& place) {
   for (std::size_t i = index + 1;; ++i) {
     std::string_view next = zel::trimmed(lines.at(i));
     if (requireLevel(next) <= level) break;
-    takeCoordinates(next, place);
+    if (std::string refused; !takeCoordinates(next, place, refused))
+      throw std::runtime_error(zel::notAFloatMessage(refused));
   }
 }
 
@@ -432,7 +435,8 @@ class PlaceReader {
   std::size_t rows() const { return row_; }
   std::size_t individuals() const { return individuals_; }
   std::size_t places() const { return places_; }
-  // The lines that could not be processed: row and trimmed text, the first ones only.
+  // The lines that could not be processed: line number (from 1) and trimmed text, the first
+  // ones only.
   std::size_t failures() const { return failures_; }
   const std::vector<std::pair<std::size_t, std::string>>& firstFailures() const { return firstFailures_; }
 
@@ -470,12 +474,17 @@ class PlaceReader {
     }
   }
 
-  void fail(std::string_view text) {
+  // Lines are numbered from 1, as an editor shows them. `reason`, when given, follows the
+  // data (the message of a refused coordinate).
+  void fail(std::string_view text, std::string_view reason = {}) {
     ++failures_;
-    const QString row = QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(row_)));
-    if (firstFailures_.size() < 5) firstFailures_.emplace_back(row_, std::string(text));
+    std::string data(text);
+    if (!reason.empty()) data.append(" - ").append(reason);
+    const std::size_t lineNumber = row_ + 1;
+    const QString number = QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(lineNumber)));
+    if (firstFailures_.size() < 5) firstFailures_.emplace_back(lineNumber, data);
     if (StatusSink* log = progress_ ? progress_->statusLog() : nullptr)
-      log->addLine(tr("Error in row: ") + row + " - " + tr("Data: ") + zel::toQString(text));
+      log->addLine(tr("Error in line: ") + number + " - " + tr("Data: ") + zel::toQString(data));
   }
 
   // False when the line needs lines that are not in the data yet (nothing is changed then).
@@ -507,6 +516,7 @@ class PlaceReader {
     std::string_view name;
     bool nameFound = false;
     Ahead ahead = Ahead::Ok;
+    std::string refused;  // a LATI or LONG value below the place that is no coordinate
     if (individual) {
       Line next;
       const char* from = line.next;
@@ -534,7 +544,7 @@ class PlaceReader {
           break;
         }
         if (level <= parts.level) break;
-        takeCoordinates(next.text, place_);
+        if (std::string value; !takeCoordinates(next.text, place_, value) && refused.empty()) refused = value;
         from = next.next;
       }
     }
@@ -555,6 +565,8 @@ class PlaceReader {
       if (progress_ && places_ % 100 == 0) progress_->foundedPlaces(places_);
       if (ahead != Ahead::Ok)
         fail(text);
+      else if (!refused.empty())
+        fail(text, zel::notAFloatMessage(refused));  // no place with a coordinate that is no number
       else
         addPlace(placeTextOf(placeValue));
     }
@@ -642,11 +654,22 @@ int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, Load
   // A file that is no GEDCOM text gets one message and changes nothing.
   if (!acceptGedcomText(fileName)) return 1;
 
+  // From here the load replaces the list of individuals per place.
+  target.pairs.clear();
+
   // The table holds the places of every earlier load.
   zel::MemTable& table = target.places;
   if (!table.active()) table.open();
   table.emptyTable();
-  if (zel::fileExists(target.tableFile)) zel::loadTableFromFile(table, target.tableFile, target.format);
+  if (zel::fileExists(target.tableFile)) {
+    try {
+      zel::loadTableFromFile(table, target.tableFile, target.format);
+    } catch (const zel::TableError& e) {
+      throw std::runtime_error(
+          zel::fromQString(QCoreApplication::translate("TableStorage", "The table file \"%1\" could not be read: %2.")
+                               .arg(zel::toQString(target.tableFile), tableReadProblem(e))));
+    }
+  }
   const int fPlace = table.field("GEDCOM_PLAC");
 
   PlaceIndex index;
@@ -690,8 +713,8 @@ int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, Load
     // One summary for all lines that could not be processed.
     QString text = tr("%1 lines could not be processed and were skipped:")
                        .arg(QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(reader.failures()))));
-    for (const auto& [row, data] : reader.firstFailures())
-      text += "\n" + tr("Error in row: ") + QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(row))) +
+    for (const auto& [line, data] : reader.firstFailures())
+      text += "\n" + tr("Error in line: ") + QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(line))) +
               " - " + tr("Data: ") + zel::toQString(data);
     if (reader.failures() > reader.firstFailures().size()) text += "\n...";
     if (StatusSink* log = progress ? progress->statusLog() : nullptr) log->addLine(text.section('\n', 0, 0));

@@ -65,10 +65,14 @@ bool acceptGedcomText(const std::string& fileName);
 
 // Collects the places of the GEDCOM file. Returns 0 after a load, 1 when the file does not
 // exist or is no GEDCOM text (UTF-16, binary data, a first line that is no GEDCOM line):
-// after one error message that says why; the table and the list are then left as they were.
+// after one error message that says why; the table, its file and the list are then left as
+// they were. Otherwise the list is emptied first and holds the pairs of this file only.
 // Blank lines are skipped. A line that cannot be processed is listed in the progress's status
 // log with its row number and text, the load goes on with the next line, and one message at
-// the end sums these lines up. A place text is stored whole, without the blanks at its end.
+// the end sums these lines up. A place line whose LATI or LONG value is no coordinate
+// (zel::parseCoordinate) is such a line: listed with the message for an unreadable number
+// after its text, and its place is not taken. A place text is stored whole, without the
+// blanks at its end.
 int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, LoadProgress* progress = nullptr,
                      const GedcomLoadOptions& options = {});
 
@@ -78,8 +82,9 @@ int loadGedcomPlaces(AppContext& context, const std::string& fileName, LoadProgr
 
 // Fills the place from the PLAC line at `index` and the LATI and LONG lines below it
 // (N and E dropped, S and W turned into a minus sign). Leaves it empty when the line is no
-// PLAC line. Throws std::runtime_error when the lines below it run past the end of the file
-// or one of them has no numeric level.
+// PLAC line. Throws std::runtime_error when the lines below it run past the end of the file,
+// one of them has no numeric level, or a LATI or LONG value is no coordinate
+// (zel::parseCoordinate; the message is zel::notAFloatMessage).
 void getPlaceFromGedcom(const GedcomLines& lines, std::size_t index, Place& place);
 
 // A text cut to at most `size` bytes, as the place table stores it; a text that is valid

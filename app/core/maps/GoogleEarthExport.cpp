@@ -18,8 +18,10 @@
 
 namespace {
 
-double coordinate(const std::string& text) {
-  if (auto v = zel::parseFloat(text)) return *v;
+// A coordinate as every coordinate from outside is checked: NAN, INF and values out of range
+// never reach the file.
+double coordinate(const std::string& text, zel::CoordinateAxis axis) {
+  if (auto v = zel::parseCoordinate(text, axis)) return *v;
   throw std::runtime_error(
       QCoreApplication::translate("Routinen_GoogleEarthU", "\"%1\" is not a valid floating point value.")
           .arg(zel::toQString(text))
@@ -82,6 +84,16 @@ std::string exportGoogleEarth(AppContext& context, const std::string& baseName, 
     throw std::runtime_error(QCoreApplication::translate("Routinen_GoogleEarthU", "The folder %1 cannot be created.")
                                  .arg(zel::toQString(kmlFolder))
                                  .toStdString());
+  // Every coordinate is checked before the file is begun: a refused one ends the export
+  // without a file.
+  std::vector<KmlPoint> points;
+  points.reserve(results.size());
+  for (const ResultPoint& result : results) {
+    KmlPoint point = DefaultPlacemark.point;
+    point.latitude = coordinate(result.latitude, zel::CoordinateAxis::Latitude);
+    point.longitude = coordinate(result.longitude, zel::CoordinateAxis::Longitude);
+    points.push_back(point);
+  }
   const std::string fileName = kmlFolder + baseName + ".kml";
   Datei_erstellen(fileName);
   kml_begin();
@@ -104,15 +116,15 @@ std::string exportGoogleEarth(AppContext& context, const std::string& baseName, 
   document.visibility = true;
   Document_begin(document);
 
-  for (const ResultPoint& result : results) {
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const ResultPoint& result = results[i];
     const std::int64_t n = result.number;
     KmlPlacemark placemark = DefaultPlacemark;
     // The writer escapes the name itself.
     placemark.name = result.label;
     placemark.style = document.styles[1];
     KmlStyle used = placemark.style;
-    placemark.point.latitude = coordinate(result.latitude);
-    placemark.point.longitude = coordinate(result.longitude);
+    placemark.point = points[i];
     if (used.iconStyle.href.find("$number") != std::string::npos)
       used.iconStyle.href = replaceAllIgnoreCase(used.iconStyle.href, "$number", geIconNumber(n));
     Placemark_erstellen(placemark, used);

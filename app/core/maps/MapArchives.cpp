@@ -14,6 +14,7 @@
 #include "platform/Numbers.h"
 #include "platform/TextCodec.h"
 #include "platform/UiService.h"
+#include "shared/MapSheetIndex.h"
 
 using zel::FieldDef;
 using zel::FieldType;
@@ -62,19 +63,7 @@ void defineMapsArchivesFields(MemTable& table) {
 
 void defineMapsArchivesIndexFields(MemTable& table) {
   if (table.fieldCount() > 0) return;
-  table.setFieldDefs({
-      field("ArchivID", FieldType::Integer),       field("FileName_JPG", FieldType::String, 70),
-      field("Description", FieldType::String, 50), field("PTLXi", FieldType::Integer),
-      field("PTLYi", FieldType::Integer),          field("PTLLati", FieldType::Float),
-      field("PTLLoni", FieldType::Float),          field("PBRXi", FieldType::Integer),
-      field("PBRYi", FieldType::Integer),          field("PBRLati", FieldType::Float),
-      field("PBRLoni", FieldType::Float),          field("PTLXo", FieldType::Integer),
-      field("PTLYo", FieldType::Integer),          field("PTLLato", FieldType::Float),
-      field("PTLLono", FieldType::Float),          field("PBRXo", FieldType::Integer),
-      field("PBRYo", FieldType::Integer),          field("PBRLato", FieldType::Float),
-      field("PBRLono", FieldType::Float),          field("ImgWidth", FieldType::Integer),
-      field("ImgHeight", FieldType::Integer),
-  });
+  table.setFieldDefs(mapSheetIndexFieldDefs());
 }
 
 std::int64_t archiveOfSheet(std::int64_t archiveId) { return archiveId / 100000; }

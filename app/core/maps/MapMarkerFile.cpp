@@ -15,7 +15,7 @@ std::string gmIconType(std::string_view fcl, long long number) {
   return icon;
 }
 
-std::string gmEscape(std::string_view text) { return zel::xmlEscape(text); }
+std::string gmEscape(std::string_view text) { return zel::xmlAttribute(text); }
 
 bool MarkerFileWriter::open(const std::string& fileName) {
   open_ = false;

@@ -84,9 +84,10 @@ QString trimSearchValue(const QString& s, bool forceCut, const SearchOptions& o)
   }
   if (o.trimSearchValue || forceCut) {
     if (o.trimChars.isEmpty()) return r;
-    for (QChar c : o.trimChars) {
+    for (const QString& c : zel::characterList(o.trimChars)) {
       // The cut is taken from the value as given; a cut character in front cuts nothing.
-      const qsizetype p = s.indexOf(c);
+      // Characters beyond the basic plane are compared whole (zel::indexOfAnyCharacter).
+      const qsizetype p = zel::indexOfAnyCharacter(s, c);
       if (p > 0) {
         r = s.left(p);
         break;
@@ -193,11 +194,7 @@ int imageOfFcl(std::string_view fcl) {
   return i == std::string_view::npos ? -1 : 4 + static_cast<int>(i);
 }
 
-double serviceNumber(std::string_view text, const char* what) {
-  std::optional<double> v = zel::parseFloat(text);
-  if (!v) throw std::runtime_error("'" + std::string(text) + "' is not a valid " + what);
-  return *v;
-}
+double serviceCoordinate(std::string_view text, zel::CoordinateAxis axis) { return zel::readCoordinate(text, axis); }
 
 QString geoNamesPageUrl(const std::string& geonameid) {
   return pageUrl("GeoNames_Page_Base_Url", "https://www.geonames.org", "/maps/geonameId=", geonameid);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Numbers.h"
 #include "shared/ProxyProperties.h"
 
 // The name of the Tarnavel web site, shown on its database node, its check box and its
@@ -95,9 +96,10 @@ std::string fclOfIconIndex(int iconIndex);
 // any other letter -1 (none).
 int imageOfFcl(std::string_view fcl);
 
-// A number of a service answer ("." decimals whatever the locale); throws when the text
-// is no number.
-double serviceNumber(std::string_view text, const char* what);
+// A coordinate of a service answer ("." decimals whatever the locale), checked as every
+// coordinate from outside (zel::readCoordinate): throws std::runtime_error when the text is
+// no finite number within the range of its axis.
+double serviceCoordinate(std::string_view text, zel::CoordinateAxis axis);
 
 // The web page of a result: the Tarnavel page of a place id, the GOV page of an object id
 // (the id escaped, so it cannot change the address). Empty id: empty address.

@@ -14,6 +14,7 @@
 #include "app/core/data/TableStorage.h"
 #include "platform/TextCodec.h"
 #include "platform/Translation.h"
+#include "platform/UiService.h"
 
 namespace {
 
@@ -72,9 +73,16 @@ void initApplication(AppContext& context, const std::string& programFolder) {
     if (f->compare(0, writable.size(), writable) == 0) zel::forceDirectories(*f);
   installUserFiles(folders, readOnly);
 
-  // Upgrades the place-table files and opens both place tables.
+  // Upgrades the place-table files and opens both place tables. A damaged file does not
+  // stop the program: it is kept aside, and the user learns where.
   context.dataModule.setDataFolder(folders.data);
-  updateTableStructures(context.dataModule);
+  for (const DamagedTableFile& d : updateTableStructures(context.dataModule))
+    zel::ui().message(nullptr, zel::MsgType::Warning,
+                      QCoreApplication::translate("TableStorage",
+                                                  "The table file \"%1\" could not be read: %2.\n\n"
+                                                  "The damaged file was kept as \"%3\". The program starts with "
+                                                  "an empty table in its place.")
+                          .arg(zel::toQString(d.file), d.reason, zel::toQString(d.keptAs)));
 
   // The map-archive list and every map-index file below the data folder.
   loadMapsArchives(context);

@@ -258,9 +258,12 @@ int completeTngPlaces(const ConvertParameters& p, const CompleteSources& s) {
   // take the place of the site's backup.
   auto noPlaces = [&](const std::string& placesFile) {
     if (zel::fileExists(placesFile) && table.recordCount() > 0) return false;
-    const QString text =
-        tr("The TNG places file is missing or empty: nothing was completed.\n\n(%1)").arg(zel::toQString(placesFile));
-    log(tr("The TNG places file is missing or empty: nothing was completed."));
+    // Without a name there is nothing to show in brackets.
+    const QString text = placesFile.empty()
+                             ? tr("No TNG places file is named: nothing was completed.")
+                             : tr("The TNG places file is missing or empty: nothing was completed.\n\n(%1)")
+                                   .arg(zel::toQString(placesFile));
+    log(placesFile.empty() ? text : tr("The TNG places file is missing or empty: nothing was completed."));
     zel::ui().message(nullptr, zel::MsgType::Error, text);
     return true;
   };

@@ -6,8 +6,14 @@
 
 #include "platform/FileUtil.h"
 #include "platform/SettingsStore.h"
+#include "platform/TextCodec.h"
+#include "platform/UiService.h"
 
 #include <QCoreApplication>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -30,6 +36,39 @@ std::string oneLine(std::string value) {
   return value;
 }
 
+// Shows the certificate of a server that could not be verified and, when the user trusts
+// it, writes it as the trusted certificate and connects again. The question's answer is the
+// only way a certificate becomes trusted; a certificate that changes later fails the check
+// and brings the question back.
+bool connectTrustingCertificate(TngFtpSession& session, const TngFtpAccess& access, const std::string& placesFile,
+                                const std::function<void(const QString&)>& log) {
+  const std::optional<zel::ftp::ServerCertificate> certificate = session.client->serverCertificate();
+  if (!certificate) return false;
+  const QString text =
+      tr("The FTP server \"%1\" shows a certificate that cannot be verified. Trust it only when its fingerprint is "
+         "the one your site's provider gives.\n\nSubject: %2\nIssuer: %3\nValid until: %4\nSHA-256 fingerprint:\n%5\n\n"
+         "Trust this certificate and connect? Your password is sent only after that.")
+          .arg(zel::toQString(access.host), zel::toQString(certificate->subject), zel::toQString(certificate->issuer),
+               zel::toQString(certificate->expires), zel::toQString(certificate->sha256Fingerprint));
+  if (zel::ui().message(nullptr, zel::MsgType::Confirmation, text, zel::MsgButtons::YesNo,
+                        tr("FTP server certificate")) != zel::MsgAnswer::Yes) {
+    log(tr("FTP: The server's certificate was not trusted"));
+    return false;
+  }
+  std::string folder = access.dataFolder;
+  if (folder.empty()) folder = std::filesystem::path(placesFile).parent_path().string();
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  zel::forceDirectories(folder);
+  const std::string file = folder + TngFtpTrustedCertificateName;
+  zel::writeFileAtomic(file, certificate->pem);
+  zel::SettingsStore store("Zelvora");
+  store.writeText(TngFtpSettingsKey, TngFtpTrustedCertificateValue, file);
+  store.commit();
+  log(tr("FTP: The server's certificate is trusted (%1)").arg(zel::toQString(file)));
+  session.client = std::make_unique<zel::ftp::Client>(tngFtpSettings(access));
+  return session.client->connect();
+}
+
 }  // namespace
 
 zel::ftp::Settings tngFtpSettings(const TngFtpAccess& access) {
@@ -40,6 +79,8 @@ zel::ftp::Settings tngFtpSettings(const TngFtpAccess& access) {
   s.passive = true;
   zel::SettingsStore store("Zelvora");
   s.trustedCertificateFile = store.readText(TngFtpSettingsKey, TngFtpTrustedCertificateValue).value_or(std::string());
+  // The file the program writes holds the one certificate the user trusted.
+  s.certificatePinned = std::filesystem::path(s.trustedCertificateFile).filename() == TngFtpTrustedCertificateName;
   return s;
 }
 
@@ -64,7 +105,10 @@ void downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& access, c
       if (on) s.disconnect();
     }
   } closer{session, closeAfter};
-  if (session.client->connect()) {
+  bool connected = session.client->connect();
+  if (!connected && session.client->certificateRejected())
+    connected = connectTrustingCertificate(session, access, placesFile, log);
+  if (connected) {
     log(tr("FTP: Server connected"));
     log(tr("FTP: Directory changing ..."));
     session.client->changeDir(access.backupDirectory);

@@ -22,6 +22,8 @@ struct TngFtpAccess {
   std::string backupDirectory;
   std::string user;
   std::string password;
+  // Where a server certificate the user chose to trust is written ("": beside the places file).
+  std::string dataFolder;
 };
 
 // The FTP connection of one run: opened by downloadTngPlacesFile, closed at the end of
@@ -39,10 +41,14 @@ struct TngFtpSession {
 // file, e.g. the self-signed certificate of the site's server).
 inline constexpr const char* TngFtpSettingsKey = "TNG";
 inline constexpr const char* TngFtpTrustedCertificateValue = "FTPTrustedCertificateFile";
+// The file, in the data folder, into which the program writes a certificate the user trusts.
+inline constexpr const char* TngFtpTrustedCertificateName = "tng_ftp_certificate.pem";
 
 // Settings of the FTP client for the access data: passive data connections, TLS whenever
 // the server offers it, the server's certificate verified against the trusted certificate
-// file of the settings store or, when none is set, the system's authorities.
+// file of the settings store or, when none is set, the system's authorities. A certificate
+// the user trusted through the question (the program's own file) is pinned: the server must
+// show it, under whatever name.
 zel::ftp::Settings tngFtpSettings(const TngFtpAccess& access);
 
 // The local TNG places file to use: the named file, or dataFolder + "tng_places.bak" when
@@ -56,9 +62,12 @@ std::string completedPlacesFileName(const std::string& placesFile);
 
 // Logs in, changes to the backup directory and downloads "tng_places.bak" into the places
 // file, replacing it only once the whole file has arrived. A login that fails is logged
-// with its reason and leaves the file as it was. With `closeAfter` the connection is
-// closed and that is logged; otherwise it stays open in the session for the upload.
-// A refused folder or a missing remote file throws.
+// with its reason and leaves the file as it was. When the server's certificate cannot be
+// verified, its subject and fingerprint are shown and the user is asked whether to trust
+// it: yes writes it into the data folder, makes it the trusted certificate and connects
+// again; no leaves it untrusted. The password is sent only over a verified connection. With `closeAfter` the connection
+// is closed and that is logged; otherwise it stays open in the session for the upload. A refused folder or a missing
+// remote file throws.
 void downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& access, const std::string& placesFile,
                            bool closeAfter, StatusSink* statusMemo);
 

@@ -18,7 +18,7 @@ namespace {
 QString tr(const char* text) { return QCoreApplication::translate("Routinen_TNG_PlacesU", text); }
 
 constexpr int ColumnCount = 8;
-constexpr int IdColumn = 0, ZoomColumn = 5, LevelColumn = 6;
+constexpr int IdColumn = 0, LongitudeColumn = 3, LatitudeColumn = 4, ZoomColumn = 5, LevelColumn = 6;
 
 // The widths the site's table gives are not imposed: values are kept whole, so that they
 // can go back to the site as they came. Zoom and place level hold whole numbers but are
@@ -48,6 +48,13 @@ std::vector<zel::FieldDef> placesFields() {
 [[noreturn]] void notANumber(std::size_t record, const std::string& text, const std::string& field) {
   throw std::runtime_error(
       zel::fromQString(tr("TNG places file, record %1: \"%2\" in the column %3 is not a whole number.")
+                           .arg(static_cast<qulonglong>(record))
+                           .arg(zel::toQString(text), QString::fromStdString(field))));
+}
+
+[[noreturn]] void notACoordinate(std::size_t record, const std::string& text, const std::string& field) {
+  throw std::runtime_error(
+      zel::fromQString(tr("TNG places file, record %1: \"%2\" in the column %3 is not a valid floating point value.")
                            .arg(static_cast<qulonglong>(record))
                            .arg(zel::toQString(text), QString::fromStdString(field))));
 }
@@ -103,6 +110,14 @@ void readTngPlaces(zel::MemTable& table, std::string_view data) {
       auto number = zel::parseInt(*text);
       if (!number) notANumber(records.size() + 1, *text, defs[static_cast<std::size_t>(col)].name);
       if (zel::isIntegerType(defs[static_cast<std::size_t>(col)].type)) value = *number;
+    }
+    // Coordinates stay text as the site wrote them, but only numbers within their range.
+    for (auto [col, axis] : {std::pair{LatitudeColumn, zel::CoordinateAxis::Latitude},
+                             std::pair{LongitudeColumn, zel::CoordinateAxis::Longitude}}) {
+      if (col >= columns) continue;
+      const auto* text = std::get_if<std::string>(&row[static_cast<std::size_t>(col)]);
+      if (text && !text->empty() && !zel::parseCoordinate(*text, axis))
+        notACoordinate(records.size() + 1, *text, defs[static_cast<std::size_t>(col)].name);
     }
     records.push_back(std::move(row));
   }

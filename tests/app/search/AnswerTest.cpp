@@ -119,9 +119,9 @@ TEST(ResultRows, CoordinatesReadWithAPointUnderEveryLocale) {
   const char* old = std::setlocale(LC_ALL, nullptr);
   const std::string saved = old ? old : "C";
   std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-  EXPECT_DOUBLE_EQ(serviceNumber("52.5", "latitude"), 52.5);
-  EXPECT_THROW(serviceNumber("52,5", "latitude"), std::runtime_error);
-  EXPECT_THROW(serviceNumber("", "latitude"), std::runtime_error);
+  EXPECT_DOUBLE_EQ(serviceCoordinate("52.5", zel::CoordinateAxis::Latitude), 52.5);
+  EXPECT_THROW(serviceCoordinate("52,5", zel::CoordinateAxis::Latitude), std::runtime_error);
+  EXPECT_THROW(serviceCoordinate("", zel::CoordinateAxis::Latitude), std::runtime_error);
   std::setlocale(LC_ALL, saved.c_str());
 }
 

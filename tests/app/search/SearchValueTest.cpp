@@ -16,6 +16,10 @@ TEST(TrimSearchValue, FollowsTheOptions) {
   SearchOptions replace = defaults;
   replace.replace = true;
   replace.replaceValues = QStringLiteral("St.=Sankt\r\nno equals sign\n=x\nXa=b=c\nä=ae");
+  SearchOptions emoji = cut;
+  emoji.trimChars = QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x88\x80");  // U+1F600, U+1F200
+  SearchOptions square = cut;
+  square.trimChars = QString::fromUtf8("\xF0\x9F\x88\x80");  // U+1F200 alone
   SearchOptions keepCommas = defaults;
   keepCommas.trimLeadingCommas = false;
 
@@ -38,6 +42,19 @@ TEST(TrimSearchValue, FollowsTheOptions) {
       {"no cut characters: no replacements", noChars, "Berlin;Mitte", false, "Berlin;Mitte"},
       {"replacements ignore case", replace, "st. Peter xA", false, "Sankt Peter b=c"},
       {"letters beyond ASCII", replace, "Ä", false, "ae"},
+      // Characters beyond the basic plane are compared whole: one that shares its first
+      // half with a cut character is no cut character, and a cut leaves no half character.
+      {"other character of the same plane half", emoji, "Berlin\xF0\x9F\x98\x8EMitte", false,
+       "Berlin\xF0\x9F\x98\x8EMitte"},
+      {"cut at a character beyond the basic plane", emoji, "Berlin\xF0\x9F\x98\x80Mitte", false, "Berlin"},
+      {"second cut character beyond the basic plane", emoji, "Ulm\xF0\x9F\x88\x80x", false, "Ulm"},
+      {"same first half as a cut character", emoji, "Ulm\xF0\x9F\x88\x81x", false, "Ulm\xF0\x9F\x88\x81x"},
+      {"same second half as a cut character", square,
+       "A\xF0\x9F\x98\x80"
+       "B",
+       false,
+       "A\xF0\x9F\x98\x80"
+       "B"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(trimSearchValue(QString::fromUtf8(c.value), c.force, c.options), QString::fromUtf8(c.expected)) << c.what;

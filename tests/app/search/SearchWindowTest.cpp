@@ -30,6 +30,11 @@
 #include "tests/common/WindowChild.h"
 #include "platform/FileUtil.h"
 #include "app/core/data/MapList.h"
+#include "app/core/gedcom/GedcomConverter.h"
+#include "app/core/gedcom/GedcomPlaceLoader.h"
+#include "app/core/maps/GoogleEarthExport.h"
+#include "app/core/tng/TngPlacesFile.h"
+#include "platform/Numbers.h"
 #include "tests/common/LocalServer.h"
 #include "app/core/maps/MapMarkerFile.h"
 #include "platform/MemTable.h"
@@ -79,8 +84,11 @@ void answer(const httplib::Request& req, httplib::Response& res) {
     else if (q == "Broken")
       res.set_content("<html><body>Bad gateway", "text/html");
     else if (q == "Empty")
-      res.set_content("", "text/xml");  // as the plug-in gives an error reply on
-    else
+      res.set_content("", "text/xml");
+    else if (q == "TarnavelDown") {
+      res.status = 500;
+      res.set_content("<html><body>down</body></html>", "text/html");
+    } else
       res.set_content("<geonames><totalResultsCount>0</totalResultsCount></geonames>", "text/xml");
   } else if (t.find("gov/searchByName.php") != std::string::npos) {
     const std::string placeText = param(t, "Ort=");
@@ -346,14 +354,17 @@ TEST_F(SearchWindow, AFailingServiceIsReportedOnceAndTheOtherStillAnswers) {
     const char* value;
     int failing;            // the top-level node of the failing service
     const char* node;       // its attempt node
-    const char* message;    // the one message (none: the plug-in showed it)
+    const char* message;    // the one message
     const char* otherNode;  // the first attempt of the other service
   } cases[] = {
       {"GovDown", 1, "GovDown [error]", "The search in GOV - genealogical gazetteer failed:\n500 Internal Server Error",
        "GovDown [17]"},
-      // The plug-in shows an error reply itself (in its own message box) and answers
-      // nothing: no message here, and no retry.
-      {"Empty", 0, "Empty [error]", nullptr, "Empty [0]"},
+      // An error status of either service, and an empty answer, are reported in the same
+      // words (translated with the window), and nothing is retried.
+      {"TarnavelDown", 0, "TarnavelDown [error]", "The search in www.geonames.org failed:\n500 Internal Server Error",
+       "TarnavelDown [0]"},
+      {"Empty", 0, "Empty [error: the service sent an empty answer]",
+       "The search in www.geonames.org failed:\nthe service sent an empty answer", "Empty [0]"},
       {"Limit", 0, "Limit [error: the daily limit of credits has been exceeded (18)]",
        "The search in www.geonames.org failed:\nthe daily limit of credits has been exceeded (18)", "Limit [0]"},
   };
@@ -408,8 +419,8 @@ TEST_F(SearchWindow, ServiceErrorsAndRowsThatFail) {
   EXPECT_EQ(results()->topLevelItemCount(), 2);
   EXPECT_TRUE(results()->updatesEnabled());
 
-  // A row with an unreadable coordinate: a message names its feature class; the row stays
-  // and the next row follows.
+  // A row with an unreadable coordinate: a message names its feature class; the row is not
+  // added and the next row takes its number.
   ui_->messages.clear();
   QTreeWidget t;
   t.setColumnCount(ColGovId + 1);
@@ -419,12 +430,163 @@ TEST_F(SearchWindow, ServiceErrorsAndRowsThatFail) {
       "<lng>2</lng></r></g>");
   std::int32_t counter = 5;
   addGeoNamesResults(context_, attempt, counter, a);
-  EXPECT_EQ(counter, 7);
-  ASSERT_EQ(attempt->childCount(), 2);
+  EXPECT_EQ(counter, 6);
+  ASSERT_EQ(attempt->childCount(), 1);
   EXPECT_EQ(attempt->child(0)->text(ColNumber), "6");
-  EXPECT_EQ(attempt->child(1)->text(ColNumber), "7");
+  EXPECT_EQ(attempt->child(0)->text(ColSearchresult), "B");
   ASSERT_EQ(ui_->messages.size(), 1u);
   EXPECT_TRUE(ui_->messages[0].text.startsWith("P")) << ui_->messages[0].text.toStdString();
+}
+
+// Every coordinate that comes from outside: answers of both services, result rows exported
+// to Google Earth, the TNG places file, GEDCOM LATI and LONG, and the place table's file that
+// a conversion reads. A value that is no finite number within its range is refused with the
+// message for an unreadable number, and no file ever gets NAN or INF.
+TEST_F(SearchWindow, CoordinatesFromOutsideMustBeFiniteNumbersWithinTheirRange) {
+  using zel::CoordinateAxis;
+  struct Case {
+    std::string text;  // as a service, a table file or the TNG file gives it
+    CoordinateAxis axis;
+    std::string gedcom;  // as a GEDCOM LATI or LONG value
+    bool valid;
+  } cases[] = {
+      {"nan", CoordinateAxis::Latitude, "Nnan", false},
+      {"inf", CoordinateAxis::Longitude, "Einf", false},
+      {"-infinity", CoordinateAxis::Latitude, "Sinfinity", false},
+      {"INF", CoordinateAxis::Longitude, "WINF", false},
+      {"1e5", CoordinateAxis::Latitude, "N1e5", false},
+      {"-91", CoordinateAxis::Latitude, "S91", false},
+      {"181", CoordinateAxis::Longitude, "E181", false},
+      {"1e999", CoordinateAxis::Longitude, "E1e999", false},
+      {"90", CoordinateAxis::Latitude, "N90", true},
+      {"-180", CoordinateAxis::Longitude, "W180", true},
+  };
+  const std::string dir = dir_.path().toStdString() + "/coordinates/";
+  zel::forceDirectories(dir);
+  auto noNonNumber = [](const std::string& file) {
+    const std::string text = zel::readFile(file);
+    for (const char* bad : {"NAN", "nan", "INF", "inf"}) EXPECT_EQ(text.find(bad), std::string::npos) << file;
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const bool lat = c.axis == CoordinateAxis::Latitude;
+    const std::string latitude = lat ? c.text : "10", longitude = lat ? "10" : c.text;
+    const std::string message = "'" + c.text + "' is not a valid floating point value";
+    const std::string place = "Haworth " + std::to_string(++n);
+    ui_->messages.clear();
+
+    // Answers of both services: a refused result gets no row, only the message.
+    QTreeWidget t;
+    t.setColumnCount(ColGovId + 1);
+    QTreeWidgetItem* geoNames = addAttemptNode(addDatabaseNode(&t, SearchDatabase::Tarnavel, "db", ""), "x", 1, false);
+    QTreeWidgetItem* gov = addAttemptNode(addDatabaseNode(&t, SearchDatabase::Gov, "db", ""), "x", 2, false);
+    std::int32_t counter = 0;
+    addGeoNamesResults(context_, geoNames, counter,
+                       readGeoNamesAnswer("<g><t>1</t><r><name>A</name><lat>" + latitude + "</lat><lng>" + longitude +
+                                          "</lng><fcl>P</fcl></r></g>"));
+    addGovResults(context_, gov, counter, {GovResult{"object_1", "B", latitude, longitude, ""}}, nullptr,
+                  ProxyProperties{});
+    EXPECT_EQ(geoNames->childCount(), c.valid ? 1 : 0);
+    EXPECT_EQ(gov->childCount(), c.valid ? 1 : 0);
+    ASSERT_EQ(ui_->messages.size(), c.valid ? 0u : 2u);
+    for (const auto& m : ui_->messages)
+      EXPECT_TRUE(m.text.endsWith(QString::fromStdString(message))) << m.text.toStdString();
+
+    // The Google Earth export: refused before the file is begun.
+    const std::string kml = context_.folders.kml + "coordinates.kml";
+    std::filesystem::remove(kml);
+    const ResultPoint point{latitude, longitude, "P", 1, "A"};
+    if (c.valid) {
+      exportGoogleEarth(context_, "coordinates", {point}, false);
+      noNonNumber(kml);
+      EXPECT_NE(zel::readFile(kml).find(lat ? "10,90,0" : "-180,10,0"), std::string::npos);
+    } else {
+      EXPECT_THROW(exportGoogleEarth(context_, "coordinates", {point}, false), std::runtime_error);
+      EXPECT_FALSE(zel::fileExists(kml));
+    }
+
+    // The TNG places file: refused as a whole, naming the record and column.
+    const std::string tngFile = dir + "tng_places.bak";
+    zel::writeFileAtomic(tngFile, "1,\"tree\",\"" + place + "\",\"" + longitude + "\",\"" + latitude + "\",,,\n");
+    zel::MemTable tng("T_Places");
+    if (c.valid) {
+      readTngPlaces(tng, zel::readFile(tngFile));
+      EXPECT_EQ(tng.asString(0, tng.field(lat ? "LAT" : "LNG")), c.text);
+    } else {
+      try {
+        readTngPlaces(tng, zel::readFile(tngFile));
+        ADD_FAILURE() << "not refused";
+      } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("\"" + c.text + "\" in the column " + (lat ? "LAT" : "LNG") +
+                                             " is not a valid floating point value"),
+                  std::string::npos)
+            << e.what();
+      }
+    }
+
+    // GEDCOM LATI and LONG: the place line fails with the message and no place gets the value.
+    const std::string gedcomFile = dir + "source.ged";
+    zel::writeFileAtomic(gedcomFile, "0 HEAD\n0 @I1@ INDI\n1 NAME Anne /Bronte/\n1 BIRT\n2 PLAC " + place +
+                                         "\n3 MAP\n4 LATI " + (lat ? c.gedcom : "N10") + "\n4 LONG " +
+                                         (lat ? "E10" : c.gedcom) + "\n0 TRLR\n");
+    ui_->messages.clear();
+    loadGedcomPlaces(context_, gedcomFile);
+    zel::MemTable& places = context_.dataModule.gedcomPlaces;
+    const auto row = places.locate(places.field("GEDCOM_PLAC"), std::string(place));
+    if (c.valid) {
+      ASSERT_TRUE(row.has_value());
+      EXPECT_EQ(places.asString(*row, places.field(lat ? "latitude" : "longitude")), c.text);
+    } else {
+      EXPECT_FALSE(row.has_value());
+      ASSERT_EQ(ui_->messages.size(), 1u);
+      EXPECT_TRUE(ui_->messages[0].text.contains(
+          QString::fromStdString("'" + c.gedcom + "' is not a valid floating point value")))
+          << ui_->messages[0].text.toStdString();
+    }
+
+    // A conversion from the place table's file and from the TNG places file, in every
+    // format: refused, and the destination is not written.
+    const std::string plainFile = dir + "plain.ged";
+    zel::writeFileAtomic(plainFile,
+                         "0 HEAD\n0 @I1@ INDI\n1 NAME Anne /Bronte/\n1 BIRT\n2 PLAC " + place + "\n0 TRLR\n");
+    PlaceTables tables;
+    const std::string tableFile = dir + "T_GEDCOM_Places.txt";
+    const std::size_t r = tables.gedcomPlaces.appendRecord();
+    tables.gedcomPlaces.set(r, tables.gedcomPlaces.field("ID"), std::int64_t{7});
+    tables.gedcomPlaces.set(r, tables.gedcomPlaces.field("GEDCOM_PLAC"), place);
+    tables.gedcomPlaces.set(r, tables.gedcomPlaces.field("latitude"), latitude);
+    tables.gedcomPlaces.set(r, tables.gedcomPlaces.field("longitude"), longitude);
+    zel::saveTableToFile(tables.gedcomPlaces, tableFile, tables.csvTGedcomPlaces);
+    tables.gedcomPlaces.emptyTable();
+    zel::MemTable tngTable("T_Places");
+    for (std::uint8_t source : {0, 1}) {
+      for (std::uint8_t format : {FormatEl, Format551, FormatPlacDefn, FormatTng}) {
+        if (source == 1 && format != FormatTng) continue;
+        SCOPED_TRACE(std::to_string(format) + " from " + std::to_string(source));
+        ConvertParameters p;
+        p.sourceFile = plainFile;
+        p.destinationFile = dir + "destination.ged";
+        p.format = format;
+        p.placeSource = source;
+        p.tngPlacesFile = tngFile;
+        ConvertSources s;
+        s.ownTable = &tables.gedcomPlaces;
+        s.ownTableFile = tableFile;
+        s.ownTableFormat = tables.csvTGedcomPlaces;
+        s.tngTable = &tngTable;
+        std::filesystem::remove(p.destinationFile);
+        if (c.valid) {
+          EXPECT_EQ(convertGedcom(p, s), ConvertDone);
+          noNonNumber(p.destinationFile);
+          EXPECT_NE(zel::readFile(p.destinationFile).find(lat ? "90" : "180"), std::string::npos);
+        } else {
+          EXPECT_THROW(convertGedcom(p, s), std::runtime_error);
+          EXPECT_FALSE(zel::fileExists(p.destinationFile));
+        }
+      }
+    }
+  }
 }
 
 TEST_F(SearchWindow, TheProxyRecordGoesToBothPlugins) {

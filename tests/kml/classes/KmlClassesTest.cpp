@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <set>
+
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -140,6 +142,48 @@ void writeDocument(KmlWriter& w, const std::string& file, std::int32_t styleMode
   doc.writeEnd(w);
   root.writeEnd(w);
   w.commit();
+}
+
+// Tab, line feed and carriage return in a style id, a placemark id and a name read back as
+// they went in, and every styleUrl still names a declared id.
+TEST_F(KmlClasses, LineBreaksAndTabsReadBackAndStyleReferencesResolve) {
+  const std::string id = "a\tb\nc\rd", name = "Haworth\tYorks.\nEngland\r\nUK\r";
+  w.open(path("breaks.kml"));
+  ClassKmlKml root;
+  root.writeBegin(w);
+  ClassKmlDocument doc;
+  doc.indent = 2;
+  doc.name = "Orte";
+  doc.styleUrl = id;
+  doc.styles[0].id = id;
+  doc.styles[0].highlight = true;
+  doc.writeBegin(w);
+  ClassKmlPlacemark placemark;
+  placemark.indent = 4;
+  placemark.id = id;
+  placemark.name = name;
+  placemark.styleUrl = id;
+  placemark.style.highlight = true;
+  placemark.geometry.point.longitude = 1;
+  placemark.geometry.point.latitude = 2;
+  placemark.write(w);
+  doc.writeEnd(w);
+  root.writeEnd(w);
+  w.commit();
+
+  pugi::xml_document read;
+  expectWellFormed(path("breaks.kml"), read);
+  pugi::xml_node pm = read.select_node("//Placemark").node();
+  EXPECT_EQ(std::string(pm.child_value("name")), name);
+  EXPECT_EQ(std::string(pm.attribute("id").value()), id);
+  std::set<std::string> ids;
+  for (pugi::xpath_node n : read.select_nodes("//*[@id]")) ids.insert(n.node().attribute("id").value());
+  pugi::xpath_node_set urls = read.select_nodes("//styleUrl");
+  ASSERT_GE(urls.size(), 4u);  // the document's, the placemark's and the style map's two
+  for (pugi::xpath_node n : urls) {
+    const std::string url = n.node().text().get();
+    EXPECT_TRUE(!url.empty() && url[0] == '#' && ids.count(url.substr(1))) << url;
+  }
 }
 
 TEST_F(KmlClasses, GoldenDocumentWithItsStyles) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <csignal>
 #include <filesystem>
+#include <set>
 #include <sys/resource.h>
 
 #include "platform/FileUtil.h"
@@ -236,7 +237,7 @@ TEST_F(KmlWriter, HostileTextsAndExtremeNumbersReadBack) {
       {"A & B", "", "A & B", "", 0, 0},
       {"\"quoted\" 'single' <tag>", "x]]>y]]>]]>", "\"quoted\" 'single' <tag>", "x]]>y]]>]]>", -179.999999999999,
        89.123456789012345},
-      {"ctrl\x01\x02 \x7f", "line1\r\nline2\x0b", "ctrl \x7f", "line1\nline2", 1e-7, -2.5e-7},
+      {"ctrl\x01\x02 \x7f", "line1\r\nline2\x0b", "ctrl \x7f", "line1\r\nline2", 1e-7, -2.5e-7},
       {"\xe9t\xe9 \x96 \x81", "</description>", "\xc3\xa9t\xc3\xa9 \xe2\x80\x93 \xc2\x81", "</description>",
        123456789.123456789, -0.0},
       {"]]><![CDATA[", "<![CDATA[", "]]><![CDATA[", "<![CDATA[", 1.0 / 3, 2.0 / 3},
@@ -267,7 +268,6 @@ TEST_F(KmlWriter, HostileTextsAndExtremeNumbersReadBack) {
   for (std::size_t i = 0; i < pms.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(pms[i].name, cases[i].readName);
-    // A reader drops the CR of CR LF, as XML demands.
     EXPECT_EQ(pms[i].description, cases[i].readDescription);
     EXPECT_NEAR(pms[i].longitude, cases[i].lon, std::abs(cases[i].lon) * 1e-14);
     EXPECT_NEAR(pms[i].latitude, cases[i].lat, std::abs(cases[i].lat) * 1e-14);
@@ -275,6 +275,54 @@ TEST_F(KmlWriter, HostileTextsAndExtremeNumbersReadBack) {
   EXPECT_STREQ(doc.select_node("//Style").node().attribute("id").value(), "myStyle_normalState_a\"b<&>");
   EXPECT_STREQ(doc.select_node("//Placemark/styleUrl").node().text().get(), "#myStyleMap_a\"b<&>");
   EXPECT_STREQ(doc.select_node("//BalloonStyle/text").node().text().get(), "$[name]<p>$[description]</p>");
+}
+
+// Tab, line feed and carriage return in ids, names and descriptions: an XML reader turns
+// them into blanks in an attribute and a carriage return into a line feed anywhere, unless
+// they are written as character references.
+TEST_F(KmlWriter, LineBreaksAndTabsReadBackUnchangedAndStyleReferencesResolve) {
+  const std::string id = "a\tb\nc\rd";
+  const std::string name = "Haworth\tYorks.\nEngland\r\nUK\r";
+  const std::string description = "first\rsecond\r\nthird\tend";
+  Datei_erstellen(path("breaks.kml"));
+  kml_begin();
+  KmlDocument d = DefaultDocument;
+  d.styles[0] = makeDefaultStyle();
+  d.styles[0].id = id;
+  d.styles[0].highlight = true;
+  d.styles[1] = makeDefaultStyle();
+  d.styles[1].id = id + "plain";
+  Document_begin(d);
+  for (int i = 0; i < 2; ++i) {
+    KmlPlacemark p = DefaultPlacemark;
+    p.id = id;
+    p.name = name;
+    p.description = description;
+    p.point = {"", 1, 2, 0};
+    Placemark_erstellen(p, d.styles[i]);
+  }
+  Document_end();
+  kml_end();
+  Datei_schliessen();
+
+  pugi::xml_document doc;
+  auto pms = readPlacemarks(path("breaks.kml"), doc);
+  ASSERT_EQ(pms.size(), 2u);
+  for (const auto& pm : pms) {
+    EXPECT_EQ(pm.name, name);
+    EXPECT_EQ(pm.description, description);
+  }
+  EXPECT_EQ(std::string(doc.select_node("//Placemark").node().attribute("id").value()), id);
+  std::set<std::string> ids;
+  for (pugi::xpath_node n : doc.select_nodes("//*[@id]")) ids.insert(n.node().attribute("id").value());
+  EXPECT_TRUE(ids.count("myStyle_normalState_" + id));
+  auto urls = doc.select_nodes("//styleUrl");
+  EXPECT_EQ(urls.size(), 4u);  // two placemarks, the style map's two pairs
+  for (pugi::xpath_node n : urls) {
+    const std::string url = n.node().text().get();
+    ASSERT_FALSE(url.empty());
+    EXPECT_TRUE(url[0] == '#' && ids.count(url.substr(1))) << url;
+  }
 }
 
 TEST_F(KmlWriter, CallsWithoutAnOpenFileFailAndLeaveNothingOpen) {

@@ -20,6 +20,7 @@
 #include "platform/MemTable.h"
 #include "plugins/ostrilen/Ostrilen.h"
 #include "platform/SettingsStore.h"
+#include "platform/Translation.h"
 #include "platform/UiService.h"
 
 namespace {
@@ -230,6 +231,39 @@ TEST_F(OstrilenPlugin, AddressEnteredInTheWindowHoldsAcrossRestarts) {
   EXPECT_EQ(library().serviceBaseUrl(), "http://gazetteer.test/gov/intern/");
 }
 
+TEST_F(OstrilenPlugin, AddressTakesEffectAtOnceWithoutBlanksAndClearedIsTheDefault) {
+  Ostrilen::PluginStartup(program_);
+  struct Case {
+    const char* what;
+    QString entered;
+    std::string stored, used;
+  } const cases[] = {
+      {"pasted with blanks and a line end", QStringLiteral("  http://mirror.test/gov/ \t\n"), "http://mirror.test/gov/",
+       "http://mirror.test/gov/"},
+      {"cleared", QString(), "", "http://gazetteer.test/gov/intern/"},
+      {"blanks only", QStringLiteral("   "), "", "http://gazetteer.test/gov/intern/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    withDialog([&](Ostrilen::OstrilenSettingsDialog& w) { w.editUrlOstrilen->setText(c.entered); });
+    EXPECT_EQ(storedUrl(), c.stored);
+    // No restart: the next request goes to this address.
+    EXPECT_EQ(library().serviceBaseUrl(), c.used);
+    withDialog([&](Ostrilen::OstrilenSettingsDialog& w) {
+      EXPECT_EQ(w.editUrlOstrilen->text().toStdString(), c.stored.empty() ? c.used : c.stored);
+    });
+  }
+  // An address stored with blanks by hand is read without them.
+  {
+    zel::SettingsStore s("Ostrilen");
+    s.writeText("F_Parameters/ElEdit_URL_Ostrilen", "Text", " http://hand.test/gov ");
+    s.commit();
+  }
+  Ostrilen::PluginShutdown();
+  Ostrilen::PluginStartup(program_);
+  EXPECT_EQ(library().serviceBaseUrl(), "http://hand.test/gov/");
+}
+
 TEST_F(OstrilenPlugin, ServiceCredentials) {
   Ostrilen::PluginStartup(program_);
   withDialog([](Ostrilen::OstrilenSettingsDialog& w) {
@@ -322,5 +356,30 @@ TEST_F(OstrilenPlugin, LanguageCodeOfTheSystemLocaleFindsTheLanguageCatalogue) {
     Ostrilen::OstrilenSettingsDialog w(&library(), nullptr);
     EXPECT_EQ(w.windowTitle(), title);
     Ostrilen::PluginShutdown();
+  }
+}
+
+// The settings window follows the program's language switch, not only its start language.
+TEST_F(OstrilenPlugin, SettingsWindowFollowsTheProgramsLanguageSwitch) {
+  zel::forceDirectories(program_ + "translations");
+  ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/translations/Ostrilen_parameters_de.qm",
+                          QString::fromStdString(program_ + "translations/Ostrilen_parameters_de.qm")));
+  zel::Translation programTranslation("Zelvora", true);
+  struct Reset {
+    zel::Translation& t;
+    ~Reset() { t.setLanguage(""); }
+  } reset{programTranslation};
+  for (const char* start : {"en", "de"}) {
+    SCOPED_TRACE(start);
+    Ostrilen::PluginStartup(program_, start);
+    const std::pair<const char*, const char*> switches[] = {
+        {"de", "Parameter"}, {"en", "Parameters"}, {"de", "Parameter"}};
+    for (auto [code, title] : switches) {
+      programTranslation.setLanguage(code);
+      Ostrilen::OstrilenSettingsDialog w(&library(), nullptr);
+      EXPECT_EQ(w.windowTitle(), title) << code;
+    }
+    Ostrilen::PluginShutdown();
+    programTranslation.setLanguage("");
   }
 }

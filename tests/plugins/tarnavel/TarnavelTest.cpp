@@ -316,7 +316,7 @@ TEST_F(TarnavelTest, SearchAndGetPostFormBodiesToTheService) {
   EXPECT_EQ(seen[1].body, "geonameId=2950159");
 }
 
-TEST_F(TarnavelTest, ErrorRepliesAreShownAsTextAndGiveAnEmptyAnswer) {
+TEST_F(TarnavelTest, ErrorRepliesRaiseAndShowNothing) {
   LocalServer server;
   server.post("/search", [](const httplib::Request& req, httplib::Response& res) {
     if (req.body == "q=moved") {
@@ -334,22 +334,29 @@ TEST_F(TarnavelTest, ErrorRepliesAreShownAsTextAndGiveAnEmptyAnswer) {
   server.start();
   setServiceUrl(server.base());
 
+  // An error status raises, with the status in its text; the plug-in shows nothing (the
+  // program reports it in its own language).
   struct Case {
     const char* query;
-    const char* shown;
-  } cases[] = {{"q=bad", "The Tarnavel web service answered with an error: 400 Bad Request"},
-               {"q=moved", "The Tarnavel web service answered with an error: 302 Found"},
-               {"q=empty", "The Tarnavel web service answered with an error: 503 Service Unavailable"}};
+    int status;
+    const char* text;
+  } cases[] = {
+      {"q=bad", 400, "400 Bad Request"}, {"q=moved", 302, "302 Found"}, {"q=empty", 503, "503 Service Unavailable"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
     zel::ScopedScriptedUi ui;
-    EXPECT_EQ(Tarnavel::Search(nullptr, c.query, ProxyProperties{}), "");
-    ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_EQ(ui->messages[0].text.toStdString(), c.shown);
+    try {
+      Tarnavel::Search(nullptr, c.query, ProxyProperties{});
+      ADD_FAILURE() << "no error raised";
+    } catch (const zel::http::HttpStatusError& e) {
+      EXPECT_EQ(e.status(), c.status);
+      EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(ui->messages.empty());
   }
   zel::ScopedScriptedUi ui;
-  EXPECT_EQ(Tarnavel::get(1, ProxyProperties{}), "");
-  EXPECT_EQ(ui->messages.size(), 1u);
+  EXPECT_THROW(Tarnavel::get(1, ProxyProperties{}), zel::http::HttpStatusError);
+  EXPECT_TRUE(ui->messages.empty());
   for (const auto& r : server.seen()) EXPECT_EQ(r.target.find("elsewhere"), std::string::npos);
 }
 

@@ -992,9 +992,9 @@ class ShapesConversion : public Conversion {
               fLng = table.field("longitude");
     for (std::size_t r = 0; r < table.recordCount(); ++r) {
       if (table.asString(r, fLat).empty())
-        table.set(r, fLat, zel::Value{r % 2 ? "-1." + std::to_string(r) : "4" + std::to_string(r)});
+        table.set(r, fLat, zel::Value{r % 2 ? "-1." + std::to_string(r) : "4." + std::to_string(r)});
       if (table.asString(r, fLng).empty())
-        table.set(r, fLng, zel::Value{r % 2 ? "2" + std::to_string(r) : "-3." + std::to_string(r)});
+        table.set(r, fLng, zel::Value{r % 2 ? "2." + std::to_string(r) : "-3." + std::to_string(r)});
       rows[table.asString(r, fPlace)] = {table.asString(r, fId), table.asString(r, fLat), table.asString(r, fLng)};
     }
     zel::saveTableToFile(table, tableFile, dm.csvTGedcomPlaces);

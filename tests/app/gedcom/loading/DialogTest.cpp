@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/SettingsStore.h"
 
@@ -117,6 +120,45 @@ TEST_F(DialogTest, MissingFileEndsTheRunWithStepsInRed) {
   EXPECT_TRUE(d.editEndTime->text().isEmpty());
   EXPECT_EQ(unready.topLevelItemCount(), 1);
   EXPECT_TRUE(d.buttonStart->isEnabled());
+}
+
+TEST_F(DialogTest, RefusedFileAfterAGoodLoadKeepsTableFileListAndTrees) {
+  LoadDialog good(nullptr, context, gedcom1234(), &ready, &unready);
+  good.show();
+  good.buttonStartClick();
+  ASSERT_TRUE(ui->messages.empty());
+  const std::string tableFile = context.folders.data + "T_GEDCOM_Places.txt";
+  const std::string fileBefore = zel::readFile(tableFile);
+  const std::size_t pairsBefore = context.placePersons.count();
+  const std::size_t recordsBefore = context.dataModule.gedcomPlaces.recordCount();
+  ASSERT_GT(pairsBefore, 0u);
+  auto children = [&] {
+    std::vector<int> r;
+    for (int i = 0; i < unready.topLevelItemCount(); ++i) r.push_back(unready.topLevelItem(i)->childCount());
+    return r;
+  };
+  const std::vector<int> childrenBefore = children();
+
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string("0 HEAD\r\n1 CHAR UNICODE\r\n0 TRLR\r\n")) utf16 += std::string{c, '\0'};
+  std::string binary;
+  for (int i = 0; i < 4000; ++i) binary += static_cast<char>((i * 7919) % 256);
+  const std::pair<const char*, std::string> cases[] = {{"utf16.ged", utf16}, {"binary.ged", binary}};
+  for (const auto& [name, content] : cases) {
+    SCOPED_TRACE(name);
+    ui->messages.clear();
+    const std::string file = dir.filePath(name).toStdString();
+    zel::writeFileAtomic(file, content);
+    LoadDialog d(nullptr, context, QString::fromStdString(file), &ready, &unready);
+    d.show();
+    d.buttonStartClick();
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
+    EXPECT_EQ(context.placePersons.count(), pairsBefore);
+    EXPECT_EQ(context.dataModule.gedcomPlaces.recordCount(), recordsBefore);
+    EXPECT_EQ(zel::readFile(tableFile), fileBefore);
+    EXPECT_EQ(children(), childrenBefore);
+  }
 }
 
 TEST_F(DialogTest, RepaintDuringARunCannotStartAnotherOrCloseTheDialog) {

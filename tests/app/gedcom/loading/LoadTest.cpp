@@ -39,11 +39,11 @@ class LoadTest : public LoadFixture {
     for (const auto& item : pairs.items()) r.push_back(std::string(item.place) + "=" + std::string(item.person));
     return r;
   }
-  // The failed lines of the status log, as "row|data", after checking that one summary
-  // box (and no other) was shown when there were any.
+  // The failed lines of the status log, as "line|data" (lines counted from 1 as an editor shows them), after checking
+  // that one summary box (and no other) was shown when there were any.
   std::vector<std::string> failedLines(const TestProgress& p) {
     std::vector<std::string> r;
-    const std::string head = "Error in row: ", data = " - Data: ";
+    const std::string head = "Error in line: ", data = " - Data: ";
     for (const std::string& line : p.log.lines) {
       if (line.find(" lines could not be processed") != std::string::npos) continue;
       EXPECT_EQ(line.rfind(head, 0), 0u) << line;
@@ -59,6 +59,10 @@ class LoadTest : public LoadFixture {
       if (!ui->messages.empty()) {
         EXPECT_TRUE(ui->messages[0].text.startsWith(QString::number(r.size()) + " lines could not be processed"))
             << ui->messages[0].text.toStdString();
+        // The box lists the same lines as the log, up to five.
+        for (std::size_t i = 0; i < r.size() && i < 5; ++i)
+          EXPECT_TRUE(ui->messages[0].text.contains(QString::fromStdString(p.log.lines[i])))
+              << ui->messages[0].text.toStdString();
       }
     }
     return r;
@@ -146,24 +150,39 @@ TEST_F(LoadTest, MissingFileReturnsOneAndLeavesTableAndListAlone) {
   EXPECT_EQ(progress.rows, 0u);
 }
 
+TEST_F(LoadTest, DamagedTableFileIsNamedInWordsForTheUserAndKept) {
+  const std::string damaged = "\"ID\",\"GEDCOM_PLAC\"\r\n\"one\",\"Berlin\"\r\n";  // an ID that is no number
+  zel::writeFileAtomic(tableFile(), damaged);
+  try {
+    load(fixture("first.ged"));
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("\"" + tableFile() + "\""), std::string::npos) << message;
+    EXPECT_NE(message.find("a record holds a value that does not fit its column"), std::string::npos) << message;
+    EXPECT_EQ(message.find("not a valid"), std::string::npos) << message;
+  }
+  EXPECT_EQ(zel::readFile(tableFile()), damaged);
+}
+
 TEST_F(LoadTest, FailedLinesAreReportedAndTheLoadGoesOn) {
   struct Case {
     const char* name;
     std::string gedcom;
-    std::vector<std::string> failed;  // "row|data"
+    std::vector<std::string> failed;  // "line|data", the line as an editor numbers it
     std::vector<std::string> places;
   };
   const std::vector<Case> cases = {
-      {"individual on the last line", "0 HEAD\n2 PLAC Before\n0 TRLR\n0 @I1@ INDI", {"3|0 @I1@ INDI"}, {"Before"}},
-      {"individual before a last line without NAME", "0 HEAD\n0 @I1@ INDI\n1 SEX M\n", {"1|0 @I1@ INDI"}, {}},
-      {"place on the last lines", "0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 PLAC Last\n3 MAP", {"3|2 PLAC Last"}, {}},
+      {"individual on the last line", "0 HEAD\n2 PLAC Before\n0 TRLR\n0 @I1@ INDI", {"4|0 @I1@ INDI"}, {"Before"}},
+      {"individual before a last line without NAME", "0 HEAD\n0 @I1@ INDI\n1 SEX M\n", {"2|0 @I1@ INDI"}, {}},
+      {"place on the last lines", "0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 PLAC Last\n3 MAP", {"4|2 PLAC Last"}, {}},
       {"levels that are no numbers; blank lines are skipped",
        "0 HEAD\nx PLAC Bad\n\n1 BIRT\n\n2 PLAC Good\n \t\n0 TRLR",
-       {"1|x PLAC Bad"},
+       {"2|x PLAC Bad"},
        {"Good"}},
       {"place scan meeting a line without level",
        "1 BIRT\n2 PLAC Scan\n3 MAP\n  foo\n2 PLAC Next\n0 TRLR",
-       {"1|2 PLAC Scan", "3|foo"},
+       {"2|2 PLAC Scan", "4|foo"},
        {"Next"}},
   };
   for (const Case& c : cases) {
@@ -181,12 +200,13 @@ TEST_F(LoadTest, FailedLinesAreReportedAndTheLoadGoesOn) {
 
 TEST_F(LoadTest, PlaceTextsAreStoredWholeWithoutTrailingBlanks) {
   const std::string longText(250, 'x');
-  const std::string gedcom = "0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 PLAC " + longText + "\n3 MAP\n4 LATI N" +
+  const std::string gedcom = "0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 PLAC " + longText + "\n3 MAP\n4 LATI N1." +
                              std::string(40, '1') + "\n1 DEAT\n2 PLAC Berlin \t\n1 BURI\n2 PLAC Berlin\n0 TRLR\n";
   const std::string file = writeGedcom(gedcom);
   ASSERT_EQ(load(file), 0);
   ASSERT_EQ(load(file), 0);
-  EXPECT_EQ(places(), (std::map<std::string, Coordinates>{{longText, {std::string(30, '1'), ""}}, {"Berlin", {}}}));
+  EXPECT_EQ(places(),
+            (std::map<std::string, Coordinates>{{longText, {"1." + std::string(28, '1'), ""}}, {"Berlin", {}}}));
   EXPECT_EQ(pairs.personsOf(longText), (std::vector<std::string_view>{"A /B/"}));
 
   // A table of an earlier version holds the long text cut to the field: its record is used.
@@ -278,7 +298,7 @@ TEST(GetPlaceFromGedcom, CoordinatesBelowThePlaceLine) {
   const std::vector<Case> cases = {
       {{"2 PLAC Berlin", "3 MAP", "4 LATI N52.5166", "4 LONG E13.4", "1 DEAT"}, {"Berlin", "52.5166", "13.4"}},
       {{"2 PLAC Kapstadt", "3 MAP", "4 LATI S33.95", "4 LONG W18.4", "0 TRLR"}, {"Kapstadt", "-33.95", "-18.4"}},
-      {{"2 PLAC X", "3 MAP", "4 LATI n52", "4 LONG 7.5", "0 TRLR"}, {"X", "n52", "7.5"}},
+      {{"2 PLAC X", "3 MAP", "4 LATI N90", "4 LONG -180", "0 TRLR"}, {"X", "90", "-180"}},
       {{"2 PLAC X", "3 MAP", "4 LATI N1", "4 LATI N2", "4 LONG E3", "4 LONG 4", "2 DATE"}, {"X", "2", "4"}},
       {{"2 PLAC X", "2 LATI N1", "3 LONG E2", "0 TRLR"}, {"X", "", ""}},  // scan ends at the same level
       {{"2 PLAC ", "3 LATI N1", "0 TRLR"}, {}},                           // no PLAC line once trimmed
@@ -296,6 +316,11 @@ TEST(GetPlaceFromGedcom, CoordinatesBelowThePlaceLine) {
   Place p;
   const GedcomLines open = {"2 PLAC X", "3 MAP"};
   EXPECT_THROW(getPlaceFromGedcom(open, 0, p), std::runtime_error);
+  // A value that is no coordinate (a letter the format does not know, NAN, out of range).
+  for (std::string_view value : {"4 LATI n52", "4 LONG Enan", "4 LATI S90.5"}) {
+    const GedcomLines refused = {"2 PLAC X", "3 MAP", value, "0 TRLR"};
+    EXPECT_THROW(getPlaceFromGedcom(refused, 0, p), std::runtime_error) << value;
+  }
 }
 
 TEST(SplitGedcomLines, LineEnds) {

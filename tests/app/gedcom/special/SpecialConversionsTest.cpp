@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -434,6 +435,10 @@ TEST_F(SpecialPage, MainWindowHoldsThePageWithItsDefaults) {
 TEST_F(SpecialPage, ButtonsRunWithTheWindowsInputs) {
   zel::FileNameEdit gedcom, destination;
   SpecialConversionsPage page(nullptr, fileName(gedcom), fileName(destination), "F_Test");
+  // The empty status log shows no scroll bar.
+  page.resize(700, 600);
+  page.show();
+  EXPECT_FALSE(page.memoSpecialConversionsStatus->verticalScrollBar()->isVisible());
   gedcom.setText(zel::toQString(dir + "names.ged"));
   destination.setText(zel::toQString(dir + "progen.ged"));  // existing: the preparation writes there
   page.editCallNameQuote->setText("'");

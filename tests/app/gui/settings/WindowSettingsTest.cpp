@@ -38,6 +38,7 @@
 #include "app/gui/WindowLayout.h"
 #include "app/core/startup/Startup.h"
 #include "platform/SettingsStore.h"
+#include "platform/Translation.h"
 #include "app/core/data/Records.h"
 
 namespace fs = std::filesystem;
@@ -56,9 +57,9 @@ class WindowSettings : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
   // A main window as after start, its start timer run.
-  std::unique_ptr<MainWindow> start() {
+  std::unique_ptr<MainWindow> start(QSize size = {1300, 800}) {
     auto w = std::make_unique<MainWindow>(context_);
-    w->resize(1300, 800);  // room for the designed extents; a stored frame replaces it
+    w->resize(size);  // room for the designed extents; a stored frame replaces it
     w->show();
     QElapsedTimer t;
     t.start();
@@ -128,7 +129,7 @@ std::vector<StoredTest> storedProperties() {
       row("single search", text(Named<QLineEdit>{"ElButtonEdit_Place_Search_Single_Search"}), "", "Berlin"),
       row("Google Maps", flag(Named<QToolButton>{"ElGraphicButton_Place_Search_Google_Maps"}), "0", "1"),
       row("Google Earth", flag(Named<QToolButton>{"ElGraphicButton_Place_Search_Google_Earth"}), "0", "1"),
-      row("tree panel width", extent(Named<QWidget>{"ElPanel_Place_Search_Search_Treeviews"}, true), "285", "240"),
+      row("tree panel width", extent(Named<QWidget>{"ElPanel_Place_Search_Search_Treeviews"}, true), "?", "240"),
       row("unready height", extent(Named<QTreeWidget>{"ElXTree_Place_Search_Unready"}, false), "?", "170"),
       row("results width", extent(Named<QTreeWidget>{"ElXTree_Place_Search_Searchresults"}, true), "?", "330"),
       row("Tarnavel", flag(Named<QCheckBox>{"ElCheckBox_Place_Search_Options_Databases_Tarnavel"}), "1", "0"),
@@ -164,6 +165,34 @@ TEST_F(WindowSettings, FirstRunShowsTheDesignedValues) {
   EXPECT_EQ(special->editCallNameUnderliningStartCode->text(), "[!");
   EXPECT_EQ(special->editCallNameUnderliningEndCode->text(), "!]");
   EXPECT_FALSE(special->checkBoxCallNameUnderliningFirstPosition->isChecked());
+}
+
+// At the first-run size and a larger one, in English and German: the headers of the place
+// tree with coordinates and of the results up to their longitude are whole and in view.
+TEST_F(WindowSettings, FirstRunLayoutShowsWholeHeadersAndTheCoordinates) {
+  for (const char* language : {"en", "de"})
+    for (const QSize size : {QSize(800, 600), QSize(1280, 800)}) {
+      SCOPED_TRACE(std::string(language) + " " + std::to_string(size.width()));
+      zel::Translation translation("Zelvora");
+      if (std::string(language) == "de") ASSERT_GT(translation.setLanguage("de"), 0);
+      auto w = start(size);
+      auto inView = [](QTreeWidget* tree, std::initializer_list<int> columns) {
+        QHeaderView* h = tree->header();
+        for (int c : columns) {
+          SCOPED_TRACE(tree->headerItem()->text(c).toStdString());
+          EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c));
+          EXPECT_GE(h->sectionViewportPosition(c), 0);
+          EXPECT_LE(h->sectionViewportPosition(c) + h->sectionSize(c), tree->viewport()->width());
+        }
+      };
+      inView(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Ready"), {0, 1, 2});
+      inView(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults"),
+             {ColSearchresult, ColNumber, ColFlag, ColLatitude, ColLongitude});
+      w->close();
+      fs::remove_all(dir_ / "data");
+      fs::create_directories(dir_ / "data");
+      fs::remove_all(dir_ / "xdg");
+    }
 }
 
 TEST_F(WindowSettings, MainWindowValuesComeBackAfterARestart) {

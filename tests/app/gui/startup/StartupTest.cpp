@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include "app/gui/MainWindow.h"
 #include "tests/common/WindowChild.h"
 #include "app/core/data/MapList.h"
+#include "platform/FileUtil.h"
 #include "platform/Guard.h"
 #include "platform/Repaint.h"
 #include "app/core/startup/Startup.h"
@@ -181,25 +183,62 @@ TEST_F(StartupTest, StartCreatesTheDataFoldersBelowTheProgramFolder) {
   EXPECT_TRUE(context_.mapList.empty());
 }
 
-TEST_F(StartupTest, ADamagedTableFileIsNamedInTheStartupError) {
-  zeltest::TempDir program{"zel-startup-"};
-  fs::create_directories(program.path() / "data");
-  const std::string file = (program.path() / "data" / "T_GEDCOM_Places.txt").string();
-  {
-    std::ofstream out(file, std::ios::binary);
-    // A place id that is no number, as a hand edit may leave it.
-    out << "\"@@FILE VERSION@@\",\"251\"\r\n\"@@TABLEDEF START@@\"\r\n"
-           "\"ID=AutoInc,0,\"\"ID\"\",\"\"\"\",10,Data,\"\"\"\"\"\r\n"
-           "\"GEDCOM_PLAC=String,200,\"\"GEDCOM_PLAC\"\",\"\"\"\",200,Data,\"\"\"\"\"\r\n"
-           "\"geonameid=Integer,0,\"\"geonameid\"\",\"\"\"\",10,Data,\"\"\"\"\"\r\n"
-           "\"@@INDEXDEF START@@\"\r\n\"@@INDEXDEF END@@\"\r\n\"@@TABLEDEF END@@\"\r\n"
-           "\"ID\",\"GEDCOM_PLAC\",\"geonameid\",\r\n\"1\",\"Berlin\",\"abc\",\r\n";
-  }
-  try {
-    initApplication(context_, program.path().string());
-    FAIL() << "a damaged table file was read";
-  } catch (const std::exception& e) {
-    EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+TEST_F(StartupTest, ADamagedTableFileIsKeptAsideAndTheProgramStartsWithAnEmptyTable) {
+  // A place id that is no number, as a hand edit may leave it.
+  const std::string badId =
+      "\"@@FILE VERSION@@\",\"251\"\r\n\"@@TABLEDEF START@@\"\r\n"
+      "\"ID=AutoInc,0,\"\"ID\"\",\"\"\"\",10,Data,\"\"\"\"\"\r\n"
+      "\"GEDCOM_PLAC=String,200,\"\"GEDCOM_PLAC\"\",\"\"\"\",200,Data,\"\"\"\"\"\r\n"
+      "\"geonameid=Integer,0,\"\"geonameid\"\",\"\"\"\",10,Data,\"\"\"\"\"\r\n"
+      "\"@@INDEXDEF START@@\"\r\n\"@@INDEXDEF END@@\"\r\n\"@@TABLEDEF END@@\"\r\n"
+      "\"ID\",\"GEDCOM_PLAC\",\"geonameid\",\r\n\"1\",\"Berlin\",\"abc\",\r\n";
+  // Records without the description of their columns.
+  const std::string noDefinitions = "\"ID\",\"gedcom\"\r\n\"1\",\"x\"\r\n";
+  struct Case {
+    const char* fileName;
+    std::string content;
+    const char* reason;
+  } const cases[] = {
+      {"T_GEDCOM_Places.txt", badId, "a record holds a value that does not fit its column"},
+      {"T_TNG_Places.txt", noDefinitions, "the description of its columns"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fileName);
+    zeltest::TempDir program{"zel-startup-"};
+    fs::create_directories(program.path() / "data");
+    const std::string file = (program.path() / "data" / c.fileName).string();
+    {
+      std::ofstream out(file, std::ios::binary);
+      out << c.content;
+    }
+    zel::ScopedScriptedUi ui;
+    ui->clock = QDateTime(QDate(2026, 3, 7), QTime(9, 5, 1));
+    AppContext context;
+    initApplication(context, program.path().string());
+
+    const std::string kept = file + ".damaged-20260307-090501";
+    ASSERT_TRUE(fs::exists(kept));
+    EXPECT_EQ(zel::readFile(kept), c.content);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].type, zel::MsgType::Warning);
+    const QString message = ui->messages[0].text;
+    EXPECT_TRUE(message.contains(QString::fromStdString(file))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromStdString(kept))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("Couldnt"))) << message.toStdString();
+    // Both tables open, the damaged one empty with all its fields, and its file new.
+    EXPECT_EQ(context.dataModule.gedcomPlaces.recordCount(), 0u);
+    EXPECT_EQ(context.dataModule.tngPlaces.recordCount(), 0u);
+    EXPECT_GE(context.dataModule.gedcomPlaces.fieldIndex("TNG_gedcom"), 0);
+    EXPECT_GE(context.dataModule.tngPlaces.fieldIndex("notes"), 0);
+    EXPECT_NE(zel::readFile(file), c.content);
+
+    // The next start reads the new file without a message and keeps the damaged one.
+    ui->messages.clear();
+    AppContext again;
+    initApplication(again, program.path().string());
+    EXPECT_TRUE(ui->messages.empty());
+    EXPECT_EQ(zel::readFile(kept), c.content);
   }
 }
 

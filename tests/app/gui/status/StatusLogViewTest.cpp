@@ -3,6 +3,7 @@
 #include "app/gui/StatusLogView.h"
 #include "app/gui/StatusMemo.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -118,4 +119,69 @@ TEST(StatusLogView, FollowsTheEndOnlyWhileShowingIt) {
   view.appendLines(QStringLiteral("last"));
   EXPECT_EQ(bar->value(), bar->maximum());
   EXPECT_EQ(bar->maximum() + bar->pageStep(), view.lineCount());
+}
+
+// A screen reader reads the log through Qt's accessibility API: a read-only text whose lines
+// are separated by "\n", and the selected lines as its selection (both ways).
+TEST(StatusLogView, ReadableThroughAccessibility) {
+  StatusLogView view;
+  view.resize(300, 200);
+  view.show();
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&view);
+  ASSERT_NE(a, nullptr);
+  QAccessibleTextInterface* t = a->textInterface();
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(a->state().readOnly);
+  EXPECT_TRUE(a->role() == QAccessible::EditableText || a->role() == QAccessible::StaticText);
+  EXPECT_EQ(t->characterCount(), 0);
+  EXPECT_EQ(t->selectionCount(), 0);
+  // An empty log shows no scroll bar.
+  EXPECT_FALSE(view.verticalScrollBar()->isVisible());
+  EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
+
+  // A character outside the basic plane counts two offsets, as in a QString.
+  const QString text = QStringLiteral("Places loading ...\nKäthe 😀 Zoë\n\nPlaces loaded");
+  view.appendLines(text);
+  EXPECT_EQ(t->characterCount(), text.size());
+  EXPECT_EQ(t->text(0, t->characterCount()), text);
+  EXPECT_EQ(a->text(QAccessible::Value), text);
+  const qsizetype second = text.indexOf(QStringLiteral("Käthe"));
+  EXPECT_EQ(t->text(int(second), int(second) + 9), QStringLiteral("Käthe 😀 "));
+
+  view.selectLines(1, 2);
+  int start = -1, end = -1;
+  ASSERT_EQ(t->selectionCount(), 1);
+  t->selection(0, &start, &end);
+  EXPECT_EQ(t->text(start, end), QStringLiteral("Käthe 😀 Zoë\n"));
+
+  // A selection set over the interface covers the lines it touches.
+  const qsizetype last = text.indexOf(QStringLiteral("loaded"));
+  t->setSelection(0, int(last), int(last) + 3);
+  EXPECT_EQ(view.selectionFirst(), 3);
+  EXPECT_EQ(view.selectedText(), QStringLiteral("Places loaded"));
+  t->removeSelection(0);
+  EXPECT_EQ(t->selectionCount(), 0);
+
+  // After a clear the offsets start again.
+  view.clear();
+  view.appendLines(u"x");
+  EXPECT_EQ(t->characterCount(), 1);
+  EXPECT_EQ(t->text(0, 1), QStringLiteral("x"));
+}
+
+// Selecting with mouse or keys fills the X11 primary selection, as a text box does (run with
+// QT_QPA_PLATFORM=xcb under an X server; the offscreen platform has no primary selection).
+TEST(StatusLogView, SelectionFillsThePrimarySelection) {
+  if (!QApplication::clipboard()->supportsSelection()) GTEST_SKIP() << "no primary selection on this platform";
+  StatusLogView view;
+  view.resize(300, 200);
+  view.show();
+  view.appendLines(u"one\ntwo\nthree");
+  click(view, 1);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 2), QPointF(10, 2), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(view.viewport(), &release);
+  EXPECT_EQ(QApplication::clipboard()->text(QClipboard::Selection), QStringLiteral("two"));
+  key(view, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(QClipboard::Selection), QStringLiteral("two\nthree"));
 }

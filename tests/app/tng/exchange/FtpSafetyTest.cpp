@@ -1,10 +1,14 @@
 // The FTP exchange keeps the site's file and its login safe: a rename the server refuses
 // leaves the site's backup in place, and a server that offers TLS is spoken to under TLS
-// with its certificate verified.
+// with its certificate verified: one that cannot be verified is shown to the user, trusted
+// only on the user's yes, and the password is never sent before.
 #include "tests/app/tng/exchange/TngTestUtil.h"
 
 #include "platform/SettingsStore.h"
 
+#include <QRegularExpression>
+
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/core/tng/TngExchange.h"
@@ -57,7 +61,7 @@ TEST_F(FtpSafety, RefusedRenameKeepsTheSiteFileAndNamesTheUploadedFile) {
   ASSERT_NE(ftpPort(), 0) << "no FTP test server: run the tests through ctest";
   const std::string backup = site(ZELVORA_FTP_STATE);
   // "keeper" may store and delete but not rename.
-  const TngFtpAccess access{"127.0.0.1:" + std::to_string(ftpPort()), "backup", "keeper", "keeper-ftp"};
+  const TngFtpAccess access{"127.0.0.1:" + std::to_string(ftpPort()), "backup", "keeper", "keeper-ftp", dataFolder};
   const std::string local = dir + "tng_places.bak";
   std::string error;
   try {
@@ -79,10 +83,11 @@ TEST_F(FtpSafety, ServerWithTlsIsUsedUnderTlsWithItsCertificateVerified) {
   ASSERT_NE(ftpsPort(), 0) << "no FTPS test server: run the tests through ctest";
   const std::string backup = site(ZELVORA_FTPS_STATE);
   // The server takes a login only under TLS and holds a self-signed certificate.
-  const TngFtpAccess access{"127.0.0.1:" + std::to_string(ftpsPort()), "backup", FtpUser, FtpPassword};
+  const TngFtpAccess access{"127.0.0.1:" + std::to_string(ftpsPort()), "backup", FtpUser, FtpPassword, dataFolder};
   const std::string local = dir + "tng_places.bak";
 
-  // Not trusted: no connection, the site's file untouched.
+  // Not trusted (and the question answered no): no connection, the site's file untouched.
+  ui->answers = {zel::MsgAnswer::No};
   TngFtpSession refused;
   downloadTngPlacesFile(refused, access, local, true, &status);
   EXPECT_FALSE(zel::fileExists(local));
@@ -98,4 +103,85 @@ TEST_F(FtpSafety, ServerWithTlsIsUsedUnderTlsWithItsCertificateVerified) {
   EXPECT_EQ(zel::readFile(local), SitePlaces);
   EXPECT_EQ(zel::readFile(backup + TngPlacesBackupName), zel::readFile(completedPlacesFileName(local)));
   EXPECT_EQ(filesOf(backup), std::vector<std::string>{TngPlacesBackupName});
+}
+
+TEST_F(FtpSafety, UnverifiedCertificateIsTrustedOnlyOnTheUsersYes) {
+  ASSERT_NE(ftpsPort(), 0) << "no FTPS test server: run the tests through ctest";
+  const std::string state = ZELVORA_FTPS_STATE;
+  const std::string backup = site(state);
+  const TngFtpAccess access{"127.0.0.1:" + std::to_string(ftpsPort()), "backup", FtpUser, FtpPassword, dataFolder};
+  const std::string local = dir + "tng_places.bak";
+  const std::string trustedFile = dataFolder + TngFtpTrustedCertificateName;
+  // What the server heard of the user since `from` (pyftpdlib logs each login attempt).
+  auto userSeenSince = [&](std::size_t from) {
+    return zel::readFile(state + "/server.log").substr(from).find("'" + std::string(FtpUser) + "'") !=
+           std::string::npos;
+  };
+  auto logSize = [&] { return zel::readFile(state + "/server.log").size(); };
+  auto questionShown = [&](std::size_t at) {
+    ASSERT_GT(ui->messages.size(), at);
+    const QString text = ui->messages[at].text;
+    EXPECT_TRUE(text.contains("CN = 127.0.0.1") || text.contains("CN=127.0.0.1")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("([0-9A-F]{2}:){31}[0-9A-F]{2}"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(FtpPassword));
+  };
+
+  // No: refused, nothing trusted, neither user name nor password reached the server.
+  {
+    ui->answers = {zel::MsgAnswer::No};
+    const std::size_t from = logSize();
+    TngFtpSession session;
+    downloadTngPlacesFile(session, access, local, true, &status);
+    questionShown(0);
+    EXPECT_EQ(ui->messages.size(), 1u);
+    EXPECT_FALSE(zel::fileExists(local));
+    EXPECT_FALSE(zel::fileExists(trustedFile));
+    EXPECT_FALSE(tngFtpSettings(access).trustedCertificateFile.size());
+    EXPECT_FALSE(userSeenSince(from));
+  }
+  // Yes: the certificate is written into the data folder, becomes the trusted one, and the
+  // exchange runs; the next run asks nothing.
+  {
+    ui->answers = {zel::MsgAnswer::Yes};
+    exchange(access, local);
+    questionShown(1);
+    EXPECT_EQ(zel::readFile(local), SitePlaces);
+    EXPECT_EQ(tngFtpSettings(access).trustedCertificateFile, trustedFile);
+    EXPECT_EQ(QByteArray::fromStdString(zel::readFile(trustedFile)).simplified(),
+              QByteArray::fromStdString(zel::readFile(state + "/cert.pem")).simplified());
+    site(state);
+    exchange(access, local);
+    EXPECT_EQ(ui->messages.size(), 2u);
+  }
+  // The trusted certificate is the server's, whatever name it is reached by (the certificate
+  // names 127.0.0.1); a name checked against the system's authorities still fails.
+  {
+    TngFtpAccess byName = access;
+    byName.host = "localhost:" + std::to_string(ftpsPort());
+    exchange(byName, local);
+    EXPECT_EQ(ui->messages.size(), 2u);
+    zel::ftp::Settings unpinned = tngFtpSettings(byName);
+    unpinned.certificatePinned = false;
+    zel::ftp::Client client(unpinned);
+    EXPECT_FALSE(client.connect());
+    EXPECT_TRUE(client.certificateRejected()) << client.lastError();
+  }
+  // A trusted certificate that is not the server's (the server's changed): asked again; no
+  // refuses without the password.
+  {
+    const std::string other = dir + "other.pem";
+    ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -keyout " + dir +
+                           "other.key -out " + other + " >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    trust(other);
+    ui->answers = {zel::MsgAnswer::No};
+    const std::size_t from = logSize();
+    TngFtpSession session;
+    downloadTngPlacesFile(session, access, local, true, &status);
+    questionShown(2);
+    EXPECT_FALSE(session.connected());
+    EXPECT_EQ(tngFtpSettings(access).trustedCertificateFile, other);
+    EXPECT_FALSE(userSeenSince(from));
+  }
 }

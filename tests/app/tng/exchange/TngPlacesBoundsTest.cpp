@@ -90,6 +90,13 @@ TEST_F(TngFixture, CompletionWithoutPlacesEndsWithAnError) {
     EXPECT_TRUE(ui->messages[0].text.startsWith("The TNG places file is missing or empty")) << name;
     EXPECT_FALSE(fs::exists(dir + "tng_places_01.bak")) << name;
   }
+  // No name at all: said so, with no empty brackets.
+  ui->messages.clear();
+  CompleteSources s;
+  s.table = &table;
+  EXPECT_EQ(completeTngPlaces(params(converted, ""), s), CompletePlacesFileMissing);
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].text, "No TNG places file is named: nothing was completed.");
 }
 
 TEST_F(TngFixture, EmptySiteBackupIsNeverReplacedByAnEmptyCompletedFile) {
