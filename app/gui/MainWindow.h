@@ -90,7 +90,8 @@ class MainWindow : public QMainWindow, public MainWindowAccess {
   DestinationFormat destinationFormat() const override;
   TngPlacesMode convertTngMode() const override;
   TngCompleteMode completeTngMode() const override;
-  SearchOptions searchOptions() const override { return currentSearchOptions(); }
+  // The options as the page "Options" shows them now.
+  SearchOptions searchOptions() const override;
   void fetchTngPlaces(const ConvertParameters& parameters, TngPlacesMode mode) override;
 
   // Header captions of the three trees of the page "Search", in the current language.
@@ -227,8 +228,6 @@ class MainWindow : public QMainWindow, public MainWindowAccess {
   void searchPlace(QTreeWidgetItem* item, bool edit, bool single);
   // The requests of searchPlace and the results tree, without the map views.
   void searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool single);
-  // The options as the page "Options" shows them now.
-  SearchOptions currentSearchOptions() const;
   ProxyProperties getProxyPropertiesGeoNames() const;
   ProxyProperties getProxyPropertiesGov() const;
   // Assigns the selected result to the place that was searched.

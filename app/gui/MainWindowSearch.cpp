@@ -329,7 +329,7 @@ void MainWindow::retranslateSearch() {
 
 // --- Options and proxy.
 
-SearchOptions MainWindow::currentSearchOptions() const {
+SearchOptions MainWindow::searchOptions() const {
   SearchOptions o;
   o.databasesTarnavel = checkBoxPlaceSearchOptionsDatabasesTarnavel_->isChecked();
   o.databasesGov = checkBoxPlaceSearchOptionsDatabasesGov_->isChecked();
@@ -346,8 +346,8 @@ SearchOptions MainWindow::currentSearchOptions() const {
   return o;
 }
 
-ProxyProperties MainWindow::getProxyPropertiesGeoNames() const { return getProxyProperties(currentSearchOptions()); }
-ProxyProperties MainWindow::getProxyPropertiesGov() const { return getProxyProperties(currentSearchOptions()); }
+ProxyProperties MainWindow::getProxyPropertiesGeoNames() const { return getProxyProperties(searchOptions()); }
+ProxyProperties MainWindow::getProxyPropertiesGov() const { return getProxyProperties(searchOptions()); }
 
 // --- The search.
 
@@ -404,7 +404,7 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
       if (value.isEmpty()) return;
     }
   }
-  const SearchOptions options = currentSearchOptions();
+  const SearchOptions options = searchOptions();
   value = trimSearchValue(value, false, options);
   std::int32_t counter = 0;
   context_.mapList.clear();
