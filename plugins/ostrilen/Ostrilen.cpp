@@ -11,6 +11,7 @@
 
 #include "plugins/ostrilen/OstrilenTables.h"
 #include "plugins/ostrilen/OstrilenSettingsDialog.h"
+#include "platform/DamagedTable.h"
 #include "platform/FileUtil.h"
 #include "plugins/ostrilen/OstrilenAnswerConverter.h"
 #include "plugins/ostrilen/OstrilenLimits.h"
@@ -21,6 +22,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/TextCodec.h"
 #include "platform/Translation.h"
+#include "platform/UiService.h"
 
 namespace Ostrilen {
 
@@ -37,6 +39,11 @@ std::string withSlash(std::string folder) {
 
 std::string hostProgramFolder(const std::string& programFolder) {
   return withSlash(programFolder.empty() ? zel::fromQString(QCoreApplication::applicationDirPath()) : programFolder);
+}
+
+// The library's catalogues for the platform's texts.
+QString libraryText(const char* context, const char* text, const void* library) {
+  return static_cast<const OstrilenLibrary*>(library)->translate(context, text);
 }
 
 }  // namespace
@@ -57,6 +64,17 @@ OstrilenLibrary::OstrilenLibrary(const std::string& programFolder, const std::st
 
   defineParameters(nullptr, false);
 
+  try {
+    loadTable(dm_, dm_.govObjectTypes);
+  } catch (const std::exception& e) {
+    // A damaged object-type table does not stop the host program: it is kept for the user,
+    // and the types are asked from GOV again as they occur.
+    const zel::DamagedTableFile kept =
+        zel::keepDamagedTable(tableFileName(dm_, dm_.govObjectTypes, {}), e, libraryText, this);
+    dm_.govObjectTypes.close();
+    dm_.govObjectTypes.clearFieldDefs();
+    zel::ui().message(nullptr, zel::MsgType::Warning, zel::damagedTableWarning(kept, libraryText, this));
+  }
   ensureObjectTypeFields(dm_);
 }
 

@@ -1,8 +1,12 @@
 #include "plugins/tarnavel/TarnavelRequests.h"
 
+#include <QString>
+
 #include <filesystem>
+#include <stdexcept>
 
 #include "plugins/tarnavel/TarnavelTables.h"
+#include "platform/DamagedTable.h"
 #include "platform/FileUtil.h"
 #include "platform/InstalledDefaults.h"
 #include "platform/Numbers.h"
@@ -41,9 +45,17 @@ std::string markedTerms(zel::MemTable& table, const zel::CsvFormat& format, cons
   table.emptyTable();
   const std::string file = dataFolder + fileName;
   if (!zel::fileExists(file)) return {};
-  zel::loadTableFromFile(table, file, format);
-  const int value = table.field(field);
-  const int marked = table.field("markiert");
+  int value = -1;
+  int marked = -1;
+  try {
+    zel::loadTableFromFile(table, file, format);
+    value = table.field(field);
+    marked = table.field("markiert");
+  } catch (const std::exception& e) {
+    // Named in words: the search fails with this text until the list is made anew.
+    throw std::runtime_error(zel::fromQString(QStringLiteral("Die Datei %1 konnte nicht gelesen werden: %2.")
+                                                  .arg(zel::toQString(file), zel::tableReadProblem(e))));
+  }
   std::string collected;
   for (std::size_t row = 0; row < table.recordCount(); ++row)
     if (table.asBool(row, marked)) collected += std::string(term) + "=" + table.asString(row, value) + "&";

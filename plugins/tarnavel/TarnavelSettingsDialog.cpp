@@ -23,6 +23,7 @@
 #include "plugins/tarnavel/CountryInfo.h"
 #include "plugins/tarnavel/TarnavelTables.h"
 #include "platform/FileUtil.h"
+#include "platform/DamagedTable.h"
 #include "platform/MemTable.h"
 #include "plugins/tarnavel/TarnavelRequests.h"
 #include "platform/SettingsStore.h"
@@ -485,7 +486,7 @@ bool TarnavelSettingsDialog::loadList(const char* fileName, bool countries) {
     table.open();
     showError(QStringLiteral("Die Datei %1 konnte nicht gelesen werden:\n%2\nSie bleibt unverändert, bis die Liste "
                              "neu erstellt wird.")
-                  .arg(zel::toQString(file), zel::toQString(e.what())));
+                  .arg(zel::toQString(file), zel::tableReadProblem(e)));
     return false;
   }
 }
@@ -606,7 +607,7 @@ void TarnavelSettingsDialog::buttonCountriesCreateClick() {
     zel::writeFileAtomic(dataFolder_ + CCountryInfoConvFileName, conv);
   } catch (const CountryInfoError& e) {
     showError(QStringLiteral("Die Datei %1 ist fehlerhaft: %2\nDie bisherige Länderliste bleibt erhalten.")
-                  .arg(zel::toQString(file), zel::toQString(e.what())));
+                  .arg(zel::toQString(file), zel::tableReadProblem(e)));
     return;
   }
   zel::saveTableToFile(dm_.countryInfo, dataFolder_ + CCountryInfoGnFileName, dm_.csvTarnavel);

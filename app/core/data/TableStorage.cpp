@@ -1,14 +1,9 @@
 #include "app/core/data/TableStorage.h"
 
-#include <QCoreApplication>
-#include <QDateTime>
-
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "app/core/data/PlaceTables.h"
+#include "platform/DamagedTable.h"
 #include "platform/FileUtil.h"
 #include "app/core/data/Records.h"
 #include "platform/TextCodec.h"
@@ -31,53 +26,7 @@ std::string resolveFile(const MemTable& table, const std::string& fileName, cons
   return file;
 }
 
-QString tr(const char* text) { return QCoreApplication::translate("TableStorage", text); }
-
-bool startsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
 }  // namespace
-
-std::string keepDamagedFile(const std::string& file, const QDateTime& when) {
-  const std::string base = file + ".damaged-" + zel::fromQString(when.toString(QStringLiteral("yyyyMMdd-HHmmss")));
-  for (int n = 1; n < 10000; ++n) {
-    const std::string target = n == 1 ? base : base + "-" + std::to_string(n);
-    // A hard link is made only under a free name, so no file is ever replaced; then the
-    // old name goes.
-    if (::link(file.c_str(), target.c_str()) == 0) {
-      if (::unlink(file.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(target.c_str());
-        throw std::runtime_error("Cannot move \"" + file + "\" aside: " + std::strerror(error));
-      }
-      return target;
-    }
-    if (errno == EEXIST) continue;
-    if (errno != EPERM && errno != ENOTSUP && errno != EXDEV)
-      throw std::runtime_error("Cannot move \"" + file + "\" aside: " + std::strerror(errno));
-    // A file system without hard links: a rename under a name checked to be free.
-    if (zel::fileExists(target)) continue;
-    if (std::rename(file.c_str(), target.c_str()) != 0)
-      throw std::runtime_error("Cannot move \"" + file + "\" aside: " + std::strerror(errno));
-    return target;
-  }
-  throw std::runtime_error("Cannot move \"" + file + "\" aside: no free name");
-}
-
-QString tableReadProblem(const std::exception& error) {
-  const std::string_view text = error.what();
-  if (contains(text, "too large") || contains(text, "is longer than"))
-    return tr("the file is larger than a table file can be");
-  if (contains(text, "field count") || contains(text, "Table definition") || contains(text, "field name") ||
-      contains(text, "Field name") || contains(text, "field type") || contains(text, "field size") ||
-      contains(text, "declares more than"))
-    return tr("the description of its columns at the beginning of the file is missing or damaged");
-  if (contains(text, "is not a valid") || contains(text, "too short") || startsWith(text, "Record has"))
-    return tr("a record holds a value that does not fit its column");
-  if (startsWith(text, "Cannot open") || startsWith(text, "Cannot read"))
-    return tr("the file cannot be read: %1").arg(zel::toQString(text.substr(text.rfind(": ") + 2)));
-  return tr("its content is not a table");
-}
 
 zel::FieldDef makeFieldDef(const std::string& name, FieldType type, int size) {
   zel::FieldDef f;
@@ -94,9 +43,9 @@ std::string defaultTableFile(const MemTable& table, const std::string& dataFolde
   return {};
 }
 
-std::vector<DamagedTableFile> updateTableStructures(PlaceTables& dm) {
+std::vector<zel::DamagedTableFile> updateTableStructures(PlaceTables& dm) {
   zel::forceDirectories(dm.dataFolder());
-  std::vector<DamagedTableFile> damaged;
+  std::vector<zel::DamagedTableFile> damaged;
   const zel::Value empty{std::string()};
   MemTable& g = dm.gedcomPlaces;
   addFieldIfMissing(dm, g, "GOVid", FieldType::String, empty, &damaged);
@@ -115,7 +64,7 @@ std::vector<DamagedTableFile> updateTableStructures(PlaceTables& dm) {
 }
 
 void addFieldIfMissing(PlaceTables& dm, MemTable& table, const std::string& fieldName, FieldType fieldType,
-                       const zel::Value& defaultValue, std::vector<DamagedTableFile>* damaged) {
+                       const zel::Value& defaultValue, std::vector<zel::DamagedTableFile>* damaged) {
   const std::string file = defaultTableFile(table, dm.dataFolder());
   try {
     openTable(table, file);
@@ -123,7 +72,7 @@ void addFieldIfMissing(PlaceTables& dm, MemTable& table, const std::string& fiel
     // A damaged file at start-up: the user must learn which one to repair or remove.
     if (!damaged) throw std::runtime_error("The table file \"" + file + "\" cannot be read: " + e.what());
     // Kept for the user to repair, and the table starts empty under the file's name.
-    DamagedTableFile kept{file, keepDamagedFile(file, zel::ui().now()), tableReadProblem(e)};
+    zel::DamagedTableFile kept = zel::keepDamagedTable(file, e);
     if (table.fieldCount() > 0) {
       if (!table.active()) table.open();
       table.emptyTable();

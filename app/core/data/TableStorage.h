@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/DamagedTable.h"
 #include "platform/MemTable.h"
-
-class QDateTime;
 
 // A field definition as the program's tables use it: display width = size for texts, 10
 // for the rest.
@@ -18,28 +17,11 @@ class PlaceTables;
 // for the two place tables, empty for any other table.
 std::string defaultTableFile(const zel::MemTable& table, const std::string& dataFolder);
 
-// A table file that could not be read at start: kept under another name, and the table
-// started empty in its place.
-struct DamagedTableFile {
-  std::string file;    // the table's file
-  std::string keptAs;  // where the damaged file is now
-  QString reason;      // why it could not be read, in words for the user (translated)
-};
-
 // Start-up upgrade of both place tables of the data module, in its data folder; afterwards
 // both are open and hold their files. A file that cannot be read is kept aside
-// (keepDamagedFile) and its table starts empty; the files so kept are returned. Throws only
+// (zel::keepDamagedFile) and its table starts empty; the files so kept are returned. Throws only
 // when a damaged file cannot be moved aside.
-std::vector<DamagedTableFile> updateTableStructures(PlaceTables& dm);
-
-// Moves a damaged file aside, to "<file>.damaged-<yyyyMMdd-HHmmss>" of the given time, or with
-// "-2", "-3", ... appended when that name is taken; an existing file is never replaced.
-// Returns the new name; throws std::runtime_error when the file cannot be moved.
-std::string keepDamagedFile(const std::string& file, const QDateTime& when);
-
-// The error of a table file's reader in words for the user (translated); the reader's own
-// texts are not meant for users.
-QString tableReadProblem(const std::exception& error);
+std::vector<zel::DamagedTableFile> updateTableStructures(PlaceTables& dm);
 
 // Ensures that the persisted table has the field, keeping its records and their numbers.
 // A string field gets size 200; integer, Boolean, floating-point, date-time and memo
@@ -49,7 +31,7 @@ QString tableReadProblem(const std::exception& error);
 // A file that cannot be read throws, naming the file; with `damaged` it is kept aside instead,
 // listed there, and the table goes on empty.
 void addFieldIfMissing(PlaceTables& dm, zel::MemTable& table, const std::string& fieldName, zel::FieldType fieldType,
-                       const zel::Value& defaultValue, std::vector<DamagedTableFile>* damaged = nullptr);
+                       const zel::Value& defaultValue, std::vector<zel::DamagedTableFile>* damaged = nullptr);
 
 // Opens the persisted table from the file (empty: the table's default file in dataFolder); a
 // missing file is created from the table's current contents.

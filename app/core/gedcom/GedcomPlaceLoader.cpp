@@ -22,6 +22,7 @@
 
 #include "app/core/data/PlaceTables.h"
 #include "app/core/startup/AppContext.h"
+#include "platform/DamagedTable.h"
 #include "platform/FileUtil.h"
 #include "app/core/gedcom/GedcomText.h"
 #include "app/core/status/StatusSink.h"
@@ -667,7 +668,7 @@ int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, Load
     } catch (const zel::TableError& e) {
       throw std::runtime_error(
           zel::fromQString(QCoreApplication::translate("TableStorage", "The table file \"%1\" could not be read: %2.")
-                               .arg(zel::toQString(target.tableFile), tableReadProblem(e))));
+                               .arg(zel::toQString(target.tableFile), zel::tableReadProblem(e))));
     }
   }
   const int fPlace = table.field("GEDCOM_PLAC");

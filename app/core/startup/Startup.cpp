@@ -76,13 +76,8 @@ void initApplication(AppContext& context, const std::string& programFolder) {
   // Upgrades the place-table files and opens both place tables. A damaged file does not
   // stop the program: it is kept aside, and the user learns where.
   context.dataModule.setDataFolder(folders.data);
-  for (const DamagedTableFile& d : updateTableStructures(context.dataModule))
-    zel::ui().message(nullptr, zel::MsgType::Warning,
-                      QCoreApplication::translate("TableStorage",
-                                                  "The table file \"%1\" could not be read: %2.\n\n"
-                                                  "The damaged file was kept as \"%3\". The program starts with "
-                                                  "an empty table in its place.")
-                          .arg(zel::toQString(d.file), d.reason, zel::toQString(d.keptAs)));
+  for (const zel::DamagedTableFile& d : updateTableStructures(context.dataModule))
+    zel::ui().message(nullptr, zel::MsgType::Warning, zel::damagedTableWarning(d));
 
   // The map-archive list and every map-index file below the data folder.
   loadMapsArchives(context);

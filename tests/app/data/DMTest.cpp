@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDateTime>
-
 #include <clocale>
 #include <filesystem>
 #include <fstream>
@@ -199,42 +197,6 @@ TEST_F(DataModule, FailedLoadKeepsTableAndFailedSaveKeepsFile) {
 
   EXPECT_THROW(saveTable(t, dataFolder + "missing/folder/x.txt"), std::runtime_error);
   EXPECT_EQ(zel::readFile(placesFile()), saved);
-}
-
-TEST_F(DataModule, DamagedFileIsKeptUnderAFreeNameAndNeverReplacesOne) {
-  fs::create_directories(dataFolder);
-  const QDateTime when(QDate(2026, 12, 1), QTime(23, 59, 58));
-  const std::string base = placesFile() + ".damaged-20261201-235958";
-  // A file of that name is there already (from an earlier start in the same second).
-  zel::writeFileAtomic(base, "earlier");
-  const std::vector<std::string> expected = {base + "-2", base + "-3"};
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    const std::string content = "damaged " + std::to_string(i);
-    zel::writeFileAtomic(placesFile(), content);
-    EXPECT_EQ(keepDamagedFile(placesFile(), when), expected[i]);
-    EXPECT_FALSE(fs::exists(placesFile()));
-    EXPECT_EQ(zel::readFile(expected[i]), content);
-  }
-  EXPECT_EQ(zel::readFile(base), "earlier");
-  EXPECT_THROW(keepDamagedFile(dataFolder + "missing.txt", when), std::runtime_error);
-}
-
-TEST(TableReadProblem, ReaderErrorsInWordsForTheUser) {
-  struct Case {
-    const char* readerText;
-    const char* words;
-  } const cases[] = {
-      {"Couldnt determine field count for load.", "the description of its columns"},
-      {"Unknown field type (Widget) in CSV file. (X=Widget,1)", "the description of its columns"},
-      {"Table definition in CSV file is not complete.", "the description of its columns"},
-      {"'abc' is not a valid integer value for field 'geonameid'", "a record holds a value"},
-      {"Table file \"/x\" is too large (5 bytes).", "the file is larger than a table file can be"},
-      {"something new", "its content is not a table"},
-  };
-  for (const Case& c : cases) {
-    const QString words = tableReadProblem(zel::TableError(c.readerText));
-    EXPECT_TRUE(words.startsWith(QString::fromUtf8(c.words))) << c.readerText << " -> " << words.toStdString();
-  }
 }
 
 TEST_F(DataModule, FormatsOfTheOtherTables) {

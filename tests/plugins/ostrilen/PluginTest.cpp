@@ -156,13 +156,48 @@ TEST_F(OstrilenPlugin, TableFileUpgrade) {
   Ostrilen::PluginStartup(program_);
   EXPECT_EQ(zel::readFile(tableFile()), before);
   EXPECT_EQ(library().dm().govObjectTypes.asInt(0, 3), 3);
+}
 
-  // A damaged file stops the start-up with an error and is left as it is.
-  Ostrilen::PluginShutdown();
+// A damaged table does not stop the host program: the file is kept aside under a name that
+// says so, the user is told in the library's language, and the table starts empty.
+TEST_F(OstrilenPlugin, ADamagedTableIsKeptAsideAndTheTableStartsEmpty) {
+  zel::forceDirectories(program_ + "translations");
+  ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/translations/Ostrilen_tables_de.qm",
+                          QString::fromStdString(program_ + "translations/Ostrilen_tables_de.qm")));
   const std::string damaged = "\"@@FILE VERSION@@\",\"251\"\r\n\"@@TABLEDEF START@@\"\r\n\"typeId=Bogus,0\"\r\n";
-  zel::writeFileAtomic(tableFile(), damaged);
-  EXPECT_THROW(Ostrilen::PluginStartup(program_), std::exception);
-  EXPECT_EQ(zel::readFile(tableFile()), damaged);
+  const std::pair<const char*, const char*> languages[] = {
+      {"en", "the description of its columns at the beginning of the file is missing or damaged"},
+      {"de", "die Beschreibung ihrer Spalten am Anfang der Datei fehlt oder ist beschädigt"}};
+  for (auto [language, reason] : languages) {
+    SCOPED_TRACE(language);
+    zel::forceDirectories(program_ + "data_GOV");
+    zel::writeFileAtomic(tableFile(), damaged);
+    std::vector<zel::ScriptedUi::Shown> shown;
+    {
+      zel::ScopedScriptedUi ui;
+      Ostrilen::PluginStartup(program_, language);
+      shown = ui->messages;
+    }
+
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].type, zel::MsgType::Warning);
+    const QString text = shown[0].text;
+    EXPECT_TRUE(text.contains(QString::fromStdString(tableFile()))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(reason))) << text.toStdString();
+    EXPECT_FALSE(text.contains("Bogus")) << text.toStdString();
+    // The damaged file, unchanged, is where the message says.
+    const QString kept = text.section('"', 3, 3);
+    EXPECT_TRUE(kept.startsWith(QString::fromStdString(tableFile() + ".damaged-"))) << text.toStdString();
+    EXPECT_EQ(zel::readFile(kept.toStdString()), damaged);
+    // The table starts empty with its four fields, and its file is sound again.
+    const zel::MemTable& t = library().dm().govObjectTypes;
+    EXPECT_EQ(t.fieldCount(), 4);
+    EXPECT_EQ(t.recordCount(), 0u);
+    zel::MemTable fromFile;
+    zel::loadTableFromFile(fromFile, tableFile(), zel::CsvFormat{});
+    EXPECT_EQ(fromFile.fieldCount(), 4);
+    Ostrilen::PluginShutdown();
+  }
 }
 
 TEST_F(OstrilenPlugin, ObjectTypeIcons) {

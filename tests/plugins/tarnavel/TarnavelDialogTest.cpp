@@ -268,11 +268,26 @@ TEST_F(TarnavelDialogTest, ABrokenListFileIsReportedAndKept) {
   w.show();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_NE(ui->messages[0].text.indexOf(CCountryInfoGnFileName), -1);
+  // In words, not the reader's own text.
+  EXPECT_NE(ui->messages[0].text.indexOf("the description of its columns"), -1) << ui->messages[0].text.toStdString();
+  EXPECT_EQ(ui->messages[0].text.indexOf("NoSuchType"), -1);
   EXPECT_EQ(w.treeCountries->topLevelItemCount(), 0);
   EXPECT_EQ(w.treeContinents->topLevelItemCount(), 6);
   w.close();
   EXPECT_EQ(zel::readFile(data_ + CCountryInfoGnFileName), broken);
   EXPECT_EQ(listFile(CContinentCodesGnFileName, "ContinentCode").size(), 6u);
+
+  // A search limited to the marked countries fails, naming the file and why in words.
+  store("ElRadioButton_Following_Countries", "Checked", 1);
+  try {
+    Tarnavel::Get_Parameters();
+    ADD_FAILURE() << "no error";
+  } catch (const std::exception& e) {
+    const std::string text = e.what();
+    EXPECT_NE(text.find(data_ + CCountryInfoGnFileName), std::string::npos) << text;
+    EXPECT_NE(text.find("the description of its columns"), std::string::npos) << text;
+    EXPECT_EQ(text.find("NoSuchType"), std::string::npos) << text;
+  }
 }
 
 TEST_F(TarnavelDialogTest, RebuildingTheLists) {

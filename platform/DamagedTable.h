@@ -1,0 +1,42 @@
+#pragma once
+// A table file that cannot be read at start: kept aside for the user under a name that says
+// so, and the reader's error told in words a user understands.
+#include <QString>
+#include <exception>
+#include <string>
+
+class QDateTime;
+
+namespace zel {
+
+// Moves a damaged file aside, to "<file>.damaged-<yyyyMMdd-HHmmss>" of the given time, or with
+// "-2", "-3", ... appended when that name is taken; an existing file is never replaced.
+// Returns the new name; throws std::runtime_error when the file cannot be moved.
+std::string keepDamagedFile(const std::string& file, const QDateTime& when);
+
+// Translates a text of the context "TableStorage"; a library passes its own catalogue.
+using TableTextTranslator = QString (*)(const char* context, const char* text, const void* owner);
+
+// The error of a table file's reader in words for the user; the reader's own texts are not
+// meant for users. Without a translator the application's installed catalogues are used.
+QString tableReadProblem(const std::exception& error, TableTextTranslator translate = nullptr,
+                         const void* owner = nullptr);
+
+// A table file that could not be read at start: kept under another name, so that its table
+// can start empty in its place.
+struct DamagedTableFile {
+  std::string file;    // the table's file
+  std::string keptAs;  // where the damaged file is now
+  QString reason;      // why it could not be read, in words for the user (translated)
+};
+
+// Keeps the file that failed to read with `error` aside (keepDamagedFile, at the UI service's
+// time) and tells why. Throws std::runtime_error when the file cannot be moved.
+DamagedTableFile keepDamagedTable(const std::string& file, const std::exception& error,
+                                  TableTextTranslator translate = nullptr, const void* owner = nullptr);
+
+// The warning that tells the user which table file was damaged, why, and where it is now.
+QString damagedTableWarning(const DamagedTableFile& damaged, TableTextTranslator translate = nullptr,
+                            const void* owner = nullptr);
+
+}  // namespace zel
