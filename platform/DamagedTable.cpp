@@ -61,7 +61,7 @@ QString tableReadProblem(const std::exception& error, TableTextTranslator transl
     return tr(QT_TRANSLATE_NOOP("TableStorage", "the file is larger than a table file can be"));
   if (contains(text, "field count") || contains(text, "Table definition") || contains(text, "field name") ||
       contains(text, "Field name") || contains(text, "field type") || contains(text, "field size") ||
-      contains(text, "declares more than"))
+      contains(text, "declares more than") || contains(text, "names none of its fields"))
     return tr(QT_TRANSLATE_NOOP("TableStorage",
                                 "the description of its columns at the beginning of the file is missing or damaged"));
   if (contains(text, "is not a valid") || contains(text, "too short") || startsWith(text, "Record has"))

@@ -475,6 +475,11 @@ void readTable(MemTable& table, std::string_view data, const CsvFormat& fmt, Rea
         }
         columns.push_back(fi);
       }
+      // A header that names no field is no header of this table (a file whose beginning
+      // is lost, say): reading on would keep none of its values.
+      if (std::none_of(columns.begin(), columns.end(), [](int fi) { return fi >= 0; }))
+        throw TableError("The header line of the table file (line " + std::to_string(lines.recordNumber()) +
+                         ") names none of its fields.");
       state = State::Records;
       continue;
     }

@@ -62,6 +62,10 @@ std::string Translation::programLanguage() {
              : std::string();
 }
 
+QStringList Translation::cataloguePatterns(const std::string& deliverable, const QString& code) {
+  return {QString::fromStdString(deliverable) + "_*_" + code + ".qm", "Platform_*_" + code + ".qm"};
+}
+
 int Translation::setLanguage(const std::string& code) {
   unload();
   language_ = code;
@@ -69,12 +73,12 @@ int Translation::setLanguage(const std::string& code) {
     QCoreApplication::instance()->setProperty(KProgramLanguageProperty, QString::fromStdString(code));
   if (!isValidLanguageCode(code)) return 0;
   QDir dir(translationsFolder());
-  const QString prefix = QString::fromStdString(deliverable_) + "_";
   QStringList candidates{QString::fromStdString(code)};
   if (auto p = code.find('_'); p != std::string::npos) candidates << QString::fromStdString(code.substr(0, p));
   for (const QString& c : candidates) {
     // The code is checked above, so it cannot widen the pattern or leave the folder.
-    const QStringList files = dir.entryList({prefix + "*_" + c + ".qm"}, QDir::Files | QDir::CaseSensitive, QDir::Name);
+    const QStringList files =
+        dir.entryList(cataloguePatterns(deliverable_, c), QDir::Files | QDir::CaseSensitive, QDir::Name);
     for (const QString& f : files) {
       auto t = std::make_unique<QTranslator>();
       if (t->load(dir.filePath(f)) && QCoreApplication::installTranslator(t.get()))

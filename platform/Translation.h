@@ -1,11 +1,13 @@
 #pragma once
 // Run-time translation of a deliverable's texts. English texts are the source; a language's
 // catalogues are the files "<deliverable>_<area>_<code>.qm" in the translations folder
-// beside the program. Each deliverable (the program, each library) holds its own
+// beside the program, and the platform layer's own texts are in "Platform_<area>_<code>.qm",
+// which every deliverable loads with its own. Each deliverable (the program, each library) holds its own
 // Translation, whose translators it installs and removes on its own, so switching one
 // deliverable's language leaves the others' as they are.
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +25,10 @@ class Translation {
   ~Translation();
   Translation(const Translation&) = delete;
   Translation& operator=(const Translation&) = delete;
+
+  // The file patterns of a language's catalogues of the deliverable: its own and the
+  // platform's. `code` must be a valid language code.
+  static QStringList cataloguePatterns(const std::string& deliverable, const QString& code);
 
   // A language code as the system accepts it: two or three lower-case letters, optionally
   // "_" and a two-letter region ("de", "en", "de_DE"). Nothing else selects a catalogue.

@@ -96,7 +96,8 @@ void OstrilenLibrary::loadTranslations(const std::string& language) {
   QDir dir(zel::toQString(zel::readOnlyFolder(programFolder_) + "translations"));
   for (const QString& code : candidates) {
     if (code.isEmpty() || code == "en" || code == "c") return;  // English is the source language
-    for (const QString& f : dir.entryList({"Ostrilen_*_" + code + ".qm"}, QDir::Files, QDir::Name)) {
+    for (const QString& f :
+         dir.entryList(zel::Translation::cataloguePatterns(KDeliverable, code), QDir::Files, QDir::Name)) {
       auto t = std::make_unique<QTranslator>();
       if (t->load(dir.filePath(f))) translators_.push_back(std::move(t));
     }

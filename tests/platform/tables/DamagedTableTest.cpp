@@ -40,6 +40,7 @@ TEST(DamagedTable, ReaderErrorsInWordsForTheUser) {
       {"Couldnt determine field count for load.", "the description of its columns"},
       {"Unknown field type (Widget) in CSV file. (X=Widget,1)", "the description of its columns"},
       {"Table definition in CSV file is not complete.", "the description of its columns"},
+      {"The header line of the table file (line 1) names none of its fields.", "the description of its columns"},
       {"'abc' is not a valid integer value for field 'geonameid'", "a record holds a value"},
       {"Table file \"/x\" is too large (5 bytes).", "the file is larger than a table file can be"},
       {"Cannot read \"/x/y.txt\": Permission denied", "the file cannot be read: Permission denied"},

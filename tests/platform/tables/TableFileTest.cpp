@@ -275,6 +275,11 @@ TEST(TableFile, ErrorsLeaveTheTableAsItWas) {
       {"\"@@TABLEDEF START@@\"\r\n\"X=String,1\"\r\n", "Table definition in CSV file is not complete."},
       {"\"Count\",\r\n\"1\",\r\n\"2\",\r\n\"zwei\",\r\n", "'zwei' is not a valid integer value for field 'Count'"},
       {"\"When\",\r\n\"30/02/2020\",\r\n", "'30/02/2020' is not a valid date value for field 'When'"},
+      // A file that lost its first lines: what is left of the definitions reads as a header.
+      {"\"ID=AutoInc,0,\"\"ID\"\"\"\r\n\"Name=String,50\"\r\n\"@@TABLEDEF "
+       "END@@\"\r\n\"ID\",\"Name\",\r\n\"1\",\"a\",\r\n",
+       "The header line of the table file (line 1) names none of its fields."},
+      {"\r\n\"1\",\"a\",\r\n", "The header line of the table file (line 1) names none of its fields."},
   };
   for (const auto& c : cases) {
     MemTable t("T");

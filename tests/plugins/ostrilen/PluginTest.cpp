@@ -162,8 +162,8 @@ TEST_F(OstrilenPlugin, TableFileUpgrade) {
 // says so, the user is told in the library's language, and the table starts empty.
 TEST_F(OstrilenPlugin, ADamagedTableIsKeptAsideAndTheTableStartsEmpty) {
   zel::forceDirectories(program_ + "translations");
-  ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/translations/Ostrilen_tables_de.qm",
-                          QString::fromStdString(program_ + "translations/Ostrilen_tables_de.qm")));
+  ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/translations/Platform_tables_de.qm",
+                          QString::fromStdString(program_ + "translations/Platform_tables_de.qm")));
   const std::string damaged = "\"@@FILE VERSION@@\",\"251\"\r\n\"@@TABLEDEF START@@\"\r\n\"typeId=Bogus,0\"\r\n";
   const std::pair<const char*, const char*> languages[] = {
       {"en", "the description of its columns at the beginning of the file is missing or damaged"},
