@@ -53,6 +53,10 @@ class WidgetUi : public UiService {
       case MsgButtons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
+      case MsgButtons::YesNoDefaultNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        break;
     }
     switch (box.exec()) {
       case QMessageBox::Yes:
@@ -110,7 +114,15 @@ MsgAnswer ScriptedUi::message(QWidget*, MsgType type, const QString& text, MsgBu
     answers.pop_front();
     return a;
   }
-  return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? MsgAnswer::Ok : MsgAnswer::Yes;
+  switch (buttons) {
+    case MsgButtons::Ok:
+    case MsgButtons::OkCancel:
+      return MsgAnswer::Ok;
+    case MsgButtons::YesNoDefaultNo:
+      return MsgAnswer::No;
+    default:
+      return MsgAnswer::Yes;
+  }
 }
 
 std::optional<QString> ScriptedUi::inputBox(QWidget*, const QString&, const QString&, const QString&) {

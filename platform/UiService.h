@@ -16,7 +16,8 @@ class QWidget;
 namespace zel {
 
 enum class MsgType { Error, Information, Warning, Confirmation };
-enum class MsgButtons { Ok, YesNo, OkCancel, YesNoCancel };
+// YesNoDefaultNo: a question whose safe answer is No (Enter answers No).
+enum class MsgButtons { Ok, YesNo, OkCancel, YesNoCancel, YesNoDefaultNo };
 enum class MsgAnswer { Ok, Yes, No, Cancel };
 
 class UiService {
@@ -43,8 +44,8 @@ UiService& ui();
 // Replaces the service (tests); returns the previous one.
 std::unique_ptr<UiService> setUi(std::unique_ptr<UiService> service);
 
-// Answers from a script, records everything. Unscripted questions get the first button
-// (Ok / Yes), cancelled inputs and empty file names.
+// Answers from a script, records everything. Unscripted questions get the default button
+// (Ok / Yes; No where No is the default), cancelled inputs and empty file names.
 class ScriptedUi : public UiService {
  public:
   struct Shown {

@@ -50,7 +50,8 @@ bool connectTrustingCertificate(TngFtpSession& session, const TngFtpAccess& acce
          "Trust this certificate and connect? Your password is sent only after that.")
           .arg(zel::toQString(access.host), zel::toQString(certificate->subject), zel::toQString(certificate->issuer),
                zel::toQString(certificate->expires), zel::toQString(certificate->sha256Fingerprint));
-  if (zel::ui().message(nullptr, zel::MsgType::Confirmation, text, zel::MsgButtons::YesNo,
+  // Trusting is never the answer by reflex: Enter answers No.
+  if (zel::ui().message(nullptr, zel::MsgType::Confirmation, text, zel::MsgButtons::YesNoDefaultNo,
                         tr("FTP server certificate")) != zel::MsgAnswer::Yes) {
     log(tr("FTP: The server's certificate was not trusted"));
     return false;
