@@ -36,14 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zel::CsvFormat keepFields;
   keepFields.readDefinitions = false;
   zel::MemTable byName("I");
-  zel::FieldDef id;
-  id.name = "ArchivID";
-  id.type = zel::FieldType::Integer;
-  zel::FieldDef name;
-  name.name = "Description";
-  name.type = zel::FieldType::String;
-  name.size = 50;
-  byName.setFieldDefs({id, name});
+  byName.setFieldDefs(
+      {zel::fieldDef("ArchivID", zel::FieldType::Integer), zel::fieldDef("Description", zel::FieldType::String, 50)});
   byName.open();
   try {
     zel::readTable(byName, text, keepFields, zel::ReadMode::Append);

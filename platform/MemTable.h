@@ -83,6 +83,15 @@ struct FieldDef {
   const std::string& displayName() const { return displayLabel.empty() ? name : displayLabel; }
 };
 
+// A field of the name and type; `size` is the length of a text field, 0 for the rest.
+inline FieldDef fieldDef(std::string name, FieldType type, int size = 0) {
+  FieldDef f;
+  f.name = std::move(name);
+  f.type = type;
+  f.size = size;
+  return f;
+}
+
 // A field value: null, text, integer, floating point (also dates as days since
 // 1899-12-30) or Boolean.
 using Value = std::variant<std::monostate, std::string, std::int64_t, double, bool>;

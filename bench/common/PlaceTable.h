@@ -10,12 +10,8 @@
 namespace bench {
 
 inline void fillPlaceTable(PlaceTables& dm, const std::string& data) {
-  for (const char* f : {"GOVid", "TNG_gedcom"}) {
-    zel::FieldDef d;
-    d.name = f;
-    d.size = 200;
-    dm.gedcomPlaces.addFieldDef(d);
-  }
+  for (const char* f : {"GOVid", "TNG_gedcom"})
+    dm.gedcomPlaces.addFieldDef(zel::fieldDef(f, zel::FieldType::String, 200));
   zel::MemTable& table = dm.gedcomPlaces;
   table.open();
   std::unordered_set<std::string> seen;

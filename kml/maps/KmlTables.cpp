@@ -4,25 +4,6 @@
 
 #include "platform/TextCodec.h"
 
-namespace {
-
-zel::FieldDef text(const char* name, int size) {
-  zel::FieldDef f;
-  f.name = name;
-  f.type = zel::FieldType::String;
-  f.size = size;
-  return f;
-}
-
-zel::FieldDef typed(const char* name, zel::FieldType type) {
-  zel::FieldDef f;
-  f.name = name;
-  f.type = type;
-  return f;
-}
-
-}  // namespace
-
 // ----- KmlTableDataSource
 
 KmlTableDataSource::KmlTableDataSource(zel::MemTable& table, QObject* parent)
@@ -71,16 +52,22 @@ QVariant KmlTableDataSource::headerData(int section, Qt::Orientation orientation
 
 KmlTables::KmlTables() {
   using zel::FieldType;
-  mapsTable.setFieldDefs({text("Description", 255), text("FileName_img", 255), typed("north", FieldType::Float),
-                          typed("south", FieldType::Float), typed("east", FieldType::Float),
-                          typed("west", FieldType::Float), typed("rotation", FieldType::Float),
-                          typed("selected", FieldType::Boolean), text("Place", 255), text("BlattNr", 10)});
+  mapsTable.setFieldDefs(
+      {zel::fieldDef("Description", FieldType::String, 255), zel::fieldDef("FileName_img", FieldType::String, 255),
+       zel::fieldDef("north", FieldType::Float), zel::fieldDef("south", FieldType::Float),
+       zel::fieldDef("east", FieldType::Float), zel::fieldDef("west", FieldType::Float),
+       zel::fieldDef("rotation", FieldType::Float), zel::fieldDef("selected", FieldType::Boolean),
+       zel::fieldDef("Place", FieldType::String, 255), zel::fieldDef("BlattNr", FieldType::String, 10)});
   mapsTable.setSortFields({"Description"});
   mapsTable.open();
 
-  geoGREIFMeta.setFieldDefs({text("BlattNr", 20), text("Ort", 100), text("Jahr", 20), text("Dateiname", 200)});
+  geoGREIFMeta.setFieldDefs({zel::fieldDef("BlattNr", FieldType::String, 20),
+                             zel::fieldDef("Ort", FieldType::String, 100), zel::fieldDef("Jahr", FieldType::String, 20),
+                             zel::fieldDef("Dateiname", FieldType::String, 200)});
   csvGeoGREIFMeta.fieldDelimiter = ';';
 
-  meta.setFieldDefs({text("Dateiname", 255), text("Jahr", 20), text("Ort", 200), text("BlattNr", 20), text("DPI", 20)});
+  meta.setFieldDefs({zel::fieldDef("Dateiname", FieldType::String, 255), zel::fieldDef("Jahr", FieldType::String, 20),
+                     zel::fieldDef("Ort", FieldType::String, 200), zel::fieldDef("BlattNr", FieldType::String, 20),
+                     zel::fieldDef("DPI", FieldType::String, 20)});
   csvMeta.fieldDelimiter = ';';
 }

@@ -6,19 +6,14 @@ using zel::FieldDef;
 using zel::FieldType;
 
 PlaceTables::PlaceTables() {
-  auto field = [](const char* name, FieldType type, int size = 0) {
-    FieldDef d;
-    d.name = name;
-    d.type = type;
-    d.size = size;
-    return d;
-  };
-  countryInfo.setFieldDefs({field("ISO", FieldType::String, 2), field("ISO3", FieldType::String, 3),
-                            field("ISO-Numeric", FieldType::Integer), field("fips", FieldType::String, 2),
-                            field("Country", FieldType::String, 200), field("Capital", FieldType::String, 200),
-                            field("markiert", FieldType::Boolean)});
-  continentCodes.setFieldDefs({field("ContinentCode", FieldType::String, 2),
-                               field("ContinentName", FieldType::String, 30), field("markiert", FieldType::Boolean)});
+  countryInfo.setFieldDefs(
+      {zel::fieldDef("ISO", FieldType::String, 2), zel::fieldDef("ISO3", FieldType::String, 3),
+       zel::fieldDef("ISO-Numeric", FieldType::Integer), zel::fieldDef("fips", FieldType::String, 2),
+       zel::fieldDef("Country", FieldType::String, 200), zel::fieldDef("Capital", FieldType::String, 200),
+       zel::fieldDef("markiert", FieldType::Boolean)});
+  continentCodes.setFieldDefs({zel::fieldDef("ContinentCode", FieldType::String, 2),
+                               zel::fieldDef("ContinentName", FieldType::String, 30),
+                               zel::fieldDef("markiert", FieldType::Boolean)});
   countryInfo.open();
   continentCodes.open();
 

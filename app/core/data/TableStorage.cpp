@@ -29,10 +29,7 @@ std::string resolveFile(const MemTable& table, const std::string& fileName, cons
 }  // namespace
 
 zel::FieldDef makeFieldDef(const std::string& name, FieldType type, int size) {
-  zel::FieldDef f;
-  f.name = name;
-  f.type = type;
-  f.size = size;
+  zel::FieldDef f = zel::fieldDef(name, type, size);
   f.displayWidth = zel::isTextType(type) && size > 0 ? size : 10;
   return f;
 }

@@ -22,14 +22,6 @@ using zel::MemTable;
 
 namespace {
 
-FieldDef field(const char* name, FieldType type, int size = 0) {
-  FieldDef f;
-  f.name = name;
-  f.type = type;
-  f.size = size;
-  return f;
-}
-
 // Field indexes of the four corner values of the first box.
 struct BoxFields {
   int north, south, west, east;  // PTLLati, PBRLati, PTLLoni, PBRLoni
@@ -52,12 +44,12 @@ std::string describeFailure(const std::string& fileName, const std::exception& e
 void defineMapsArchivesFields(MemTable& table) {
   if (table.fieldCount() > 0) return;
   table.setFieldDefs({
-      field("Archive_ID", FieldType::Integer),
-      field("Description", FieldType::String, 100),
-      field("URL", FieldType::String, 200),
-      field("Downloadpath", FieldType::String, 200),
-      field("Proj4", FieldType::String, 200),
-      field("Short_Description", FieldType::String, 100),
+      zel::fieldDef("Archive_ID", FieldType::Integer),
+      zel::fieldDef("Description", FieldType::String, 100),
+      zel::fieldDef("URL", FieldType::String, 200),
+      zel::fieldDef("Downloadpath", FieldType::String, 200),
+      zel::fieldDef("Proj4", FieldType::String, 200),
+      zel::fieldDef("Short_Description", FieldType::String, 100),
   });
 }
 

@@ -24,17 +24,8 @@ constexpr int IdColumn = 0, LongitudeColumn = 3, LatitudeColumn = 4, ZoomColumn 
 // can go back to the site as they came. Zoom and place level hold whole numbers but are
 // kept as the site wrote them ("05" stays "05").
 std::vector<zel::FieldDef> placesFields() {
-  auto text = [](const char* name, int size) {
-    zel::FieldDef d;
-    d.name = name;
-    d.type = zel::FieldType::String;
-    d.size = size;
-    return d;
-  };
-  zel::FieldDef id;
-  id.name = "ID";
-  id.type = zel::FieldType::Integer;
-  return {id,
+  auto text = [](const char* name, int size) { return zel::fieldDef(name, zel::FieldType::String, size); };
+  return {zel::fieldDef("ID", zel::FieldType::Integer),
           text("Stammbaum", 20),
           text("Ort", 100),
           text("LNG", 100),

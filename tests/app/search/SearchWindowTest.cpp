@@ -121,8 +121,9 @@ class SearchWindow : public ::testing::Test {
     // Type 51 is known with its icon 3; type 31 is asked for.
     zel::forceDirectories(program_ + "data_GOV");
     zel::MemTable types("T_GOV_ObjectTypes");
-    types.setFieldDefs({field("typeId", zel::FieldType::Integer, 0), field("locale_name", zel::FieldType::String, 200),
-                        field("names", zel::FieldType::String, 200), field("iconId", zel::FieldType::Integer, 0)});
+    types.setFieldDefs(
+        {zel::fieldDef("typeId", zel::FieldType::Integer, 0), zel::fieldDef("locale_name", zel::FieldType::String, 200),
+         zel::fieldDef("names", zel::FieldType::String, 200), zel::fieldDef("iconId", zel::FieldType::Integer, 0)});
     types.open();
     types.appendRows({{std::int64_t{51}, std::string("Gemeinde"), std::string(), std::int64_t{3}}});
     zel::saveTableToFile(types, program_ + "data_GOV/T_GOV_ObjectTypes.txt", zel::CsvFormat{});
@@ -160,13 +161,6 @@ class SearchWindow : public ::testing::Test {
     Tarnavel::PluginShutdown();
   }
 
-  static zel::FieldDef field(const char* name, zel::FieldType type, int size) {
-    zel::FieldDef f;
-    f.name = name;
-    f.type = type;
-    f.size = size;
-    return f;
-  }
   void setServiceBase(const std::string& base) {
     zel::SettingsStore t("Tarnavel");
     t.writeText("", "GeoNamesServiceUrl", base + "tarnavel/");

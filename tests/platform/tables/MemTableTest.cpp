@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/MemTable.h"
-#include "tests/platform/tables/TableFields.h"
 
 using namespace zel;
 
@@ -9,8 +8,9 @@ namespace {
 
 // ID auto-increment, a text, an integer, a float, a Boolean, a date.
 void makePlaces(MemTable& t) {
-  t.setFieldDefs({def("ID", FieldType::AutoInc), def("Name", FieldType::String, 200), def("Count", FieldType::Integer),
-                  def("Lat", FieldType::Float), def("Flag", FieldType::Boolean), def("When", FieldType::Date)});
+  t.setFieldDefs({zel::fieldDef("ID", FieldType::AutoInc), zel::fieldDef("Name", FieldType::String, 200),
+                  zel::fieldDef("Count", FieldType::Integer), zel::fieldDef("Lat", FieldType::Float),
+                  zel::fieldDef("Flag", FieldType::Boolean), zel::fieldDef("When", FieldType::Date)});
   t.open();
 }
 
@@ -92,10 +92,11 @@ TEST(MemTable, StableSortNullsFirstAndFieldsAddedLater) {
   for (std::size_t r = 0; r < t.recordCount(); ++r) ids.push_back(t.asInt(r, 0));
   EXPECT_EQ(ids, (std::vector<std::int64_t>{3, 5, 2, 1, 4}));
 
-  t.addFieldDef(def("Extra", FieldType::String, 10));
+  t.addFieldDef(zel::fieldDef("Extra", FieldType::String, 10));
   EXPECT_TRUE(t.isNullAt(0, t.field("Extra")));
-  EXPECT_THROW(t.addFieldDef(def("extra", FieldType::Integer)), TableError);
-  EXPECT_THROW(t.setFieldDefs({def("X", FieldType::String), def("x", FieldType::String)}), TableError);
+  EXPECT_THROW(t.addFieldDef(zel::fieldDef("extra", FieldType::Integer)), TableError);
+  EXPECT_THROW(t.setFieldDefs({zel::fieldDef("X", FieldType::String), zel::fieldDef("x", FieldType::String)}),
+               TableError);
 }
 
 TEST(MemTable, FilterHidesRowsWithoutRemovingThem) {

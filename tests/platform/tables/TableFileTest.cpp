@@ -6,7 +6,6 @@
 
 #include "platform/FileUtil.h"
 #include "platform/MemTable.h"
-#include "tests/platform/tables/TableFields.h"
 #include "tests/common/TestSupport.h"
 
 using namespace zel;
@@ -14,8 +13,9 @@ using namespace zel;
 namespace {
 
 void makeTable(MemTable& t) {
-  t.setFieldDefs({def("ID", FieldType::AutoInc), def("Name", FieldType::String, 200), def("Count", FieldType::Integer),
-                  def("Lat", FieldType::Float), def("Flag", FieldType::Boolean), def("When", FieldType::DateTime)});
+  t.setFieldDefs({zel::fieldDef("ID", FieldType::AutoInc), zel::fieldDef("Name", FieldType::String, 200),
+                  zel::fieldDef("Count", FieldType::Integer), zel::fieldDef("Lat", FieldType::Float),
+                  zel::fieldDef("Flag", FieldType::Boolean), zel::fieldDef("When", FieldType::DateTime)});
   t.open();
 }
 
@@ -153,7 +153,7 @@ TEST(TableFile, ReadingAppendsMapsHeadersAndKeepsFieldsWithoutDefinitions) {
   byPosition.readHeader = false;
   byPosition.readDefinitions = false;
   MemTable p("P");
-  p.setFieldDefs({def("A", FieldType::String, 5), def("B", FieldType::Integer)});
+  p.setFieldDefs({zel::fieldDef("A", FieldType::String, 5), zel::fieldDef("B", FieldType::Integer)});
   readTable(p, std::string(kDefinitions) + "\"x\",\"1\",\r\n\"y\",,\"extra\",\r\n", byPosition);
   EXPECT_EQ(p.fieldCount(), 2);
   EXPECT_EQ(dump(p), (std::vector<std::string>{"x|1", "y|~"}));
@@ -184,7 +184,7 @@ TEST(TableFile, ValuesAreReadFromTheirFixedForm) {
   };
   for (const auto& c : cases) {
     MemTable t("T");
-    t.setFieldDefs({def("V", c.type, 10)});
+    t.setFieldDefs({zel::fieldDef("V", c.type, 10)});
     readTable(t, "\"V\",\r\n" + c.cell + ",\r\n", CsvFormat{});
     ASSERT_EQ(t.recordCount(), 1u) << c.cell;
     EXPECT_EQ(dump(t)[0], c.expected) << fieldTypeName(c.type) << " " << c.cell;
@@ -197,14 +197,14 @@ TEST(TableFile, ValuesAreReadFromTheirFixedForm) {
 
 TEST(TableFile, FieldDefinitionsRoundTripWithAllAttributes) {
   MemTable t("T");
-  FieldDef f = def("Place", FieldType::WideString, 80);
+  FieldDef f = zel::fieldDef("Place", FieldType::WideString, 80);
   f.displayLabel = "Place, \"full\"";
   f.editMask = "!a b";
   f.displayWidth = 33;
   f.required = f.readOnly = f.invisible = true;
   f.kind = "InternalCalc";
   f.defaultExpr = "'x', y";
-  t.setFieldDefs({f, def("N", FieldType::LargeInt), def("M", FieldType::Memo)});
+  t.setFieldDefs({f, zel::fieldDef("N", FieldType::LargeInt), zel::fieldDef("M", FieldType::Memo)});
   MemTable back("B");
   readTable(back, writeTable(t, CsvFormat{}), CsvFormat{});
   ASSERT_EQ(back.fieldCount(), 3);
@@ -233,7 +233,7 @@ TEST(TableFile, FieldDefinitionsRoundTripWithAllAttributes) {
   // A kind that a crafted file made up of delimiters, quotes or blanks reads back whole.
   for (const char* kind : {"a,b", "q\"uote", " lead", "x=y z", "RO"}) {
     MemTable k("K");
-    FieldDef d = def("X", FieldType::String, 5);
+    FieldDef d = zel::fieldDef("X", FieldType::String, 5);
     d.kind = kind;
     k.setFieldDefs({d});
     const std::string written = writeTable(k, CsvFormat{});
@@ -386,7 +386,7 @@ TEST(TableFile, NullLastValueReadsBackAsNullInEveryFormat) {
     fmt.recordDelimiter = c.recordDelimiter;
     for (FieldType last : {FieldType::String, FieldType::Boolean, FieldType::Integer}) {
       MemTable t("T");
-      t.setFieldDefs({def("Name", FieldType::String, 20), def("Last", last)});
+      t.setFieldDefs({zel::fieldDef("Name", FieldType::String, 20), zel::fieldDef("Last", last)});
       t.open();
       t.set(t.appendRecord(), 0, std::string("a"));  // last value null
       t.appendRecord();                              // both null
@@ -398,7 +398,7 @@ TEST(TableFile, NullLastValueReadsBackAsNullInEveryFormat) {
     // would be empty, and empty lines are no records).
     if (c.recordDelimiter == '\0') continue;
     MemTable one("O");
-    one.setFieldDefs({def("Flag", FieldType::Boolean)});
+    one.setFieldDefs({zel::fieldDef("Flag", FieldType::Boolean)});
     one.open();
     one.appendRecord();
     MemTable back("B");

@@ -32,16 +32,9 @@ void ensureApp() {
   if (!QApplication::instance()) new QApplication(argc, argv);
 }
 
-zel::FieldDef field(const char* name, zel::FieldType type, int size = 0) {
-  zel::FieldDef f;
-  f.name = name;
-  f.type = type;
-  f.size = size;
-  return f;
-}
-const std::vector<zel::FieldDef> KOldFields = {field("typeId", zel::FieldType::Integer),
-                                               field("locale_name", zel::FieldType::String, 200),
-                                               field("names", zel::FieldType::String, 200)};
+const std::vector<zel::FieldDef> KOldFields = {zel::fieldDef("typeId", zel::FieldType::Integer),
+                                               zel::fieldDef("locale_name", zel::FieldType::String, 200),
+                                               zel::fieldDef("names", zel::FieldType::String, 200)};
 
 class OstrilenPlugin : public ::testing::Test {
  protected:
@@ -150,7 +143,7 @@ TEST_F(OstrilenPlugin, TableFileUpgrade) {
   // A file with all four fields is only read: its icon choices stay.
   Ostrilen::PluginShutdown();
   auto fields = KOldFields;
-  fields.push_back(field("iconId", zel::FieldType::Integer));
+  fields.push_back(zel::fieldDef("iconId", zel::FieldType::Integer));
   writeTableFile(fields, {{std::int64_t{31}, std::string("Stadt"), {}, std::int64_t{3}}});
   std::string before = zel::readFile(tableFile());
   Ostrilen::PluginStartup(program_);
@@ -202,7 +195,7 @@ TEST_F(OstrilenPlugin, ADamagedTableIsKeptAsideAndTheTableStartsEmpty) {
 
 TEST_F(OstrilenPlugin, ObjectTypeIcons) {
   auto fields = KOldFields;
-  fields.push_back(field("iconId", zel::FieldType::Integer));
+  fields.push_back(zel::fieldDef("iconId", zel::FieldType::Integer));
   writeTableFile(fields, {{std::int64_t{31}, std::string("Stadt"), {}, std::int64_t{-1}},
                           {std::int64_t{51}, std::string("Gemeinde"), {}, std::int64_t{3}},
                           {std::int64_t{52}, std::string("Dorf"), {}, std::int64_t{10}},
@@ -329,7 +322,7 @@ TEST_F(OstrilenPlugin, ServiceCredentials) {
 
 TEST_F(OstrilenPlugin, SettingsWindowAssignsIcons) {
   auto fields = KOldFields;
-  fields.push_back(field("iconId", zel::FieldType::Integer));
+  fields.push_back(zel::fieldDef("iconId", zel::FieldType::Integer));
   writeTableFile(fields, {{std::int64_t{31}, std::string("Stadt"), {}, std::int64_t{-1}},
                           {std::int64_t{150}, std::string("Kirchspiel (Pfarrei) \xC3\xBC"), {}, std::int64_t{2}}});
   // German texts from the plug-in's own catalogue.

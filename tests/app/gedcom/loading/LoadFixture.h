@@ -50,17 +50,10 @@ struct TestProgress : LoadProgress {
 
 inline std::vector<zel::FieldDef> placeFields() {
   using zel::FieldType;
-  auto f = [](const char* name, FieldType type, int size) {
-    zel::FieldDef d;
-    d.name = name;
-    d.type = type;
-    d.size = size;
-    return d;
-  };
-  return {f("ID", FieldType::AutoInc, 0),        f("GEDCOM_PLAC", FieldType::String, 200),
-          f("geonameid", FieldType::Integer, 0), f("latitude", FieldType::String, 30),
-          f("longitude", FieldType::String, 30), f("GOVid", FieldType::String, 200),
-          f("TNG_ID", FieldType::Integer, 0),    f("TNG_gedcom", FieldType::String, 200)};
+  return {zel::fieldDef("ID", FieldType::AutoInc, 0),        zel::fieldDef("GEDCOM_PLAC", FieldType::String, 200),
+          zel::fieldDef("geonameid", FieldType::Integer, 0), zel::fieldDef("latitude", FieldType::String, 30),
+          zel::fieldDef("longitude", FieldType::String, 30), zel::fieldDef("GOVid", FieldType::String, 200),
+          zel::fieldDef("TNG_ID", FieldType::Integer, 0),    zel::fieldDef("TNG_gedcom", FieldType::String, 200)};
 }
 
 class LoadFixture : public ::testing::Test {

@@ -155,18 +155,11 @@ TEST_F(MySqlTest, ResultFileQuotesCutsAndReadsBackByPosition) {
 
   // Read back by position into a table with the eight fields.
   zel::MemTable t;
-  auto field = [](const char* n, zel::FieldType ty, int size) {
-    zel::FieldDef d;
-    d.name = n;
-    d.type = ty;
-    d.size = size;
-    return d;
-  };
   using zel::FieldType;
-  t.setFieldDefs({field("ID", FieldType::Integer, 0), field("gedcom", FieldType::String, 200),
-                  field("place", FieldType::String, 200), field("longitude", FieldType::String, 200),
-                  field("latitude", FieldType::String, 200), field("zoom", FieldType::Integer, 0),
-                  field("placelevel", FieldType::Integer, 0), field("notes", FieldType::String, 400)});
+  t.setFieldDefs({zel::fieldDef("ID", FieldType::Integer, 0), zel::fieldDef("gedcom", FieldType::String, 200),
+                  zel::fieldDef("place", FieldType::String, 200), zel::fieldDef("longitude", FieldType::String, 200),
+                  zel::fieldDef("latitude", FieldType::String, 200), zel::fieldDef("zoom", FieldType::Integer, 0),
+                  zel::fieldDef("placelevel", FieldType::Integer, 0), zel::fieldDef("notes", FieldType::String, 400)});
   t.open();
   zel::CsvFormat format;
   format.readHeader = false;
