@@ -174,7 +174,9 @@ TEST_F(WindowSettings, FirstRunLayoutShowsWholeHeadersAndTheCoordinates) {
     for (const QSize size : {QSize(800, 600), QSize(1280, 800)}) {
       SCOPED_TRACE(std::string(language) + " " + std::to_string(size.width()));
       zel::Translation translation("Zelvora");
-      if (std::string(language) == "de") ASSERT_GT(translation.setLanguage("de"), 0);
+      if (std::string(language) == "de") {
+        ASSERT_GT(translation.setLanguage("de"), 0);
+      }
       auto w = start(size);
       auto inView = [](QTreeWidget* tree, std::initializer_list<int> columns) {
         QHeaderView* h = tree->header();
