@@ -607,7 +607,7 @@ void TarnavelSettingsDialog::buttonCountriesCreateClick() {
     zel::writeFileAtomic(dataFolder_ + CCountryInfoConvFileName, conv);
   } catch (const CountryInfoError& e) {
     showError(QStringLiteral("Die Datei %1 ist fehlerhaft: %2\nDie bisherige Länderliste bleibt erhalten.")
-                  .arg(zel::toQString(file), zel::tableReadProblem(e)));
+                  .arg(zel::toQString(file), zel::toQString(e.what())));
     return;
   }
   zel::saveTableToFile(dm_.countryInfo, dataFolder_ + CCountryInfoGnFileName, dm_.csvTarnavel);

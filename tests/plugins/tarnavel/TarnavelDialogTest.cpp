@@ -314,11 +314,20 @@ TEST_F(TarnavelDialogTest, RebuildingTheLists) {
   EXPECT_NE(ui->messages[0].text.indexOf("countryInfo.txt"), -1);
   EXPECT_EQ(w.treeCountries->topLevelItemCount(), 4);
 
+  // A country file without its column line: the user reads what is wrong with it, the list stays.
+  zel::writeFileAtomic(data_ + CCountryInfoFileName, "AD\tAND\t020\tAN\tAndorra\n");
+  w.buttonCountriesCreate->click();
+  ASSERT_EQ(ui->messages.size(), 2u);
+  EXPECT_NE(ui->messages[1].text.indexOf(QString::fromUtf8("keine Spaltenzeile \"#ISO\"")), -1)
+      << ui->messages[1].text.toStdString();
+  EXPECT_EQ(w.treeCountries->topLevelItemCount(), 4);
+  fs::remove(data_ + CCountryInfoFileName);
+
   // With the country file: every country unmarked, the list file written at once, the
   // converted file starting with the column names.
   fs::copy_file(fs::path(ZELVORA_TEST_DATA) / CCountryInfoFileName, data_ + CCountryInfoFileName);
   w.buttonCountriesCreate->click();
-  EXPECT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages.size(), 2u);
   EXPECT_EQ(listFile(CCountryInfoGnFileName, "ISO"),
             (std::vector<std::string>{"AD:-", "AT:-", "CW:-", "DE:-", "be:-"}));
   EXPECT_EQ(zel::readFile(data_ + CCountryInfoConvFileName).rfind("ISO\tISO3\tISO-Numeric\t", 0), 0u);
