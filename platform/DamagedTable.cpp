@@ -18,7 +18,6 @@ namespace zel {
 
 namespace {
 
-bool startsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 QString applicationText(const char* context, const char* text, const void*) {
@@ -64,9 +63,9 @@ QString tableReadProblem(const std::exception& error, TableTextTranslator transl
       contains(text, "declares more than") || contains(text, "names none of its fields"))
     return tr(QT_TRANSLATE_NOOP("TableStorage",
                                 "the description of its columns at the beginning of the file is missing or damaged"));
-  if (contains(text, "is not a valid") || contains(text, "too short") || startsWith(text, "Record has"))
+  if (contains(text, "is not a valid") || contains(text, "too short") || text.starts_with("Record has"))
     return tr(QT_TRANSLATE_NOOP("TableStorage", "a record holds a value that does not fit its column"));
-  if (startsWith(text, "Cannot open") || startsWith(text, "Cannot read")) {
+  if (text.starts_with("Cannot open") || text.starts_with("Cannot read")) {
     // The system's own reason comes last, after the file's name.
     const std::size_t cut = text.rfind(": ");
     return tr(QT_TRANSLATE_NOOP("TableStorage", "the file cannot be read: %1"))

@@ -19,8 +19,8 @@ std::string defaultTableFile(const zel::MemTable& table, const std::string& data
 
 // Start-up upgrade of both place tables of the data module, in its data folder; afterwards
 // both are open and hold their files. A file that cannot be read is kept aside
-// (zel::keepDamagedFile) and its table starts empty; the files so kept are returned. Throws only
-// when a damaged file cannot be moved aside.
+// (zel::keepDamagedTable) and its table starts empty; the files so kept are returned. Throws
+// only when a damaged file cannot be moved aside.
 std::vector<zel::DamagedTableFile> updateTableStructures(PlaceTables& dm);
 
 // Ensures that the persisted table has the field, keeping its records and their numbers.
