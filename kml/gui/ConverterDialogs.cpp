@@ -260,10 +260,6 @@ I2gDialog::I2gDialog(KmlTables& tables, const QuenloToolSettings& settings, cons
 
 int I2gDialog::itemIndex() const { return rgCollectionsItems->checkedId(); }
 
-void I2gDialog::setItemIndex(int index) {
-  if (QAbstractButton* b = rgCollectionsItems->button(index)) b->setChecked(true);
-}
-
 void I2gDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous() || shown_) return;

@@ -96,7 +96,6 @@ class I2gDialog : public QDialog {
 
   // The chosen collection, 0..5.
   int itemIndex() const;
-  void setItemIndex(int index);
 
   void formShow();
   void collectionsGroupClick();

@@ -36,7 +36,6 @@ class FloatSpinEdit : public QDoubleSpinBox {
  public:
   using QDoubleSpinBox::QDoubleSpinBox;
   void setLargeStep(double step) { largeStep_ = step; }
-  double largeStep() const { return largeStep_; }
   void stepBy(int steps) override;
 
  private:

@@ -61,7 +61,6 @@ class ConverterRun {
   ConverterRun(zel::MemTable& index, const std::string& indexFile);
   // Appends an index record with the next archiveId and returns its row.
   std::size_t appendIndexRecord();
-  std::int32_t runningNumber() const { return running_; }
   zel::MemTable& index() { return index_; }
 
  private:

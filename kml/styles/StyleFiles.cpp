@@ -192,7 +192,6 @@ void readStyle(KmlStyle& style, const KmlStyle& defaultStyle, const std::string&
     line.opacity = ini.readInteger(s, StyleKey::LineOpacity, d.lineStyle.opacity);
     line.width = ini.readInteger(s, StyleKey::LineWidth, d.lineStyle.width);
   }
-  styleStoreNoOp();
 }
 
 ZELVORA_EXPORT void GetStyle(KmlStyle& style, const std::string& styleFileBase, const std::string& styleName,
@@ -208,7 +207,6 @@ ZELVORA_EXPORT std::string VarReplace(const std::string& styleFileBase, std::int
   StoreGuard closing{store};
   loadStyleVariables(store);
   std::string result = replaceStyleVariables(text, store);
-  styleStoreNoOp();
   return result;
 }
 

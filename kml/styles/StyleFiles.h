@@ -53,8 +53,6 @@ class StyleFiles {
   std::array<Ini, 2> stores;
   Ini& operator[](int index) { return stores.at(static_cast<std::size_t>(index)); }
   const Ini& operator[](int index) const { return stores.at(static_cast<std::size_t>(index)); }
-  // Either file open.
-  bool anyOpen() const { return stores[0].ini || stores[1].ini; }
 };
 
 // True when the name starts with "_" (a style of the system file); false for "".
@@ -78,8 +76,6 @@ void loadStyleVariables(Ini& store);
 // value holding a later variable's name is expanded too.
 std::string replaceStyleVariables(std::string_view text, const Ini& store);
 void closeStyleStore(Ini& store);
-// The step between reading and closing a store; nothing to do.
-inline void styleStoreNoOp() {}
 
 // The lookup of GetStyle with the given default style: style := defaultStyle named
 // styleName, then every value the style's section holds (see GetStyle in KmlTypes.h).
