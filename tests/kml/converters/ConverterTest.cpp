@@ -2,25 +2,16 @@
 // use the system's notation; the index files are read back with the program's reader.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QButtonGroup>
-#include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTimer>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
 
 #include "kml/maps/KmlTables.h"
-#include "kml/gui/ConverterDialogs.h"
 #include "platform/FileUtil.h"
 #include "shared/KmlTypes.h"
-#include "kml/library/QuenloLibrary.h"
 #include "kml/maps/MapListFiles.h"
 #include "kml/maps/MapIndexConverters.h"
 #include "app/core/maps/MapArchives.h"
-#include "platform/SettingsStore.h"
 #include "kml/maps/ToolSettings.h"
 #include "platform/UiService.h"
 #include "tests/common/TestSupport.h"
@@ -320,113 +311,6 @@ TEST(ConverterNumbers, MapDefinitionTakesTextBetweenMarkers) {
   EXPECT_EQ(d[6], "") << "no marker after it";
   EXPECT_EQ(d[7], "") << "no marker of its own, not the start of the title";
   EXPECT_EQ(parseMapDefinition("")[1], "");
-}
-
-// The dialogs, offscreen with scripted answers.
-class ConverterDialogs : public Converters {};
-
-TEST_F(ConverterDialogs, GufDialogKeepsItsTextsAndRuns) {
-  settings.gufDefaultFolder = "/preset/";
-  settings.gufRule3Folder = "/rule3/";
-  put("in/GeoGREIF__2649_Nechlin.GUF", gufPackage(gufTitle("2649Nechlin.jpg", "13,25", "54,5")));
-  {
-    zel::SettingsStore store("Quenlo");
-    store.deleteKey("F_GK1910");
-    store.commit();
-  }
-  KmlMapParameters p = collections[2];
-  KmlTables dm;
-  {
-    Gk1910Dialog form(dm, settings);
-    form.listParams = p;
-    form.show();
-    EXPECT_EQ(form.foNEGufPath->text(), "/rule3/");
-    form.foNEGufPath->setText(QString::fromStdString(path("in")));
-    form.outputFileEdit->setText(QString::fromStdString(path("list.txt")));
-    form.fileNameEditMorvaineIndexfile->setText(QString::fromStdString(path("3.001")));
-    form.pbConvert->click();
-    ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_EQ(ui->messages[0].text, "fertig");
-    EXPECT_EQ(form.listParams.listFile, path("list.txt"));
-    form.reject();
-  }
-  EXPECT_TRUE(fs::exists(path("list.txt")));
-  EXPECT_TRUE(fs::exists(path("3.001")));
-  Gk1910Dialog again(dm, settings);
-  again.listParams = p;
-  again.show();
-  EXPECT_EQ(again.foNEGufPath->text().toStdString(), path("in")) << "stored text replaces the preset";
-  EXPECT_EQ(again.fileNameEditMorvaineIndexfile->text().toStdString(), path("3.001"));
-  again.reject();
-}
-
-TEST_F(ConverterDialogs, I2GDialogFillsEditsByCollectionAndChecksTheFolder) {
-  settings.indexFileFolder = "/index/";
-  KmlMapCollectionSettings st;
-  st.mapListFolder = "/lists/";
-  st.sourceFolder[7] = "/sources/p500k/";
-  const KmlMapCollections stored = buildMapCollections(st);
-  KmlTables dm;
-  I2gDialog form(dm, settings, stored);
-  form.show();
-  EXPECT_EQ(form.fneTxt->text(), "/lists/KwR100k.txt");
-  EXPECT_EQ(form.fileNameEditMorvaineIndexfile->text(), "/index/5.001");
-  form.rgCollectionsItems->button(3)->click();
-  EXPECT_EQ(form.fileNameEditMorvaineIndexfile->text(), "/index/28.001");
-  EXPECT_EQ(form.foNEI2gPath->text(), "/sources/p500k/");
-  EXPECT_EQ(form.fneTxt->text(), "/lists/Polen500k.txt");
-
-  form.foNEI2gPath->setText(QString::fromStdString(path("missing")));
-  form.pbConvert->click();
-  ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
-  EXPECT_EQ(ui->messages[0].text, "Inputpath not exists!");
-  form.reject();
-}
-
-TEST_F(ConverterDialogs, KmlDialogShowsErrorsAndStaysOpen) {
-  put("in/bad.kml", "<kml>");
-  KmlTables dm;
-  AmzpDialog form(dm, settings);
-  form.listParams.listFile = path("AMZP.txt");
-  form.show();
-  form.foNEKmlPath->setText(QString::fromStdString(path("in")));
-  form.pbConvert->click();
-  ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
-  EXPECT_TRUE(ui->messages[0].text.contains("bad.kml"));
-  EXPECT_TRUE(form.isVisible());
-  EXPECT_TRUE(form.pbConvert->isEnabled());
-  EXPECT_EQ(form.fileNameLabel->text(), "bad.kml");
-  form.reject();
-}
-
-// The exports own their dialog by the caller's window for the call and free their tables.
-TEST_F(ConverterDialogs, ExportsShowTheirDialogOwnedByTheCaller) {
-  QWidget owner;
-  for (const char* expected : {"F_GK1910", "F_AMZP", "F_I2G"}) {
-    SCOPED_TRACE(expected);
-    QString shown;
-    QWidget* parent = nullptr;
-    bool tables = false;
-    QTimer::singleShot(0, [&] {
-      if (QWidget* w = QApplication::activeModalWidget()) {
-        shown = w->objectName();
-        parent = w->parentWidget();
-        tables = currentQuenloLibrary().tables != nullptr;
-        w->close();
-      }
-    });
-    const std::string name = expected;
-    if (name == "F_GK1910") Convert_GUF_To_MemTable(&owner, collections[1]);
-    if (name == "F_AMZP") Convert_KML_To_MemTable(&owner, collections[0]);
-    if (name == "F_I2G") Convert_I2G_To_MemTable(&owner);
-    EXPECT_EQ(shown, expected);
-    EXPECT_EQ(parent, &owner);
-    EXPECT_TRUE(tables);
-    EXPECT_EQ(currentQuenloLibrary().tables, nullptr);
-    EXPECT_EQ(currentQuenloLibrary().appHandle, nullptr);
-  }
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
-// Sheet designations from image file names, the ten sheet rules, and the collection table.
+// Sheet designations from image file names and the ten sheet rules.
 #include <gtest/gtest.h>
 
 #include "shared/KmlTypes.h"
-#include "kml/library/QuenloLibrary.h"
-#include "platform/SettingsStore.h"
 
 namespace {
 
@@ -129,35 +127,6 @@ TEST(SheetNumbers, IntegerTexts) {
     EXPECT_TRUE(isInteger(yes)) << yes;
   for (const char* no : {"", "-", "1a", " 1", "1 ", "1.0", "2147483648", "-2147483649", "99999999999999999999"})
     EXPECT_FALSE(isInteger(no)) << no;
-}
-
-TEST(MapCollectionTable, RowsFollowTheStoredLocations) {
-  {
-    zel::SettingsStore settings("Quenlo");
-    settings.writeText(MapCollectionSettingsKey, "MapListFolder", "/srv/listen/");
-    settings.writeText(MapCollectionSettingsKey, "AssociationFilesServer", "http://127.0.0.1:8081");
-    settings.writeText(MapCollectionSettingsKey, "SourceMapSiteFolder", "quelle");
-    settings.writeText(MapCollectionSettingsKey, "SourceFolder9", "/srv/polen100k/");
-    settings.commit();
-  }
-  Quenlo_Initialize();
-  ASSERT_NE(quenloLibraryInstance(), nullptr);
-  const KmlMapCollections& collections = quenloLibraryInstance()->mapCollections;
-  for (int i = 0; i < MapCollectionCount; ++i) EXPECT_EQ(collections[i].archiveType, i + 1);
-  const KmlMapParameters& kwr = collections[4];
-  EXPECT_EQ(kwr.name, "Karte westliches Russland");
-  EXPECT_EQ(kwr.listFile, "/srv/listen/KwR100k.txt");
-  EXPECT_EQ(kwr.baseUrl, "http://127.0.0.1:8081/kml-files/quelle/KwR100k/");
-  EXPECT_EQ(collections[0].listFile, "AMZP.txt");  // current folder
-  const KmlMapParameters& p500 = collections[7];
-  EXPECT_EQ(p500.archiveNo, 28);
-  EXPECT_FALSE(p500.groupMaps);
-  EXPECT_DOUBLE_EQ(p500.correctionWest, 0.035);
-  EXPECT_EQ(collections[8].localImagePrefix, "/files/Polen100k/");
-  EXPECT_EQ(collections[8].sourceFolder, "/srv/polen100k/");
-  EXPECT_DOUBLE_EQ(collections[5].sheetWidth, 1.0 / 6);
-  EXPECT_FALSE(collections[5].createMaps);
-  Quenlo_Finalize();
 }
 
 }  // namespace

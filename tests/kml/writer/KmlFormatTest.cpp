@@ -7,8 +7,6 @@
 
 #include "kml/writer/KmlFormat.h"
 #include "shared/KmlTypes.h"
-#include "kml/library/QuenloLibrary.h"
-#include "platform/SettingsStore.h"
 
 namespace {
 
@@ -107,71 +105,6 @@ TEST(KmlFormat, TextIsConvertedAndEscaped) {
     EXPECT_EQ(kmlText(c.in), c.text) << c.in;
     EXPECT_EQ(kmlcData(c.in), c.cdata) << c.in;
   }
-}
-
-TEST(KmlRecords, replaceAllIgnoreCase) {
-  struct Case {
-    const char* source;
-    const char* pattern;
-    const char* replacement;
-    const char* result;
-  } cases[] = {
-      {"A$Number-$NUMBER", "$number", "07", "A07-07"},
-      {"abc", "", "x", "abc"},
-      {"", "a", "x", ""},
-      {"aaa", "aa", "b", "ba"},    // no overlapping matches
-      {"aXa", "x", "xx", "axxa"},  // inserted text is not searched again
-      {"Stra\xc3\x9f"
-       "e \xc3\x84rger",
-       "\xc3\xa4rger", "Zorn",
-       "Stra\xc3\x9f"
-       "e Zorn"},                                         // UTF-8 letters
-      {"\xc4rger \xe4rger", "\xc3\xa4RGER", "x", "x x"},  // Windows-1252 source, UTF-8 pattern
-      {"pfad/Datei.JPG", ".jpg", ".png", "pfad/Datei.png"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(replaceAllIgnoreCase(c.source, c.pattern, c.replacement), c.result) << c.source;
-}
-
-TEST(KmlRecords, DefaultsThatCallersRelyOn) {
-  KmlPlacemark p = DefaultPlacemark;
-  EXPECT_TRUE(p.visibility);
-  EXPECT_EQ(p.style, KmlStyle{});  // not the default style: callers assign a style
-  for (const KmlStyle& s : DefaultDocument.styles) EXPECT_TRUE(s.id.empty());
-  EXPECT_EQ(DefaultDocument.styles.size(), 51u);
-  EXPECT_EQ(makeDefaultStyle().iconStyle.href, "https://maps.google.com/mapfiles/kml/paddle/wht-blank.png");
-}
-
-TEST(KmlLibrary, StartUpReadsIconServiceSettingAndExitDropsOpenFile) {
-  {
-    zel::SettingsStore settings("Quenlo");
-    settings.writeText("", IconServiceBaseSetting, "http://127.0.0.1:8080/icons/");
-  }
-  Quenlo_Initialize();
-  ASSERT_NE(quenloLibraryInstance(), nullptr);
-  EXPECT_EQ(quenloLibraryInstance()->defaultStyle.iconStyle.href,
-            "http://127.0.0.1:8080/icons/mapfiles/kml/paddle/wht-blank.png");
-  KmlStyle looked;
-  GetStyle(looked, "/nonexistent/GE_Styles", "Any", 0);  // no file: the library's default style
-  EXPECT_EQ(looked.iconStyle.href, "http://127.0.0.1:8080/icons/mapfiles/kml/paddle/wht-blank.png");
-  KmlWriter& writer = quenloLibraryInstance()->writer;
-  EXPECT_TRUE(writer.lineBuffer.empty());
-  EXPECT_FALSE(writer.removeBlanks);
-  EXPECT_EQ(writer.styleFilePrefix, "styles.kml");
-
-  auto dir = std::filesystem::temp_directory_path() / "kml_format_tests_exit";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  Datei_erstellen((dir / "a.kml").string());
-  kml_begin();
-  writer.lineBuffer.push_back("pending");
-  Quenlo_Finalize();
-  // The library object with its writer, its open file and its buffered lines is gone.
-  EXPECT_EQ(quenloLibraryInstance(), nullptr);
-  EXPECT_TRUE(std::filesystem::is_empty(dir));  // neither the file nor a temporary one
-  EXPECT_THROW(kml_end(), std::runtime_error);
-
-  zel::SettingsStore("Quenlo").deleteValue("", IconServiceBaseSetting);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,0 +1,163 @@
+// The map-index converter dialogs, offscreen with scripted answers: their kept texts, the
+// folders they fill in, their errors, and the exports that show them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <clocale>
+#include <filesystem>
+
+#include "kml/gui/ConverterDialogs.h"
+#include "kml/library/QuenloLibrary.h"
+#include "kml/maps/KmlTables.h"
+#include "kml/maps/ToolSettings.h"
+#include "platform/FileUtil.h"
+#include "platform/SettingsStore.h"
+#include "platform/UiService.h"
+#include "shared/KmlTypes.h"
+#include "tests/common/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A package whose title stands between binary bytes.
+std::string gufPackage(const std::string& fields) {
+  return std::string("PK\x03\x04\x00\x01\xff", 7) + fields + "##044=##999=ENDE" + std::string("\x00\x9c\x78", 3);
+}
+
+std::string gufTitle(const std::string& image, const std::string& tlLon, const std::string& north) {
+  return "##001=1##002=Wien##003=" + tlLon +
+         "##004=54,5##005=10##006=20##007=14,5##008=53,5##009=4010##010=3020"
+         "##011=x##012=##013=##014=0,5##015=##016=##017=##018=##019=" +
+         image + "##020=##021=13,25##022=" + north + "##023=##024=##025=##026=##027=14,25##028=53,75##029=";
+}
+
+class ConverterDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir / "in");
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "locale de_DE.UTF-8 missing";
+  }
+  void TearDown() override { std::setlocale(LC_ALL, "C"); }
+  std::string path(const std::string& name) const { return (dir / name).string(); }
+  void put(const std::string& name, const std::string& content) { zel::writeFileAtomic(path(name), content); }
+
+  // The tool settings handed to the dialogs.
+  QuenloToolSettings settings;
+  // The collection table without stored locations.
+  const KmlMapCollections collections = buildMapCollections({});
+  zeltest::TempDir temp{"kml_converter_dialogs_"};
+  const fs::path dir = temp.path();
+  zel::ScopedScriptedUi ui;
+};
+
+TEST_F(ConverterDialogs, GufDialogKeepsItsTextsAndRuns) {
+  settings.gufDefaultFolder = "/preset/";
+  settings.gufRule3Folder = "/rule3/";
+  put("in/GeoGREIF__2649_Nechlin.GUF", gufPackage(gufTitle("2649Nechlin.jpg", "13,25", "54,5")));
+  {
+    zel::SettingsStore store("Quenlo");
+    store.deleteKey("F_GK1910");
+    store.commit();
+  }
+  KmlMapParameters p = collections[2];
+  KmlTables dm;
+  {
+    Gk1910Dialog form(dm, settings);
+    form.listParams = p;
+    form.show();
+    EXPECT_EQ(form.foNEGufPath->text(), "/rule3/");
+    form.foNEGufPath->setText(QString::fromStdString(path("in")));
+    form.outputFileEdit->setText(QString::fromStdString(path("list.txt")));
+    form.fileNameEditMorvaineIndexfile->setText(QString::fromStdString(path("3.001")));
+    form.pbConvert->click();
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, "fertig");
+    EXPECT_EQ(form.listParams.listFile, path("list.txt"));
+    form.reject();
+  }
+  EXPECT_TRUE(fs::exists(path("list.txt")));
+  EXPECT_TRUE(fs::exists(path("3.001")));
+  Gk1910Dialog again(dm, settings);
+  again.listParams = p;
+  again.show();
+  EXPECT_EQ(again.foNEGufPath->text().toStdString(), path("in")) << "stored text replaces the preset";
+  EXPECT_EQ(again.fileNameEditMorvaineIndexfile->text().toStdString(), path("3.001"));
+  again.reject();
+}
+
+TEST_F(ConverterDialogs, I2GDialogFillsEditsByCollectionAndChecksTheFolder) {
+  settings.indexFileFolder = "/index/";
+  KmlMapCollectionSettings st;
+  st.mapListFolder = "/lists/";
+  st.sourceFolder[7] = "/sources/p500k/";
+  const KmlMapCollections stored = buildMapCollections(st);
+  KmlTables dm;
+  I2gDialog form(dm, settings, stored);
+  form.show();
+  EXPECT_EQ(form.fneTxt->text(), "/lists/KwR100k.txt");
+  EXPECT_EQ(form.fileNameEditMorvaineIndexfile->text(), "/index/5.001");
+  form.rgCollectionsItems->button(3)->click();
+  EXPECT_EQ(form.fileNameEditMorvaineIndexfile->text(), "/index/28.001");
+  EXPECT_EQ(form.foNEI2gPath->text(), "/sources/p500k/");
+  EXPECT_EQ(form.fneTxt->text(), "/lists/Polen500k.txt");
+
+  form.foNEI2gPath->setText(QString::fromStdString(path("missing")));
+  form.pbConvert->click();
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
+  EXPECT_EQ(ui->messages[0].text, "Inputpath not exists!");
+  form.reject();
+}
+
+TEST_F(ConverterDialogs, KmlDialogShowsErrorsAndStaysOpen) {
+  put("in/bad.kml", "<kml>");
+  KmlTables dm;
+  AmzpDialog form(dm, settings);
+  form.listParams.listFile = path("AMZP.txt");
+  form.show();
+  form.foNEKmlPath->setText(QString::fromStdString(path("in")));
+  form.pbConvert->click();
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
+  EXPECT_TRUE(ui->messages[0].text.contains("bad.kml"));
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(form.pbConvert->isEnabled());
+  EXPECT_EQ(form.fileNameLabel->text(), "bad.kml");
+  form.reject();
+}
+
+// The exports own their dialog by the caller's window for the call and free their tables.
+TEST_F(ConverterDialogs, ExportsShowTheirDialogOwnedByTheCaller) {
+  QWidget owner;
+  for (const char* expected : {"F_GK1910", "F_AMZP", "F_I2G"}) {
+    SCOPED_TRACE(expected);
+    QString shown;
+    QWidget* parent = nullptr;
+    bool tables = false;
+    QTimer::singleShot(0, [&] {
+      if (QWidget* w = QApplication::activeModalWidget()) {
+        shown = w->objectName();
+        parent = w->parentWidget();
+        tables = currentQuenloLibrary().tables != nullptr;
+        w->close();
+      }
+    });
+    const std::string name = expected;
+    if (name == "F_GK1910") Convert_GUF_To_MemTable(&owner, collections[1]);
+    if (name == "F_AMZP") Convert_KML_To_MemTable(&owner, collections[0]);
+    if (name == "F_I2G") Convert_I2G_To_MemTable(&owner);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(parent, &owner);
+    EXPECT_TRUE(tables);
+    EXPECT_EQ(currentQuenloLibrary().tables, nullptr);
+    EXPECT_EQ(currentQuenloLibrary().appHandle, nullptr);
+  }
+}
+
+}  // namespace
