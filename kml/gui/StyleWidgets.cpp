@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr const char* KContext = "TColorCombo";
-constexpr int KCustomRole = Qt::UserRole + 1;  // marks the entry of a colour without its own entry
+constexpr const char* TextContext = "TColorCombo";
+constexpr int CustomRole = Qt::UserRole + 1;  // marks the entry of a colour without its own entry
 
 struct NamedColor {
   const char* name;
@@ -20,7 +20,7 @@ struct NamedColor {
 };
 
 // Codes in $00BBGGRR order.
-constexpr NamedColor KBasicColors[] = {
+constexpr NamedColor BasicColors[] = {
     {QT_TRANSLATE_NOOP("TColorCombo", "Black"), 0x000000},  {QT_TRANSLATE_NOOP("TColorCombo", "Maroon"), 0x000080},
     {QT_TRANSLATE_NOOP("TColorCombo", "Green"), 0x008000},  {QT_TRANSLATE_NOOP("TColorCombo", "Olive"), 0x008080},
     {QT_TRANSLATE_NOOP("TColorCombo", "Navy"), 0x800000},   {QT_TRANSLATE_NOOP("TColorCombo", "Purple"), 0x800080},
@@ -32,7 +32,7 @@ constexpr NamedColor KBasicColors[] = {
 };
 
 // System colours by number (25 has none).
-constexpr NamedColor KSystemColors[] = {
+constexpr NamedColor SystemColors[] = {
     {QT_TRANSLATE_NOOP("TColorCombo", "Scroll bar"), systemColorCode(0)},
     {QT_TRANSLATE_NOOP("TColorCombo", "Desktop background"), systemColorCode(1)},
     {QT_TRANSLATE_NOOP("TColorCombo", "Active caption"), systemColorCode(2)},
@@ -101,12 +101,12 @@ ColorCombo::ColorCombo(const QuenloTranslations& translations, QWidget* parent) 
   // Sized for the common names; the long ones show in full in the open list.
   setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   setMinimumContentsLength(14);
-  addItem(swatch(-1, true), translations.tr(KContext, QT_TRANSLATE_NOOP("TColorCombo", "None")), -1);
-  for (const NamedColor& c : KBasicColors) addItem(swatch(c.code), translations.tr(KContext, c.name), c.code);
+  addItem(swatch(-1, true), translations.text(TextContext, QT_TRANSLATE_NOOP("TColorCombo", "None")), -1);
+  for (const NamedColor& c : BasicColors) addItem(swatch(c.code), translations.text(TextContext, c.name), c.code);
   insertSeparator(count());
-  for (const NamedColor& c : KSystemColors) addItem(swatch(c.code), translations.tr(KContext, c.name), c.code);
+  for (const NamedColor& c : SystemColors) addItem(swatch(c.code), translations.text(TextContext, c.name), c.code);
   insertSeparator(count());
-  addItem(translations.tr(KContext, QT_TRANSLATE_NOOP("TColorCombo", "Custom...")));
+  addItem(translations.text(TextContext, QT_TRANSLATE_NOOP("TColorCombo", "Custom...")));
   setCurrentIndex(-1);
   setMaxVisibleItems(20);
   connect(this, &QComboBox::activated, this, &ColorCombo::onActivated);
@@ -122,7 +122,7 @@ KmlColor ColorCombo::colorValue() const {
 
 int ColorCombo::customIndex() const {
   for (int i = 0; i < count(); ++i)
-    if (itemData(i, KCustomRole).toBool()) return i;
+    if (itemData(i, CustomRole).toBool()) return i;
   return -1;
 }
 
@@ -138,7 +138,7 @@ void ColorCombo::setColorValue(KmlColor value) {
   if (i < 0) {
     i = chooseIndex();
     insertItem(i, QString());
-    setItemData(i, true, KCustomRole);
+    setItemData(i, true, CustomRole);
   }
   setItemIcon(i, swatch(value));
   setItemText(i, codeText(value));

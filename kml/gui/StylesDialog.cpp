@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "kml/library/QuenloLibrary.h"
 #include "kml/styles/StyleFiles.h"
@@ -102,6 +103,18 @@ QSpinBox* percentEdit(QWidget* parent, const char* name) {
   return e;
 }
 
+// A real-number edit for a scale from `minimum` to 3, in tenths.
+FloatSpinEdit* scaleEdit(QWidget* parent, const char* name, double minimum) {
+  auto* e = new FloatSpinEdit(parent);
+  e->setObjectName(name);
+  e->setRange(minimum, 3);
+  e->setSingleStep(0.1);
+  e->setLargeStep(0.2);
+  e->setDecimals(1);
+  e->setValue(1);
+  return e;
+}
+
 QLabel* labelFor(const QString& text, QWidget* buddy, QWidget* parent) {
   auto* l = new QLabel(text, parent);
   l->setBuddy(buddy);
@@ -119,23 +132,19 @@ void StylesDialog::guarded(F&& handler) {
   }
 }
 
-StylesDialog::StylesDialog(StyleFiles& files, const KmlStyle& defaultStyle, QWidget* owner)
-    : QDialog(owner), styleFiles(files), defaultStyle_(defaultStyle) {
-  formCreate();
+StylesDialog::StylesDialog(StyleFiles& files, const KmlStyle& defaultStyle, std::string stylesFolder, QWidget* owner)
+    : QDialog(owner), styleFiles_(files), defaultStyle_(defaultStyle), stylesFolder_(std::move(stylesFolder)) {
+  setObjectName("F_Styles");
+  translations_.load();
+  buildUi();
+  pages_->setCurrentWidget(stylesPage_);
 }
 
-QString StylesDialog::t(const char* sourceText) const { return translations.tr("TF_Styles", sourceText); }
+QString StylesDialog::t(const char* sourceText) const { return translations_.text("TF_Styles", sourceText); }
 
 StylesDialog::~StylesDialog() {
   // Released without being closed (never shown, or destroyed by its owner).
-  if (storesOpen_) formClose();
-}
-
-void StylesDialog::formCreate() {
-  setObjectName("F_Styles");
-  translations.load();
-  buildUi();
-  pagesAdministration->setCurrentWidget(pagesAdministrationPageStyles);
+  if (storesOpen_) closeStyleFiles();
 }
 
 void StylesDialog::buildUi() {
@@ -144,158 +153,52 @@ void StylesDialog::buildUi() {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   resize(802, 448);
 
-  pagesAdministration = new QTabWidget(this);
-  pagesAdministration->setObjectName("ElPC_Administration");
-  button2 = new QPushButton(t(QT_TR_NOOP("OK")), this);
-  button2->setObjectName("Button2");
-  connect(button2, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+  pages_ = new QTabWidget(this);
+  pages_->setObjectName("ElPC_Administration");
+  okButton_ = new QPushButton(t(QT_TR_NOOP("OK")), this);
+  okButton_->setObjectName("Button2");
+  connect(okButton_, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
 
-  // Page "Styles": the two lists on the left, the editor on the right.
-  pagesAdministrationPageStyles = new QWidget;
-  pagesAdministrationPageStyles->setObjectName("ElPC_Administration_TS_Styles");
-  QWidget* page = pagesAdministrationPageStyles;
+  stylesPage_ = buildStylesPage();
+  variablesPage_ = buildVariablesPage();
+  pages_->addTab(stylesPage_, t(QT_TR_NOOP("Styles")));
+  pages_->addTab(variablesPage_, t(QT_TR_NOOP("Variables")));
 
-  lbStylesUser = new QListWidget(page);
-  lbStylesUser->setObjectName("ElLB_Styles_User");
-  bStyleUserNew = new QPushButton(t(QT_TR_NOOP("New")), page);
-  bStyleUserNew->setObjectName("B_Style_User_New");
-  bStyleUserCopy = new QPushButton(t(QT_TR_NOOP("Copy")), page);
-  bStyleUserCopy->setObjectName("B_Style_User_Copy");
-  bStyleUserDelete = new QPushButton(t(QT_TR_NOOP("Delete")), page);
-  bStyleUserDelete->setObjectName("B_Style_User_Delete");
-  lbStylesSystem = new QListWidget(page);
-  lbStylesSystem->setObjectName("ElLB_Styles_System");
-  bStyleSystemCopy = new QPushButton(t(QT_TR_NOOP("Copy")), page);
-  bStyleSystemCopy->setObjectName("B_Style_System_Copy");
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch(1);
+  bottom->addWidget(okButton_);
+  auto* top = new QVBoxLayout(this);
+  top->addWidget(pages_, 1);
+  top->addLayout(bottom);
 
-  auto* lists = new QGridLayout;
-  lists->addWidget(labelFor(t(QT_TR_NOOP("User:")), lbStylesUser, page), 0, 0, 1, 3);
-  lists->addWidget(lbStylesUser, 1, 0, 1, 3);
-  lists->addWidget(bStyleUserNew, 2, 0);
-  lists->addWidget(bStyleUserCopy, 2, 1);
-  lists->addWidget(bStyleUserDelete, 2, 2);
-  lists->addWidget(labelFor(t(QT_TR_NOOP("System:")), lbStylesSystem, page), 3, 0, 1, 3);
-  lists->addWidget(lbStylesSystem, 4, 0, 1, 3);
-  lists->addWidget(bStyleSystemCopy, 5, 1);
-  lists->setRowStretch(1, 3);
-  lists->setRowStretch(4, 2);
+  // Enter in an edit must not close the form or trigger a button the user did not choose.
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+  connectHandlers();
+}
 
-  eId = new QLineEdit(page);
-  eId->setObjectName("ElE_ID");
+// Page "Styles": the two lists on the left, the editor on the right.
+QWidget* StylesDialog::buildStylesPage() {
+  auto* page = new QWidget;
+  page->setObjectName("ElPC_Administration_TS_Styles");
+  QGridLayout* lists = buildStyleLists(page);
 
-  // Icon style.
-  auto* iconGroup = new QGroupBox(t(QT_TR_NOOP("Icon-Style:")), page);
-  eIconStyleIconHref = new QLineEdit(iconGroup);
-  eIconStyleIconHref->setObjectName("ElE_IconStyle_Icon_href");
-  labelIconStyleIconHrefAnzeige = new QLabel(iconGroup);
-  labelIconStyleIconHrefAnzeige->setObjectName("ElL_IconStyle_Icon_href_Anzeige");
-  labelIconStyleIconHrefAnzeige->setTextFormat(Qt::PlainText);
-  labelIconStyleIconHrefAnzeige->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  labelIconStyleIconHrefAnzeige->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  {
-    QPalette grey = labelIconStyleIconHrefAnzeige->palette();
-    grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
-    labelIconStyleIconHrefAnzeige->setPalette(grey);
-  }
-  fseIconStyleScale = new FloatSpinEdit(iconGroup);
-  fseIconStyleScale->setObjectName("ElFSE_IconStyle_scale");
-  fseIconStyleScale->setRange(0, 3);
-  fseIconStyleScale->setSingleStep(0.1);
-  fseIconStyleScale->setLargeStep(0.2);
-  fseIconStyleScale->setDecimals(1);
-  fseIconStyleScale->setValue(1);
-  seIconStyleOpacity = percentEdit(iconGroup, "ElSE_IconStyle_opacity");
-  seIconStyleHotSpotX = new QSpinBox(iconGroup);
-  seIconStyleHotSpotX->setObjectName("ElSE_IconStyle_hotSpot_x");
-  seIconStyleHotSpotY = new QSpinBox(iconGroup);
-  seIconStyleHotSpotY->setObjectName("ElSE_IconStyle_hotSpot_y");
-  for (QSpinBox* e : {seIconStyleHotSpotX, seIconStyleHotSpotY}) {
-    e->setRange(-9999, 9999);
-    e->setValue(6);
-  }
-
-  gbColor = new QGroupBox(t(QT_TR_NOOP("Icon color")), iconGroup);
-  gbColor->setObjectName("ElGB_Color");
-  gbColorRbNo = new QRadioButton(t(QT_TR_NOOP("No")), gbColor);
-  gbColorRbNo->setObjectName("ElGB_Color_RB_No");
-  gbColorRbAssigned = new QRadioButton(t(QT_TR_NOOP("Assigned")), gbColor);
-  gbColorRbAssigned->setObjectName("ElGB_Color_RB_Assigned");
-  gbColorRbColor = new QRadioButton(t(QT_TR_NOOP("Color:")), gbColor);
-  gbColorRbColor->setObjectName("ElGB_Color_RB_Color");
-  ccIconStyleColorStyleColorKindColorColor = new ColorCombo(translations, gbColor);
-  ccIconStyleColorStyleColorKindColorColor->setObjectName("ElCC_IconStyle_ColorStyle_colorKind_Color_Color");
-  ccIconStyleColorStyleColorKindColorColor->setAccessibleName(t(QT_TR_NOOP("Icon color")));
-  auto* colorRow = new QHBoxLayout(gbColor);
-  colorRow->addWidget(gbColorRbNo);
-  colorRow->addWidget(gbColorRbAssigned);
-  colorRow->addWidget(gbColorRbColor);
-  colorRow->addWidget(ccIconStyleColorStyleColorKindColorColor, 1);
-
-  auto* icon = new QGridLayout(iconGroup);
-  icon->addWidget(labelFor(t(QT_TR_NOOP("Icon:")), eIconStyleIconHref, iconGroup), 0, 0);
-  icon->addWidget(eIconStyleIconHref, 0, 1, 1, 8);
-  icon->addWidget(labelIconStyleIconHrefAnzeige, 1, 1, 1, 8);
-  icon->addWidget(labelFor(t(QT_TR_NOOP("Scale:")), fseIconStyleScale, iconGroup), 2, 0);
-  icon->addWidget(fseIconStyleScale, 2, 1);
-  icon->addWidget(labelFor(t(QT_TR_NOOP("Opacity:")), seIconStyleOpacity, iconGroup), 2, 2);
-  icon->addWidget(seIconStyleOpacity, 2, 3);
-  icon->addWidget(labelFor(t(QT_TR_NOOP("Anchor x:")), seIconStyleHotSpotX, iconGroup), 2, 4);
-  icon->addWidget(seIconStyleHotSpotX, 2, 5);
-  icon->addWidget(labelFor(t(QT_TR_NOOP("Anchor y:")), seIconStyleHotSpotY, iconGroup), 2, 6);
-  icon->addWidget(seIconStyleHotSpotY, 2, 7);
-  icon->addWidget(gbColor, 3, 0, 1, 9);
-  icon->setColumnStretch(8, 1);
-
-  // Label style.
-  auto* labelGroup = new QGroupBox(t(QT_TR_NOOP("Label-Style:")), page);
-  ccLabelStyleTextColor = new ColorCombo(translations, labelGroup);
-  ccLabelStyleTextColor->setObjectName("ElCC_LabelStyle_textColor");
-  fseLabelStyleScale = new FloatSpinEdit(labelGroup);
-  fseLabelStyleScale->setObjectName("ElFSE_LabelStyle_scale");
-  fseLabelStyleScale->setRange(0.5, 3);
-  fseLabelStyleScale->setSingleStep(0.1);
-  fseLabelStyleScale->setLargeStep(0.2);
-  fseLabelStyleScale->setDecimals(1);
-  fseLabelStyleScale->setValue(1);
-  seLabelStyleOpacity = percentEdit(labelGroup, "ElSE_LabelStyle_opacity");
-  auto* label = new QGridLayout(labelGroup);
-  label->addWidget(labelFor(t(QT_TR_NOOP("Text-Color:")), ccLabelStyleTextColor, labelGroup), 0, 0);
-  label->addWidget(ccLabelStyleTextColor, 0, 1, 1, 3);
-  label->addWidget(labelFor(t(QT_TR_NOOP("Scale:")), fseLabelStyleScale, labelGroup), 1, 0);
-  label->addWidget(fseLabelStyleScale, 1, 1);
-  label->addWidget(labelFor(t(QT_TR_NOOP("Opacity:")), seLabelStyleOpacity, labelGroup), 1, 2);
-  label->addWidget(seLabelStyleOpacity, 1, 3);
-
-  // Balloon style.
-  auto* balloonGroup = new QGroupBox(t(QT_TR_NOOP("Balloon-Style:")), page);
-  ccBalloonStyleBgColor = new ColorCombo(translations, balloonGroup);
-  ccBalloonStyleBgColor->setObjectName("ElCC_BalloonStyle_bgColor");
-  seBalloonStyleOpacity = percentEdit(balloonGroup, "ElSE_BalloonStyle_opacity");
-  ccBalloonStyleTextColor = new ColorCombo(translations, balloonGroup);
-  ccBalloonStyleTextColor->setObjectName("ElCC_BalloonStyle_textColor");
-  eBalloonStyleText = new QLineEdit(balloonGroup);
-  eBalloonStyleText->setObjectName("ElE_BalloonStyle_text");
-  auto* balloon = new QGridLayout(balloonGroup);
-  balloon->addWidget(labelFor(t(QT_TR_NOOP("Background-Color:")), ccBalloonStyleBgColor, balloonGroup), 0, 0);
-  balloon->addWidget(ccBalloonStyleBgColor, 0, 1);
-  balloon->addWidget(labelFor(t(QT_TR_NOOP("Opacity:")), seBalloonStyleOpacity, balloonGroup), 1, 0);
-  balloon->addWidget(seBalloonStyleOpacity, 1, 1, Qt::AlignLeft);
-  balloon->addWidget(labelFor(t(QT_TR_NOOP("Text-Color:")), ccBalloonStyleTextColor, balloonGroup), 2, 0);
-  balloon->addWidget(ccBalloonStyleTextColor, 2, 1);
-  balloon->setColumnStretch(1, 1);
-
-  bSave = new QPushButton(t(QT_TR_NOOP("Save")), page);
-  bSave->setObjectName("B_Save");
+  nameEdit_ = new QLineEdit(page);
+  nameEdit_->setObjectName("ElE_ID");
+  QGroupBox* iconGroup = buildIconGroup(page);
+  QGroupBox* labelGroup = buildLabelGroup(page);
+  QGroupBox* balloonGroup = buildBalloonGroup(page);
+  saveButton_ = new QPushButton(t(QT_TR_NOOP("Save")), page);
+  saveButton_->setObjectName("B_Save");
 
   auto* editor = new QGridLayout;
-  editor->addWidget(labelFor(t(QT_TR_NOOP("Name:")), eId, page), 0, 0);
-  editor->addWidget(eId, 0, 1, 1, 2);
+  editor->addWidget(labelFor(t(QT_TR_NOOP("Name:")), nameEdit_, page), 0, 0);
+  editor->addWidget(nameEdit_, 0, 1, 1, 2);
   editor->addWidget(iconGroup, 1, 0, 1, 3);
   editor->addWidget(labelGroup, 2, 0, 1, 2);
   editor->addWidget(balloonGroup, 2, 2);
-  editor->addWidget(labelFor(t(QT_TR_NOOP("Text:")), eBalloonStyleText, page), 3, 0);
-  editor->addWidget(eBalloonStyleText, 3, 1, 1, 2);
-  editor->addWidget(bSave, 4, 2, Qt::AlignRight);
+  editor->addWidget(labelFor(t(QT_TR_NOOP("Text:")), balloonTextEdit_, page), 3, 0);
+  editor->addWidget(balloonTextEdit_, 3, 1, 1, 2);
+  editor->addWidget(saveButton_, 4, 2, Qt::AlignRight);
   editor->setColumnStretch(1, 1);
   editor->setColumnStretch(2, 1);
   editor->setRowStretch(5, 1);
@@ -303,66 +206,189 @@ void StylesDialog::buildUi() {
   auto* styles = new QHBoxLayout(page);
   styles->addLayout(lists, 1);
   styles->addLayout(editor, 3);
+  return page;
+}
 
-  // Page "Variables".
-  pagesAdministrationPageVariables = new QWidget;
-  pagesAdministrationPageVariables->setObjectName("ElPC_Administration_TS_Variables");
-  QWidget* vpage = pagesAdministrationPageVariables;
-  lbVariablesUser = new QListWidget(vpage);
-  lbVariablesUser->setObjectName("ElLB_Variables_User");
-  bVariableNew = new QPushButton(t(QT_TR_NOOP("New")), vpage);
-  bVariableNew->setObjectName("B_Variable_New");
-  bVariableDelete = new QPushButton(t(QT_TR_NOOP("Delete")), vpage);
-  bVariableDelete->setObjectName("B_Variable_Delete");
-  lbVariablesSystem = new QListWidget(vpage);
-  lbVariablesSystem->setObjectName("ElLB_Variables_System");
-  auto* vars = new QGridLayout(vpage);
-  vars->addWidget(labelFor(t(QT_TR_NOOP("User:")), lbVariablesUser, vpage), 0, 0);
-  vars->addWidget(lbVariablesUser, 1, 0);
+// The user's styles with their buttons above the system's.
+QGridLayout* StylesDialog::buildStyleLists(QWidget* page) {
+  userStyleList_ = new QListWidget(page);
+  userStyleList_->setObjectName("ElLB_Styles_User");
+  newUserStyleButton_ = new QPushButton(t(QT_TR_NOOP("New")), page);
+  newUserStyleButton_->setObjectName("B_Style_User_New");
+  copyUserStyleButton_ = new QPushButton(t(QT_TR_NOOP("Copy")), page);
+  copyUserStyleButton_->setObjectName("B_Style_User_Copy");
+  deleteUserStyleButton_ = new QPushButton(t(QT_TR_NOOP("Delete")), page);
+  deleteUserStyleButton_->setObjectName("B_Style_User_Delete");
+  systemStyleList_ = new QListWidget(page);
+  systemStyleList_->setObjectName("ElLB_Styles_System");
+  copySystemStyleButton_ = new QPushButton(t(QT_TR_NOOP("Copy")), page);
+  copySystemStyleButton_->setObjectName("B_Style_System_Copy");
+
+  auto* lists = new QGridLayout;
+  lists->addWidget(labelFor(t(QT_TR_NOOP("User:")), userStyleList_, page), 0, 0, 1, 3);
+  lists->addWidget(userStyleList_, 1, 0, 1, 3);
+  lists->addWidget(newUserStyleButton_, 2, 0);
+  lists->addWidget(copyUserStyleButton_, 2, 1);
+  lists->addWidget(deleteUserStyleButton_, 2, 2);
+  lists->addWidget(labelFor(t(QT_TR_NOOP("System:")), systemStyleList_, page), 3, 0, 1, 3);
+  lists->addWidget(systemStyleList_, 4, 0, 1, 3);
+  lists->addWidget(copySystemStyleButton_, 5, 1);
+  lists->setRowStretch(1, 3);
+  lists->setRowStretch(4, 2);
+  return lists;
+}
+
+// Icon address with its preview, scale, opacity, anchor and colour.
+QGroupBox* StylesDialog::buildIconGroup(QWidget* page) {
+  auto* iconGroup = new QGroupBox(t(QT_TR_NOOP("Icon-Style:")), page);
+  iconHrefEdit_ = new QLineEdit(iconGroup);
+  iconHrefEdit_->setObjectName("ElE_IconStyle_Icon_href");
+  iconHrefPreview_ = new QLabel(iconGroup);
+  iconHrefPreview_->setObjectName("ElL_IconStyle_Icon_href_Anzeige");
+  iconHrefPreview_->setTextFormat(Qt::PlainText);
+  iconHrefPreview_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  iconHrefPreview_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  QPalette grey = iconHrefPreview_->palette();
+  grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
+  iconHrefPreview_->setPalette(grey);
+  iconScaleEdit_ = scaleEdit(iconGroup, "ElFSE_IconStyle_scale", 0);
+  iconOpacityEdit_ = percentEdit(iconGroup, "ElSE_IconStyle_opacity");
+  anchorXEdit_ = new QSpinBox(iconGroup);
+  anchorXEdit_->setObjectName("ElSE_IconStyle_hotSpot_x");
+  anchorYEdit_ = new QSpinBox(iconGroup);
+  anchorYEdit_->setObjectName("ElSE_IconStyle_hotSpot_y");
+  for (QSpinBox* e : {anchorXEdit_, anchorYEdit_}) {
+    e->setRange(-9999, 9999);
+    e->setValue(6);
+  }
+  QGroupBox* colorGroup = buildIconColorGroup(iconGroup);
+
+  auto* icon = new QGridLayout(iconGroup);
+  icon->addWidget(labelFor(t(QT_TR_NOOP("Icon:")), iconHrefEdit_, iconGroup), 0, 0);
+  icon->addWidget(iconHrefEdit_, 0, 1, 1, 8);
+  icon->addWidget(iconHrefPreview_, 1, 1, 1, 8);
+  icon->addWidget(labelFor(t(QT_TR_NOOP("Scale:")), iconScaleEdit_, iconGroup), 2, 0);
+  icon->addWidget(iconScaleEdit_, 2, 1);
+  icon->addWidget(labelFor(t(QT_TR_NOOP("Opacity:")), iconOpacityEdit_, iconGroup), 2, 2);
+  icon->addWidget(iconOpacityEdit_, 2, 3);
+  icon->addWidget(labelFor(t(QT_TR_NOOP("Anchor x:")), anchorXEdit_, iconGroup), 2, 4);
+  icon->addWidget(anchorXEdit_, 2, 5);
+  icon->addWidget(labelFor(t(QT_TR_NOOP("Anchor y:")), anchorYEdit_, iconGroup), 2, 6);
+  icon->addWidget(anchorYEdit_, 2, 7);
+  icon->addWidget(colorGroup, 3, 0, 1, 9);
+  icon->setColumnStretch(8, 1);
+  return iconGroup;
+}
+
+// The icon's colour kind: none, the assigned colour or a colour of its own.
+QGroupBox* StylesDialog::buildIconColorGroup(QGroupBox* iconGroup) {
+  iconColorGroup_ = new QGroupBox(t(QT_TR_NOOP("Icon color")), iconGroup);
+  iconColorGroup_->setObjectName("ElGB_Color");
+  noIconColorButton_ = new QRadioButton(t(QT_TR_NOOP("No")), iconColorGroup_);
+  noIconColorButton_->setObjectName("ElGB_Color_RB_No");
+  assignedIconColorButton_ = new QRadioButton(t(QT_TR_NOOP("Assigned")), iconColorGroup_);
+  assignedIconColorButton_->setObjectName("ElGB_Color_RB_Assigned");
+  ownIconColorButton_ = new QRadioButton(t(QT_TR_NOOP("Color:")), iconColorGroup_);
+  ownIconColorButton_->setObjectName("ElGB_Color_RB_Color");
+  iconColorCombo_ = new ColorCombo(translations_, iconColorGroup_);
+  iconColorCombo_->setObjectName("ElCC_IconStyle_ColorStyle_colorKind_Color_Color");
+  iconColorCombo_->setAccessibleName(t(QT_TR_NOOP("Icon color")));
+  auto* colorRow = new QHBoxLayout(iconColorGroup_);
+  colorRow->addWidget(noIconColorButton_);
+  colorRow->addWidget(assignedIconColorButton_);
+  colorRow->addWidget(ownIconColorButton_);
+  colorRow->addWidget(iconColorCombo_, 1);
+  return iconColorGroup_;
+}
+
+// Text colour, scale and opacity of the label.
+QGroupBox* StylesDialog::buildLabelGroup(QWidget* page) {
+  auto* labelGroup = new QGroupBox(t(QT_TR_NOOP("Label-Style:")), page);
+  labelColorCombo_ = new ColorCombo(translations_, labelGroup);
+  labelColorCombo_->setObjectName("ElCC_LabelStyle_textColor");
+  labelScaleEdit_ = scaleEdit(labelGroup, "ElFSE_LabelStyle_scale", 0.5);
+  labelOpacityEdit_ = percentEdit(labelGroup, "ElSE_LabelStyle_opacity");
+  auto* label = new QGridLayout(labelGroup);
+  label->addWidget(labelFor(t(QT_TR_NOOP("Text-Color:")), labelColorCombo_, labelGroup), 0, 0);
+  label->addWidget(labelColorCombo_, 0, 1, 1, 3);
+  label->addWidget(labelFor(t(QT_TR_NOOP("Scale:")), labelScaleEdit_, labelGroup), 1, 0);
+  label->addWidget(labelScaleEdit_, 1, 1);
+  label->addWidget(labelFor(t(QT_TR_NOOP("Opacity:")), labelOpacityEdit_, labelGroup), 1, 2);
+  label->addWidget(labelOpacityEdit_, 1, 3);
+  return labelGroup;
+}
+
+// Background colour, opacity and text colour of the balloon; its text edit sits below the
+// groups, in the editor's own rows.
+QGroupBox* StylesDialog::buildBalloonGroup(QWidget* page) {
+  auto* balloonGroup = new QGroupBox(t(QT_TR_NOOP("Balloon-Style:")), page);
+  balloonBackgroundCombo_ = new ColorCombo(translations_, balloonGroup);
+  balloonBackgroundCombo_->setObjectName("ElCC_BalloonStyle_bgColor");
+  balloonOpacityEdit_ = percentEdit(balloonGroup, "ElSE_BalloonStyle_opacity");
+  balloonTextColorCombo_ = new ColorCombo(translations_, balloonGroup);
+  balloonTextColorCombo_->setObjectName("ElCC_BalloonStyle_textColor");
+  balloonTextEdit_ = new QLineEdit(balloonGroup);
+  balloonTextEdit_->setObjectName("ElE_BalloonStyle_text");
+  auto* balloon = new QGridLayout(balloonGroup);
+  balloon->addWidget(labelFor(t(QT_TR_NOOP("Background-Color:")), balloonBackgroundCombo_, balloonGroup), 0, 0);
+  balloon->addWidget(balloonBackgroundCombo_, 0, 1);
+  balloon->addWidget(labelFor(t(QT_TR_NOOP("Opacity:")), balloonOpacityEdit_, balloonGroup), 1, 0);
+  balloon->addWidget(balloonOpacityEdit_, 1, 1, Qt::AlignLeft);
+  balloon->addWidget(labelFor(t(QT_TR_NOOP("Text-Color:")), balloonTextColorCombo_, balloonGroup), 2, 0);
+  balloon->addWidget(balloonTextColorCombo_, 2, 1);
+  balloon->setColumnStretch(1, 1);
+  return balloonGroup;
+}
+
+// Page "Variables": the user's variables with their buttons beside the system's.
+QWidget* StylesDialog::buildVariablesPage() {
+  auto* page = new QWidget;
+  page->setObjectName("ElPC_Administration_TS_Variables");
+  userVariableList_ = new QListWidget(page);
+  userVariableList_->setObjectName("ElLB_Variables_User");
+  newVariableButton_ = new QPushButton(t(QT_TR_NOOP("New")), page);
+  newVariableButton_->setObjectName("B_Variable_New");
+  deleteVariableButton_ = new QPushButton(t(QT_TR_NOOP("Delete")), page);
+  deleteVariableButton_->setObjectName("B_Variable_Delete");
+  systemVariableList_ = new QListWidget(page);
+  systemVariableList_->setObjectName("ElLB_Variables_System");
+  auto* vars = new QGridLayout(page);
+  vars->addWidget(labelFor(t(QT_TR_NOOP("User:")), userVariableList_, page), 0, 0);
+  vars->addWidget(userVariableList_, 1, 0);
   auto* varButtons = new QHBoxLayout;
-  varButtons->addWidget(bVariableNew);
-  varButtons->addWidget(bVariableDelete);
+  varButtons->addWidget(newVariableButton_);
+  varButtons->addWidget(deleteVariableButton_);
   varButtons->addStretch(1);
   vars->addLayout(varButtons, 2, 0);
-  vars->addWidget(labelFor(t(QT_TR_NOOP("System:")), lbVariablesSystem, vpage), 0, 1);
-  vars->addWidget(lbVariablesSystem, 1, 1);
+  vars->addWidget(labelFor(t(QT_TR_NOOP("System:")), systemVariableList_, page), 0, 1);
+  vars->addWidget(systemVariableList_, 1, 1);
   vars->setColumnStretch(0, 1);
   vars->setColumnStretch(1, 1);
+  return page;
+}
 
-  pagesAdministration->addTab(pagesAdministrationPageStyles, t(QT_TR_NOOP("Styles")));
-  pagesAdministration->addTab(pagesAdministrationPageVariables, t(QT_TR_NOOP("Variables")));
-
-  auto* bottom = new QHBoxLayout;
-  bottom->addStretch(1);
-  bottom->addWidget(button2);
-  auto* top = new QVBoxLayout(this);
-  top->addWidget(pagesAdministration, 1);
-  top->addLayout(bottom);
-
-  // Enter in an edit must not close the form or trigger a button the user did not choose.
-  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
-
+void StylesDialog::connectHandlers() {
   // A click on a list entry, or moving through a list with the keys, loads the style.
-  connect(lbStylesUser, &QListWidget::itemClicked, this, [this] { guarded([this] { lbStylesUserClick(); }); });
-  connect(lbStylesSystem, &QListWidget::itemClicked, this, [this] { guarded([this] { lbStylesSystemClick(); }); });
-  connect(lbStylesUser, &QListWidget::currentRowChanged, this, [this] {
-    if (lbStylesUser->hasFocus()) guarded([this] { lbStylesUserClick(); });
+  connect(userStyleList_, &QListWidget::itemClicked, this, [this] { guarded([this] { loadSelectedUserStyle(); }); });
+  connect(systemStyleList_, &QListWidget::itemClicked, this,
+          [this] { guarded([this] { loadSelectedSystemStyle(); }); });
+  connect(userStyleList_, &QListWidget::currentRowChanged, this, [this] {
+    if (userStyleList_->hasFocus()) guarded([this] { loadSelectedUserStyle(); });
   });
-  connect(lbStylesSystem, &QListWidget::currentRowChanged, this, [this] {
-    if (lbStylesSystem->hasFocus()) guarded([this] { lbStylesSystemClick(); });
+  connect(systemStyleList_, &QListWidget::currentRowChanged, this, [this] {
+    if (systemStyleList_->hasFocus()) guarded([this] { loadSelectedSystemStyle(); });
   });
-  connect(bSave, &QPushButton::clicked, this, [this] { guarded([this] { bSaveClick(); }); });
-  connect(bStyleUserNew, &QPushButton::clicked, this, [this] { guarded([this] { bStyleUserNewClick(); }); });
-  connect(bStyleUserDelete, &QPushButton::clicked, this, [this] { guarded([this] { bStyleUserDeleteClick(); }); });
-  connect(bStyleUserCopy, &QPushButton::clicked, this, [this] { guarded([this] { bStyleUserCopyClick(); }); });
-  connect(bStyleSystemCopy, &QPushButton::clicked, this, [this] { guarded([this] { bStyleSystemCopyClick(); }); });
-  connect(bVariableNew, &QPushButton::clicked, this, [this] { guarded([this] { bVariableNewClick(); }); });
-  connect(lbVariablesUser, &QListWidget::itemDoubleClicked, this,
-          [this] { guarded([this] { lbVariablesUserDblClick(); }); });
-  connect(bVariableDelete, &QPushButton::clicked, this, [this] { guarded([this] { bVariableDeleteClick(); }); });
-  connect(eIconStyleIconHref, &QLineEdit::textChanged, this, [this] { eIconStyleIconHrefChange(); });
-  connect(eId, &QLineEdit::textChanged, this, [this] { eIconStyleIconHrefChange(); });
-  connect(pagesAdministration, &QTabWidget::currentChanged, this, [this] { pagesAdministrationChanging(); });
+  connect(saveButton_, &QPushButton::clicked, this, [this] { guarded([this] { saveStyle(); }); });
+  connect(newUserStyleButton_, &QPushButton::clicked, this, [this] { guarded([this] { createUserStyle(); }); });
+  connect(deleteUserStyleButton_, &QPushButton::clicked, this, [this] { guarded([this] { deleteUserStyle(); }); });
+  connect(copyUserStyleButton_, &QPushButton::clicked, this, [this] { guarded([this] { copyUserStyle(); }); });
+  connect(copySystemStyleButton_, &QPushButton::clicked, this, [this] { guarded([this] { copySystemStyle(); }); });
+  connect(newVariableButton_, &QPushButton::clicked, this, [this] { guarded([this] { addVariable(); }); });
+  connect(userVariableList_, &QListWidget::itemDoubleClicked, this, [this] { guarded([this] { changeVariable(); }); });
+  connect(deleteVariableButton_, &QPushButton::clicked, this, [this] { guarded([this] { deleteVariable(); }); });
+  connect(iconHrefEdit_, &QLineEdit::textChanged, this, [this] { showIconHrefPreview(); });
+  connect(nameEdit_, &QLineEdit::textChanged, this, [this] { showIconHrefPreview(); });
+  connect(pages_, &QTabWidget::currentChanged, this, [this] { showIconHrefPreview(); });
 }
 
 void StylesDialog::showEvent(QShowEvent* event) {
@@ -371,44 +397,44 @@ void StylesDialog::showEvent(QShowEvent* event) {
   shownOnce_ = true;
   if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
   try {
-    formShow();
+    openStyleFiles();
   } catch (...) {
     // Without its files the form has nothing to show: it closes, and the error goes to the
     // caller of Style_Administration.
-    formClose();
-    openFailure = std::current_exception();
+    closeStyleFiles();
+    openFailure_ = std::current_exception();
     QMetaObject::invokeMethod(
         this, [this] { done(QDialog::Rejected); }, Qt::QueuedConnection);
   }
 }
 
 void StylesDialog::done(int result) {
-  formClose();
+  closeStyleFiles();
   QDialog::done(result);
 }
 
-void StylesDialog::formShow() {
+void StylesDialog::openStyleFiles() {
   storesOpen_ = true;
   for (int i : {UserStyleStore, SystemStyleStore}) {
-    openStyleStore(styleFiles[i], styleFileName(stylesFolder, i));
-    loadStyleVariables(styleFiles[i]);
+    openStyleStore(styleFiles_[i], styleFileName(stylesFolder_, i));
+    loadStyleVariables(styleFiles_[i]);
   }
-  fillStyleList(lbStylesUser, UserStyleStore);
-  fillStyleList(lbStylesSystem, SystemStyleStore);
-  fillVariableList(lbVariablesUser, UserStyleStore);
-  fillVariableList(lbVariablesSystem, SystemStyleStore);
-  eIconStyleIconHrefChange();
+  fillStyleList(userStyleList_, UserStyleStore);
+  fillStyleList(systemStyleList_, SystemStyleStore);
+  fillVariableList(userVariableList_, UserStyleStore);
+  fillVariableList(systemVariableList_, SystemStyleStore);
+  showIconHrefPreview();
 }
 
-void StylesDialog::formClose() {
+void StylesDialog::closeStyleFiles() {
   if (!storesOpen_) return;
   storesOpen_ = false;
-  closeStyleStore(styleFiles[UserStyleStore]);
-  closeStyleStore(styleFiles[SystemStyleStore]);
+  closeStyleStore(styleFiles_[UserStyleStore]);
+  closeStyleStore(styleFiles_[SystemStyleStore]);
 }
 
 void StylesDialog::fillStyleList(QListWidget* list, int store) {
-  Ini& s = styleFiles[store];
+  Ini& s = styleFiles_[store];
   list->clear();
   s.sections = s.ini ? s.ini->readSections() : std::vector<std::string>{};
   std::vector<std::string> names;
@@ -423,11 +449,11 @@ void StylesDialog::fillStyleList(QListWidget* list, int store) {
 
 void StylesDialog::fillVariableList(QListWidget* list, int store) {
   list->clear();
-  for (const std::string& line : styleFiles[store].variables) addItem(list, line);
+  for (const std::string& line : styleFiles_[store].variables) addItem(list, line);
 }
 
 void StylesDialog::saveVariablesFromList(QListWidget* list, int store) {
-  zel::IniFile& ini = *styleFiles[store].ini;
+  zel::IniFile& ini = *styleFiles_[store].ini;
   ini.eraseSection(StyleVariablesSection);
   for (int i = 0; i < list->count(); ++i) {
     const std::string line = itemBytes(list->item(i));
@@ -439,90 +465,93 @@ void StylesDialog::saveVariablesFromList(QListWidget* list, int store) {
 
 void StylesDialog::loadStyleIntoForm(const std::string& name) {
   loadedName_ = name;
-  eId->setText(toScreen(name));
-  const Ini& store = styleFiles[isSystemStyleName(name) ? SystemStyleStore : UserStyleStore];
+  nameEdit_->setText(toScreen(name));
+  const Ini& store = styleFiles_[isSystemStyleName(name) ? SystemStyleStore : UserStyleStore];
   if (!store.ini) return;
   const zel::IniFile& ini = *store.ini;
   const KmlStyle& d = defaultStyle_;
-  eIconStyleIconHref->setText(toScreen(ini.readString(name, StyleKey::IconHref, d.iconStyle.href)));
-  eIconStyleIconHrefChange();
-  fseIconStyleScale->setValue(ini.readFloat(name, StyleKey::IconScale, d.iconStyle.scale));
-  seIconStyleOpacity->setValue(ini.readInteger(name, StyleKey::IconOpacity, d.iconStyle.opacity));
+  iconHrefEdit_->setText(toScreen(ini.readString(name, StyleKey::IconHref, d.iconStyle.href)));
+  showIconHrefPreview();
+  iconScaleEdit_->setValue(ini.readFloat(name, StyleKey::IconScale, d.iconStyle.scale));
+  iconOpacityEdit_->setValue(ini.readInteger(name, StyleKey::IconOpacity, d.iconStyle.opacity));
   switch (ini.readInteger(name, StyleKey::IconColorKind, d.iconStyle.colorStyle.colorKind)) {
     case 1:
-      gbColorRbNo->setChecked(true);
+      noIconColorButton_->setChecked(true);
       break;
     case 2:
-      gbColorRbAssigned->setChecked(true);
+      assignedIconColorButton_->setChecked(true);
       break;
     case 3:
-      gbColorRbColor->setChecked(true);
-      ccIconStyleColorStyleColorKindColorColor->setColorValue(
+      ownIconColorButton_->setChecked(true);
+      iconColorCombo_->setColorValue(
           ini.readInteger(name, StyleKey::IconKindColor, d.iconStyle.colorStyle.colorKindColor));
       break;
     default:
       break;  // the buttons stay as they were
   }
-  seIconStyleHotSpotX->setValue(roundAnchor(ini.readFloat(name, StyleKey::IconHotSpotX, d.iconStyle.hotSpot.x)));
-  seIconStyleHotSpotY->setValue(roundAnchor(ini.readFloat(name, StyleKey::IconHotSpotY, d.iconStyle.hotSpot.y)));
-  ccLabelStyleTextColor->setColorValue(ini.readInteger(name, StyleKey::LabelColor, d.labelStyle.colorStyle.color));
-  fseLabelStyleScale->setValue(ini.readFloat(name, StyleKey::LabelScale, d.labelStyle.scale));
-  seLabelStyleOpacity->setValue(ini.readInteger(name, StyleKey::LabelOpacity, d.labelStyle.opacity));
-  ccBalloonStyleBgColor->setColorValue(ini.readInteger(name, StyleKey::BalloonBgColor, d.balloonStyle.bgColor));
-  seBalloonStyleOpacity->setValue(ini.readInteger(name, StyleKey::BalloonOpacity, d.balloonStyle.opacity));
-  ccBalloonStyleTextColor->setColorValue(ini.readInteger(name, StyleKey::BalloonTextColor, d.balloonStyle.textColor));
-  eBalloonStyleText->setText(toScreen(ini.readString(name, StyleKey::BalloonText, d.balloonStyle.text)));
+  anchorXEdit_->setValue(roundAnchor(ini.readFloat(name, StyleKey::IconHotSpotX, d.iconStyle.hotSpot.x)));
+  anchorYEdit_->setValue(roundAnchor(ini.readFloat(name, StyleKey::IconHotSpotY, d.iconStyle.hotSpot.y)));
+  labelColorCombo_->setColorValue(ini.readInteger(name, StyleKey::LabelColor, d.labelStyle.colorStyle.color));
+  labelScaleEdit_->setValue(ini.readFloat(name, StyleKey::LabelScale, d.labelStyle.scale));
+  labelOpacityEdit_->setValue(ini.readInteger(name, StyleKey::LabelOpacity, d.labelStyle.opacity));
+  balloonBackgroundCombo_->setColorValue(ini.readInteger(name, StyleKey::BalloonBgColor, d.balloonStyle.bgColor));
+  balloonOpacityEdit_->setValue(ini.readInteger(name, StyleKey::BalloonOpacity, d.balloonStyle.opacity));
+  balloonTextColorCombo_->setColorValue(ini.readInteger(name, StyleKey::BalloonTextColor, d.balloonStyle.textColor));
+  balloonTextEdit_->setText(toScreen(ini.readString(name, StyleKey::BalloonText, d.balloonStyle.text)));
 }
 
 void StylesDialog::saveStyleFromForm(const std::string& name) {
   StyleSectionValues v;
-  v.href = fromScreen(eIconStyleIconHref->text());
-  v.iconScale = fseIconStyleScale->value();
-  v.iconOpacity = seIconStyleOpacity->value();
-  v.colorKind = gbColorRbNo->isChecked() ? 1 : gbColorRbAssigned->isChecked() ? 2 : gbColorRbColor->isChecked() ? 3 : 0;
-  v.kindColor = ccIconStyleColorStyleColorKindColorColor->colorValue();
-  v.hotSpotX = seIconStyleHotSpotX->value();
-  v.hotSpotY = seIconStyleHotSpotY->value();
-  v.labelColor = ccLabelStyleTextColor->colorValue();
-  v.labelScale = fseLabelStyleScale->value();
-  v.labelOpacity = seLabelStyleOpacity->value();
-  v.balloonBgColor = ccBalloonStyleBgColor->colorValue();
-  v.balloonOpacity = seBalloonStyleOpacity->value();
-  v.balloonTextColor = ccBalloonStyleTextColor->colorValue();
-  v.balloonText = fromScreen(eBalloonStyleText->text());
-  writeStyleSection(*styleFiles[UserStyleStore].ini, name, v);
+  v.href = fromScreen(iconHrefEdit_->text());
+  v.iconScale = iconScaleEdit_->value();
+  v.iconOpacity = iconOpacityEdit_->value();
+  v.colorKind = noIconColorButton_->isChecked()         ? 1
+                : assignedIconColorButton_->isChecked() ? 2
+                : ownIconColorButton_->isChecked()      ? 3
+                                                        : 0;
+  v.kindColor = iconColorCombo_->colorValue();
+  v.hotSpotX = anchorXEdit_->value();
+  v.hotSpotY = anchorYEdit_->value();
+  v.labelColor = labelColorCombo_->colorValue();
+  v.labelScale = labelScaleEdit_->value();
+  v.labelOpacity = labelOpacityEdit_->value();
+  v.balloonBgColor = balloonBackgroundCombo_->colorValue();
+  v.balloonOpacity = balloonOpacityEdit_->value();
+  v.balloonTextColor = balloonTextColorCombo_->colorValue();
+  v.balloonText = fromScreen(balloonTextEdit_->text());
+  writeStyleSection(*styleFiles_[UserStyleStore].ini, name, v);
 }
 
 std::string StylesDialog::styleName() const {
-  const QString text = eId->text().trimmed();
+  const QString text = nameEdit_->text().trimmed();
   // The name as loaded keeps its bytes (a name of an older file need not be UTF-8).
   if (!loadedName_.empty() && text == toScreen(loadedName_).trimmed()) return trimmed(loadedName_);
   return fromScreen(text);
 }
 
-void StylesDialog::lbStylesUserClick() {
-  if (QListWidgetItem* item = selectedItem(lbStylesUser)) loadStyleIntoForm(itemBytes(item));
+void StylesDialog::loadSelectedUserStyle() {
+  if (QListWidgetItem* item = selectedItem(userStyleList_)) loadStyleIntoForm(itemBytes(item));
 }
 
-void StylesDialog::lbStylesSystemClick() {
-  if (QListWidgetItem* item = selectedItem(lbStylesSystem)) loadStyleIntoForm(itemBytes(item));
+void StylesDialog::loadSelectedSystemStyle() {
+  if (QListWidgetItem* item = selectedItem(systemStyleList_)) loadStyleIntoForm(itemBytes(item));
 }
 
-void StylesDialog::bSaveClick() {
+void StylesDialog::saveStyle() {
   const std::string name = styleName();
-  if (name.empty() || !styleFiles[UserStyleStore].ini) return;
+  if (name.empty() || !styleFiles_[UserStyleStore].ini) return;
   if (isSystemStyleName(name)) {
     zel::ui().message(this, zel::MsgType::Error, t(QT_TR_NOOP("\"_\" not allowed as first char of name")),
                       zel::MsgButtons::Ok);
-    eId->setFocus();
+    nameEdit_->setFocus();
     return;
   }
   saveStyleFromForm(name);
-  fillStyleList(lbStylesUser, UserStyleStore);
+  fillStyleList(userStyleList_, UserStyleStore);
 }
 
-void StylesDialog::bStyleUserNewClick() {
-  if (!styleFiles[UserStyleStore].ini) return;
+void StylesDialog::createUserStyle() {
+  if (!styleFiles_[UserStyleStore].ini) return;
   const KmlStyle& d = defaultStyle_;
   StyleSectionValues v;
   v.href = d.iconStyle.href;
@@ -539,26 +568,26 @@ void StylesDialog::bStyleUserNewClick() {
   v.balloonOpacity = d.balloonStyle.opacity;
   v.balloonTextColor = d.balloonStyle.textColor;
   v.balloonText = d.balloonStyle.text;
-  writeStyleSection(*styleFiles[UserStyleStore].ini, "New", v);
-  fillStyleList(lbStylesUser, UserStyleStore);
+  writeStyleSection(*styleFiles_[UserStyleStore].ini, "New", v);
+  fillStyleList(userStyleList_, UserStyleStore);
 }
 
-void StylesDialog::bStyleUserDeleteClick() {
-  QListWidgetItem* item = selectedItem(lbStylesUser);
-  if (!item || !styleFiles[UserStyleStore].ini) return;
+void StylesDialog::deleteUserStyle() {
+  QListWidgetItem* item = selectedItem(userStyleList_);
+  if (!item || !styleFiles_[UserStyleStore].ini) return;
   const std::string name = itemBytes(item);
   const QString question = t(QT_TR_NOOP("Really delete the style %1?")).arg(toScreen(name));
   if (zel::ui().message(this, zel::MsgType::Confirmation, question, zel::MsgButtons::YesNo) != zel::MsgAnswer::Yes)
     return;
   // Also a section head without entries, which would otherwise stay in the list for good.
-  styleFiles[UserStyleStore].ini->eraseSection(name);
-  styleFiles[UserStyleStore].ini->updateFile();
-  fillStyleList(lbStylesUser, UserStyleStore);
+  styleFiles_[UserStyleStore].ini->eraseSection(name);
+  styleFiles_[UserStyleStore].ini->updateFile();
+  fillStyleList(userStyleList_, UserStyleStore);
 }
 
 void StylesDialog::copyStyle(int fromStore, const std::string& name, std::string newName) {
-  const zel::IniFile& from = *styleFiles[fromStore].ini;
-  zel::IniFile& user = *styleFiles[UserStyleStore].ini;
+  const zel::IniFile& from = *styleFiles_[fromStore].ini;
+  zel::IniFile& user = *styleFiles_[UserStyleStore].ini;
   std::vector<std::pair<std::string, std::string>> entries;
   for (const std::string& key : from.readSection(name)) entries.emplace_back(key, from.readString(name, key, ""));
   const std::string suffix = " " + fromScreen(t(QT_TR_NOOP("new")));
@@ -566,26 +595,26 @@ void StylesDialog::copyStyle(int fromStore, const std::string& name, std::string
   while (user.sectionExists(newName)) newName += suffix;
   for (const auto& [key, value] : entries) user.writeString(newName, key, value);
   user.updateFile();
-  fillStyleList(lbStylesUser, UserStyleStore);
-  for (int i = 0; i < lbStylesUser->count(); ++i) {
-    if (itemBytes(lbStylesUser->item(i)) == newName) {
-      lbStylesUser->setCurrentRow(i);
+  fillStyleList(userStyleList_, UserStyleStore);
+  for (int i = 0; i < userStyleList_->count(); ++i) {
+    if (itemBytes(userStyleList_->item(i)) == newName) {
+      userStyleList_->setCurrentRow(i);
       break;
     }
   }
   loadStyleIntoForm(newName);
 }
 
-void StylesDialog::bStyleUserCopyClick() {
-  QListWidgetItem* item = selectedItem(lbStylesUser);
-  if (!item || !styleFiles[UserStyleStore].ini) return;
+void StylesDialog::copyUserStyle() {
+  QListWidgetItem* item = selectedItem(userStyleList_);
+  if (!item || !styleFiles_[UserStyleStore].ini) return;
   const std::string name = itemBytes(item);
   copyStyle(UserStyleStore, name, name);
 }
 
-void StylesDialog::bStyleSystemCopyClick() {
-  QListWidgetItem* item = selectedItem(lbStylesSystem);
-  if (!item || !styleFiles[UserStyleStore].ini || !styleFiles[SystemStyleStore].ini) return;
+void StylesDialog::copySystemStyle() {
+  QListWidgetItem* item = selectedItem(systemStyleList_);
+  if (!item || !styleFiles_[UserStyleStore].ini || !styleFiles_[SystemStyleStore].ini) return;
   const std::string name = itemBytes(item);
   // The user copy of "_Std" is "Std". It must not start with "_" itself, or it would be
   // looked up in the system file; an empty rest gives the name "new".
@@ -596,8 +625,8 @@ void StylesDialog::bStyleSystemCopyClick() {
   copyStyle(SystemStyleStore, name, base);
 }
 
-void StylesDialog::bVariableNewClick() {
-  if (!styleFiles[UserStyleStore].ini) return;
+void StylesDialog::addVariable() {
+  if (!styleFiles_[UserStyleStore].ini) return;
   const QString caption = t(QT_TR_NOOP("Variable"));
   const QString name = zel::ui().inputBox(this, caption, t(QT_TR_NOOP("Please insert name:")), {}).value_or(QString());
   const QString value =
@@ -605,16 +634,16 @@ void StylesDialog::bVariableNewClick() {
   if (name.isEmpty() || value.isEmpty()) return;
   std::string key = fromScreen(name);
   if (key.front() != '$') key.insert(0, "$");
-  Ini& store = styleFiles[UserStyleStore];
+  Ini& store = styleFiles_[UserStyleStore];
   store.ini->writeString(StyleVariablesSection, key, fromScreen(value));
   store.ini->updateFile();
   loadStyleVariables(store);
-  fillVariableList(lbVariablesUser, UserStyleStore);
+  fillVariableList(userVariableList_, UserStyleStore);
 }
 
-void StylesDialog::lbVariablesUserDblClick() {
-  QListWidgetItem* item = selectedItem(lbVariablesUser);
-  if (!item || !styleFiles[UserStyleStore].ini) return;
+void StylesDialog::changeVariable() {
+  QListWidgetItem* item = selectedItem(userVariableList_);
+  if (!item || !styleFiles_[UserStyleStore].ini) return;
   const std::string line = itemBytes(item);
   const std::size_t eq = line.find('=');
   const std::string name = line.substr(0, eq);
@@ -625,40 +654,37 @@ void StylesDialog::lbVariablesUserDblClick() {
   const std::string changed = name + "=" + fromScreen(*answer);
   item->setText(toScreen(changed));
   item->setData(NameRole, QByteArray::fromStdString(changed));
-  Ini& store = styleFiles[UserStyleStore];
-  saveVariablesFromList(lbVariablesUser, UserStyleStore);
+  Ini& store = styleFiles_[UserStyleStore];
+  saveVariablesFromList(userVariableList_, UserStyleStore);
   store.ini->updateFile();
   loadStyleVariables(store);
 }
 
-void StylesDialog::bVariableDeleteClick() {
-  QListWidgetItem* item = selectedItem(lbVariablesUser);
-  if (!item || !styleFiles[UserStyleStore].ini) return;
+void StylesDialog::deleteVariable() {
+  QListWidgetItem* item = selectedItem(userVariableList_);
+  if (!item || !styleFiles_[UserStyleStore].ini) return;
   const std::string line = itemBytes(item);
   const std::string name = line.substr(0, line.find('='));
   const QString question = t(QT_TR_NOOP("Really delete the variable %1?")).arg(toScreen(name));
   if (zel::ui().message(this, zel::MsgType::Confirmation, question, zel::MsgButtons::YesNo) != zel::MsgAnswer::Yes)
     return;
-  Ini& store = styleFiles[UserStyleStore];
+  Ini& store = styleFiles_[UserStyleStore];
   store.ini->deleteKey(StyleVariablesSection, name);
   store.ini->updateFile();
   loadStyleVariables(store);
-  fillVariableList(lbVariablesUser, UserStyleStore);
+  fillVariableList(userVariableList_, UserStyleStore);
 }
 
-void StylesDialog::eIconStyleIconHrefChange() {
-  const Ini& store = styleFiles[isSystemStyleName(styleName()) ? SystemStyleStore : UserStyleStore];
-  const std::string shown = replaceStyleVariables(fromScreen(eIconStyleIconHref->text()), store);
-  labelIconStyleIconHrefAnzeige->setText("(" + toScreen(shown) + ")");
+void StylesDialog::showIconHrefPreview() {
+  const Ini& store = styleFiles_[isSystemStyleName(styleName()) ? SystemStyleStore : UserStyleStore];
+  const std::string shown = replaceStyleVariables(fromScreen(iconHrefEdit_->text()), store);
+  iconHrefPreview_->setText("(" + toScreen(shown) + ")");
 }
-
-void StylesDialog::pagesAdministrationChanging() { eIconStyleIconHrefChange(); }
 
 ZELVORA_EXPORT void Style_Administration(QWidget* appHandle, const std::string& styleFileBase) {
   QuenloLibrary& library = currentQuenloLibrary();
   AppHandleScope handOver(library.appHandle, appHandle);
-  StylesDialog form(library.styleFiles, library.defaultStyle, library.appHandle);
-  form.stylesFolder = styleFileBase;
+  StylesDialog form(library.styleFiles, library.defaultStyle, styleFileBase, library.appHandle);
   form.exec();
-  if (form.openFailure) std::rethrow_exception(form.openFailure);
+  if (form.openFailure()) std::rethrow_exception(form.openFailure());
 }

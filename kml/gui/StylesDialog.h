@@ -15,6 +15,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QGridLayout;
 class QGroupBox;
 class QSpinBox;
 class QTabWidget;
@@ -26,80 +27,46 @@ class StylesDialog : public QDialog {
   Q_OBJECT
   ZELVORA_TRANSLATION_CONTEXT("TF_Styles")
  public:
-  // Creates and translates the form (formCreate). The form opens the two style files in
-  // `files` while it is shown and closes them when it closes; `defaultStyle` gives the
-  // values a style section does not hold and those of a new style.
-  StylesDialog(StyleFiles& files, const KmlStyle& defaultStyle, QWidget* owner = nullptr);
+  // Creates and translates the form. The form opens the two style files in `files`
+  // (`stylesFolder`: path and base name of both) while it is shown and closes them when it
+  // closes; `defaultStyle` gives the values a style section does not hold and those of a
+  // new style.
+  StylesDialog(StyleFiles& files, const KmlStyle& defaultStyle, std::string stylesFolder, QWidget* owner = nullptr);
   ~StylesDialog() override;
-
-  // Path and base name of the two style files.
-  std::string stylesFolder;
-  // The two style files the form holds open while it is shown.
-  StyleFiles& styleFiles;
-  // The library's catalogues of the form's texts, loaded by formCreate.
-  QuenloTranslations translations;
-
-  QTabWidget* pagesAdministration;
-  QWidget* pagesAdministrationPageStyles;
-  QWidget* pagesAdministrationPageVariables;
-  QPushButton* button2;
-
-  QListWidget* lbStylesUser;
-  QPushButton* bStyleUserNew;
-  QPushButton* bStyleUserCopy;
-  QPushButton* bStyleUserDelete;
-  QListWidget* lbStylesSystem;
-  QPushButton* bStyleSystemCopy;
-  QLineEdit* eId;
-  QLineEdit* eIconStyleIconHref;
-  QLabel* labelIconStyleIconHrefAnzeige;
-  FloatSpinEdit* fseIconStyleScale;
-  QSpinBox* seIconStyleOpacity;
-  QGroupBox* gbColor;
-  QRadioButton* gbColorRbNo;
-  QRadioButton* gbColorRbAssigned;
-  QRadioButton* gbColorRbColor;
-  ColorCombo* ccIconStyleColorStyleColorKindColorColor;
-  QSpinBox* seIconStyleHotSpotX;
-  QSpinBox* seIconStyleHotSpotY;
-  ColorCombo* ccLabelStyleTextColor;
-  FloatSpinEdit* fseLabelStyleScale;
-  QSpinBox* seLabelStyleOpacity;
-  ColorCombo* ccBalloonStyleBgColor;
-  QSpinBox* seBalloonStyleOpacity;
-  ColorCombo* ccBalloonStyleTextColor;
-  QLineEdit* eBalloonStyleText;
-  QPushButton* bSave;
-
-  QListWidget* lbVariablesUser;
-  QPushButton* bVariableNew;
-  QPushButton* bVariableDelete;
-  QListWidget* lbVariablesSystem;
 
   void done(int result) override;
   // Set when the style files could not be opened as the form was shown; the form then
   // closes at once and Style_Administration raises this error to its caller.
-  std::exception_ptr openFailure;
+  std::exception_ptr openFailure() const { return openFailure_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
-  void formCreate();
-  void formShow();
-  void formClose();
-  void lbStylesUserClick();
-  void lbStylesSystemClick();
-  void bSaveClick();
-  void bStyleUserNewClick();
-  void bStyleUserDeleteClick();
-  void bStyleUserCopyClick();
-  void bStyleSystemCopyClick();
-  void bVariableNewClick();
-  void lbVariablesUserDblClick();
-  void bVariableDeleteClick();
-  void eIconStyleIconHrefChange();
-  void pagesAdministrationChanging();
+  void buildUi();
+  QWidget* buildStylesPage();
+  QGridLayout* buildStyleLists(QWidget* page);
+  QGroupBox* buildIconGroup(QWidget* page);
+  QGroupBox* buildIconColorGroup(QGroupBox* iconGroup);
+  QGroupBox* buildLabelGroup(QWidget* page);
+  QGroupBox* buildBalloonGroup(QWidget* page);
+  QWidget* buildVariablesPage();
+  void connectHandlers();
+
+  void openStyleFiles();
+  void closeStyleFiles();
+  void loadSelectedUserStyle();
+  void loadSelectedSystemStyle();
+  void saveStyle();
+  void createUserStyle();
+  void deleteUserStyle();
+  void copyUserStyle();
+  void copySystemStyle();
+  void addVariable();
+  void changeVariable();
+  void deleteVariable();
+  // Shows the icon address with the variables of the style's file replaced.
+  void showIconHrefPreview();
 
   void fillStyleList(QListWidget* list, int store);
   void fillVariableList(QListWidget* list, int store);
@@ -107,7 +74,6 @@ class StylesDialog : public QDialog {
   void loadStyleIntoForm(const std::string& name);
   void saveStyleFromForm(const std::string& name);
 
-  void buildUi();
   // Copies a section of the store's file into the user file under a free name made from
   // `baseName`; selects and loads the copy.
   void copyStyle(int fromStore, const std::string& name, std::string baseName);
@@ -115,12 +81,54 @@ class StylesDialog : public QDialog {
   // Runs a handler; an error it raises is shown in an error box.
   template <class F>
   void guarded(F&& handler);
-
-  bool shownOnce_ = false;
   // The text in the form's language.
   QString t(const char* sourceText) const;
 
-  bool storesOpen_ = false;      // this form holds styleFiles open
-  std::string loadedName_;       // name of the style last loaded, as the file holds it
+  // The two style files the form holds open while it is shown.
+  StyleFiles& styleFiles_;
   const KmlStyle defaultStyle_;  // the library's default style, when the form was made
+  const std::string stylesFolder_;
+  // The library's catalogues of the form's texts, loaded when the form is made.
+  QuenloTranslations translations_;
+  std::exception_ptr openFailure_;
+  bool shownOnce_ = false;
+  bool storesOpen_ = false;  // this form holds styleFiles_ open
+  std::string loadedName_;   // name of the style last loaded, as the file holds it
+
+  QTabWidget* pages_ = nullptr;
+  QWidget* stylesPage_ = nullptr;
+  QWidget* variablesPage_ = nullptr;
+  QPushButton* okButton_ = nullptr;
+
+  QListWidget* userStyleList_ = nullptr;
+  QPushButton* newUserStyleButton_ = nullptr;
+  QPushButton* copyUserStyleButton_ = nullptr;
+  QPushButton* deleteUserStyleButton_ = nullptr;
+  QListWidget* systemStyleList_ = nullptr;
+  QPushButton* copySystemStyleButton_ = nullptr;
+  QLineEdit* nameEdit_ = nullptr;
+  QLineEdit* iconHrefEdit_ = nullptr;
+  QLabel* iconHrefPreview_ = nullptr;
+  FloatSpinEdit* iconScaleEdit_ = nullptr;
+  QSpinBox* iconOpacityEdit_ = nullptr;
+  QGroupBox* iconColorGroup_ = nullptr;
+  QRadioButton* noIconColorButton_ = nullptr;
+  QRadioButton* assignedIconColorButton_ = nullptr;
+  QRadioButton* ownIconColorButton_ = nullptr;
+  ColorCombo* iconColorCombo_ = nullptr;
+  QSpinBox* anchorXEdit_ = nullptr;
+  QSpinBox* anchorYEdit_ = nullptr;
+  ColorCombo* labelColorCombo_ = nullptr;
+  FloatSpinEdit* labelScaleEdit_ = nullptr;
+  QSpinBox* labelOpacityEdit_ = nullptr;
+  ColorCombo* balloonBackgroundCombo_ = nullptr;
+  QSpinBox* balloonOpacityEdit_ = nullptr;
+  ColorCombo* balloonTextColorCombo_ = nullptr;
+  QLineEdit* balloonTextEdit_ = nullptr;
+  QPushButton* saveButton_ = nullptr;
+
+  QListWidget* userVariableList_ = nullptr;
+  QPushButton* newVariableButton_ = nullptr;
+  QPushButton* deleteVariableButton_ = nullptr;
+  QListWidget* systemVariableList_ = nullptr;
 };

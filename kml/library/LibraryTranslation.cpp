@@ -8,6 +8,7 @@
 #include <QTranslator>
 #include <dlfcn.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/ProgramFolders.h"
@@ -60,10 +61,28 @@ void QuenloTranslations::load() {
 
 void QuenloTranslations::unload() { translators_.clear(); }
 
-QString QuenloTranslations::tr(const char* context, const char* sourceText) const {
+QString QuenloTranslations::text(const char* context, const char* sourceText) const {
   for (const auto& t : translators_) {
     QString s = t->translate(context, sourceText);
     if (!s.isEmpty()) return s;
   }
   return QString::fromUtf8(sourceText);
+}
+
+std::string quenloMessage(const char* context, const char* sourceText, const std::vector<std::string>& args) {
+  QuenloTranslations translations;
+  translations.load();
+  const std::string text = translations.text(context, sourceText).toStdString();
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t n = i + 1 < text.size() ? static_cast<std::size_t>(text[i + 1] - '1') : args.size();
+    if (text[i] == '%' && n < args.size() && n < 9) {
+      out += args[n];
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QTranslator;
@@ -23,7 +24,7 @@ class QuenloTranslations {
   void load();
   void unload();
   // The text in the loaded language, or the English source text.
-  QString tr(const char* context, const char* sourceText) const;
+  QString text(const char* context, const char* sourceText) const;
 
  private:
   std::vector<std::unique_ptr<QTranslator>> translators_;
@@ -31,3 +32,8 @@ class QuenloTranslations {
 
 // Folders searched for the catalogues, in order, each ending with "/".
 QStringList quenloTranslationFolders();
+
+// A message of the routines without a window (their errors), in the current language: the
+// source text looked up under `context` in the library's catalogues (loaded for the call),
+// with "%1", "%2", ... replaced by `args` as they are, bytes unchanged.
+std::string quenloMessage(const char* context, const char* sourceText, const std::vector<std::string>& args = {});

@@ -29,7 +29,7 @@ struct SystemColor {
 };
 
 // The system colours by number, as the desktop's palette has them.
-constexpr SystemColor KSystemColors[] = {
+constexpr SystemColor SystemColors[] = {
     {QPalette::Active, QPalette::Button, bgr(200, 200, 200)},           // 0 scroll bar
     {QPalette::Active, QPalette::Dark, bgr(0, 0, 0)},                   // 1 desktop
     {QPalette::Active, QPalette::Highlight, bgr(153, 180, 209)},        // 2 active caption
@@ -142,8 +142,8 @@ void closeStyleStore(Ini& store) {
 KmlColor colorToRGB(KmlColor color) {
   if (color >= 0) return color;
   const unsigned number = static_cast<unsigned>(color) & 0xFF;
-  if (number >= std::size(KSystemColors) || KSystemColors[number].role == QPalette::NoRole) return 0;
-  const SystemColor& sc = KSystemColors[number];
+  if (number >= std::size(SystemColors) || SystemColors[number].role == QPalette::NoRole) return 0;
+  const SystemColor& sc = SystemColors[number];
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return sc.classic;
   return rgbCode(QGuiApplication::palette().color(sc.group, sc.role));
 }

@@ -28,6 +28,7 @@
 #include "kml/gui/StyleWidgets.h"
 #include "platform/UiService.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/WindowChild.h"
 
 namespace fs = std::filesystem;
 
@@ -68,6 +69,45 @@ void doubleClick(QListWidget* list, const QString& text) {
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
 
+// The dialog's controls, found by the object names their settings are stored under.
+struct Controls {
+  explicit Controls(const QWidget& form) : form(form) {}
+  const QWidget& form;
+  QWidget* stylesPage = zeltest::child<QWidget>(form, "ElPC_Administration_TS_Styles");
+  QWidget* variablesPage = zeltest::child<QWidget>(form, "ElPC_Administration_TS_Variables");
+  QTabWidget* pages = zeltest::child<QTabWidget>(form, "ElPC_Administration");
+  QPushButton* ok = zeltest::child<QPushButton>(form, "Button2");
+  QListWidget* userStyles = zeltest::child<QListWidget>(form, "ElLB_Styles_User");
+  QPushButton* newUserStyle = zeltest::child<QPushButton>(form, "B_Style_User_New");
+  QPushButton* copyUserStyle = zeltest::child<QPushButton>(form, "B_Style_User_Copy");
+  QPushButton* deleteUserStyle = zeltest::child<QPushButton>(form, "B_Style_User_Delete");
+  QListWidget* systemStyles = zeltest::child<QListWidget>(form, "ElLB_Styles_System");
+  QPushButton* copySystemStyle = zeltest::child<QPushButton>(form, "B_Style_System_Copy");
+  QLineEdit* name = zeltest::child<QLineEdit>(form, "ElE_ID");
+  QLineEdit* iconHref = zeltest::child<QLineEdit>(form, "ElE_IconStyle_Icon_href");
+  QLabel* iconHrefPreview = zeltest::child<QLabel>(form, "ElL_IconStyle_Icon_href_Anzeige");
+  FloatSpinEdit* iconScale = zeltest::child<FloatSpinEdit>(form, "ElFSE_IconStyle_scale");
+  QSpinBox* iconOpacity = zeltest::child<QSpinBox>(form, "ElSE_IconStyle_opacity");
+  QRadioButton* noIconColor = zeltest::child<QRadioButton>(form, "ElGB_Color_RB_No");
+  QRadioButton* assignedIconColor = zeltest::child<QRadioButton>(form, "ElGB_Color_RB_Assigned");
+  QRadioButton* ownIconColor = zeltest::child<QRadioButton>(form, "ElGB_Color_RB_Color");
+  ColorCombo* iconColor = zeltest::child<ColorCombo>(form, "ElCC_IconStyle_ColorStyle_colorKind_Color_Color");
+  QSpinBox* anchorX = zeltest::child<QSpinBox>(form, "ElSE_IconStyle_hotSpot_x");
+  QSpinBox* anchorY = zeltest::child<QSpinBox>(form, "ElSE_IconStyle_hotSpot_y");
+  ColorCombo* labelColor = zeltest::child<ColorCombo>(form, "ElCC_LabelStyle_textColor");
+  FloatSpinEdit* labelScale = zeltest::child<FloatSpinEdit>(form, "ElFSE_LabelStyle_scale");
+  QSpinBox* labelOpacity = zeltest::child<QSpinBox>(form, "ElSE_LabelStyle_opacity");
+  ColorCombo* balloonBackground = zeltest::child<ColorCombo>(form, "ElCC_BalloonStyle_bgColor");
+  QSpinBox* balloonOpacity = zeltest::child<QSpinBox>(form, "ElSE_BalloonStyle_opacity");
+  ColorCombo* balloonTextColor = zeltest::child<ColorCombo>(form, "ElCC_BalloonStyle_textColor");
+  QLineEdit* balloonText = zeltest::child<QLineEdit>(form, "ElE_BalloonStyle_text");
+  QPushButton* save = zeltest::child<QPushButton>(form, "B_Save");
+  QListWidget* userVariables = zeltest::child<QListWidget>(form, "ElLB_Variables_User");
+  QPushButton* newVariable = zeltest::child<QPushButton>(form, "B_Variable_New");
+  QPushButton* deleteVariable = zeltest::child<QPushButton>(form, "B_Variable_Delete");
+  QListWidget* systemVariables = zeltest::child<QListWidget>(form, "ElLB_Variables_System");
+};
+
 class StylesDialogTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { application(); }
@@ -81,7 +121,7 @@ class StylesDialogTest : public ::testing::Test {
   }
   void TearDown() override {
     if (dlg) {
-      dlg->button2->click();
+      Controls(*dlg).ok->click();
       EXPECT_FALSE(files[0].ini || files[1].ini) << "closing releases both files";
       EXPECT_EQ(zel::readFile(base + "_System.ini"), systemBefore) << "the system file is never written";
     }
@@ -90,8 +130,7 @@ class StylesDialogTest : public ::testing::Test {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   }
   StylesDialog& open() {
-    dlg = std::make_unique<StylesDialog>(files, defaultStyle);
-    dlg->stylesFolder = base;
+    dlg = std::make_unique<StylesDialog>(files, defaultStyle, base);
     dlg->show();
     return *dlg;
   }
@@ -117,64 +156,66 @@ class StylesDialogTest : public ::testing::Test {
 
 TEST_F(StylesDialogTest, ListsAndLoadsStyles) {
   StylesDialog& d = open();
+  Controls c(d);
   EXPECT_EQ(d.windowTitle(), "Style administration");
-  EXPECT_EQ(d.pagesAdministration->currentWidget(), d.pagesAdministrationPageStyles);
-  EXPECT_EQ(texts(d.lbStylesUser), (QStringList{"Empty", "OnlyIcon", "Ortsuche", "Städte"}));
-  EXPECT_TRUE(texts(d.lbStylesSystem).contains("_Std"));
-  EXPECT_FALSE(texts(d.lbStylesSystem).contains("_Variables"));
-  EXPECT_EQ(texts(d.lbVariablesUser), (QStringList{"$url=http://example.org/$base", "$base=D:\\Icons"}));
-  EXPECT_EQ(texts(d.lbVariablesSystem), (QStringList{"$base=/usr/share/icons"}));
+  EXPECT_EQ(c.pages->currentWidget(), c.stylesPage);
+  EXPECT_EQ(texts(c.userStyles), (QStringList{"Empty", "OnlyIcon", "Ortsuche", "Städte"}));
+  EXPECT_TRUE(texts(c.systemStyles).contains("_Std"));
+  EXPECT_FALSE(texts(c.systemStyles).contains("_Variables"));
+  EXPECT_EQ(texts(c.userVariables), (QStringList{"$url=http://example.org/$base", "$base=D:\\Icons"}));
+  EXPECT_EQ(texts(c.systemVariables), (QStringList{"$base=/usr/share/icons"}));
   // Design values until a style is loaded.
-  EXPECT_EQ(d.seIconStyleHotSpotX->value(), 6);
-  EXPECT_FALSE(d.gbColorRbNo->isChecked() || d.gbColorRbAssigned->isChecked() || d.gbColorRbColor->isChecked());
-  EXPECT_EQ(d.ccLabelStyleTextColor->colorValue(), -1);
+  EXPECT_EQ(c.anchorX->value(), 6);
+  EXPECT_FALSE(c.noIconColor->isChecked() || c.assignedIconColor->isChecked() || c.ownIconColor->isChecked());
+  EXPECT_EQ(c.labelColor->colorValue(), -1);
 
-  click(d.lbStylesUser, "Ortsuche");
-  EXPECT_EQ(d.eId->text(), "Ortsuche");
-  EXPECT_EQ(d.eIconStyleIconHref->text(), "$BASE\\icon_$number.png");
-  EXPECT_EQ(d.labelIconStyleIconHrefAnzeige->text(), "(D:\\Icons\\icon_$number.png)");
-  EXPECT_DOUBLE_EQ(d.fseIconStyleScale->value(), 1.5);
-  EXPECT_EQ(d.seIconStyleOpacity->value(), 80);
-  EXPECT_TRUE(d.gbColorRbColor->isChecked());
-  EXPECT_EQ(d.ccIconStyleColorStyleColorKindColorColor->colorValue(), 255);
-  EXPECT_EQ(d.ccIconStyleColorStyleColorKindColorColor->currentText(), "Red");
-  EXPECT_EQ(d.seIconStyleHotSpotX->value(), 2) << "2.5 rounds to the even neighbour";
-  EXPECT_EQ(d.seIconStyleHotSpotY->value(), 7);
-  EXPECT_EQ(d.ccLabelStyleTextColor->colorValue(), 0x00FF00);
-  EXPECT_DOUBLE_EQ(d.fseLabelStyleScale->value(), 0.8);
-  EXPECT_EQ(d.seLabelStyleOpacity->value(), 100);
-  EXPECT_EQ(d.ccBalloonStyleBgColor->colorValue(), -16777211);
-  EXPECT_EQ(d.ccBalloonStyleBgColor->currentText(), "Window");
-  EXPECT_EQ(d.seBalloonStyleOpacity->value(), 50);
-  EXPECT_EQ(d.ccBalloonStyleTextColor->colorValue(), 16711680);
-  EXPECT_EQ(d.eBalloonStyleText->text(), "<b>$[name]</b>");
+  click(c.userStyles, "Ortsuche");
+  EXPECT_EQ(c.name->text(), "Ortsuche");
+  EXPECT_EQ(c.iconHref->text(), "$BASE\\icon_$number.png");
+  EXPECT_EQ(c.iconHrefPreview->text(), "(D:\\Icons\\icon_$number.png)");
+  EXPECT_DOUBLE_EQ(c.iconScale->value(), 1.5);
+  EXPECT_EQ(c.iconOpacity->value(), 80);
+  EXPECT_TRUE(c.ownIconColor->isChecked());
+  EXPECT_EQ(c.iconColor->colorValue(), 255);
+  EXPECT_EQ(c.iconColor->currentText(), "Red");
+  EXPECT_EQ(c.anchorX->value(), 2) << "2.5 rounds to the even neighbour";
+  EXPECT_EQ(c.anchorY->value(), 7);
+  EXPECT_EQ(c.labelColor->colorValue(), 0x00FF00);
+  EXPECT_DOUBLE_EQ(c.labelScale->value(), 0.8);
+  EXPECT_EQ(c.labelOpacity->value(), 100);
+  EXPECT_EQ(c.balloonBackground->colorValue(), -16777211);
+  EXPECT_EQ(c.balloonBackground->currentText(), "Window");
+  EXPECT_EQ(c.balloonOpacity->value(), 50);
+  EXPECT_EQ(c.balloonTextColor->colorValue(), 16711680);
+  EXPECT_EQ(c.balloonText->text(), "<b>$[name]</b>");
 
   // Kind 2 checks "Assigned" and leaves the combo showing the colour loaded before.
-  click(d.lbStylesUser, "OnlyIcon");
-  EXPECT_TRUE(d.gbColorRbAssigned->isChecked());
-  EXPECT_EQ(d.ccIconStyleColorStyleColorKindColorColor->colorValue(), 255);
-  EXPECT_EQ(d.labelIconStyleIconHrefAnzeige->text(), "(http://example.org/D:\\Icons/pin.png)");
-  EXPECT_EQ(d.seIconStyleHotSpotX->value(), 0);
+  click(c.userStyles, "OnlyIcon");
+  EXPECT_TRUE(c.assignedIconColor->isChecked());
+  EXPECT_EQ(c.iconColor->colorValue(), 255);
+  EXPECT_EQ(c.iconHrefPreview->text(), "(http://example.org/D:\\Icons/pin.png)");
+  EXPECT_EQ(c.anchorX->value(), 0);
 
-  click(d.lbStylesUser, "Städte");
-  EXPECT_EQ(d.seIconStyleHotSpotX->value(), 4) << "3.5 rounds to the even neighbour";
+  click(c.userStyles, "Städte");
+  EXPECT_EQ(c.anchorX->value(), 4) << "3.5 rounds to the even neighbour";
 
   // A system name reads the system file and its variables; a name without "_" in the system
   // list reads the user file, which lacks it: the defaults.
-  click(d.lbStylesSystem, "_Std");
-  EXPECT_EQ(d.labelIconStyleIconHrefAnzeige->text(), "(/usr/share/icons/std.png)");
-  click(d.lbStylesSystem, "Plain");
-  EXPECT_EQ(d.seIconStyleOpacity->value(), 100);
-  EXPECT_EQ(d.ccBalloonStyleBgColor->colorValue(), 0xFFFFFF);
+  click(c.systemStyles, "_Std");
+  EXPECT_EQ(c.iconHrefPreview->text(), "(/usr/share/icons/std.png)");
+  click(c.systemStyles, "Plain");
+  EXPECT_EQ(c.iconOpacity->value(), 100);
+  EXPECT_EQ(c.balloonBackground->colorValue(), 0xFFFFFF);
   EXPECT_TRUE(ui->messages.empty());
 }
 
 TEST_F(StylesDialogTest, SaveWritesTheEditorIntoTheUserFile) {
   StylesDialog& d = open();
-  click(d.lbStylesUser, "Ortsuche");
-  d.eId->setText("  Neu Stil ");
-  d.gbColorRbNo->setChecked(true);
-  d.bSave->click();
+  Controls c(d);
+  click(c.userStyles, "Ortsuche");
+  c.name->setText("  Neu Stil ");
+  c.noIconColor->setChecked(true);
+  c.save->click();
   EXPECT_EQ(section("Neu Stil"),
             "[Neu Stil]\r\n"
             "IconStyle_Icon_href=$BASE\\icon_$number.png\r\n"
@@ -191,14 +232,14 @@ TEST_F(StylesDialogTest, SaveWritesTheEditorIntoTheUserFile) {
             "BalloonStyle_opacity=50\r\n"
             "BalloonStyle_textColor=16711680\r\n"
             "BalloonStyle_text=<b>$[name]</b>\r\n");
-  EXPECT_TRUE(texts(d.lbStylesUser).contains("Neu Stil"));
+  EXPECT_TRUE(texts(c.userStyles).contains("Neu Stil"));
   EXPECT_NE(section("Ortsuche"), "<missing>") << "saving under a new name keeps the old style";
 
   // Saving a style again replaces its whole section: the line keys are gone.
-  click(d.lbStylesUser, "Ortsuche");
-  d.gbColorRbColor->setChecked(true);
-  d.ccIconStyleColorStyleColorKindColorColor->setColorValue(0x800000);
-  d.bSave->click();
+  click(c.userStyles, "Ortsuche");
+  c.ownIconColor->setChecked(true);
+  c.iconColor->setColorValue(0x800000);
+  c.save->click();
   EXPECT_NE(section("Ortsuche").find("IconStyle_ColorStyle_colorKind_Color_Color=8388608\r\n"), std::string::npos);
   EXPECT_EQ(section("Ortsuche").find("LineStyle_"), std::string::npos);
   KmlStyle s;
@@ -208,10 +249,11 @@ TEST_F(StylesDialogTest, SaveWritesTheEditorIntoTheUserFile) {
   EXPECT_EQ(s.lineStyle.width, defaultStyle.lineStyle.width);
 
   // A fresh editor has no colour kind: neither kind key is written, GetStyle gives kind 2.
-  d.button2->click();
+  c.ok->click();
   StylesDialog& fresh = open();
-  fresh.eId->setText("Fresh");
-  fresh.bSave->click();
+  Controls f(fresh);
+  f.name->setText("Fresh");
+  f.save->click();
   EXPECT_EQ(section("Fresh").find("colorKind"), std::string::npos);
   EXPECT_NE(section("Fresh").find("IconStyle_hotSpot_x=6\r\n"), std::string::npos);
   GetStyle(s, base, "Fresh", 0x0000FF);
@@ -221,49 +263,50 @@ TEST_F(StylesDialogTest, SaveWritesTheEditorIntoTheUserFile) {
 
   // No name: nothing happens. A name with "_" first: an error, nothing written.
   const std::string before = user();
-  fresh.eId->setText("");
-  fresh.bSave->click();
+  f.name->setText("");
+  f.save->click();
   EXPECT_TRUE(ui->messages.empty());
-  fresh.eId->setText("_Mine");
-  fresh.bSave->click();
+  f.name->setText("_Mine");
+  f.save->click();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
   EXPECT_EQ(ui->messages[0].text, "\"_\" not allowed as first char of name");
   // A name the file cannot hold is refused with an error box, not half written.
-  fresh.eId->setText("a]b");
-  fresh.bSave->click();
+  f.name->setText("a]b");
+  f.save->click();
   EXPECT_EQ(ui->messages.size(), 2u);
   EXPECT_EQ(user(), before);
 }
 
 TEST_F(StylesDialogTest, NewCopyAndDeleteUserStyles) {
   StylesDialog& d = open();
-  d.bStyleUserNew->click();
+  Controls c(d);
+  c.newUserStyle->click();
   const std::string fresh = section("New");
   EXPECT_NE(fresh.find("IconStyle_Icon_href=" + defaultStyle.iconStyle.href + "\r\n"), std::string::npos);
   EXPECT_NE(fresh.find("IconStyle_ColorStyle_colorKind=2\r\nIconStyle_ColorStyle_colorKind_Color_Color=16777215\r\n"
                        "IconStyle_hotSpot_x=0\r\nIconStyle_hotSpot_y=0\r\n"),
             std::string::npos);
   EXPECT_NE(fresh.find("BalloonStyle_text=$[name]<p>$[description]</p>\r\n"), std::string::npos);
-  EXPECT_TRUE(texts(d.lbStylesUser).contains("New"));
-  EXPECT_EQ(d.lbStylesUser->currentItem(), nullptr) << "the new style is neither selected nor loaded";
-  EXPECT_EQ(d.eId->text(), "");
+  EXPECT_TRUE(texts(c.userStyles).contains("New"));
+  EXPECT_EQ(c.userStyles->currentItem(), nullptr) << "the new style is neither selected nor loaded";
+  EXPECT_EQ(c.name->text(), "");
 
   // "New" again replaces a changed "New" without asking.
-  click(d.lbStylesUser, "New");
-  d.seIconStyleOpacity->setValue(5);
-  d.bSave->click();
-  d.bStyleUserNew->click();
+  click(c.userStyles, "New");
+  c.iconOpacity->setValue(5);
+  c.save->click();
+  c.newUserStyle->click();
   EXPECT_EQ(section("New"), fresh);
 
   // Copies of a user style get " new" until the name is free; the copy is selected and loaded.
-  click(d.lbStylesUser, "Ortsuche");
-  d.bStyleUserCopy->click();
-  click(d.lbStylesUser, "Ortsuche");
-  d.bStyleUserCopy->click();
-  EXPECT_EQ(d.eId->text(), "Ortsuche new new");
-  EXPECT_EQ(d.lbStylesUser->currentItem()->text(), "Ortsuche new new");
-  EXPECT_EQ(d.seIconStyleOpacity->value(), 80);
+  click(c.userStyles, "Ortsuche");
+  c.copyUserStyle->click();
+  click(c.userStyles, "Ortsuche");
+  c.copyUserStyle->click();
+  EXPECT_EQ(c.name->text(), "Ortsuche new new");
+  EXPECT_EQ(c.userStyles->currentItem()->text(), "Ortsuche new new");
+  EXPECT_EQ(c.iconOpacity->value(), 80);
   EXPECT_NE(section("Ortsuche new new").find("LineStyle_width=5\r\n"), std::string::npos) << "every key is copied";
   KmlStyle original, copy;
   GetStyle(original, base, "Ortsuche", 0);
@@ -273,84 +316,84 @@ TEST_F(StylesDialogTest, NewCopyAndDeleteUserStyles) {
 
   // A system style's copy drops the "_" (all of them: the copy must stay a user style); the
   // copy of a copy gets " new".
-  click(d.lbStylesSystem, "__Twice");
-  d.bStyleSystemCopy->click();
-  EXPECT_EQ(d.eId->text(), "Twice");
-  EXPECT_EQ(d.seIconStyleOpacity->value(), 20);
-  click(d.lbStylesSystem, "_Std");
-  d.bStyleSystemCopy->click();
-  click(d.lbStylesSystem, "_Std");
-  d.bStyleSystemCopy->click();
+  click(c.systemStyles, "__Twice");
+  c.copySystemStyle->click();
+  EXPECT_EQ(c.name->text(), "Twice");
+  EXPECT_EQ(c.iconOpacity->value(), 20);
+  click(c.systemStyles, "_Std");
+  c.copySystemStyle->click();
+  click(c.systemStyles, "_Std");
+  c.copySystemStyle->click();
   EXPECT_EQ(section("Std"), "[Std]\r\nIconStyle_Icon_href=$base/std.png\r\nIconStyle_ColorStyle_colorKind=2\r\n\r\n");
-  EXPECT_EQ(d.eId->text(), "Std new");
+  EXPECT_EQ(c.name->text(), "Std new");
   // Loaded from the user file now: the user's $base.
-  EXPECT_EQ(d.labelIconStyleIconHrefAnzeige->text(), "(D:\\Icons/std.png)");
+  EXPECT_EQ(c.iconHrefPreview->text(), "(D:\\Icons/std.png)");
   EXPECT_TRUE(ui->messages.empty());
 
   // Delete asks first; "No" keeps the style, "Yes" removes it. The editor keeps its content.
-  click(d.lbStylesUser, "Std");
+  click(c.userStyles, "Std");
   ui->answers = {zel::MsgAnswer::No, zel::MsgAnswer::Yes};
-  d.bStyleUserDelete->click();
+  c.deleteUserStyle->click();
   EXPECT_NE(section("Std"), "<missing>");
-  d.bStyleUserDelete->click();
+  c.deleteUserStyle->click();
   EXPECT_EQ(section("Std"), "<missing>");
   ASSERT_EQ(ui->messages.size(), 2u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Confirmation);
   EXPECT_EQ(ui->messages[0].text, "Really delete the style Std?");
-  EXPECT_FALSE(texts(d.lbStylesUser).contains("Std"));
-  EXPECT_EQ(d.eId->text(), "Std");
+  EXPECT_FALSE(texts(c.userStyles).contains("Std"));
+  EXPECT_EQ(c.name->text(), "Std");
 
   // A section head without entries can be deleted too.
-  click(d.lbStylesUser, "Empty");
-  d.bStyleUserDelete->click();
-  EXPECT_FALSE(texts(d.lbStylesUser).contains("Empty"));
+  click(c.userStyles, "Empty");
+  c.deleteUserStyle->click();
+  EXPECT_FALSE(texts(c.userStyles).contains("Empty"));
 
   // Without a selection the buttons do nothing.
   const std::string before = user();
-  d.lbStylesUser->clearSelection();
-  d.bStyleUserDelete->click();
-  d.bStyleUserCopy->click();
+  c.userStyles->clearSelection();
+  c.deleteUserStyle->click();
+  c.copyUserStyle->click();
   EXPECT_EQ(user(), before);
   EXPECT_EQ(ui->messages.size(), 3u);
 }
 
 TEST_F(StylesDialogTest, UserVariables) {
   StylesDialog& d = open();
-  click(d.lbStylesUser, "Ortsuche");
-  d.pagesAdministration->setCurrentWidget(d.pagesAdministrationPageVariables);
+  Controls c(d);
+  click(c.userStyles, "Ortsuche");
+  c.pages->setCurrentWidget(c.variablesPage);
 
   // "$" is put in front of a name without it; an empty value stores nothing.
   ui->inputs = {QString("x"), QString("1"), QString("$y"), QString("2"),
                 QString("z"), std::nullopt, std::nullopt,  QString("3")};
-  for (int i = 0; i < 4; ++i) d.bVariableNew->click();
-  EXPECT_EQ(texts(d.lbVariablesUser),
-            (QStringList{"$url=http://example.org/$base", "$base=D:\\Icons", "$x=1", "$y=2"}));
+  for (int i = 0; i < 4; ++i) c.newVariable->click();
+  EXPECT_EQ(texts(c.userVariables), (QStringList{"$url=http://example.org/$base", "$base=D:\\Icons", "$x=1", "$y=2"}));
   EXPECT_NE(user().find("$x=1\r\n$y=2\r\n\r\n[Ortsuche]"), std::string::npos);
 
   // A double click changes a value; cancelling or an empty answer changes nothing.
   ui->inputs = {std::nullopt, QString(""), QString("E:\\Pins")};
-  for (int i = 0; i < 3; ++i) doubleClick(d.lbVariablesUser, d.lbVariablesUser->item(1)->text());
-  EXPECT_EQ(d.lbVariablesUser->item(1)->text(), "$base=E:\\Pins");
+  for (int i = 0; i < 3; ++i) doubleClick(c.userVariables, c.userVariables->item(1)->text());
+  EXPECT_EQ(c.userVariables->item(1)->text(), "$base=E:\\Pins");
   EXPECT_NE(user().find("[_Variables]\r\n$url=http://example.org/$base\r\n$base=E:\\Pins\r\n$x=1\r\n$y=2\r\n"),
             std::string::npos);
 
   // The preview follows once the page changes back.
-  d.pagesAdministration->setCurrentWidget(d.pagesAdministrationPageStyles);
-  EXPECT_EQ(d.labelIconStyleIconHrefAnzeige->text(), "(E:\\Pins\\icon_$number.png)");
+  c.pages->setCurrentWidget(c.stylesPage);
+  EXPECT_EQ(c.iconHrefPreview->text(), "(E:\\Pins\\icon_$number.png)");
 
   // Delete asks, then removes the key.
-  d.pagesAdministration->setCurrentWidget(d.pagesAdministrationPageVariables);
-  click(d.lbVariablesUser, "$x=1");
-  d.bVariableDelete->click();
+  c.pages->setCurrentWidget(c.variablesPage);
+  click(c.userVariables, "$x=1");
+  c.deleteVariable->click();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, "Really delete the variable $x?");
   EXPECT_EQ(user().find("$x="), std::string::npos);
-  EXPECT_FALSE(texts(d.lbVariablesUser).contains("$x=1"));
+  EXPECT_FALSE(texts(c.userVariables).contains("$x=1"));
 
   // A name the file cannot hold is refused with an error box.
   const std::string before = user();
   ui->inputs = {QString("a=b"), QString("1")};
-  d.bVariableNew->click();
+  c.newVariable->click();
   ASSERT_EQ(ui->messages.size(), 2u);
   EXPECT_EQ(ui->messages[1].type, zel::MsgType::Error);
   EXPECT_EQ(user(), before);
@@ -372,9 +415,10 @@ QStringList visibleTexts(const QWidget& w) {
 }
 
 TEST_F(StylesDialogTest, GermanTextsFromTheLibrarysCatalogue) {
-  const QStringList english = visibleTexts(StylesDialog(files, defaultStyle));
+  const QStringList english = visibleTexts(StylesDialog(files, defaultStyle, base));
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   StylesDialog& d = open();
+  Controls c(d);
   const QStringList german = visibleTexts(d);
   ASSERT_EQ(german.size(), english.size());
   const QStringList same{"OK", "System:", "Name:", "Text:", "%", "Custom...", "Variable"};
@@ -384,14 +428,14 @@ TEST_F(StylesDialogTest, GermanTextsFromTheLibrarysCatalogue) {
     }
   }
   EXPECT_EQ(d.windowTitle(), "Stilverwaltung");
-  EXPECT_EQ(d.bSave->text(), "Speichern");
-  EXPECT_EQ(d.pagesAdministration->tabText(1), "Variablen");
+  EXPECT_EQ(c.save->text(), "Speichern");
+  EXPECT_EQ(c.pages->tabText(1), "Variablen");
 
-  click(d.lbStylesUser, "Ortsuche");
-  d.bStyleUserCopy->click();
-  EXPECT_EQ(d.eId->text(), "Ortsuche neu");
-  d.eId->setText("_x");
-  d.bSave->click();
+  click(c.userStyles, "Ortsuche");
+  c.copyUserStyle->click();
+  EXPECT_EQ(c.name->text(), "Ortsuche neu");
+  c.name->setText("_x");
+  c.save->click();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, "\"_\" ist als erstes Zeichen des Namens nicht erlaubt");
   // The program's own translators are not touched.
@@ -415,7 +459,7 @@ TEST_F(StylesDialogTest, AdministrationExportOwnsTheDialogForTheCall) {
     ownerSeen = form->parentWidget();
     handleSeen = currentQuenloLibrary().appHandle;
     shown = form->isVisible();
-    form->button2->click();
+    Controls(*form).ok->click();
   });
   Style_Administration(&program, base);
   EXPECT_EQ(ownerSeen, &program);
