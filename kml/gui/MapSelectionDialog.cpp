@@ -30,7 +30,7 @@ class MapDelegate : public QStyledItemDelegate {
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
-    form_->dbgDrawColumnCell(*option, index);
+    form_->styleCell(*option, index);
   }
 
  private:
@@ -42,54 +42,54 @@ KmlTableDataSource* dataSource(const QTableView* grid) { return dynamic_cast<Kml
 }  // namespace
 
 MapSelectionDialog::MapSelectionDialog(KmlTables& tables, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), tables(tables) {
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), tables_(tables) {
   setObjectName("F_Kartenauswahl");
   setWindowTitle(QString::fromUtf8("Kartenauswahl"));
 
-  dbg = new QTableView(this);
-  dbg->setObjectName("DBG");
-  dbg->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  dbg->setSelectionBehavior(QAbstractItemView::SelectRows);
-  dbg->setSelectionMode(QAbstractItemView::SingleSelection);
-  dbg->setShowGrid(true);
-  dbg->setTabKeyNavigation(true);
-  dbg->setWordWrap(false);
-  dbg->verticalHeader()->hide();
-  dbg->verticalHeader()->setDefaultSectionSize(dbg->fontMetrics().height() + 6);
-  dbg->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  dbg->horizontalHeader()->setStretchLastSection(true);
-  dbg->setItemDelegate(new MapDelegate(this));
-  dbg->installEventFilter(this);
+  sheetGrid_ = new QTableView(this);
+  sheetGrid_->setObjectName("DBG");
+  sheetGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  sheetGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  sheetGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  sheetGrid_->setShowGrid(true);
+  sheetGrid_->setTabKeyNavigation(true);
+  sheetGrid_->setWordWrap(false);
+  sheetGrid_->verticalHeader()->hide();
+  sheetGrid_->verticalHeader()->setDefaultSectionSize(sheetGrid_->fontMetrics().height() + 6);
+  sheetGrid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  sheetGrid_->horizontalHeader()->setStretchLastSection(true);
+  sheetGrid_->setItemDelegate(new MapDelegate(this));
+  sheetGrid_->installEventFilter(this);
 
-  label1 = new QLabel(QString::fromUtf8("(Doppelklick markieren/demarkieren)"), this);
-  label1->setObjectName("ElLabel1");
-  label1->setBuddy(dbg);
+  hintLabel_ = new QLabel(QString::fromUtf8("(Doppelklick markieren/demarkieren)"), this);
+  hintLabel_->setObjectName("ElLabel1");
+  hintLabel_->setBuddy(sheetGrid_);
 
-  cbNurMarkierte = new QCheckBox(QString::fromUtf8("nur markierte anzeigen"), this);
-  cbNurMarkierte->setObjectName("ElCB_nur_markierte");
-  cbNurMarkierte->setChecked(false);
+  markedOnlyCheck_ = new QCheckBox(QString::fromUtf8("nur markierte anzeigen"), this);
+  markedOnlyCheck_->setObjectName("ElCB_nur_markierte");
+  markedOnlyCheck_->setChecked(false);
 
-  popupButton1 = new QPushButton(QString::fromUtf8("OK"), this);
-  popupButton1->setObjectName("ElPopupButton1");
-  popupButton1->setDefault(true);
-  popupButton1->setAutoDefault(true);
+  okButton_ = new QPushButton(QString::fromUtf8("OK"), this);
+  okButton_->setObjectName("ElPopupButton1");
+  okButton_->setDefault(true);
+  okButton_->setAutoDefault(true);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
   layout->setSpacing(6);
-  layout->addWidget(dbg, 1);
-  layout->addWidget(label1);
-  layout->addWidget(cbNurMarkierte);
+  layout->addWidget(sheetGrid_, 1);
+  layout->addWidget(hintLabel_);
+  layout->addWidget(markedOnlyCheck_);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  buttons->addWidget(popupButton1);
+  buttons->addWidget(okButton_);
   layout->addLayout(buttons);
 
   resize(282, 464);
 
-  connect(dbg, &QAbstractItemView::doubleClicked, this, [this] { guarded([this] { dbgDblClick(); }); });
-  connect(cbNurMarkierte, &QCheckBox::clicked, this, [this] { guarded([this] { cbNurMarkierteClick(); }); });
-  connect(popupButton1, &QPushButton::clicked, this, &QDialog::accept);
+  connect(sheetGrid_, &QAbstractItemView::doubleClicked, this, [this] { guarded([this] { toggleMark(); }); });
+  connect(markedOnlyCheck_, &QCheckBox::clicked, this, [this] { guarded([this] { applyMarkedOnlyFilter(); }); });
+  connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 template <class F>
@@ -103,15 +103,15 @@ void MapSelectionDialog::guarded(F&& handler) {
 
 void MapSelectionDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) guarded([this] { formShow(); });
+  if (!event->spontaneous()) guarded([this] { showMapList(); });
 }
 
-void MapSelectionDialog::formShow() {
-  if (dbg->model() != &tables.dsMaps) {
-    tables.dsMaps.setColumns({{"Description", QString::fromUtf8("Bezeichnung")}});
-    dbg->setModel(&tables.dsMaps);
-    dbg->setColumnWidth(0, 243);
-    if (tables.dsMaps.rowCount() > 0) dbg->setCurrentIndex(tables.dsMaps.index(0, 0));
+void MapSelectionDialog::showMapList() {
+  if (sheetGrid_->model() != &tables_.dsMaps) {
+    tables_.dsMaps.setColumns({{"Description", QString::fromUtf8("Bezeichnung")}});
+    sheetGrid_->setModel(&tables_.dsMaps);
+    sheetGrid_->setColumnWidth(0, 243);
+    if (tables_.dsMaps.rowCount() > 0) sheetGrid_->setCurrentIndex(tables_.dsMaps.index(0, 0));
   }
   if (QScreen* screen = this->screen()) {
     const QRect area = screen->availableGeometry();
@@ -120,16 +120,16 @@ void MapSelectionDialog::formShow() {
 }
 
 void MapSelectionDialog::refreshGrid() {
-  KmlTableDataSource* ds = dataSource(dbg);
+  KmlTableDataSource* ds = dataSource(sheetGrid_);
   if (!ds) return;
-  const int row = dbg->currentIndex().row();
+  const int row = sheetGrid_->currentIndex().row();
   ds->refresh();
-  if (ds->rowCount() > 0) dbg->setCurrentIndex(ds->index(std::clamp(row, 0, ds->rowCount() - 1), 0));
+  if (ds->rowCount() > 0) sheetGrid_->setCurrentIndex(ds->index(std::clamp(row, 0, ds->rowCount() - 1), 0));
 }
 
-void MapSelectionDialog::dbgDblClick() {
-  KmlTableDataSource* ds = dataSource(dbg);
-  const QModelIndex current = dbg->currentIndex();
+void MapSelectionDialog::toggleMark() {
+  KmlTableDataSource* ds = dataSource(sheetGrid_);
+  const QModelIndex current = sheetGrid_->currentIndex();
   if (!ds || !current.isValid()) return;
   zel::MemTable& t = ds->dataSet();
   const std::size_t record = ds->recordOfRow(current.row());
@@ -138,17 +138,17 @@ void MapSelectionDialog::dbgDblClick() {
   refreshGrid();
 }
 
-void MapSelectionDialog::dbgDrawColumnCell(QStyleOptionViewItem& option, const QModelIndex& index) const {
-  KmlTableDataSource* ds = dataSource(dbg);
+void MapSelectionDialog::styleCell(QStyleOptionViewItem& option, const QModelIndex& index) const {
+  KmlTableDataSource* ds = dataSource(sheetGrid_);
   if (!ds || !index.isValid() || index.row() >= ds->rowCount()) return;
   const zel::MemTable& t = ds->dataSet();
   const int selected = t.fieldIndex("selected");
   if (selected >= 0 && t.asBool(ds->recordOfRow(index.row()), selected)) option.font.setBold(true);
 }
 
-void MapSelectionDialog::cbNurMarkierteClick() {
-  zel::MemTable& t = tables.mapsTable;
-  if (cbNurMarkierte->isChecked()) {
+void MapSelectionDialog::applyMarkedOnlyFilter() {
+  zel::MemTable& t = tables_.mapsTable;
+  if (markedOnlyCheck_->isChecked()) {
     t.setFilter([](const zel::MemTable& table, std::size_t row) {
       const int selected = table.fieldIndex("selected");
       return selected >= 0 && table.asBool(row, selected);
@@ -159,9 +159,9 @@ void MapSelectionDialog::cbNurMarkierteClick() {
   refreshGrid();
 }
 
-void MapSelectionDialog::dbgDeleteRecord() {
-  KmlTableDataSource* ds = dataSource(dbg);
-  const QModelIndex current = dbg->currentIndex();
+void MapSelectionDialog::deleteCurrentSheet() {
+  KmlTableDataSource* ds = dataSource(sheetGrid_);
+  const QModelIndex current = sheetGrid_->currentIndex();
   if (!ds || !current.isValid()) return;
   if (zel::ui().message(this, zel::MsgType::Confirmation, QString::fromUtf8("Datensatz löschen?"),
                         zel::MsgButtons::YesNo) != zel::MsgAnswer::Yes)
@@ -171,10 +171,10 @@ void MapSelectionDialog::dbgDeleteRecord() {
 }
 
 bool MapSelectionDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == dbg && event->type() == QEvent::KeyPress) {
+  if (watched == sheetGrid_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Delete && (key->modifiers() & Qt::ControlModifier)) {
-      guarded([this] { dbgDeleteRecord(); });
+      guarded([this] { deleteCurrentSheet(); });
       return true;
     }
   }

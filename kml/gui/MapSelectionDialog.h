@@ -15,32 +15,32 @@ class MapSelectionDialog : public QDialog {
  public:
   explicit MapSelectionDialog(KmlTables& tables, QWidget* owner = nullptr);
 
-  KmlTables& tables;
-
-  QTableView* dbg;
-  QLabel* label1;
-  QCheckBox* cbNurMarkierte;
-  QPushButton* popupButton1;
-
-  // Handlers.
-  void formShow();
-  // Turns the mark of the current sheet over (an empty mark counts as unmarked).
-  void dbgDblClick();
-  // Marked sheets are drawn in bold.
-  void dbgDrawColumnCell(QStyleOptionViewItem& option, const QModelIndex& index) const;
-  // On: only the marked sheets show; off: all of them.
-  void cbNurMarkierteClick();
-  // Ctrl+Delete in the grid: deletes the current sheet after a confirmation.
-  void dbgDeleteRecord();
+  // Turns the mark of the current sheet over (an empty mark counts as unmarked); what a
+  // double click in the grid does.
+  void toggleMark();
+  // Marked sheets are drawn in bold: the grid's delegate asks for each cell.
+  void styleCell(QStyleOptionViewItem& option, const QModelIndex& index) const;
 
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Shows the map list in the grid and centres the form.
+  void showMapList();
+  // Checked: only the marked sheets show; unchecked: all of them.
+  void applyMarkedOnlyFilter();
+  // Ctrl+Delete in the grid: deletes the current sheet after a confirmation.
+  void deleteCurrentSheet();
   // Runs a handler; an error is shown in a message box and goes no further.
   template <class F>
   void guarded(F&& handler);
   // Refreshes the grid and keeps the cursor on the same row number, as far as it exists.
   void refreshGrid();
+
+  KmlTables& tables_;
+  QTableView* sheetGrid_ = nullptr;
+  QLabel* hintLabel_ = nullptr;
+  QCheckBox* markedOnlyCheck_ = nullptr;
+  QPushButton* okButton_ = nullptr;
 };

@@ -20,18 +20,24 @@
 #include "shared/KmlTypes.h"
 #include "tests/kml/maps/MapListSheets.h"
 #include "platform/UiService.h"
+#include "tests/common/WindowChild.h"
 
 namespace {
 
 using namespace maplisttest;
 
+// The dialog's controls, by the object names their settings are stored under.
+QTableView* grid(const MapSelectionDialog& form) { return zeltest::child<QTableView>(form, "DBG"); }
+QCheckBox* markedOnly(const MapSelectionDialog& form) { return zeltest::child<QCheckBox>(form, "ElCB_nur_markierte"); }
+QPushButton* okButton(const MapSelectionDialog& form) { return zeltest::child<QPushButton>(form, "ElPopupButton1"); }
+
 // The grid's rows, bold ones marked with "*".
 std::vector<std::string> gridRows(MapSelectionDialog& form) {
   std::vector<std::string> out;
-  QAbstractItemModel* m = form.dbg->model();
+  QAbstractItemModel* m = grid(form)->model();
   for (int r = 0; r < m->rowCount(); ++r) {
     QStyleOptionViewItem option;
-    form.dbgDrawColumnCell(option, m->index(r, 0));
+    form.styleCell(option, m->index(r, 0));
     out.push_back((option.font.bold() ? "*" : "") + m->index(r, 0).data().toString().toStdString());
   }
   return out;
@@ -46,32 +52,32 @@ TEST_F(MapListTest, DialogMarksFiltersAndDeletes) {
   form.show();
   EXPECT_EQ(form.windowTitle(), "Kartenauswahl");
   EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint);
-  ASSERT_EQ(form.dbg->model(), &dm.dsMaps);
-  EXPECT_EQ(form.dbg->model()->headerData(0, Qt::Horizontal).toString(), "Bezeichnung");
+  ASSERT_EQ(grid(form)->model(), &dm.dsMaps);
+  EXPECT_EQ(grid(form)->model()->headerData(0, Qt::Horizontal).toString(), "Bezeichnung");
   EXPECT_EQ(gridRows(form), (std::vector<std::string>{"*Stolp 1568", "Aachen, \"Alt\" 5202", "Zoppot 1e-5"}));
 
   // Double click marks an unmarked (empty) sheet and unmarks a marked one.
-  form.dbg->setCurrentIndex(form.dbg->model()->index(1, 0));
-  form.dbgDblClick();
-  form.dbg->setCurrentIndex(form.dbg->model()->index(0, 0));
-  form.dbgDblClick();
+  grid(form)->setCurrentIndex(grid(form)->model()->index(1, 0));
+  form.toggleMark();
+  grid(form)->setCurrentIndex(grid(form)->model()->index(0, 0));
+  form.toggleMark();
   EXPECT_EQ(gridRows(form), (std::vector<std::string>{"Stolp 1568", "*Aachen, \"Alt\" 5202", "Zoppot 1e-5"}));
 
   // Only the marked ones; unmarking one makes it disappear.
-  form.cbNurMarkierte->click();
+  markedOnly(form)->click();
   EXPECT_EQ(gridRows(form), (std::vector<std::string>{"*Aachen, \"Alt\" 5202"}));
-  form.dbg->setCurrentIndex(form.dbg->model()->index(0, 0));
-  form.dbgDblClick();
+  grid(form)->setCurrentIndex(grid(form)->model()->index(0, 0));
+  form.toggleMark();
   EXPECT_TRUE(gridRows(form).empty());
-  form.cbNurMarkierte->click();
+  markedOnly(form)->click();
   EXPECT_EQ(gridRows(form).size(), 3u);
 
   // Ctrl+Delete asks first; No keeps the sheet, Yes deletes it.
   ui->answers = {zel::MsgAnswer::No, zel::MsgAnswer::Yes};
-  form.dbg->setCurrentIndex(form.dbg->model()->index(2, 0));
+  grid(form)->setCurrentIndex(grid(form)->model()->index(2, 0));
   for (int i = 0; i < 2; ++i) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
-    QApplication::sendEvent(form.dbg, &press);
+    QApplication::sendEvent(grid(form), &press);
   }
   ASSERT_EQ(ui->messages.size(), 2u);
   EXPECT_EQ(ui->messages[0].text, QString::fromUtf8("Datensatz löschen?"));
@@ -101,16 +107,16 @@ TEST_F(MapListTest, ExportWritesTheMarksBackWithTheFilterOn) {
     ran = true;
     EXPECT_EQ(form.parentWidget(), &app);
     EXPECT_EQ(currentQuenloLibrary().appHandle, &app);
-    EXPECT_EQ(form.dbg->model()->rowCount(), 3);
-    form.dbg->setCurrentIndex(form.dbg->model()->index(0, 0));
-    form.dbgDblClick();
-    form.dbg->setCurrentIndex(form.dbg->model()->index(2, 0));
-    form.dbgDblClick();
-    form.cbNurMarkierte->click();
-    EXPECT_EQ(form.dbg->model()->rowCount(), 1);
+    EXPECT_EQ(grid(form)->model()->rowCount(), 3);
+    grid(form)->setCurrentIndex(grid(form)->model()->index(0, 0));
+    form.toggleMark();
+    grid(form)->setCurrentIndex(grid(form)->model()->index(2, 0));
+    form.toggleMark();
+    markedOnly(form)->click();
+    EXPECT_EQ(grid(form)->model()->rowCount(), 1);
     // A pause to look at the dialog on a real display.
     const char* pause = std::getenv("ZELVORA_DIALOG_PAUSE_MS");
-    QTimer::singleShot(pause ? std::atoi(pause) : 0, &form, [&form] { form.popupButton1->click(); });
+    QTimer::singleShot(pause ? std::atoi(pause) : 0, &form, [&form] { okButton(form)->click(); });
   });
   Kartenauswahl(&app, file);
   EXPECT_TRUE(ran);
@@ -133,8 +139,8 @@ TEST_F(MapListTest, ExportWritesTheMarksBackWithTheFilterOn) {
 TEST_F(MapListTest, ExportWithAMissingListCreatesAnEmptyOne) {
   zel::ScopedScriptedUi ui;
   whenDialogShown([](MapSelectionDialog& form) {
-    EXPECT_EQ(form.dbg->model()->rowCount(), 0);
-    form.popupButton1->click();
+    EXPECT_EQ(grid(form)->model()->rowCount(), 0);
+    okButton(form)->click();
   });
   Kartenauswahl(nullptr, path("new.txt"));
   KmlTables dm;
