@@ -12,7 +12,9 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "platform/BusyCursor.h"
 #include "kml/maps/KmlTables.h"
@@ -26,24 +28,25 @@
 
 namespace {
 
-QString de(const char* utf8) { return QString::fromUtf8(utf8); }
+// The catalogue context of the dialogs' texts.
+constexpr const char* TextContext = "ConverterDialogs";
 
 std::string textOf(const QLineEdit* e) { return zel::fromQString(e->text()); }
 
-QLabel* labelFor(const char* text, QWidget* buddy, QWidget* parent) {
-  auto* l = new QLabel(de(text), parent);
+QLabel* labelFor(const QString& text, QWidget* buddy, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
   l->setBuddy(buddy);
   return l;
 }
 
-QPushButton* button(const char* name, const char* text, QWidget* parent) {
-  auto* b = new QPushButton(de(text), parent);
+QPushButton* button(const char* name, const QString& text, QWidget* parent) {
+  auto* b = new QPushButton(text, parent);
   b->setObjectName(name);
   b->setAutoDefault(false);
   return b;
 }
 
-// "Konvertieren" and "Abbrechen" at the right of a row.
+// "Convert" and "Cancel" at the right of a row.
 QHBoxLayout* buttonRow(QPushButton* convert, QPushButton* cancel) {
   auto* row = new QHBoxLayout;
   row->addStretch(1);
@@ -73,58 +76,65 @@ void run(QDialog* form, QPushButton* button, F&& f) {
   button->setEnabled(true);
 }
 
-const char* const KGufForm = "F_GK1910/";
+const char* const GufFormSettings = "F_GK1910/";
 
 }  // namespace
 
 // ----- FolderNameEdit
 
-FolderNameEdit::FolderNameEdit(QWidget* parent) : QLineEdit(parent) {
+FolderNameEdit::FolderNameEdit(const QString& chooseText, QWidget* parent)
+    : QLineEdit(parent), chooseText_(chooseText) {
   QAction* a = addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
-  a->setToolTip(de("Verzeichnis w\xc3\xa4hlen"));
+  a->setToolTip(chooseText_);
   QObject::connect(a, &QAction::triggered, this, [this] { browse(); });
 }
 
 void FolderNameEdit::browse() {
-  const QString f = zel::ui().folderName(window(), de("Verzeichnis w\xc3\xa4hlen"), text());
+  const QString f = zel::ui().folderName(window(), chooseText_, text());
   if (f.isEmpty()) return;
   setText(f.endsWith('/') ? f : f + '/');
 }
 
 // ----- Gk1910Dialog
 
-Gk1910Dialog::Gk1910Dialog(KmlTables& tables, const QuenloToolSettings& settings, QWidget* owner)
-    : QDialog(owner), tables(tables), settings(settings) {
+Gk1910Dialog::Gk1910Dialog(KmlTables& tables, const QuenloToolSettings& settings, KmlMapParameters listParams,
+                           QWidget* owner)
+    : QDialog(owner), tables_(tables), settings_(settings), listParams_(std::move(listParams)) {
+  translations_.load();
   setObjectName("F_GK1910");
-  setWindowTitle(de("Convert GUF To MemTable"));
-  foNEGufPath = named(new FolderNameEdit(this), "ElFoNE_GUF_Path");
-  foNEGufPath->setText(zel::toQString(settings.gufDefaultFolder));
-  outputFileEdit = named(new zel::FileNameEdit(this, zel::FileNameEdit::Mode::Save), "ElFNE_Ausgabedatei");
-  outputFileEdit->setFilter(de("Kartenliste (*.txt);;Alle Dateien (*)"));
-  fileNameEditMorvaineIndexfile =
+  setWindowTitle("Convert GUF To MemTable");
+  gufFolderEdit_ =
+      named(new FolderNameEdit(t(QT_TRANSLATE_NOOP("ConverterDialogs", "Choose folder")), this), "ElFoNE_GUF_Path");
+  gufFolderEdit_->setText(zel::toQString(settings.gufDefaultFolder));
+  listFileEdit_ = named(new zel::FileNameEdit(this, zel::FileNameEdit::Mode::Save), "ElFNE_Ausgabedatei");
+  listFileEdit_->setFilter(t(QT_TRANSLATE_NOOP("ConverterDialogs", "Map list (*.txt);;All files (*)")));
+  indexFileEdit_ =
       named(new zel::FileNameEdit(this, zel::FileNameEdit::Mode::Save), "ElFileNameEdit_Morvaine_Indexfile");
-  fileNameEditMorvaineIndexfile->setFilter(de("Indexdatei (*.001);;Alle Dateien (*)"));
-  pbConvert = button("ElPB_Convert", "Konvertieren", this);
-  popupButton1 = button("ElPopupButton1", "Abbrechen", this);
+  indexFileEdit_->setFilter(t(QT_TRANSLATE_NOOP("ConverterDialogs", "Index file (*.001);;All files (*)")));
+  convertButton_ = button("ElPB_Convert", t(QT_TRANSLATE_NOOP("ConverterDialogs", "Convert")), this);
+  cancelButton_ = button("ElPopupButton1", t(QT_TRANSLATE_NOOP("ConverterDialogs", "Cancel")), this);
 
   auto* grid = new QGridLayout;
-  grid->addWidget(labelFor("GUF-Verzeichnis:", foNEGufPath, this), 0, 0);
-  grid->addWidget(foNEGufPath, 0, 1);
-  grid->addWidget(labelFor("Ausgabedatei:", outputFileEdit, this), 1, 0);
-  grid->addWidget(outputFileEdit, 1, 1);
-  grid->addWidget(labelFor("Ausgabedatei Morvaine:", fileNameEditMorvaineIndexfile, this), 2, 0);
-  grid->addWidget(fileNameEditMorvaineIndexfile, 2, 1);
+  grid->addWidget(labelFor(t(QT_TRANSLATE_NOOP("ConverterDialogs", "GUF folder:")), gufFolderEdit_, this), 0, 0);
+  grid->addWidget(gufFolderEdit_, 0, 1);
+  grid->addWidget(labelFor(t(QT_TRANSLATE_NOOP("ConverterDialogs", "Output file:")), listFileEdit_, this), 1, 0);
+  grid->addWidget(listFileEdit_, 1, 1);
+  grid->addWidget(labelFor(t(QT_TRANSLATE_NOOP("ConverterDialogs", "Morvaine output file:")), indexFileEdit_, this), 2,
+                  0);
+  grid->addWidget(indexFileEdit_, 2, 1);
   grid->setColumnStretch(1, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addSpacing(8);
-  layout->addLayout(buttonRow(pbConvert, popupButton1));
+  layout->addLayout(buttonRow(convertButton_, cancelButton_));
   resize(832, sizeHint().height());
 
-  defineIndexFields(index);
-  connect(pbConvert, &QPushButton::clicked, this, [this] { pbConvertClick(); });
-  connect(popupButton1, &QPushButton::clicked, this, &QDialog::reject);
+  defineIndexFields(index_);
+  connect(convertButton_, &QPushButton::clicked, this, [this] { convert(); });
+  connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
+
+QString Gk1910Dialog::t(const char* sourceText) const { return translations_.text(TextContext, sourceText); }
 
 void Gk1910Dialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
@@ -132,75 +142,81 @@ void Gk1910Dialog::showEvent(QShowEvent* event) {
   shown_ = true;
   centre(this);
   zel::guarded(this, [this] {
-    formShow();
-    // The stored texts come after the show handler, so a stored folder replaces the preset.
+    presetFolder();
+    // The stored texts come after the preset, so a stored folder replaces it.
     zel::SettingsStore store("Quenlo");
-    for (QLineEdit* e : {static_cast<QLineEdit*>(outputFileEdit), static_cast<QLineEdit*>(foNEGufPath),
-                         static_cast<QLineEdit*>(fileNameEditMorvaineIndexfile)})
-      if (auto t = store.readText(KGufForm + e->objectName().toStdString(), "Text")) e->setText(zel::toQString(*t));
+    for (QLineEdit* e : {static_cast<QLineEdit*>(listFileEdit_), static_cast<QLineEdit*>(gufFolderEdit_),
+                         static_cast<QLineEdit*>(indexFileEdit_)})
+      if (auto text = store.readText(GufFormSettings + e->objectName().toStdString(), "Text"))
+        e->setText(zel::toQString(*text));
   });
 }
 
 void Gk1910Dialog::done(int result) {
   zel::guarded(this, [this] {
     zel::SettingsStore store("Quenlo");
-    for (QLineEdit* e : {static_cast<QLineEdit*>(outputFileEdit), static_cast<QLineEdit*>(foNEGufPath),
-                         static_cast<QLineEdit*>(fileNameEditMorvaineIndexfile)})
-      store.writeText(KGufForm + e->objectName().toStdString(), "Text", textOf(e));
+    for (QLineEdit* e : {static_cast<QLineEdit*>(listFileEdit_), static_cast<QLineEdit*>(gufFolderEdit_),
+                         static_cast<QLineEdit*>(indexFileEdit_)})
+      store.writeText(GufFormSettings + e->objectName().toStdString(), "Text", textOf(e));
     store.commit();
   });
   QDialog::done(result);
 }
 
-void Gk1910Dialog::formShow() {
-  if (listParams.archiveType == 3) foNEGufPath->setText(zel::toQString(settings.gufRule3Folder));
+void Gk1910Dialog::presetFolder() {
+  if (listParams_.archiveType == 3) gufFolderEdit_->setText(zel::toQString(settings_.gufRule3Folder));
 }
 
-void Gk1910Dialog::pbConvertClick() {
-  run(this, pbConvert, [this] {
-    listParams.listFile = textOf(outputFileEdit);
+void Gk1910Dialog::convert() {
+  run(this, convertButton_, [this] {
+    listParams_.listFile = textOf(listFileEdit_);
     Params params;
-    params.indexFile = textOf(fileNameEditMorvaineIndexfile);
-    convertGufFolder(tables, listParams, textOf(foNEGufPath), listParams.listFile, params.indexFile, index,
-                     kbmCSVStreamFormat1, bf);
-    zel::ui().message(this, zel::MsgType::Information, de("fertig"));
+    params.indexFile = textOf(indexFileEdit_);
+    convertGufFolder(tables_, listParams_, textOf(gufFolderEdit_), listParams_.listFile, params.indexFile, index_,
+                     indexFormat_, packages_);
+    zel::ui().message(this, zel::MsgType::Information, t(QT_TRANSLATE_NOOP("ConverterDialogs", "done")));
   });
 }
 
 // ----- AmzpDialog
 
-AmzpDialog::AmzpDialog(KmlTables& tables, const QuenloToolSettings& settings, QWidget* owner)
-    : QDialog(owner), tables(tables), settings(settings) {
+AmzpDialog::AmzpDialog(KmlTables& tables, const QuenloToolSettings& settings, KmlMapParameters listParams,
+                       QWidget* owner)
+    : QDialog(owner), tables_(tables), listParams_(std::move(listParams)) {
+  translations_.load();
   setObjectName("F_AMZP");
-  setWindowTitle(de("Convert KML To MemTable"));
-  foNEKmlPath = named(new FolderNameEdit(this), "ElFoNE_KML_Path");
-  foNEKmlPath->setText(zel::toQString(settings.kmlDefaultFolder));
-  fileNameLabel = named(new QLabel(this), "ElL_Dateiname");
-  pbConvert = button("ElPB_Convert", "Konvertieren", this);
-  popupButton1 = button("ElPopupButton1", "Abbrechen", this);
+  setWindowTitle("Convert KML To MemTable");
+  kmlFolderEdit_ =
+      named(new FolderNameEdit(t(QT_TRANSLATE_NOOP("ConverterDialogs", "Choose folder")), this), "ElFoNE_KML_Path");
+  kmlFolderEdit_->setText(zel::toQString(settings.kmlDefaultFolder));
+  currentFileLabel_ = named(new QLabel(this), "ElL_Dateiname");
+  convertButton_ = button("ElPB_Convert", t(QT_TRANSLATE_NOOP("ConverterDialogs", "Convert")), this);
+  cancelButton_ = button("ElPopupButton1", t(QT_TRANSLATE_NOOP("ConverterDialogs", "Cancel")), this);
 
   auto* grid = new QGridLayout;
-  grid->addWidget(labelFor("KML-Verzeichnis:", foNEKmlPath, this), 0, 0);
-  grid->addWidget(foNEKmlPath, 0, 1);
+  grid->addWidget(labelFor(t(QT_TRANSLATE_NOOP("ConverterDialogs", "KML folder:")), kmlFolderEdit_, this), 0, 0);
+  grid->addWidget(kmlFolderEdit_, 0, 1);
   grid->setColumnStretch(1, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  auto* bottom = buttonRow(pbConvert, popupButton1);
-  bottom->insertWidget(0, fileNameLabel, 1);
+  auto* bottom = buttonRow(convertButton_, cancelButton_);
+  bottom->insertWidget(0, currentFileLabel_, 1);
   layout->addLayout(bottom);
   resize(486, sizeHint().height());
 
-  connect(pbConvert, &QPushButton::clicked, this, [this] { pbConvertClick(); });
-  connect(popupButton1, &QPushButton::clicked, this, &QDialog::reject);
+  connect(convertButton_, &QPushButton::clicked, this, [this] { convert(); });
+  connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void AmzpDialog::pbConvertClick() {
-  run(this, pbConvert, [this] {
-    convertKmlFolder(tables, textOf(foNEKmlPath), listParams.listFile, [this](const std::string& name) {
-      fileNameLabel->setText(zel::toQString(name));
+QString AmzpDialog::t(const char* sourceText) const { return translations_.text(TextContext, sourceText); }
+
+void AmzpDialog::convert() {
+  run(this, convertButton_, [this] {
+    convertKmlFolder(tables_, textOf(kmlFolderEdit_), listParams_.listFile, [this](const std::string& name) {
+      currentFileLabel_->setText(zel::toQString(name));
       zel::processPendingPaint();
     });
-    zel::ui().message(this, zel::MsgType::Information, de("fertig"));
+    zel::ui().message(this, zel::MsgType::Information, t(QT_TRANSLATE_NOOP("ConverterDialogs", "done")));
   });
 }
 
@@ -208,96 +224,97 @@ void AmzpDialog::pbConvertClick() {
 
 I2gDialog::I2gDialog(KmlTables& tables, const QuenloToolSettings& settings, const KmlMapCollections& collections,
                      QWidget* owner)
-    : QDialog(owner), tables(tables), settings(settings), collections_(collections) {
+    : QDialog(owner), tables_(tables), settings_(settings), collections_(collections) {
+  translations_.load();
   setObjectName("F_I2G");
-  setWindowTitle(de("Convert I2G To MemTable"));
-  rgCollections = named(new QGroupBox(de("Verf\xc3\xbc"
-                                         "gbare Sammlungen:"),
-                                      this),
-                        "ElRG_Sammlungen");
-  rgCollectionsItems = new QButtonGroup(this);
-  auto* items = new QVBoxLayout(rgCollections);
+  setWindowTitle("Convert I2G To MemTable");
+  collectionGroup_ =
+      named(new QGroupBox(t(QT_TRANSLATE_NOOP("ConverterDialogs", "Available collections:")), this), "ElRG_Sammlungen");
+  collectionButtons_ = new QButtonGroup(this);
+  auto* items = new QVBoxLayout(collectionGroup_);
   for (int i = 0; i < I2GChoiceCount; ++i) {
-    auto* r = new QRadioButton(de(I2GItems[static_cast<std::size_t>(i)]), rgCollections);
+    // The collections' names are the titles of the map series.
+    auto* r = new QRadioButton(QString::fromUtf8(I2GItems[static_cast<std::size_t>(i)]), collectionGroup_);
     r->setObjectName(QString("ElRG_Sammlungen_%1").arg(i));
-    rgCollectionsItems->addButton(r, i);
+    collectionButtons_->addButton(r, i);
     items->addWidget(r);
   }
-  rgCollectionsItems->button(0)->setChecked(true);
-  foNEI2gPath = named(new FolderNameEdit(this), "ElFoNE_I2G_Path");
-  fneTxt = named(new zel::FileNameEdit(this, zel::FileNameEdit::Mode::Save), "ElFNE_TXT");
-  fneTxt->setFilter(de("Kartenliste (*.txt);;Alle Dateien (*)"));
-  fileNameEditMorvaineIndexfile =
+  collectionButtons_->button(0)->setChecked(true);
+  i2gFolderEdit_ =
+      named(new FolderNameEdit(t(QT_TRANSLATE_NOOP("ConverterDialogs", "Choose folder")), this), "ElFoNE_I2G_Path");
+  listFileEdit_ = named(new zel::FileNameEdit(this, zel::FileNameEdit::Mode::Save), "ElFNE_TXT");
+  listFileEdit_->setFilter(t(QT_TRANSLATE_NOOP("ConverterDialogs", "Map list (*.txt);;All files (*)")));
+  indexFileEdit_ =
       named(new zel::FileNameEdit(this, zel::FileNameEdit::Mode::Save), "ElFileNameEdit_Morvaine_Indexfile");
-  fileNameEditMorvaineIndexfile->setFilter(de("Indexdatei (*.001);;Alle Dateien (*)"));
-  fileNameLabel = named(new QLabel(this), "ElL_Dateiname");
-  pbConvert = button("ElPB_Convert", "Konvertieren", this);
-  popupButton1 = button("ElPopupButton1", "Abbrechen", this);
+  indexFileEdit_->setFilter(t(QT_TRANSLATE_NOOP("ConverterDialogs", "Index file (*.001);;All files (*)")));
+  currentFileLabel_ = named(new QLabel(this), "ElL_Dateiname");
+  convertButton_ = button("ElPB_Convert", t(QT_TRANSLATE_NOOP("ConverterDialogs", "Convert")), this);
+  cancelButton_ = button("ElPopupButton1", t(QT_TRANSLATE_NOOP("ConverterDialogs", "Cancel")), this);
 
   auto* grid = new QGridLayout;
-  grid->addWidget(labelFor("I2G-Verzeichnis:", foNEI2gPath, this), 0, 0);
-  grid->addWidget(foNEI2gPath, 0, 1);
-  grid->addWidget(labelFor("Ausgabedatei:", fneTxt, this), 1, 0);
-  grid->addWidget(fneTxt, 1, 1);
-  grid->addWidget(labelFor("Ausgabedatei Morvaine Indexfile:", fileNameEditMorvaineIndexfile, this), 2, 0);
-  grid->addWidget(fileNameEditMorvaineIndexfile, 2, 1);
+  grid->addWidget(labelFor(t(QT_TRANSLATE_NOOP("ConverterDialogs", "I2G folder:")), i2gFolderEdit_, this), 0, 0);
+  grid->addWidget(i2gFolderEdit_, 0, 1);
+  grid->addWidget(labelFor(t(QT_TRANSLATE_NOOP("ConverterDialogs", "Output file:")), listFileEdit_, this), 1, 0);
+  grid->addWidget(listFileEdit_, 1, 1);
+  grid->addWidget(
+      labelFor(t(QT_TRANSLATE_NOOP("ConverterDialogs", "Morvaine index output file:")), indexFileEdit_, this), 2, 0);
+  grid->addWidget(indexFileEdit_, 2, 1);
   grid->setColumnStretch(1, 1);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(rgCollections);
+  layout->addWidget(collectionGroup_);
   layout->addLayout(grid);
   layout->addSpacing(8);
-  auto* bottom = buttonRow(pbConvert, popupButton1);
-  bottom->insertWidget(0, fileNameLabel, 1);
+  auto* bottom = buttonRow(convertButton_, cancelButton_);
+  bottom->insertWidget(0, currentFileLabel_, 1);
   layout->addLayout(bottom);
   resize(812, sizeHint().height());
 
-  defineIndexFields(index);
-  connect(rgCollectionsItems, &QButtonGroup::idClicked, this,
-          zel::guardedSlot(this, [this] { collectionsGroupClick(); }));
-  connect(pbConvert, &QPushButton::clicked, this, [this] { pbConvertClick(); });
-  connect(popupButton1, &QPushButton::clicked, this, &QDialog::reject);
+  defineIndexFields(index_);
+  connect(collectionButtons_, &QButtonGroup::idClicked, this,
+          zel::guardedSlot(this, [this] { presetCollectionFiles(); }));
+  connect(convertButton_, &QPushButton::clicked, this, [this] { convert(); });
+  connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int I2gDialog::itemIndex() const { return rgCollectionsItems->checkedId(); }
+QString I2gDialog::t(const char* sourceText) const { return translations_.text(TextContext, sourceText); }
+
+int I2gDialog::chosenCollection() const { return collectionButtons_->checkedId(); }
 
 void I2gDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous() || shown_) return;
   shown_ = true;
   centre(this);
-  zel::guarded(this, [this] { formShow(); });
+  zel::guarded(this, [this] { presetCollectionFiles(); });
 }
 
-void I2gDialog::formShow() { collectionsGroupClick(); }
-
-void I2gDialog::collectionsGroupClick() {
-  const int choice = std::max(0, itemIndex());
+void I2gDialog::presetCollectionFiles() {
+  const int choice = std::max(0, chosenCollection());
   const KmlMapParameters& row = collections_.at(static_cast<std::size_t>(choice + 4));
-  foNEI2gPath->setText(zel::toQString(row.sourceFolder));
-  fneTxt->setText(zel::toQString(row.listFile));
-  fileNameEditMorvaineIndexfile->setText(
-      zel::toQString(settings.indexFileFolder + std::to_string(row.archiveNo) + ".001"));
+  i2gFolderEdit_->setText(zel::toQString(row.sourceFolder));
+  listFileEdit_->setText(zel::toQString(row.listFile));
+  indexFileEdit_->setText(zel::toQString(settings_.indexFileFolder + std::to_string(row.archiveNo) + ".001"));
 }
 
-void I2gDialog::pbConvertClick() {
+void I2gDialog::convert() {
   Params params;
-  params.inputFolder = textOf(foNEI2gPath);
-  params.indexFile = textOf(fileNameEditMorvaineIndexfile);
+  params.inputFolder = textOf(i2gFolderEdit_);
+  params.indexFile = textOf(indexFileEdit_);
   std::error_code ec;
   if (!std::filesystem::is_directory(params.inputFolder, ec)) {
-    zel::ui().message(this, zel::MsgType::Error, de("Inputpath not exists!"));
+    zel::ui().message(this, zel::MsgType::Error, "Inputpath not exists!");
     return;
   }
-  run(this, pbConvert, [&] {
-    const std::string listFile = textOf(fneTxt);
-    convertI2GFolder(tables, std::max(0, itemIndex()), params.inputFolder, listFile, params.indexFile, index,
-                     kbmCSVStreamFormat1, settings.mapListFolder, settings.mapSiteBaseUrl,
-                     [this](const std::string& name) {
-                       fileNameLabel->setText(zel::toQString(name));
+  run(this, convertButton_, [&] {
+    const std::string listFile = textOf(listFileEdit_);
+    convertI2GFolder(tables_, std::max(0, chosenCollection()), params.inputFolder, listFile, params.indexFile, index_,
+                     indexFormat_, settings_.mapListFolder, settings_.mapSiteBaseUrl, [this](const std::string& name) {
+                       currentFileLabel_->setText(zel::toQString(name));
                        zel::processPendingPaint();
                      });
     zel::ui().message(this, zel::MsgType::Information,
-                      de("fertig: ") + zel::toQString(std::filesystem::absolute(listFile).string()));
+                      t(QT_TRANSLATE_NOOP("ConverterDialogs", "done: %1"))
+                          .arg(zel::toQString(std::filesystem::absolute(listFile).string())));
   });
 }
 
@@ -307,8 +324,7 @@ ZELVORA_EXPORT void Convert_GUF_To_MemTable(QWidget* appHandle, KmlMapParameters
   QuenloLibrary& library = currentQuenloLibrary();
   AppHandleScope handle(library.appHandle, appHandle);
   ExportTables dm(library);
-  Gk1910Dialog form(*dm, library.toolSettings, library.appHandle);
-  form.listParams = std::move(listParams);
+  Gk1910Dialog form(*dm, library.toolSettings, std::move(listParams), library.appHandle);
   form.exec();
 }
 
@@ -316,8 +332,7 @@ ZELVORA_EXPORT void Convert_KML_To_MemTable(QWidget* appHandle, KmlMapParameters
   QuenloLibrary& library = currentQuenloLibrary();
   AppHandleScope handle(library.appHandle, appHandle);
   ExportTables dm(library);
-  AmzpDialog form(*dm, library.toolSettings, library.appHandle);
-  form.listParams = std::move(listParams);
+  AmzpDialog form(*dm, library.toolSettings, std::move(listParams), library.appHandle);
   form.exec();
 }
 

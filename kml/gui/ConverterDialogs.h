@@ -1,11 +1,13 @@
 #pragma once
 // The map-index converter dialogs of the collection maintainer: GUF packages (Gk1910Dialog),
-// ground-overlay KML files (AmzpDialog) and georeference files (I2gDialog). Their texts are German
-// and not translated; the work is done by MapIndexConverters on the tables handed to the
-// dialog, with the folders of the tool settings handed to it.
+// ground-overlay KML files (AmzpDialog) and georeference files (I2gDialog). Their texts come
+// from the library's catalogues (context "ConverterDialogs"); the work is done by
+// MapIndexConverters on the tables handed to the dialog, with the folders of the tool
+// settings handed to it.
 #include <QDialog>
 #include <QLineEdit>
 
+#include "kml/library/LibraryTranslation.h"
 #include "kml/maps/MapPackageReader.h"
 #include "platform/FileNameEdit.h"
 #include "shared/KmlTypes.h"
@@ -19,58 +21,70 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 
-// An edit for a folder name with a browse button inside it.
+// An edit for a folder name with a browse button inside it; `chooseText` names the button
+// and captions the folder choice.
 class FolderNameEdit : public QLineEdit {
  public:
-  explicit FolderNameEdit(QWidget* parent = nullptr);
+  FolderNameEdit(const QString& chooseText, QWidget* parent = nullptr);
   void browse();
+
+ private:
+  QString chooseText_;
 };
 
 // GUF packages -> map list and map-index file. The three edits keep their text between calls
 // (settings "F_GK1910/<edit>", value "Text").
 class Gk1910Dialog : public QDialog {
  public:
-  Gk1910Dialog(KmlTables& tables, const QuenloToolSettings& settings, QWidget* owner = nullptr);
-
-  KmlTables& tables;
-  const QuenloToolSettings& settings;
-
-  KmlMapParameters listParams;
-  FolderNameEdit* foNEGufPath;
-  zel::FileNameEdit* outputFileEdit;
-  zel::FileNameEdit* fileNameEditMorvaineIndexfile;
-  QPushButton* pbConvert;
-  QPushButton* popupButton1;
-  BackupFile bf;
-  zel::MemTable index{"T_Index"};
-  zel::CsvFormat kbmCSVStreamFormat1;
-
-  void formShow();
-  void pbConvertClick();
+  Gk1910Dialog(KmlTables& tables, const QuenloToolSettings& settings, KmlMapParameters listParams,
+               QWidget* owner = nullptr);
+  // The collection's parameters; its list file is the one the last conversion wrote.
+  const KmlMapParameters& listParams() const { return listParams_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
 
  private:
+  // The preset folder of the archive type, before the stored texts come.
+  void presetFolder();
+  void convert();
+  QString t(const char* sourceText) const;
+
+  KmlTables& tables_;
+  const QuenloToolSettings& settings_;
+  KmlMapParameters listParams_;
+  QuenloTranslations translations_;
+  MapPackageReader packages_;
+  zel::MemTable index_{"T_Index"};
+  zel::CsvFormat indexFormat_;
   bool shown_ = false;
+
+  FolderNameEdit* gufFolderEdit_ = nullptr;
+  zel::FileNameEdit* listFileEdit_ = nullptr;
+  zel::FileNameEdit* indexFileEdit_ = nullptr;
+  QPushButton* convertButton_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
 };
 
 // Ground-overlay KML files -> map list (no index file).
 class AmzpDialog : public QDialog {
  public:
-  AmzpDialog(KmlTables& tables, const QuenloToolSettings& settings, QWidget* owner = nullptr);
+  AmzpDialog(KmlTables& tables, const QuenloToolSettings& settings, KmlMapParameters listParams,
+             QWidget* owner = nullptr);
 
-  KmlTables& tables;
-  const QuenloToolSettings& settings;
+ private:
+  void convert();
+  QString t(const char* sourceText) const;
 
-  KmlMapParameters listParams;
-  FolderNameEdit* foNEKmlPath;
-  QLabel* fileNameLabel;
-  QPushButton* pbConvert;
-  QPushButton* popupButton1;
+  KmlTables& tables_;
+  KmlMapParameters listParams_;
+  QuenloTranslations translations_;
 
-  void pbConvertClick();
+  FolderNameEdit* kmlFolderEdit_ = nullptr;
+  QLabel* currentFileLabel_ = nullptr;
+  QPushButton* convertButton_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
 };
 
 // Georeference files of six collections -> map list and map-index file.
@@ -80,31 +94,31 @@ class I2gDialog : public QDialog {
   I2gDialog(KmlTables& tables, const QuenloToolSettings& settings, const KmlMapCollections& collections,
             QWidget* owner = nullptr);
 
-  KmlTables& tables;
-  const QuenloToolSettings& settings;
-
-  QGroupBox* rgCollections;
-  QButtonGroup* rgCollectionsItems;
-  FolderNameEdit* foNEI2gPath;
-  zel::FileNameEdit* fneTxt;
-  zel::FileNameEdit* fileNameEditMorvaineIndexfile;
-  QLabel* fileNameLabel;
-  QPushButton* pbConvert;
-  QPushButton* popupButton1;
-  zel::MemTable index{"T_Index"};
-  zel::CsvFormat kbmCSVStreamFormat1;
-
-  // The chosen collection, 0..5.
-  int itemIndex() const;
-
-  void formShow();
-  void collectionsGroupClick();
-  void pbConvertClick();
-
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
-  bool shown_ = false;
+  // The chosen collection, 0..5.
+  int chosenCollection() const;
+  // Fills the folder and the two files in from the chosen collection.
+  void presetCollectionFiles();
+  void convert();
+  QString t(const char* sourceText) const;
+
+  KmlTables& tables_;
+  const QuenloToolSettings& settings_;
   const KmlMapCollections& collections_;
+  QuenloTranslations translations_;
+  zel::MemTable index_{"T_Index"};
+  zel::CsvFormat indexFormat_;
+  bool shown_ = false;
+
+  QGroupBox* collectionGroup_ = nullptr;
+  QButtonGroup* collectionButtons_ = nullptr;
+  FolderNameEdit* i2gFolderEdit_ = nullptr;
+  zel::FileNameEdit* listFileEdit_ = nullptr;
+  zel::FileNameEdit* indexFileEdit_ = nullptr;
+  QLabel* currentFileLabel_ = nullptr;
+  QPushButton* convertButton_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "platform/FileUtil.h"
 #include "platform/MemTable.h"
 #include "kml/writer/KmlFileWriter.h"
+#include "kml/library/LibraryTranslation.h"
 #include "kml/library/QuenloLibrary.h"
 #include "kml/maps/MapListFiles.h"
 #include "platform/TextCodec.h"
@@ -487,7 +488,8 @@ void buildCollectionFolder(const CollectionBuild& build, const KmlMapParameters&
 ZELVORA_EXPORT void Create_Maps(KmlMapParameters collection, bool buildLocal) {
   QuenloLibrary& library = currentQuenloLibrary();
   if (!library.tables || !library.writer.file.isOpen())
-    throw std::runtime_error("Create_Maps: es wird gerade keine Kartensammlung geschrieben.");
+    throw std::runtime_error(quenloMessage(
+        "MapConverters", QT_TRANSLATE_NOOP("MapConverters", "Create_Maps: no map collection is being written.")));
   writeCollectionMaps({library.writer, *library.tables, library.toolSettings, library.mapCollections, buildLocal},
                       collection, buildLocal);
 }

@@ -1,5 +1,6 @@
 #include "kml/maps/MapIndexConverters.h"
 
+#include <QtGlobal>
 #include <pugixml.hpp>
 
 #include <charconv>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "kml/library/LibraryTranslation.h"
 #include "kml/maps/KmlTables.h"
 #include "platform/FileUtil.h"
 #include "platform/Numbers.h"
@@ -19,6 +21,11 @@
 namespace {
 
 using zel::trimmed;
+
+// A conversion message in the current language.
+std::string message(const char* sourceText, const std::vector<std::string>& args = {}) {
+  return quenloMessage("MapConverters", sourceText, args);
+}
 
 std::size_t charCount(std::string_view s) {
   if (!zel::isValidUtf8(s)) return s.size();
@@ -70,8 +77,10 @@ bool acceptable(const zel::FoundFile& found, std::string_view ext) {
 std::string readBounded(const std::string& fileName, std::size_t limit) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(fileName, ec);
-  if (ec) throw std::runtime_error("\"" + fileName + "\" kann nicht gelesen werden: " + ec.message());
-  if (size > limit) throw EConvertError("\"" + fileName + "\" ist zu gro\xc3\x9f.");
+  if (ec)
+    throw std::runtime_error(
+        message(QT_TRANSLATE_NOOP("MapConverters", "\"%1\" cannot be read: %2"), {fileName, ec.message()}));
+  if (size > limit) throw ConvertError(message(QT_TRANSLATE_NOOP("MapConverters", "\"%1\" is too large."), {fileName}));
   return zel::readFile(fileName);
 }
 
@@ -80,10 +89,10 @@ template <class F>
 void forFile(const std::string& fileName, F&& f) {
   try {
     f();
-  } catch (const EConvertError& e) {
-    throw EConvertError(fileName + ": " + e.what());
+  } catch (const ConvertError& e) {
+    throw ConvertError(fileName + ": " + e.what());
   } catch (const ESheetNumberError& e) {
-    throw EConvertError(fileName + ": " + e.what());
+    throw ConvertError(fileName + ": " + e.what());
   }
 }
 
@@ -150,8 +159,10 @@ std::int32_t indexNoOfFile(const std::string& indexFile) {
                   name.find_first_not_of("0123456789") == dot &&
                   std::from_chars(name.data(), name.data() + dot, no).ec == std::errc() && no >= 1 && no <= 21473;
   if (!ok)
-    throw EConvertError("\"" + name +
-                        "\" ist kein g\xc3\xbcltiger Name einer Indexdatei (Archivnummer 1 bis 21473 und \".001\").");
+    throw ConvertError(
+        message(QT_TRANSLATE_NOOP("MapConverters",
+                                  "\"%1\" is no valid name of an index file (archive number 1 to 21473 and \".001\")."),
+                {name}));
   return no;
 }
 
@@ -165,21 +176,24 @@ double strToFloatSystem(std::string_view text) {
   std::optional<double> v;
   if (ok) v = zel::parseFloat(s);
   if (!v || !std::isfinite(*v))
-    throw EConvertError("'" + std::string(text) + "' ist keine g\xc3\xbcltige Gleitkommazahl.");
+    throw ConvertError(
+        message(QT_TRANSLATE_NOOP("MapConverters", "'%1' is not a valid floating-point number."), {std::string(text)}));
   return *v;
 }
 
 double strToFloatPoint(std::string_view text) {
   const std::optional<double> v = zel::parseFloat(text);
   if (!v || !std::isfinite(*v))
-    throw EConvertError("'" + std::string(text) + "' ist keine g\xc3\xbcltige Gleitkommazahl.");
+    throw ConvertError(
+        message(QT_TRANSLATE_NOOP("MapConverters", "'%1' is not a valid floating-point number."), {std::string(text)}));
   return *v;
 }
 
 std::int32_t strToInt32(std::string_view text) {
   const std::optional<std::int64_t> v = zel::parseInt(text);
   if (!v || *v < INT32_MIN || *v > INT32_MAX)
-    throw EConvertError("'" + std::string(text) + "' ist keine g\xc3\xbcltige ganze Zahl.");
+    throw ConvertError(
+        message(QT_TRANSLATE_NOOP("MapConverters", "'%1' is not a valid whole number."), {std::string(text)}));
   return static_cast<std::int32_t>(*v);
 }
 
@@ -210,7 +224,8 @@ ConverterRun::ConverterRun(zel::MemTable& index, const std::string& indexFile)
     : index_(index), indexNo_(indexNoOfFile(indexFile)) {}
 
 std::size_t ConverterRun::appendIndexRecord() {
-  if (running_ >= 99999) throw EConvertError("Mehr als 99999 Karten in einem Archiv.");
+  if (running_ >= 99999)
+    throw ConvertError(message(QT_TRANSLATE_NOOP("MapConverters", "More than 99999 maps in one archive.")));
   ++running_;
   const std::size_t r = index_.appendRecord();
   index_.set(r, index_.field("ArchivID"), std::int64_t{indexNo_} * 100000 + running_);
@@ -220,11 +235,11 @@ std::size_t ConverterRun::appendIndexRecord() {
 // ----- GUF
 
 void gufFileFound(KmlTables& tables, const KmlMapParameters& params, ConverterRun& run, const zel::FoundFile& found,
-                  const BackupFile& bf) {
+                  const MapPackageReader& packages) {
   const std::string full = found.path();
   if (!acceptable(found, ".GUF") || found.name.rfind("100000101", 0) == 0) return;
   forFile(full, [&] {
-    const MapDefinition d = parseMapDefinition(bf.title(full));
+    const MapDefinition d = parseMapDefinition(packages.title(full));
     auto at = [&](int n) -> const std::string& { return d[static_cast<std::size_t>(n)]; };
     auto optional = [&](int n) { return at(n).empty() ? 0.0 : strToFloatSystem(at(n)); };
     strToInt32(at(1));
@@ -265,11 +280,11 @@ void gufFileFound(KmlTables& tables, const KmlMapParameters& params, ConverterRu
 
 void convertGufFolder(KmlTables& tables, const KmlMapParameters& params, const std::string& folder,
                       const std::string& listFile, const std::string& indexFile, zel::MemTable& index,
-                      const zel::CsvFormat& indexFormat, const BackupFile& bf) {
+                      const zel::CsvFormat& indexFormat, const MapPackageReader& packages) {
   prepareIndex(index);
   ConverterRun run(index, indexFile);
   startMapList(tables);
-  scan(folder, "*.GUF", [&](const zel::FoundFile& found) { gufFileFound(tables, params, run, found, bf); });
+  scan(folder, "*.GUF", [&](const zel::FoundFile& found) { gufFileFound(tables, params, run, found, packages); });
   saveOutputs(tables, listFile, &index, indexFile, &indexFormat);
 }
 
@@ -298,14 +313,16 @@ void kmlFileFound(KmlTables& tables, const zel::FoundFile& found) {
     const std::string data = readBounded(full, MaxKmlFileSize);
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(data.data(), data.size());
-    if (!parsed) throw EConvertError(std::string("kein g\xc3\xbcltiges KML: ") + parsed.description());
+    if (!parsed)
+      throw ConvertError(message(QT_TRANSLATE_NOOP("MapConverters", "no valid KML: %1"), {parsed.description()}));
     const pugi::xml_node hrefNode = firstElement(doc, "href");
     const std::string href = hrefNode ? std::string(trimmed(hrefNode.text().get())) : std::string();
     double values[5];
     const char* tags[5] = {"north", "south", "east", "west", "rotation"};
     for (int i = 0; i < 5; ++i) {
       const pugi::xml_node n = firstElement(doc, tags[i]);
-      if (!n) throw EConvertError(std::string("das Element <") + tags[i] + "> fehlt.");
+      if (!n)
+        throw ConvertError(message(QT_TRANSLATE_NOOP("MapConverters", "the element <%1> is missing."), {tags[i]}));
       values[i] = strToFloatPoint(n.text().get());
     }
     const std::string description = underscoresToBlanks(middle(href, 0, 4));
@@ -348,7 +365,8 @@ std::pair<std::string, std::string> pairOf(const std::vector<std::string>& lines
   const std::string& line = lines[static_cast<std::size_t>(lineNo - 1)];
   const std::size_t semicolon = line.size() > 7 ? line.find(';', 7) : std::string::npos;
   if (semicolon == std::string::npos)
-    throw EConvertError("Zeile " + std::to_string(lineNo) + " enth\xc3\xa4lt kein Wertepaar: '" + line + "'");
+    throw ConvertError(message(QT_TRANSLATE_NOOP("MapConverters", "Line %1 holds no pair of values: '%2'"),
+                               {std::to_string(lineNo), line}));
   return {line.substr(7, semicolon - 7), line.substr(semicolon + 1)};
 }
 
@@ -447,9 +465,10 @@ void i2GFileFound(KmlTables& tables, int choice, ConverterRun& run, const zel::F
 void convertI2GFolder(KmlTables& dm, int choice, const std::string& folder, const std::string& listFile,
                       const std::string& indexFile, zel::MemTable& index, const zel::CsvFormat& indexFormat,
                       const std::string& metaFolder, const std::string& mapSiteBaseUrl, const FileShown& shown) {
-  if (choice < 0 || choice >= I2GChoiceCount) throw std::out_of_range("Keine Sammlung gew\xc3\xa4hlt.");
+  if (choice < 0 || choice >= I2GChoiceCount)
+    throw std::out_of_range(message(QT_TRANSLATE_NOOP("MapConverters", "No collection chosen.")));
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) throw EConvertError("Inputpath not exists!");
+  if (!std::filesystem::is_directory(folder, ec)) throw ConvertError("Inputpath not exists!");
   prepareIndex(index);
   ConverterRun run(index, indexFile);
   startMapList(dm);

@@ -4,7 +4,7 @@
 // where the sources carry pixel and corner coordinates, a map-index file "<archive>.001"
 // that the program's map-archive lookup loads. Record numbers archiveId are the archive
 // number * 100000 + a running number from 1, in the order the sorted folder scan finds the
-// sources. Every failure throws EConvertError (or std::runtime_error from the files) with
+// sources. Every failure throws ConvertError (or std::runtime_error from the files) with
 // a message naming the source file; nothing is written then, and earlier outputs stay as
 // they were. Texts from the sources are only stored, never used as paths.
 #include <array>
@@ -21,7 +21,7 @@
 
 class KmlTables;
 
-class EConvertError : public std::runtime_error {
+class ConvertError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -76,10 +76,10 @@ using FileShown = std::function<void(const std::string&)>;
 // over) becomes a map list record and an index record. Writes listFile and indexFile.
 void convertGufFolder(KmlTables& tables, const KmlMapParameters& params, const std::string& folder,
                       const std::string& listFile, const std::string& indexFile, zel::MemTable& index,
-                      const zel::CsvFormat& indexFormat, const BackupFile& bf = {});
+                      const zel::CsvFormat& indexFormat, const MapPackageReader& packages = {});
 // One package (the GUF dialog's file handler).
 void gufFileFound(KmlTables& tables, const KmlMapParameters& params, ConverterRun& run, const zel::FoundFile& found,
-                  const BackupFile& bf = {});
+                  const MapPackageReader& packages = {});
 
 // Largest ground-overlay file read.
 inline constexpr std::size_t MaxKmlFileSize = 64u << 20;

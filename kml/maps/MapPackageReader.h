@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-class BackupFile {
+class MapPackageReader {
  public:
   // Largest package read.
   static constexpr std::size_t MaxPackageSize = 256u << 20;

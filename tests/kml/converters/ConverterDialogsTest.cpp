@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -20,6 +23,7 @@
 #include "platform/UiService.h"
 #include "shared/KmlTypes.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/WindowChild.h"
 
 namespace fs = std::filesystem;
 
@@ -36,6 +40,10 @@ std::string gufTitle(const std::string& image, const std::string& tlLon, const s
          "##011=x##012=##013=##014=0,5##015=##016=##017=##018=##019=" +
          image + "##020=##021=13,25##022=" + north + "##023=##024=##025=##026=##027=14,25##028=53,75##029=";
 }
+
+// A dialog's edits and buttons, by the object names their settings are stored under.
+QLineEdit* edit(const QWidget& form, const char* name) { return zeltest::child<QLineEdit>(form, name); }
+QPushButton* button(const QWidget& form, const char* name) { return zeltest::child<QPushButton>(form, name); }
 
 class ConverterDialogs : public ::testing::Test {
  protected:
@@ -68,26 +76,24 @@ TEST_F(ConverterDialogs, GufDialogKeepsItsTextsAndRuns) {
   KmlMapParameters p = collections[2];
   KmlTables dm;
   {
-    Gk1910Dialog form(dm, settings);
-    form.listParams = p;
+    Gk1910Dialog form(dm, settings, p);
     form.show();
-    EXPECT_EQ(form.foNEGufPath->text(), "/rule3/");
-    form.foNEGufPath->setText(QString::fromStdString(path("in")));
-    form.outputFileEdit->setText(QString::fromStdString(path("list.txt")));
-    form.fileNameEditMorvaineIndexfile->setText(QString::fromStdString(path("3.001")));
-    form.pbConvert->click();
+    EXPECT_EQ(edit(form, "ElFoNE_GUF_Path")->text(), "/rule3/");
+    edit(form, "ElFoNE_GUF_Path")->setText(QString::fromStdString(path("in")));
+    edit(form, "ElFNE_Ausgabedatei")->setText(QString::fromStdString(path("list.txt")));
+    edit(form, "ElFileNameEdit_Morvaine_Indexfile")->setText(QString::fromStdString(path("3.001")));
+    button(form, "ElPB_Convert")->click();
     ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_EQ(ui->messages[0].text, "fertig");
-    EXPECT_EQ(form.listParams.listFile, path("list.txt"));
+    EXPECT_EQ(ui->messages[0].text, "done");
+    EXPECT_EQ(form.listParams().listFile, path("list.txt"));
     form.reject();
   }
   EXPECT_TRUE(fs::exists(path("list.txt")));
   EXPECT_TRUE(fs::exists(path("3.001")));
-  Gk1910Dialog again(dm, settings);
-  again.listParams = p;
+  Gk1910Dialog again(dm, settings, p);
   again.show();
-  EXPECT_EQ(again.foNEGufPath->text().toStdString(), path("in")) << "stored text replaces the preset";
-  EXPECT_EQ(again.fileNameEditMorvaineIndexfile->text().toStdString(), path("3.001"));
+  EXPECT_EQ(edit(again, "ElFoNE_GUF_Path")->text().toStdString(), path("in")) << "stored text replaces the preset";
+  EXPECT_EQ(edit(again, "ElFileNameEdit_Morvaine_Indexfile")->text().toStdString(), path("3.001"));
   again.reject();
 }
 
@@ -100,15 +106,15 @@ TEST_F(ConverterDialogs, I2GDialogFillsEditsByCollectionAndChecksTheFolder) {
   KmlTables dm;
   I2gDialog form(dm, settings, stored);
   form.show();
-  EXPECT_EQ(form.fneTxt->text(), "/lists/KwR100k.txt");
-  EXPECT_EQ(form.fileNameEditMorvaineIndexfile->text(), "/index/5.001");
-  form.rgCollectionsItems->button(3)->click();
-  EXPECT_EQ(form.fileNameEditMorvaineIndexfile->text(), "/index/28.001");
-  EXPECT_EQ(form.foNEI2gPath->text(), "/sources/p500k/");
-  EXPECT_EQ(form.fneTxt->text(), "/lists/Polen500k.txt");
+  EXPECT_EQ(edit(form, "ElFNE_TXT")->text(), "/lists/KwR100k.txt");
+  EXPECT_EQ(edit(form, "ElFileNameEdit_Morvaine_Indexfile")->text(), "/index/5.001");
+  zeltest::child<QRadioButton>(form, "ElRG_Sammlungen_3")->click();
+  EXPECT_EQ(edit(form, "ElFileNameEdit_Morvaine_Indexfile")->text(), "/index/28.001");
+  EXPECT_EQ(edit(form, "ElFoNE_I2G_Path")->text(), "/sources/p500k/");
+  EXPECT_EQ(edit(form, "ElFNE_TXT")->text(), "/lists/Polen500k.txt");
 
-  form.foNEI2gPath->setText(QString::fromStdString(path("missing")));
-  form.pbConvert->click();
+  edit(form, "ElFoNE_I2G_Path")->setText(QString::fromStdString(path("missing")));
+  button(form, "ElPB_Convert")->click();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
   EXPECT_EQ(ui->messages[0].text, "Inputpath not exists!");
@@ -118,18 +124,59 @@ TEST_F(ConverterDialogs, I2GDialogFillsEditsByCollectionAndChecksTheFolder) {
 TEST_F(ConverterDialogs, KmlDialogShowsErrorsAndStaysOpen) {
   put("in/bad.kml", "<kml>");
   KmlTables dm;
-  AmzpDialog form(dm, settings);
-  form.listParams.listFile = path("AMZP.txt");
+  KmlMapParameters p;
+  p.listFile = path("AMZP.txt");
+  AmzpDialog form(dm, settings, p);
   form.show();
-  form.foNEKmlPath->setText(QString::fromStdString(path("in")));
-  form.pbConvert->click();
+  edit(form, "ElFoNE_KML_Path")->setText(QString::fromStdString(path("in")));
+  button(form, "ElPB_Convert")->click();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
   EXPECT_TRUE(ui->messages[0].text.contains("bad.kml"));
   EXPECT_TRUE(form.isVisible());
-  EXPECT_TRUE(form.pbConvert->isEnabled());
-  EXPECT_EQ(form.fileNameLabel->text(), "bad.kml");
+  EXPECT_TRUE(button(form, "ElPB_Convert")->isEnabled());
+  EXPECT_EQ(zeltest::child<QLabel>(form, "ElL_Dateiname")->text(), "bad.kml");
   form.reject();
+}
+
+// The dialogs' texts come from the library's catalogue: English, and in German the wording
+// the dialogs have always shown.
+TEST_F(ConverterDialogs, TextsInBothLanguages) {
+  put("in/GeoGREIF__2649_Nechlin.GUF", gufPackage(gufTitle("2649Nechlin.jpg", "13,25", "54,5")));
+  struct Case {
+    QLocale locale;
+    const char* convert;
+    const char* cancel;
+    const char* folderLabel;
+    const char* collections;
+    const char* done;
+  } cases[] = {
+      {QLocale(QLocale::English, QLocale::UnitedStates), "Convert", "Cancel",
+       "GUF folder:", "Available collections:", "done"},
+      {QLocale(QLocale::German, QLocale::Germany), "Konvertieren", "Abbrechen",
+       "GUF-Verzeichnis:", "Verf\xc3\xbcgbare Sammlungen:", "fertig"},
+  };
+  KmlTables dm;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.convert);
+    QLocale::setDefault(c.locale);
+    ui->messages.clear();
+    Gk1910Dialog form(dm, settings, collections[2]);
+    EXPECT_EQ(button(form, "ElPB_Convert")->text(), c.convert);
+    EXPECT_EQ(button(form, "ElPopupButton1")->text(), c.cancel);
+    bool labelled = false;
+    for (const QLabel* l : form.findChildren<QLabel*>()) labelled |= l->text() == c.folderLabel;
+    EXPECT_TRUE(labelled) << "no label " << c.folderLabel;
+    edit(form, "ElFoNE_GUF_Path")->setText(QString::fromStdString(path("in")));
+    edit(form, "ElFNE_Ausgabedatei")->setText(QString::fromStdString(path("list.txt")));
+    edit(form, "ElFileNameEdit_Morvaine_Indexfile")->setText(QString::fromStdString(path("3.001")));
+    button(form, "ElPB_Convert")->click();
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, c.done);
+    I2gDialog i2g(dm, settings, collections);
+    EXPECT_EQ(zeltest::child<QGroupBox>(i2g, "ElRG_Sammlungen")->title(), QString::fromUtf8(c.collections));
+  }
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 // The exports own their dialog by the caller's window for the call and free their tables.

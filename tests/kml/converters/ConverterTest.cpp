@@ -2,6 +2,7 @@
 // use the system's notation; the index files are read back with the program's reader.
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -203,7 +204,7 @@ TEST_F(Converters, KmlGroundOverlaysGiveMapList) {
   for (const Case& c : bad) {
     SCOPED_TRACE(c.what);
     put("in/bad.kml", c.content);
-    EXPECT_THROW(convertKmlFolder(dm, path("in"), path("AMZP.txt")), EConvertError);
+    EXPECT_THROW(convertKmlFolder(dm, path("in"), path("AMZP.txt")), ConvertError);
     EXPECT_EQ(zel::readFile(path("AMZP.txt")), "earlier");
   }
 }
@@ -283,13 +284,13 @@ TEST_F(Converters, I2GFailuresKeepEarlierOutputs) {
     put("in/a.I2G", content);
     EXPECT_THROW(convertI2GFolder(dm, 4, path("in"), path("list.txt"), path("9.001"), index, zel::CsvFormat{},
                                   path("meta/"), settings.mapSiteBaseUrl),
-                 EConvertError);
+                 ConvertError);
     EXPECT_EQ(zel::readFile(path("9.001")), "earlier");
     EXPECT_FALSE(fs::exists(dir / "list.txt"));
   }
   EXPECT_THROW(convertI2GFolder(dm, 4, path("none"), path("list.txt"), path("9.001"), index, zel::CsvFormat{}, "",
                                 settings.mapSiteBaseUrl),
-               EConvertError);
+               ConvertError);
 }
 
 TEST(ConverterNumbers, BoxCorrectionAndIndexNames) {
@@ -298,7 +299,7 @@ TEST(ConverterNumbers, BoxCorrectionAndIndexNames) {
   EXPECT_EQ(i2GBoxCorrection(17), 17);
   EXPECT_EQ(indexNoOfFile("/a/b/28.001"), 28);
   for (const char* bad : {"28", "28.001.bak", "-3.001", ".001", "1e2.001", "0.001", "21474.001"})
-    EXPECT_THROW(indexNoOfFile(bad), EConvertError) << bad;
+    EXPECT_THROW(indexNoOfFile(bad), ConvertError) << bad;
 }
 
 TEST(ConverterNumbers, MapDefinitionTakesTextBetweenMarkers) {
@@ -311,6 +312,37 @@ TEST(ConverterNumbers, MapDefinitionTakesTextBetweenMarkers) {
   EXPECT_EQ(d[6], "") << "no marker after it";
   EXPECT_EQ(d[7], "") << "no marker of its own, not the start of the title";
   EXPECT_EQ(parseMapDefinition("")[1], "");
+}
+
+// Conversion errors in the program's language from the library's catalogue; the texts put
+// into a message keep their bytes and are not read as placeholders.
+TEST(ConverterMessages, EnglishAndGermanWithTheTextsUnchanged) {
+  struct Case {
+    QLocale locale;
+    const char* whole;
+    const char* indexName;
+  } cases[] = {
+      {QLocale(QLocale::English, QLocale::UnitedStates), "'\xff%2' is not a valid whole number.",
+       "\"x.001\" is no valid name of an index file (archive number 1 to 21473 and \".001\")."},
+      {QLocale(QLocale::German, QLocale::Germany), "'\xff%2' ist keine g\xc3\xbcltige ganze Zahl.",
+       "\"x.001\" ist kein g\xc3\xbcltiger Name einer Indexdatei (Archivnummer 1 bis 21473 und \".001\")."},
+  };
+  for (const Case& c : cases) {
+    QLocale::setDefault(c.locale);
+    try {
+      strToInt32("\xff%2");
+      ADD_FAILURE() << "no error";
+    } catch (const ConvertError& e) {
+      EXPECT_STREQ(e.what(), c.whole);
+    }
+    try {
+      indexNoOfFile("/in/x.001");
+      ADD_FAILURE() << "no error";
+    } catch (const ConvertError& e) {
+      EXPECT_STREQ(e.what(), c.indexName);
+    }
+  }
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 }  // namespace
