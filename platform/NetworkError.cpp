@@ -65,8 +65,9 @@ QString words(int code, long osError) {
 }  // namespace
 
 QString networkFailure(int code, std::string_view libraryText, long osError) {
-  QString detail = libraryText.empty() ? QString::fromUtf8(curl_easy_strerror(static_cast<CURLcode>(code)))
-                                       : QString::fromUtf8(libraryText.data(), static_cast<qsizetype>(libraryText.size()));
+  QString detail = libraryText.empty()
+                       ? QString::fromUtf8(curl_easy_strerror(static_cast<CURLcode>(code)))
+                       : QString::fromUtf8(libraryText.data(), static_cast<qsizetype>(libraryText.size()));
   detail = detail.trimmed();
   QString text = words(code, osError);
   if (text.isEmpty()) text = tr("the network transfer failed");
