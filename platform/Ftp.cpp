@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <curl/curl.h>
 
@@ -9,15 +10,28 @@
 #include <mutex>
 #include <random>
 
+#include "platform/NetworkError.h"
+#include "platform/Numbers.h"
+#include "platform/TextCodec.h"
+
 namespace zel::ftp {
 
 namespace {
+
+// The texts of failures are shown to the user as they are: in the user's language.
+QString tr(const char* text) { return QCoreApplication::translate("Network", text); }
+
+std::string text(const QString& s) { return fromQString(s); }
+
+FtpError controlCharacters() {
+  return FtpError(text(tr("A remote name must not contain control characters.")), CURLE_URL_MALFORMAT);
+}
 
 void globalInit() {
   static std::once_flag once;
   std::call_once(once, [] {
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-      throw FtpError("The FTP library could not be initialised", -1);
+      throw FtpError(text(tr("The FTP library could not be initialised.")), -1);
   });
 }
 
@@ -59,7 +73,7 @@ std::string encodePart(std::string_view part) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : part) {
-    if (c < 0x20 || c == 0x7F) throw FtpError("A remote name must not contain control characters", CURLE_URL_MALFORMAT);
+    if (c < 0x20 || c == 0x7F) throw controlCharacters();
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
         c == '.' || c == '~') {
       out += static_cast<char>(c);
@@ -74,9 +88,9 @@ std::string encodePart(std::string_view part) {
 
 void checkName(const std::string& name) {
   if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
-    throw FtpError("Not a file name: \"" + name + "\"", CURLE_URL_MALFORMAT);
+    throw FtpError(text(tr("\"%1\" is not a file name.").arg(toQString(name))), CURLE_URL_MALFORMAT);
   for (unsigned char c : name)
-    if (c < 0x20 || c == 0x7F) throw FtpError("A remote name must not contain control characters", CURLE_URL_MALFORMAT);
+    if (c < 0x20 || c == 0x7F) throw controlCharacters();
 }
 
 }  // namespace
@@ -96,8 +110,9 @@ std::string Client::url(const std::string& name) const {
   if (auto p = host.find('/'); p != std::string::npos) host.resize(p);
   if (auto p = host.find('@'); p != std::string::npos) host = host.substr(p + 1);  // no credentials in the address
   for (unsigned char c : host)
-    if (c <= 0x20 || c == 0x7F) throw FtpError("Not a host name: \"" + settings_.host + "\"", CURLE_URL_MALFORMAT);
-  if (host.empty()) throw FtpError("No FTP server given", CURLE_URL_MALFORMAT);
+    if (c <= 0x20 || c == 0x7F)
+      throw FtpError(text(tr("\"%1\" is not a server name.").arg(toQString(settings_.host))), CURLE_URL_MALFORMAT);
+  if (host.empty()) throw FtpError(text(tr("No FTP server is given.")), CURLE_URL_MALFORMAT);
   const bool hasPort = host.find(':') != std::string::npos && host.front() != '[';
   std::string u = "ftp://" + host;
   if (!hasPort) u += ":" + std::to_string(settings_.port);
@@ -118,7 +133,7 @@ std::string Client::url(const std::string& name) const {
 }
 
 void Client::ensureConnected() const {
-  if (!connected_ || !d_) throw FtpError("The FTP server is not connected", CURLE_COULDNT_CONNECT);
+  if (!connected_ || !d_) throw FtpError(text(tr("The FTP server is not connected.")), CURLE_COULDNT_CONNECT);
 }
 
 namespace {
@@ -156,10 +171,12 @@ CURLcode perform(CURL* curl, char* errorBuffer, const Settings& s, const std::st
   return curl_easy_perform(curl);
 }
 
-std::string reason(CURLcode code, const char* errorBuffer) {
-  std::string text = errorBuffer && *errorBuffer ? errorBuffer : curl_easy_strerror(code);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
+// The failure of the last request on `curl` in the user's words, the library's text as a detail.
+QString reason(CURL* curl, CURLcode code, const char* errorBuffer) {
+  long osError = 0;
+  curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &osError);
+  return networkFailure(code, errorBuffer && *errorBuffer ? std::string_view(errorBuffer) : std::string_view(),
+                        osError);
 }
 
 }  // namespace
@@ -170,7 +187,7 @@ bool Client::connect() {
   d_ = new Impl;
   d_->curl = curl_easy_init();
   if (!d_->curl) {
-    lastError_ = "The FTP library could not be initialised";
+    lastError_ = text(tr("The FTP library could not be initialised."));
     disconnect();
     return false;
   }
@@ -191,7 +208,7 @@ bool Client::connect() {
   curl_easy_setopt(d_->curl, CURLOPT_NOBODY, 0L);
   certificateRejected_ = rc == CURLE_PEER_FAILED_VERIFICATION;
   if (rc != CURLE_OK) {
-    lastError_ = reason(rc, d_->errorBuffer);
+    lastError_ = text(reason(d_->curl, rc, d_->errorBuffer));
     disconnect();
     return false;
   }
@@ -293,7 +310,9 @@ void Client::changeDir(const std::string& folder) {
     const CURLcode rc = perform(d_->curl, d_->errorBuffer, settings_, u);
     curl_easy_setopt(d_->curl, CURLOPT_NOBODY, 0L);
     if (rc != CURLE_OK)
-      throw FtpError("FTP: the folder \"" + folder + "\" cannot be opened: " + reason(rc, d_->errorBuffer), rc);
+      throw FtpError(text(tr("FTP: the folder \"%1\" cannot be opened: %2")
+                              .arg(toQString(folder), reason(d_->curl, rc, d_->errorBuffer))),
+                     rc);
   } catch (...) {
     dir_ = previous;
     throw;
@@ -311,9 +330,13 @@ std::string Client::download(const std::string& name) {
   curl_easy_setopt(d_->curl, CURLOPT_WRITEFUNCTION, discard);
   curl_easy_setopt(d_->curl, CURLOPT_WRITEDATA, nullptr);
   if (sink.tooLarge)
-    throw FtpError("FTP: the file \"" + name + "\" is larger than " + std::to_string(sink.limit) + " bytes", rc);
+    throw FtpError(text(tr("FTP: the file \"%1\" is larger than %2 bytes.")
+                            .arg(toQString(name), toQString(formatCount(static_cast<std::int64_t>(sink.limit))))),
+                   rc);
   if (rc != CURLE_OK)
-    throw FtpError("FTP: the file \"" + name + "\" cannot be downloaded: " + reason(rc, d_->errorBuffer), rc);
+    throw FtpError(text(tr("FTP: the file \"%1\" cannot be downloaded: %2")
+                            .arg(toQString(name), reason(d_->curl, rc, d_->errorBuffer))),
+                   rc);
   return std::move(sink.data);
 }
 
@@ -351,15 +374,17 @@ void Client::upload(const std::string& name, std::string_view data) {
   curl_easy_setopt(d_->curl, CURLOPT_READDATA, nullptr);
   const std::string folderUrl = url("");
   if (rc != CURLE_OK) {
-    const std::string why = reason(rc, d_->errorBuffer);
+    const QString why = reason(d_->curl, rc, d_->errorBuffer);
     commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"*DELE " + temp});
-    throw FtpError("FTP: the file \"" + name + "\" cannot be uploaded: " + why, rc);
+    throw FtpError(text(tr("FTP: the file \"%1\" cannot be uploaded: %2").arg(toQString(name), why)), rc);
   }
   rc = commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"RNFR " + temp, "RNTO " + name});
   if (rc == CURLE_OK) return;
-  const std::string why = reason(rc, d_->errorBuffer);
-  auto renameFailed = [&](const std::string& because) {
-    return FtpError("FTP: the uploaded file \"" + temp + "\" cannot be renamed to \"" + name + "\": " + because, rc);
+  const QString why = reason(d_->curl, rc, d_->errorBuffer);
+  auto renameFailed = [&](const QString& because) {
+    return FtpError(text(tr("FTP: the uploaded file \"%1\" cannot be renamed to \"%2\": %3")
+                             .arg(toQString(temp), toQString(name), because)),
+                    rc);
   };
   // The server may keep an existing file from being renamed over. The site's file is then
   // moved aside first and only deleted once the new one stands in its place; it is never
@@ -369,9 +394,9 @@ void Client::upload(const std::string& name, std::string_view data) {
     throw renameFailed(why);
   rc = commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"RNFR " + temp, "RNTO " + name});
   if (rc != CURLE_OK) {
-    const std::string whyAgain = reason(rc, d_->errorBuffer);
+    const QString whyAgain = reason(d_->curl, rc, d_->errorBuffer);
     if (commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"RNFR " + aside, "RNTO " + name}) != CURLE_OK)
-      throw renameFailed(whyAgain + "; the server's file was kept as \"" + aside + "\"");
+      throw renameFailed(tr("%1; the server's file was kept as \"%2\"").arg(whyAgain, toQString(aside)));
     throw renameFailed(whyAgain);
   }
   commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"*DELE " + aside});
@@ -382,7 +407,9 @@ void Client::remove(const std::string& name) {
   checkName(name);
   const CURLcode rc = commands(d_->curl, d_->errorBuffer, settings_, url(""), {"DELE " + name});
   if (rc != CURLE_OK)
-    throw FtpError("FTP: the file \"" + name + "\" cannot be deleted: " + reason(rc, d_->errorBuffer), rc);
+    throw FtpError(text(tr("FTP: the file \"%1\" cannot be deleted: %2")
+                            .arg(toQString(name), reason(d_->curl, rc, d_->errorBuffer))),
+                   rc);
 }
 
 std::vector<std::string> Client::list() {
@@ -396,7 +423,8 @@ std::vector<std::string> Client::list() {
   curl_easy_setopt(d_->curl, CURLOPT_DIRLISTONLY, 0L);
   curl_easy_setopt(d_->curl, CURLOPT_WRITEFUNCTION, discard);
   curl_easy_setopt(d_->curl, CURLOPT_WRITEDATA, nullptr);
-  if (rc != CURLE_OK) throw FtpError("FTP: the folder cannot be listed: " + reason(rc, d_->errorBuffer), rc);
+  if (rc != CURLE_OK)
+    throw FtpError(text(tr("FTP: the folder cannot be listed: %1").arg(reason(d_->curl, rc, d_->errorBuffer))), rc);
   std::vector<std::string> names;
   std::size_t pos = 0;
   while (pos < sink.data.size()) {

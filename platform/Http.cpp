@@ -1,9 +1,14 @@
 #include "platform/Http.h"
 
+#include <QCoreApplication>
 #include <curl/curl.h>
 
 #include <memory>
 #include <mutex>
+
+#include "platform/NetworkError.h"
+#include "platform/Numbers.h"
+#include "platform/TextCodec.h"
 
 namespace zel::http {
 
@@ -14,6 +19,8 @@ HttpStatusError::HttpStatusError(int status, std::string reason, std::string bod
       body_(std::move(body)) {}
 
 namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("Network", text); }
 
 void globalInit() {
   static std::once_flag once;
@@ -115,7 +122,8 @@ Response Client::perform(const std::string& url, const std::string_view* body, c
   // An empty proxy text switches proxies off, also those set in the environment.
   check(curl_easy_setopt(c, CURLOPT_PROXY, proxy.server.c_str()), "proxy");
   if (!proxy.server.empty()) {
-    if (proxy.port < 0 || proxy.port > 65535) throw HttpError("Invalid proxy port " + std::to_string(proxy.port));
+    if (proxy.port < 0 || proxy.port > 65535)
+      throw HttpError(fromQString(tr("The proxy port %1 is not valid.").arg(proxy.port)));
     if (proxy.port > 0) check(curl_easy_setopt(c, CURLOPT_PROXYPORT, static_cast<long>(proxy.port)), "proxy port");
     if (proxy.basicAuthentication) {
       check(curl_easy_setopt(c, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC)), "proxy authentication");
@@ -142,11 +150,19 @@ Response Client::perform(const std::string& url, const std::string_view* body, c
   if (headers) check(curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get()), "headers");
 
   CURLcode rc = curl_easy_perform(c);
+  // The failures in the user's words and language; the address is the one asked for.
+  const QString address = toQString(url);
   if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
-    throw HttpError("The answer from " + url + " is larger than " + std::to_string(maxResponseSize) + " bytes");
-  if (rc == CURLE_ABORTED_BY_CALLBACK) throw HttpError("HTTP request to " + url + " cancelled");
-  if (rc != CURLE_OK)
-    throw HttpError("HTTP request to " + url + " failed: " + (errorText[0] ? errorText : curl_easy_strerror(rc)));
+    throw HttpError(fromQString(tr("The answer from %1 is larger than %2 bytes.")
+                                    .arg(address, toQString(formatCount(static_cast<std::int64_t>(maxResponseSize))))));
+  if (rc == CURLE_ABORTED_BY_CALLBACK)
+    throw HttpError(fromQString(tr("The request to %1 was cancelled.").arg(address)));
+  if (rc != CURLE_OK) {
+    long osError = 0;
+    curl_easy_getinfo(c, CURLINFO_OS_ERRNO, &osError);
+    throw HttpError(
+        fromQString(tr("The request to %1 failed: %2.").arg(address, networkFailure(rc, errorText, osError))));
+  }
 
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);

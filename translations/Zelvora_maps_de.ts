@@ -29,4 +29,15 @@ Please install a program for KML files (e.g. Google Earth) or open the file your
 Bitte ein Programm für KML-Dateien (z.B. Google Earth) installieren oder die Datei selbst öffnen.</translation>
     </message>
 </context>
+<context>
+    <name>Routinen_GoogleMapsU</name>
+    <message>
+        <source>%1 (latitude &quot;%2&quot;, longitude &quot;%3&quot;)</source>
+        <translation>%1 (Breite &quot;%2&quot;, Länge &quot;%3&quot;)</translation>
+    </message>
+    <message>
+        <source>Left off the map, since their coordinates are not valid (no number, or beyond the range of latitude or longitude):</source>
+        <translation>Nicht auf der Karte gezeigt, da ihre Koordinaten ungültig sind (keine Zahl oder außerhalb des Bereichs von Breite oder Länge):</translation>
+    </message>
+</context>
 </TS>

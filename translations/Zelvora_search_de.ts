@@ -131,4 +131,35 @@
         <translation>der Dienst hat eine leere Antwort gesendet</translation>
     </message>
 </context>
+<context>
+    <name>PlaceSearch</name>
+    <message>
+        <source>the service sent a web page in place of its answer</source>
+        <translation>der Dienst hat eine Webseite statt seiner Antwort gesendet</translation>
+    </message>
+    <message>
+        <source>page title: %1</source>
+        <translation>Titel der Seite: %1</translation>
+    </message>
+    <message>
+        <source>the answer is not XML</source>
+        <translation>die Antwort ist kein XML</translation>
+    </message>
+    <message>
+        <source>it begins with: %1</source>
+        <translation>sie beginnt mit: %1</translation>
+    </message>
+    <message>
+        <source>the service sent an empty answer</source>
+        <translation>der Dienst hat eine leere Antwort gesendet</translation>
+    </message>
+    <message>
+        <source>the answer is not a list of places</source>
+        <translation>die Antwort ist keine Liste von Orten</translation>
+    </message>
+    <message>
+        <source>the answer cannot be read</source>
+        <translation>die Antwort kann nicht gelesen werden</translation>
+    </message>
+</context>
 </TS>

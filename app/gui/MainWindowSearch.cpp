@@ -32,7 +32,6 @@
 #include "platform/Guard.h"
 #include "platform/ProtectedPassword.h"
 #include "app/core/maps/GoogleEarthExport.h"
-#include "platform/Http.h"
 #include "app/core/maps/MapMarkerFile.h"
 #include "app/gui/PlaceTrees.h"
 #include "app/core/search/PlaceSearch.h"
@@ -414,6 +413,18 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
   auto reportFailure = [this](const QString& service, const QString& reason) {
     zel::ui().message(this, zel::MsgType::Error, translated("The search in %1 failed:\n%2").arg(service, reason));
   };
+  // A request or an answer that failed in any way: the attempt node says so (with the few
+  // words of an answer that is none), and the message tells why.
+  auto requestFailed = [&](QTreeWidgetItem* node, const QString& service, const std::exception& error) {
+    if (const auto* answer = dynamic_cast<const ServiceAnswerError*>(&error)) {
+      markFailed(node, translated("error") + ": " + answer->reason());
+      reportFailure(service, answer->message());
+    } else {
+      markFailed(node, translated("error"));
+      reportFailure(service, zel::toQString(error.what()));
+    }
+    return Attempt::Failed;
+  };
 
   // Runs the first attempt and, when it finds nothing, the retry with the cut value.
   auto search = [&](QTreeWidgetItem* db, const std::function<Attempt(QTreeWidgetItem*, const std::string&)>& attempt) {
@@ -439,10 +450,8 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
       GeoNamesAnswer answer;
       try {
         answer = searchGeoNames(this, utf, getProxyPropertiesGeoNames());
-      } catch (const zel::http::HttpError& e) {
-        markFailed(node, translated("error"));
-        reportFailure(host, zel::toQString(e.what()));
-        return Attempt::Failed;
+      } catch (const std::exception& e) {
+        return requestFailed(node, host, e);
       }
       if (answer.failed) {  // an empty answer
         const QString reason = translated("the service sent an empty answer");
@@ -472,10 +481,8 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
       std::vector<GovResult> objects;
       try {
         objects = searchGov(this, utf, getProxyPropertiesGov());
-      } catch (const zel::http::HttpError& e) {
-        markFailed(node, translated("error"));
-        reportFailure(translated("GOV - genealogical gazetteer"), zel::toQString(e.what()));
-        return Attempt::Failed;
+      } catch (const std::exception& e) {
+        return requestFailed(node, translated("GOV - genealogical gazetteer"), e);
       }
       if (objects.empty()) {
         node->setText(ColSearchresult, withCount(node->text(ColSearchresult), "0"));

@@ -2,12 +2,42 @@
 
 #include "platform/TextCodec.h"
 
+#include <QCoreApplication>
+#include <QStringList>
 #include <QUrl>
 
 #include <filesystem>
 
 #include "platform/FileUtil.h"
+#include "platform/Numbers.h"
+#include "platform/UiService.h"
 #include "app/core/data/Records.h"
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("Routinen_GoogleMapsU", text); }
+
+bool validCoordinates(std::string_view lat, std::string_view lng) {
+  return zel::parseCoordinate(lat, zel::CoordinateAxis::Latitude) &&
+         zel::parseCoordinate(lng, zel::CoordinateAxis::Longitude);
+}
+
+// One warning for the rows left off the map, each named with the values it has.
+void reportLeftOut(const std::vector<const ResultPoint*>& leftOut) {
+  constexpr std::size_t MaxNamed = 10;
+  QStringList rows;
+  for (std::size_t i = 0; i < leftOut.size() && i < MaxNamed; ++i)
+    rows << tr("%1 (latitude \"%2\", longitude \"%3\")")
+                .arg(zel::toQString(leftOut[i]->label), zel::toQString(leftOut[i]->latitude),
+                     zel::toQString(leftOut[i]->longitude));
+  if (leftOut.size() > MaxNamed) rows << QStringLiteral("\u2026");
+  zel::ui().message(nullptr, zel::MsgType::Warning,
+                    tr("Left off the map, since their coordinates are not valid (no number, or beyond the range "
+                       "of latitude or longitude):") +
+                        QStringLiteral("\n\n") + rows.join(QLatin1Char('\n')));
+}
+
+}  // namespace
 
 std::string gmIconType(std::string_view fcl, long long number) {
   std::string icon = fcl.empty() ? std::string("W") : std::string(fcl.substr(0, 1));
@@ -31,11 +61,13 @@ bool MarkerFileWriter::open(const std::string& fileName) {
   return true;
 }
 
-void MarkerFileWriter::writeMarker(std::string_view lat, std::string_view lng, std::string_view icon,
+bool MarkerFileWriter::writeMarker(std::string_view lat, std::string_view lng, std::string_view icon,
                                    std::string_view label) {
-  if (!open_) return;
+  if (!validCoordinates(lat, lng)) return false;
+  if (!open_) return true;
   text_ += "  <marker lat=\"" + gmEscape(lat) + "\" lng=\"" + gmEscape(lng) + "\" icontype=\"" + gmEscape(icon) +
            "\" place=\"" + gmEscape(label) + "\"/>\r\n";
+  return true;
 }
 
 void MarkerFileWriter::close() {
@@ -50,15 +82,19 @@ void MarkerFileWriter::close() {
 bool writeGmMarkersFile(const std::string& fileName, const std::vector<ResultPoint>& points, GmTree kind) {
   MarkerFileWriter writer;
   if (!writer.open(fileName)) return false;
+  std::vector<const ResultPoint*> leftOut;
   for (const ResultPoint& point : points) {
+    bool written;
     if (kind == GmTree::Searchresults) {
-      writer.writeMarker(point.latitude, point.longitude, gmIconType(point.fcl, point.number), point.label);
+      written = writer.writeMarker(point.latitude, point.longitude, gmIconType(point.fcl, point.number), point.label);
     } else {
-      if (point.latitude.empty() || point.longitude.empty()) continue;
-      writer.writeMarker(point.latitude, point.longitude, "P0", point.label);
+      if (point.latitude.empty() || point.longitude.empty()) continue;  // a place without coordinates
+      written = writer.writeMarker(point.latitude, point.longitude, "P0", point.label);
     }
+    if (!written) leftOut.push_back(&point);
   }
   writer.close();
+  if (!leftOut.empty()) reportLeftOut(leftOut);
   return true;
 }
 

@@ -27,7 +27,9 @@ std::string gmEscape(std::string_view text);
 class MarkerFileWriter {
  public:
   bool open(const std::string& fileName);
-  void writeMarker(std::string_view lat, std::string_view lng, std::string_view icon, std::string_view label);
+  // Writes a marker when both coordinates are finite numbers within the range of their axis
+  // (zel::parseCoordinate); otherwise writes nothing and returns false.
+  bool writeMarker(std::string_view lat, std::string_view lng, std::string_view icon, std::string_view label);
   void close();
 
  private:
@@ -41,8 +43,9 @@ enum class GmTree { Searchresults, Ready };
 
 // Marker file from the result rows of the results tree (one marker per result, in tree
 // order, its icon after feature class and number) or from the places of the tree of places
-// with coordinates (one per place with latitude and longitude). Returns false when the
-// folder is missing and nothing was written.
+// with coordinates (one per place with latitude and longitude). A row whose coordinates are
+// not valid (no finite number, or out of range) is left out, and one warning names every row
+// left out. Returns false when the folder is missing and nothing was written.
 bool writeGmMarkersFile(const std::string& fileName, const std::vector<ResultPoint>& points, GmTree kind);
 
 // "file://" + folder + "map.htm?height=" + (browser height - 4).

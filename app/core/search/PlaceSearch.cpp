@@ -1,5 +1,6 @@
 #include "app/core/search/PlaceSearch.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
@@ -12,12 +13,15 @@
 #include "platform/Numbers.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextCodec.h"
+#include "platform/TextLines.h"
 #include "shared/OstrilenInterface.h"
 #include "shared/TarnavelInterface.h"
 
 const char* const GeoNamesNodeCaption = "www.geonames.org";
 
 namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("PlaceSearch", text); }
 
 bool isBlankOrControl(QChar c) { return c.unicode() <= 0x20; }
 
@@ -30,11 +34,55 @@ QString trimBlanksAndControls(const QString& s) {
 
 std::string trimAscii(std::string_view s) { return std::string(zel::trimmed(s)); }
 
-pugi::xml_document parseAnswer(std::string_view xml, const char* service) {
+// An answer's text for a message: its first line that is not blank, without control
+// characters, shortened to 80 characters.
+QString firstLineOf(std::string_view text) {
+  constexpr qsizetype MaxShown = 80;
+  const QString all = zel::toQString(text.substr(0, 4096));
+  QString line;
+  for (const QString& l : all.split(QRegularExpression(QStringLiteral("[\r\n]")))) {
+    line = l.simplified();
+    if (!line.isEmpty()) break;
+  }
+  line.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1F\\x7F]")));
+  if (line.size() > MaxShown) line = line.left(MaxShown) + QChar(0x2026);
+  return line;
+}
+
+// The text without a byte-order mark and without blanks and control characters in front.
+std::string_view withoutLead(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) text.remove_prefix(1);
+  return text;
+}
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view start) {
+  return text.size() >= start.size() && zel::equalsIgnoreCase(text.substr(0, start.size()), start);
+}
+
+// A web page (a login page, a proxy's or server's error page) sent in place of an answer.
+bool isWebPage(std::string_view text) {
+  text = withoutLead(text);
+  return startsWithIgnoringCase(text, "<!doctype html") || startsWithIgnoringCase(text, "<html");
+}
+
+// Throws the failure for a web page, naming its title when it has one.
+[[noreturn]] void webPageError(std::string_view text) {
+  const std::string lower = zel::lowerAscii(text.substr(0, 65536));
+  const std::size_t open = lower.find("<title");
+  const std::size_t begin = open == std::string::npos ? open : lower.find('>', open);
+  const std::size_t end = begin == std::string::npos ? begin : lower.find("</title", begin);
+  const QString title = end == std::string::npos ? QString() : firstLineOf(text.substr(begin + 1, end - begin - 1));
+  throw ServiceAnswerError(tr("the service sent a web page in place of its answer"),
+                           title.isEmpty() ? QString() : tr("page title: %1").arg(title));
+}
+
+pugi::xml_document parseAnswer(std::string_view xml) {
+  if (isWebPage(xml)) webPageError(xml);
   pugi::xml_document doc;
   pugi::xml_parse_result r = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!r || !doc.document_element())
-    throw std::runtime_error(std::string("The answer of ") + service + " could not be read: " + r.description());
+    throw ServiceAnswerError(tr("the answer is not XML"), tr("it begins with: %1").arg(firstLineOf(xml)));
   return doc;
 }
 
@@ -73,6 +121,10 @@ QString pageUrl(const char* setting, const char* fallback, const char* path, con
 }
 
 }  // namespace
+
+ServiceAnswerError::ServiceAnswerError(const QString& reason, const QString& detail)
+    : std::runtime_error(zel::fromQString(detail.isEmpty() ? reason : reason + QStringLiteral(" (") + detail + ")")),
+      reason_(reason) {}
 
 QString trimSearchValue(const QString& s, bool forceCut, const SearchOptions& o) {
   QString r = s;
@@ -121,7 +173,7 @@ GeoNamesAnswer readGeoNamesAnswer(std::string_view xml) {
     a.failed = true;
     return a;
   }
-  pugi::xml_document doc = parseAnswer(xml, "the Tarnavel web service");
+  pugi::xml_document doc = parseAnswer(xml);
   bool first = true;
   for (pugi::xml_node c = doc.document_element().first_child(); c; c = c.next_sibling()) {
     if (c.type() != pugi::node_element) continue;
@@ -156,7 +208,7 @@ GeoNamesAnswer readGeoNamesAnswer(std::string_view xml) {
 std::vector<GovResult> readGovObjects(std::string_view xml) {
   std::vector<GovResult> objects;
   if (trimAscii(xml).empty()) return objects;
-  pugi::xml_document doc = parseAnswer(xml, "the GOV gazetteer");
+  pugi::xml_document doc = parseAnswer(xml);
   for (pugi::xml_node c = doc.document_element().first_child(); c; c = c.next_sibling()) {
     if (c.type() != pugi::node_element) continue;
     GovResult r;
@@ -212,8 +264,36 @@ GeoNamesAnswer searchGeoNames(QWidget* appHandle, const std::string& utf8Value, 
   return readGeoNamesAnswer(Tarnavel::Search(appHandle, geoNamesQuery(utf8Value), proxy));
 }
 
+void checkGovAnswer(std::string_view raw) {
+  if (trimAscii(raw).empty()) throw ServiceAnswerError(tr("the service sent an empty answer"));
+  if (isWebPage(raw)) webPageError(raw);
+  // The service writes its answer as PHP's print_r does: the outermost object's name on the
+  // first line, "(" on the next, then its members, of which the first is "object".
+  std::vector<std::string_view> lines;
+  zel::TextLines reader(withoutLead(raw));
+  for (std::string_view line; lines.size() < 3 && reader.next(line);)
+    if (!zel::trimmed(line).empty()) lines.push_back(zel::trimmed(line));
+  const auto namesObject = [](std::string_view line) {
+    return line == CGOVArray || (line.size() >= 6 && line.substr(line.size() - 6) == "Object");
+  };
+  const bool dump = lines.size() >= 2 && namesObject(lines[0]) && lines[1] == "(";
+  if (!dump)
+    throw ServiceAnswerError(tr("the answer is not a list of places"), tr("it begins with: %1").arg(firstLineOf(raw)));
+  // An outermost object without members found nothing.
+  if (lines.size() < 3 || lines[2] == ")" || lines[2].substr(0, 8) == "[object]") return;
+  throw ServiceAnswerError(tr("the answer is not a list of places"), firstLineOf(lines[2]));
+}
+
 std::vector<GovResult> searchGov(QWidget* appHandle, const std::string& utf8Value, const ProxyProperties& proxy) {
   const std::string raw = Ostrilen::searchByName(appHandle, utf8Value, proxy);
-  const std::string list = Ostrilen::Create_XML_from_List(raw);
-  return readGovObjects(Ostrilen::Get_Objects_from_XML(list, false));
+  checkGovAnswer(raw);
+  try {
+    const std::string list = Ostrilen::Create_XML_from_List(raw);
+    return readGovObjects(Ostrilen::Get_Objects_from_XML(list, false));
+  } catch (const ServiceAnswerError&) {
+    throw;
+  } catch (const std::exception& e) {
+    // The converters' own texts follow as a detail.
+    throw ServiceAnswerError(tr("the answer cannot be read"), zel::toQString(e.what()));
+  }
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,9 +71,25 @@ struct GeoNamesAnswer {
   bool found() const { return !total.empty() && total != "0"; }
 };
 
+// An answer of a service that is not one of its answers to a search: a web page, a text
+// that is no XML, or a GOV answer that is no list of places or cannot be read. what() is the
+// whole text in the user's language (UTF-8).
+class ServiceAnswerError : public std::runtime_error {
+ public:
+  explicit ServiceAnswerError(const QString& reason, const QString& detail = {});
+  // What is wrong, in a few words ("the answer is not XML").
+  const QString& reason() const { return reason_; }
+  // The reason with what the answer holds instead, for the message.
+  QString message() const { return QString::fromUtf8(what()); }
+
+ private:
+  QString reason_;
+};
+
 // Reads an answer. An empty answer (the plug-in shows a service error itself and returns
 // nothing) reads as nothing found and failed; an answer whose first element is a "status"
-// carries the service's error; a text that is no XML document throws.
+// carries the service's error; a web page or a text that is no XML document throws
+// ServiceAnswerError.
 GeoNamesAnswer readGeoNamesAnswer(std::string_view xml);
 
 // An object of the "GOV-Objects" document (UTF-8 texts; a missing element reads as empty).
@@ -115,5 +132,11 @@ QString govPageUrl(const std::string& govId);
 // the value put in with its "&", "=", "+" and "%" escaped.
 std::string geoNamesQuery(const std::string& utf8Value);
 GeoNamesAnswer searchGeoNames(QWidget* appHandle, const std::string& utf8Value, const ProxyProperties& proxy);
-// A GOV search: the raw answer converted by the plug-in to the "GOV-Objects" document.
+// Throws ServiceAnswerError when the GOV service's raw answer to a search is none: empty, a
+// web page, or no list of places (a text dump whose outermost object has members of which
+// the first is not "object", or no text dump at all: an error the service wrote in its place).
+void checkGovAnswer(std::string_view raw);
+// A GOV search: the raw answer checked and converted by the plug-in to the "GOV-Objects"
+// document. An answer that is none, or that the conversion cannot read, throws
+// ServiceAnswerError.
 std::vector<GovResult> searchGov(QWidget* appHandle, const std::string& utf8Value, const ProxyProperties& proxy);

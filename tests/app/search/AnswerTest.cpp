@@ -95,6 +95,57 @@ TEST(GovObjects, EveryChildOfTheRootIsAnObject) {
   EXPECT_THROW(readGovObjects("<GOV-Objects><id>"), std::runtime_error);
 }
 
+// An answer with a success status that is no answer to a search (empty, a web page, no XML,
+// no list of places) is a failure of the service, told apart from one that found nothing.
+TEST(ServiceAnswers, AnswersThatAreNoneAreFailuresNotNothingFound) {
+  const std::string longLine = "Error " + std::string(200, 'x');
+  struct Case {
+    const char* what;
+    bool gov;  // else the Tarnavel web service
+    std::string answer;
+    std::string failure;  // empty: an answer
+  } cases[] = {
+      {"objects", true, fixture("gov_berlin.txt"), ""},
+      {"no object", true, "stdClass Object\r\n(\r\n    [object] => Array\r\n        (\r\n        )\r\n)\r\n", ""},
+      {"no member, after a byte-order mark and a blank line", true, "\xEF\xBB\xBF\r\nstdClass Object\n(\n)\n", ""},
+      {"empty", true, "", "the service sent an empty answer"},
+      {"blanks", true, " \r\n\t", "the service sent an empty answer"},
+      {"page without title", true, "<html><body>x</body></html>", "the service sent a web page in place of its answer"},
+      {"login page", true, "\n <!doctype HTML><head><TITLE>Wartung</TITLE>",
+       "the service sent a web page in place of its answer (page title: Wartung)"},
+      {"text", true, "Fehler: keine Datenbank\n",
+       "the answer is not a list of places (it begins with: Fehler: keine "
+       "Datenbank)"},
+      {"error member", true, "stdClass Object\n(\n    [error] => login required\n)\n",
+       "the answer is not a list of places ([error] => login required)"},
+      {"json", true, "{\"error\":1}", "the answer is not a list of places (it begins with: {\"error\":1})"},
+      {"first line only", true, "stdClass Object",
+       "the answer is not a list of places (it begins with: stdClass "
+       "Object)"},
+      {"long line", true, longLine,
+       "the answer is not a list of places (it begins with: " + longLine.substr(0, 80) + "\u2026)"},
+      {"json", false, "{\"status\":{\"message\":\"x\"}}",
+       "the answer is not XML (it begins with: {\"status\":{\"message\":\"x\"}})"},
+      {"login page", false, "<!DOCTYPE html>\n<html><head><title>Sign in</title>",
+       "the service sent a web page in place of its answer (page title: Sign in)"},
+      {"broken page", false, "<html><body>Bad gateway", "the service sent a web page in place of its answer"},
+      {"total", false, "<geonames><totalResultsCount>0</totalResultsCount></geonames>", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.gov ? "GOV " : "Tarnavel ") + c.what);
+    try {
+      if (c.gov)
+        checkGovAnswer(c.answer);
+      else
+        readGeoNamesAnswer(c.answer);
+      EXPECT_EQ(c.failure, "") << "taken as an answer";
+    } catch (const ServiceAnswerError& e) {
+      EXPECT_EQ(e.what(), c.failure);
+      EXPECT_EQ(c.failure.rfind(e.reason().toStdString(), 0), 0u) << e.reason().toStdString();
+    }
+  }
+}
+
 TEST(ResultRows, TypeIdsFeatureClassesAndImages) {
   EXPECT_EQ(govTypeId(""), -1);
   EXPECT_EQ(govTypeId("31 [1800-1900],105"), 31);

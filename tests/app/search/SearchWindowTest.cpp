@@ -85,6 +85,11 @@ void answer(const httplib::Request& req, httplib::Response& res) {
       res.set_content("<html><body>Bad gateway", "text/html");
     else if (q == "Empty")
       res.set_content("", "text/xml");
+    else if (q == "TarnavelJson")  // the service's answer in its other format
+      res.set_content("{\"status\":{\"message\":\"user account not enabled\",\"value\":10}}", "application/json");
+    else if (q == "TarnavelLogin")
+      res.set_content("<!DOCTYPE html>\n<html><head><title>Sign in</title></head><body><form/></body></html>",
+                      "text/html");
     else if (q == "TarnavelDown") {
       res.status = 500;
       res.set_content("<html><body>down</body></html>", "text/html");
@@ -97,7 +102,16 @@ void answer(const httplib::Request& req, httplib::Response& res) {
     else if (placeText == "GovDown") {
       res.status = 500;
       res.set_content("<?xml version=\"1.0\"?><fault><reason>database down</reason></fault>", "text/xml");
-    } else
+    } else if (placeText == "GovLogin")  // a login page in place of the answer
+      res.set_content("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<title>\r\n  GOV  Anmeldung\r\n</title></head></html>",
+                      "text/html");
+    else if (placeText == "GovEmpty")
+      res.set_content("", "text/plain");
+    else if (placeText == "GovText")  // an error the service wrote in place of its answer
+      res.set_content("Fehler: keine Verbindung zur Datenbank\n", "text/plain");
+    else if (placeText == "GovDumpError")
+      res.set_content("stdClass Object\n(\n    [error] => login required\n)\n", "text/plain");
+    else
       res.set_content("stdClass Object\n(\n    [object] => Array\n        (\n        )\n\n)\n", "text/plain");
   } else if (t.find("gov/getTypeDescription.php") != std::string::npos) {
     res.set_content(param(t, "typeId=") == "31" ? typeDescription("Stadt", "town") : typeDescription("?", ""),
@@ -350,6 +364,7 @@ TEST_F(SearchWindow, AFailingServiceIsReportedOnceAndTheOtherStillAnswers) {
     const char* node;       // its attempt node
     const char* message;    // the one message
     const char* otherNode;  // the first attempt of the other service
+    const char* language = "en";
   } cases[] = {
       {"GovDown", 1, "GovDown [error]", "The search in GOV - genealogical gazetteer failed:\n500 Internal Server Error",
        "GovDown [17]"},
@@ -361,9 +376,50 @@ TEST_F(SearchWindow, AFailingServiceIsReportedOnceAndTheOtherStillAnswers) {
        "The search in www.geonames.org failed:\nthe service sent an empty answer", "Empty [0]"},
       {"Limit", 0, "Limit [error: the daily limit of credits has been exceeded (18)]",
        "The search in www.geonames.org failed:\nthe daily limit of credits has been exceeded (18)", "Limit [0]"},
+      // Answers with a success status that are none: a failure of that service, in words, with
+      // what came instead; the other service is still asked.
+      {"TarnavelJson", 0, "TarnavelJson [error: the answer is not XML]",
+       "The search in www.geonames.org failed:\nthe answer is not XML (it begins with: "
+       "{\"status\":{\"message\":\"user account not enabled\",\"value\":10}})",
+       "TarnavelJson [0]"},
+      {"TarnavelLogin", 0, "TarnavelLogin [error: the service sent a web page in place of its answer]",
+       "The search in www.geonames.org failed:\nthe service sent a web page in place of its answer (page title: "
+       "Sign in)",
+       "TarnavelLogin [0]"},
+      {"GovLogin", 1, "GovLogin [error: the service sent a web page in place of its answer]",
+       "The search in GOV - genealogical gazetteer failed:\nthe service sent a web page in place of its answer "
+       "(page title: GOV Anmeldung)",
+       "GovLogin [0]"},
+      {"GovEmpty", 1, "GovEmpty [error: the service sent an empty answer]",
+       "The search in GOV - genealogical gazetteer failed:\nthe service sent an empty answer", "GovEmpty [0]"},
+      {"GovText", 1, "GovText [error: the answer is not a list of places]",
+       "The search in GOV - genealogical gazetteer failed:\nthe answer is not a list of places (it begins with: "
+       "Fehler: keine Verbindung zur Datenbank)",
+       "GovText [0]"},
+      {"GovDumpError", 1, "GovDumpError [error: the answer is not a list of places]",
+       "The search in GOV - genealogical gazetteer failed:\nthe answer is not a list of places ([error] => login "
+       "required)",
+       "GovDumpError [0]"},
+      // In the user's language.
+      {"TarnavelJson", 0, "TarnavelJson [Fehler: die Antwort ist kein XML]",
+       "Die Suche in www.geonames.org ist fehlgeschlagen:\ndie Antwort ist kein XML (sie beginnt mit: "
+       "{\"status\":{\"message\":\"user account not enabled\",\"value\":10}})",
+       "TarnavelJson [0]", "de"},
+      {"GovLogin", 1, "GovLogin [Fehler: der Dienst hat eine Webseite statt seiner Antwort gesendet]",
+       "Die Suche in GOV - Genealogisches Ortsverzeichnis ist fehlgeschlagen:\nder Dienst hat eine Webseite statt "
+       "seiner Antwort gesendet (Titel der Seite: GOV Anmeldung)",
+       "GovLogin [0]", "de"},
   };
+  // The program's language is the process's: English again for the tests that follow.
+  struct BackToEnglish {
+    MainWindow& w;
+    ~BackToEnglish() { zeltest::child<QAction>(w, "ElMainMenu_MI_Language_MI_English")->trigger(); }
+  } backToEnglish{*w_};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
+    SCOPED_TRACE(std::string(c.value) + ", " + c.language);
+    zeltest::child<QAction>(
+        *w_, c.language == std::string("de") ? "ElMainMenu_MI_Language_MI_German" : "ElMainMenu_MI_Language_MI_English")
+        ->trigger();
     ui_->messages.clear();
     const std::size_t tarnavelBefore = requestsTo(server_, "tarnavel/search");
     const std::size_t govBefore = requestsTo(server_, "gov/searchByName");

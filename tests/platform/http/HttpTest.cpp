@@ -2,7 +2,11 @@
 
 #include <cstdlib>
 
+#include <curl/curl.h>
+
 #include "platform/Http.h"
+#include "platform/NetworkError.h"
+#include "platform/Translation.h"
 #include "tests/common/LocalServer.h"
 
 using namespace zel::http;
@@ -114,7 +118,9 @@ TEST_F(HttpTest, StatusOf300OrMoreIsAnErrorThatKeepsTheBodyAndRedirectsAreNotFol
   for (const auto& r : server_.seen()) EXPECT_NE(r.target, "/target");
 }
 
-TEST_F(HttpTest, TransportFailuresRaise) {
+// Failures that keep a request from completing are told in the user's words and language,
+// with the address asked for and the library's own text as a detail.
+TEST_F(HttpTest, TransportFailuresRaiseInTheUsersWords) {
   server_.get("/big", [](const httplib::Request&, httplib::Response& res) {
     res.set_content(std::string(5000, 'x'), "text/plain");
   });
@@ -132,25 +138,48 @@ TEST_F(HttpTest, TransportFailuresRaise) {
   small.maxResponseSize = 1000;
   Client impatient;
   impatient.totalTimeoutMs = 200;
+  Client cancelling;
+  cancelling.progress = [](std::uint64_t, std::uint64_t) { return false; };
   struct Case {
     const char* what;
     const Client& client;
     std::string url;
+    const char* english;  // what the message says, in words
+    const char* german;
+    const char* detail;  // the library's text behind it
   } cases[] = {
-      {"refused", Client(), refused + "x"},
-      {"too large", small, server_.base() + "big"},
-      {"time-out", impatient, server_.base() + "slow"},
-      {"not http", Client(), "file:///etc/hostname"},
+      {"refused", Client(), refused + "x", "failed: the server refused the connection (",
+       "ist fehlgeschlagen: der Server hat die Verbindung abgelehnt (", "Failed to connect to 127.0.0.1"},
+      {"host not found", Client(), "http://nohost.invalid/x", "failed: the server was not found (",
+       "ist fehlgeschlagen: der Server wurde nicht gefunden (", "nohost.invalid"},
+      {"time-out", impatient, server_.base() + "slow", "failed: the server did not answer in time (",
+       "ist fehlgeschlagen: der Server hat nicht rechtzeitig geantwortet (", "imed out"},
+      {"not http", Client(), "file:///etc/hostname", "failed: the address is not valid (",
+       "ist fehlgeschlagen: die Adresse ist ungültig (", ""},
+      {"too large", small, server_.base() + "big", "is larger than 1", "ist größer als 1", ""},
+      {"cancelled", cancelling, server_.base() + "slow", "was cancelled.", "wurde abgebrochen.", ""},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
-    try {
-      k.client.get(k.url);
-      ADD_FAILURE() << "no error";
-    } catch (const HttpStatusError& e) {
-      ADD_FAILURE() << "status error " << e.what();
-    } catch (const HttpError& e) {
-      EXPECT_STRNE(e.what(), "");
+  for (const char* language : {"en", "de"}) {
+    zel::Translation translation("Zelvora");
+    translation.setLanguage(language);
+    const bool german = language == std::string("de");
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(k.what) + ", " + language);
+      try {
+        k.client.get(k.url);
+        ADD_FAILURE() << "no error";
+      } catch (const HttpStatusError& e) {
+        ADD_FAILURE() << "status error " << e.what();
+      } catch (const HttpError& e) {
+        const std::string text = e.what();
+        EXPECT_EQ(text.rfind(german ? "Die Anfrage an " : "The request to ", 0) == 0 ||
+                      text.rfind(german ? "Die Antwort von " : "The answer from ", 0) == 0,
+                  true)
+            << text;
+        EXPECT_NE(text.find(k.url), std::string::npos) << text;
+        EXPECT_NE(text.find(german ? k.german : k.english), std::string::npos) << text;
+        EXPECT_NE(text.find(k.detail), std::string::npos) << text;
+      }
     }
   }
 }
@@ -192,4 +221,37 @@ TEST_F(HttpTest, WithoutProxyTheEnvironmentsProxyIsNotUsed) {
 
   EXPECT_EQ(Client().get(server_.base() + "x").body, "direct");
   EXPECT_TRUE(proxy.seen().empty());
+}
+
+// The cases no stand-in on loopback gives (a certificate, a login): in words, the library's
+// text behind; a case without words of its own still says that the transfer failed.
+TEST(NetworkFailure, CommonCasesInWordsWithTheLibrarysTextAsDetail) {
+  struct Case {
+    CURLcode code;
+    const char* libraryText;
+    const char* english;
+    const char* german;
+  } cases[] = {
+      {CURLE_PEER_FAILED_VERIFICATION, "SSL certificate problem: self-signed certificate\n",
+       "the server's certificate is not trusted (SSL certificate problem: self-signed certificate)",
+       "dem Zertifikat des Servers wird nicht vertraut (SSL certificate problem: self-signed certificate)"},
+      {CURLE_LOGIN_DENIED, "Access denied: 530", "the server refused the login (Access denied: 530)",
+       "der Server hat die Anmeldung abgelehnt (Access denied: 530)"},
+      {CURLE_COULDNT_CONNECT, "Failed to connect to example.org port 21 after 3 ms: No route to host",
+       "no connection to the server could be made (Failed to connect to example.org port 21 after 3 ms: No route "
+       "to host)",
+       "es konnte keine Verbindung zum Server hergestellt werden (Failed to connect to example.org port 21 after 3 "
+       "ms: No route to host)"},
+      {CURLE_BAD_CONTENT_ENCODING, "",
+       "the network transfer failed (Unrecognized or bad HTTP Content or "
+       "Transfer-Encoding)",
+       "die Übertragung über das Netz ist fehlgeschlagen (Unrecognized or bad HTTP Content or Transfer-Encoding)"},
+  };
+  for (const char* language : {"en", "de"}) {
+    zel::Translation translation("Zelvora");
+    translation.setLanguage(language);
+    for (const Case& c : cases)
+      EXPECT_EQ(zel::networkFailure(c.code, c.libraryText).toStdString(),
+                language == std::string("de") ? c.german : c.english);
+  }
 }

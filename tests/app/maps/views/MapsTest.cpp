@@ -147,6 +147,51 @@ TEST_F(GoogleMaps, EmptyTreeAndMissingFolder) {
   EXPECT_FALSE(std::filesystem::exists(program_ + "missing"));
 }
 
+// Only coordinates that are finite numbers within their range reach the marker file; every
+// row left out is named in one warning, and a place without coordinates is passed over.
+TEST_F(GoogleMaps, RowsWithoutValidCoordinatesAreLeftOutAndNamed) {
+  struct Case {
+    const char* lat;
+    const char* lng;
+    bool written;
+  } cases[] = {
+      {"52.5", "13.4", true},  {"nan", "13.4", false}, {"52.5", "inf", false},
+      {"91", "10", false},     {"10", "1e999", false}, {"-90", "-180", true},
+      {"10", "-180.5", false}, {"", "", true},         {"abc", "1", false},
+  };
+  const std::string file = context_.folders.gm + GmMarkersFileName;
+  for (GmTree kind : {GmTree::Ready, GmTree::Searchresults}) {
+    SCOPED_TRACE(kind == GmTree::Ready ? "places" : "results");
+    std::vector<ResultPoint> points;
+    int n = 0;
+    for (const Case& c : cases) points.push_back({c.lat, c.lng, "P", ++n, "Place " + std::to_string(n)});
+    ui_->messages.clear();
+    ASSERT_TRUE(writeGmMarkersFile(file, points, kind));
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(readAll(file).c_str()));
+    std::vector<std::string> written;
+    for (const auto& marker : doc.select_nodes("//marker")) written.push_back(marker.node().attribute("place").value());
+    // A place without coordinates is no marker; a result row without them is refused.
+    std::vector<std::string> expected = {"Place 1", "Place 6"};
+    EXPECT_EQ(written, expected);
+    ASSERT_EQ(ui_->messages.size(), 1u);
+    EXPECT_EQ(ui_->messages[0].type, zel::MsgType::Warning);
+    const QString text = ui_->messages[0].text;
+    EXPECT_TRUE(text.startsWith("Left off the map, since their coordinates are not valid")) << text.toStdString();
+    for (int i = 0; i < n; ++i) {
+      const Case& c = cases[i];
+      const bool named = !c.written || (kind == GmTree::Searchresults && c.lat[0] == 0);
+      EXPECT_EQ(text.contains(QString("Place %1 (latitude \"%2\", longitude \"%3\")").arg(i + 1).arg(c.lat, c.lng)),
+                named)
+          << i + 1;
+    }
+  }
+  // Nothing to leave out: no message.
+  ui_->messages.clear();
+  ASSERT_TRUE(writeGmMarkersFile(file, {ResultPoint{"1", "2", "P", 1, "A"}}, GmTree::Ready));
+  EXPECT_TRUE(ui_->messages.empty());
+}
+
 using GoogleEarth = MapsFixture;
 
 TEST(GoogleEarthNumbers, IconNumbersAndOverlayEdges) {

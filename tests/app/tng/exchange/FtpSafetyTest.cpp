@@ -93,7 +93,9 @@ TEST_F(FtpSafety, ServerWithTlsIsUsedUnderTlsWithItsCertificateVerified) {
   EXPECT_FALSE(zel::fileExists(local));
   const QString log = logLines().join('\n');
   EXPECT_TRUE(log.contains("FTP: Server NOT CONNECTED")) << log.toStdString();
-  EXPECT_TRUE(log.contains("certificate", Qt::CaseInsensitive)) << log.toStdString();
+  // The reason in words, the library's text behind it.
+  EXPECT_TRUE(log.contains("FTP: Server NOT CONNECTED: the server's certificate is not trusted (SSL certificate"))
+      << log.toStdString();
   EXPECT_FALSE(log.contains(FtpPassword));
 
   // Trusted through the setting: download and upload as on a plain server.

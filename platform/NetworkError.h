@@ -1,0 +1,17 @@
+#pragma once
+// libcurl's failures in words for the user, one routine for HTTP and FTP alike: the common
+// cases (certificate not trusted, host not found, connection refused, time-out, ...) in the
+// user's language, followed by the library's own text as a detail in parentheses.
+#include <QString>
+
+#include <string_view>
+
+namespace zel {
+
+// The failure of a transfer that ended with libcurl's result `code`. `libraryText` is the
+// library's error text of that transfer; empty: its general text for the code. `osError` is
+// the system's error number of the connection (libcurl's CURLINFO_OS_ERRNO; 0: none), which
+// tells a refused connection from one that found no way to the server.
+QString networkFailure(int code, std::string_view libraryText, long osError = 0);
+
+}  // namespace zel
