@@ -5,8 +5,14 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <curl/curl.h>
+#include <openssl/asn1.h>
+#include <openssl/bio.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
+#include <ctime>
 #include <mutex>
 #include <random>
 
@@ -179,6 +185,23 @@ QString reason(CURL* curl, CURLcode code, const char* errorBuffer) {
                         osError);
 }
 
+// The verification of a handshake: the server's certificate is kept (in DER form, in the
+// string given) and then verified as it would be without this step.
+int verifyKeepingCertificate(X509_STORE_CTX* store, void* kept) {
+  if (X509* certificate = X509_STORE_CTX_get0_cert(store)) {
+    unsigned char* der = nullptr;
+    const int size = i2d_X509(certificate, &der);
+    if (size > 0) static_cast<std::string*>(kept)->assign(reinterpret_cast<const char*>(der), std::size_t(size));
+    OPENSSL_free(der);
+  }
+  return X509_verify_cert(store);
+}
+
+CURLcode captureCertificate(CURL*, void* sslContext, void* kept) {
+  SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(sslContext), verifyKeepingCertificate, kept);
+  return CURLE_OK;
+}
+
 }  // namespace
 
 bool Client::connect() {
@@ -204,6 +227,10 @@ bool Client::connect() {
   }
   curl_easy_setopt(d_->curl, CURLOPT_WRITEFUNCTION, discard);
   curl_easy_setopt(d_->curl, CURLOPT_NOBODY, 1L);
+  // The server's certificate is taken from the handshake while it is verified.
+  handshakeCertificate_.clear();
+  curl_easy_setopt(d_->curl, CURLOPT_SSL_CTX_FUNCTION, captureCertificate);
+  curl_easy_setopt(d_->curl, CURLOPT_SSL_CTX_DATA, &handshakeCertificate_);
   const CURLcode rc = perform(d_->curl, d_->errorBuffer, settings_, u);
   curl_easy_setopt(d_->curl, CURLOPT_NOBODY, 0L);
   certificateRejected_ = rc == CURLE_PEER_FAILED_VERIFICATION;
@@ -219,76 +246,62 @@ bool Client::connect() {
 
 namespace {
 
-// "Subject:", "Issuer:", "Expire date:" and "Cert:" of one certificate of libcurl's list.
-ServerCertificate certificateOf(const curl_slist* fields) {
+std::string nameText(const X509_NAME* name) {
+  BIO* bio = BIO_new(BIO_s_mem());
+  if (!bio) return {};
+  X509_NAME_print_ex(bio, name, 0, XN_FLAG_ONELINE & ~ASN1_STRFLGS_ESC_MSB);
+  char* data = nullptr;
+  const long size = BIO_get_mem_data(bio, &data);
+  std::string text(data ? data : "", size > 0 ? std::size_t(size) : 0);
+  BIO_free(bio);
+  return text;
+}
+
+std::optional<ServerCertificate> certificateOf(const std::string& der) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(der.data());
+  X509* x = d2i_X509(nullptr, &p, static_cast<long>(der.size()));
+  if (!x) return std::nullopt;
   ServerCertificate c;
-  for (; fields; fields = fields->next) {
-    const std::string_view field(fields->data);
-    const std::size_t colon = field.find(':');
-    if (colon == std::string_view::npos) continue;
-    const std::string_view name = field.substr(0, colon);
-    const std::string value(field.substr(colon + 1));
-    if (name == "Subject")
-      c.subject = value;
-    else if (name == "Issuer")
-      c.issuer = value;
-    else if (name == "Expire date")
-      c.expires = value;
-    else if (name == "Cert")
-      c.pem = value;
+  c.subject = nameText(X509_get_subject_name(x));
+  c.issuer = nameText(X509_get_issuer_name(x));
+  std::tm end{};
+  if (ASN1_TIME_to_tm(X509_get0_notAfter(x), &end) == 1) c.expiresUtc = static_cast<long long>(timegm(&end));
+  if (BIO* bio = BIO_new(BIO_s_mem())) {
+    PEM_write_bio_X509(bio, x);
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(bio, &data);
+    c.pem.assign(data ? data : "", size > 0 ? std::size_t(size) : 0);
+    BIO_free(bio);
   }
-  // The fingerprint of the DER form between the PEM block's lines.
-  QByteArray base64;
-  for (const QByteArray& line : QByteArray::fromStdString(c.pem).split('\n'))
-    if (!line.startsWith("-----")) base64 += line.trimmed();
-  const QByteArray der = QByteArray::fromBase64(base64);
-  if (!der.isEmpty())
-    c.sha256Fingerprint = QCryptographicHash::hash(der, QCryptographicHash::Sha256).toHex(':').toUpper().toStdString();
+  X509_free(x);
+  c.sha256Fingerprint = QCryptographicHash::hash(QByteArray::fromStdString(der), QCryptographicHash::Sha256)
+                            .toHex(':')
+                            .toUpper()
+                            .toStdString();
   return c;
 }
 
 }  // namespace
 
-std::optional<ServerCertificate> Client::serverCertificate() {
-  globalInit();
-  std::string u;
-  const std::string saved = dir_;
-  dir_.clear();
-  try {
-    u = url("");
-  } catch (const FtpError&) {
-    dir_ = saved;
-    return std::nullopt;
-  }
-  dir_ = saved;
-  CURL* curl = curl_easy_init();
-  if (!curl) return std::nullopt;
-  char errorBuffer[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(curl, CURLOPT_URL, u.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
-  // TLS is required here and the certificate taken as it comes, only to be shown: the
-  // login is libcurl's anonymous one, never the user's.
-  curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-  curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
-  curl_easy_setopt(curl, CURLOPT_CERTINFO, 1L);
-  curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, settings_.connectTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, settings_.connectTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_perform(curl);  // the anonymous login may well be refused
-  std::optional<ServerCertificate> result;
-  curl_certinfo* info = nullptr;
-  if (curl_easy_getinfo(curl, CURLINFO_CERTINFO, &info) == CURLE_OK && info && info->num_of_certs > 0) {
-    ServerCertificate c = certificateOf(info->certinfo[0]);
-    if (!c.pem.empty() && !c.sha256Fingerprint.empty()) result = std::move(c);
-  }
-  curl_easy_cleanup(curl);
-  return result;
+std::optional<ServerCertificate> Client::serverCertificate() const {
+  if (handshakeCertificate_.empty()) return std::nullopt;
+  return certificateOf(handshakeCertificate_);
+}
+
+std::optional<ServerCertificate> certificateFromPem(std::string_view pem) {
+  if (pem.size() > (std::size_t{1} << 30)) return std::nullopt;
+  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+  if (!bio) return std::nullopt;
+  X509* x = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+  BIO_free(bio);
+  if (!x) return std::nullopt;
+  unsigned char* der = nullptr;
+  const int size = i2d_X509(x, &der);
+  X509_free(x);
+  std::optional<ServerCertificate> c;
+  if (size > 0) c = certificateOf(std::string(reinterpret_cast<const char*>(der), std::size_t(size)));
+  OPENSSL_free(der);
+  return c;
 }
 
 void Client::disconnect() {

@@ -8,8 +8,8 @@
 // - Explicit TLS (AUTH TLS) whenever the server offers it, so that the login and the files
 //   do not cross the network in clear; a server without TLS is used in plain FTP. The
 //   certificate of a server that offers TLS is always verified (see trustedCertificateFile).
-//   When it cannot be verified, serverCertificate() fetches it without verification and
-//   without sending the user's name or password, so that the user can be asked to trust it.
+//   The certificate is taken from the TLS handshake while it is verified, so that when it
+//   cannot be verified it can be shown to the user, with no login of any kind sent.
 // - Remote names are taken as plain names: a folder path is split at "/" and each part
 //   encoded, so no text from a setting can reach the server as a command of its own.
 #include <cstddef>
@@ -55,7 +55,7 @@ struct Settings {
 struct ServerCertificate {
   std::string subject;
   std::string issuer;
-  std::string expires;
+  long long expiresUtc = 0;       // end of validity, seconds since 1970-01-01 00:00 UTC
   std::string sha256Fingerprint;  // of the DER form, "AB:CD:..."
   std::string pem;                // the certificate itself, as a PEM block
 };
@@ -75,10 +75,10 @@ class Client {
   // Whether the last connect failed because the server's certificate could not be verified
   // (nothing but the TLS handshake took place: no user name, no password was sent).
   bool certificateRejected() const { return certificateRejected_; }
-  // The server's certificate, fetched in a connection of its own that does not verify it and
-  // sends neither the user's name nor the password (it tries an anonymous login only).
-  // nullopt when the server cannot be reached or shows none.
-  std::optional<ServerCertificate> serverCertificate();
+  // The certificate the server showed in the TLS handshake of the last connect, kept also
+  // when it failed the verification (then no command but AUTH TLS reached the server).
+  // nullopt when there was no TLS handshake.
+  std::optional<ServerCertificate> serverCertificate() const;
 
   // Makes `folder` ("" the login folder; "/..." from the server's root) the folder of the
   // following operations. Throws FtpError when the server refuses it.
@@ -109,6 +109,11 @@ class Client {
   bool certificateRejected_ = false;
   std::string dir_;
   std::string lastError_;
+  std::string handshakeCertificate_;  // DER form of the certificate of the last handshake
 };
+
+// The first certificate of a PEM text (e.g. a trusted certificate file); nullopt when it holds
+// none that can be read.
+std::optional<ServerCertificate> certificateFromPem(std::string_view pem);
 
 }  // namespace zel::ftp

@@ -9,7 +9,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-translations-l10n famfamfam-flag-png desktop-file-utils xdotool
   libqt6svg6 qt6-qpa-plugins libgl-dev libxkbcommon-dev
-  libcurl4-openssl-dev libmariadb-dev libpugixml-dev libsodium-dev zlib1g-dev
+  libcurl4-openssl-dev libssl-dev libmariadb-dev libpugixml-dev libsodium-dev zlib1g-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev
   mariadb-server mariadb-client vsftpd python3-pyftpdlib python3-openssl openssl
   xvfb xauth imagemagick fonts-dejavu-core locales

@@ -51,6 +51,10 @@
         <source>Row %1: the place line does not begin with a level number: %2</source>
         <translation>Zeile %1: Die Ortszeile beginnt nicht mit einer Ebenennummer: %2</translation>
     </message>
+    <message>
+        <source>The places of the TNG site could not be fetched, so no destination file was written.</source>
+        <translation>Die Orte der TNG-Website konnten nicht abgerufen werden, daher wurde keine Zieldatei geschrieben.</translation>
+    </message>
 </context>
 <context>
     <name>Routinen_TNG_PlacesU</name>
@@ -63,24 +67,36 @@
         <translation>Orte geladen</translation>
     </message>
     <message>
-        <source>TNG places file, record %1: &quot;%2&quot; in the column %3 is not a whole number.</source>
-        <translation>TNG-Ortsdatei, Datensatz %1: &quot;%2&quot; in der Spalte %3 ist keine ganze Zahl.</translation>
-    </message>
-    <message>
-        <source>TNG places file, record %1: &quot;%2&quot; in the column %3 is not a valid floating point value.</source>
-        <translation>TNG-Ortsdatei, Datensatz %1: &quot;%2&quot; in der Spalte %3 ist kein gültiger Gleitkommawert.</translation>
-    </message>
-    <message>
-        <source>TNG places file, record %1: the file holds more records than its size of %2 bytes allows.</source>
-        <translation>TNG-Ortsdatei, Datensatz %1: die Datei enthält mehr Datensätze, als ihre Größe von %2 Bytes zulässt.</translation>
-    </message>
-    <message>
         <source>The TNG places file &quot;%1&quot; is too large (%2 bytes, at most %3 allowed).</source>
         <translation>Die TNG-Ortsdatei &quot;%1&quot; ist zu groß (%2 Bytes, höchstens %3 erlaubt).</translation>
     </message>
     <message>
         <source>The TNG places file is too large (%1 bytes, at most %2 allowed).</source>
         <translation>Die TNG-Ortsdatei ist zu groß (%1 Bytes, höchstens %2 erlaubt).</translation>
+    </message>
+    <message>
+        <source>TNG places file, record %1</source>
+        <translation>TNG-Ortsdatei, Datensatz %1</translation>
+    </message>
+    <message>
+        <source>TNG places file &quot;%1&quot;, record %2</source>
+        <translation>TNG-Ortsdatei &quot;%1&quot;, Datensatz %2</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; in the column %3 is not a whole number.</source>
+        <translation>%1: &quot;%2&quot; in der Spalte %3 ist keine ganze Zahl.</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; in the column %3 is not a valid floating point value.</source>
+        <translation>%1: &quot;%2&quot; in der Spalte %3 ist kein gültiger Gleitkommawert.</translation>
+    </message>
+    <message>
+        <source>%1: the file holds more records than its size of %2 bytes allows.</source>
+        <translation>%1: Die Datei enthält mehr Datensätze, als ihre Größe von %2 Bytes zulässt.</translation>
+    </message>
+    <message>
+        <source>%1: the record holds a NUL byte, which a TNG places file never holds (the file is binary data, not the site&apos;s text).</source>
+        <translation>%1: Der Datensatz enthält ein NUL-Byte, das in einer TNG-Ortsdatei nie vorkommt (die Datei enthält Binärdaten, nicht den Text der Website).</translation>
     </message>
 </context>
 <context>

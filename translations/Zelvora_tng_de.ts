@@ -175,24 +175,72 @@
         <translation>FTP: Dem Zertifikat des Servers wurde nicht vertraut</translation>
     </message>
     <message>
+        <source>Subject: %1
+Issuer: %2
+Valid until: %3
+SHA-256 fingerprint:
+%4</source>
+        <translation>Inhaber: %1
+Aussteller: %2
+Gültig bis: %3
+SHA-256-Fingerabdruck:
+%4</translation>
+    </message>
+    <message>
+        <source>The certificate of the FTP server &quot;%1&quot; has changed since you trusted it. A provider renews its certificate now and then, but a changed certificate can also mean that someone else answers in the server&apos;s place. Trust the new certificate only when its fingerprint is the one your site&apos;s provider gives.
+
+Trusted until now (SHA-256 fingerprint):
+%2
+
+New certificate:
+%3
+
+Trust the new certificate and connect? Your password is sent only after that.</source>
+        <translation>Das Zertifikat des FTP-Servers &quot;%1&quot; hat sich geändert, seit Sie ihm vertraut haben. Ein Anbieter erneuert sein Zertifikat von Zeit zu Zeit, ein geändertes Zertifikat kann aber auch bedeuten, dass jemand anderes an Stelle des Servers antwortet. Vertrauen Sie dem neuen Zertifikat nur, wenn sein Fingerabdruck der ist, den der Anbieter Ihrer Website nennt.
+
+Bisher vertraut (SHA-256-Fingerabdruck):
+%2
+
+Neues Zertifikat:
+%3
+
+Dem neuen Zertifikat vertrauen und verbinden? Ihr Passwort wird erst danach gesendet.</translation>
+    </message>
+    <message>
         <source>The FTP server &quot;%1&quot; shows a certificate that cannot be verified. Trust it only when its fingerprint is the one your site&apos;s provider gives.
 
-Subject: %2
-Issuer: %3
-Valid until: %4
-SHA-256 fingerprint:
-%5
+%2
 
 Trust this certificate and connect? Your password is sent only after that.</source>
-        <translation>Der FTP-Server &quot;%1&quot; zeigt ein Zertifikat, das nicht geprüft werden kann. Vertrauen Sie ihm nur, wenn sein Fingerabdruck der ist, den der Anbieter Ihrer Website nennt.
+        <translation>Der FTP-Server &quot;%1&quot; zeigt ein Zertifikat, das sich nicht prüfen lässt. Vertrauen Sie ihm nur, wenn sein Fingerabdruck der ist, den der Anbieter Ihrer Website nennt.
 
-Ausgestellt für: %2
-Aussteller: %3
-Gültig bis: %4
-SHA-256-Fingerabdruck:
-%5
+%2
 
 Diesem Zertifikat vertrauen und verbinden? Ihr Passwort wird erst danach gesendet.</translation>
+    </message>
+    <message>
+        <source>%1, %2 UTC</source>
+        <translation>%1, %2 UTC</translation>
+    </message>
+    <message>
+        <source>You did not trust the certificate of the FTP server &quot;%1&quot;.</source>
+        <translation>Sie haben dem Zertifikat des FTP-Servers &quot;%1&quot; nicht vertraut.</translation>
+    </message>
+    <message>
+        <source>The FTP server &quot;%1&quot; could not be connected: %2</source>
+        <translation>Mit dem FTP-Server &quot;%1&quot; konnte keine Verbindung hergestellt werden: %2</translation>
+    </message>
+    <message>
+        <source>SQL: Database NOT CONNECTED: %1</source>
+        <translation>SQL: Datenbank NICHT VERBUNDEN: %1</translation>
+    </message>
+    <message>
+        <source>The database &quot;%1&quot; on &quot;%2&quot; could not be connected: %3</source>
+        <translation>Mit der Datenbank &quot;%1&quot; auf &quot;%2&quot; konnte keine Verbindung hergestellt werden: %3</translation>
+    </message>
+    <message>
+        <source>The site&apos;s place table could not be read.</source>
+        <translation>Die Ortstabelle der Website konnte nicht gelesen werden.</translation>
     </message>
 </context>
 <context>
@@ -280,6 +328,14 @@ Diesem Zertifikat vertrauen und verbinden? Ihr Passwort wird erst danach gesende
         <translation>Die TNG-Ortsdatei fehlt oder ist leer: es wurde nichts vervollständigt.
 
 (%1)</translation>
+    </message>
+    <message>
+        <source>The places of the TNG site could not be fetched, so nothing was completed.</source>
+        <translation>Die Orte der TNG-Website konnten nicht abgerufen werden, daher wurde nichts ergänzt.</translation>
+    </message>
+    <message>
+        <source>SQL: Database NOT CONNECTED: %1</source>
+        <translation>SQL: Datenbank NICHT VERBUNDEN: %1</translation>
     </message>
 </context>
 </TS>

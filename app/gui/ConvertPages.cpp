@@ -154,7 +154,9 @@ int ConvertPages::startConvert(StatusLogView* statusMemo, ConvertPlaceSource sou
   s.tngPlacesDefaultFile = context.folders.data + TngPlacesBackupName;
   MainWindowAccess* main = &main_;
   const TngPlacesMode mode = state.tngMode;
-  s.tngFetch = [main, mode](const ConvertParameters& fetched) { main->fetchTngPlaces(fetched, mode); };
+  s.tngFetch = [main, mode](const ConvertParameters& fetched, QString& failure) {
+    return main->fetchTngPlaces(fetched, mode, failure);
+  };
   return convertGedcom(p, s);
 }
 

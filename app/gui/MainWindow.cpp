@@ -68,8 +68,8 @@ MainWindow::~MainWindow() {
   if (isVisible()) zel::guarded(this, [this] { hide(); });
 }
 
-void MainWindow::fetchTngPlaces(const ConvertParameters& parameters, TngPlacesMode mode) {
-  if (tngPages_) tngPages_->fetchPlaces(parameters, mode);
+bool MainWindow::fetchTngPlaces(const ConvertParameters& parameters, TngPlacesMode mode, QString& failure) {
+  return !tngPages_ || tngPages_->fetchPlaces(parameters, mode, failure);
 }
 
 QWidget* MainWindow::page(Page page) const {

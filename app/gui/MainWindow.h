@@ -92,7 +92,7 @@ class MainWindow : public QMainWindow, public MainWindowAccess {
   TngCompleteMode completeTngMode() const override;
   // The options as the page "Options" shows them now.
   SearchOptions searchOptions() const override;
-  void fetchTngPlaces(const ConvertParameters& parameters, TngPlacesMode mode) override;
+  bool fetchTngPlaces(const ConvertParameters& parameters, TngPlacesMode mode, QString& failure) override;
 
   // Header captions of the three trees of the page "Search", in the current language.
   void translateTreeHeaders();

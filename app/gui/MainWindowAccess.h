@@ -56,8 +56,9 @@ class MainWindowAccess {
   virtual TngCompleteMode completeTngMode() const = 0;
   // The options as the page "Options" shows them now.
   virtual SearchOptions searchOptions() const = 0;
-  // Fills the TNG places file over FTP or SQL with the access data of the TNG page.
-  virtual void fetchTngPlaces(const ConvertParameters& parameters, TngPlacesMode mode) = 0;
+  // Fills the TNG places file over FTP or SQL with the access data of the TNG page. False when
+  // the site's places could not be fetched; `failure` then says why.
+  virtual bool fetchTngPlaces(const ConvertParameters& parameters, TngPlacesMode mode, QString& failure) = 0;
 
  protected:
   ~MainWindowAccess() = default;

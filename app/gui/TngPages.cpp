@@ -227,13 +227,14 @@ SqlParameter TngPages::completeSqlParameter() const {
                       editTngToTngSqlDatabase);
 }
 
-void TngPages::fetchPlaces(const ConvertParameters& p, TngPlacesMode mode) {
+bool TngPages::fetchPlaces(const ConvertParameters& p, TngPlacesMode mode, QString& failure) {
   if (mode == TngPlacesMode::Ftp) {
     TngFtpSession session;
-    downloadTngPlacesFile(session, convertFtpAccess(), p.tngPlacesFile, true, p.statusMemo);
-  } else if (mode == TngPlacesMode::Sql) {
-    fetchTngPlacesBySql(convertSqlParameter(), p.tngPlacesFile, p.statusMemo);
+    return downloadTngPlacesFile(session, convertFtpAccess(), p.tngPlacesFile, true, p.statusMemo, failure);
   }
+  if (mode == TngPlacesMode::Sql)
+    return fetchTngPlacesBySql(convertSqlParameter(), p.tngPlacesFile, p.statusMemo, failure);
+  return true;
 }
 
 int TngPages::startComplete() {

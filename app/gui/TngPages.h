@@ -36,8 +36,9 @@ class TngPages : public QObject {
   TngFtpAccess completeFtpAccess() const;
   SqlParameter completeSqlParameter() const;
 
-  // Fetches the conversion's TNG places by the active tab of "5.5 To Format".
-  void fetchPlaces(const ConvertParameters& p, TngPlacesMode mode);
+  // Fetches the conversion's TNG places by the active tab of "5.5 To Format"; false (and why)
+  // when they could not be fetched.
+  bool fetchPlaces(const ConvertParameters& p, TngPlacesMode mode, QString& failure);
   // Starts the completion from the page's inputs.
   int startComplete();
 

@@ -941,7 +941,13 @@ int convertGedcom(const ConvertParameters& p, const ConvertSources& s) {
     ConvertParameters fetched = p;
     if (s.tngMode != TngPlacesMode::LocalFile && fetched.tngPlacesFile.empty())
       fetched.tngPlacesFile = s.tngPlacesDefaultFile;
-    if (s.tngMode != TngPlacesMode::LocalFile && s.tngFetch) s.tngFetch(fetched);
+    QString failure;
+    if (s.tngMode != TngPlacesMode::LocalFile && s.tngFetch && !s.tngFetch(fetched, failure)) {
+      const QString text = tr("The places of the TNG site could not be fetched, so no destination file was written.");
+      log(text);
+      zel::ui().message(nullptr, zel::MsgType::Error, text + "\n\n" + failure);
+      return ConvertTngPlacesNotFetched;
+    }
     loadTPlaces(table, fetched.tngPlacesFile, memo);
     log(tr("Start converting"));
     finder = tngTableFinder(table);

@@ -23,7 +23,8 @@ enum ConvertResult : int {
   ConvertSourceMissing = 1,
   ConvertTngPlacesMissing = 3,
   ConvertDestinationIsSource = 4,
-  ConvertSourceNotGedcom = 5,  // UTF-16, binary data or no GEDCOM text: refused as the load refuses it
+  ConvertSourceNotGedcom = 5,      // UTF-16, binary data or no GEDCOM text: refused as the load refuses it
+  ConvertTngPlacesNotFetched = 6,  // the TNG site's places could not be fetched over FTP or SQL
 };
 
 // Destination format codes.
@@ -290,8 +291,9 @@ void showClosingMessage(const std::string& destination, const QString& warning =
 
 // Where the places of a TNG source come from in a conversion.
 enum class TngPlacesMode { LocalFile = 0, Ftp = 1, Sql = 2 };
-// Fills the TNG places file over FTP or SQL before it is loaded.
-using TngPlacesFetch = std::function<void(const ConvertParameters&)>;
+// Fills the TNG places file over FTP or SQL before it is loaded. False when the site's places
+// could not be fetched; `failure` then says why, in the user's language.
+using TngPlacesFetch = std::function<bool(const ConvertParameters&, QString& failure)>;
 
 // The place sources of a conversion; the caller names each one the run's place source needs.
 struct ConvertSources {
@@ -308,7 +310,9 @@ struct ConvertSources {
 
 // The conversion run. Returns ConvertDone, ConvertSourceMissing (nothing done),
 // ConvertSourceNotGedcom (the load's one message, nothing done), ConvertTngPlacesMissing
-// (memo cleared, nothing written) or ConvertDestinationIsSource (nothing done). Errors of reading, writing and of the
+// (memo cleared, nothing written), ConvertTngPlacesNotFetched (an error message that says
+// why, nothing written: a copy of an earlier fetch is no stand-in for the site's places) or
+// ConvertDestinationIsSource (nothing done). Errors of reading, writing and of the
 // place sources propagate as exceptions; the destination is then left as it was.
 int convertGedcom(const ConvertParameters& p, const ConvertSources& sources);
 

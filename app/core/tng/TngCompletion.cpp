@@ -1,6 +1,7 @@
 #include "app/core/tng/TngCompletion.h"
 
 #include "app/core/gedcom/GedcomConverter.h"
+#include "app/core/gedcom/GedcomText.h"
 #include "app/core/tng/TngPlacesFile.h"
 
 #include "platform/FileUtil.h"
@@ -12,18 +13,13 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("Routinen_TNG_CompletionU", text); }
 
 bool contains(std::string_view line, std::string_view part) { return line.find(part) != std::string_view::npos; }
-
-// The line from its k-th character (counted from 1); "" for a line that is not there.
-std::string from(const std::vector<std::string>& lines, std::size_t i, std::size_t k) {
-  if (i >= lines.size() || lines[i].size() < k) return std::string();
-  return lines[i].substr(k - 1);
-}
 
 // Lettered coordinate back to signed decimal: the letter for the positive side is dropped,
 // any other letter dropped and "-" put in front. `atEnd`: the letter stands last (EL).
@@ -35,11 +31,6 @@ std::string signedCoordinate(std::string value, char positive, bool atEnd) {
   else
     value.erase(0, 1);
   return letter == positive ? value : "-" + value;
-}
-
-std::string textAfter(std::string_view line, std::string_view tag) {
-  const std::size_t p = line.find(tag);
-  return p == std::string_view::npos ? std::string() : std::string(line.substr(p + tag.size()));
 }
 
 }  // namespace
@@ -68,66 +59,163 @@ bool completionFormat(const std::vector<std::string>& lines, std::uint8_t& forma
   return true;
 }
 
+namespace {
+
+// One line of the converted file by level and tag, as the load and the conversion read it; a
+// cross-reference after the level is passed over ("0 @P1@ _LOC" has the tag "_LOC").
+struct CompletionLine {
+  long long level = -1;  // -1: no GEDCOM line
+  std::string_view tag;
+  std::string_view value;
+};
+
+CompletionLine completionLine(std::string_view text) {
+  const GedcomLineParts parts = splitGedcomLine(text);
+  CompletionLine line{parts.level, parts.tag, parts.value};
+  if (line.level >= 0 && isCrossReference(line.tag)) splitAfterCrossReference(parts.value, line.tag, line.value);
+  return line;
+}
+
+std::string trimmedText(std::string_view value) { return std::string(zel::trimmed(value)); }
+
+// The places of the records "0 _PLAC_DEFN" (PLAC_DEFN and TNG): the record's first place
+// line at level 1, the MAP with LATI and LONG below it, and in TNG its "_TNG" block with
+// ZOOM, PLACELEVEL and NOTES; other lines of the record, at any level, are passed over.
+void readPlaceDefinitions(const std::vector<std::string>& lines, bool tng, std::vector<TngPlaceUpdate>& records) {
+  const std::size_t n = lines.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const CompletionLine head = completionLine(lines[i]);
+    if (head.level != 0 || head.tag != "_PLAC_DEFN") continue;
+    TngPlaceUpdate u;
+    bool havePlace = false, underPlace = false, haveLatitude = false, haveLongitude = false;
+    bool firstMap = false, firstTng = false, mapSeen = false, tngSeen = false;  // the open level-2 structure
+    for (; i + 1 < n; ++i) {
+      const CompletionLine line = completionLine(lines[i + 1]);
+      if (line.level == 0) break;
+      if (line.level < 0) continue;
+      if (line.level == 1) {
+        std::string_view value;
+        underPlace = !havePlace && isPlaceLine(GedcomLineParts{line.level, line.tag, line.value}, value);
+        if (underPlace) {
+          havePlace = true;
+          u.place = std::string(placeTextOf(value));
+        }
+        continue;
+      }
+      if (!underPlace) continue;
+      if (line.level == 2) {
+        firstMap = line.tag == "MAP" && !mapSeen;
+        firstTng = line.tag == "_TNG" && !tngSeen;
+        mapSeen = mapSeen || line.tag == "MAP";
+        tngSeen = tngSeen || line.tag == "_TNG";
+        continue;
+      }
+      if (line.level != 3) continue;
+      if (firstMap && line.tag == "LATI" && !haveLatitude) {
+        haveLatitude = true;
+        u.latitude = signedCoordinate(trimmedText(line.value), 'N', false);
+      } else if (firstMap && line.tag == "LONG" && !haveLongitude) {
+        haveLongitude = true;
+        u.longitude = signedCoordinate(trimmedText(line.value), 'E', false);
+      } else if (tng && firstTng && line.tag == "ZOOM") {
+        u.zoom = trimmedText(line.value);
+      } else if (tng && firstTng && line.tag == "PLACELEVEL") {
+        u.placelevel = trimmedText(line.value);
+      } else if (tng && firstTng && line.tag == "NOTES") {
+        u.notes = std::string(line.value);
+      }
+    }
+    if (!u.place.empty() && !u.latitude.empty() && !u.longitude.empty()) records.push_back(std::move(u));
+  }
+}
+
+// The places of the records "0 @..@ _LOC" (EL): the record's first NAME and first MAP at
+// level 1, the MAP's value latitude and longitude separated by a blank, lettered at their end.
+void readLocations(const std::vector<std::string>& lines, std::vector<TngPlaceUpdate>& records) {
+  const std::size_t n = lines.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const CompletionLine head = completionLine(lines[i]);
+    if (head.level != 0 || head.tag != "_LOC") continue;
+    std::optional<std::string> name, map;
+    for (; i + 1 < n; ++i) {
+      const CompletionLine line = completionLine(lines[i + 1]);
+      if (line.level == 0) break;
+      if (line.level != 1) continue;
+      if (!name && line.tag == "NAME") name = std::string(placeTextOf(line.value));
+      if (!map && line.tag == "MAP") map = trimmedText(line.value);
+    }
+    if (!name || name->empty() || !map) continue;
+    const std::size_t blank = map->find(' ');
+    if (blank == std::string::npos) continue;
+    TngPlaceUpdate u;
+    u.place = *name;
+    u.latitude = signedCoordinate(map->substr(0, blank), 'N', true);
+    u.longitude = signedCoordinate(trimmedText(std::string_view(*map).substr(blank + 1)), 'E', true);
+    records.push_back(std::move(u));
+  }
+}
+
+// The places of 551: every place line, at whatever level and in whatever record, with the
+// LATI and LONG of the first MAP right below it. The first place of each text with both
+// values counts; place texts that differ only in letter case count as one. In the order of
+// the place texts.
+void readPlaceMaps(const std::vector<std::string>& lines, std::vector<TngPlaceUpdate>& records) {
+  std::map<std::string, TngPlaceUpdate> places;  // case key -> place
+  std::string key;
+  struct Open {
+    long long placeLevel = -1;  // the place line's level, -1: none open
+    long long mapLevel = -1;    // its first MAP's level, -1: none open
+    bool mapSeen = false;
+    std::optional<std::string> latitude, longitude;
+    std::string place;
+  } open;
+  auto closeMap = [&] {
+    if (open.mapLevel < 0) return;
+    open.mapLevel = -1;
+    if (!open.latitude || !open.longitude) return;
+    placeCaseKey(open.place, key);
+    TngPlaceUpdate u;
+    u.place = open.place;
+    u.latitude = signedCoordinate(*open.latitude, 'N', false);
+    u.longitude = signedCoordinate(*open.longitude, 'E', false);
+    places.try_emplace(key, std::move(u));
+  };
+  for (const std::string& text : lines) {
+    const CompletionLine line = completionLine(text);
+    if (line.level < 0) continue;
+    if (open.mapLevel >= 0 && line.level <= open.mapLevel) closeMap();
+    if (open.placeLevel >= 0 && line.level <= open.placeLevel) open.placeLevel = -1;
+    std::string_view value;
+    if (isPlaceLine(GedcomLineParts{line.level, line.tag, line.value}, value)) {
+      open = Open{};
+      open.placeLevel = line.level;
+      open.place = std::string(placeTextOf(value));
+    } else if (open.placeLevel >= 0 && line.level == open.placeLevel + 1 && line.tag == "MAP" && !open.mapSeen) {
+      open.mapSeen = true;
+      open.mapLevel = line.level;
+    } else if (open.mapLevel >= 0 && line.level == open.mapLevel + 1) {
+      if (line.tag == "LATI" && !open.latitude) open.latitude = trimmedText(line.value);
+      if (line.tag == "LONG" && !open.longitude) open.longitude = trimmedText(line.value);
+    }
+  }
+  closeMap();
+  for (auto& [k, u] : places) records.push_back(std::move(u));
+}
+
+}  // namespace
+
 std::vector<TngPlaceUpdate> readCompletionRecords(const std::vector<std::string>& lines, std::uint8_t format) {
   std::vector<TngPlaceUpdate> records;
-  const std::size_t n = lines.size();
-  auto first = [&](std::size_t i) { return !lines[i].empty() && lines[i][0] == '0'; };
   switch (format) {
     case FormatEl:
-      for (std::size_t i = 0; i + 2 < n; ++i) {
-        if (!first(i) || !contains(lines[i], "_LOC") || !contains(lines[i + 1], "1 NAME") ||
-            !contains(lines[i + 2], "1 MAP"))
-          continue;
-        TngPlaceUpdate u;
-        u.place = from(lines, i + 1, 8);
-        const std::string map = from(lines, i + 2, 7);
-        const std::size_t blank = map.find(' ');
-        u.latitude = signedCoordinate(map.substr(0, blank), 'N', true);
-        u.longitude = signedCoordinate(blank == std::string::npos ? std::string() : map.substr(blank + 1), 'E', true);
-        records.push_back(std::move(u));
-      }
+      readLocations(lines, records);
       break;
-    case Format551: {
-      // The first MAP block of each place; place texts that differ only in letter case
-      // count as one. Taken in the order of the place texts.
-      std::map<std::string, std::pair<std::string, std::string>> places;  // case key -> (place, "lat lon")
-      std::string current, key;
-      for (std::size_t i = 0; i < n; ++i) {
-        const std::string& line = lines[i];
-        if (contains(line, " PLAC ")) current = textAfter(line, " PLAC ");
-        if (i >= 2 && contains(line, " LONG ") && contains(lines[i - 1], " LATI ") && contains(lines[i - 2], " MAP")) {
-          placeCaseKey(current, key);
-          places.try_emplace(key, current, textAfter(lines[i - 1], " LATI ") + " " + textAfter(line, " LONG "));
-        }
-      }
-      for (const auto& [k, entry] : places) {
-        const std::string& value = entry.second;
-        const std::size_t blank = value.find(' ');
-        TngPlaceUpdate u;
-        u.place = entry.first;
-        u.latitude = signedCoordinate(value.substr(0, blank), 'N', false);
-        u.longitude = signedCoordinate(value.substr(blank + 1), 'E', false);
-        records.push_back(std::move(u));
-      }
+    case Format551:
+      readPlaceMaps(lines, records);
       break;
-    }
     case FormatPlacDefn:
     case FormatTng:
-      for (std::size_t i = 0; i + 2 < n; ++i) {
-        if (!first(i) || !contains(lines[i], "_PLAC_DEFN") || !contains(lines[i + 1], "1 PLAC") ||
-            !contains(lines[i + 2], "2 MAP"))
-          continue;
-        TngPlaceUpdate u;
-        u.place = from(lines, i + 1, 8);
-        u.latitude = signedCoordinate(from(lines, i + 3, 8), 'N', false);
-        u.longitude = signedCoordinate(from(lines, i + 4, 8), 'E', false);
-        if (format == FormatTng) {
-          u.zoom = from(lines, i + 6, 8);
-          u.placelevel = from(lines, i + 7, 14);
-          u.notes = from(lines, i + 8, 9);
-        }
-        records.push_back(std::move(u));
-      }
+      readPlaceDefinitions(lines, format == FormatTng, records);
       break;
     default:
       break;
@@ -188,7 +276,8 @@ zel::SqlValue numberOrNull(const std::string& v) {
   return v;
 }
 
-void completeBySql(const std::vector<TngPlaceUpdate>& records, std::uint8_t format, const CompleteSources& s,
+// False when the database could not be connected (after the error box): nothing completed.
+bool completeBySql(const std::vector<TngPlaceUpdate>& records, std::uint8_t format, const CompleteSources& s,
                    StatusSink* memo) {
   auto log = [memo](const QString& line) { statusLine(memo, line); };
   log(tr("SQL: Database connecting ..."));
@@ -199,8 +288,9 @@ void completeBySql(const std::vector<TngPlaceUpdate>& records, std::uint8_t form
     ~Freer() { sqlFree(session); }
   } freer{session};
   if (sqlConnect(session, s.sql) != 0) {
+    log(tr("SQL: Database NOT CONNECTED: %1").arg(QString::fromStdString(session.client->lastError())));
     sqlShowNotConnected();
-    return;
+    return false;
   }
   log(tr("SQL: Database connected"));
   sqlReleaseResult(session);
@@ -231,6 +321,7 @@ void completeBySql(const std::vector<TngPlaceUpdate>& records, std::uint8_t form
   if (failed > 0) log(tr("SQL: %1 updates failed").arg(static_cast<qulonglong>(failed)));
   log(tr("SQL: Database disconnecting ..."));
   if (sqlDisconnect(session) == 0) log(tr("SQL: Database disconnected"));
+  return true;
 }
 
 }  // namespace
@@ -276,7 +367,13 @@ int completeTngPlaces(const ConvertParameters& p, const CompleteSources& s) {
         TngFtpSession& s;
         ~Closer() { s.disconnect(); }
       } closer{session};
-      downloadTngPlacesFile(session, s.ftp, placesFile, false, memo);
+      QString failure;
+      if (!downloadTngPlacesFile(session, s.ftp, placesFile, false, memo, failure)) {
+        const QString text = tr("The places of the TNG site could not be fetched, so nothing was completed.");
+        log(text);
+        zel::ui().message(nullptr, zel::MsgType::Error, text + "\n\n" + failure);
+        return CompleteSiteNotReached;
+      }
       const bool connected = session.connected();
       loadTPlaces(table, placesFile, memo);
       if (noPlaces(placesFile)) return CompletePlacesFileMissing;
@@ -292,7 +389,7 @@ int completeTngPlaces(const ConvertParameters& p, const CompleteSources& s) {
       break;
     }
     case TngCompleteMode::Sql:
-      completeBySql(readCompletionRecords(lines, format), format, s, memo);
+      if (!completeBySql(readCompletionRecords(lines, format), format, s, memo)) return CompleteSiteNotReached;
       break;
     case TngCompleteMode::LocalFile:
       if (format != FormatNone) {

@@ -7,9 +7,11 @@
 #include "platform/FileUtil.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextCodec.h"
+#include "platform/Translation.h"
 #include "platform/UiService.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 
 #include <filesystem>
 #include <functional>
@@ -36,25 +38,48 @@ std::string oneLine(std::string value) {
   return value;
 }
 
-// Shows the certificate of a server that could not be verified and, when the user trusts
-// it, writes it as the trusted certificate and connects again. The question's answer is the
-// only way a certificate becomes trusted; a certificate that changes later fails the check
-// and brings the question back.
-bool connectTrustingCertificate(TngFtpSession& session, const TngFtpAccess& access, const std::string& placesFile,
-                                const std::function<void(const QString&)>& log) {
+// The certificate the user trusted before for the access data: the program's own file of the
+// settings, when it holds one.
+std::optional<zel::ftp::ServerCertificate> trustedCertificate(const TngFtpAccess& access) {
+  const zel::ftp::Settings settings = tngFtpSettings(access);
+  if (!settings.certificatePinned || !zel::fileExists(settings.trustedCertificateFile)) return std::nullopt;
+  return zel::ftp::certificateFromPem(zel::readFile(settings.trustedCertificateFile));
+}
+
+// Shows the certificate of a server that could not be verified (the one its handshake showed:
+// nothing but AUTH TLS has reached the server) and, when the user trusts it, writes it as the
+// trusted certificate and connects again. The question's answer is the only way a
+// certificate becomes trusted; a certificate that changes later fails the check and brings
+// the question back, which then says so and shows both fingerprints.
+enum class TrustOutcome { Connected, NotConnected, Refused };
+TrustOutcome connectTrustingCertificate(TngFtpSession& session, const TngFtpAccess& access,
+                                        const std::string& placesFile, const std::function<void(const QString&)>& log) {
   const std::optional<zel::ftp::ServerCertificate> certificate = session.client->serverCertificate();
-  if (!certificate) return false;
-  const QString text =
-      tr("The FTP server \"%1\" shows a certificate that cannot be verified. Trust it only when its fingerprint is "
-         "the one your site's provider gives.\n\nSubject: %2\nIssuer: %3\nValid until: %4\nSHA-256 fingerprint:\n%5\n\n"
-         "Trust this certificate and connect? Your password is sent only after that.")
-          .arg(zel::toQString(access.host), zel::toQString(certificate->subject), zel::toQString(certificate->issuer),
-               zel::toQString(certificate->expires), zel::toQString(certificate->sha256Fingerprint));
+  if (!certificate) return TrustOutcome::NotConnected;
+  const std::optional<zel::ftp::ServerCertificate> before = trustedCertificate(access);
+  const QString details = tr("Subject: %1\nIssuer: %2\nValid until: %3\nSHA-256 fingerprint:\n%4")
+                              .arg(zel::toQString(certificate->subject), zel::toQString(certificate->issuer),
+                                   certificateExpiryText(certificate->expiresUtc, programLocale()),
+                                   zel::toQString(certificate->sha256Fingerprint));
+  QString text;
+  if (before && before->sha256Fingerprint != certificate->sha256Fingerprint) {
+    text = tr("The certificate of the FTP server \"%1\" has changed since you trusted it. A provider renews its "
+              "certificate now and then, but a changed certificate can also mean that someone else answers in the "
+              "server's place. Trust the new certificate only when its fingerprint is the one your site's provider "
+              "gives.\n\nTrusted until now (SHA-256 fingerprint):\n%2\n\nNew certificate:\n%3\n\n"
+              "Trust the new certificate and connect? Your password is sent only after that.")
+               .arg(zel::toQString(access.host), zel::toQString(before->sha256Fingerprint), details);
+  } else {
+    text = tr("The FTP server \"%1\" shows a certificate that cannot be verified. Trust it only when its fingerprint "
+              "is the one your site's provider gives.\n\n%2\n\nTrust this certificate and connect? Your password is "
+              "sent only after that.")
+               .arg(zel::toQString(access.host), details);
+  }
   // Trusting is never the answer by reflex: Enter answers No.
   if (zel::ui().message(nullptr, zel::MsgType::Confirmation, text, zel::MsgButtons::YesNoDefaultNo,
                         tr("FTP server certificate")) != zel::MsgAnswer::Yes) {
     log(tr("FTP: The server's certificate was not trusted"));
-    return false;
+    return TrustOutcome::Refused;
   }
   std::string folder = access.dataFolder;
   if (folder.empty()) folder = std::filesystem::path(placesFile).parent_path().string();
@@ -67,7 +92,7 @@ bool connectTrustingCertificate(TngFtpSession& session, const TngFtpAccess& acce
   store.commit();
   log(tr("FTP: The server's certificate is trusted (%1)").arg(zel::toQString(file)));
   session.client = std::make_unique<zel::ftp::Client>(tngFtpSettings(access));
-  return session.client->connect();
+  return session.client->connect() ? TrustOutcome::Connected : TrustOutcome::NotConnected;
 }
 
 }  // namespace
@@ -93,9 +118,21 @@ std::string completedPlacesFileName(const std::string& placesFile) {
   return destinationFileName(placesFile, std::string(), "_01", ".bak");
 }
 
-void downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& access, const std::string& placesFile,
-                           bool closeAfter, StatusSink* statusMemo) {
+QLocale programLocale() {
+  const std::string language = zel::Translation::programLanguage();
+  return language.empty() ? QLocale() : QLocale(QString::fromStdString(language));
+}
+
+QString certificateExpiryText(long long expiresUtc, const QLocale& locale) {
+  const QDateTime end = QDateTime::fromSecsSinceEpoch(expiresUtc, Qt::UTC);
+  return tr("%1, %2 UTC")
+      .arg(locale.toString(end.date(), QLocale::LongFormat), locale.toString(end.time(), QStringLiteral("HH:mm")));
+}
+
+bool downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& access, const std::string& placesFile,
+                           bool closeAfter, StatusSink* statusMemo, QString& failure) {
   auto log = [statusMemo](const QString& line) { statusLine(statusMemo, line); };
+  failure.clear();
   log(tr("FTP: Server connecting ..."));
   session.client = std::make_unique<zel::ftp::Client>(tngFtpSettings(access));
   session.backupDirectory = access.backupDirectory;
@@ -107,8 +144,12 @@ void downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& access, c
     }
   } closer{session, closeAfter};
   bool connected = session.client->connect();
-  if (!connected && session.client->certificateRejected())
-    connected = connectTrustingCertificate(session, access, placesFile, log);
+  bool refused = false;
+  if (!connected && session.client->certificateRejected()) {
+    const TrustOutcome outcome = connectTrustingCertificate(session, access, placesFile, log);
+    connected = outcome == TrustOutcome::Connected;
+    refused = outcome == TrustOutcome::Refused;
+  }
   if (connected) {
     log(tr("FTP: Server connected"));
     log(tr("FTP: Directory changing ..."));
@@ -119,13 +160,18 @@ void downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& access, c
     zel::writeFileAtomic(placesFile, data);
     log(tr("FTP: File downloaded"));
   } else {
-    log(tr("FTP: Server NOT CONNECTED: %1").arg(QString::fromStdString(session.client->lastError())));
+    const QString why = QString::fromStdString(session.client->lastError());
+    log(tr("FTP: Server NOT CONNECTED: %1").arg(why));
+    failure = refused
+                  ? tr("You did not trust the certificate of the FTP server \"%1\".").arg(zel::toQString(access.host))
+                  : tr("The FTP server \"%1\" could not be connected: %2").arg(zel::toQString(access.host), why);
   }
   if (closeAfter) {
     log(tr("FTP: Server disconnecting ..."));
     session.disconnect();
     log(tr("FTP: Server disconnected"));
   }
+  return connected;
 }
 
 std::string tngPlacesText(const zel::MemTable& table) {
@@ -158,8 +204,10 @@ bool uploadCompletedPlaces(TngFtpSession& session, const zel::MemTable& table, c
   return true;
 }
 
-bool fetchTngPlacesBySql(const SqlParameter& parameter, const std::string& placesFile, StatusSink* statusMemo) {
+bool fetchTngPlacesBySql(const SqlParameter& parameter, const std::string& placesFile, StatusSink* statusMemo,
+                         QString& failure) {
   auto log = [statusMemo](const QString& line) { statusLine(statusMemo, line); };
+  failure.clear();
   log(tr("SQL: Database connecting ..."));
   TngDatabaseSession session;
   sqlCreate(session);
@@ -168,7 +216,10 @@ bool fetchTngPlacesBySql(const SqlParameter& parameter, const std::string& place
     ~Freer() { sqlFree(session); }
   } freer{session};
   if (sqlConnect(session, parameter) != 0) {
-    sqlShowNotConnected();
+    const QString why = session.client ? QString::fromStdString(session.client->lastError()) : QString();
+    log(tr("SQL: Database NOT CONNECTED: %1").arg(why));
+    failure = tr("The database \"%1\" on \"%2\" could not be connected: %3")
+                  .arg(zel::toQString(parameter.database), zel::toQString(parameter.host), why);
     return false;
   }
   log(tr("SQL: Database connected"));
@@ -202,6 +253,7 @@ bool fetchTngPlacesBySql(const SqlParameter& parameter, const std::string& place
     written = true;
     log(tr("SQL: Places saved"));
   }
+  if (!written) failure = tr("The site's place table could not be read.");
   sqlReleaseResult(session);
   log(tr("SQL: Database disconnecting ..."));
   if (sqlDisconnect(session) == 0) log(tr("SQL: Database disconnected"));

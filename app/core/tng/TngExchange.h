@@ -7,6 +7,8 @@
 #include "platform/Ftp.h"
 #include "platform/MemTable.h"
 
+#include <QLocale>
+#include <QString>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,16 +62,26 @@ std::string tngPlacesFileOrDefault(const std::string& fileName, const std::strin
 // never changed.
 std::string completedPlacesFileName(const std::string& placesFile);
 
+// The locale of the program's language (the system's before one is set): dates shown to the
+// user follow the language the program speaks.
+QLocale programLocale();
+// The end of a certificate's validity (seconds since 1970 UTC) as the locale writes a date,
+// with the time in UTC.
+QString certificateExpiryText(long long expiresUtc, const QLocale& locale);
+
 // Logs in, changes to the backup directory and downloads "tng_places.bak" into the places
-// file, replacing it only once the whole file has arrived. A login that fails is logged
-// with its reason and leaves the file as it was. When the server's certificate cannot be
-// verified, its subject and fingerprint are shown and the user is asked whether to trust
-// it: yes writes it into the data folder, makes it the trusted certificate and connects
-// again; no leaves it untrusted. The password is sent only over a verified connection. With `closeAfter` the connection
-// is closed and that is logged; otherwise it stays open in the session for the upload. A refused folder or a missing
-// remote file throws.
-void downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& access, const std::string& placesFile,
-                           bool closeAfter, StatusSink* statusMemo);
+// file, replacing it only once the whole file has arrived; true then. When the server cannot
+// be connected (or the user refuses its certificate) the failure is logged, the file is left
+// as it was, `failure` says why in the user's language, and false is returned. When the
+// server's certificate cannot be verified, the certificate its handshake showed (no login of
+// any kind was sent) is shown and the user is asked whether to trust it: yes writes it into
+// the data folder, makes it the trusted certificate and connects again; no leaves it
+// untrusted. When it replaces a certificate trusted before, the question says so and shows
+// both fingerprints. The password is sent only over a verified connection. With `closeAfter`
+// the connection is closed and that is logged; otherwise it stays open in the session for
+// the upload. A refused folder or a missing remote file throws.
+bool downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& access, const std::string& placesFile,
+                           bool closeAfter, StatusSink* statusMemo, QString& failure);
 
 // The TNG places file of a table: one line per row, eight values, every value that is not
 // empty in double quotes (a quote inside doubled), "," between values, each line ending
@@ -84,6 +96,8 @@ std::string tngPlacesText(const zel::MemTable& table);
 bool uploadCompletedPlaces(TngFtpSession& session, const zel::MemTable& table, const std::string& placesFile);
 
 // Reads all rows of the site's place table over SQL into the places file (in the layout of
-// the TNG places file). A failed connection shows the error box and leaves the file as it
-// was. Returns whether the file was written.
-bool fetchTngPlacesBySql(const SqlParameter& parameter, const std::string& placesFile, StatusSink* statusMemo);
+// the TNG places file). Returns whether the file was written; when not, the file is left as
+// it was and `failure` says why in the user's language (a failed connection with the
+// server's reason; a failed query after the query's own message).
+bool fetchTngPlacesBySql(const SqlParameter& parameter, const std::string& placesFile, StatusSink* statusMemo,
+                         QString& failure);

@@ -36,18 +36,24 @@ std::vector<zel::FieldDef> placesFields() {
           text(TPlacesFurtherColumns, 0)};
 }
 
-[[noreturn]] void notANumber(std::size_t record, const std::string& text, const std::string& field) {
-  throw std::runtime_error(
-      zel::fromQString(tr("TNG places file, record %1: \"%2\" in the column %3 is not a whole number.")
-                           .arg(static_cast<qulonglong>(record))
-                           .arg(zel::toQString(text), QString::fromStdString(field))));
+// Where a fault lies: the file (when it has a name) and the record.
+QString recordPlace(const std::string& fileName, std::size_t record) {
+  if (fileName.empty()) return tr("TNG places file, record %1").arg(static_cast<qulonglong>(record));
+  return tr("TNG places file \"%1\", record %2").arg(zel::toQString(fileName)).arg(static_cast<qulonglong>(record));
 }
 
-[[noreturn]] void notACoordinate(std::size_t record, const std::string& text, const std::string& field) {
+[[noreturn]] void notANumber(const std::string& fileName, std::size_t record, const std::string& text,
+                             const std::string& field) {
   throw std::runtime_error(
-      zel::fromQString(tr("TNG places file, record %1: \"%2\" in the column %3 is not a valid floating point value.")
-                           .arg(static_cast<qulonglong>(record))
-                           .arg(zel::toQString(text), QString::fromStdString(field))));
+      zel::fromQString(tr("%1: \"%2\" in the column %3 is not a whole number.")
+                           .arg(recordPlace(fileName, record), zel::toQString(text), QString::fromStdString(field))));
+}
+
+[[noreturn]] void notACoordinate(const std::string& fileName, std::size_t record, const std::string& text,
+                                 const std::string& field) {
+  throw std::runtime_error(
+      zel::fromQString(tr("%1: \"%2\" in the column %3 is not a valid floating point value.")
+                           .arg(recordPlace(fileName, record), zel::toQString(text), QString::fromStdString(field))));
 }
 
 }  // namespace
@@ -57,7 +63,7 @@ void prepareTPlaces(zel::MemTable& table) {
   if (!table.active()) table.open();
 }
 
-void readTngPlaces(zel::MemTable& table, std::string_view data) {
+void readTngPlaces(zel::MemTable& table, std::string_view data, const std::string& fileName) {
   if (data.size() > MaxTngPlacesFileSize)
     throw std::runtime_error(zel::fromQString(tr("The TNG places file is too large (%1 bytes, at most %2 allowed).")
                                                   .arg(static_cast<qulonglong>(data.size()))
@@ -80,10 +86,16 @@ void readTngPlaces(zel::MemTable& table, std::string_view data) {
   zel::DelimitedRecords lines(data);
   for (std::string_view line; lines.next(line);) {
     if (records.size() >= maxRecords)
-      throw std::runtime_error(zel::fromQString(
-          tr("TNG places file, record %1: the file holds more records than its size of %2 bytes allows.")
-              .arg(static_cast<qulonglong>(records.size() + 1))
-              .arg(static_cast<qulonglong>(n))));
+      throw std::runtime_error(zel::fromQString(tr("%1: the file holds more records than its size of %2 bytes allows.")
+                                                    .arg(recordPlace(fileName, records.size() + 1))
+                                                    .arg(static_cast<qulonglong>(n))));
+    // A text file the site writes holds no NUL byte: such a file is binary data, and a value
+    // cut at the NUL would reach the site or a message cut short.
+    if (line.find('\0') != std::string_view::npos)
+      throw std::runtime_error(
+          zel::fromQString(tr("%1: the record holds a NUL byte, which a TNG places file never holds (the file is "
+                              "binary data, not the site's text).")
+                               .arg(recordPlace(fileName, records.size() + 1))));
     std::vector<zel::Value> row(static_cast<std::size_t>(fields));
     const auto& values = splitter.split(line);
     for (std::size_t col = 0; col < values.size() && col < static_cast<std::size_t>(columns); ++col)
@@ -99,7 +111,7 @@ void readTngPlaces(zel::MemTable& table, std::string_view data) {
         continue;
       }
       auto number = zel::parseInt(*text);
-      if (!number) notANumber(records.size() + 1, *text, defs[static_cast<std::size_t>(col)].name);
+      if (!number) notANumber(fileName, records.size() + 1, *text, defs[static_cast<std::size_t>(col)].name);
       if (zel::isIntegerType(defs[static_cast<std::size_t>(col)].type)) value = *number;
     }
     // Coordinates stay text as the site wrote them, but only numbers within their range.
@@ -108,7 +120,7 @@ void readTngPlaces(zel::MemTable& table, std::string_view data) {
       if (col >= columns) continue;
       const auto* text = std::get_if<std::string>(&row[static_cast<std::size_t>(col)]);
       if (text && !text->empty() && !zel::parseCoordinate(*text, axis))
-        notACoordinate(records.size() + 1, *text, defs[static_cast<std::size_t>(col)].name);
+        notACoordinate(fileName, records.size() + 1, *text, defs[static_cast<std::size_t>(col)].name);
     }
     records.push_back(std::move(row));
   }
@@ -129,7 +141,7 @@ void loadTPlaces(zel::MemTable& table, const std::string& fileName, StatusSink* 
                                .arg(zel::toQString(fileName))
                                .arg(static_cast<qulonglong>(size))
                                .arg(static_cast<qulonglong>(MaxTngPlacesFileSize))));
-    readTngPlaces(table, zel::readFile(fileName));
+    readTngPlaces(table, zel::readFile(fileName), fileName);
   }
   statusLine(statusMemo, tr("Places loaded"));
 }

@@ -28,9 +28,10 @@ void prepareTPlaces(zel::MemTable& table);
 // text after the comma that ends the eighth value is kept whole (when the table has the
 // field for it); missing columns stay null. Values are taken as they stand.
 // Replaces the table's rows; on an error (a whole-number column that holds no number, a
-// LAT or LNG that is not empty and no coordinate (zel::parseCoordinate), a file over the size bound, or far more lines
-// than a file of its size can hold) throws std::runtime_error naming the record, and the table keeps its rows.
-void readTngPlaces(zel::MemTable& table, std::string_view data);
+// LAT or LNG that is not empty and no coordinate (zel::parseCoordinate), a NUL byte, a file over the size bound, or far
+// more lines than a file of its size can hold) throws std::runtime_error naming the file (when `fileName` is given),
+// the record and the reason, and the table keeps its rows.
+void readTngPlaces(zel::MemTable& table, std::string_view data, const std::string& fileName = {});
 
 // Replaces the content of the table by the file's records; a missing file leaves it empty.
 // Logs "Places loading ..." and "Places loaded" to the memo.

@@ -47,7 +47,8 @@ class FtpSafety : public TngFixture {
   // Downloads the site's places and uploads a completed table in their place.
   void exchange(const TngFtpAccess& access, const std::string& local) {
     TngFtpSession session;
-    downloadTngPlacesFile(session, access, local, false, &status);
+    QString failure;
+    downloadTngPlacesFile(session, access, local, false, &status, failure);
     ASSERT_TRUE(session.connected()) << logLines().join('\n').toStdString();
     zel::MemTable places;
     readTngPlaces(places, KnownPlaces);
@@ -89,7 +90,8 @@ TEST_F(FtpSafety, ServerWithTlsIsUsedUnderTlsWithItsCertificateVerified) {
   // Not trusted (and the question answered no): no connection, the site's file untouched.
   ui->answers = {zel::MsgAnswer::No};
   TngFtpSession refused;
-  downloadTngPlacesFile(refused, access, local, true, &status);
+  QString failure;
+  EXPECT_FALSE(downloadTngPlacesFile(refused, access, local, true, &status, failure));
   EXPECT_FALSE(zel::fileExists(local));
   const QString log = logLines().join('\n');
   EXPECT_TRUE(log.contains("FTP: Server NOT CONNECTED")) << log.toStdString();
@@ -119,6 +121,11 @@ TEST_F(FtpSafety, UnverifiedCertificateIsTrustedOnlyOnTheUsersYes) {
     return zel::readFile(state + "/server.log").substr(from).find("'" + std::string(FtpUser) + "'") !=
            std::string::npos;
   };
+  // Whether any login was tried since `from` (pyftpdlib logs each one, anonymous ones too).
+  auto loginTriedSince = [&](std::size_t from) {
+    const std::string log = zel::readFile(state + "/server.log").substr(from);
+    return log.find("USER '") != std::string::npos || log.find("anonymous") != std::string::npos;
+  };
   auto logSize = [&] { return zel::readFile(state + "/server.log").size(); };
   auto questionShown = [&](std::size_t at) {
     ASSERT_GT(ui->messages.size(), at);
@@ -133,13 +140,16 @@ TEST_F(FtpSafety, UnverifiedCertificateIsTrustedOnlyOnTheUsersYes) {
     ui->answers = {zel::MsgAnswer::No};
     const std::size_t from = logSize();
     TngFtpSession session;
-    downloadTngPlacesFile(session, access, local, true, &status);
+    QString failure;
+    EXPECT_FALSE(downloadTngPlacesFile(session, access, local, true, &status, failure));
     questionShown(0);
     EXPECT_EQ(ui->messages.size(), 1u);
     EXPECT_FALSE(zel::fileExists(local));
     EXPECT_FALSE(zel::fileExists(trustedFile));
     EXPECT_FALSE(tngFtpSettings(access).trustedCertificateFile.size());
     EXPECT_FALSE(userSeenSince(from));
+    // The certificate comes from the handshake alone: no login of any kind was tried.
+    EXPECT_FALSE(loginTriedSince(from)) << zel::readFile(state + "/server.log").substr(from);
   }
   // Yes: the certificate is written into the data folder, becomes the trusted one, and the
   // exchange runs; the next run asks nothing.
@@ -180,10 +190,75 @@ TEST_F(FtpSafety, UnverifiedCertificateIsTrustedOnlyOnTheUsersYes) {
     ui->answers = {zel::MsgAnswer::No};
     const std::size_t from = logSize();
     TngFtpSession session;
-    downloadTngPlacesFile(session, access, local, true, &status);
+    QString failure;
+    EXPECT_FALSE(downloadTngPlacesFile(session, access, local, true, &status, failure));
     questionShown(2);
     EXPECT_FALSE(session.connected());
     EXPECT_EQ(tngFtpSettings(access).trustedCertificateFile, other);
     EXPECT_FALSE(userSeenSince(from));
   }
+}
+
+// The question names what the user decides on: the first time the certificate with its
+// expiry; when a certificate trusted before has changed, that it changed, with the old and
+// the new fingerprint.
+TEST_F(FtpSafety, CertificateQuestionSaysWhenTheTrustedCertificateChanged) {
+  ASSERT_NE(ftpsPort(), 0) << "no FTPS test server: run the tests through ctest";
+  const std::string state = ZELVORA_FTPS_STATE;
+  site(state);
+  const TngFtpAccess access{"127.0.0.1:" + std::to_string(ftpsPort()), "backup", FtpUser, FtpPassword, dataFolder};
+  const std::optional<zel::ftp::ServerCertificate> server =
+      zel::ftp::certificateFromPem(zel::readFile(state + "/cert.pem"));
+  ASSERT_TRUE(server);
+  // Another certificate for the same name, as if the user had trusted it before.
+  const std::string other = dir + "other.pem";
+  ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -keyout " + dir +
+                         "other.key -out " + other + " >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  const std::optional<zel::ftp::ServerCertificate> before = zel::ftp::certificateFromPem(zel::readFile(other));
+  ASSERT_TRUE(before);
+  ASSERT_NE(before->sha256Fingerprint, server->sha256Fingerprint);
+  const QString expiry = certificateExpiryText(server->expiresUtc, programLocale());
+
+  struct Case {
+    const char* name;
+    bool trustedBefore;
+  };
+  for (const Case& c : {Case{"first time", false}, Case{"changed", true}}) {
+    SCOPED_TRACE(c.name);
+    if (c.trustedBefore) {
+      const std::string own = dataFolder + TngFtpTrustedCertificateName;
+      zel::writeFileAtomic(own, zel::readFile(other));
+      trust(own);
+    } else {
+      trust({});
+    }
+    ui->messages.clear();
+    ui->answers = {zel::MsgAnswer::No};
+    TngFtpSession session;
+    QString failure;
+    EXPECT_FALSE(downloadTngPlacesFile(session, access, dir + "tng_places.bak", true, &status, failure));
+    ASSERT_EQ(ui->messages.size(), 1u);
+    const QString text = ui->messages[0].text;
+    EXPECT_EQ(ui->messages[0].type, zel::MsgType::Confirmation);
+    EXPECT_TRUE(text.contains(zel::toQString(server->sha256Fingerprint))) << text.toStdString();
+    EXPECT_TRUE(text.contains("Valid until: " + expiry)) << text.toStdString();
+    EXPECT_EQ(text.contains("has changed since you trusted it"), c.trustedBefore) << text.toStdString();
+    EXPECT_EQ(text.contains(zel::toQString(before->sha256Fingerprint)), c.trustedBefore) << text.toStdString();
+    EXPECT_FALSE(text.contains(FtpPassword));
+  }
+}
+
+// The expiry in the user's language: a German date in the German program.
+TEST(CertificateExpiry, IsWrittenAsTheLocaleWritesADate) {
+  const long long expires = 1797447262;  // 16 December 2026, 18:54:22 UTC
+  const std::pair<const char*, const char*> cases[] = {
+      {"de_DE", "16. Dezember 2026, 18:54 UTC"},
+      {"en_US", "December 16, 2026, 18:54 UTC"},
+      {"en_GB", "16 December 2026, 18:54 UTC"},
+  };
+  for (auto [locale, date] : cases)
+    EXPECT_TRUE(certificateExpiryText(expires, QLocale(locale)).endsWith(date))
+        << locale << ": " << certificateExpiryText(expires, QLocale(locale)).toStdString();
 }

@@ -70,6 +70,37 @@ TEST(TNGPlacesBounds, ShortLinesAndOversizedFilesAreRefused) {
   }
 }
 
+// A NUL byte anywhere in a record: the file, the record and the reason named, the message
+// whole (not cut at the NUL).
+TEST_F(TngFixture, NulByteIsNamedWithFileRecordAndReason) {
+  using namespace std::string_literals;
+  const std::string cases[] = {
+      "\"1\",\"t\",\"Kept\"\r\n\"garbage\0\",\"t\",\"P\"\r\n"s,  // where a number belongs
+      "\"1\",\"t\",\"Kept\"\r\n\"2\",\"t\",\"Ber\0lin\"\r\n"s,   // inside a place text
+      "\"1\",\"t\",\"Kept\"\r\n\"2\",\"t\",\"P\",,,,,,\0\r\n"s,  // in the columns after the eighth
+  };
+  const std::string file = dir + "tng_places.bak";
+  for (const std::string& content : cases) {
+    write(file, content);
+    try {
+      loadTPlaces(table, file, nullptr);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "TNG places file \"" + file +
+                    "\", record 2: the record holds a NUL byte, which a TNG places file never holds (the file is "
+                    "binary data, not the site's text).");
+    }
+  }
+  // Without a file name the record and the reason still stand.
+  try {
+    readTngPlaces(table, cases[0]);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("TNG places file, record 2: the record holds a NUL byte", 0), 0u) << e.what();
+  }
+}
+
 TEST_F(TngFixture, CompletionWithoutPlacesEndsWithAnError) {
   zel::MemTable known;
   readTngPlaces(known, KnownPlaces);

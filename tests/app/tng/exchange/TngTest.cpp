@@ -2,8 +2,13 @@
 // runs over a real FTP server and a real MariaDB server on 127.0.0.1.
 #include "tests/app/tng/exchange/TngTestUtil.h"
 
+#include "platform/SettingsStore.h"
+
+#include "app/core/tng/TngExchange.h"
+
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -46,6 +51,52 @@ TEST(CompletionRecords, EveryFormatReadsBackWhatTheConversionWrote) {
     ASSERT_TRUE(completionFormat(splitLines(converted), format));
     EXPECT_EQ(format, c.format);
     EXPECT_EQ(records(c.format, converted), c.expected) << "format " << int(c.format);
+  }
+}
+
+// A file converted in each format and completed back into the site's places: each place gets
+// its own coordinates, read by level and tag, whatever else its structures hold (a NOTE under
+// LATI, an ABBR before the MAP of the source's own place record, a NOTE that quotes a place
+// line).
+TEST_F(TngFixture, CompletionRoundTripGivesEachPlaceItsOwnCoordinates) {
+  const std::string source =
+      "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5\r\n2 FORM LINEAGE-LINKED\r\n"
+      "0 @I1@ INDI\r\n1 BIRT\r\n2 PLAC Berlin\r\n3 NOTE once called 2 PLAC Berolina\r\n"
+      "3 MAP\r\n4 LATI N52.5\r\n4 LONG E13.4\r\n1 DEAT\r\n2 PLAC Berolina\r\n"
+      "0 @I2@ INDI\r\n1 BIRT\r\n2 PLAC Paris\r\n3 MAP\r\n4 LATI N48.85\r\n5 NOTE measured\r\n4 LONG E2.35\r\n"
+      "1 RESI\r\n2 PLAC Bonn\r\n"
+      "0 _PLAC_DEFN\r\n1 PLAC Bonn\r\n2 ABBR B\r\n2 MAP\r\n3 LATI N50.73\r\n3 LONG E7.1\r\n"
+      "0 _PLAC_DEFN\r\n1 PLAC Paris\r\n2 MAP\r\n3 LATI N48.85\r\n4 NOTE measured\r\n3 LONG E2.35\r\n"
+      "0 TRLR\r\n";
+  // The site's places as the conversion finds them, and as the completion meets them.
+  zel::MemTable known;
+  readTngPlaces(known,
+                "\"1\",\"t\",\"Berlin\",\"13.4\",\"52.5\",\"10\",\"3\",\"capital\"\r\n"
+                "\"2\",\"t\",\"Berolina\",,,,,\r\n"
+                "\"3\",\"t\",\"Paris\",\"2.35\",\"48.85\",\"5\",,\r\n"
+                "\"4\",\"t\",\"Bonn\",\"7.1\",\"50.73\",,\"2\",\"old capital\"\r\n");
+  const std::string local = write(dir + "tng_places.bak",
+                                  "\"1\",\"t\",\"Berlin\",,,,,\r\n\"2\",\"t\",\"Berolina\",,,,,\r\n"
+                                  "\"3\",\"t\",\"Paris\",,,,,\r\n\"4\",\"t\",\"Bonn\",,,,,\r\n");
+  const std::string coordinates =
+      "\"1\",\"t\",\"Berlin\",\"13.4\",\"52.5\",,,\r\r\n\"2\",\"t\",\"Berolina\",,,,,\r\r\n"
+      "\"3\",\"t\",\"Paris\",\"2.35\",\"48.85\",,,\r\r\n\"4\",\"t\",\"Bonn\",\"7.1\",\"50.73\",,,\r\r\n";
+  const std::string withTng =
+      "\"1\",\"t\",\"Berlin\",\"13.4\",\"52.5\",\"10\",\"3\",\"capital\"\r\r\n\"2\",\"t\",\"Berolina\",,,,,\r\r\n"
+      "\"3\",\"t\",\"Paris\",\"2.35\",\"48.85\",\"5\",,\r\r\n"
+      "\"4\",\"t\",\"Bonn\",\"7.1\",\"50.73\",,\"2\",\"old capital\"\r\r\n";
+  const std::pair<std::uint8_t, std::string> cases[] = {
+      {FormatEl, coordinates}, {Format551, coordinates}, {FormatPlacDefn, coordinates}, {FormatTng, withTng}};
+  for (const auto& [format, expected] : cases) {
+    GedcomConverter converter(format, tngTableFinder(known), nullptr);
+    converter.convert(source);
+    const std::string converted = write(dir + "converted.ged", converter.output());
+    fs::remove(dir + "tng_places_01.bak");
+    CompleteSources s;
+    s.table = &table;
+    ASSERT_EQ(completeTngPlaces(params(converted, local), s), CompleteDone) << int(format);
+    EXPECT_EQ(zel::readFile(dir + "tng_places_01.bak"), expected) << "format " << int(format) << "\n"
+                                                                  << converter.output();
   }
 }
 
@@ -159,12 +210,12 @@ TEST_F(FtpExchange, WrongPasswordChangesNothingOnTheSiteAndSaysSo) {
   s.mode = TngCompleteMode::Ftp;
   s.ftp = access("not-the-password");
   s.table = &table;
-  EXPECT_EQ(completeTngPlaces(params(converted, local), s), CompleteDone);
+  EXPECT_EQ(completeTngPlaces(params(converted, local), s), CompleteSiteNotReached);
 
   EXPECT_EQ(zel::readFile(backupDir + "tng_places.bak"), SitePlaces);
   EXPECT_EQ(serverFiles(), std::vector<std::string>{"tng_places.bak"});
   ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages[0].type, zel::MsgType::Warning);
+  EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
   const QString log = logLines().join('\n');
   EXPECT_TRUE(log.contains("FTP: Server NOT CONNECTED")) << log.toStdString();
   EXPECT_FALSE(log.contains("not-the-password"));
@@ -175,7 +226,8 @@ TEST_F(FtpExchange, MissingRemoteFileEndsTheRunAndKeepsTheLocalFile) {
   fs::remove(backupDir + "tng_places.bak");
   const std::string local = write(dir + "tng_places.bak", "\"1\",\"t\",\"Old\"\r\n");
   TngFtpSession session;
-  EXPECT_THROW(downloadTngPlacesFile(session, access(), local, true, &status), zel::ftp::FtpError);
+  QString failure;
+  EXPECT_THROW(downloadTngPlacesFile(session, access(), local, true, &status, failure), zel::ftp::FtpError);
   EXPECT_FALSE(session.connected());
   EXPECT_EQ(zel::readFile(local), "\"1\",\"t\",\"Old\"\r\n");
 }
@@ -191,9 +243,9 @@ TEST_F(FtpExchange, ConversionTakesThePlacesFromTheSite) {
   s.tngTable = &table;
   s.tngMode = TngPlacesMode::Ftp;
   s.tngPlacesDefaultFile = dataFolder + "tng_places.bak";
-  s.tngFetch = [this](const ConvertParameters& p) {
+  s.tngFetch = [this](const ConvertParameters& p, QString& failure) {
     TngFtpSession session;
-    downloadTngPlacesFile(session, access(), p.tngPlacesFile, true, p.statusMemo);
+    return downloadTngPlacesFile(session, access(), p.tngPlacesFile, true, p.statusMemo, failure);
   };
   EXPECT_EQ(convertGedcom(p, s), ConvertDone);
   // No places file named: the download goes to the data folder.
@@ -276,7 +328,9 @@ TEST_F(SqlExchange, ConversionTakesThePlacesFromTheSiteTable) {
   ConvertSources s;
   s.tngTable = &table;
   s.tngMode = TngPlacesMode::Sql;
-  s.tngFetch = [this](const ConvertParameters& p) { fetchTngPlacesBySql(parameter(), p.tngPlacesFile, p.statusMemo); };
+  s.tngFetch = [this](const ConvertParameters& p, QString& failure) {
+    return fetchTngPlacesBySql(parameter(), p.tngPlacesFile, p.statusMemo, failure);
+  };
   EXPECT_EQ(convertGedcom(p, s), ConvertDone);
   const std::string out = zel::readFile(dir + "family_TNG.ged");
   EXPECT_NE(out.find("1 PLAC " + OddPlace +
@@ -323,10 +377,97 @@ TEST_F(SqlExchange, WrongPasswordIsToldAndChangesNothing) {
   CompleteSources s;
   s.mode = TngCompleteMode::Sql;
   s.sql = parameter("wrong");
-  completeTngPlaces(params(converted, std::string()), s);
-  ASSERT_GE(ui->messages.size(), 1u);
+  EXPECT_EQ(completeTngPlaces(params(converted, std::string()), s), CompleteSiteNotReached);
+  ASSERT_EQ(ui->messages.size(), 1u);  // no closing box that calls it a success
   EXPECT_EQ(ui->messages[0].text, "Database NOT CONNECTED. Please verifying data!");
   EXPECT_EQ(rows()[0][2], std::nullopt);
+}
+
+// ---------------------------------------------------------------------------------------
+// A fetch of the site's places that fails
+
+// The run stops with an error that says the site's places could not be fetched and why; the
+// copy of an earlier fetch is no stand-in: neither destination nor completed file is written.
+TEST_F(TngFixture, FailedFetchOfTheSitesPlacesIsNoSuccess) {
+  ASSERT_NE(ftpPort(), 0) << "no FTP test server: run the tests through ctest";
+  const int ftpsPort = portIn(std::string(ZELVORA_FTPS_STATE) + "/port");
+  ASSERT_NE(ftpsPort, 0) << "no FTPS test server: run the tests through ctest";
+  ASSERT_NE(mySqlPort(), 0u) << "no MariaDB test server: run the tests through ctest";
+  zel::SettingsStore store("Zelvora");  // no certificate trusted
+  store.deleteValue(TngFtpSettingsKey, TngFtpTrustedCertificateValue);
+  store.commit();
+  auto ftp = [&](int port, const char* password) {
+    return TngFtpAccess{"127.0.0.1:" + std::to_string(port), "backup", FtpUser, password, dataFolder};
+  };
+  struct Case {
+    const char* name;
+    TngFtpAccess ftp;
+    std::optional<SqlParameter> sql;
+    const char* reason;  // in the conversion's message
+  };
+  const Case cases[] = {
+      {"nobody listens", ftp(1, FtpPassword), {}, "could not be connected"},
+      {"wrong password", ftp(ftpPort(), "not-the-password"), {}, "could not be connected"},
+      {"certificate refused", ftp(ftpsPort, FtpPassword), {}, "You did not trust the certificate"},
+      {"database refuses",
+       {},
+       SqlParameter{"127.0.0.1", static_cast<std::int32_t>(mySqlPort()), "zelvora", "not-the-password", "zelvora_test"},
+       "could not be connected"},
+  };
+  zel::MemTable known;
+  readTngPlaces(known, KnownPlaces);
+  const std::string source = write(dir + "family.ged", Family);
+  const std::string converted = write(dir + "family_TNG.ged", convertedFile(known, FormatTng));
+  const std::string stale = write(dir + "earlier.bak", KnownPlaces);  // left by an earlier fetch
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto fetch = [&c](const ConvertParameters& p, QString& failure) {
+      if (c.sql) return fetchTngPlacesBySql(*c.sql, p.tngPlacesFile, p.statusMemo, failure);
+      TngFtpSession session;
+      return downloadTngPlacesFile(session, c.ftp, p.tngPlacesFile, true, p.statusMemo, failure);
+    };
+    // "5.5 To Format"
+    ui->messages.clear();
+    ui->answers = {zel::MsgAnswer::No};  // the certificate's question
+    ConvertParameters p = params(std::string(), stale);
+    p.sourceFile = source;
+    p.format = Format551;
+    p.placeSource = 1;
+    ConvertSources s;
+    s.tngTable = &table;
+    s.tngMode = c.sql ? TngPlacesMode::Sql : TngPlacesMode::Ftp;
+    s.tngFetch = fetch;
+    EXPECT_EQ(convertGedcom(p, s), ConvertTngPlacesNotFetched);
+    EXPECT_FALSE(fs::exists(dir + "family_551.ged"));
+    ASSERT_FALSE(ui->messages.empty());
+    const auto& m = ui->messages.back();
+    EXPECT_EQ(m.type, zel::MsgType::Error);
+    EXPECT_TRUE(
+        m.text.startsWith("The places of the TNG site could not be fetched, so no destination file was written."))
+        << m.text.toStdString();
+    EXPECT_TRUE(m.text.contains(c.reason)) << m.text.toStdString();
+    EXPECT_FALSE(m.text.contains("not-the-password"));
+    EXPECT_EQ(zel::readFile(stale), KnownPlaces);
+
+    // "Format To TNG"
+    ui->messages.clear();
+    ui->answers = {zel::MsgAnswer::No};
+    CompleteSources cs;
+    cs.table = &table;
+    cs.mode = c.sql ? TngCompleteMode::Sql : TngCompleteMode::Ftp;
+    cs.ftp = c.ftp;
+    if (c.sql) cs.sql = *c.sql;
+    EXPECT_EQ(completeTngPlaces(params(converted, stale), cs), CompleteSiteNotReached);
+    EXPECT_FALSE(fs::exists(dir + "earlier_01.bak"));
+    ASSERT_FALSE(ui->messages.empty());
+    EXPECT_EQ(ui->messages.back().type, zel::MsgType::Error);
+    for (const auto& message : ui->messages) EXPECT_FALSE(message.text.contains("Successfully finished!"));
+    if (!c.sql) {
+      EXPECT_TRUE(ui->messages.back().text.startsWith(
+          "The places of the TNG site could not be fetched, so nothing was completed."));
+      EXPECT_TRUE(ui->messages.back().text.contains(c.reason)) << ui->messages.back().text.toStdString();
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------
