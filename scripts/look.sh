@@ -3,6 +3,7 @@
 # They are no tests and the test suite does not list them.
 #   scripts/look.sh update [about|offer|progress]   the About window, the update offer, the download progress
 #   scripts/look.sh maps                            the Search page with the map view
+#   scripts/look.sh search ["de-en 800x600"]        search results with long names, languages switched after
 #   scripts/look.sh tarnavel [1|defaults|download]  the Tarnavel settings window
 # Without a display they run under Xvfb. ZELVORA_SHOW_SECONDS (10) closes the timed ones.
 set -euo pipefail
@@ -13,9 +14,10 @@ mode="${2:-}"
 case "$what" in
   update) var=ZELVORA_SHOW_UPDATE bin=bin/update_tests filter='UpdateLook.*' mode="${mode:-about}" ;;
   maps) var=ZELVORA_SHOW_MAPS bin=bin/maps_tests filter='MapsLook.*' mode="${mode:-1}" ;;
+  search) var=ZELVORA_SHOW_SEARCH bin=bin/search_tests filter='SearchLook.*' mode="${mode:-en 1280x800}" ;;
   tarnavel) var=ZELVORA_SHOW_DIALOG bin=bin/tarnavel_dialog_tests filter='TarnavelDialogLook.*' mode="${mode:-1}" ;;
   *)
-    sed -n '4,6p' "$0" >&2
+    sed -n '4,7p' "$0" >&2
     exit 2
     ;;
 esac

@@ -101,12 +101,8 @@
         <translation>Neuer Suchwert:</translation>
     </message>
     <message>
-        <source>CC-First adm. devision</source>
+        <source>CC-First adm. division</source>
         <translation>LK-Erste Verwaltungsebene</translation>
-    </message>
-    <message>
-        <source>GOV - genealogical gezetteer</source>
-        <translation>GOV - Genealogisches Ortsverzeichnis</translation>
     </message>
     <message>
         <source>type of object</source>

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,9 +16,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -28,6 +31,7 @@
 #include "app/gui/LoadDialog.h"
 #include "app/gui/LoadTngSqlDialog.h"
 #include "app/gui/SaveTngSqlDialog.h"
+#include "app/gui/SearchResultsTree.h"
 #include "app/gui/TngPages.h"
 #include "app/gui/SpecialConversionsPage.h"
 #include "platform/FormPersist.h"
@@ -53,6 +57,18 @@ QTreeWidget* makeTree(QWidget* parent, const char* name, int columns) {
   t->setUniformRowHeights(true);
   t->header()->setStretchLastSection(false);
   return t;
+}
+
+// Qt names the scroll buttons of a tab bar once, when the bar is made; after a language
+// switch they are named again from Qt's catalogue.
+void translateTabBarButtons(const QWidget* window) {
+  const char* const context = "QTabBar";
+  const std::pair<const char*, const char*> buttons[] = {{"ScrollLeftButton", "Scroll Left"},
+                                                         {"ScrollRightButton", "Scroll Right"}};
+  for (QTabBar* bar : window->findChildren<QTabBar*>())
+    for (auto [name, text] : buttons)
+      if (auto* button = bar->findChild<QToolButton*>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+        button->setAccessibleName(QCoreApplication::translate(context, text));
 }
 
 }  // namespace
@@ -259,6 +275,10 @@ void MainWindow::createSearchPage() {
   splitterPlaceSearchTreeviews_->setStretchFactor(1, 1);
   splitterPlaceSearchTreeviews_->setSizes({220, 220});
   placeTreeMenus_ = setupPlaceTrees(this, treePlaceSearchUnready_, treePlaceSearchReady_);
+  // A fill puts its counts into the headers.
+  for (QTreeWidget* tree : {treePlaceSearchUnready_, treePlaceSearchReady_})
+    connect(tree->model(), &QAbstractItemModel::headerDataChanged, this,
+            zel::guardedSlot(this, [this] { keepSearchHeadersInView(); }));
   connect(placeTreeMenus_.itemShowIndividuals, &QAction::triggered, this,
           zel::guardedSlot(this, [this] { popupMenuTreePlaceSearchUnreadyItemShowIndividualsClick(); }));
   connect(this, &MainWindow::retranslated, this, [this] { translatePlaceTreeMenus(placeTreeMenus_); });
@@ -287,9 +307,12 @@ void MainWindow::createSearchPage() {
   // The coordinates right beside "#" and "Fl.": a narrow results tree shows them first; the
   // region (with its tool tip) follows.
   r->header()->moveSection(r->header()->visualIndex(ColRegion), r->header()->visualIndex(ColLongitude));
+  trackUserColumnWidths(r);
 
   // The embedded browsers: a result's web page and the map view.
   pagesPlaceSearchBrowsers_ = named(new QTabWidget(splitterPlaceSearchSearch_), "ElPC_Place_Search_Browsers");
+  // Narrower than its tab bar asks for where the trees' headers need the room (800 x 600).
+  pagesPlaceSearchBrowsers_->setMinimumWidth(60);
   pagesPlaceSearchBrowsersPageBrowser_ = addPage(pagesPlaceSearchBrowsers_, "ElPC_Place_Search_Browsers_TS_Browser");
   pagesPlaceSearchBrowsersPageGoogleMaps_ =
       addPage(pagesPlaceSearchBrowsers_, "ElPC_Place_Search_Browsers_TS_Google_Maps");
@@ -478,6 +501,8 @@ void MainWindow::retranslate() {
 }
 
 void MainWindow::translateTreeHeaders() {
+  translatingHeaders_ = true;
+  auto done = qScopeGuard([this] { translatingHeaders_ = false; });
   // The counts of the last fill stay.
   translatePlaceTreeHeaders(treePlaceSearchReady_, treePlaceSearchUnready_);
   QTreeWidgetItem* ready = treePlaceSearchReady_->headerItem();
@@ -508,6 +533,17 @@ void MainWindow::switchLanguage(const std::string& code) {
   markLanguage();
   // PLUG-IN POINT (TNG places): reopen T_Places here.
   translateTreeHeaders();
+  translateDatabaseNodes(treePlaceSearchSearchresults_);
+  translateTabBarButtons(this);
+  // The captions of the new language get their room as the results' own would.
+  if (isVisible() && treePlaceSearchSearchresults_->topLevelItemCount() > 0) fitResults();
+  keepSearchHeadersInView();
+}
+
+void MainWindow::keepSearchHeadersInView() {
+  if (!isVisible() || translatingHeaders_) return;
+  keepHeadersInView(splitterPlaceSearchSearch_, treePlaceSearchUnready_, treePlaceSearchReady_,
+                    treePlaceSearchSearchresults_);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -562,6 +598,10 @@ void MainWindow::createPersistTable() {
       .width(panelPlaceSearchSearchTreeviews_)
       .height(treePlaceSearchUnready_)
       .width(treePlaceSearchSearchresults_)
+      .number(
+          treePlaceSearchSearchresults_, "UserSizedColumns",
+          [this] { return userSizedColumns(treePlaceSearchSearchresults_); },
+          [this](int v) { setUserSizedColumns(treePlaceSearchSearchresults_, v); })
       .checked(checkBoxPlaceSearchOptionsDatabasesTarnavel_)
       .checked(checkBoxPlaceSearchOptionsDatabasesGov_)
       .checkBoxChecked(groupBoxPlaceSearchOptionsProxyAuthentication_)

@@ -98,6 +98,10 @@ class MainWindow : public QMainWindow, public MainWindowAccess {
   void translateTreeHeaders();
   // Makes `code` the language of the program and retranslates the window.
   void switchLanguage(const std::string& code);
+  // Keeps the headers of the page "Search" whole and in view after their texts changed.
+  void keepSearchHeadersInView();
+  // Sizes the results' columns (and, where their names need it, their panel) to what arrived.
+  void fitResults();
   // Checks the Language menu's item of the language in use.
   void markLanguage();
   // Sets every text of the window in the current language; then emits Retranslated.
@@ -329,6 +333,7 @@ class MainWindow : public QMainWindow, public MainWindowAccess {
   QWidget* addPage(QTabWidget* control, const char* name);
 
   bool shown_ = false;
+  bool translatingHeaders_ = false;  // the headers change together; one fit follows
   AppContext& context_;
   zel::BrowserEngine browserEngine_;
   class TngPages* tngPages_ = nullptr;

@@ -36,6 +36,7 @@
 #include "app/gui/PlaceTrees.h"
 #include "app/core/search/PlaceSearch.h"
 #include "app/gui/SearchResultsTree.h"
+#include "app/gui/WindowLayout.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextCodec.h"
 #include "platform/UiService.h"
@@ -361,13 +362,24 @@ void MainWindow::searchPlace(QTreeWidgetItem* item, bool edit, bool single) {
     searchPlaceRequests(item, edit, single);
   } catch (...) {
     try {
+      fitResults();
       refreshViews();
     } catch (const std::exception&) {
       // The error of the search is the one to show.
     }
     throw;
   }
+  fitResults();
   refreshViews();
+}
+
+void MainWindow::fitResults() {
+  fitResultColumns(treePlaceSearchSearchresults_);
+  // Names that need more room than the panel has take it from the browser's, and the name
+  // column then fills what the panel gained.
+  const int before = treePlaceSearchSearchresults_->width();
+  widenResultsForColumns(splitterPlaceSearchSearch_, treePlaceSearchSearchresults_);
+  if (treePlaceSearchSearchresults_->width() != before) fitResultColumns(treePlaceSearchSearchresults_);
 }
 
 namespace {
@@ -444,8 +456,9 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
   };
 
   if (options.databasesTarnavel) {
-    const QString host = QString::fromLatin1(GeoNamesNodeCaption);
-    QTreeWidgetItem* db = addDatabaseNode(tree, SearchDatabase::Tarnavel, host, translated("CC-First adm. devision"));
+    const DatabaseCaptions captions = databaseCaptions(SearchDatabase::Tarnavel);
+    const QString host = captions.caption;
+    QTreeWidgetItem* db = addDatabaseNode(tree, SearchDatabase::Tarnavel, host, captions.regionHeading);
     search(db, [&](QTreeWidgetItem* node, const std::string& utf) {
       GeoNamesAnswer answer;
       try {
@@ -475,14 +488,14 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
   }
 
   if (options.databasesGov) {
-    const QString caption = translated(GovNodeCaptionSource);
-    QTreeWidgetItem* db = addDatabaseNode(tree, SearchDatabase::Gov, caption, translated("type of object"));
+    const DatabaseCaptions captions = databaseCaptions(SearchDatabase::Gov);
+    QTreeWidgetItem* db = addDatabaseNode(tree, SearchDatabase::Gov, captions.caption, captions.regionHeading);
     search(db, [&](QTreeWidgetItem* node, const std::string& utf) {
       std::vector<GovResult> objects;
       try {
         objects = searchGov(this, utf, getProxyPropertiesGov());
       } catch (const std::exception& e) {
-        return requestFailed(node, translated("GOV - genealogical gazetteer"), e);
+        return requestFailed(node, captions.caption, e);
       }
       if (objects.empty()) {
         node->setText(ColSearchresult, withCount(node->text(ColSearchresult), "0"));

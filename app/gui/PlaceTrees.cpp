@@ -118,12 +118,23 @@ void translatePlaceTreeHeaders(QTreeWidget* ready, QTreeWidget* unready) {
 
 std::string formatIndividualName(std::string_view name) {
   std::string r;
-  r.reserve(name.size());
+  r.reserve(name.size() + 2);
   bool surname = false;
+  // A slash passed since the last character written: the blanks around it become one, also
+  // where the file has none ("Marguerite/Bowes-Lyon/"); a comma follows without one.
+  bool atSlash = false;
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
   for (char c : name) {
     if (c == '/') {
       surname = !surname;
+      while (!r.empty() && blank(r.back())) r.pop_back();
+      atSlash = true;
       continue;
+    }
+    if (atSlash) {
+      if (blank(c)) continue;
+      if (!r.empty() && c != ',') r += ' ';
+      atSlash = false;
     }
     if (surname && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     r += c;

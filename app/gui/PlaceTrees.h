@@ -24,7 +24,8 @@ constexpr int PlaceIdRole = Qt::UserRole;
 constexpr int PlaceTextRole = Qt::UserRole + 1;
 
 // The display form of a GEDCOM name: the slashes dropped and the surname between them in
-// upper case (only the letters a to z change). Not trimmed.
+// upper case (only the letters a to z change), with one blank between it and the given
+// names whatever the spacing around the slashes. Not trimmed.
 std::string formatIndividualName(std::string_view name);
 
 // Rebuilds both trees from the place table (the records it shows, sorted by place text).

@@ -1,6 +1,7 @@
 #include "app/gui/SearchResultsTree.h"
 #include "app/core/startup/AppContext.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QHeaderView>
 #include <QPainter>
@@ -24,6 +25,9 @@
 #include "shared/OstrilenInterface.h"
 
 namespace {
+
+// The captions of the results tree are kept with the main window's texts.
+QString tr(const char* text) { return QCoreApplication::translate("TF_Main", text); }
 
 constexpr int KIconSize = 16;
 
@@ -212,6 +216,29 @@ QTreeWidgetItem* addDatabaseNode(QTreeWidget* tree, SearchDatabase database, con
     node->setBackground(c, QColor(225, 234, 245));
   }
   return node;
+}
+
+DatabaseCaptions databaseCaptions(SearchDatabase database) {
+  switch (database) {
+    case SearchDatabase::Tarnavel:
+      return {QString::fromLatin1(GeoNamesNodeCaption), tr("CC-First adm. division")};
+    case SearchDatabase::Gov:
+      return {tr("GOV - genealogical gazetteer"), tr("type of object")};
+    case SearchDatabase::None:
+      break;
+  }
+  return {};
+}
+
+void translateDatabaseNodes(QTreeWidget* tree) {
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* node = tree->topLevelItem(i);
+    const auto database = static_cast<SearchDatabase>(node->data(ColSearchresult, ResultDatabaseRole).toInt());
+    if (database == SearchDatabase::None) continue;
+    const DatabaseCaptions captions = databaseCaptions(database);
+    node->setText(ColSearchresult, captions.caption);
+    node->setText(ColRegion, captions.regionHeading);
+  }
 }
 
 QTreeWidgetItem* addAttemptNode(QTreeWidgetItem* database, const QString& caption, std::int64_t tag, bool retry) {

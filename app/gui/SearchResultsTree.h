@@ -42,6 +42,15 @@ int itemLevel(const QTreeWidgetItem* item);
 
 QTreeWidgetItem* addDatabaseNode(QTreeWidget* tree, SearchDatabase database, const QString& caption,
                                  const QString& regionHeading);
+// A service's database node captions in the current language: the node's own (the Tarnavel
+// web site's name, or the GOV gazetteer's) and the heading of its region column.
+struct DatabaseCaptions {
+  QString caption, regionHeading;
+};
+DatabaseCaptions databaseCaptions(SearchDatabase database);
+// Sets the captions of every database node in the current language (after a language
+// switch); a node of no known service keeps its own.
+void translateDatabaseNodes(QTreeWidget* tree);
 QTreeWidgetItem* addAttemptNode(QTreeWidgetItem* database, const QString& caption, std::int64_t tag, bool retry);
 
 // Adds one row per result under the attempt node, numbered on from `counter`, and lists

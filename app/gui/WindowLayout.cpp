@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QAbstractItemDelegate>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -81,9 +83,112 @@ void applyLayoutPreset(QWidget& window, QTreeWidget* results, QWidget* placeTree
     results->setColumnWidth(ColLatitude, 50);
     results->setColumnWidth(ColLongitude, 50);
   }
+  // The preset's widths stay when results arrive, as the user's own would.
+  int chosen = (1 << ColSearchresult) | (1 << ColNumber);
+  if (wide) chosen |= (1 << ColLatitude) | (1 << ColLongitude);
+  setUserSizedColumns(results, userSizedColumns(results) | chosen);
   // The preset's window is 1000 wide: the trees give up room so the results get theirs.
   zel::setExtent(placeTreesPanel, 205, true);
   zel::setExtent(results, wide ? 600 : 400, true);
+}
+
+namespace {
+
+// The columns the user sized, kept in a property of the tree. A press on the header's
+// viewport starts a change by hand, its release ends it.
+const char* const KUserSized = "userSizedColumns";
+const char* const KUserSizedTracked = "userSizedColumnsTracked";
+
+class UserColumnWidths : public QObject {
+ public:
+  explicit UserColumnWidths(QTreeWidget* tree) : QObject(tree) {
+    QHeaderView* header = tree->header();
+    header->viewport()->installEventFilter(this);
+    connect(header, &QHeaderView::sectionResized, this, [this, tree](int section, int, int) {
+      if (byHand_ && section >= 0 && section < 31) setUserSizedColumns(tree, userSizedColumns(tree) | (1 << section));
+    });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+        byHand_ = true;
+        break;
+      case QEvent::MouseButtonRelease:
+        byHand_ = false;
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  bool byHand_ = false;
+};
+
+bool sizedByUser(const QTreeWidget* tree, int column) { return (userSizedColumns(tree) >> column) & 1; }
+
+}  // namespace
+
+void trackUserColumnWidths(QTreeWidget* tree) {
+  if (tree->property(KUserSizedTracked).toBool()) return;
+  tree->setProperty(KUserSizedTracked, true);
+  new UserColumnWidths(tree);
+}
+
+int userSizedColumns(const QTreeWidget* tree) { return tree->property(KUserSized).toInt(); }
+
+void setUserSizedColumns(QTreeWidget* tree, int columns) { tree->setProperty(KUserSized, columns); }
+
+int resultNamesWidth(const QTreeWidget* results) {
+  const QAbstractItemModel* model = results->model();
+  QStyleOptionViewItem option;
+  option.initFrom(results);
+  option.font = results->font();
+  option.decorationSize = results->iconSize();
+  option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+  const int rootIndent = results->rootIsDecorated() ? results->indentation() : 0;
+  int width = 0;
+  for (int d = 0; d < model->rowCount(); ++d) {
+    const QModelIndex database = model->index(d, ColSearchresult);
+    for (int a = 0; a < model->rowCount(database); ++a) {
+      const QModelIndex attempt = model->index(a, ColSearchresult, database);
+      for (int r = 0; r < model->rowCount(attempt); ++r) {
+        const QModelIndex row = model->index(r, ColSearchresult, attempt);
+        const int hint = results->itemDelegateForIndex(row)->sizeHint(option, row).width();
+        width = std::max(width, rootIndent + 2 * results->indentation() + hint);
+      }
+    }
+  }
+  return width;
+}
+
+void fitResultColumns(QTreeWidget* results) {
+  QHeaderView* header = results->header();
+  results->doItemsLayout();                 // the rows just added, and the scroll bar they may need
+  const QAbstractItemView* view = results;  // the cells' widths, as a double click on a divider takes them
+  auto content = [&](int column) { return std::max(header->sectionSizeHint(column), view->sizeHintForColumn(column)); };
+  const int lastInView = header->visualIndex(ColLongitude);
+  int others = 0, leading = 0;
+  for (int c = 0; c < header->count(); ++c) {
+    if (c == ColSearchresult || header->isSectionHidden(c)) continue;
+    if (!sizedByUser(results, c)) header->resizeSection(c, content(c));
+    others += header->sectionSize(c);
+    if (header->visualIndex(c) <= lastInView) leading += header->sectionSize(c);
+  }
+  if (sizedByUser(results, ColSearchresult)) return;
+  // First the results' names whole, then the columns up to the longitude in view, then the
+  // captions of the database and attempt nodes whole; what is left goes to the names too.
+  const int room = results->viewport()->width();
+  const int all = content(ColSearchresult);
+  int width = room - others;
+  if (width < all)
+    width =
+        std::max({header->sectionSizeHint(ColSearchresult), resultNamesWidth(results), std::min(all, room - leading)});
+  header->resizeSection(ColSearchresult, width);
 }
 
 void fitColumnsToHeaders(QTreeWidget* tree) {
@@ -159,4 +264,53 @@ void fitSearchPageLayout(QSplitter* splitter, QTreeWidget* placesReady, QTreeWid
   const int resultsWidth = std::max(0, total - browser - places);
   results->setColumnWidth(ColSearchresult, std::max(textHint, resultsWidth - otherColumns));
   splitter->setSizes({places, resultsWidth, browser});
+}
+
+void keepHeadersInView(QSplitter* splitter, QTreeWidget* placesUnready, QTreeWidget* placesReady,
+                       QTreeWidget* results) {
+  fitColumnsToHeaders(placesReady);
+  QHeaderView* header = results->header();
+  const int lastInView = header->visualIndex(ColLongitude);
+  int resultsShort = neededWidth(results, lastInView) - results->width();
+  if (resultsShort > 0 && !sizedByUser(results, ColSearchresult)) {
+    const int least = std::max(header->sectionSizeHint(ColSearchresult), resultNamesWidth(results));
+    const int spare = std::max(0, header->sectionSize(ColSearchresult) - least);
+    const int given = std::min(spare, resultsShort);
+    header->resizeSection(ColSearchresult, header->sectionSize(ColSearchresult) - given);
+    resultsShort -= given;
+  }
+  // The tree of places without coordinates has one column that fills its width.
+  const int unreadyNeeded = 2 * placesUnready->frameWidth() +
+                            placesUnready->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, placesUnready) +
+                            placesUnready->header()->sectionSizeHint(0);
+  const int placesShort = std::max(neededWidth(placesReady, placesReady->header()->count() - 1) - placesReady->width(),
+                                   unreadyNeeded - placesUnready->width());
+  QList<int> sizes = splitter->sizes();
+  if (sizes.size() != 3 || (placesShort <= 0 && resultsShort <= 0)) return;
+  const int total = sizes[0] + sizes[1] + sizes[2];
+  // The browser may go below what its tab bar asks for (its own minimum): at the smallest
+  // window the headers need that room.
+  QWidget* browser = splitter->widget(2);
+  const int browserLeast =
+      std::max(total / 10, browser->minimumWidth() > 0 ? browser->minimumWidth() : browser->minimumSizeHint().width());
+  int spare = std::max(0, sizes[2] - browserLeast);
+  for (auto [section, lacking] : {std::pair{0, placesShort}, std::pair{1, resultsShort}}) {
+    const int given = std::min(spare, std::max(0, lacking));
+    sizes[section] += given;
+    sizes[2] -= given;
+    spare -= given;
+  }
+  splitter->setSizes(sizes);
+}
+
+void widenResultsForColumns(QSplitter* splitter, QTreeWidget* results) {
+  QList<int> sizes = splitter->sizes();
+  if (sizes.size() != 3) return;
+  const int lacking = neededWidth(results, results->header()->visualIndex(ColLongitude)) - results->width();
+  const int total = sizes[0] + sizes[1] + sizes[2];
+  const int given = std::min(lacking, sizes[2] - total / 6);
+  if (given <= 0) return;
+  sizes[1] += given;
+  sizes[2] -= given;
+  splitter->setSizes(sizes);
 }

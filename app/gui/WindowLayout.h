@@ -23,6 +23,21 @@ bool isLayoutPresetClick(const QMouseEvent& event);
 // the panel of the two place trees: narrow hides latitude and longitude, wide shows them again.
 void applyLayoutPreset(QWidget& window, QTreeWidget* results, QWidget* placeTreesPanel, bool wide);
 
+// Notes which columns of a tree the user sizes by hand (dragging a header divider or
+// double-clicking it); bit i stands for column i. The fits below keep those widths.
+void trackUserColumnWidths(QTreeWidget* tree);
+int userSizedColumns(const QTreeWidget* tree);
+void setUserSizedColumns(QTreeWidget* tree, int columns);
+
+// Sizes the results' columns to their contents and headers when results arrive, within the
+// tree's width: the name column takes what is left; where that is too little, the results'
+// names stay whole first, then the columns up to the longitude in view, then the captions of
+// the nodes whole. Columns the user sized and hidden ones are left alone.
+void fitResultColumns(QTreeWidget* results);
+// The width the name column needs for the names of the result rows (with their indentation
+// and picture), leaving out the captions of the database and attempt nodes.
+int resultNamesWidth(const QTreeWidget* results);
+
 // Widens every shown column whose header text does not fit (after a language switch, say);
 // no column is narrowed.
 void fitColumnsToHeaders(QTreeWidget* tree);
@@ -32,3 +47,15 @@ void fitColumnsToHeaders(QTreeWidget* tree);
 // columns need, the browser the rest. `splitter` holds the place trees' panel, the results'
 // panel and the browser, in that order.
 void fitSearchPageLayout(QSplitter* splitter, QTreeWidget* placesReady, QTreeWidget* results);
+// Keeps the headers of the place trees and of the results up to their longitude whole and in
+// view after their texts changed (a language switch, the counts of a fill): the place
+// tree's short columns are widened to their headers (the switch widens the others), the
+// results' name column gives up room down to its header and the results' names (unless
+// the user sized it),
+// and a panel still too narrow is widened by what it lacks, the browser giving up the room
+// down to a tenth of the page or its own minimum width. `splitter` as above.
+void keepHeadersInView(QSplitter* splitter, QTreeWidget* placesUnready, QTreeWidget* placesReady, QTreeWidget* results);
+// Widens the results' panel by what their columns up to the longitude lack (names that
+// arrived longer than the panel holds), the browser giving up room down to a sixth of the
+// page. `splitter` as above.
+void widenResultsForColumns(QSplitter* splitter, QTreeWidget* results);

@@ -16,8 +16,6 @@
 // The name of the Tarnavel web site, shown on its database node, its check box and its
 // options button; the sort of the results finds the node by it.
 extern const char* const GeoNamesNodeCaption;
-// The database node caption of the GOV gazetteer (translated where it is shown).
-inline constexpr const char* GovNodeCaptionSource = "GOV - genealogical gezetteer";
 // Appended to the query template of every Tarnavel search.
 inline constexpr const char* GeoNamesQuerySuffix = "&style=FULL&lang=de";
 

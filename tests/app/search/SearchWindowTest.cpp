@@ -15,9 +15,12 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QUrl>
 
 #include <cstdlib>
@@ -76,6 +79,20 @@ void answer(const httplib::Request& req, httplib::Response& res) {
     const std::string q = param(req.body, "q=");
     if (q == "Berlin" || q == "GovDown")
       res.set_content(fixture("tarnavel_berlin.xml"), "text/xml");
+    else if (q == "Hörde")  // long names, for a look at the window
+      res.set_content(
+          "<geonames><totalResultsCount>4</totalResultsCount>"
+          "<geoname><name>Hörde</name><lat>51.48</lat><lng>7.50</lng><geonameId>2904796</geonameId>"
+          "<countryCode>DE</countryCode><fcl>P</fcl><adminName1>North Rhine-Westphalia</adminName1></geoname>"
+          "<geoname><name>Hörde Zwei</name><lat>51.47</lat><lng>7.51</lng><geonameId>2904797</geonameId>"
+          "<countryCode>DE</countryCode><fcl>A</fcl><adminName1>North Rhine-Westphalia</adminName1></geoname>"
+          "<geoname><name>Dortmund-Hörde (Stadtbezirk)</name><lat>51.46</lat><lng>7.52</lng>"
+          "<geonameId>2904798</geonameId><countryCode>DE</countryCode><fcl>A</fcl>"
+          "<adminName1>North Rhine-Westphalia</adminName1></geoname>"
+          "<geoname><name>Hörde-Schüren, Kirchspiel Aplerbeck</name><lat>51.49</lat><lng>7.55</lng>"
+          "<geonameId>2904799</geonameId><countryCode>DE</countryCode><fcl>L</fcl>"
+          "<adminName1>North Rhine-Westphalia</adminName1></geoname></geonames>",
+          "text/xml");
     else if (q == "Limit")  // an error inside a success answer
       res.set_content(
           "<geonames><status message=\"the daily limit of credits has been exceeded\" value=\"18\"/>"
@@ -97,7 +114,7 @@ void answer(const httplib::Request& req, httplib::Response& res) {
       res.set_content("<geonames><totalResultsCount>0</totalResultsCount></geonames>", "text/xml");
   } else if (t.find("gov/searchByName.php") != std::string::npos) {
     const std::string placeText = param(t, "Ort=");
-    if (placeText == "Berlin")
+    if (placeText == "Berlin" || placeText == "Hörde")
       res.set_content(fixture("gov_berlin.txt"), "text/plain");
     else if (placeText == "GovDown") {
       res.status = 500;
@@ -228,7 +245,7 @@ TEST_F(SearchWindow, BothServicesFillTheResultsTreeWithRetryAndNumbering) {
   // Tarnavel: the whole value finds nothing, the retry with the place name alone finds 17.
   QTreeWidgetItem* tarnavel = t->topLevelItem(0);
   EXPECT_EQ(tarnavel->text(ColSearchresult), "www.geonames.org");
-  EXPECT_EQ(tarnavel->text(ColRegion), "CC-First adm. devision");
+  EXPECT_EQ(tarnavel->text(ColRegion), "CC-First adm. division");
   ASSERT_EQ(tarnavel->childCount(), 2);
   QTreeWidgetItem* first = tarnavel->child(0);
   QTreeWidgetItem* retry = tarnavel->child(1);
@@ -258,7 +275,7 @@ TEST_F(SearchWindow, BothServicesFillTheResultsTreeWithRetryAndNumbering) {
 
   // GOV: also found by the retry; numbers go on from the Tarnavel rows.
   QTreeWidgetItem* gov = t->topLevelItem(1);
-  EXPECT_EQ(gov->text(ColSearchresult), "GOV - genealogical gezetteer");
+  EXPECT_EQ(gov->text(ColSearchresult), "GOV - genealogical gazetteer");
   EXPECT_EQ(gov->text(ColRegion), "type of object");
   ASSERT_EQ(gov->childCount(), 2);
   EXPECT_EQ(gov->child(0)->text(ColSearchresult), "Berlin, Deutschland [0]");
@@ -805,7 +822,139 @@ TEST_F(SearchWindow, OptionsAreStoredWithTheProxyPasswordProtected) {
   again.close();
 }
 
+// The results of a search with long names, for a look at the window (scripts/look.sh
+// search): ZELVORA_SHOW_SEARCH is "<language>[-<language>...] <width>x<height>", the first
+// language the one the search runs in, each further one switched to afterwards.
+class SearchLook : public SearchWindow {
+  void TestBody() override;
+};
+
+void SearchLook::TestBody() {
+  const QStringList mode = QString::fromLocal8Bit(std::getenv("ZELVORA_SHOW_SEARCH")).split(' ');
+  const QStringList languages = mode.value(0, "en").split('-');
+  const QStringList size = mode.value(1, "1280x800").split('x');
+  auto language = [this](const QString& code) {
+    zeltest::child<QAction>(*w_,
+                            code == "de" ? "ElMainMenu_MI_Language_MI_German" : "ElMainMenu_MI_Language_MI_English")
+        ->trigger();
+  };
+  language(languages.value(0));
+  w_->resize(size.value(0).toInt(), size.value(1).toInt());
+  w_->show();
+  while (zeltest::child<QTimer>(*w_, "TimerProgramStart")->isActive()) QApplication::processEvents();
+  zeltest::child<QLineEdit>(*w_, "ElButtonEdit_Place_Search_Single_Search")->setText(QString::fromUtf8("Hörde"));
+  zeltest::child<QPushButton>(*w_, "ElButtonEdit_Place_Search_Single_Search_Button")->click();
+  for (int i = 1; i < languages.size(); ++i) language(languages[i]);
+  const int seconds = std::getenv("ZELVORA_SHOW_SECONDS") ? std::atoi(std::getenv("ZELVORA_SHOW_SECONDS")) : 10;
+  QTimer::singleShot(seconds * 1000, [] { QApplication::exit(0); });
+  QApplication::exec();
+  language("en");
+}
+
+// Registered only when ZELVORA_SHOW_SEARCH is set, so that the suite never lists it.
+const bool KSearchLookRegistered =
+    std::getenv("ZELVORA_SHOW_SEARCH") != nullptr &&
+    ::testing::RegisterTest("SearchLook", "ShowForALook", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> SearchLook* { return new SearchLook; }) != nullptr;
+
 }  // namespace
+
+// When results arrive their columns take their contents within the tree's width: names and
+// region captions whole, the name column filling what is left, the coordinates in view. At
+// three sizes, in both languages, and again after the language is switched both ways.
+TEST_F(SearchWindow, ResultColumnsFitTheirContentsWithinTheTree) {
+  auto language = [this](const char* code) {
+    zeltest::child<QAction>(
+        *w_, code == std::string("de") ? "ElMainMenu_MI_Language_MI_German" : "ElMainMenu_MI_Language_MI_English")
+        ->trigger();
+  };
+  QTreeWidget* t = results();
+  auto check = [t] {
+    QHeaderView* h = t->header();
+    const int room = t->viewport()->width();
+    // Each result's name beside its indentation and picture.
+    int names = 0;
+    for (QTreeWidgetItemIterator it(t); *it; ++it)
+      if (itemLevel(*it) == 2)
+        names = std::max(names, 3 * t->indentation() + t->iconSize().width() +
+                                    t->fontMetrics().horizontalAdvance((*it)->text(ColSearchresult)));
+    EXPECT_GE(h->sectionSize(ColSearchresult), names);
+    EXPECT_GE(h->sectionSize(ColSearchresult), h->sectionSizeHint(ColSearchresult));
+    EXPECT_GE(h->sectionSize(ColRegion), static_cast<QAbstractItemView*>(t)->sizeHintForColumn(ColRegion));
+    EXPECT_GE(h->length(), room);  // no empty room beside the columns
+    // The coordinates in view, where the names leave room for them; the captions of the
+    // nodes whole where the room allows.
+    const int leading =
+        h->sectionPosition(ColLongitude) + h->sectionSize(ColLongitude) - h->sectionSize(ColSearchresult);
+    if (names + leading <= room) {
+      EXPECT_LE(h->sectionViewportPosition(ColLongitude) + h->sectionSize(ColLongitude), room);
+    }
+    const int captions = static_cast<QAbstractItemView*>(t)->sizeHintForColumn(ColSearchresult);
+    if (captions + leading <= room) {
+      EXPECT_GE(h->sectionSize(ColSearchresult), captions);
+    }
+  };
+  w_->show();
+  while (zeltest::child<QTimer>(*w_, "TimerProgramStart")->isActive()) QApplication::processEvents();
+  for (const char* first : {"en", "de"})
+    for (const QSize size : {QSize(800, 600), QSize(1280, 800), QSize(1400, 1000)}) {
+      const char* second = first == std::string("en") ? "de" : "en";
+      language(first);
+      w_->resize(size);
+      QApplication::processEvents();
+      searchBerlin();
+      ASSERT_TRUE(ui_->messages.empty());
+      {
+        SCOPED_TRACE(std::string(first) + " " + std::to_string(size.width()));
+        ASSERT_EQ(t->topLevelItemCount(), 2);
+        check();
+      }
+      for (const char* code : {second, first}) {
+        SCOPED_TRACE(std::string(first) + " " + std::to_string(size.width()) + " then " + code);
+        language(code);
+        check();
+      }
+    }
+  language("en");
+}
+
+// After a switch the database nodes and Qt's own texts (a tab bar's scroll buttons) follow
+// the language.
+TEST_F(SearchWindow, ALanguageSwitchReachesTheResultCaptionsAndQtsTexts) {
+  searchBerlin();
+  QTreeWidget* t = results();
+  ASSERT_EQ(t->topLevelItemCount(), 2);
+  auto captions = [t] {
+    return QStringList{t->topLevelItem(0)->text(ColSearchresult), t->topLevelItem(0)->text(ColRegion),
+                       t->topLevelItem(1)->text(ColSearchresult), t->topLevelItem(1)->text(ColRegion)};
+  };
+  // What Qt names a tab bar's scroll buttons in the language in use, and what the window's bars say.
+  auto scrollNames = [](const QObject& in) {
+    QStringList names;
+    for (QTabBar* bar : in.findChildren<QTabBar*>())
+      for (const char* b : {"ScrollLeftButton", "ScrollRightButton"})
+        names << bar->findChild<QWidget*>(b, Qt::FindDirectChildrenOnly)->accessibleName();
+    return names;
+  };
+  auto freshScrollNames = [&] {
+    QWidget holder;
+    new QTabBar(&holder);
+    return scrollNames(holder);
+  };
+  const QStringList english = freshScrollNames();
+
+  zeltest::child<QAction>(*w_, "ElMainMenu_MI_Language_MI_German")->trigger();
+  EXPECT_EQ(captions(), (QStringList{"www.geonames.org", "LK-Erste Verwaltungsebene",
+                                     "GOV - Genealogisches Ortsverzeichnis", "Objekttyp"}));
+  const QStringList german = freshScrollNames();
+  EXPECT_NE(german, english);
+  for (const QString& name : scrollNames(*w_)) EXPECT_TRUE(german.contains(name)) << name.toStdString();
+
+  zeltest::child<QAction>(*w_, "ElMainMenu_MI_Language_MI_English")->trigger();
+  EXPECT_EQ(captions(), (QStringList{"www.geonames.org", "CC-First adm. division", "GOV - genealogical gazetteer",
+                                     "type of object"}));
+  for (const QString& name : scrollNames(*w_)) EXPECT_TRUE(english.contains(name)) << name.toStdString();
+}
 
 TEST_F(SearchWindow, PlaceCountsInTheTreeHeadersStayAfterALanguageSwitch) {
   QTreeWidgetItem* unready = zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Unready")->headerItem();

@@ -53,10 +53,20 @@ class TreesTest : public LoadFixture {
 
 TEST(FormatIndividualName, SurnameInUpperCaseWithoutSlashes) {
   const std::pair<const char*, const char*> cases[] = {
-      {"John /Smith/", "John SMITH"},    {"/de la Cruz/ Maria", "DE LA CRUZ Maria"},
+      {"John /Smith/", "John SMITH"},
+      {"/de la Cruz/ Maria", "DE LA CRUZ Maria"},
       {"Hans /Müller/", "Hans MüLLER"},  // only a to z change
-      {"/Smith/ John", "SMITH John"},    {"Plain Name", "Plain Name"},
-      {"Open /surname", "Open SURNAME"}, {"", ""},
+      {"/Smith/ John", "SMITH John"},
+      {"Plain Name", "Plain Name"},
+      {"Open /surname", "Open SURNAME"},
+      {"", ""},
+      // One blank between the given names and the surname, whatever the file's spacing.
+      {"Marguerite/Bowes-Lyon/", "Marguerite BOWES-LYON"},
+      {"Marguerite   /Bowes-Lyon/", "Marguerite BOWES-LYON"},
+      {"/Bowes-Lyon/Marguerite", "BOWES-LYON Marguerite"},
+      {"John/ Smith /Jr.", "John SMITH Jr."},
+      {"John /Smith/, Jr.", "John SMITH, Jr."},
+      {"John //", "John"},
   };
   for (auto [in, out] : cases) EXPECT_EQ(formatIndividualName(in), out) << in;
 }

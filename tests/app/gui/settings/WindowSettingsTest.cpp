@@ -27,6 +27,8 @@
 #include "app/gui/LoadDialog.h"
 #include "app/gui/LoadTngSqlDialog.h"
 #include "app/gui/MainWindow.h"
+#include "app/gui/PlaceTrees.h"
+#include "app/gui/SearchResultsTree.h"
 #include "tests/common/WindowChild.h"
 #include "app/gui/SaveTngSqlDialog.h"
 #include "app/gui/SpecialConversionsPage.h"
@@ -195,6 +197,93 @@ TEST_F(WindowSettings, FirstRunLayoutShowsWholeHeadersAndTheCoordinates) {
       fs::create_directories(dir_ / "data");
       fs::remove_all(dir_ / "xdg");
     }
+}
+
+// At both sizes, starting in either language, with the counts a fill puts into the place
+// trees' headers and after switching the language both ways: every header of the place trees
+// and of the results up to their longitude is whole and in view.
+TEST_F(WindowSettings, HeadersStayWholeAndInViewAfterAFillAndLanguageSwitches) {
+  auto inView = [](QTreeWidget* tree, std::initializer_list<int> columns) {
+    QHeaderView* h = tree->header();
+    for (int c : columns) {
+      SCOPED_TRACE(tree->headerItem()->text(c).toStdString());
+      EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c));
+      EXPECT_GE(h->sectionViewportPosition(c), 0);
+      EXPECT_LE(h->sectionViewportPosition(c) + h->sectionSize(c), tree->viewport()->width());
+    }
+  };
+  for (const std::string first : {"en", "de"})
+    for (const QSize size : {QSize(800, 600), QSize(1280, 800)}) {
+      const std::string second = first == "en" ? "de" : "en";
+      programTranslation().setLanguage(first);
+      auto w = start(size);
+      auto* unready = zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Unready");
+      auto* ready = zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Ready");
+      auto* results = zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults");
+      fillPlaceTrees(context_, ready, unready, false, nullptr, nullptr);
+      auto language = [&](const std::string& code) {
+        zeltest::child<QAction>(*w,
+                                code == "de" ? "ElMainMenu_MI_Language_MI_German" : "ElMainMenu_MI_Language_MI_English")
+            ->trigger();
+      };
+      for (const std::string& step : {std::string("filled"), second, first}) {
+        SCOPED_TRACE(first + " " + std::to_string(size.width()) + ", " + step);
+        if (step != "filled") language(step);
+        EXPECT_TRUE(ready->headerItem()->text(0).endsWith(" [0]"));
+        inView(ready, {0, 1, 2});
+        inView(unready, {0});
+        inView(results, {ColSearchresult, ColNumber, ColFlag, ColLatitude, ColLongitude});
+      }
+      w->close();
+      fs::remove_all(dir_ / "data");
+      fs::create_directories(dir_ / "data");
+      fs::remove_all(dir_ / "xdg");
+    }
+  programTranslation().setLanguage("en");
+}
+
+// A column the user sized by hand keeps its width when results arrive, also after a restart;
+// the other columns are sized to their contents.
+TEST_F(WindowSettings, ResultColumnsSizedByHandStayWhenResultsArrive) {
+  auto fill = [](QTreeWidget* r) {
+    r->clear();
+    QTreeWidgetItem* db = addDatabaseNode(r, SearchDatabase::Tarnavel, "www.geonames.org", "CC-First adm. division");
+    QTreeWidgetItem* attempt = addAttemptNode(db, "Hörde [2]", 1, false);
+    for (const char* name : {"Hörde", "Hörde Zwei"})
+      new QTreeWidgetItem(attempt, {QString::fromUtf8(name), "1", "", "DE-Nordrhein-Westfalen", "51.48", "7.5"});
+    db->setExpanded(true);
+    attempt->setExpanded(true);
+    fitResultColumns(r);
+  };
+  {
+    auto w = start();
+    QTreeWidget* r = zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults");
+    fill(r);
+    EXPECT_GE(r->columnWidth(ColSearchresult), static_cast<QAbstractItemView*>(r)->sizeHintForColumn(ColSearchresult));
+    EXPECT_GE(r->columnWidth(ColRegion), static_cast<QAbstractItemView*>(r)->sizeHintForColumn(ColRegion));
+    // The divider between the names and "#" dragged 30 px to the left, as the user would.
+    QWidget* header = r->header()->viewport();
+    const int x = r->header()->sectionViewportPosition(ColNumber) - 1;
+    const int before = r->columnWidth(ColSearchresult);
+    auto mouse = [&](QEvent::Type type, int at, Qt::MouseButtons buttons) {
+      QMouseEvent e(type, QPointF(at, 5), header->mapToGlobal(QPointF(at, 5)), Qt::LeftButton, buttons, Qt::NoModifier);
+      QApplication::sendEvent(header, &e);
+    };
+    mouse(QEvent::MouseButtonPress, x, Qt::LeftButton);
+    mouse(QEvent::MouseMove, x - 30, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, x - 30, Qt::NoButton);
+    ASSERT_EQ(r->columnWidth(ColSearchresult), before - 30);
+    r->setColumnWidth(ColRegion, 33);  // not by hand: fitted again
+    fill(r);
+    EXPECT_EQ(r->columnWidth(ColSearchresult), before - 30);
+    EXPECT_GE(r->columnWidth(ColRegion), static_cast<QAbstractItemView*>(r)->sizeHintForColumn(ColRegion));
+    w->close();
+  }
+  auto w = start();
+  QTreeWidget* r = zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults");
+  const int stored = r->columnWidth(ColSearchresult);
+  fill(r);
+  EXPECT_EQ(r->columnWidth(ColSearchresult), stored);
 }
 
 TEST_F(WindowSettings, MainWindowValuesComeBackAfterARestart) {
