@@ -112,7 +112,8 @@ std::string exportGoogleEarth(AppContext& context, const std::string& baseName, 
   document.styles[1].iconStyle.colorStyle.colorKind = 1;
   document.styles[1].highlight = true;
   document.styles[1].hideLabel = true;
-  document.name = "Orte";
+  // The document's name in the program's language.
+  document.name = zel::fromQString(QCoreApplication::translate("Routinen_GoogleEarthU", "Places"));
   document.visibility = true;
   Document_begin(document);
 
@@ -144,8 +145,9 @@ std::string exportGoogleEarth(AppContext& context, const std::string& baseName, 
     zel::ui().message(
         nullptr, zel::MsgType::Warning,
         QCoreApplication::translate("Routinen_GoogleEarthU",
-                                    "No program opened the Google Earth file:\n%1\n\nPlease install a "
-                                    "program for KML files (e.g. Google Earth) or open the file yourself.")
+                                    "The Google Earth file was written to:\n%1\n\nNo program was found to open "
+                                    "it. Please install a program for KML files (e.g. Google Earth) or open the "
+                                    "file yourself.")
             .arg(QString::fromStdString(fileName)));
   return fileName;
 }
