@@ -4,6 +4,7 @@
 #   scripts/look.sh update [about|offer|progress]   the About window, the update offer, the download progress
 #   scripts/look.sh maps                            the Search page with the map view
 #   scripts/look.sh tarnavel [1|defaults|download]  the Tarnavel settings window
+#   scripts/look.sh messages [source|update|utf16|damaged|earth] [en|de]   one message box
 # Without a display they run under Xvfb. ZELVORA_SHOW_SECONDS (10) closes the timed ones.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,8 +15,12 @@ case "$what" in
   update) var=ZELVORA_SHOW_UPDATE bin=bin/update_tests filter='UpdateLook.*' mode="${mode:-about}" ;;
   maps) var=ZELVORA_SHOW_MAPS bin=bin/maps_tests filter='MapsLook.*' mode="${mode:-1}" ;;
   tarnavel) var=ZELVORA_SHOW_DIALOG bin=bin/tarnavel_dialog_tests filter='TarnavelDialogLook.*' mode="${mode:-1}" ;;
+  messages)
+    var=ZELVORA_SHOW_MESSAGES bin=bin/startup_tests filter='MessagesLook.*' mode="${mode:-source}"
+    export ZELVORA_SHOW_LANGUAGE="${3:-en}"
+    ;;
   *)
-    sed -n '4,6p' "$0" >&2
+    sed -n '4,7p' "$0" >&2
     exit 2
     ;;
 esac
