@@ -72,7 +72,7 @@
     </message>
     <message>
         <source>TNG places file, record %1: the file holds more records than its size of %2 bytes allows.</source>
-        <translation>TNG-Ortsdatei, Datensatz %1: die Datei enthält mehr Datensätze, als ihre Größe von %2 Bytes zulässt.</translation>
+        <translation>TNG-Ortsdatei, Datensatz %1: Die Datei enthält mehr Datensätze, als ihre Größe von %2 Bytes zulässt.</translation>
     </message>
     <message>
         <source>The TNG places file &quot;%1&quot; is too large (%2 bytes, at most %3 allowed).</source>
