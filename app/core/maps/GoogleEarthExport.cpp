@@ -141,7 +141,9 @@ std::string exportGoogleEarth(AppContext& context, const std::string& baseName, 
   Folder_end(folder);
   kml_end();
   Datei_schliessen();
-  if (openAfter && !zel::ui().shellOpen(QString::fromStdString(fileName)))
+  // A desktop without a program for KML files may accept the file and then open nothing.
+  const QString written = QString::fromStdString(fileName);
+  if (openAfter && (!zel::ui().hasOpener(written) || !zel::ui().shellOpen(written)))
     zel::ui().message(
         nullptr, zel::MsgType::Warning,
         QCoreApplication::translate("Routinen_GoogleEarthU",
