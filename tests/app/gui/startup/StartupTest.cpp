@@ -407,22 +407,25 @@ void MessagesLook::TestBody() {
   window.resize(1000, 700);
   window.show();
   QApplication::processEvents();
-  if (which == "source") {
-    completeTngPlaces(ConvertParameters{}, CompleteSources{});
-  } else if (which == "update") {
-    zeltest::child<QAction>(window, "ElMainMenu_MI_Help_MI_Check_Update")->trigger();
-  } else if (which == "utf16") {
-    const std::string file = dir.folder() + "family-utf16.ged";
-    zel::writeFileAtomic(file, std::string("\xFF\xFE\x30\x00\x20\x00H\x00E\x00A\x00D\x00", 12));
-    acceptGedcomText(file, GedcomUse::Convert);
-  } else if (which == "damaged") {
-    // As the start shows it when the data folder may not be written.
-    zel::showError(&window, std::make_exception_ptr(std::runtime_error(zel::fromQString(zel::damagedTableNotKeptError(
-                                "/opt/zelvora/data/T_GEDCOM_Places.txt",
-                                zel::tableReadProblem(zel::TableError("Record has 3")), EACCES)))));
-  } else if (which == "earth") {
-    exportGoogleEarth(context, GeBaseName, {ResultPoint{"52.52", "13.40", "P", 1, "Berlin"}}, true);
-  }
+  // Shown once the event loop runs, so that the closing timer ends the look.
+  QTimer::singleShot(0, [&] {
+    if (which == "source") {
+      completeTngPlaces(ConvertParameters{}, CompleteSources{});
+    } else if (which == "update") {
+      zeltest::child<QAction>(window, "ElMainMenu_MI_Help_MI_Check_Update")->trigger();
+    } else if (which == "utf16") {
+      const std::string file = dir.folder() + "family-utf16.ged";
+      zel::writeFileAtomic(file, std::string("\xFF\xFE\x30\x00\x20\x00H\x00E\x00A\x00D\x00", 12));
+      acceptGedcomText(file, GedcomUse::Convert);
+    } else if (which == "damaged") {
+      // As the start shows it when the data folder may not be written.
+      zel::showError(&window, std::make_exception_ptr(std::runtime_error(zel::fromQString(zel::damagedTableNotKeptError(
+                                  "/opt/zelvora/data/T_GEDCOM_Places.txt",
+                                  zel::tableReadProblem(zel::TableError("Record has 3")), EACCES)))));
+    } else if (which == "earth") {
+      exportGoogleEarth(context, GeBaseName, {ResultPoint{"52.52", "13.40", "P", 1, "Berlin"}}, true);
+    }
+  });
   QApplication::exec();
 }
 
