@@ -8,6 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 #include <unistd.h>
 
 #include "platform/FileUtil.h"
@@ -36,17 +37,17 @@ std::string keepDamagedFile(const std::string& file, const QDateTime& when) {
       if (::unlink(file.c_str()) != 0) {
         const int error = errno;
         ::unlink(target.c_str());
-        throw std::runtime_error("Cannot move \"" + file + "\" aside: " + std::strerror(error));
+        throw std::system_error(error, std::generic_category(), "Cannot move \"" + file + "\" aside");
       }
       return target;
     }
     if (errno == EEXIST) continue;
     if (errno != EPERM && errno != ENOTSUP && errno != EXDEV)
-      throw std::runtime_error("Cannot move \"" + file + "\" aside: " + std::strerror(errno));
+      throw std::system_error(errno, std::generic_category(), "Cannot move \"" + file + "\" aside");
     // A file system without hard links: a rename under a name checked to be free.
     if (fileExists(target)) continue;
     if (std::rename(file.c_str(), target.c_str()) != 0)
-      throw std::runtime_error("Cannot move \"" + file + "\" aside: " + std::strerror(errno));
+      throw std::system_error(errno, std::generic_category(), "Cannot move \"" + file + "\" aside");
     return target;
   }
   throw std::runtime_error("Cannot move \"" + file + "\" aside: no free name");
@@ -54,31 +55,65 @@ std::string keepDamagedFile(const std::string& file, const QDateTime& when) {
 
 QString tableReadProblem(const std::exception& error, TableTextTranslator translate, const void* owner) {
   if (!translate) translate = applicationText;
-  const auto tr = [translate, owner](const char* text) { return translate("TableStorage", text, owner); };
+  // Not named tr: lupdate reads the marked texts only outside a tr() call.
+  const auto words = [translate, owner](const char* text) { return translate("TableStorage", text, owner); };
   const std::string_view text = error.what();
   if (contains(text, "too large") || contains(text, "is longer than"))
-    return tr(QT_TRANSLATE_NOOP("TableStorage", "the file is larger than a table file can be"));
+    return words(QT_TRANSLATE_NOOP("TableStorage", "the file is larger than a table file can be"));
   if (contains(text, "field count") || contains(text, "Table definition") || contains(text, "field name") ||
       contains(text, "Field name") || contains(text, "field type") || contains(text, "field size") ||
       contains(text, "declares more than") || contains(text, "names none of its fields"))
-    return tr(QT_TRANSLATE_NOOP("TableStorage",
-                                "the description of its columns at the beginning of the file is missing or damaged"));
+    return words(QT_TRANSLATE_NOOP(
+        "TableStorage", "the description of its columns at the beginning of the file is missing or damaged"));
   if (contains(text, "is not a valid") || contains(text, "too short") || text.starts_with("Record has"))
-    return tr(QT_TRANSLATE_NOOP("TableStorage", "a record holds a value that does not fit its column"));
+    return words(QT_TRANSLATE_NOOP("TableStorage", "a record holds a value that does not fit its column"));
   if (text.starts_with("Cannot open") || text.starts_with("Cannot read")) {
     // The system's own reason comes last, after the file's name.
     const std::size_t cut = text.rfind(": ");
-    return tr(QT_TRANSLATE_NOOP("TableStorage", "the file cannot be read: %1"))
+    return words(QT_TRANSLATE_NOOP("TableStorage", "the file cannot be read: %1"))
         .arg(toQString(cut == std::string_view::npos ? text : text.substr(cut + 2)));
   }
-  return tr(QT_TRANSLATE_NOOP("TableStorage", "its content is not a table"));
+  return words(QT_TRANSLATE_NOOP("TableStorage", "its content is not a table"));
+}
+
+QString damagedTableNotKeptError(const std::string& file, const QString& reason, int moveError,
+                                 TableTextTranslator translate, const void* owner) {
+  if (!translate) translate = applicationText;
+  // Not named tr: lupdate reads the marked texts only outside a tr() call.
+  const auto words = [translate, owner](const char* text) { return translate("TableStorage", text, owner); };
+  QString why;
+  if (moveError == EACCES || moveError == EPERM)
+    why = words(QT_TRANSLATE_NOOP("TableStorage", "the program may not write in this folder"));
+  else if (moveError == EROFS)
+    why = words(QT_TRANSLATE_NOOP("TableStorage", "the folder lies on a read-only file system"));
+  else if (moveError != 0)
+    why = QString::fromLocal8Bit(std::strerror(moveError));
+  else
+    why = words(QT_TRANSLATE_NOOP("TableStorage", "no free name was found for it"));
+  std::string folder = file.substr(0, file.rfind('/') + 1);
+  if (folder.empty()) folder = "./";
+  return words(QT_TRANSLATE_NOOP("TableStorage",
+                                 "The table file \"%1\" is damaged and cannot be read: %2.\n\n"
+                                 "The damaged file cannot be kept aside in the folder \"%3\": %4. The program "
+                                 "therefore cannot start with an empty table in its place.\n\n"
+                                 "Get write permission for this folder, or move the damaged file out of it yourself "
+                                 "(or repair it); then start the program again."))
+      .arg(toQString(file), reason, toQString(folder), why);
 }
 
 DamagedTableFile keepDamagedTable(const std::string& file, const std::exception& error, TableTextTranslator translate,
                                   const void* owner) {
   // The reason first: `error` may name the file that is about to move.
   QString reason = tableReadProblem(error, translate, owner);
-  return {file, keepDamagedFile(file, ui().now()), std::move(reason)};
+  std::string keptAs;
+  try {
+    keptAs = keepDamagedFile(file, ui().now());
+  } catch (const std::system_error& e) {
+    throw std::runtime_error(fromQString(damagedTableNotKeptError(file, reason, e.code().value(), translate, owner)));
+  } catch (const std::runtime_error&) {
+    throw std::runtime_error(fromQString(damagedTableNotKeptError(file, reason, 0, translate, owner)));
+  }
+  return {file, std::move(keptAs), std::move(reason)};
 }
 
 QString damagedTableWarning(const DamagedTableFile& damaged, TableTextTranslator translate, const void* owner) {

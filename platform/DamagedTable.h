@@ -11,7 +11,8 @@ namespace zel {
 
 // Moves a damaged file aside, to "<file>.damaged-<yyyyMMdd-HHmmss>" of the given time, or with
 // "-2", "-3", ... appended when that name is taken; an existing file is never replaced.
-// Returns the new name; throws std::runtime_error when the file cannot be moved.
+// Returns the new name; throws std::system_error (with the system's error code) when the
+// file cannot be moved, std::runtime_error when no name is free.
 std::string keepDamagedFile(const std::string& file, const QDateTime& when);
 
 // Translates a text of the context "TableStorage"; a library passes its own catalogue.
@@ -31,9 +32,17 @@ struct DamagedTableFile {
 };
 
 // Keeps the file that failed to read with `error` aside (keepDamagedFile, at the UI service's
-// time) and tells why. Throws std::runtime_error when the file cannot be moved.
+// time) and tells why. When the file cannot be moved (a folder the user may not write), it
+// throws std::runtime_error with damagedTableNotKeptError as its text: the start cannot go on.
 DamagedTableFile keepDamagedTable(const std::string& file, const std::exception& error,
                                   TableTextTranslator translate = nullptr, const void* owner = nullptr);
+
+// The error that stops the start when the damaged table `file` (unreadable for `reason`, in
+// words) cannot be kept aside: which file is damaged and why, why it cannot be moved
+// (`moveError`, the system's error code; 0 when no free name was found) and what the user
+// can do.
+QString damagedTableNotKeptError(const std::string& file, const QString& reason, int moveError,
+                                 TableTextTranslator translate = nullptr, const void* owner = nullptr);
 
 // The warning that tells the user which table file was damaged, why, and where it is now.
 QString damagedTableWarning(const DamagedTableFile& damaged, TableTextTranslator translate = nullptr,

@@ -5,6 +5,9 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace zel {
@@ -88,6 +91,22 @@ class WidgetUi : public UiService {
   bool shellOpen(const QString& target) override {
     QUrl url = QUrl::fromUserInput(target);
     return QDesktopServices::openUrl(url);
+  }
+  bool hasOpener(const QString& file) override {
+    // The desktop's association of the file's type, as xdg-open looks it up; without the
+    // tool, or when it does not answer, the desktop cannot tell.
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    const QString type = QMimeDatabase().mimeTypeForFile(file).name();
+    if (xdgMime.isEmpty() || type.isEmpty()) return true;
+    QProcess query;
+    query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), type});
+    if (!query.waitForFinished(5000)) {
+      query.kill();
+      query.waitForFinished(1000);
+      return true;
+    }
+    if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) return true;
+    return !QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed().isEmpty();
   }
   QDateTime now() override { return QDateTime::currentDateTime(); }
 };

@@ -36,6 +36,13 @@ class UiService {
   // Opens a document, file or address with the desktop's handler; false when no handler
   // could be started for it.
   virtual bool shellOpen(const QString& target) = 0;
+  // Whether the desktop names a program for the type of the local file `file`. A desktop
+  // may accept a file (shellOpen gives true) and then find nothing to open it with; asked
+  // first, the user can be told. True when the desktop cannot tell.
+  virtual bool hasOpener(const QString& file) {
+    (void)file;
+    return true;
+  }
   virtual QDateTime now() = 0;
 };
 

@@ -3,7 +3,9 @@
 
 Qt's lupdate reads the sources (copied to a temporary folder first) into a temporary
 catalogue; every message found there must stand, under its context and source text, as a
-finished entry in one of translations/*.ts. Two forms of the code are made readable for
+finished entry in one of the German catalogues translations/*_de.ts. A text with a count
+(translated with a number, "%n") needs its plural forms: two in the German entry and two in
+an English catalogue translations/*_en.ts, which holds only such texts. Two forms of the code are made readable for
 lupdate on the way:
   - translated("...") of a window that keeps its texts under another context
     (ZELVORA_TRANSLATION_CONTEXT in platform/Translation.h): read as tr() and the class's
@@ -71,22 +73,50 @@ def copy_sources(target):
     return class_context
 
 
+# Plural forms a catalogue of the language must give for a text with a count (Qt's rules).
+PLURAL_FORMS = {"de": 2, "en": 2}
+
+
+class Entry:
+    """One message of a catalogue: its translation (finished or not) and plural forms."""
+
+    def __init__(self, message):
+        t = message.find("translation")
+        self.numerus = message.get("numerus") == "yes"
+        self.forms = [(n.text or "").strip() for n in t.iter("numerusform")] if t is not None else []
+        self.done = t is not None and t.get("type") not in ("unfinished", "vanished", "obsolete")
+        if self.done and self.numerus:
+            self.done = bool(self.forms) and all(self.forms)
+        elif self.done:
+            self.done = bool((t.text or "").strip())
+
+
 def messages(ts_file):
-    """(context, source) -> finished translation or None, of one catalogue."""
+    """(context, source) -> Entry of one catalogue; a finished entry wins over an unfinished one."""
     result = {}
     for context in ET.parse(ts_file).getroot().iter("context"):
         cname = context.findtext("name") or ""
         for message in context.iter("message"):
-            source = message.findtext("source") or ""
-            t = message.find("translation")
-            done = t is not None and t.get("type") not in ("unfinished", "vanished", "obsolete")
-            if done and message.get("numerus") == "yes":
-                done = all((n.text or "").strip() for n in t.iter("numerusform"))
-            elif done:
-                done = bool((t.text or "").strip())
-            if done or (cname, source) not in result:
-                result[(cname, source)] = (t.text if done else None)
+            entry = Entry(message)
+            key = (cname, message.findtext("source") or "")
+            if entry.done or key not in result:
+                result[key] = entry
     return result
+
+
+def problem(entry, numerus, language):
+    """Why the catalogue entry does not serve a text of the code ("" when it does)."""
+    if entry is None:
+        return "missing"
+    if not entry.done:
+        return "unfinished"
+    if numerus and not entry.numerus:
+        return "not in plural forms (the text has a count)"
+    if not numerus and entry.numerus:
+        return "in plural forms, but the text has no count"
+    if numerus and len(entry.forms) != PLURAL_FORMS[language]:
+        return "%d plural forms, %s has %d" % (len(entry.forms), language, PLURAL_FORMS[language])
+    return ""
 
 
 def main():
@@ -103,26 +133,34 @@ def main():
             sys.exit("check-translations: lupdate failed:\n" + run.stdout + run.stderr)
         used = messages(extracted)
 
-    catalogue = {}
+    # German catalogues hold every text; the English ones hold only the plural forms of the
+    # texts with a count (the English singular), since the source text serves every count.
+    catalogues = {"de": {}, "en": {}}
     for name in sorted(os.listdir(os.path.join(ROOT, "translations"))):
         if name.endswith(".ts"):
-            for key, value in messages(os.path.join(ROOT, "translations", name)).items():
-                if value is not None or key not in catalogue:
-                    catalogue[key] = value
+            catalogue = catalogues["en" if name.endswith("_en.ts") else "de"]
+            for key, entry in messages(os.path.join(ROOT, "translations", name)).items():
+                if entry.done or key not in catalogue:
+                    catalogue[key] = entry
 
-    missing = []
-    for context, source in sorted(used):
+    def lookup(catalogue, context, source):
         key = (class_context.get(context, context), source)
-        if catalogue.get(key) is None:
+        if key not in catalogue or not catalogue[key].done:
             # lupdate may drop the namespace of a class defined inside one.
             key = next((k for k in catalogue if k[1] == source and k[0].endswith("::" + key[0])
-                        and catalogue[k] is not None), key)
-        if catalogue.get(key) is None:
-            state = "unfinished" if key in catalogue else "missing"
-            missing.append("  %s: [%s] %r" % (state, key[0], source))
+                        and catalogue[k].done), key)
+        return key, catalogue.get(key)
+
+    missing = []
+    for (context, source), used_entry in sorted(used.items()):
+        for language in (("de", "en") if used_entry.numerus else ("de",)):
+            key, entry = lookup(catalogues[language], context, source)
+            why = problem(entry, used_entry.numerus, language)
+            if why:
+                missing.append("  %s (%s): [%s] %r" % (why, language, key[0], source))
     if missing:
-        print("check-translations: %d text(s) of the code have no finished German entry in translations/*.ts:"
-              % len(missing))
+        print("check-translations: %d text(s) of the code have no finished entry in translations/*.ts "
+              "(German for every text, English plural forms for a text with a count):" % len(missing))
         print("\n".join(missing))
         return 1
     print("check-translations: every translated text has its German entry (%d texts)" % len(used))

@@ -5,6 +5,7 @@
 #   scripts/look.sh maps                            the Search page with the map view
 #   scripts/look.sh search ["de-en 800x600"]        search results with long names, languages switched after
 #   scripts/look.sh tarnavel [1|defaults|download]  the Tarnavel settings window
+#   scripts/look.sh messages [source|update|utf16|damaged|earth] [en|de]   one message box
 # Without a display they run under Xvfb. ZELVORA_SHOW_SECONDS (10) closes the timed ones.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +17,10 @@ case "$what" in
   maps) var=ZELVORA_SHOW_MAPS bin=bin/maps_tests filter='MapsLook.*' mode="${mode:-1}" ;;
   search) var=ZELVORA_SHOW_SEARCH bin=bin/search_tests filter='SearchLook.*' mode="${mode:-en 1280x800}" ;;
   tarnavel) var=ZELVORA_SHOW_DIALOG bin=bin/tarnavel_dialog_tests filter='TarnavelDialogLook.*' mode="${mode:-1}" ;;
+  messages)
+    var=ZELVORA_SHOW_MESSAGES bin=bin/startup_tests filter='MessagesLook.*' mode="${mode:-source}"
+    export ZELVORA_SHOW_LANGUAGE="${3:-en}"
+    ;;
   *)
     sed -n '4,7p' "$0" >&2
     exit 2

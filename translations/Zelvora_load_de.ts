@@ -20,7 +20,7 @@
         <translation>Anzeige der vorkommenden Personen abschalten</translation>
     </message>
     <message>
-        <source>(Use this options with big GEDCOM-files)</source>
+        <source>(Use this option with big GEDCOM files)</source>
         <translation>(Diese Option bei großen GEDCOM-Dateien verwenden)</translation>
     </message>
     <message>
@@ -44,12 +44,12 @@
         <translation>Verarbeitete Zeilen:</translation>
     </message>
     <message>
-        <source>Founded individuals:</source>
-        <translation>Gefundene Personen:</translation>
+        <source>Individuals (INDI records):</source>
+        <translation>Personen (INDI-Datensätze):</translation>
     </message>
     <message>
-        <source>Founded places:</source>
-        <translation>Gefundene Orte:</translation>
+        <source>Place entries (PLAC lines):</source>
+        <translation>Ortsangaben (PLAC-Zeilen):</translation>
     </message>
     <message>
         <source>Places without coordinates:</source>
@@ -102,9 +102,12 @@
         <source>Data: </source>
         <translation>Daten: </translation>
     </message>
-    <message>
-        <source>%1 lines could not be processed and were skipped:</source>
-        <translation>%1 Zeilen konnten nicht verarbeitet werden und wurden übersprungen:</translation>
+    <message numerus="yes">
+        <source>%Ln line(s) could not be processed and were skipped:</source>
+        <translation>
+            <numerusform>%Ln Zeile konnte nicht verarbeitet werden und wurde übersprungen:</numerusform>
+            <numerusform>%Ln Zeilen konnten nicht verarbeitet werden und wurden übersprungen:</numerusform>
+        </translation>
     </message>
     <message>
         <source>The file &quot;%1&quot; cannot be loaded: %2. Nothing was loaded.</source>
@@ -112,15 +115,19 @@
     </message>
     <message>
         <source>it holds binary data, not text</source>
-        <translation>sie enthält Binärdaten, keinen Text</translation>
+        <translation>Sie enthält Binärdaten, keinen Text</translation>
     </message>
     <message>
         <source>it is UTF-16 text; GEDCOM files are read as 8-bit text (ANSI or UTF-8)</source>
-        <translation>sie ist UTF-16-Text; GEDCOM-Dateien werden als 8-Bit-Text (ANSI oder UTF-8) gelesen</translation>
+        <translation>Sie ist UTF-16-Text; GEDCOM-Dateien werden als 8-Bit-Text (ANSI oder UTF-8) gelesen</translation>
     </message>
     <message>
         <source>its first line is no GEDCOM line: %1</source>
-        <translation>ihre erste Zeile ist keine GEDCOM-Zeile: %1</translation>
+        <translation>Ihre erste Zeile ist keine GEDCOM-Zeile: %1</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be converted: %2. Nothing was written.</source>
+        <translation>Die Datei &quot;%1&quot; kann nicht konvertiert werden: %2. Es wurde nichts geschrieben.</translation>
     </message>
 </context>
 <context>

@@ -171,6 +171,10 @@
         <source>Fl.</source>
         <translation>Fl.</translation>
     </message>
+    <message>
+        <source>Home</source>
+        <translation>Seite</translation>
+    </message>
 </context>
 <context>
     <name>zel::FileNameEdit</name>

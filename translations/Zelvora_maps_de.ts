@@ -19,14 +19,18 @@
         <translation>Der Ordner %1 kann nicht angelegt werden.</translation>
     </message>
     <message>
-        <source>No program opened the Google Earth file:
+        <source>The Google Earth file was written to:
 %1
 
-Please install a program for KML files (e.g. Google Earth) or open the file yourself.</source>
-        <translation>Kein Programm hat die Google-Earth-Datei geöffnet:
+No program was found to open it. Please install a program for KML files (e.g. Google Earth) or open the file yourself.</source>
+        <translation>Die Google-Earth-Datei wurde geschrieben nach:
 %1
 
-Bitte ein Programm für KML-Dateien (z.B. Google Earth) installieren oder die Datei selbst öffnen.</translation>
+Es wurde kein Programm gefunden, das sie öffnet. Bitte ein Programm für KML-Dateien (z. B. Google Earth) installieren oder die Datei selbst öffnen.</translation>
+    </message>
+    <message>
+        <source>Places</source>
+        <translation>Orte</translation>
     </message>
 </context>
 <context>

@@ -124,7 +124,7 @@
     </message>
     <message>
         <source>the service sent an empty answer</source>
-        <translation>der Dienst hat eine leere Antwort gesendet</translation>
+        <translation>Der Dienst hat eine leere Antwort gesendet</translation>
     </message>
 </context>
 <context>

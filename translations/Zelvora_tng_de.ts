@@ -250,8 +250,8 @@ Diesem Zertifikat vertrauen und verbinden? Ihr Passwort wird erst danach gesende
         <translation>Es ist keine TNG-Ortsdatei angegeben: Es wurde nichts vervollständigt.</translation>
     </message>
     <message>
-        <source>Destination file not exists!</source>
-        <translation>Zieldatei existiert nicht!</translation>
+        <source>No source file is chosen: the field &quot;Source file&quot; is empty. Choose the GEDCOM file that the conversion wrote.</source>
+        <translation>Es ist keine Quelldatei gewählt: Das Feld &quot;Quelldatei&quot; ist leer. Bitte die GEDCOM-Datei wählen, die die Konvertierung geschrieben hat.</translation>
     </message>
     <message>
         <source>File validating ...</source>
@@ -297,9 +297,12 @@ Diesem Zertifikat vertrauen und verbinden? Ihr Passwort wird erst danach gesende
         <source>SQL: Update failed: %1</source>
         <translation>SQL: Aktualisierung fehlgeschlagen: %1</translation>
     </message>
-    <message>
-        <source>SQL: %1 updates failed</source>
-        <translation>SQL: %1 Aktualisierungen fehlgeschlagen</translation>
+    <message numerus="yes">
+        <source>SQL: %n update(s) failed</source>
+        <translation>
+            <numerusform>SQL: %n Aktualisierung fehlgeschlagen</numerusform>
+            <numerusform>SQL: %n Aktualisierungen fehlgeschlagen</numerusform>
+        </translation>
     </message>
     <message>
         <source>SQL: Database disconnecting ...</source>
@@ -319,13 +322,13 @@ Diesem Zertifikat vertrauen und verbinden? Ihr Passwort wird erst danach gesende
     </message>
     <message>
         <source>The TNG places file is missing or empty: nothing was completed.</source>
-        <translation>Die TNG-Ortsdatei fehlt oder ist leer: es wurde nichts vervollständigt.</translation>
+        <translation>Die TNG-Ortsdatei fehlt oder ist leer: Es wurde nichts vervollständigt.</translation>
     </message>
     <message>
         <source>The TNG places file is missing or empty: nothing was completed.
 
 (%1)</source>
-        <translation>Die TNG-Ortsdatei fehlt oder ist leer: es wurde nichts vervollständigt.
+        <translation>Die TNG-Ortsdatei fehlt oder ist leer: Es wurde nichts vervollständigt.
 
 (%1)</translation>
     </message>
@@ -336,6 +339,10 @@ Diesem Zertifikat vertrauen und verbinden? Ihr Passwort wird erst danach gesende
     <message>
         <source>SQL: Database NOT CONNECTED: %1</source>
         <translation>SQL: Datenbank NICHT VERBUNDEN: %1</translation>
+    </message>
+    <message>
+        <source>The source file &quot;%1&quot; does not exist.</source>
+        <translation>Die Quelldatei &quot;%1&quot; existiert nicht.</translation>
     </message>
 </context>
 </TS>

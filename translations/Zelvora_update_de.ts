@@ -71,6 +71,10 @@ Es wird jetzt geöffnet. Bitte Zelvora vor der Installation beenden und danach n
         <source>The program is up to date!</source>
         <translation>Das Programm ist auf dem neuesten Stand!</translation>
     </message>
+    <message>
+        <source>This installation has no update address, so it cannot look for a new program version.</source>
+        <translation>Diese Installation hat keine Update-Adresse und kann daher nicht nach einer neuen Programmversion suchen.</translation>
+    </message>
 </context>
 <context>
     <name>TF_About</name>

@@ -154,7 +154,6 @@ void AboutDialog::formCreate() {
   layout->addSpacing(4);
 
   labelCopyright = makeLabel(this, "ElLabel_Copyright");
-  labelCopyright->setText(setting("AboutCopyright"));
   labelCopyright->setWordWrap(true);
   layout->addWidget(labelCopyright);
   urlLabelWebsite = makeLabel(this, "ElURLLabel_Website");
@@ -221,8 +220,11 @@ void AboutDialog::showEvent(QShowEvent* event) {
 
 void AboutDialog::formShow() {
   labelVersion->setText(translated("Version: V") + MainWindow::fileVersion());
-  // The donation text of the interface language.
+  // The copyright line and the donation text of the interface language; the German
+  // copyright line is the English one unless the installation gives its own.
   const bool german = MainWindow::germanInUse();
+  const QString germanCopyright = setting("AboutCopyrightGerman");
+  labelCopyright->setText(german && !germanCopyright.isEmpty() ? germanCopyright : setting("AboutCopyright"));
   labelDonateGerman->setVisible(german);
   labelDonateEnglish->setVisible(!german);
 }

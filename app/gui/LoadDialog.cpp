@@ -143,15 +143,16 @@ void LoadDialog::formCreate() {
   checkBoxOnlyLoadPlaces->setText(translated("Only load places (Step 4)"));
   checkBoxDisableShowingOccurringIndividuals->setText(translated("Disable showing of occurring individuals") +
                                                       QStringLiteral("\n") +
-                                                      translated("(Use this options with big GEDCOM-files)"));
+                                                      translated("(Use this option with big GEDCOM files)"));
   buttonStart->setText(translated("Start Loading and Processing"));
   buttonClose->setText(translated("Close"));
   const std::pair<QLineEdit*, const char*> labels[] = {
       {editStartTime, QT_TR_NOOP("Start-time:")},
       {editRows, QT_TR_NOOP("Rows in file:")},
       {editProcessedRows, QT_TR_NOOP("Processed rows:")},
-      {editFoundedIndividuals, QT_TR_NOOP("Founded individuals:")},
-      {editFoundedPlaces, QT_TR_NOOP("Founded places:")},
+      // Step 3 counts the file's records and lines; step 4 the distinct places of the trees.
+      {editFoundedIndividuals, QT_TR_NOOP("Individuals (INDI records):")},
+      {editFoundedPlaces, QT_TR_NOOP("Place entries (PLAC lines):")},
       {editPlacesWithoutCoordinates, QT_TR_NOOP("Places without coordinates:")},
       {editPlacesWithCoordinates, QT_TR_NOOP("Places with coordinates:")},
       {editEndTime, QT_TR_NOOP("End-time:")},

@@ -515,7 +515,7 @@ void MainWindow::translateTreeHeaders() {
   results->setText(ColRegion, QString());
   results->setText(ColLatitude, translated("Latitude"));
   results->setText(ColLongitude, translated("Longitude"));
-  results->setText(ColHome, QStringLiteral("Home"));
+  results->setText(ColHome, translated("Home"));
   results->setText(ColGeonameid, QStringLiteral("geonameid"));
   results->setText(ColFcl, QStringLiteral("fcl"));
   results->setText(ColGovId, QStringLiteral("GOV_id"));

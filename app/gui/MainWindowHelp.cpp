@@ -157,6 +157,13 @@ void MainWindow::prepareUpdateChannel(WebUpdate& channel, bool setup) {
 void MainWindow::mainMenuItemHelpItemCheckUpdateClick() {
   FlagScope manual(manualUpdateCheck_);
   prepareUpdateChannel(*webUpdateSetup_, true);
+  // An installation without an update address cannot check; that is no failed download.
+  if (zel::trimmed(webUpdateSetup_->pageUrl).empty()) {
+    zel::ui().message(this, zel::MsgType::Information,
+                      translated("This installation has no update address, so it cannot look for a new program "
+                                 "version."));
+    return;
+  }
   webUpdateSetup_->check();
 }
 

@@ -693,6 +693,12 @@ void TarnavelSettingsDialog::buttonContinentsCreateClick() {
   zel::saveTableToFile(t, dataFolder_ + CContinentCodesGnFileName, dm_.csvTarnavel);
   keepContinentFile_ = false;
   fillContinentTree();
+  // The list often looks as before (six continents, none marked): the user is told what
+  // happened and that, unlike the country list, it needs no downloaded file.
+  zel::ui().message(this, zel::MsgType::Information,
+                    QStringLiteral("Die Kontinentenliste wurde neu erstellt: %1 Kontinente, keiner markiert. Sie "
+                                   "ist fest vorgegeben und braucht keine heruntergeladene Datei.")
+                        .arg(t.recordCount()));
 }
 
 }  // namespace Tarnavel

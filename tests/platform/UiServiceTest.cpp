@@ -1,10 +1,12 @@
-// The real message boxes: which answer Enter gives.
+// The real message boxes: which answer Enter gives; whether the desktop has a program for a file.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "platform/UiService.h"
@@ -44,4 +46,33 @@ TEST(UiService, AQuestionWhoseSafeAnswerIsNoAnswersNoOnEnter) {
       zel::MsgAnswer::No);
   EXPECT_EQ(zel::ui().message(nullptr, zel::MsgType::Confirmation, QStringLiteral("?"), zel::MsgButtons::YesNo),
             zel::MsgAnswer::Yes);
+}
+
+// Whether the desktop has a program for a file: asked of xdg-mime as xdg-open would, here a
+// stand-in on the PATH that knows one program for text files and none for KML files.
+TEST(UiService, AFileTypeWithoutAProgramOnTheDesktopHasNoOpener) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  {
+    QFile tool(dir.filePath("xdg-mime"));
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    tool.write("#!/bin/sh\n[ \"$3\" = text/plain ] && echo editor.desktop\nexit 0\n");
+  }
+  QFile::setPermissions(dir.filePath("xdg-mime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QString kml = dir.filePath("places.kml"), text = dir.filePath("notes.txt");
+  for (const QString& f : {kml, text}) {
+    QFile file(f);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(f == kml ? "<?xml version=\"1.0\"?><kml xmlns=\"http://www.opengis.net/kml/2.2\"/>" : "a note");
+  }
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", dir.path().toLocal8Bit());
+  const bool kmlOpener = zel::ui().hasOpener(kml), textOpener = zel::ui().hasOpener(text);
+  // Without the tool the desktop cannot tell.
+  qputenv("PATH", QByteArray("/nonexistent"));
+  const bool unknown = zel::ui().hasOpener(kml);
+  qputenv("PATH", path);
+  EXPECT_FALSE(kmlOpener);
+  EXPECT_TRUE(textOpener);
+  EXPECT_TRUE(unknown);
 }

@@ -8,19 +8,24 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failures=0
 
-# tree <name> <source> <catalogue messages>: a tree with app/x.cpp and translations/x_de.ts.
+# tree <name> <source> <German messages> [<English messages>]: a tree with app/x.cpp,
+# translations/x_de.ts and, when English messages are given, translations/x_en.ts.
 tree() {
   local t="$tmp/$1"
   mkdir -p "$t/app" "$t/translations"
   printf '%s\n' "$2" >"$t/app/x.cpp"
   printf '<?xml version="1.0" encoding="utf-8"?>\n<!DOCTYPE TS>\n<TS version="2.1" language="de">\n%s\n</TS>\n' \
     "$3" >"$t/translations/x_de.ts"
+  if [ -n "${4:-}" ]; then
+    printf '<?xml version="1.0" encoding="utf-8"?>\n<!DOCTYPE TS>\n<TS version="2.1" language="en">\n%s\n</TS>\n' \
+      "$4" >"$t/translations/x_en.ts"
+  fi
   echo "$t"
 }
-# expect <exit status> <name> <source> <catalogue>
+# expect <exit status> <name> <source> <German catalogue> [<English catalogue>]
 expect() {
   local want=$1 name=$2 t status=0
-  t=$(tree "$name" "$3" "$4")
+  t=$(tree "$name" "$3" "$4" "${5:-}")
   $check --root "$t" >"$tmp/$name.out" 2>&1 || status=$?
   if [ "$status" != "$want" ]; then
     echo "FAIL $name: exit $status, expected $want"
@@ -51,6 +56,28 @@ expect 1 helper_missing "$helper" "$(entry RoutinesU 'Loaded' '' 'Geladen')"
 expect 0 direct_done "$direct" "$(entry Ctx Saved '' Gespeichert)"
 expect 1 direct_unfinished "$direct" "$(entry Ctx Saved ' type="unfinished"' Gespeichert)"
 expect 1 direct_empty "$direct" "$(entry Ctx Saved '' '')"
+
+# A text with a count: its plural forms in German and in English.
+count='#include <QCoreApplication>
+void run(int n) { QCoreApplication::translate("Ctx", "%n line(s) skipped", nullptr, n); }'
+plural() { # plural <translation attributes> <form>...
+  local attributes=$1 forms='' f
+  shift
+  for f in "$@"; do forms="$forms<numerusform>$f</numerusform>"; done
+  printf '<context><name>Ctx</name><message numerus="yes"><source>%%n line(s) skipped</source><translation%s>%s</translation></message></context>' \
+    "$attributes" "$forms"
+}
+german=$(plural '' '%n Zeile übersprungen' '%n Zeilen übersprungen')
+english=$(plural '' '%n line skipped' '%n lines skipped')
+expect 0 plural_done "$count" "$german" "$english"
+expect 1 plural_without_english "$count" "$german"
+expect 1 plural_german_one_form "$count" "$(plural '' '%n Zeilen übersprungen')" "$english"
+expect 1 plural_german_empty_form "$count" "$(plural '' '%n Zeile übersprungen' '')" "$english"
+expect 1 plural_english_unfinished "$count" "$german" "$(plural ' type="unfinished"' '%n line skipped' '%n lines')"
+expect 1 plural_as_plain_text "$count" "$(entry Ctx '%n line(s) skipped' '' '%n Zeilen übersprungen')" "$english"
+expect 1 plain_text_in_plural_forms "$direct" "$(plural '' 'Gespeichert' 'Gespeichert' | sed 's/%n line(s) skipped/Saved/')"
+# The English catalogue serves only the plural forms: a plain text still needs its German entry.
+expect 1 plain_text_only_in_english "$direct" "" "$(entry Ctx Saved '' Saved)"
 
 if ! $check --root "$root"; then
   echo "FAIL the project's catalogues"

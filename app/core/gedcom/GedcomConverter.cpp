@@ -903,7 +903,7 @@ int convertGedcom(const ConvertParameters& p, const ConvertSources& s) {
   }
   // A file that the load refuses (UTF-16, binary data, no GEDCOM text) gets the load's one
   // message here too, and nothing is written.
-  if (!acceptGedcomText(p.sourceFile)) return ConvertSourceNotGedcom;
+  if (!acceptGedcomText(p.sourceFile, GedcomUse::Convert)) return ConvertSourceNotGedcom;
   const std::string destination = conversionDestination(p.sourceFile, p.destinationFile, p.format);
   if (sameFile(destination, p.sourceFile)) {
     zel::ui().message(nullptr, zel::MsgType::Error,

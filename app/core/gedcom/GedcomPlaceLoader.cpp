@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <algorithm>
@@ -636,12 +637,12 @@ class PlaceReader {
 
 }  // namespace
 
-bool acceptGedcomText(const std::string& fileName) {
+bool acceptGedcomText(const std::string& fileName, GedcomUse use) {
   const QString reason = notGedcomReason(fileName);
   if (reason.isEmpty()) return true;
-  zel::ui().message(
-      nullptr, zel::MsgType::Error,
-      tr("The file \"%1\" cannot be loaded: %2. Nothing was loaded.").arg(zel::toQString(fileName), reason));
+  const QString text = use == GedcomUse::Convert ? tr("The file \"%1\" cannot be converted: %2. Nothing was written.")
+                                                 : tr("The file \"%1\" cannot be loaded: %2. Nothing was loaded.");
+  zel::ui().message(nullptr, zel::MsgType::Error, text.arg(zel::toQString(fileName), reason));
   return false;
 }
 
@@ -712,8 +713,10 @@ int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, Load
   if (progress) progress->processingDone(rows, reader.individuals(), reader.places());
   if (reader.failures() > 0) {
     // One summary for all lines that could not be processed.
-    QString text = tr("%1 lines could not be processed and were skipped:")
-                       .arg(QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(reader.failures()))));
+    // The count chooses the catalogue's plural form; %Ln groups its digits as the locale does.
+    QString text =
+        QCoreApplication::translate("Routinen_GEDCOMU", "%Ln line(s) could not be processed and were skipped:", nullptr,
+                                    static_cast<int>(std::min<std::size_t>(reader.failures(), INT_MAX)));
     for (const auto& [line, data] : reader.firstFailures())
       text += "\n" + tr("Error in line: ") + QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(line))) +
               " - " + tr("Data: ") + zel::toQString(data);

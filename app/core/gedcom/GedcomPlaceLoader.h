@@ -60,8 +60,10 @@ struct LoadTarget {
 // text (with or without byte order mark), binary data, or a text whose first line that is not
 // blank is no GEDCOM line cannot be read. Then it shows the one error message that says why
 // and returns false; true when the file can be read. The load and every conversion of a
-// GEDCOM file (place search, TNG, special conversions) check their source with it.
-bool acceptGedcomText(const std::string& fileName);
+// GEDCOM file (place search, TNG, special conversions) check their source with it; the
+// message says what did not happen: nothing loaded, or nothing converted and written.
+enum class GedcomUse { Load, Convert };
+bool acceptGedcomText(const std::string& fileName, GedcomUse use = GedcomUse::Load);
 
 // Collects the places of the GEDCOM file. Returns 0 after a load, 1 when the file does not
 // exist or is no GEDCOM text (UTF-16, binary data, a first line that is no GEDCOM line):

@@ -233,7 +233,7 @@ int convertOrdiToMarr(const ConvertParameters& p) {
     return SpecialRefused;
   }
   // Refused as the load refuses it, with its one message.
-  if (!acceptGedcomText(p.sourceFile)) return SpecialRefused;
+  if (!acceptGedcomText(p.sourceFile, GedcomUse::Convert)) return SpecialRefused;
   SpecialRun run;
   run.startLine = tr("Start converting");
   run.endLine = tr("End converting");
@@ -255,7 +255,7 @@ int prepareCallNameUnderlining(const ConvertParameters& p) {
     return SpecialRefused;
   }
   // Refused as the load refuses it, with its one message.
-  if (!acceptGedcomText(p.sourceFile)) return SpecialRefused;
+  if (!acceptGedcomText(p.sourceFile, GedcomUse::Convert)) return SpecialRefused;
   if (p.callNameQuote.empty()) {
     refuse(tr("No call name quote defined! Please define call name quote first!"));
     return SpecialRefused;

@@ -112,7 +112,8 @@ std::string exportGoogleEarth(AppContext& context, const std::string& baseName, 
   document.styles[1].iconStyle.colorStyle.colorKind = 1;
   document.styles[1].highlight = true;
   document.styles[1].hideLabel = true;
-  document.name = "Orte";
+  // The document's name in the program's language.
+  document.name = zel::fromQString(QCoreApplication::translate("Routinen_GoogleEarthU", "Places"));
   document.visibility = true;
   Document_begin(document);
 
@@ -140,12 +141,15 @@ std::string exportGoogleEarth(AppContext& context, const std::string& baseName, 
   Folder_end(folder);
   kml_end();
   Datei_schliessen();
-  if (openAfter && !zel::ui().shellOpen(QString::fromStdString(fileName)))
+  // A desktop without a program for KML files may accept the file and then open nothing.
+  const QString written = QString::fromStdString(fileName);
+  if (openAfter && (!zel::ui().hasOpener(written) || !zel::ui().shellOpen(written)))
     zel::ui().message(
         nullptr, zel::MsgType::Warning,
         QCoreApplication::translate("Routinen_GoogleEarthU",
-                                    "No program opened the Google Earth file:\n%1\n\nPlease install a "
-                                    "program for KML files (e.g. Google Earth) or open the file yourself.")
+                                    "The Google Earth file was written to:\n%1\n\nNo program was found to open "
+                                    "it. Please install a program for KML files (e.g. Google Earth) or open the "
+                                    "file yourself.")
             .arg(QString::fromStdString(fileName)));
   return fileName;
 }

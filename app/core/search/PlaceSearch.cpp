@@ -136,12 +136,15 @@ QString trimSearchValue(const QString& s, bool forceCut, const SearchOptions& o)
   }
   if (o.trimSearchValue || forceCut) {
     if (o.trimChars.isEmpty()) return r;
+    // The cut is taken from the value whose leading commas are deleted already, so that a
+    // comma in front neither shifts the cut nor hides a later cut character; a cut
+    // character in front cuts nothing. Characters beyond the basic plane are compared whole
+    // (zel::indexOfAnyCharacter).
+    const QString value = r;
     for (const QString& c : zel::characterList(o.trimChars)) {
-      // The cut is taken from the value as given; a cut character in front cuts nothing.
-      // Characters beyond the basic plane are compared whole (zel::indexOfAnyCharacter).
-      const qsizetype p = zel::indexOfAnyCharacter(s, c);
+      const qsizetype p = zel::indexOfAnyCharacter(value, c);
       if (p > 0) {
-        r = s.left(p);
+        r = value.left(p);
         break;
       }
     }

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <optional>
 
@@ -318,7 +319,9 @@ bool completeBySql(const std::vector<TngPlaceUpdate>& records, std::uint8_t form
     }
   }
   log(tr("End completing"));
-  if (failed > 0) log(tr("SQL: %1 updates failed").arg(static_cast<qulonglong>(failed)));
+  if (failed > 0)
+    log(QCoreApplication::translate("Routinen_TNG_CompletionU", "SQL: %n update(s) failed", nullptr,
+                                    static_cast<int>(std::min<std::size_t>(failed, INT_MAX))));
   log(tr("SQL: Database disconnecting ..."));
   if (sqlDisconnect(session) == 0) log(tr("SQL: Database disconnected"));
   return true;
@@ -329,8 +332,17 @@ bool completeBySql(const std::vector<TngPlaceUpdate>& records, std::uint8_t form
 int completeTngPlaces(const ConvertParameters& p, const CompleteSources& s) {
   StatusSink* memo = p.statusMemo;
   auto log = [memo](const QString& line) { statusLine(memo, line); };
+  // The file to complete is the one the page names "Source file": the file a conversion
+  // wrote. An empty field and a missing file each get their own message.
+  if (p.destinationFile.empty()) {
+    zel::ui().message(nullptr, zel::MsgType::Error,
+                      tr("No source file is chosen: the field \"Source file\" is empty. Choose the GEDCOM file that "
+                         "the conversion wrote."));
+    return CompleteDestinationMissing;
+  }
   if (!zel::fileExists(p.destinationFile)) {
-    zel::ui().message(nullptr, zel::MsgType::Error, tr("Destination file not exists!"));
+    zel::ui().message(nullptr, zel::MsgType::Error,
+                      tr("The source file \"%1\" does not exist.").arg(zel::toQString(p.destinationFile)));
     return CompleteDestinationMissing;
   }
   if (memo) memo->clear();

@@ -22,6 +22,10 @@ TEST(TrimSearchValue, FollowsTheOptions) {
   square.trimChars = QString::fromUtf8("\xF0\x9F\x88\x80");  // U+1F200 alone
   SearchOptions keepCommas = defaults;
   keepCommas.trimLeadingCommas = false;
+  SearchOptions umlaut = cut;
+  umlaut.trimChars = QString::fromUtf8("\xC3\xB6");  // "ö"
+  SearchOptions umlautKeepCommas = umlaut;
+  umlautKeepCommas.trimLeadingCommas = false;
 
   struct Case {
     const char* what;
@@ -38,7 +42,12 @@ TEST(TrimSearchValue, FollowsTheOptions) {
       {"only commas stay", defaults, ", ,", false, ", ,"},
       {"leading commas kept", keepCommas, ", Berlin", false, ", Berlin"},
       {"characters in their order", cut, "Berlin (Ost), Mitte", false, "Berlin "},
-      {"cut from the value as given", cut, " Berlin, Mitte", false, " Berlin"},
+      // The leading commas go first, then the cut: a comma in front neither shifts the cut
+      // nor hides the cut character behind it (the plug-in cuts "Köln" at "ö" to "K" too).
+      {"cut after the leading blanks", cut, " Berlin, Mitte", false, "Berlin"},
+      {"cut after the leading commas", umlaut, ",K\xC3\xB6ln", false, "K"},
+      {"cut comma behind a leading comma", defaults, ", H\xC3\xB6rde, Dortmund", true, "H\xC3\xB6rde"},
+      {"leading commas kept, cut in the value as given", umlautKeepCommas, ",K\xC3\xB6ln", false, ",K"},
       {"no cut characters: no replacements", noChars, "Berlin;Mitte", false, "Berlin;Mitte"},
       {"replacements ignore case", replace, "st. Peter xA", false, "Sankt Peter b=c"},
       {"letters beyond ASCII", replace, "Ä", false, "ae"},

@@ -976,7 +976,9 @@ TEST_F(SearchWindow, AGoogleEarthFileThatNoProgramOpensIsNamedInAMessage) {
   ASSERT_EQ(ui_->opened, QStringList{file});
   ASSERT_EQ(ui_->messages.size(), 1u);
   EXPECT_TRUE(ui_->messages[0].text.contains(file)) << ui_->messages[0].text.toStdString();
-  EXPECT_TRUE(ui_->messages[0].text.startsWith("No program opened the Google Earth file"));
+  EXPECT_TRUE(ui_->messages[0].text.startsWith("The Google Earth file was written to:\n" + file + "\n\n"))
+      << ui_->messages[0].text.toStdString();
+  EXPECT_TRUE(ui_->messages[0].text.contains("No program was found to open it."));
 
   ui_->openSucceeds = true;
   ui_->messages.clear();

@@ -219,6 +219,21 @@ TEST_F(UpdateWindow, PageErrorsShowTheChannelsErrorMessage) {
   EXPECT_TRUE(ui->messages[0].text.startsWith("New program version can not be downloaded!\n\n"));
 }
 
+TEST_F(UpdateWindow, ACheckWithoutUpdateAddressSaysSoAndAsksNoServer) {
+  // The installed defaults set no address; a blank stored one is none either.
+  for (const char* address : {"", "  "}) {
+    SCOPED_TRACE(std::string("address \"") + address + "\"");
+    setting("UpdateSetupPage", address);
+    ui->messages.clear();
+    window = std::make_unique<MainWindow>(context);
+    zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Check_Update")->trigger();
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].type, zel::MsgType::Information);
+    EXPECT_EQ(ui->messages[0].text,
+              "This installation has no update address, so it cannot look for a new program version.");
+  }
+}
+
 TEST_F(UpdateWindow, ManualIsOpenedFromTheProgramFolderOrReportedMissing) {
   window = std::make_unique<MainWindow>(context);
   context.folders.program = dir.folder();
@@ -262,6 +277,9 @@ TEST_F(UpdateWindow, LanguageMenuAndDonationTextFollowTheLanguageInUse) {
       about.show();
       EXPECT_EQ(about.labelDonateGerman->isVisible(), c.german);
       EXPECT_EQ(about.labelDonateEnglish->isVisible(), !c.german);
+      EXPECT_EQ(about.labelCopyright->text(), c.german
+                                                  ? QString::fromUtf8("Copyright © 2026 die Entwickler von Zelvora")
+                                                  : QString::fromUtf8("Copyright © 2026 the Zelvora developers"));
     }
     (c.german ? zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_English")
               : zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_German"))
@@ -272,6 +290,16 @@ TEST_F(UpdateWindow, LanguageMenuAndDonationTextFollowTheLanguageInUse) {
     about.show();
     EXPECT_EQ(about.labelDonateGerman->isVisible(), !c.german);
     EXPECT_EQ(about.labelDonateEnglish->isVisible(), c.german);
+    EXPECT_EQ(about.labelCopyright->text().contains("Entwickler"), !c.german);
+  }
+  // An installation without a German copyright line shows its one line in both languages.
+  setting("AboutCopyright", "Copyright 2026 Example Ltd.");
+  setting("AboutCopyrightGerman", "");
+  programTranslation().setLanguage("de");
+  {
+    AboutDialog about;
+    about.show();
+    EXPECT_EQ(about.labelCopyright->text(), "Copyright 2026 Example Ltd.");
   }
   programTranslation().setLanguage("en");
 }

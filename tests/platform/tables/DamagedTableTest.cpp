@@ -1,8 +1,12 @@
 // Damaged table files: kept aside under a free name, and the reader's errors in words.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QTranslator>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -57,4 +61,60 @@ TEST(DamagedTable, ReaderErrorsInWordsForTheUser) {
   };
   EXPECT_EQ(zel::tableReadProblem(zel::TableError("Couldnt determine field count for load."), own, "lib "),
             "lib TableStorage:the description of its columns at the beginning of the file is missing or damaged");
+}
+
+TEST(DamagedTable, AFileThatCannotBeKeptAsideStopsTheStartWithWordsForTheUser) {
+  // A name so long that no name beside it is allowed: the file cannot be moved, as in a
+  // folder the user may not write, and the error says what the user needs to know.
+  zeltest::TempDir dir("damaged-");
+  const std::string file = dir.folder() + std::string(240, 't') + ".txt";
+  zel::writeFileAtomic(file, "damaged");
+  try {
+    zel::keepDamagedTable(file, zel::TableError("Couldnt determine field count for load."));
+    ADD_FAILURE() << "the file was moved";
+  } catch (const std::runtime_error& e) {
+    const QString text = QString::fromUtf8(e.what());
+    for (const QString& part : {"The table file \"" + QString::fromStdString(file) + "\" is damaged",
+                                QStringLiteral("the description of its columns"),
+                                "cannot be kept aside in the folder \"" + QString::fromStdString(dir.folder()) + "\"",
+                                QStringLiteral("start the program again")})
+      EXPECT_TRUE(text.contains(part)) << text.toStdString();
+    EXPECT_FALSE(text.contains("Cannot move")) << text.toStdString();
+  }
+  EXPECT_EQ(zel::readFile(file), "damaged");
+
+  // Why the file could not be moved, in words for the common cases.
+  struct Case {
+    int error;
+    const char* words;
+  } const cases[] = {
+      {EACCES, "the program may not write in this folder"},
+      {EPERM, "the program may not write in this folder"},
+      {EROFS, "the folder lies on a read-only file system"},
+      {ENOSPC, std::strerror(ENOSPC)},
+      {0, "no free name was found for it"},
+  };
+  for (const Case& c : cases) {
+    const QString text =
+        zel::damagedTableNotKeptError("/srv/zelvora/data/T_TNG_Places.txt", "its content is not a table", c.error);
+    EXPECT_TRUE(text.contains("in the folder \"/srv/zelvora/data/\": " + QString::fromUtf8(c.words) + "."))
+        << text.toStdString();
+  }
+}
+
+TEST(DamagedTable, TheStopIsToldInGermanWithTheCatalogue) {
+  QTranslator german;
+  ASSERT_TRUE(german.load(QCoreApplication::applicationDirPath() + "/translations/Platform_tables_de.qm"));
+  QCoreApplication::installTranslator(&german);
+  const QString text = zel::damagedTableNotKeptError("/srv/data/T_GEDCOM_Places.txt",
+                                                     zel::tableReadProblem(zel::TableError("something new")), EACCES);
+  QCoreApplication::removeTranslator(&german);
+  EXPECT_TRUE(
+      text.startsWith(QString::fromUtf8("Die Tabellendatei \"/srv/data/T_GEDCOM_Places.txt\" ist beschädigt und "
+                                        "kann nicht gelesen werden: Ihr Inhalt ist keine Tabelle.")))
+      << text.toStdString();
+  EXPECT_TRUE(
+      text.contains(QString::fromUtf8("im Ordner \"/srv/data/\" nicht aufbewahrt werden: Das Programm darf in "
+                                      "diesem Ordner nicht schreiben.")))
+      << text.toStdString();
 }

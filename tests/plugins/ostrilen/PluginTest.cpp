@@ -160,7 +160,7 @@ TEST_F(OstrilenPlugin, ADamagedTableIsKeptAsideAndTheTableStartsEmpty) {
   const std::string damaged = "\"@@FILE VERSION@@\",\"251\"\r\n\"@@TABLEDEF START@@\"\r\n\"typeId=Bogus,0\"\r\n";
   const std::pair<const char*, const char*> languages[] = {
       {"en", "the description of its columns at the beginning of the file is missing or damaged"},
-      {"de", "die Beschreibung ihrer Spalten am Anfang der Datei fehlt oder ist beschädigt"}};
+      {"de", "Die Beschreibung ihrer Spalten am Anfang der Datei fehlt oder ist beschädigt"}};
   for (auto [language, reason] : languages) {
     SCOPED_TRACE(language);
     zel::forceDirectories(program_ + "data_GOV");

@@ -307,6 +307,13 @@ TEST_F(TarnavelDialogTest, RebuildingTheLists) {
             QStringList({"[ ] AF-Afrika", "[ ] AS-Asien", "[ ] EU-Europa", "[ ] NA-Nordamerika", "[ ] OC-Ozeanien",
                          QString::fromUtf8("[ ] SA-Südamerika")}));
   EXPECT_EQ(zel::readFile(data_ + CCountryInfoGnFileName), countriesBefore);
+  // The rebuild is told, also when the list looks as before; it needs no country file.
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].type, zel::MsgType::Information);
+  EXPECT_EQ(ui->messages[0].text, QString::fromUtf8("Die Kontinentenliste wurde neu erstellt: 6 Kontinente, keiner "
+                                                    "markiert. Sie ist fest vorgegeben und braucht keine "
+                                                    "heruntergeladene Datei."));
+  ui->messages.clear();
 
   // Countries without a downloaded country file: the user is told, the list stays.
   w.buttonCountriesCreate->click();

@@ -961,7 +961,8 @@ class ShapesConversion : public Conversion {
     PlacePersonList pairs;
     ui->messages.clear();
     if (loadGedcomPlaces(source, LoadTarget{table, dm.csvTGedcomPlaces, tableFile, pairs}) != 0) {
-      // What the load refuses, every conversion refuses, with the same one message.
+      // What the load refuses, every conversion refuses, with one message of the same reason
+      // that says nothing was converted and written.
       result.refused = true;
       EXPECT_EQ(ui->messages.size(), 1u);
       if (!ui->messages.empty()) result.message = ui->messages[0].text;
@@ -981,7 +982,10 @@ class ShapesConversion : public Conversion {
           EXPECT_EQ(ui->messages.size(), 1u);
           if (!ui->messages.empty()) {
             EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
-            EXPECT_EQ(ui->messages[0].text, result.message);
+            QString converted = result.message;
+            converted.replace("cannot be loaded", "cannot be converted")
+                .replace("Nothing was loaded.", "Nothing was written.");
+            EXPECT_EQ(ui->messages[0].text, converted);
           }
         }
       }

@@ -111,7 +111,7 @@ TEST_F(ConvertPagesTest, ErrorsOfARunAreShownAndTheButtonComesBack) {
 }
 
 TEST_F(ConvertPagesTest, BothButtonsRefuseWhatTheLoadRefuses) {
-  // A GEDCOM 5.5.5 file in UTF-16: the load's one message, no file, the button back.
+  // A GEDCOM 5.5.5 file in UTF-16: one message that nothing was converted, no file, the button back.
   fs::copy_file(Data + "utf16le_bom.ged", dir + "wide.ged");
   zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_55_File")->setText(zel::toQString(dir + "wide.ged"));
   zeltest::child<QTabWidget>(main, "ElPageControl_TNG_To_Format_Mode")->setCurrentIndex(0);
@@ -122,9 +122,10 @@ TEST_F(ConvertPagesTest, BothButtonsRefuseWhatTheLoadRefuses) {
     button->click();
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
-    EXPECT_EQ(ui->messages[0].text, "The file \"" + zel::toQString(dir + "wide.ged") +
-                                        "\" cannot be loaded: it is UTF-16 text; GEDCOM files are read as 8-bit text "
-                                        "(ANSI or UTF-8). Nothing was loaded.");
+    EXPECT_EQ(ui->messages[0].text,
+              "The file \"" + zel::toQString(dir + "wide.ged") +
+                  "\" cannot be converted: it is UTF-16 text; GEDCOM files are read as 8-bit text "
+                  "(ANSI or UTF-8). Nothing was written.");
     EXPECT_FALSE(fs::exists(dir + "wide_EL.ged"));
     EXPECT_TRUE(button->isEnabled());
   }

@@ -81,6 +81,14 @@ TEST_F(DialogTest, RunShowsCountersStepsAndFillsTrees) {
   EXPECT_EQ(d.editFoundedPlaces->text(), "8");
   EXPECT_EQ(d.editPlacesWithoutCoordinates->text(), "7");
   EXPECT_EQ(d.editPlacesWithCoordinates->text(), "0");
+  // Each count is named for what it counts: 8 PLAC lines name 7 distinct places.
+  const auto label = [&d](QLineEdit* e) {
+    return d.findChild<QLabel*>(e->objectName() + QStringLiteral("_Label"))->text();
+  };
+  EXPECT_EQ(label(d.editFoundedIndividuals), "Individuals (INDI records):");
+  EXPECT_EQ(label(d.editFoundedPlaces), "Place entries (PLAC lines):");
+  EXPECT_EQ(label(d.editPlacesWithoutCoordinates), "Places without coordinates:");
+  EXPECT_TRUE(d.checkBoxDisableShowingOccurringIndividuals->text().endsWith("(Use this option with big GEDCOM files)"));
   for (auto [label, caption] :
        {std::pair{d.labelStep2, "Step 2 - Load GEDCOM ("}, std::pair{d.labelStep3, "Step 3 - Process data ("},
         std::pair{d.labelStep4, "Step 4 - Generate lists ("}}) {

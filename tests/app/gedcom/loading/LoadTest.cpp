@@ -13,6 +13,8 @@
 #include "platform/MemTable.h"
 #include "app/core/gedcom/GedcomPlaceLoader.h"
 #include "app/core/data/Records.h"
+#include "app/core/startup/Startup.h"
+#include "platform/Translation.h"
 #include "platform/UiService.h"
 
 namespace {
@@ -24,6 +26,9 @@ struct Coordinates {
 
 class LoadTest : public LoadFixture {
  protected:
+  // The English catalogue gives the plural forms of the texts with a count.
+  void SetUp() override { programTranslation().setLanguage("en"); }
+  void TearDown() override { programTranslation().setLanguage("en"); }
   // Place text -> coordinates of every record.
   std::map<std::string, Coordinates> places() {
     std::map<std::string, Coordinates> r;
@@ -45,7 +50,7 @@ class LoadTest : public LoadFixture {
     std::vector<std::string> r;
     const std::string head = "Error in line: ", data = " - Data: ";
     for (const std::string& line : p.log.lines) {
-      if (line.find(" lines could not be processed") != std::string::npos) continue;
+      if (line.find(" could not be processed") != std::string::npos) continue;
       EXPECT_EQ(line.rfind(head, 0), 0u) << line;
       const std::size_t at = line.find(data);
       EXPECT_NE(at, std::string::npos) << line;
@@ -57,8 +62,10 @@ class LoadTest : public LoadFixture {
     } else {
       EXPECT_EQ(ui->messages.size(), 1u);
       if (!ui->messages.empty()) {
-        EXPECT_TRUE(ui->messages[0].text.startsWith(QString::number(r.size()) + " lines could not be processed"))
-            << ui->messages[0].text.toStdString();
+        const QString summary = r.size() == 1 ? QStringLiteral("1 line could not be processed and was skipped:\n")
+                                              : QString::number(r.size()) +
+                                                    QStringLiteral(" lines could not be processed and were skipped:\n");
+        EXPECT_TRUE(ui->messages[0].text.startsWith(summary)) << ui->messages[0].text.toStdString();
         // The box lists the same lines as the log, up to five.
         for (std::size_t i = 0; i < r.size() && i < 5; ++i)
           EXPECT_TRUE(ui->messages[0].text.contains(QString::fromStdString(p.log.lines[i])))
@@ -198,6 +205,22 @@ TEST_F(LoadTest, FailedLinesAreReportedAndTheLoadGoesOn) {
   }
 }
 
+TEST_F(LoadTest, TheCountOfSkippedLinesTakesItsPluralFormInGerman) {
+  programTranslation().setLanguage("de");
+  const std::pair<const char*, const char*> cases[] = {
+      {"0 HEAD\nx PLAC Bad\n0 TRLR\n", "1 Zeile konnte nicht verarbeitet werden und wurde übersprungen:\n"},
+      {"0 HEAD\nx PLAC Bad\ny PLAC Worse\n0 TRLR\n",
+       "2 Zeilen konnten nicht verarbeitet werden und wurden übersprungen:\n"},
+  };
+  for (const auto& [gedcom, summary] : cases) {
+    SCOPED_TRACE(summary);
+    ui->messages.clear();
+    ASSERT_EQ(load(writeGedcom(gedcom)), 0);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_TRUE(ui->messages[0].text.startsWith(QString::fromUtf8(summary))) << ui->messages[0].text.toStdString();
+  }
+}
+
 TEST_F(LoadTest, PlaceTextsAreStoredWholeWithoutTrailingBlanks) {
   const std::string longText(250, 'x');
   const std::string gedcom = "0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 PLAC " + longText + "\n3 MAP\n4 LATI N1." +
@@ -272,6 +295,8 @@ TEST_F(LoadTest, FileThatIsNoGedcomTextGetsOneMessageAndChangesNothing) {
     const std::string message = ui->messages[0].text.toStdString();
     EXPECT_NE(message.find("\"" + file + "\""), std::string::npos) << message;
     EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_NE(message.find("cannot be loaded"), std::string::npos) << message;
+    EXPECT_NE(message.find("Nothing was loaded."), std::string::npos) << message;
     EXPECT_EQ(p.rows, 0u);
     EXPECT_EQ(zel::readFile(tableFile()), tableBefore);
     EXPECT_EQ(pairs.count(), 1u);

@@ -303,11 +303,13 @@ TEST_F(SpecialRunTest, RefusalsShowTheirMessageAndTouchNothing) {
     zel::writeFileAtomic(dir + "utf16.ged", utf16);
     zel::writeFileAtomic(dir + "letter.ged", "Dear Sir,\nthe tree is attached.\n");
   }
-  const QString utf16Refused = "The file \"" + zel::toQString(dir + "utf16.ged") +
-                               "\" cannot be loaded: it is UTF-16 text; GEDCOM files are read as 8-bit text (ANSI or "
-                               "UTF-8). Nothing was loaded.";
-  const QString letterRefused = "The file \"" + zel::toQString(dir + "letter.ged") +
-                                "\" cannot be loaded: its first line is no GEDCOM line: Dear Sir,. Nothing was loaded.";
+  const QString utf16Refused =
+      "The file \"" + zel::toQString(dir + "utf16.ged") +
+      "\" cannot be converted: it is UTF-16 text; GEDCOM files are read as 8-bit text (ANSI or "
+      "UTF-8). Nothing was written.";
+  const QString letterRefused =
+      "The file \"" + zel::toQString(dir + "letter.ged") +
+      "\" cannot be converted: its first line is no GEDCOM line: Dear Sir,. Nothing was written.";
   const auto before = folderContents(dir);
   struct Case {
     int (*run)(const ConvertParameters&);

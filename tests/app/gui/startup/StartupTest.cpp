@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,11 @@
 #include "platform/Guard.h"
 #include "platform/Repaint.h"
 #include "app/core/startup/Startup.h"
+#include "app/core/gedcom/GedcomPlaceLoader.h"
+#include "app/core/maps/GoogleEarthExport.h"
+#include "app/core/tng/TngCompletion.h"
+#include "platform/DamagedTable.h"
+#include "platform/MemTable.h"
 #include "platform/TextCodec.h"
 #include "platform/SettingsStore.h"
 #include "tests/common/TestSupport.h"
@@ -260,6 +266,7 @@ TEST_F(StartupTest, LanguageSwitchChangesTreeHeadersAndKeepsTheItems) {
             "Orte mit Koordinaten");
   EXPECT_EQ(results->text(ColSearchresult), "Suchergebnisse");
   EXPECT_EQ(results->text(ColLongitude), "Länge");
+  EXPECT_EQ(results->text(ColHome), "Seite");
   EXPECT_EQ(results->text(ColGovId), "GOV_id");
   EXPECT_EQ(zeltest::child<QTabWidget>(*w, "ElPC_Places")->tabText(0), "Ortssuche");
   EXPECT_EQ(zeltest::child<QAction>(*w, "ElMainMenu_MI_Help_MI_Check_Update_On_Start")->text(),
@@ -274,6 +281,7 @@ TEST_F(StartupTest, LanguageSwitchChangesTreeHeadersAndKeepsTheItems) {
   EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Unready")->headerItem()->text(0),
             "Places without coordinates");
   EXPECT_EQ(results->text(ColLatitude), "Latitude");
+  EXPECT_EQ(results->text(ColHome), "Home");
   EXPECT_TRUE(zeltest::child<QAction>(*w, "ElMainMenu_MI_Language_MI_English")->isChecked());
   EXPECT_FALSE(zeltest::child<QAction>(*w, "ElMainMenu_MI_Language_MI_German")->isChecked());
   EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Unready")->topLevelItemCount(), 1);
@@ -368,3 +376,63 @@ TEST(Repaint, ProcessesPendingEventsAtMostEveryFiftyMilliseconds) {
   zel::processPendingPaint();
   EXPECT_EQ(runs, 2);
 }
+
+// Not a check and not part of the suite: shows one of the program's messages in its real box
+// over the main window, for a look at it on a display (scripts/look.sh messages <which>
+// [de|en]): =source for "Complete" without a source file, =update for the update check of an
+// installation without an update address, =utf16 for a conversion refusing a UTF-16 source,
+// =damaged for a damaged table that cannot be kept aside, =earth for a Google Earth file that
+// no program opens. Closes by itself after ZELVORA_SHOW_SECONDS (10).
+namespace {
+
+class MessagesLook : public ::testing::Test {
+  void TestBody() override;
+};
+
+void MessagesLook::TestBody() {
+  const std::string which = std::getenv("ZELVORA_SHOW_MESSAGES");
+  const char* language = std::getenv("ZELVORA_SHOW_LANGUAGE");
+  zeltest::TempDir dir("zel-look-");
+  setenv("XDG_CONFIG_HOME", (dir.path() / "xdg").c_str(), 1);
+  programTranslation().setLanguage(language ? language : "en");
+  const int seconds = std::getenv("ZELVORA_SHOW_SECONDS") ? std::atoi(std::getenv("ZELVORA_SHOW_SECONDS")) : 10;
+  QTimer::singleShot(seconds * 1000, [] {
+    if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    QApplication::exit(0);
+  });
+  AppContext context;
+  context.folders.kml = dir.folder() + "kml/";
+  context.folders.data = dir.folder() + "data/";
+  MainWindow window(context, zel::BrowserEngine::Off);
+  window.resize(1000, 700);
+  window.show();
+  QApplication::processEvents();
+  // Shown once the event loop runs, so that the closing timer ends the look.
+  QTimer::singleShot(0, [&] {
+    if (which == "source") {
+      completeTngPlaces(ConvertParameters{}, CompleteSources{});
+    } else if (which == "update") {
+      zeltest::child<QAction>(window, "ElMainMenu_MI_Help_MI_Check_Update")->trigger();
+    } else if (which == "utf16") {
+      const std::string file = dir.folder() + "family-utf16.ged";
+      zel::writeFileAtomic(file, std::string("\xFF\xFE\x30\x00\x20\x00H\x00E\x00A\x00D\x00", 12));
+      acceptGedcomText(file, GedcomUse::Convert);
+    } else if (which == "damaged") {
+      // As the start shows it when the data folder may not be written.
+      zel::showError(&window, std::make_exception_ptr(std::runtime_error(zel::fromQString(zel::damagedTableNotKeptError(
+                                  "/opt/zelvora/data/T_GEDCOM_Places.txt",
+                                  zel::tableReadProblem(zel::TableError("Record has 3")), EACCES)))));
+    } else if (which == "earth") {
+      exportGoogleEarth(context, GeBaseName, {ResultPoint{"52.52", "13.40", "P", 1, "Berlin"}}, true);
+    }
+  });
+  QApplication::exec();
+}
+
+// Registered only when ZELVORA_SHOW_MESSAGES is set, so that the suite never lists it.
+const bool KMessagesLookRegistered =
+    std::getenv("ZELVORA_SHOW_MESSAGES") != nullptr &&
+    ::testing::RegisterTest("MessagesLook", "ShowForALook", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> MessagesLook* { return new MessagesLook; }) != nullptr;
+
+}  // namespace

@@ -30,6 +30,7 @@
 #include "app/core/data/MapList.h"
 #include "shared/KmlTypes.h"
 #include "app/core/startup/Startup.h"
+#include "platform/Translation.h"
 #include "app/core/maps/GoogleEarthExport.h"
 #include "app/core/maps/MapMarkerFile.h"
 #include "app/gui/SearchResultsTree.h"
@@ -245,6 +246,19 @@ TEST_F(GoogleEarth, BadCoordinateStopsTheExportAndKeepsTheEarlierFile) {
   EXPECT_EQ(ui_->opened.size(), 1);
 }
 
+TEST_F(GoogleEarth, TheDocumentIsNamedInTheProgramsLanguage) {
+  QTreeWidget tree;
+  setupSearchresultsTree(&tree);
+  fillResults(&tree, context_.mapList);
+  for (auto [language, name] : {std::pair{"de", "Orte"}, std::pair{"en", "Places"}}) {
+    programTranslation().setLanguage(language);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(exportGoogleEarth(context_, "ZVQ5", &tree, false).c_str()));
+    EXPECT_STREQ(doc.select_node("//Document/name").node().text().get(), name) << language;
+  }
+  programTranslation().setLanguage("en");
+}
+
 // The main window: switches, browser and desktop.
 class MapsWindow : public MapsFixture {
  protected:
@@ -352,7 +366,7 @@ TEST_F(MapsWindow, EverySearchRefreshesBothViews) {
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_file(kmlFile().c_str()));
   EXPECT_EQ(doc.select_nodes("//Placemark").size(), 0u);
-  EXPECT_STREQ(doc.select_node("//Document/name").node().text().get(), "Orte");
+  EXPECT_STREQ(doc.select_node("//Document/name").node().text().get(), "Places");  // the English session's name
 }
 
 // Not a check and not part of the suite: shows the Search page with the map view for a look

@@ -499,8 +499,15 @@ TEST_F(TngFixture, FileWithoutMarkerIsRefused) {
   EXPECT_EQ(completeTngPlaces(params(file, std::string()), CompleteSources{}), CompleteNotZelvoraFile);
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, "The file is not a Zelvora file! CANCEL!");
+  // An empty "Source file" and a file that is not there: the message names the field or the file.
+  ui->messages.clear();
+  EXPECT_EQ(completeTngPlaces(params(std::string(), std::string()), CompleteSources{}), CompleteDestinationMissing);
   EXPECT_EQ(completeTngPlaces(params(dir + "missing.ged", std::string()), CompleteSources{}),
             CompleteDestinationMissing);
+  ASSERT_EQ(ui->messages.size(), 2u);
+  EXPECT_TRUE(ui->messages[0].text.startsWith("No source file is chosen: the field \"Source file\" is empty."))
+      << ui->messages[0].text.toStdString();
+  EXPECT_EQ(ui->messages[1].text, QString::fromStdString("The source file \"" + dir + "missing.ged\" does not exist."));
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>Routinen_TNG_CompletionU</name>
+    <message numerus="yes">
+        <source>SQL: %n update(s) failed</source>
+        <translation>
+            <numerusform>SQL: %n update failed</numerusform>
+            <numerusform>SQL: %n updates failed</numerusform>
+        </translation>
+    </message>
+</context>
+</TS>
