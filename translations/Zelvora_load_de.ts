@@ -122,6 +122,10 @@
         <source>its first line is no GEDCOM line: %1</source>
         <translation>ihre erste Zeile ist keine GEDCOM-Zeile: %1</translation>
     </message>
+    <message>
+        <source>the line holds a NUL byte</source>
+        <translation>die Zeile enthält ein NUL-Byte</translation>
+    </message>
 </context>
 <context>
     <name>Routinen_Place_TreesU</name>
