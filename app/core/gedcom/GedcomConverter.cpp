@@ -730,11 +730,8 @@ void GedcomConverter::handlePlace(std::string_view placeText, long long level, P
       appendPointer(level, seen->reference);
     else if (seen->sourceLacking)
       noteLateCoordinates(number, placeText, *seen);
-    else if (!hasCoordinates(seen->row)) {
-      // A record of the source's own met later takes the first spelling that has coordinates.
-      const ConvertPlace* other = lookUp(number, placeText);
-      if (hasCoordinates(other)) seen->row = other;
-    }
+    else if (seen->rowLacking && number != seen->rowText)
+      takeSpellingWithCoordinates(number, placeText, *seen);
     return;
   }
   const ConvertPlace* found = lookUp(number, placeText);
@@ -743,7 +740,7 @@ void GedcomConverter::handlePlace(std::string_view placeText, long long level, P
   logPlace(placeText);
   if (seen) {
     seen->seen = true;
-    seen->row = found;
+    seen->setRow(found, number);
   }
   switch (format_) {
     case FormatEl: {
@@ -794,7 +791,7 @@ void GedcomConverter::completeSourceDefinition(std::uint32_t number, std::string
   // The row: that of the record's own text when it has coordinates, else that of the first
   // other spelling of the place met before that has them, or (second pass) met after it.
   const ConvertPlace* row = lookUp(number, placeText);
-  if (!seen.row && row) seen.row = row;
+  if (!seen.row && row) seen.setRow(row, number);
   if (!hasCoordinates(row) && hasCoordinates(seen.row)) row = seen.row;
   if (!hasCoordinates(row) && secondPass_) {
     placeCaseKey(placeText, keyBuffer_);
@@ -816,6 +813,18 @@ void GedcomConverter::completeSourceDefinition(std::uint32_t number, std::string
     else
       addTngBlock(outputLines_, level, *row);
   }
+}
+
+void GedcomConverter::Seen::setRow(const ConvertPlace* found, std::uint32_t text) {
+  row = found;
+  rowText = text;
+  rowLacking = !hasCoordinates(found);
+}
+
+void GedcomConverter::takeSpellingWithCoordinates(std::uint32_t number, std::string_view placeText, Seen& seen) {
+  // A record of the source's own met later takes the first spelling that has coordinates.
+  const ConvertPlace* other = lookUp(number, placeText);
+  if (hasCoordinates(other)) seen.setRow(other, number);
 }
 
 void GedcomConverter::noteLateCoordinates(std::uint32_t number, std::string_view placeText, Seen& seen) {

@@ -197,6 +197,7 @@ class GedcomConverter {
   void completeSourceDefinition(std::uint32_t number, std::string_view placeText, Seen& seen, long long level,
                                 bool ownMap, bool ownTng, std::size_t mapEnd);
   void noteLateCoordinates(std::uint32_t number, std::string_view placeText, Seen& seen);
+  void takeSpellingWithCoordinates(std::uint32_t number, std::string_view placeText, Seen& seen);
   std::string chooseReference(const std::string& id);
   void noteSourceReference(std::string_view reference);
   void emitRecords();
@@ -216,9 +217,12 @@ class GedcomConverter {
     bool sourceDefined = false;         // the source has a "_PLAC_DEFN" record of its own for it
     bool recordWritten = false;         // its record is in the destination
     bool sourceLacking = false;         // that record has no MAP, and none was known to complete it
+    bool rowLacking = false;            // row has no coordinates
     std::uint32_t record = NoRecord;    // its record in records_, not yet written
-    const ConvertPlace* row = nullptr;  // the row of its first spelling found
+    std::uint32_t rowText = NoRecord;   // the place text (placeTexts_) whose row is row
+    const ConvertPlace* row = nullptr;  // the row of its first spelling found, or of the first with coordinates
     std::string reference;              // EL: the cross-reference of its record, without the "@"
+    void setRow(const ConvertPlace* found, std::uint32_t text);
   };
   // A distinct place text: its row (looked up once: the table does not change during a
   // run), with the coordinates already in the lettered form of the format, and the number

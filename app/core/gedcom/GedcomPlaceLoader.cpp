@@ -186,18 +186,24 @@ class LineEndCounter {
     pendingCR_ = false;
     const char* const last = p + n - 1;  // the byte whose successor lies outside the block
 #ifdef __SSE2__
-    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), zero = _mm_setzero_si128();
+    __m128i zeros = zero;
     for (; last - p >= 16; p += 16) {
       const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
       const __m128i ends =
           _mm_or_si128(_mm_cmpeq_epi8(here, lf), _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr)));
       count_ += bitsSet16(static_cast<unsigned>(_mm_movemask_epi8(ends)));
+      zeros = _mm_or_si128(zeros, _mm_cmpeq_epi8(here, zero));
     }
+    if (_mm_movemask_epi8(zeros) != 0) nul_ = true;
 #endif
-    for (; p < last; ++p)
+    for (; p < last; ++p) {
       if (*p == '\n' || (*p == '\r' && p[1] != '\n')) ++count_;
+      if (*p == '\0') nul_ = true;
+    }
     if (*last == '\n') ++count_;
+    if (*last == '\0') nul_ = true;
     pendingCR_ = *last == '\r';
     lastByte_ = *last;
     any_ = true;
@@ -206,9 +212,12 @@ class LineEndCounter {
   std::size_t lines() const {
     return count_ + (pendingCR_ ? 1 : 0) + (any_ && lastByte_ != '\n' && lastByte_ != '\r' ? 1 : 0);
   }
+  // Whether a NUL byte was met.
+  bool nul() const { return nul_; }
 
  private:
   std::size_t count_ = 0;
+  bool nul_ = false;
   bool pendingCR_ = false;
   bool any_ = false;
   char lastByte_ = 0;
@@ -234,11 +243,13 @@ struct FileHandle {
   ~FileHandle() { ::close(fd); }
 };
 
-std::size_t countFileLines(const std::string& fileName, std::size_t blockSize) {
+// The lines of a file, and whether it holds a NUL byte anywhere.
+std::size_t countFileLines(const std::string& fileName, std::size_t blockSize, bool& nul) {
   FileHandle f{openForReading(fileName)};
   std::unique_ptr<char[]> buf(new char[blockSize]);
   LineEndCounter counter;
   while (std::size_t n = readSome(f.fd, buf.get(), blockSize, fileName)) counter.add(buf.get(), n);
+  nul = counter.nul();
   return counter.lines();
 }
 
@@ -407,8 +418,10 @@ QString notGedcomReason(const std::string& fileName) {
 // next block.
 class PlaceReader {
  public:
-  PlaceReader(const LoadTarget& target, PlaceIndex& index, LoadProgress* progress)
-      : target_(target),
+  // `nul`: the file holds NUL bytes, so its lines are searched for them.
+  PlaceReader(const LoadTarget& target, PlaceIndex& index, LoadProgress* progress, bool nul)
+      : fileHasNul_(nul),
+        target_(target),
         table_(target.places),
         index_(index),
         progress_(progress),
@@ -422,7 +435,7 @@ class PlaceReader {
     end_ = begin_ + data.size();
     last_ = last;
     // Lines are searched for NUL bytes only in data that holds one.
-    hasNul_ = std::memchr(begin_, 0, data.size()) != nullptr;
+    hasNul_ = fileHasNul_ && std::memchr(begin_, 0, data.size()) != nullptr;
     const char* pos = begin_;
     if (!bomChecked_) {
       // A UTF-8 byte order mark before the first line.
@@ -626,6 +639,7 @@ class PlaceReader {
     target_.pairs.addPairLater(entry.pairPlace, person_);
   }
 
+  const bool fileHasNul_;
   const LoadTarget& target_;
   zel::MemTable& table_;
   PlaceIndex& index_;
@@ -695,12 +709,13 @@ int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, Load
     if (!index.find(text, h)) index.insertNew(text, h, r);
   }
 
-  const std::size_t rows = countFileLines(fileName, blockSize);
+  bool nul = false;
+  const std::size_t rows = countFileLines(fileName, blockSize, nul);
   if (progress) progress->rowsRead(rows);
 
   // The file in blocks through one buffer, which grows only for lines that look further
   // ahead than a block holds.
-  PlaceReader reader(target, index, progress);
+  PlaceReader reader(target, index, progress, nul);
   {
     FileHandle f{openForReading(fileName)};
     std::size_t capacity = blockSize;
