@@ -48,6 +48,14 @@
         <translation>Beendet, aber die Zieldatei ist nicht vollständig!</translation>
     </message>
     <message>
+        <source>The place table &quot;%1&quot; holds values that are no coordinates. These places were written without coordinates:</source>
+        <translation>Die Ortstabelle &quot;%1&quot; enthält Werte, die keine Koordinaten sind. Diese Orte wurden ohne Koordinaten geschrieben:</translation>
+    </message>
+    <message>
+        <source>The place &quot;%1&quot; was written without coordinates: the place table &quot;%2&quot; holds &quot;%3&quot;, which is no coordinate.</source>
+        <translation>Der Ort &quot;%1&quot; wurde ohne Koordinaten geschrieben: Die Ortstabelle &quot;%2&quot; enthält &quot;%3&quot;, was keine Koordinate ist.</translation>
+    </message>
+    <message>
         <source>Row %1: the place line does not begin with a level number: %2</source>
         <translation>Zeile %1: Die Ortszeile beginnt nicht mit einer Ebenennummer: %2</translation>
     </message>

@@ -129,6 +129,10 @@
         <source>The file &quot;%1&quot; cannot be converted: %2. Nothing was written.</source>
         <translation>Die Datei &quot;%1&quot; kann nicht konvertiert werden: %2. Es wurde nichts geschrieben.</translation>
     </message>
+    <message>
+        <source>the line holds a NUL byte</source>
+        <translation>die Zeile enthält ein NUL-Byte</translation>
+    </message>
 </context>
 <context>
     <name>Routinen_Place_TreesU</name>

@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -112,8 +113,34 @@ bool isAscii(std::string_view text) {
 std::string convertFormatName(std::uint8_t format) { return format < 5 ? FormatNames[format] : std::string(); }
 
 namespace {
-std::string lettered(std::string_view value, bool prefix, char positive, char negative) {
+// Whether a text is a number in plain decimal: a minus sign or none, digits, and a point with
+// digits after it or none.
+bool isPlainDecimal(std::string_view text) {
+  std::size_t i = !text.empty() && text.front() == '-' ? 1 : 0;
+  const std::size_t digits = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  if (i == digits) return false;
+  if (i == text.size()) return true;
+  if (text[i] != '.' || ++i == text.size()) return false;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  return i == text.size();
+}
+
+// The one lettering of every format. A coordinate in plain decimal keeps its digits as they
+// stand; another form of a number (a plus sign, blanks around it, an exponent) is written in
+// plain decimal first, so that no letter stands beside a sign or a blank. A text that is no
+// coordinate gives none.
+std::string lettered(std::string_view value, bool prefix, char positive, char negative, zel::CoordinateAxis axis) {
   if (value.empty()) return {};
+  const std::optional<double> number = zel::parseCoordinate(value, axis);
+  if (!number) return {};
+  std::string plain;
+  if (!isPlainDecimal(value)) {
+    char digits[400];  // the longest fixed form of a double within the coordinates' range
+    const auto written = std::to_chars(digits, digits + sizeof digits, *number, std::chars_format::fixed);
+    plain.assign(digits, written.ptr);
+    value = plain;
+  }
   std::string r;
   r.reserve(value.size() + 1);
   char letter = positive;
@@ -128,8 +155,12 @@ std::string lettered(std::string_view value, bool prefix, char positive, char ne
 }
 }  // namespace
 
-std::string letteredLatitude(std::string_view value, bool prefix) { return lettered(value, prefix, 'N', 'S'); }
-std::string letteredLongitude(std::string_view value, bool prefix) { return lettered(value, prefix, 'E', 'W'); }
+std::string letteredLatitude(std::string_view value, bool prefix) {
+  return lettered(value, prefix, 'N', 'S', zel::CoordinateAxis::Latitude);
+}
+std::string letteredLongitude(std::string_view value, bool prefix) {
+  return lettered(value, prefix, 'E', 'W', zel::CoordinateAxis::Longitude);
+}
 
 void placeCaseKey(std::string_view placeText, std::string& key) {
   key.clear();
@@ -157,11 +188,9 @@ void placeCaseKey(std::string_view placeText, std::string& key) {
 }
 
 namespace {
-// A coordinate of a table as it is written: empty, or a number within its range
-// (zel::readCoordinate throws for any other text, so that none reaches the destination).
-std::string checkedCoordinate(std::string text, zel::CoordinateAxis axis) {
-  if (!text.empty()) zel::readCoordinate(text, axis);
-  return text;
+// Whether a coordinate of a table can be written: empty, or a number within its range.
+bool isWritableCoordinate(const std::string& text, zel::CoordinateAxis axis) {
+  return text.empty() || zel::parseCoordinate(text, axis).has_value();
 }
 
 PlaceFinder tableFinder(const zel::MemTable& table, const char* placeField, const char* idField, const char* latField,
@@ -176,8 +205,18 @@ PlaceFinder tableFinder(const zel::MemTable& table, const char* placeField, cons
     if (!r) return false;
     row.id = table.asString(*r, fId);
     row.name = table.asString(*r, fPlace);
-    row.latitude = checkedCoordinate(table.asString(*r, fLat), zel::CoordinateAxis::Latitude);
-    row.longitude = checkedCoordinate(table.asString(*r, fLng), zel::CoordinateAxis::Longitude);
+    row.latitude = table.asString(*r, fLat);
+    row.longitude = table.asString(*r, fLng);
+    row.refusedCoordinate.clear();
+    // A value that is no coordinate reaches no destination: the place goes without coordinates.
+    for (const std::string* value : {&row.latitude, &row.longitude}) {
+      const auto axis = value == &row.latitude ? zel::CoordinateAxis::Latitude : zel::CoordinateAxis::Longitude;
+      if (row.refusedCoordinate.empty() && !isWritableCoordinate(*value, axis)) row.refusedCoordinate = *value;
+    }
+    if (!row.refusedCoordinate.empty()) {
+      row.latitude.clear();
+      row.longitude.clear();
+    }
     row.zoom = fZoom >= 0 ? table.asString(*r, fZoom) : std::string();
     row.placelevel = fLevel >= 0 ? table.asString(*r, fLevel) : std::string();
     row.notes = fNotes >= 0 ? table.asString(*r, fNotes) : std::string();
@@ -241,6 +280,7 @@ void GedcomConverter::begin() {
   sourcePlaces_.clear();
   lateKeys_.clear();
   lateRows_.clear();
+  refusedCoordinates_.clear();
   secondPass_ = false;
 }
 
@@ -631,6 +671,8 @@ const ConvertPlace* GedcomConverter::lookUp(std::uint32_t number, std::string_vi
     if (finder_ && (finder_(std::string(placeText), *row) ||
                     (placeText.size() > PlaceFieldSize &&
                      finder_(std::string(cutToFieldSize(placeText, PlaceFieldSize)), *row)))) {
+      if (!row->refusedCoordinate.empty() && !secondPass_)
+        refusedCoordinates_.push_back({row->name, row->refusedCoordinate});
       // Coordinates in the lettered form of the format, made once per place text.
       const bool prefix = format_ != FormatEl;
       row->latitude = letteredLatitude(row->latitude, prefix);
@@ -688,6 +730,8 @@ void GedcomConverter::handlePlace(std::string_view placeText, long long level, P
       appendPointer(level, seen->reference);
     else if (seen->sourceLacking)
       noteLateCoordinates(number, placeText, *seen);
+    else if (seen->rowLacking && number != seen->rowText)
+      takeSpellingWithCoordinates(number, placeText, *seen);
     return;
   }
   const ConvertPlace* found = lookUp(number, placeText);
@@ -696,7 +740,7 @@ void GedcomConverter::handlePlace(std::string_view placeText, long long level, P
   logPlace(placeText);
   if (seen) {
     seen->seen = true;
-    seen->row = found;
+    seen->setRow(found, number);
   }
   switch (format_) {
     case FormatEl: {
@@ -744,10 +788,10 @@ void GedcomConverter::completeSourceDefinition(std::uint32_t number, std::string
       repeatNeeded_ = true;
     }
   }
-  // The row: that of the record's own text when it has coordinates, else that of another
-  // spelling of the place met before, or (second pass) met after it.
+  // The row: that of the record's own text when it has coordinates, else that of the first
+  // other spelling of the place met before that has them, or (second pass) met after it.
   const ConvertPlace* row = lookUp(number, placeText);
-  if (!seen.row && row) seen.row = row;
+  if (!seen.row && row) seen.setRow(row, number);
   if (!hasCoordinates(row) && hasCoordinates(seen.row)) row = seen.row;
   if (!hasCoordinates(row) && secondPass_) {
     placeCaseKey(placeText, keyBuffer_);
@@ -769,6 +813,18 @@ void GedcomConverter::completeSourceDefinition(std::uint32_t number, std::string
     else
       addTngBlock(outputLines_, level, *row);
   }
+}
+
+void GedcomConverter::Seen::setRow(const ConvertPlace* found, std::uint32_t text) {
+  row = found;
+  rowText = text;
+  rowLacking = !hasCoordinates(found);
+}
+
+void GedcomConverter::takeSpellingWithCoordinates(std::uint32_t number, std::string_view placeText, Seen& seen) {
+  // A record of the source's own met later takes the first spelling that has coordinates.
+  const ConvertPlace* other = lookUp(number, placeText);
+  if (hasCoordinates(other)) seen.setRow(other, number);
 }
 
 void GedcomConverter::noteLateCoordinates(std::uint32_t number, std::string_view placeText, Seen& seen) {
@@ -915,6 +971,7 @@ int convertGedcom(const ConvertParameters& p, const ConvertSources& s) {
   if (memo) memo->clear();
 
   PlaceFinder finder;
+  std::string tableFile;  // the file of the place table read, for messages about its rows
   if (p.placeSource == 0) {
     if (!s.ownTable) throw std::logic_error("Convert_GEDCOM: the place table is not available");
     zel::MemTable& table = *s.ownTable;
@@ -926,6 +983,7 @@ int convertGedcom(const ConvertParameters& p, const ConvertSources& s) {
     log(tr("Places loaded"));
     log(tr("Start converting"));
     finder = ownTableFinder(table);
+    tableFile = file;
   } else if (p.placeSource == 1) {
     if (memo) memo->keepResponsive();
     if (!s.tngTable) throw std::logic_error("Convert_GEDCOM: the TNG places' table is not available");
@@ -951,6 +1009,7 @@ int convertGedcom(const ConvertParameters& p, const ConvertSources& s) {
     loadTPlaces(table, fetched.tngPlacesFile, memo);
     log(tr("Start converting"));
     finder = tngTableFinder(table);
+    tableFile = fetched.tngPlacesFile;
   }
 
   // The destination is written while the source is read; it replaces an earlier file only
@@ -989,7 +1048,25 @@ int convertGedcom(const ConvertParameters& p, const ConvertSources& s) {
   log(tr("Destination file saving ..."));
   log(tr("Destination file saved"));
 
-  showClosingMessage(destination);
+  // Places whose row holds a coordinate that is no coordinate went without coordinates.
+  QString warning;
+  const auto& refused = converter.refusedCoordinates();
+  if (!refused.empty()) {
+    const QString table = zel::toQString(tableFile);
+    warning = tr("The place table \"%1\" holds values that are no coordinates. These places were written "
+                 "without coordinates:")
+                  .arg(table);
+    constexpr std::size_t Listed = 10;
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+      const QString place = zel::toQString(refused[i].place), value = zel::toQString(refused[i].value);
+      log(tr("The place \"%1\" was written without coordinates: the place table \"%2\" holds \"%3\", which is no "
+             "coordinate.")
+              .arg(place, table, value));
+      if (i < Listed) warning += QStringLiteral("\n\"%1\": \"%2\"").arg(place, value);
+    }
+    if (refused.size() > Listed) warning += "\n...";
+  }
+  showClosingMessage(destination, warning);
   return ConvertDone;
 }
 

@@ -40,7 +40,10 @@ enum : std::uint8_t {
 std::string convertFormatName(std::uint8_t format);
 
 // Coordinates in lettered form. Suffix form (EL): 52.5N, 33.9S, 13.4E, 70W; prefix form
-// (the other formats): N52.5, S33.9, E13.4, W70. An empty value stays empty.
+// (the other formats): N52.5, S33.9, E13.4, W70. A value in plain decimal keeps its digits;
+// another form of a number is written in plain decimal first (+42.36 and 4.236e1 give N42.36,
+// " -2.5" gives W2.5). An empty value, and one that is no coordinate of its axis
+// (zel::parseCoordinate), gives an empty text.
 std::string letteredLatitude(std::string_view value, bool prefix);
 std::string letteredLongitude(std::string_view value, bool prefix);
 
@@ -53,6 +56,9 @@ struct ConvertPlace {
   std::string zoom;
   std::string placelevel;
   std::string notes;
+  // A value of the row's latitude or longitude that is no coordinate, as the table holds it;
+  // the finder then gives the row without coordinates.
+  std::string refusedCoordinate;
 };
 
 // Looks up a place text exactly (letter case counts); true and the row when found.
@@ -62,7 +68,8 @@ using ConvertLog = std::function<void(const QString& line)>;
 using ConvertPlaceLog = std::function<void(std::string_view placeText)>;
 
 // Finders over the two place tables: the own table by "GEDCOM_PLAC", the TNG table by
-// "Ort"; the first matching row in table order wins.
+// "Ort"; the first matching row in table order wins. A row whose latitude or longitude is no
+// coordinate (zel::parseCoordinate) is given without coordinates, with the refused value.
 PlaceFinder ownTableFinder(const zel::MemTable& table);
 PlaceFinder tngTableFinder(const zel::MemTable& table);
 
@@ -89,7 +96,7 @@ PlaceFinder tngTableFinder(const zel::MemTable& table);
 //   and LONG right below its place line when the record has no MAP of its own, and in TNG
 //   the "_TNG" block when it has none (behind the MAP structure, the record's own or the
 //   added one). The row is that of the record's own place text when it has coordinates,
-//   else that of another spelling of the place (letter case ignored) that has. EL and 551
+//   else that of the first other spelling of the place (letter case ignored) that has. EL and 551
 //   add nothing inside such a record.
 class GedcomConverter {
  public:
@@ -139,6 +146,14 @@ class GedcomConverter {
   const std::string& output() const { return outputLines_; }
   std::string& output() { return outputLines_; }
 
+  // The places whose row holds a coordinate that is no coordinate, in the order met: the place
+  // text of the row and the refused value. They were written without coordinates.
+  struct RefusedCoordinate {
+    std::string place;
+    std::string value;
+  };
+  const std::vector<RefusedCoordinate>& refusedCoordinates() const { return refusedCoordinates_; }
+
  private:
   // Distinct texts, numbered 0, 1, ... in the order they were added.
   class TextIndex {
@@ -183,6 +198,7 @@ class GedcomConverter {
   void completeSourceDefinition(std::uint32_t number, std::string_view placeText, Seen& seen, long long level,
                                 bool ownMap, bool ownTng, std::size_t mapEnd);
   void noteLateCoordinates(std::uint32_t number, std::string_view placeText, Seen& seen);
+  void takeSpellingWithCoordinates(std::uint32_t number, std::string_view placeText, Seen& seen);
   std::string chooseReference(const std::string& id);
   void noteSourceReference(std::string_view reference);
   void emitRecords();
@@ -202,9 +218,12 @@ class GedcomConverter {
     bool sourceDefined = false;         // the source has a "_PLAC_DEFN" record of its own for it
     bool recordWritten = false;         // its record is in the destination
     bool sourceLacking = false;         // that record has no MAP, and none was known to complete it
+    bool rowLacking = false;            // row has no coordinates
     std::uint32_t record = NoRecord;    // its record in records_, not yet written
-    const ConvertPlace* row = nullptr;  // the row of its first spelling found
+    std::uint32_t rowText = NoRecord;   // the place text (placeTexts_) whose row is row
+    const ConvertPlace* row = nullptr;  // the row of its first spelling found, or of the first with coordinates
     std::string reference;              // EL: the cross-reference of its record, without the "@"
+    void setRow(const ConvertPlace* found, std::uint32_t text);
   };
   // A distinct place text: its row (looked up once: the table does not change during a
   // run), with the coordinates already in the lettered form of the format, and the number
@@ -265,6 +284,7 @@ class GedcomConverter {
   std::string referenceBuffer_;
   bool repeatNeeded_ = false;
   bool secondPass_ = false;
+  std::vector<RefusedCoordinate> refusedCoordinates_;
 };
 
 // Key under which a place text counts as seen: its text without regard to letter case

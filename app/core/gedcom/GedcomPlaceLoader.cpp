@@ -39,6 +39,8 @@
 namespace {
 
 constexpr std::size_t KCoordinateFieldSize = 30;
+// Control bytes (NUL among them) that are still stray bytes of a text, however short it is.
+constexpr std::size_t KFewControlBytes = 4;
 
 QString tr(const char* text) { return QCoreApplication::translate("Routinen_GEDCOMU", text); }
 
@@ -185,18 +187,24 @@ class LineEndCounter {
     pendingCR_ = false;
     const char* const last = p + n - 1;  // the byte whose successor lies outside the block
 #ifdef __SSE2__
-    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), zero = _mm_setzero_si128();
+    __m128i zeros = zero;
     for (; last - p >= 16; p += 16) {
       const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
       const __m128i ends =
           _mm_or_si128(_mm_cmpeq_epi8(here, lf), _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr)));
       count_ += bitsSet16(static_cast<unsigned>(_mm_movemask_epi8(ends)));
+      zeros = _mm_or_si128(zeros, _mm_cmpeq_epi8(here, zero));
     }
+    if (_mm_movemask_epi8(zeros) != 0) nul_ = true;
 #endif
-    for (; p < last; ++p)
+    for (; p < last; ++p) {
       if (*p == '\n' || (*p == '\r' && p[1] != '\n')) ++count_;
+      if (*p == '\0') nul_ = true;
+    }
     if (*last == '\n') ++count_;
+    if (*last == '\0') nul_ = true;
     pendingCR_ = *last == '\r';
     lastByte_ = *last;
     any_ = true;
@@ -205,9 +213,12 @@ class LineEndCounter {
   std::size_t lines() const {
     return count_ + (pendingCR_ ? 1 : 0) + (any_ && lastByte_ != '\n' && lastByte_ != '\r' ? 1 : 0);
   }
+  // Whether a NUL byte was met.
+  bool nul() const { return nul_; }
 
  private:
   std::size_t count_ = 0;
+  bool nul_ = false;
   bool pendingCR_ = false;
   bool any_ = false;
   char lastByte_ = 0;
@@ -233,11 +244,13 @@ struct FileHandle {
   ~FileHandle() { ::close(fd); }
 };
 
-std::size_t countFileLines(const std::string& fileName, std::size_t blockSize) {
+// The lines of a file, and whether it holds a NUL byte anywhere.
+std::size_t countFileLines(const std::string& fileName, std::size_t blockSize, bool& nul) {
   FileHandle f{openForReading(fileName)};
   std::unique_ptr<char[]> buf(new char[blockSize]);
   LineEndCounter counter;
   while (std::size_t n = readSome(f.fd, buf.get(), blockSize, fileName)) counter.add(buf.get(), n);
+  nul = counter.nul();
   return counter.lines();
 }
 
@@ -280,7 +293,9 @@ void getPlace(Lines& lines, std::size_t index, Place& place) {
   place.name.assign(line.substr(plac + 6));
   for (std::size_t i = index + 1;; ++i) {
     std::string_view next = zel::trimmed(lines.at(i));
-    if (requireLevel(next) <= level) break;
+    // A line that is not a deeper level ends the scan, also one without a level: that
+    // line is a fault of its own, not of the place above it.
+    if (splitGedcomLine(next).level <= level) break;
     if (std::string refused; !takeCoordinates(next, place, refused))
       throw std::runtime_error(zel::notAFloatMessage(refused));
   }
@@ -376,13 +391,13 @@ QString notGedcomReason(const std::string& fileName) {
       ++controls;
     }
   }
-  if (zeros > 0) {
-    // Text in UTF-16 has a zero in every other byte.
-    if (zeros * 4 >= n && (evenZeros * 10 >= zeros * 9 || evenZeros * 10 <= zeros))
-      return tr("it is UTF-16 text; GEDCOM files are read as 8-bit text (ANSI or UTF-8)");
-    return tr("it holds binary data, not text");
-  }
-  if (controls * 100 > n) return tr("it holds binary data, not text");
+  // Judged by the shape of the bytes, never by one stray byte (which is a fault of its line
+  // alone): text in UTF-16 has a zero in every other byte, binary data a share of control
+  // bytes (zeros among them) that text does not have.
+  if (zeros >= 2 && zeros * 4 >= n && (evenZeros * 10 >= zeros * 9 || evenZeros * 10 <= zeros))
+    return tr("it is UTF-16 text; GEDCOM files are read as 8-bit text (ANSI or UTF-8)");
+  const std::size_t binary = zeros + controls;
+  if (binary >= KFewControlBytes && binary * 100 > n) return tr("it holds binary data, not text");
   // The first line that is not blank must begin with a level number.
   std::string_view text(head);
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
@@ -404,8 +419,10 @@ QString notGedcomReason(const std::string& fileName) {
 // next block.
 class PlaceReader {
  public:
-  PlaceReader(const LoadTarget& target, PlaceIndex& index, LoadProgress* progress)
-      : target_(target),
+  // `nul`: the file holds NUL bytes, so its lines are searched for them.
+  PlaceReader(const LoadTarget& target, PlaceIndex& index, LoadProgress* progress, bool nul)
+      : fileHasNul_(nul),
+        target_(target),
         table_(target.places),
         index_(index),
         progress_(progress),
@@ -418,6 +435,8 @@ class PlaceReader {
     begin_ = data.data();
     end_ = begin_ + data.size();
     last_ = last;
+    // Lines are searched for NUL bytes only in data that holds one.
+    hasNul_ = fileHasNul_ && std::memchr(begin_, 0, data.size()) != nullptr;
     const char* pos = begin_;
     if (!bomChecked_) {
       // A UTF-8 byte order mark before the first line.
@@ -440,12 +459,13 @@ class PlaceReader {
   // The lines that could not be processed: line number (from 1) and trimmed text, the first
   // ones only.
   std::size_t failures() const { return failures_; }
-  const std::vector<std::pair<std::size_t, std::string>>& firstFailures() const { return firstFailures_; }
+  const std::vector<std::pair<std::size_t, QString>>& firstFailures() const { return firstFailures_; }
 
  private:
   struct Line {
     std::string_view text;  // trimmed
     const char* next;       // start of the next line
+    bool nul = false;       // it holds a NUL byte: no GEDCOM line
   };
   enum class Ahead { Ok, NeedMore, PastEnd };
 
@@ -464,6 +484,7 @@ class PlaceReader {
     }
     line.text = zel::trimmed(std::string_view(p, static_cast<std::size_t>(e - p)));
     line.next = next;
+    line.nul = hasNul_ && std::memchr(p, 0, static_cast<std::size_t>(e - p)) != nullptr;
     return true;
   }
   // The next line after `from` that is not blank.
@@ -478,21 +499,28 @@ class PlaceReader {
 
   // Lines are numbered from 1, as an editor shows them. `reason`, when given, follows the
   // data (the message of a refused coordinate).
-  void fail(std::string_view text, std::string_view reason = {}) {
+  void fail(std::string_view text, const QString& reason = {}) {
     ++failures_;
-    std::string data(text);
-    if (!reason.empty()) data.append(" - ").append(reason);
+    QString data = zel::toQString(text);
+    if (!reason.isEmpty()) data += " - " + reason;
     const std::size_t lineNumber = row_ + 1;
     const QString number = QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(lineNumber)));
     if (firstFailures_.size() < 5) firstFailures_.emplace_back(lineNumber, data);
     if (StatusSink* log = progress_ ? progress_->statusLog() : nullptr)
-      log->addLine(tr("Error in line: ") + number + " - " + tr("Data: ") + zel::toQString(data));
+      log->addLine(tr("Error in line: ") + number + " - " + tr("Data: ") + data);
   }
 
   // False when the line needs lines that are not in the data yet (nothing is changed then).
   bool processLine(const Line& line) {
     const std::string_view text = line.text;
     if (text.empty()) {  // blank lines carry nothing
+      countRow();
+      return true;
+    }
+    if (line.nul) {  // a stray NUL byte: the line is malformed, shown with the byte marked
+      std::string shown;
+      for (char c : text) c == '\0' ? shown.append("<NUL>") : shown.append(1, c);
+      fail(shown, tr("the line holds a NUL byte"));
       countRow();
       return true;
     }
@@ -525,7 +553,7 @@ class PlaceReader {
       for (int k = 0; k < 2; ++k) {
         ahead = nextLine(from, next);
         if (ahead != Ahead::Ok) break;
-        const std::size_t at = next.text.find(" NAME ");
+        const std::size_t at = next.nul ? std::string_view::npos : next.text.find(" NAME ");
         if (at != std::string_view::npos) {
           name = next.text.substr(at + 6);
           nameFound = true;
@@ -540,11 +568,9 @@ class PlaceReader {
       for (const char* from = line.next;;) {
         ahead = nextLine(from, next);
         if (ahead != Ahead::Ok) break;
-        const long long level = splitGedcomLine(next.text).level;
-        if (level < 0) {
-          ahead = Ahead::PastEnd;  // a line without level ends the scan with an error
-          break;
-        }
+        // Any line that is not a deeper level ends the scan; one without a level (or with a
+        // NUL byte) is reported when it is read itself, and the place above it counts.
+        const long long level = next.nul ? -1 : splitGedcomLine(next.text).level;
         if (level <= parts.level) break;
         if (std::string value; !takeCoordinates(next.text, place_, value) && refused.empty()) refused = value;
         from = next.next;
@@ -568,7 +594,7 @@ class PlaceReader {
       if (ahead != Ahead::Ok)
         fail(text);
       else if (!refused.empty())
-        fail(text, zel::notAFloatMessage(refused));  // no place with a coordinate that is no number
+        fail(text, zel::toQString(zel::notAFloatMessage(refused)));  // no place with a coordinate that is no number
       else
         addPlace(placeTextOf(placeValue));
     }
@@ -614,6 +640,7 @@ class PlaceReader {
     target_.pairs.addPairLater(entry.pairPlace, person_);
   }
 
+  const bool fileHasNul_;
   const LoadTarget& target_;
   zel::MemTable& table_;
   PlaceIndex& index_;
@@ -622,12 +649,13 @@ class PlaceReader {
   const char* begin_ = nullptr;
   const char* end_ = nullptr;
   bool last_ = false;
+  bool hasNul_ = false;
   bool bomChecked_ = false;
   std::size_t row_ = 0;
   std::size_t untilShown_ = 1;  // row 0 is shown, then every hundredth
   std::size_t individuals_ = 0, places_ = 0;
   std::size_t failures_ = 0;
-  std::vector<std::pair<std::size_t, std::string>> firstFailures_;
+  std::vector<std::pair<std::size_t, QString>> firstFailures_;
   std::string currentName_;
   std::uint32_t person_ = 0;  // number of currentName_ in the pair list
   bool havePerson_ = false;
@@ -682,12 +710,13 @@ int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, Load
     if (!index.find(text, h)) index.insertNew(text, h, r);
   }
 
-  const std::size_t rows = countFileLines(fileName, blockSize);
+  bool nul = false;
+  const std::size_t rows = countFileLines(fileName, blockSize, nul);
   if (progress) progress->rowsRead(rows);
 
   // The file in blocks through one buffer, which grows only for lines that look further
   // ahead than a block holds.
-  PlaceReader reader(target, index, progress);
+  PlaceReader reader(target, index, progress, nul);
   {
     FileHandle f{openForReading(fileName)};
     std::size_t capacity = blockSize;
@@ -719,7 +748,7 @@ int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, Load
                                     static_cast<int>(std::min<std::size_t>(reader.failures(), INT_MAX)));
     for (const auto& [line, data] : reader.firstFailures())
       text += "\n" + tr("Error in line: ") + QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(line))) +
-              " - " + tr("Data: ") + zel::toQString(data);
+              " - " + tr("Data: ") + data;
     if (reader.failures() > reader.firstFailures().size()) text += "\n...";
     if (StatusSink* log = progress ? progress->statusLog() : nullptr) log->addLine(text.section('\n', 0, 0));
     zel::ui().message(nullptr, zel::MsgType::Information, text);

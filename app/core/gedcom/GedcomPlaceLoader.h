@@ -57,11 +57,13 @@ struct LoadTarget {
 };
 
 // Checks a file before it is read as GEDCOM text, as the load does: a file that is UTF-16
-// text (with or without byte order mark), binary data, or a text whose first line that is not
-// blank is no GEDCOM line cannot be read. Then it shows the one error message that says why
-// and returns false; true when the file can be read. The load and every conversion of a
-// GEDCOM file (place search, TNG, special conversions) check their source with it; the
-// message says what did not happen: nothing loaded, or nothing converted and written.
+// text (a byte order mark, or a zero in every other byte), binary data (a share of control
+// bytes that text does not have), or a text whose first line that is not blank is no GEDCOM
+// line cannot be read. A few stray control bytes are no reason: they are faults of their
+// lines. Then it shows the one error message that says why and returns false; true when the
+// file can be read. The load and every conversion of a GEDCOM file (place search, TNG,
+// special conversions) check their source with it; the message says what did not happen:
+// nothing loaded, or nothing converted and written.
 enum class GedcomUse { Load, Convert };
 bool acceptGedcomText(const std::string& fileName, GedcomUse use = GedcomUse::Load);
 
@@ -69,9 +71,11 @@ bool acceptGedcomText(const std::string& fileName, GedcomUse use = GedcomUse::Lo
 // exist or is no GEDCOM text (UTF-16, binary data, a first line that is no GEDCOM line):
 // after one error message that says why; the table, its file and the list are then left as
 // they were. Otherwise the list is emptied first and holds the pairs of this file only.
-// Blank lines are skipped. A line that cannot be processed is listed in the progress's status
-// log with its row number and text, the load goes on with the next line, and one message at
-// the end sums these lines up. A place line whose LATI or LONG value is no coordinate
+// Blank lines are skipped. A line that cannot be processed (one without a level number, or
+// with a NUL byte) is listed once in the progress's status log with its own line number and
+// text, the load goes on with the next line, and one message at the end sums these lines up.
+// Such a line below a place line ends the scan for the place's coordinates, as any line that is
+// not a deeper level does, and the place counts. A place line whose LATI or LONG value is no coordinate
 // (zel::parseCoordinate) is such a line: listed with the message for an unreadable number
 // after its text, and its place is not taken. A place text is stored whole, without the
 // blanks at its end.
@@ -84,8 +88,9 @@ int loadGedcomPlaces(AppContext& context, const std::string& fileName, LoadProgr
 
 // Fills the place from the PLAC line at `index` and the LATI and LONG lines below it
 // (N and E dropped, S and W turned into a minus sign). Leaves it empty when the line is no
-// PLAC line. Throws std::runtime_error when the lines below it run past the end of the file,
-// one of them has no numeric level, or a LATI or LONG value is no coordinate
+// PLAC line. The first line below that is not a deeper level (one without a level among them)
+// ends the scan. Throws std::runtime_error when the lines below it run past the end of the
+// file, or a LATI or LONG value is no coordinate
 // (zel::parseCoordinate; the message is zel::notAFloatMessage).
 void getPlaceFromGedcom(const GedcomLines& lines, std::size_t index, Place& place);
 

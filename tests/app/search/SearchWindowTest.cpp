@@ -508,7 +508,8 @@ TEST_F(SearchWindow, ServiceErrorsAndRowsThatFail) {
 // Every coordinate that comes from outside: answers of both services, result rows exported
 // to Google Earth, the TNG places file, GEDCOM LATI and LONG, and the place table's file that
 // a conversion reads. A value that is no finite number within its range is refused with the
-// message for an unreadable number, and no file ever gets NAN or INF.
+// message for an unreadable number (a conversion writes that place without coordinates and
+// names it), and no file ever gets NAN or INF.
 TEST_F(SearchWindow, CoordinatesFromOutsideMustBeFiniteNumbersWithinTheirRange) {
   using zel::CoordinateAxis;
   struct Case {
@@ -647,6 +648,16 @@ TEST_F(SearchWindow, CoordinatesFromOutsideMustBeFiniteNumbersWithinTheirRange) 
           EXPECT_EQ(convertGedcom(p, s), ConvertDone);
           noNonNumber(p.destinationFile);
           EXPECT_NE(zel::readFile(p.destinationFile).find(lat ? "90" : "180"), std::string::npos);
+        } else if (source == 0) {
+          // A row of the place table: the place goes without coordinates, named in the closing box.
+          ui_->messages.clear();
+          EXPECT_EQ(convertGedcom(p, s), ConvertDone);
+          noNonNumber(p.destinationFile);
+          EXPECT_EQ(zel::readFile(p.destinationFile).find("MAP"), std::string::npos);
+          ASSERT_EQ(ui_->messages.size(), 1u);
+          EXPECT_EQ(ui_->messages[0].type, zel::MsgType::Warning);
+          EXPECT_TRUE(ui_->messages[0].text.contains(QString::fromStdString("\"" + place + "\": \"" + c.text + "\"")))
+              << ui_->messages[0].text.toStdString();
         } else {
           EXPECT_THROW(convertGedcom(p, s), std::runtime_error);
           EXPECT_FALSE(zel::fileExists(p.destinationFile));

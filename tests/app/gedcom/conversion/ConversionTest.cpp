@@ -261,11 +261,20 @@ TEST_F(Conversion, FailedRunLeavesEarlierDestination) {
 // A place source that knows Berlin (ID 7) and, with coordinates, Hamburg (ID 200).
 bool findTestPlace(const std::string& text, ConvertPlace& row) {
   if (text == "Berlin") {
-    row = {"7", "Berlin", "52.5167", "13.4", "", "", ""};
+    row = {"7", "Berlin", "52.5167", "13.4", "", "", "", ""};
     return true;
   }
   if (text == "Hamburg") {
-    row = {"200", "Hamburg", "53.55", "9.99", "11", "2", "port"};
+    row = {"200", "Hamburg", "53.55", "9.99", "11", "2", "port", ""};
+    return true;
+  }
+  // Two spellings of one place, the first without coordinates.
+  if (text == "york") {
+    row = {"300", "york", "", "", "", "", "", ""};
+    return true;
+  }
+  if (text == "YORK") {
+    row = {"301", "YORK", "53.96", "-1.08", "", "", "", ""};
     return true;
   }
   return false;
@@ -563,13 +572,156 @@ TEST_F(Conversion, LogShowsPlaceTextsInEitherEncoding) {
 }
 
 TEST(Converter, LetteredCoordinates) {
-  EXPECT_EQ(letteredLatitude("0", false), "0N");
-  EXPECT_EQ(letteredLatitude("0", true), "N0");
-  EXPECT_EQ(letteredLatitude("-33.9", false), "33.9S");
-  EXPECT_EQ(letteredLatitude("-33.9", true), "S33.9");
-  EXPECT_EQ(letteredLongitude("-0.5", false), "0.5W");
-  EXPECT_EQ(letteredLongitude("13.4", true), "E13.4");
-  EXPECT_EQ(letteredLongitude("", true), "");
+  struct Case {
+    const char* value;
+    bool latitude;
+    const char* prefix;  // 551, PLAC_DEFN, TNG
+    const char* suffix;  // EL
+  };
+  const Case cases[] = {
+      {"0", true, "N0", "0N"},
+      {"-33.9", true, "S33.9", "33.9S"},
+      {"-0.5", false, "W0.5", "0.5W"},
+      {"13.40", false, "E13.40", "13.40E"},  // plain decimal keeps its digits
+      {"", false, "", ""},
+      // Other forms of a number are written in plain decimal first: never a letter beside a
+      // sign or a blank.
+      {"+42.36", true, "N42.36", "42.36N"},
+      {"4.236e1", true, "N42.36", "42.36N"},
+      {" -2.5", false, "W2.5", "2.5W"},
+      {"52.5166 ", true, "N52.5166", "52.5166N"},
+      {"-1E-2", false, "W0.01", "0.01W"},
+      {".5", true, "N0.5", "0.5N"},
+      // No coordinate of its axis: no lettering at all.
+      {"nan", true, "", ""},
+      {"91", true, "", ""},
+      {"1e999", false, "", ""},
+      {"12abc", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.value + "\"");
+    const auto lettered = c.latitude ? letteredLatitude : letteredLongitude;
+    EXPECT_EQ(lettered(c.value, true), c.prefix);
+    EXPECT_EQ(lettered(c.value, false), c.suffix);
+  }
+}
+
+// A coordinate that a source gives in another form than plain decimal (a plus sign, an
+// exponent, a blank before its sign) is lettered right in every format, from the load on.
+TEST_F(Conversion, CoordinatesInOtherFormsOfANumberAreLetteredRight) {
+  PlacePersonList pairs;
+  zel::writeFileAtomic(dir + "forms.ged",
+                       "0 HEAD\r\n1 BIRT\r\n2 PLAC Signhausen\r\n3 MAP\r\n4 LATI +42.36\r\n4 LONG  -2.5\r\n"
+                       "1 DEAT\r\n2 PLAC Exponentdorf\r\n3 MAP\r\n4 LATI 4.236e1\r\n4 LONG E+1.5\r\n0 TRLR\r\n");
+  ASSERT_EQ(loadGedcomPlaces(dir + "forms.ged", LoadTarget{dm.gedcomPlaces, dm.csvTGedcomPlaces,
+                                                           dataFolder + "T_GEDCOM_Places.txt", pairs}),
+            0);
+  // Converted: a file that names the places without coordinates of its own.
+  zel::writeFileAtomic(dir + "places.ged",
+                       "0 HEAD\r\n1 BIRT\r\n2 PLAC Signhausen\r\n1 DEAT\r\n2 PLAC Exponentdorf\r\n0 TRLR\r\n");
+  struct Case {
+    std::uint8_t format;
+    std::vector<std::string> lines;  // in the destination
+  };
+  const Case cases[] = {
+      {FormatEl, {"1 MAP 42.36N 2.5W", "1 MAP 42.36N 1.5E"}},
+      {Format551, {"4 LATI N42.36\r\n4 LONG W2.5", "4 LATI N42.36\r\n4 LONG E1.5"}},
+      {FormatPlacDefn, {"3 LATI N42.36\r\n3 LONG W2.5", "3 LATI N42.36\r\n3 LONG E1.5"}},
+      {FormatTng, {"3 LATI N42.36\r\n3 LONG W2.5", "3 LATI N42.36\r\n3 LONG E1.5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(convertFormatName(c.format));
+    ConvertParameters p = params(c.format, 0);
+    p.sourceFile = dir + "places.ged";
+    ASSERT_EQ(convertGedcom(p, sources()), ConvertDone);
+    const std::string out = zel::readFile(dir + "places_" + convertFormatName(c.format) + ".ged");
+    for (const std::string& line : c.lines)
+      EXPECT_NE(out.find(line + "\r\n"), std::string::npos) << line << "\n" << out;
+    EXPECT_EQ(out.find('+'), std::string::npos) << out;
+  }
+}
+
+// A row of the place table whose latitude or longitude is no coordinate stops no
+// conversion: the place is written without coordinates, and the memo and the closing box
+// name the place, the table and the value.
+TEST_F(Conversion, PlacesWhoseRowHoldsNoCoordinateAreWrittenWithoutOne) {
+  {
+    std::string table = zel::readFile(dataFolder + "T_GEDCOM_Places.txt");
+    table +=
+        "\"20\",\"Nanhausen\",,\"nan\",\"13.4\",,,,\r\n\"21\",\"Polheim\",,\"91\",\"1\",,,,\r\n"
+        "\"22\",\"Fernstadt\",,\"50\",\"1e999\",,,,\r\n";
+    zel::writeFileAtomic(dataFolder + "T_GEDCOM_Places.txt", table);
+  }
+  zel::writeFileAtomic(dir + "bad.ged",
+                       "0 HEAD\r\n1 BIRT\r\n2 PLAC Nanhausen\r\n1 DEAT\r\n2 PLAC Polheim\r\n1 BURI\r\n"
+                       "2 PLAC Fernstadt\r\n1 RESI\r\n2 PLAC Berlin\r\n0 TRLR\r\n");
+  const std::string places = "2 PLAC Nanhausen\r\n1 DEAT\r\n2 PLAC Polheim\r\n1 BURI\r\n2 PLAC Fernstadt\r\n";
+  struct Case {
+    std::uint8_t format;
+    std::string part;  // of the destination: the three places without coordinates, Berlin with
+  };
+  const Case cases[] = {
+      {FormatEl,
+       "0 @P20@ _LOC\r\n1 NAME Nanhausen\r\n0 @P21@ _LOC\r\n1 NAME Polheim\r\n0 @P22@ _LOC\r\n"
+       "1 NAME Fernstadt\r\n0 @P7@ _LOC\r\n1 NAME Berlin\r\n1 MAP 52.5167N 13.4E\r\n"},
+      {Format551, places + "1 RESI\r\n2 PLAC Berlin\r\n3 MAP\r\n4 LATI N52.5167\r\n4 LONG E13.4\r\n0 TRLR\r\n"},
+      {FormatPlacDefn,
+       "0 _PLAC_DEFN\r\n1 PLAC Nanhausen\r\n0 _PLAC_DEFN\r\n1 PLAC Polheim\r\n0 _PLAC_DEFN\r\n"
+       "1 PLAC Fernstadt\r\n0 _PLAC_DEFN\r\n1 PLAC Berlin\r\n2 MAP\r\n"},
+      {FormatTng, "0 _PLAC_DEFN\r\n1 PLAC Nanhausen\r\n2 _TNG\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(convertFormatName(c.format));
+    ui->messages.clear();
+    ConvertParameters p = params(c.format, 0);
+    p.sourceFile = dir + "bad.ged";
+    ASSERT_EQ(convertGedcom(p, sources()), ConvertDone);
+    const std::string destination = dir + "bad_" + convertFormatName(c.format) + ".ged";
+    const std::string out = zel::readFile(destination);
+    EXPECT_NE(out.find(c.part), std::string::npos) << out;
+    for (const char* value : {"nan", "91", "1e999", "inf"}) EXPECT_EQ(out.find(value), std::string::npos) << value;
+    // Named in the memo and in the closing box, which is a warning.
+    const std::string log = linesOf(memo);
+    const std::string table = dataFolder + "T_GEDCOM_Places.txt";
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].type, zel::MsgType::Warning);
+    const std::string box = zel::fromQString(ui->messages[0].text);
+    EXPECT_NE(box.find("\"" + table + "\""), std::string::npos) << box;
+    EXPECT_NE(box.find("(" + destination + ")"), std::string::npos) << box;
+    for (const auto& [place, value] : {std::pair{"Nanhausen", "nan"}, {"Polheim", "91"}, {"Fernstadt", "1e999"}}) {
+      EXPECT_NE(
+          log.find("The place \"" + std::string(place) + "\" was written without coordinates: the place table \"" +
+                   table + "\" holds \"" + value + "\", which is no coordinate."),
+          std::string::npos)
+          << log;
+      EXPECT_NE(box.find("\"" + std::string(place) + "\": \"" + value + "\""), std::string::npos) << box;
+    }
+    EXPECT_EQ(box.find("Berlin"), std::string::npos) << box;
+  }
+}
+
+// The source's own record of a place whose spellings it met before takes the first of them
+// that has coordinates, whatever came before it.
+TEST(Converter, SourcesOwnRecordTakesTheFirstSpellingWithCoordinates) {
+  const std::string map = "2 MAP\r\n3 LATI N53.96\r\n3 LONG W1.08\r\n";
+  const std::string tng = "2 _TNG\r\n3 ZOOM \r\n3 PLACELEVEL \r\n3 NOTES \r\n";
+  const char* const sources[] = {
+      "1 BIRT\n2 PLAC york\n1 DEAT\n2 PLAC YORK\n0 _PLAC_DEFN\n1 PLAC York\n0 TRLR\n",
+      "1 BIRT\n2 PLAC YORK\n1 DEAT\n2 PLAC york\n0 _PLAC_DEFN\n1 PLAC York\n0 TRLR\n",
+      "1 BIRT\n2 PLAC york\n1 DEAT\n2 PLAC Unknown\n2 PLAC YORK\n0 TRLR\n0 _PLAC_DEFN\n1 PLAC York\n",
+      "0 _PLAC_DEFN\n1 PLAC York\n0 @I1@ INDI\n1 BIRT\n2 PLAC york\n1 DEAT\n2 PLAC YORK\n0 TRLR\n",
+  };
+  for (const char* source : sources) {
+    SCOPED_TRACE(source);
+    for (const auto& [format, added] : {std::pair{FormatPlacDefn, map}, {FormatTng, map + tng}}) {
+      const std::string out = convertText(format, source);
+      EXPECT_NE(out.find("0 _PLAC_DEFN\r\n1 PLAC York\r\n" + added), std::string::npos) << out;
+      // No record of its own for either spelling.
+      EXPECT_EQ(out.find("1 PLAC york"), std::string::npos) << out;
+      EXPECT_EQ(out.find("1 PLAC YORK"), std::string::npos) << out;
+      for (std::size_t block : {1u, 9u, 64u}) EXPECT_EQ(convertInBlocks(format, source, block), out) << block;
+    }
+  }
 }
 
 TEST(Converter, StartParametersTakeTheLastCheckedFormat) {

@@ -19,6 +19,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 struct Coordinates {
   std::string latitude, longitude;
   bool operator==(const Coordinates&) const = default;
@@ -187,9 +189,26 @@ TEST_F(LoadTest, FailedLinesAreReportedAndTheLoadGoesOn) {
        "0 HEAD\nx PLAC Bad\n\n1 BIRT\n\n2 PLAC Good\n \t\n0 TRLR",
        {"2|x PLAC Bad"},
        {"Good"}},
+      // A malformed line is reported once, as itself; the place line above it is no fault.
       {"place scan meeting a line without level",
        "1 BIRT\n2 PLAC Scan\n3 MAP\n  foo\n2 PLAC Next\n0 TRLR",
-       {"2|2 PLAC Scan", "4|foo"},
+       {"4|foo"},
+       {"Next", "Scan"}},
+      {"a broken line right below the place",
+       "1 BIRT\n2 PLAC Paderborn\nbroken line number 6\n0 TRLR",
+       {"3|broken line number 6"},
+       {"Paderborn"}},
+      {"malformed lines below several places, each once",
+       "1 BIRT\n2 PLAC A\nbad 1\n2 PLAC B\n3 MAP\nbad 2\nbad 3\n1 DEAT\n2 PLAC C\n\nbad 4\n0 TRLR",
+       {"3|bad 1", "6|bad 2", "7|bad 3", "11|bad 4"},
+       {"A", "B", "C"}},
+      {"a line with a NUL byte",
+       "1 BIRT\n2 PLAC Nul\n3 NOTE a\0b\n2 PLAC Next\n0 TRLR"s,
+       {"3|3 NOTE a<NUL>b - the line holds a NUL byte"},
+       {"Next", "Nul"}},
+      {"a place line with a NUL byte",
+       "1 BIRT\n2 PLAC Pa\0ris\n2 PLAC Next\n0 TRLR"s,
+       {"2|2 PLAC Pa<NUL>ris - the line holds a NUL byte"},
        {"Next"}},
   };
   for (const Case& c : cases) {
@@ -218,6 +237,46 @@ TEST_F(LoadTest, TheCountOfSkippedLinesTakesItsPluralFormInGerman) {
     ASSERT_EQ(load(writeGedcom(gedcom)), 0);
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_TRUE(ui->messages[0].text.startsWith(QString::fromUtf8(summary))) << ui->messages[0].text.toStdString();
+  }
+}
+
+// The coordinates above a malformed line are the place's; the lines after it are no longer
+// below the place. The individual keeps the place.
+TEST_F(LoadTest, MalformedLineEndsThePlacesScanAndThePlaceKeepsItsIndividual) {
+  struct Case {
+    const char* what;
+    std::string below;  // the lines between the place line and the next individual
+    Coordinates coordinates;
+    std::vector<std::string> failed;
+  };
+  const Case cases[] = {
+      {"after the place line", "no level\n3 MAP\n4 LATI N51.7\n4 LONG E8.7\n", {}, {"6|no level"}},
+      {"inside the map", "3 MAP\n4 LATI N51.7\n  no level\n4 LONG E8.7\n", {"51.7", ""}, {"8|no level"}},
+      {"with a NUL byte",
+       "3 MAP\n4 LATI N51.7\n4 LONG E8\0.7\n"s,
+       {"51.7", ""},
+       {"8|4 LONG E8<NUL>.7 - the line holds a NUL byte"}},
+      {"a blank line is none", "3 MAP\n\n4 LATI N51.7\n \n4 LONG E8.7\n", {"51.7", "8.7"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetTable();
+    ui->messages.clear();
+    pairs.clear();
+    TestProgress p;
+    const std::string gedcom = "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Lee/\n1 BIRT\n2 PLAC Paderborn\n" + c.below +
+                               "0 @I2@ INDI\n1 NAME Bob /Lee/\n1 DEAT\n2 PLAC Paderborn\n0 TRLR\n";
+    for (std::size_t block : {std::size_t{7}, DefaultGedcomBlockSize}) {
+      ASSERT_EQ(load(writeGedcom(gedcom), &p, block), 0);
+      EXPECT_EQ(failedLines(p), c.failed);
+      EXPECT_EQ(places(), (std::map<std::string, Coordinates>{{"Paderborn", c.coordinates}}));
+      EXPECT_EQ(pairs.personsOf("Paderborn"), (std::vector<std::string_view>{"Ann /Lee/", "Bob /Lee/"}));
+      ASSERT_EQ(p.done.size(), 3u);
+      EXPECT_EQ(p.done[2], 2u);  // both place lines count
+      resetTable();
+      ui->messages.clear();
+      p.log.lines.clear();
+    }
   }
 }
 
@@ -303,9 +362,79 @@ TEST_F(LoadTest, FileThatIsNoGedcomTextGetsOneMessageAndChangesNothing) {
   }
   // A UTF-8 byte order mark and blank lines before the header are no reason.
   ui->messages.clear();
+  pairs.clear();
   EXPECT_EQ(load(writeGedcom("\xEF\xBB\xBF\r\n\r\n0 HEAD\r\n1 BIRT\r\n2 PLAC Köln\r\n0 TRLR\r\n")), 0);
   EXPECT_TRUE(ui->messages.empty());
   EXPECT_EQ(places().count("Köln"), 1u);
+}
+
+// A file is judged by the shape of its bytes: a stray NUL or other control byte is the fault of
+// its line alone, wherever in the file it stands.
+TEST_F(LoadTest, StrayControlBytesAreMalformedLinesNotBinaryFiles) {
+  const std::string big = [] {
+    std::string r;
+    for (int i = 0; r.size() < 200 * 1024; ++i) r += "1 NOTE line " + std::to_string(i) + "\n";
+    return r;
+  }();
+  const std::string head = "0 HEAD\n1 BIRT\n2 PLAC Vorn\n";
+  const std::string tail = "1 DEAT\n2 PLAC Hinten\n0 TRLR\n";
+  struct Case {
+    const char* what;
+    std::string content;
+    std::string failedData;  // of the one reported line
+  };
+  const std::string nulLine = "1 NOTE x\0y\n"s;
+  // The note lines up to the line that begins after `at` bytes, and the rest.
+  const auto upTo = [&](std::size_t at) { return big.substr(0, big.find('\n', at) + 1); };
+  const auto from = [&](std::size_t at) { return big.substr(big.find('\n', at) + 1); };
+  const Case cases[] = {
+      {"NUL in a short file", head + nulLine + tail, "1 NOTE x<NUL>y - the line holds a NUL byte"},
+      {"NUL in the first 64 KB", head + upTo(30 * 1024) + nulLine + from(30 * 1024) + tail,
+       "1 NOTE x<NUL>y - the line holds a NUL byte"},
+      {"NUL at 100 KB", head + upTo(100 * 1024) + nulLine + from(100 * 1024) + tail,
+       "1 NOTE x<NUL>y - the line holds a NUL byte"},
+      {"three control bytes", head + "1 NOTE \x01\x02\x03\n" + tail, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetTable();
+    ui->messages.clear();
+    TestProgress p;
+    ASSERT_EQ(load(writeGedcom(c.content), &p), 0);
+    const std::vector<std::string> failed = failedLines(p);
+    if (c.failedData.empty()) {
+      EXPECT_TRUE(failed.empty());
+    } else {
+      ASSERT_EQ(failed.size(), 1u);
+      EXPECT_EQ(failed[0].substr(failed[0].find('|') + 1), c.failedData);
+    }
+    std::vector<std::string> got;
+    for (const auto& [text, coordinates] : places()) got.push_back(text);
+    EXPECT_EQ(got, (std::vector<std::string>{"Hinten", "Vorn"}));
+  }
+  // Files of that shape are refused as a whole.
+  std::string zeros(4096, '\0'), controls = head;
+  for (int i = 0; i < 100; ++i) controls += "1 NOTE \x01\x02\x03\x04\n";
+  std::string utf16be;
+  for (char ch : head + tail) utf16be += std::string{'\0', ch};
+  struct Refused {
+    const char* what;
+    std::string content;
+    const char* reason;
+  };
+  const Refused refused[] = {
+      {"NULs only", head + zeros, "it holds binary data"},
+      {"a share of control bytes", controls + tail, "it holds binary data"},
+      {"UTF-16 BE without BOM", utf16be, "it is UTF-16 text"},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.what);
+    ui->messages.clear();
+    EXPECT_EQ(load(writeGedcom(c.content)), 1);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_NE(ui->messages[0].text.toStdString().find(c.reason), std::string::npos)
+        << ui->messages[0].text.toStdString();
+  }
 }
 
 TEST(CutToFieldSize, CutsBytesButNotInsideAUtf8Character) {
@@ -325,8 +454,9 @@ TEST(GetPlaceFromGedcom, CoordinatesBelowThePlaceLine) {
       {{"2 PLAC Kapstadt", "3 MAP", "4 LATI S33.95", "4 LONG W18.4", "0 TRLR"}, {"Kapstadt", "-33.95", "-18.4"}},
       {{"2 PLAC X", "3 MAP", "4 LATI N90", "4 LONG -180", "0 TRLR"}, {"X", "90", "-180"}},
       {{"2 PLAC X", "3 MAP", "4 LATI N1", "4 LATI N2", "4 LONG E3", "4 LONG 4", "2 DATE"}, {"X", "2", "4"}},
-      {{"2 PLAC X", "2 LATI N1", "3 LONG E2", "0 TRLR"}, {"X", "", ""}},  // scan ends at the same level
-      {{"2 PLAC ", "3 LATI N1", "0 TRLR"}, {}},                           // no PLAC line once trimmed
+      {{"2 PLAC X", "2 LATI N1", "3 LONG E2", "0 TRLR"}, {"X", "", ""}},            // scan ends at the same level
+      {{"2 PLAC X", "3 MAP", "4 LATI N1", "broken", "4 LONG E2"}, {"X", "1", ""}},  // and at a line without one
+      {{"2 PLAC ", "3 LATI N1", "0 TRLR"}, {}},                                     // no PLAC line once trimmed
       {{"1 NOTE text", "2 LATI N1", "0 TRLR"}, {}},
   };
   for (const Case& c : cases) {
