@@ -236,7 +236,7 @@ namespace {
 
 // The integer value of a whole text, or the conversion error.
 std::int32_t toInteger(std::string_view text) {
-  if (!isInteger(text)) throw ESheetNumberError("'" + std::string(text) + "' is not a valid integer value");
+  if (!isInteger(text)) throw SheetNumberError("'" + std::string(text) + "' is not a valid integer value");
   std::int64_t v = 0;
   std::string_view s = text;
   const bool negative = s.front() == '-';

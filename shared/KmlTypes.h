@@ -279,7 +279,7 @@ struct SheetPosition {
 };
 
 // Thrown where a rule reads a part of a designation as a number and it is none.
-class ESheetNumberError : public std::runtime_error {
+class SheetNumberError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -288,7 +288,7 @@ class ESheetNumberError : public std::runtime_error {
 // for rules without a file-name form. Never fails.
 std::string extractSheetNumber(std::string_view fileName, std::int32_t rule);
 // Sets Position to (0, 0), then fills it as far as the rule gives values. Throws
-// ESheetNumberError when a part the rule reads as a number is none (Position then holds
+// SheetNumberError when a part the rule reads as a number is none (Position then holds
 // what was set before). Characters missing at the end count as absent.
 void sheetNumberToPosition(std::string_view designation, std::int32_t rule, SheetPosition& position);
 // The whole text is a 32-bit integer: optional sign, then digits.

@@ -33,7 +33,7 @@ extern const std::array<const char*, 38> MissingSheetNumbers;
 extern const std::array<std::pair<const char*, const char*>, 22> OfflineSheets;
 
 // The box of a sheet of the map list in Tables by the collection's rule. Throws
-// ESheetNumberError when the rule reads the sheet number and it is malformed.
+// SheetNumberError when the rule reads the sheet number and it is malformed.
 struct SheetBox {
   double north = 0, south = 0, east = 0, west = 0;
 };

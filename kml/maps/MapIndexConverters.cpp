@@ -91,7 +91,7 @@ void forFile(const std::string& fileName, F&& f) {
     f();
   } catch (const ConvertError& e) {
     throw ConvertError(fileName + ": " + e.what());
-  } catch (const ESheetNumberError& e) {
+  } catch (const SheetNumberError& e) {
     throw ConvertError(fileName + ": " + e.what());
   }
 }

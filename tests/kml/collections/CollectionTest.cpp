@@ -252,7 +252,7 @@ TEST_F(Collections, FailuresLeaveTheEarlierFileAndAskNoMore) {
   zel::writeFileAtomic("info.html", "x");
   writeList("AMZP.txt", {{"Bad", "bad.jpg", 1, 0, 1, 0, "Bad", "2x46"}});
   ui->answers = {zel::MsgAnswer::No};
-  EXPECT_THROW(Create_Collection(path("out.kml"), 0, false, 0, false, 1), ESheetNumberError);
+  EXPECT_THROW(Create_Collection(path("out.kml"), 0, false, 0, false, 1), SheetNumberError);
   EXPECT_EQ(zel::readFile(path("out.kml")), "earlier");
 
   EXPECT_THROW(Create_Maps(library.mapCollections[0], false), std::runtime_error) << "no build under way";

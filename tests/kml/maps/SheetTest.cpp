@@ -116,7 +116,7 @@ TEST(SheetNumbers, PartsThatAreNoNumbersFailAndKeepWhatWasSet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.designation) + " rule " + std::to_string(c.rule));
     SheetPosition p{99, 99};
-    EXPECT_THROW(sheetNumberToPosition(c.designation, c.rule, p), ESheetNumberError);
+    EXPECT_THROW(sheetNumberToPosition(c.designation, c.rule, p), SheetNumberError);
     EXPECT_DOUBLE_EQ(p.x, c.x);
     EXPECT_EQ(p.y, 0);
   }
