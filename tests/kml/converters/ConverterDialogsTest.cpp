@@ -23,45 +23,23 @@
 #include "platform/UiService.h"
 #include "shared/KmlTypes.h"
 #include "tests/common/TestSupport.h"
+#include "tests/kml/converters/ConverterFixture.h"
 #include "tests/common/WindowChild.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A package whose title stands between binary bytes.
-std::string gufPackage(const std::string& fields) {
-  return std::string("PK\x03\x04\x00\x01\xff", 7) + fields + "##044=##999=ENDE" + std::string("\x00\x9c\x78", 3);
-}
-
-std::string gufTitle(const std::string& image, const std::string& tlLon, const std::string& north) {
-  return "##001=1##002=Wien##003=" + tlLon +
-         "##004=54,5##005=10##006=20##007=14,5##008=53,5##009=4010##010=3020"
-         "##011=x##012=##013=##014=0,5##015=##016=##017=##018=##019=" +
-         image + "##020=##021=13,25##022=" + north + "##023=##024=##025=##026=##027=14,25##028=53,75##029=";
-}
+using zeltest::gufPackage;
+using zeltest::gufTitle;
 
 // A dialog's edits and buttons, by the object names their settings are stored under.
 QLineEdit* edit(const QWidget& form, const char* name) { return zeltest::child<QLineEdit>(form, name); }
 QPushButton* button(const QWidget& form, const char* name) { return zeltest::child<QPushButton>(form, name); }
 
-class ConverterDialogs : public ::testing::Test {
+class ConverterDialogs : public zeltest::ConverterFixture {
  protected:
-  void SetUp() override {
-    fs::create_directories(dir / "in");
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "locale de_DE.UTF-8 missing";
-  }
-  void TearDown() override { std::setlocale(LC_ALL, "C"); }
-  std::string path(const std::string& name) const { return (dir / name).string(); }
-  void put(const std::string& name, const std::string& content) { zel::writeFileAtomic(path(name), content); }
-
-  // The tool settings handed to the dialogs.
-  QuenloToolSettings settings;
-  // The collection table without stored locations.
-  const KmlMapCollections collections = buildMapCollections({});
-  zeltest::TempDir temp{"kml_converter_dialogs_"};
-  const fs::path dir = temp.path();
-  zel::ScopedScriptedUi ui;
+  ConverterDialogs() : ConverterFixture("kml_converter_dialogs_") {}
 };
 
 TEST_F(ConverterDialogs, GufDialogKeepsItsTextsAndRuns) {

@@ -16,26 +16,18 @@
 #include "kml/maps/ToolSettings.h"
 #include "platform/UiService.h"
 #include "tests/common/TestSupport.h"
+#include "tests/kml/converters/ConverterFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using zeltest::gufPackage;
+using zeltest::gufTitle;
+
 const std::string Data = ZELVORA_TEST_DATA "/data/";
 
 using zeltest::expectGolden;
-
-// A package whose title stands between binary bytes.
-std::string gufPackage(const std::string& fields) {
-  return std::string("PK\x03\x04\x00\x01\xff", 7) + fields + "##044=##999=ENDE" + std::string("\x00\x9c\x78", 3);
-}
-
-std::string gufTitle(const std::string& image, const std::string& tlLon, const std::string& north) {
-  return "##001=1##002=Wien##003=" + tlLon +
-         "##004=54,5##005=10##006=20##007=14,5##008=53,5##009=4010##010=3020"
-         "##011=x##012=##013=##014=0,5##015=##016=##017=##018=##019=" +
-         image + "##020=##021=13,25##022=" + north + "##023=##024=##025=##026=##027=14,25##028=53,75##029=";
-}
 
 // A georeference file: image, title, the pairs of lines 3 to 18.
 std::string i2g(const std::string& image, const std::string& title, const std::string& line15 = "Pkt. 1:53,5;17,25",
@@ -74,23 +66,9 @@ void loadWithProgramReader(zel::MemTable& index, const std::string& file) {
   loadMapIndexFile(index, fmt, file);
 }
 
-class Converters : public ::testing::Test {
+class Converters : public zeltest::ConverterFixture {
  protected:
-  void SetUp() override {
-    fs::create_directories(dir / "in");
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "locale de_DE.UTF-8 missing";
-  }
-  void TearDown() override { std::setlocale(LC_ALL, "C"); }
-  std::string path(const std::string& name) const { return (dir / name).string(); }
-  void put(const std::string& name, const std::string& content) { zel::writeFileAtomic(path(name), content); }
-
-  // The tool settings handed to the converters and dialogs.
-  QuenloToolSettings settings;
-  // The collection table without stored locations.
-  const KmlMapCollections collections = buildMapCollections({});
-  zeltest::TempDir temp{"kml_converters_"};
-  const fs::path dir = temp.path();
-  zel::ScopedScriptedUi ui;
+  Converters() : ConverterFixture("kml_converters_") {}
 };
 
 TEST_F(Converters, GufPackagesGiveMapListAndIndexFile) {
