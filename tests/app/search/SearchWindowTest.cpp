@@ -496,7 +496,7 @@ TEST_F(SearchWindow, ServiceErrorsAndRowsThatFail) {
       "<g><t>2</t><r><name>A</name><lat>abc</lat><lng>1</lng><fcl>P</fcl></r><r><name>B</name><lat>1</lat>"
       "<lng>2</lng></r></g>");
   std::int32_t counter = 5;
-  addGeoNamesResults(context_, attempt, counter, a);
+  addTarnavelResults(context_, attempt, counter, a);
   EXPECT_EQ(counter, 6);
   ASSERT_EQ(attempt->childCount(), 1);
   EXPECT_EQ(attempt->child(0)->text(ColNumber), "6");
@@ -549,7 +549,7 @@ TEST_F(SearchWindow, CoordinatesFromOutsideMustBeFiniteNumbersWithinTheirRange) 
     QTreeWidgetItem* geoNames = addAttemptNode(addDatabaseNode(&t, SearchDatabase::Tarnavel, "db", ""), "x", 1, false);
     QTreeWidgetItem* gov = addAttemptNode(addDatabaseNode(&t, SearchDatabase::Gov, "db", ""), "x", 2, false);
     std::int32_t counter = 0;
-    addGeoNamesResults(context_, geoNames, counter,
+    addTarnavelResults(context_, geoNames, counter,
                        readGeoNamesAnswer("<g><t>1</t><r><name>A</name><lat>" + latitude + "</lat><lng>" + longitude +
                                           "</lng><fcl>P</fcl></r></g>"));
     addGovResults(context_, gov, counter, {GovResult{"object_1", "B", latitude, longitude, ""}}, nullptr,
@@ -852,7 +852,7 @@ void SearchLook::TestBody() {
 }
 
 // Registered only when ZELVORA_SHOW_SEARCH is set, so that the suite never lists it.
-const bool KSearchLookRegistered =
+const bool SearchLookRegistered =
     std::getenv("ZELVORA_SHOW_SEARCH") != nullptr &&
     ::testing::RegisterTest("SearchLook", "ShowForALook", nullptr, nullptr, __FILE__, __LINE__,
                             []() -> SearchLook* { return new SearchLook; }) != nullptr;
