@@ -120,49 +120,49 @@ AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::CustomizeWindowHint) {
   setObjectName("F_About");
-  formCreate();
+  buildControls();
 }
 
-void AboutDialog::formCreate() {
+void AboutDialog::buildControls() {
   setFixedSize(437, 495);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(20, 16, 20, 14);
   layout->setSpacing(6);
 
-  labelTitle = makeLabel(this, "ElLabel_Title");
-  labelTitle->setText(QStringLiteral("Zelvora"));
-  QFont title = labelTitle->font();
+  labelTitle_ = makeLabel(this, "ElLabel_Title");
+  labelTitle_->setText(QStringLiteral("Zelvora"));
+  QFont title = labelTitle_->font();
   title.setPointSizeF(title.pointSizeF() * 2.2);
   title.setBold(true);
-  labelTitle->setFont(title);
-  layout->addWidget(labelTitle);
-  labelVersion = makeLabel(this, "ElLabel_Version");
-  layout->addWidget(labelVersion);
+  labelTitle_->setFont(title);
+  layout->addWidget(labelTitle_);
+  labelVersion_ = makeLabel(this, "ElLabel_Version");
+  layout->addWidget(labelVersion_);
 
   auto* logos = new QHBoxLayout;
   logos->addStretch(1);
-  image1 = makeLabel(this, "Image1");
-  image1->setPixmap(globeLogo(88));
-  image3 = makeLabel(this, "Image3");
-  image3->setPixmap(treeLogo(88));
-  logos->addWidget(image1);
+  imageGlobe_ = makeLabel(this, "Image1");
+  imageGlobe_->setPixmap(globeLogo(88));
+  imageTree_ = makeLabel(this, "Image3");
+  imageTree_->setPixmap(treeLogo(88));
+  logos->addWidget(imageGlobe_);
   logos->addSpacing(24);
-  logos->addWidget(image3);
+  logos->addWidget(imageTree_);
   logos->addStretch(1);
   layout->addSpacing(4);
   layout->addLayout(logos);
   layout->addSpacing(4);
 
-  labelCopyright = makeLabel(this, "ElLabel_Copyright");
-  labelCopyright->setWordWrap(true);
-  layout->addWidget(labelCopyright);
-  urlLabelWebsite = makeLabel(this, "ElURLLabel_Website");
-  setLink(urlLabelWebsite, setting("AboutWebsite"), setting("AboutWebsite"));
-  urlLabelEMail = makeLabel(this, "ElURLLabel_EMail");
-  setLink(urlLabelEMail, setting("AboutEmail"), QStringLiteral("mailto:") + setting("AboutEmail"));
-  urlLabelHomepage = makeLabel(this, "ElURLLabel_Homepage");
-  setLink(urlLabelHomepage, setting("AboutHomepage"), setting("AboutHomepage"));
-  for (QLabel* link : {urlLabelWebsite, urlLabelEMail, urlLabelHomepage}) {
+  labelCopyright_ = makeLabel(this, "ElLabel_Copyright");
+  labelCopyright_->setWordWrap(true);
+  layout->addWidget(labelCopyright_);
+  linkWebsite_ = makeLabel(this, "ElURLLabel_Website");
+  setLink(linkWebsite_, setting("AboutWebsite"), setting("AboutWebsite"));
+  linkEmail_ = makeLabel(this, "ElURLLabel_EMail");
+  setLink(linkEmail_, setting("AboutEmail"), QStringLiteral("mailto:") + setting("AboutEmail"));
+  linkHomepage_ = makeLabel(this, "ElURLLabel_Homepage");
+  setLink(linkHomepage_, setting("AboutHomepage"), setting("AboutHomepage"));
+  for (QLabel* link : {linkWebsite_, linkEmail_, linkHomepage_}) {
     link->setTextFormat(Qt::RichText);
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(link, &QLabel::linkActivated, this, zel::guardedSlot(this, [this](const QString& l) { openLink(l); }));
@@ -175,70 +175,70 @@ void AboutDialog::formCreate() {
   auto* donate = new QVBoxLayout(frame);
   donate->setContentsMargins(0, 10, 0, 0);
   const QString code = setting("AboutDonateCode");
-  labelDonateGerman = makeLabel(frame, "ElLabel_Donate_german");
-  labelDonateEnglish = makeLabel(frame, "ElLabel_Donate_english");
-  labelDonateGerman->setText(setting("AboutDonateGerman") + (code.isEmpty() ? QString() : "\n\n" + code));
-  labelDonateEnglish->setText(setting("AboutDonateEnglish") + (code.isEmpty() ? QString() : "\n\n" + code));
-  for (QLabel* l : {labelDonateGerman, labelDonateEnglish}) {
+  labelDonateGerman_ = makeLabel(frame, "ElLabel_Donate_german");
+  labelDonateEnglish_ = makeLabel(frame, "ElLabel_Donate_english");
+  labelDonateGerman_->setText(setting("AboutDonateGerman") + (code.isEmpty() ? QString() : "\n\n" + code));
+  labelDonateEnglish_->setText(setting("AboutDonateEnglish") + (code.isEmpty() ? QString() : "\n\n" + code));
+  for (QLabel* l : {labelDonateGerman_, labelDonateEnglish_}) {
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
     donate->addWidget(l);
   }
-  labelDonateEnglish->setVisible(false);
-  image2 = makeLabel(frame, "Image2");
-  image2->setPixmap(heartLogo(56));
-  image2->installEventFilter(this);
-  donate->addWidget(image2);
-  urlLabelLink = makeLabel(frame, "ElURLLabel_Link");
-  urlLabelLink->setText(setting("AboutCharityLink"));
-  urlLabelLink->setVisible(false);
-  if (openable(QUrl(urlLabelLink->text()))) image2->setCursor(Qt::PointingHandCursor);
+  labelDonateEnglish_->setVisible(false);
+  imageHeart_ = makeLabel(frame, "Image2");
+  imageHeart_->setPixmap(heartLogo(56));
+  imageHeart_->installEventFilter(this);
+  donate->addWidget(imageHeart_);
+  charityLink_ = makeLabel(frame, "ElURLLabel_Link");
+  charityLink_->setText(setting("AboutCharityLink"));
+  charityLink_->setVisible(false);
+  if (openable(QUrl(charityLink_->text()))) imageHeart_->setCursor(Qt::PointingHandCursor);
   layout->addWidget(frame);
   layout->addStretch(1);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  buttonOk = new QPushButton(this);
-  buttonOk->setObjectName("ElButton_OK");
-  buttonOk->setDefault(true);
-  buttonOk->setMinimumWidth(90);
-  buttons->addWidget(buttonOk);
+  buttonOk_ = new QPushButton(this);
+  buttonOk_->setObjectName("ElButton_OK");
+  buttonOk_->setDefault(true);
+  buttonOk_->setMinimumWidth(90);
+  buttons->addWidget(buttonOk_);
   buttons->addStretch(1);
   layout->addLayout(buttons);
-  connect(buttonOk, &QPushButton::clicked, this, &QDialog::accept);
+  connect(buttonOk_, &QPushButton::clicked, this, &QDialog::accept);
 
   setWindowTitle(translated("About"));
-  buttonOk->setText(translated("OK"));
+  buttonOk_->setText(translated("OK"));
 }
 
 void AboutDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
   if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
-  zel::guarded(this, [this] { formShow(); });
+  zel::guarded(this, [this] { showLanguageTexts(); });
 }
 
-void AboutDialog::formShow() {
-  labelVersion->setText(translated("Version: V") + MainWindow::fileVersion());
+void AboutDialog::showLanguageTexts() {
+  labelVersion_->setText(translated("Version: V") + MainWindow::fileVersion());
   // The copyright line and the donation text of the interface language; the German
   // copyright line is the English one unless the installation gives its own.
   const bool german = MainWindow::germanInUse();
   const QString germanCopyright = setting("AboutCopyrightGerman");
-  labelCopyright->setText(german && !germanCopyright.isEmpty() ? germanCopyright : setting("AboutCopyright"));
-  labelDonateGerman->setVisible(german);
-  labelDonateEnglish->setVisible(!german);
+  labelCopyright_->setText(german && !germanCopyright.isEmpty() ? germanCopyright : setting("AboutCopyright"));
+  labelDonateGerman_->setVisible(german);
+  labelDonateEnglish_->setVisible(!german);
 }
 
 bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == image2 && event->type() == QEvent::MouseButtonRelease &&
+  if (watched == imageHeart_ && event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    zel::guarded(this, [this] { image2Click(); });
+    zel::guarded(this, [this] { openCharityLink(); });
     return true;
   }
   return QDialog::eventFilter(watched, event);
 }
 
-void AboutDialog::image2Click() { openLink(urlLabelLink->text()); }
+void AboutDialog::openCharityLink() { openLink(charityLink_->text()); }
 
 void AboutDialog::openLink(const QString& link) {
   const QUrl url(link);

@@ -13,27 +13,28 @@ class AboutDialog : public QDialog {
  public:
   explicit AboutDialog(QWidget* parent = nullptr);
 
-  QLabel* labelTitle;
-  QLabel* labelVersion;
-  QLabel* image1;
-  QLabel* image3;
-  QLabel* labelCopyright;
-  QLabel* urlLabelWebsite;
-  QLabel* urlLabelEMail;
-  QLabel* urlLabelHomepage;
-  QLabel* labelDonateGerman;
-  QLabel* labelDonateEnglish;
-  QLabel* image2;
-  QLabel* urlLabelLink;  // hidden: the charity's web address
-  QPushButton* buttonOk;
-
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void formCreate();
-  void formShow();
-  void image2Click();
+  void buildControls();
+  // The version, and the copyright line and donation request of the interface language.
+  void showLanguageTexts();
+  void openCharityLink();
   void openLink(const QString& link);
+
+  QLabel* labelTitle_;
+  QLabel* labelVersion_;
+  QLabel* imageGlobe_;
+  QLabel* imageTree_;
+  QLabel* labelCopyright_;
+  QLabel* linkWebsite_;
+  QLabel* linkEmail_;
+  QLabel* linkHomepage_;
+  QLabel* labelDonateGerman_;
+  QLabel* labelDonateEnglish_;
+  QLabel* imageHeart_;
+  QLabel* charityLink_;  // hidden: the charity's web address
+  QPushButton* buttonOk_;
 };

@@ -38,28 +38,28 @@ ConvertPages::ConvertPages(MainWindowAccess& main) : QObject(main.mainWidget()),
   {
     QWidget* page = main.page(MainWindowAccess::Page::SearchConvert);
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
-    buttonPlaceSearchConvertConvert = named(new QPushButton(page), "ElGraphicButton_Place_Search_Convert_Convert");
+    buttonPlaceSearchConvertConvert_ = named(new QPushButton(page), "ElGraphicButton_Place_Search_Convert_Convert");
     auto* row = new QHBoxLayout;
-    row->addWidget(buttonPlaceSearchConvertConvert);
+    row->addWidget(buttonPlaceSearchConvertConvert_);
     row->addStretch(1);
     layout->addLayout(row);
-    labelPlaceSearchConvertStatus = named(new QLabel(page), "ElLabel_Place_Search_Convert_Status");
-    memoPlaceSearchConvertStatus = statusMemo(page, "ElMemo_Place_Search_Convert_Status");
-    labelPlaceSearchConvertStatus->setBuddy(memoPlaceSearchConvertStatus);
-    layout->addWidget(labelPlaceSearchConvertStatus);
-    layout->addWidget(memoPlaceSearchConvertStatus, 1);
+    labelPlaceSearchConvertStatus_ = named(new QLabel(page), "ElLabel_Place_Search_Convert_Status");
+    memoPlaceSearchConvertStatus_ = statusMemo(page, "ElMemo_Place_Search_Convert_Status");
+    labelPlaceSearchConvertStatus_->setBuddy(memoPlaceSearchConvertStatus_);
+    layout->addWidget(labelPlaceSearchConvertStatus_);
+    layout->addWidget(memoPlaceSearchConvertStatus_, 1);
   }
 
   // Tab "Places - local file": the TNG places file.
   {
     QWidget* page = main.page(MainWindowAccess::Page::TngToFormatLocal);
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
-    labelTngPlaces = named(new QLabel(page), "ElLabel_TNG_Places");
-    fileNameEditTngPlaces =
+    labelTngPlaces_ = named(new QLabel(page), "ElLabel_TNG_Places");
+    fileNameEditTngPlaces_ =
         named(new zel::FileNameEdit(page, zel::FileNameEdit::Mode::Open), "ElFileNameEdit_TNG_Places");
-    labelTngPlaces->setBuddy(fileNameEditTngPlaces);
-    layout->addWidget(labelTngPlaces);
-    layout->addWidget(fileNameEditTngPlaces);
+    labelTngPlaces_->setBuddy(fileNameEditTngPlaces_);
+    layout->addWidget(labelTngPlaces_);
+    layout->addWidget(fileNameEditTngPlaces_);
     layout->addStretch(1);
   }
 
@@ -67,34 +67,34 @@ ConvertPages::ConvertPages(MainWindowAccess& main) : QObject(main.mainWidget()),
   {
     QWidget* page = main.page(MainWindowAccess::Page::TngToFormat);
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
-    buttonConvert = named(new QPushButton(page), "ElGraphicButton_Convert");
+    buttonConvert_ = named(new QPushButton(page), "ElGraphicButton_Convert");
     auto* row = new QHBoxLayout;
-    row->addWidget(buttonConvert);
+    row->addWidget(buttonConvert_);
     row->addStretch(1);
     layout->addLayout(row);
-    labelTngToFormatStatus = named(new QLabel(page), "ElLabel_TNG_To_Format_Status");
-    memoTngToFormatStatus = statusMemo(page, "ElMemo_TNG_To_Format_Status");
-    labelTngToFormatStatus->setBuddy(memoTngToFormatStatus);
-    layout->addWidget(labelTngToFormatStatus);
-    layout->addWidget(memoTngToFormatStatus, 1);
+    labelTngToFormatStatus_ = named(new QLabel(page), "ElLabel_TNG_To_Format_Status");
+    memoTngToFormatStatus_ = statusMemo(page, "ElMemo_TNG_To_Format_Status");
+    labelTngToFormatStatus_->setBuddy(memoTngToFormatStatus_);
+    layout->addWidget(labelTngToFormatStatus_);
+    layout->addWidget(memoTngToFormatStatus_, 1);
   }
 
-  connect(buttonPlaceSearchConvertConvert, &QPushButton::clicked, this,
-          zel::guardedSlot(main.mainWidget(), [this] { buttonPlaceSearchConvertConvertClick(); }));
-  connect(buttonConvert, &QPushButton::clicked, this,
-          zel::guardedSlot(main.mainWidget(), [this] { buttonConvertClick(); }));
+  connect(buttonPlaceSearchConvertConvert_, &QPushButton::clicked, this,
+          zel::guardedSlot(main.mainWidget(), [this] { convertWithOwnTable(); }));
+  connect(buttonConvert_, &QPushButton::clicked, this,
+          zel::guardedSlot(main.mainWidget(), [this] { convertWithTngPlaces(); }));
   main.whenRetranslated(this, [this] { retranslate(); });
   retranslate();
 }
 
 void ConvertPages::retranslate() {
-  buttonPlaceSearchConvertConvert->setText(translated("Convert"));
-  labelPlaceSearchConvertStatus->setText(translated("Status:"));
-  labelTngPlaces->setText(translated("Places - Local file (tng_places.bak):"));
-  fileNameEditTngPlaces->setFilter(translated("TNG places file (*.bak);;All files (*)"));
-  fileNameEditTngPlaces->setDialogCaption(translated("Places - Local file (tng_places.bak)"));
-  buttonConvert->setText(translated("Convert"));
-  labelTngToFormatStatus->setText(translated("Status:"));
+  buttonPlaceSearchConvertConvert_->setText(translated("Convert"));
+  labelPlaceSearchConvertStatus_->setText(translated("Status:"));
+  labelTngPlaces_->setText(translated("Places - Local file (tng_places.bak):"));
+  fileNameEditTngPlaces_->setFilter(translated("TNG places file (*.bak);;All files (*)"));
+  fileNameEditTngPlaces_->setDialogCaption(translated("Places - Local file (tng_places.bak)"));
+  buttonConvert_->setText(translated("Convert"));
+  labelTngToFormatStatus_->setText(translated("Status:"));
 }
 
 ConvertWindowState ConvertPages::windowState(ConvertPlaceSource source) const {
@@ -106,7 +106,7 @@ ConvertWindowState ConvertPages::windowState(ConvertPlaceSource source) const {
   s.format551 = format.gedcom551;
   s.formatPlacDefn = format.placDefn;
   s.formatTng = format.tng;
-  s.tngPlacesFile = zel::fromQString(fileNameEditTngPlaces->text());
+  s.tngPlacesFile = zel::fromQString(fileNameEditTngPlaces_->text());
   // Place source 0 is the own table, 1 the TNG places in the mode named.
   switch (source) {
     case ConvertPlaceSource::OwnTable:
@@ -166,10 +166,10 @@ void ConvertPages::run(QPushButton* button, StatusLogView* memo, ConvertPlaceSou
   startConvert(memo, source);
 }
 
-void ConvertPages::buttonPlaceSearchConvertConvertClick() {
-  run(buttonPlaceSearchConvertConvert, memoPlaceSearchConvertStatus, ConvertPlaceSource::OwnTable);
+void ConvertPages::convertWithOwnTable() {
+  run(buttonPlaceSearchConvertConvert_, memoPlaceSearchConvertStatus_, ConvertPlaceSource::OwnTable);
 }
 
-void ConvertPages::buttonConvertClick() { run(buttonConvert, memoTngToFormatStatus, tngPlaceSource()); }
+void ConvertPages::convertWithTngPlaces() { run(buttonConvert_, memoTngToFormatStatus_, tngPlaceSource()); }
 
 ConvertPages* createConvertPages(MainWindowAccess& main) { return new ConvertPages(main); }

@@ -34,25 +34,29 @@ class ConvertPages : public QObject {
   ConvertWindowState windowState(ConvertPlaceSource source) const;
   // The source of the button on "5.5 To Format": the TNG places by the tab chosen there.
   ConvertPlaceSource tngPlaceSource() const;
-
-  // Page "Convert" of "Place search".
-  QPushButton* buttonPlaceSearchConvertConvert;
-  QLabel* labelPlaceSearchConvertStatus;
-  StatusLogView* memoPlaceSearchConvertStatus;
-  // Page "5.5 To Format" and its tab "Places - local file".
-  QLabel* labelTngPlaces;
-  zel::FileNameEdit* fileNameEditTngPlaces;
-  QPushButton* buttonConvert;
-  QLabel* labelTngToFormatStatus;
-  StatusLogView* memoTngToFormatStatus;
+  // The edit of the local TNG places file (tab "Places - local file"), which the TNG page
+  // stores with its own inputs.
+  zel::FileNameEdit* tngPlacesFileEdit() const { return fileNameEditTngPlaces_; }
 
  private:
-  void buttonPlaceSearchConvertConvertClick();
-  void buttonConvertClick();
+  // The buttons: with the own place table, and with the TNG places of the tab chosen.
+  void convertWithOwnTable();
+  void convertWithTngPlaces();
   void run(QPushButton* button, StatusLogView* memo, ConvertPlaceSource source);
   void retranslate();
 
   MainWindowAccess& main_;
+
+  // Page "Convert" of "Place search".
+  QPushButton* buttonPlaceSearchConvertConvert_;
+  QLabel* labelPlaceSearchConvertStatus_;
+  StatusLogView* memoPlaceSearchConvertStatus_;
+  // Page "5.5 To Format" and its tab "Places - local file".
+  QLabel* labelTngPlaces_;
+  zel::FileNameEdit* fileNameEditTngPlaces_;
+  QPushButton* buttonConvert_;
+  QLabel* labelTngToFormatStatus_;
+  StatusLogView* memoTngToFormatStatus_;
 };
 
 // Gives the main window its conversion controls; returns the object that holds them.

@@ -70,32 +70,32 @@ LoadDialog::LoadDialog(QWidget* parent, AppContext& context, const QString& gedc
   setObjectName(QStringLiteral("F_Load"));
   setModal(true);
 
-  labelStep1 = stepLabel(this, "ElLabel_Step_1");
-  setColour(labelStep1, StepColourDone);
-  checkBoxOnlyLoadPlaces = new QCheckBox(this);
-  checkBoxOnlyLoadPlaces->setObjectName(QStringLiteral("ElCheckBox_Only_load_places"));
-  checkBoxDisableShowingOccurringIndividuals = new QCheckBox(this);
-  checkBoxDisableShowingOccurringIndividuals->setObjectName(
+  labelStep1_ = stepLabel(this, "ElLabel_Step_1");
+  setColour(labelStep1_, StepColourDone);
+  checkBoxOnlyLoadPlaces_ = new QCheckBox(this);
+  checkBoxOnlyLoadPlaces_->setObjectName(QStringLiteral("ElCheckBox_Only_load_places"));
+  checkBoxDisableShowingOccurringIndividuals_ = new QCheckBox(this);
+  checkBoxDisableShowingOccurringIndividuals_->setObjectName(
       QStringLiteral("ElCheckBox_Disable_showing_occurring_individuals"));
-  buttonStart = new QPushButton(this);
-  buttonStart->setObjectName(QStringLiteral("ElPopupButton_Start"));
-  buttonStart->setDefault(true);
-  buttonStart->setAutoDefault(true);
-  editStartTime = countEdit(this, "ElEdit_Start_time");
-  labelStep2 = stepLabel(this, "ElLabel_Step_2");
-  editRows = countEdit(this, "ElEdit_rows");
-  labelStep3 = stepLabel(this, "ElLabel_Step_3");
-  editProcessedRows = countEdit(this, "ElEdit_processed_rows");
-  editFoundedIndividuals = countEdit(this, "ElEdit_founded_individuals");
-  editFoundedPlaces = countEdit(this, "ElEdit_founded_places");
-  labelStep4 = stepLabel(this, "ElLabel_Step_4");
-  editPlacesWithoutCoordinates = countEdit(this, "ElEdit_places_without_coordinates");
-  editPlacesWithCoordinates = countEdit(this, "ElEdit_places_with_coordinates");
-  editEndTime = countEdit(this, "ElEdit_End_Time");
-  editDuration = countEdit(this, "ElEdit_Duration");
-  buttonClose = new QPushButton(this);
-  buttonClose->setObjectName(QStringLiteral("ElButton_Close"));
-  buttonClose->setAutoDefault(false);
+  buttonStart_ = new QPushButton(this);
+  buttonStart_->setObjectName(QStringLiteral("ElPopupButton_Start"));
+  buttonStart_->setDefault(true);
+  buttonStart_->setAutoDefault(true);
+  editStartTime_ = countEdit(this, "ElEdit_Start_time");
+  labelStep2_ = stepLabel(this, "ElLabel_Step_2");
+  editRows_ = countEdit(this, "ElEdit_rows");
+  labelStep3_ = stepLabel(this, "ElLabel_Step_3");
+  editProcessedRows_ = countEdit(this, "ElEdit_processed_rows");
+  editFoundedIndividuals_ = countEdit(this, "ElEdit_founded_individuals");
+  editFoundedPlaces_ = countEdit(this, "ElEdit_founded_places");
+  labelStep4_ = stepLabel(this, "ElLabel_Step_4");
+  editPlacesWithoutCoordinates_ = countEdit(this, "ElEdit_places_without_coordinates");
+  editPlacesWithCoordinates_ = countEdit(this, "ElEdit_places_with_coordinates");
+  editEndTime_ = countEdit(this, "ElEdit_End_Time");
+  editDuration_ = countEdit(this, "ElEdit_Duration");
+  buttonClose_ = new QPushButton(this);
+  buttonClose_->setObjectName(QStringLiteral("ElButton_Close"));
+  buttonClose_->setAutoDefault(false);
 
   auto* layout = new QVBoxLayout(this);
   auto form = [&](std::initializer_list<QLineEdit*> edits) {
@@ -109,54 +109,54 @@ LoadDialog::LoadDialog(QWidget* parent, AppContext& context, const QString& gedc
     }
     layout->addLayout(f);
   };
-  layout->addWidget(labelStep1);
-  layout->addWidget(checkBoxOnlyLoadPlaces);
-  layout->addWidget(checkBoxDisableShowingOccurringIndividuals);
-  layout->addWidget(buttonStart);
-  form({editStartTime});
-  layout->addWidget(labelStep2);
-  form({editRows});
-  layout->addWidget(labelStep3);
-  form({editProcessedRows, editFoundedIndividuals, editFoundedPlaces});
-  layout->addWidget(labelStep4);
-  form({editPlacesWithoutCoordinates, editPlacesWithCoordinates, editEndTime, editDuration});
+  layout->addWidget(labelStep1_);
+  layout->addWidget(checkBoxOnlyLoadPlaces_);
+  layout->addWidget(checkBoxDisableShowingOccurringIndividuals_);
+  layout->addWidget(buttonStart_);
+  form({editStartTime_});
+  layout->addWidget(labelStep2_);
+  form({editRows_});
+  layout->addWidget(labelStep3_);
+  form({editProcessedRows_, editFoundedIndividuals_, editFoundedPlaces_});
+  layout->addWidget(labelStep4_);
+  form({editPlacesWithoutCoordinates_, editPlacesWithCoordinates_, editEndTime_, editDuration_});
   layout->addStretch(1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  buttons->addWidget(buttonClose);
+  buttons->addWidget(buttonClose_);
   layout->addLayout(buttons);
   resize(242, 499);
 
-  connect(buttonStart, &QPushButton::clicked, this, [this] { buttonStartClick(); });
-  connect(buttonClose, &QPushButton::clicked, this, &LoadDialog::reject);
-  formCreate();
+  connect(buttonStart_, &QPushButton::clicked, this, [this] { run(); });
+  connect(buttonClose_, &QPushButton::clicked, this, &LoadDialog::reject);
+  setTexts();
   resetSteps();
 
   auto* table = new zel::FormPersist("F_Load", "Zelvora", this);
-  table->checked(checkBoxOnlyLoadPlaces).checked(checkBoxDisableShowingOccurringIndividuals);
+  table->checked(checkBoxOnlyLoadPlaces_).checked(checkBoxDisableShowingOccurringIndividuals_);
   table->attach(this);
 }
 
-void LoadDialog::formCreate() {
+void LoadDialog::setTexts() {
   setWindowTitle(translated("Load GEDCOM"));
-  labelStep1->setText(translated("Step 1 - Choose options"));
-  checkBoxOnlyLoadPlaces->setText(translated("Only load places (Step 4)"));
-  checkBoxDisableShowingOccurringIndividuals->setText(translated("Disable showing of occurring individuals") +
-                                                      QStringLiteral("\n") +
-                                                      translated("(Use this option with big GEDCOM files)"));
-  buttonStart->setText(translated("Start Loading and Processing"));
-  buttonClose->setText(translated("Close"));
+  labelStep1_->setText(translated("Step 1 - Choose options"));
+  checkBoxOnlyLoadPlaces_->setText(translated("Only load places (Step 4)"));
+  checkBoxDisableShowingOccurringIndividuals_->setText(translated("Disable showing of occurring individuals") +
+                                                       QStringLiteral("\n") +
+                                                       translated("(Use this option with big GEDCOM files)"));
+  buttonStart_->setText(translated("Start Loading and Processing"));
+  buttonClose_->setText(translated("Close"));
   const std::pair<QLineEdit*, const char*> labels[] = {
-      {editStartTime, QT_TR_NOOP("Start-time:")},
-      {editRows, QT_TR_NOOP("Rows in file:")},
-      {editProcessedRows, QT_TR_NOOP("Processed rows:")},
+      {editStartTime_, QT_TR_NOOP("Start-time:")},
+      {editRows_, QT_TR_NOOP("Rows in file:")},
+      {editProcessedRows_, QT_TR_NOOP("Processed rows:")},
       // Step 3 counts the file's records and lines; step 4 the distinct places of the trees.
-      {editFoundedIndividuals, QT_TR_NOOP("Individuals (INDI records):")},
-      {editFoundedPlaces, QT_TR_NOOP("Place entries (PLAC lines):")},
-      {editPlacesWithoutCoordinates, QT_TR_NOOP("Places without coordinates:")},
-      {editPlacesWithCoordinates, QT_TR_NOOP("Places with coordinates:")},
-      {editEndTime, QT_TR_NOOP("End-time:")},
-      {editDuration, QT_TR_NOOP("Duration:")},
+      {editFoundedIndividuals_, QT_TR_NOOP("Individuals (INDI records):")},
+      {editFoundedPlaces_, QT_TR_NOOP("Place entries (PLAC lines):")},
+      {editPlacesWithoutCoordinates_, QT_TR_NOOP("Places without coordinates:")},
+      {editPlacesWithCoordinates_, QT_TR_NOOP("Places with coordinates:")},
+      {editEndTime_, QT_TR_NOOP("End-time:")},
+      {editDuration_, QT_TR_NOOP("Duration:")},
   };
   for (const auto& [edit, text] : labels)
     if (auto* label = findChild<QLabel*>(edit->objectName() + QStringLiteral("_Label")))
@@ -174,12 +174,12 @@ void LoadDialog::stepDone(QLabel* step, const QString& suffix) {
 }
 
 void LoadDialog::resetSteps() {
-  editStartTime->clear();
-  stepPending(labelStep2, translated("Step 2 - Load GEDCOM"));
-  stepPending(labelStep3, translated("Step 3 - Process data"));
-  stepPending(labelStep4, translated("Step 4 - Generate lists"));
-  for (QLineEdit* e : {editRows, editProcessedRows, editFoundedIndividuals, editFoundedPlaces,
-                       editPlacesWithoutCoordinates, editPlacesWithCoordinates, editEndTime, editDuration})
+  editStartTime_->clear();
+  stepPending(labelStep2_, translated("Step 2 - Load GEDCOM"));
+  stepPending(labelStep3_, translated("Step 3 - Process data"));
+  stepPending(labelStep4_, translated("Step 4 - Generate lists"));
+  for (QLineEdit* e : {editRows_, editProcessedRows_, editFoundedIndividuals_, editFoundedPlaces_,
+                       editPlacesWithoutCoordinates_, editPlacesWithCoordinates_, editEndTime_, editDuration_})
     e->clear();
 }
 
@@ -187,7 +187,7 @@ void LoadDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!running_) {
     resetSteps();
-    buttonStart->setFocus();
+    buttonStart_->setFocus();
   }
 }
 
@@ -205,43 +205,43 @@ void LoadDialog::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
-void LoadDialog::buttonStartClick() {
+void LoadDialog::run() {
   if (running_) return;
   running_ = true;
-  buttonStart->setEnabled(false);
-  buttonClose->setEnabled(false);
+  buttonStart_->setEnabled(false);
+  buttonClose_->setEnabled(false);
   struct EndRun {
     LoadDialog* d;
     ~EndRun() {
       d->running_ = false;
-      d->buttonStart->setEnabled(true);
-      d->buttonClose->setEnabled(true);
+      d->buttonStart_->setEnabled(true);
+      d->buttonClose_->setEnabled(true);
     }
   } endRun{this};
   try {
-    context_.hideIndividuals = checkBoxDisableShowingOccurringIndividuals->isChecked();
+    context_.hideIndividuals = checkBoxDisableShowingOccurringIndividuals_->isChecked();
     zel::BusyCursor busy;
     resetSteps();
     processed_ = individuals_ = places_ = 0;
     startTime_ = zel::ui().now();
-    editStartTime->setText(timeText(startTime_));
+    editStartTime_->setText(timeText(startTime_));
     letRepaint();
-    if (checkBoxOnlyLoadPlaces->isChecked()) {
+    if (checkBoxOnlyLoadPlaces_->isChecked()) {
       context_.placePersons.clear();
       const QString skipped = translated("skipped");
-      stepDone(labelStep2, skipped);
-      stepDone(labelStep3, skipped);
+      stepDone(labelStep2_, skipped);
+      stepDone(labelStep3_, skipped);
       letRepaint();
     } else if (loadGedcomPlaces(context_, gedcomFile_.toStdString(), this) == 1) {
       return;  // refused: the table, its file, the list and the trees stay as they were
     }
     const QDateTime step4 = zel::ui().now();
-    fillPlaceTrees(context_, readyTree_, unreadyTree_, true, editPlacesWithoutCoordinates, editPlacesWithCoordinates);
-    stepDone(labelStep4, durationText(step4, zel::ui().now()));
+    fillPlaceTrees(context_, readyTree_, unreadyTree_, true, editPlacesWithoutCoordinates_, editPlacesWithCoordinates_);
+    stepDone(labelStep4_, durationText(step4, zel::ui().now()));
     letRepaint();
     endTime_ = zel::ui().now();
-    editEndTime->setText(timeText(endTime_));
-    editDuration->setText(durationText(startTime_, endTime_));
+    editEndTime_->setText(timeText(endTime_));
+    editDuration_->setText(durationText(startTime_, endTime_));
   } catch (const std::exception& e) {
     zel::ui().message(this, zel::MsgType::Error, QString::fromUtf8(e.what()));
   }
@@ -251,15 +251,15 @@ void LoadDialog::showCounters(bool force) {
   const auto now = std::chrono::steady_clock::now();
   if (!force && now - lastShown_ < std::chrono::milliseconds(50)) return;
   lastShown_ = now;
-  if (processed_) editProcessedRows->setText(count(processed_));
-  if (individuals_) editFoundedIndividuals->setText(count(individuals_));
-  if (places_) editFoundedPlaces->setText(count(places_));
+  if (processed_) editProcessedRows_->setText(count(processed_));
+  if (individuals_) editFoundedIndividuals_->setText(count(individuals_));
+  if (places_) editFoundedPlaces_->setText(count(places_));
   letRepaint();
 }
 
 void LoadDialog::rowsRead(std::size_t rows) {
-  editRows->setText(count(rows));
-  stepDone(labelStep2, durationText(startTime_, zel::ui().now()));
+  editRows_->setText(count(rows));
+  stepDone(labelStep2_, durationText(startTime_, zel::ui().now()));
   letRepaint();
   step3Start_ = zel::ui().now();
 }
@@ -280,11 +280,11 @@ void LoadDialog::foundedPlaces(std::size_t n) {
 }
 
 void LoadDialog::processingDone(std::size_t, std::size_t individuals, std::size_t places) {
-  editProcessedRows->setText(editRows->text());
-  editFoundedIndividuals->setText(count(individuals));
-  editFoundedPlaces->setText(count(places));
+  editProcessedRows_->setText(editRows_->text());
+  editFoundedIndividuals_->setText(count(individuals));
+  editFoundedPlaces_->setText(count(places));
   letRepaint();
-  stepDone(labelStep3, durationText(step3Start_, zel::ui().now()));
+  stepDone(labelStep3_, durationText(step3Start_, zel::ui().now()));
   letRepaint();
 }
 

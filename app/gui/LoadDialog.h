@@ -30,26 +30,8 @@ class LoadDialog : public QDialog, public LoadProgress {
   // Puts the dialog back into its not-run state.
   void resetSteps();
   // The run: loads the file (unless only the trees are to be rebuilt) and fills the trees.
-  void buttonStartClick();
+  void run();
   bool running() const { return running_; }
-
-  QLabel* labelStep1;
-  QCheckBox* checkBoxOnlyLoadPlaces;
-  QCheckBox* checkBoxDisableShowingOccurringIndividuals;
-  QPushButton* buttonStart;
-  QLineEdit* editStartTime;
-  QLabel* labelStep2;
-  QLineEdit* editRows;
-  QLabel* labelStep3;
-  QLineEdit* editProcessedRows;
-  QLineEdit* editFoundedIndividuals;
-  QLineEdit* editFoundedPlaces;
-  QLabel* labelStep4;
-  QLineEdit* editPlacesWithoutCoordinates;
-  QLineEdit* editPlacesWithCoordinates;
-  QLineEdit* editEndTime;
-  QLineEdit* editDuration;
-  QPushButton* buttonClose;
 
   // LoadProgress
   void rowsRead(std::size_t rows) override;
@@ -66,7 +48,8 @@ class LoadDialog : public QDialog, public LoadProgress {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void formCreate();
+  // The window's texts in the current language.
+  void setTexts();
   void stepDone(QLabel* step, const QString& suffix);
   void stepPending(QLabel* step, const QString& text);
   // Shows the latest counters and lets the window repaint, at most every 50 ms.
@@ -82,6 +65,24 @@ class LoadDialog : public QDialog, public LoadProgress {
   bool running_ = false;
   std::size_t processed_ = 0, individuals_ = 0, places_ = 0;
   std::chrono::steady_clock::time_point lastShown_{};
+
+  QLabel* labelStep1_;
+  QCheckBox* checkBoxOnlyLoadPlaces_;
+  QCheckBox* checkBoxDisableShowingOccurringIndividuals_;
+  QPushButton* buttonStart_;
+  QLineEdit* editStartTime_;
+  QLabel* labelStep2_;
+  QLineEdit* editRows_;
+  QLabel* labelStep3_;
+  QLineEdit* editProcessedRows_;
+  QLineEdit* editFoundedIndividuals_;
+  QLineEdit* editFoundedPlaces_;
+  QLabel* labelStep4_;
+  QLineEdit* editPlacesWithoutCoordinates_;
+  QLineEdit* editPlacesWithCoordinates_;
+  QLineEdit* editEndTime_;
+  QLineEdit* editDuration_;
+  QPushButton* buttonClose_;
 };
 
 // Loading a GEDCOM file from the main window: empties the result tree, then shows the load

@@ -46,7 +46,7 @@
 
 namespace {
 
-const char* const KTag = "Tag";
+const char* const TagProperty = "Tag";
 
 using zel::named;
 
@@ -76,7 +76,7 @@ void translateTabBarButtons(const QWidget* window) {
 MainWindow::MainWindow(AppContext& context, zel::BrowserEngine engine, QWidget* parent)
     : QMainWindow(parent), context_(context), browserEngine_(engine) {
   setObjectName("F_Main");
-  formCreate();
+  buildWindow();
 }
 
 MainWindow::~MainWindow() {
@@ -155,9 +155,9 @@ TngCompleteMode MainWindow::completeTngMode() const {
 
 QString MainWindow::fileVersion() { return QStringLiteral(ZELVORA_VERSION); }
 
-int MainWindow::pageTag(const QWidget* control) { return control->property(KTag).toInt(); }
+int MainWindow::pageTag(const QWidget* control) { return control->property(TagProperty).toInt(); }
 
-void MainWindow::setPageTag(QWidget* control, int tag) { control->setProperty(KTag, tag); }
+void MainWindow::setPageTag(QWidget* control, int tag) { control->setProperty(TagProperty, tag); }
 
 QWidget* MainWindow::addPage(QTabWidget* control, const char* name) {
   auto* page = named(new QWidget(control), name);
@@ -200,12 +200,11 @@ void MainWindow::createMenu() {
   mainMenuItemHelpItemAbout_ = named(mainMenuItemHelp_->addAction(QString()), "ElMainMenu_MI_Help_MI_About");
   createHelp();
 
-  connect(mainMenuItemFileItemExit_, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { mainMenuItemFileItemExitClick(); }));
+  connect(mainMenuItemFileItemExit_, &QAction::triggered, this, zel::guardedSlot(this, [this] { close(); }));
   connect(mainMenuItemLanguageItemGerman_, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { mainMenuItemLanguageItemGermanClick(); }));
+          zel::guardedSlot(this, [this] { switchLanguage("de"); }));
   connect(mainMenuItemLanguageItemEnglish_, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { mainMenuItemLanguageItemEnglishClick(); }));
+          zel::guardedSlot(this, [this] { switchLanguage("en"); }));
 }
 
 void MainWindow::createSearchPage() {
@@ -280,13 +279,12 @@ void MainWindow::createSearchPage() {
     connect(tree->model(), &QAbstractItemModel::headerDataChanged, this,
             zel::guardedSlot(this, [this] { keepSearchHeadersInView(); }));
   connect(placeTreeMenus_.itemShowIndividuals, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { popupMenuTreePlaceSearchUnreadyItemShowIndividualsClick(); }));
+          zel::guardedSlot(this, [this] { showIndividualsOfPlace(); }));
   connect(this, &MainWindow::retranslated, this, [this] { translatePlaceTreeMenus(placeTreeMenus_); });
-  connect(buttonPlaceSearchLoad_, &QToolButton::clicked, this,
-          zel::guardedSlot(this, [this] { buttonPlaceSearchLoadClick(); }));
+  connect(buttonPlaceSearchLoad_, &QToolButton::clicked, this, zel::guardedSlot(this, [this] { loadGedcom(); }));
   connect(popupMenuPlaceSearchLoadItemGedcom_, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { popupMenuPlaceSearchLoadItemGEDCOMClick(); }));
-  // ElPM_Place_Search_Load_MI_TNG_SQLClick and ElPM_ElXTree_Place_Search_Ready_MI_Save_TNG_SQLClick.
+          zel::guardedSlot(this, [this] { loadGedcom(); }));
+  // Loading the places from the TNG site, and saving them to it.
   connect(popupMenuPlaceSearchLoadItemTngSql_, &QAction::triggered, this, zel::guardedSlot(this, [this] {
             showLoadTngSqlDialog(this, context_, treePlaceSearchSearchresults_, treePlaceSearchReady_,
                                  treePlaceSearchUnready_);
@@ -401,32 +399,27 @@ void MainWindow::createFrame() {
   pagesTngToTngModePageSql_ = addPage(pagesTngToTngMode_, "ElPageControl_TNG_To_TNG_Mode_TS_SQL");
 
   // Each page control remembers its active page in its tag; never stored means the first.
-  const std::pair<QTabWidget*, void (MainWindow::*)()> controls[] = {
-      {pagesPlaces_, &MainWindow::pagesPlacesChange},
-      {pagesPlaceSearch_, &MainWindow::pagesPlaceSearchChange},
-      {pagesTng_, &MainWindow::pagesTNGChange},
-      {pagesTngToFormatMode_, &MainWindow::pagesTngToFormatModeChange},
-      {pagesTngToTngMode_, &MainWindow::pagesTngToTngModeChange}};
-  for (auto [control, handler] : controls) {
+  for (QTabWidget* control : {pagesPlaces_, pagesPlaceSearch_, pagesTng_, pagesTngToFormatMode_, pagesTngToTngMode_}) {
     setPageTag(control, 0);
     control->setCurrentIndex(0);
-    connect(control, &QTabWidget::currentChanged, this, zel::guardedSlot(this, [this, h = handler] { (this->*h)(); }));
+    connect(control, &QTabWidget::currentChanged, this,
+            zel::guardedSlot(this, [control] { setPageTag(control, control->currentIndex()); }));
   }
 }
 
-void MainWindow::formCreate() {
+void MainWindow::buildWindow() {
   setWindowTitle(QStringLiteral("Zelvora"));
   createMenu();
   createFrame();
   createConvertPages(*this);
   tngPages_ = createTngPages(*this);
-  createSpecialConversionsPage(*this);
+  createSpecialConversionsPage(*this, [this] { setLayoutPreset(false); });
   createPersistTable();
 
   timerProgramStart_ = named(new QTimer(this), "TimerProgramStart");
   timerProgramStart_->setInterval(1);
   timerProgramStart_->setSingleShot(true);
-  connect(timerProgramStart_, &QTimer::timeout, this, zel::guardedSlot(this, [this] { timerProgramStartTimer(); }));
+  connect(timerProgramStart_, &QTimer::timeout, this, zel::guardedSlot(this, [this] { runStartTasks(); }));
 
   setMinimumSize(800, 600);
   resize(800, 600);
@@ -551,19 +544,19 @@ void MainWindow::showEvent(QShowEvent* event) {
   if (event->spontaneous() || shown_) return;
   shown_ = true;
   if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
-  formShow();
+  prepareFirstShow();
   restoreSettings();  // also the stored frame, over the centred one
-  formPersist1Restore();
+  showRememberedPages();
 }
 
-void MainWindow::formShow() {
+void MainWindow::prepareFirstShow() {
   pagesTng_->setCurrentWidget(pagesTngPageToFormat_);
   setWindowTitle(windowTitle() + " - V" + fileVersion());
   translateTreeHeaders();
   timerProgramStart_->start();
 }
 
-void MainWindow::timerProgramStartTimer() {
+void MainWindow::runStartTasks() {
   timerProgramStart_->stop();
   if (mainMenuItemHelpItemCheckUpdateOnStart_->isChecked()) {
     // A channel without a page address is left out at start.
@@ -582,8 +575,8 @@ void MainWindow::timerProgramStartTimer() {
 }
 
 void MainWindow::createPersistTable() {
-  formPersist1_ = new zel::FormPersist("F_Main", "Zelvora", this);
-  zel::FormPersist& p = *formPersist1_;
+  settings_ = new zel::FormPersist("F_Main", "Zelvora", this);
+  zel::FormPersist& p = *settings_;
   p.windowFrame(this);
   p.text(fileNameEdit55File_).text(fileNameEdit55elFile_);
   for (QRadioButton* r : {radioButtonDestinationFormatEl_, radioButtonDestinationFormat551_,
@@ -591,7 +584,7 @@ void MainWindow::createPersistTable() {
     p.checked(r);
   for (QTabWidget* control : {pagesPlaces_, pagesPlaceSearch_, pagesTng_, pagesTngToFormatMode_, pagesTngToTngMode_})
     p.number(
-        control, KTag, [control] { return pageTag(control); }, [control](int v) { setPageTag(control, v); });
+        control, TagProperty, [control] { return pageTag(control); }, [control](int v) { setPageTag(control, v); });
   p.text(editPlaceSearchSingleSearch_)
       .down(buttonPlaceSearchGoogleMaps_)
       .down(buttonPlaceSearchGoogleEarth_)
@@ -617,17 +610,15 @@ void MainWindow::createPersistTable() {
       .checked(mainMenuItemHelpItemCheckUpdateOnStart_);
   // The TNG pages and the page "Special conversions" keep their inputs under this window's
   // key through tables of their own.
-  p.afterSave = [this] { formPersist1Save(); };
-  p.attach(this, false);  // restored by showEvent, after formShow
+  p.afterSave = [this] { saveTreeColumnWidths(); };
+  p.attach(this, false);  // restored by showEvent, after prepareFirstShow
 
   for (QLabel* label : {labelInputfile_, labelDestinationFile_}) label->installEventFilter(this);
-  if (auto* special = findChild<SpecialConversionsPage*>())
-    special->labelCallNameUnderliningRTF->installEventFilter(this);
 }
 
-void MainWindow::restoreSettings() { formPersist1_->restore(); }
+void MainWindow::restoreSettings() { settings_->restore(); }
 
-void MainWindow::formPersist1Save() {
+void MainWindow::saveTreeColumnWidths() {
   for (QTreeWidget* tree : {treePlaceSearchUnready_, treePlaceSearchReady_, treePlaceSearchSearchresults_})
     saveColumnWidths(tree, context_.folders.data);
 }
@@ -635,25 +626,19 @@ void MainWindow::formPersist1Save() {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) {
     auto* mouse = static_cast<QMouseEvent*>(event);
-    if (watched == labelDestinationFile_)
-      zel::guarded(this, [&] { labelDestinationFileMouseDown(mouse); });
-    else if (qobject_cast<QLabel*>(watched))
-      zel::guarded(this, [&] { labelInputfileMouseDown(mouse); });
+    // The hidden layout presets: narrow on the label of the GEDCOM file, wide on that of the
+    // destination.
+    if ((watched == labelInputfile_ || watched == labelDestinationFile_) && isLayoutPresetClick(*mouse))
+      zel::guarded(this, [&] { setLayoutPreset(watched == labelDestinationFile_); });
   }
   return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::labelInputfileMouseDown(QMouseEvent* event) {
-  if (isLayoutPresetClick(*event))
-    applyLayoutPreset(*this, treePlaceSearchSearchresults_, panelPlaceSearchSearchTreeviews_, false);
+void MainWindow::setLayoutPreset(bool wide) {
+  applyLayoutPreset(*this, treePlaceSearchSearchresults_, panelPlaceSearchSearchTreeviews_, wide);
 }
 
-void MainWindow::labelDestinationFileMouseDown(QMouseEvent* event) {
-  if (isLayoutPresetClick(*event))
-    applyLayoutPreset(*this, treePlaceSearchSearchresults_, panelPlaceSearchSearchTreeviews_, true);
-}
-
-void MainWindow::formPersist1Restore() {
+void MainWindow::showRememberedPages() {
   for (QTabWidget* control : {pagesTng_, pagesTngToFormatMode_, pagesTngToTngMode_, pagesPlaceSearch_, pagesPlaces_}) {
     int tag = pageTag(control);
     // A page control always shows a page here: an index it does not have shows the first.
@@ -663,38 +648,11 @@ void MainWindow::formPersist1Restore() {
   }
 }
 
-void MainWindow::pagesPlacesChange() { setPageTag(pagesPlaces_, pagesPlaces_->currentIndex()); }
-void MainWindow::pagesPlaceSearchChange() { setPageTag(pagesPlaceSearch_, pagesPlaceSearch_->currentIndex()); }
-void MainWindow::pagesTNGChange() { setPageTag(pagesTng_, pagesTng_->currentIndex()); }
-void MainWindow::pagesTngToFormatModeChange() {
-  setPageTag(pagesTngToFormatMode_, pagesTngToFormatMode_->currentIndex());
-}
-void MainWindow::pagesTngToTngModeChange() { setPageTag(pagesTngToTngMode_, pagesTngToTngMode_->currentIndex()); }
-
-void MainWindow::closeEvent(QCloseEvent* event) {
-  zel::guarded(this, [this] { formClose(); });
-  QMainWindow::closeEvent(event);
-}
-
-void MainWindow::formClose() {
-  // The lists and the data module are freed with the context after the event loop has
-  // returned: a handler that is still repainting in a nested loop may use them until then.
-  // The settings are stored as the window is hidden.
-}
-
-void MainWindow::mainMenuItemFileItemExitClick() { close(); }
-
-void MainWindow::mainMenuItemLanguageItemGermanClick() { switchLanguage("de"); }
-
-void MainWindow::mainMenuItemLanguageItemEnglishClick() { switchLanguage("en"); }
-
-void MainWindow::buttonPlaceSearchLoadClick() {
+void MainWindow::loadGedcom() {
   showLoadDialog(this, context_, fileNameEdit55File_->text(), treePlaceSearchSearchresults_, treePlaceSearchReady_,
                  treePlaceSearchUnready_);
 }
 
-void MainWindow::popupMenuPlaceSearchLoadItemGEDCOMClick() { buttonPlaceSearchLoadClick(); }
-
-void MainWindow::popupMenuTreePlaceSearchUnreadyItemShowIndividualsClick() {
+void MainWindow::showIndividualsOfPlace() {
   showOccurringIndividuals(treePlaceSearchUnready_->currentItem(), context_.placePersons);
 }

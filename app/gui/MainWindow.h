@@ -60,6 +60,9 @@ class MainWindow : public QMainWindow, public MainWindowAccess {
   // with the web engine, or only record the addresses (`engine` Off).
   explicit MainWindow(AppContext& context, zel::BrowserEngine engine = zel::BrowserEngine::On,
                       QWidget* parent = nullptr);
+  // The lists and the data module are freed with the context after the event loop has
+  // returned: a handler that is still repainting in a nested loop may use them until then.
+  // The settings are stored as the window is hidden.
   ~MainWindow() override;
 
   // The program's file version, four dotted numbers.
@@ -76,7 +79,6 @@ class MainWindow : public QMainWindow, public MainWindowAccess {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -204,7 +206,7 @@ class MainWindow : public QMainWindow, public MainWindowAccess {
 
   QGroupBox* groupBoxPlaceSearchOptionsDatabases_;
   QCheckBox* checkBoxPlaceSearchOptionsDatabasesTarnavel_;
-  QPushButton* buttonPlaceSearchOptionsDatabasesGeoNamesOptions_;
+  QPushButton* buttonPlaceSearchOptionsDatabasesTarnavelOptions_;
   QCheckBox* checkBoxPlaceSearchOptionsDatabasesGov_;
   QPushButton* buttonPlaceSearchOptionsDatabasesGovOptions_;
   QGroupBox* groupBoxPlaceSearchOptionsProxyAuthentication_;
@@ -232,26 +234,30 @@ class MainWindow : public QMainWindow, public MainWindowAccess {
   void searchPlace(QTreeWidgetItem* item, bool edit, bool single);
   // The requests of searchPlace and the results tree, without the map views.
   void searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool single);
-  ProxyProperties getProxyPropertiesGeoNames() const;
-  ProxyProperties getProxyPropertiesGov() const;
+  ProxyProperties tarnavelProxyProperties() const;
+  ProxyProperties govProxyProperties() const;
   // Assigns the selected result to the place that was searched.
   void assignSearchresult();
 
-  void treePlaceSearchUnreadyDblClick();
-  void popupMenuTreePlaceSearchUnreadyItemSearchClick();
-  void popupMenuTreePlaceSearchUnreadyItemEditSearchClick();
-  void popupMenuTreePlaceSearchUnreadyPopup();
-  void popupMenuTreePlaceSearchReadyPopup();
-  void editPlaceSearchSingleSearchButtonClick();
-  void buttonPlaceSearchSearchGeoNamesOptionsClick();
-  void buttonPlaceSearchSearchGovOptionsClick();
-  void labelPlaceSearchOptionsProxyPasswordDblClick();
-  void treePlaceSearchSearchresultsDblClick();
-  void popupMenuTreePlaceSearchSearchresultsItemAssignClick();
-  void popupMenuTreePlaceSearchSearchresultsPopup();
-  void treePlaceSearchSearchresultsHeaderSectionCellClick(int section);
-  void treePlaceSearchSearchresultsMouseDown(QTreeWidgetItem* item, int column);
-  void popupMenuTreePlaceSearchReadyItemDeleteClick();
+  // The selected place without coordinates: searched as it is, or edited first.
+  void searchSelectedPlace();
+  void editAndSearchSelectedPlace();
+  // The pop-up menus' items offered for what is selected.
+  void enableUnreadyMenuItems();
+  void enableReadyMenuItems();
+  void enableAssignMenuItem();
+  // The single search of the text in its edit.
+  void searchSingleValue();
+  // The plug-ins' settings windows.
+  void showTarnavelOptions();
+  void showGovOptions();
+  // A double click on the proxy password's label shows or hides the Google Earth options.
+  void toggleGoogleEarthOptions();
+  // A click on a column header sorts the results by it, again on the same one the other way.
+  void sortResultsByColumn(int section);
+  // A click in the column Home shows the result's page in the browser.
+  void showResultPage(QTreeWidgetItem* item, int column);
+  void deleteCoordinatesOfPlace();
 
   // --- Google Maps and Google Earth views of the search results.
   QToolButton* buttonPlaceSearchGoogleMaps_;   // stays down: the map view is on
@@ -263,57 +269,47 @@ class MainWindow : public QMainWindow, public MainWindowAccess {
   void refreshGoogleEarthView();
   // The browser loads the map page for its present height.
   void navigateGoogleMapsPage();
-  void buttonPlaceSearchGoogleMapsClick();
-  void buttonPlaceSearchGoogleEarthClick();
-  void popupMenuTreePlaceSearchReadyItemShowAllGMClick();
-  void buttonPlaceSearchOptionsGeAdministrationClick();
+  void showAllPlacesInGoogleMaps();
+  void openStyleAdministration();
 
   // The window's stored settings; stored as the window is hidden.
-  zel::FormPersist* formPersist1_ = nullptr;
+  zel::FormPersist* settings_ = nullptr;
   // After the settings are stored: the column widths of the three trees of the page "Search".
-  void formPersist1Save();
-  // The hidden layout presets (right button with Shift and Ctrl).
-  void labelInputfileMouseDown(QMouseEvent* event);
-  void labelDestinationFileMouseDown(QMouseEvent* event);
+  void saveTreeColumnWidths();
+  // The hidden layout presets (right button with Shift and Ctrl on the labels of the two
+  // files): narrow, or wide.
+  void setLayoutPreset(bool wide);
 
-  void formCreate();
-  void formShow();
-  void timerProgramStartTimer();
-  void formPersist1Restore();
-  void pagesPlacesChange();
-  void pagesPlaceSearchChange();
-  void pagesTNGChange();
-  void pagesTngToFormatModeChange();
-  void pagesTngToTngModeChange();
-  void formClose();
-  void mainMenuItemFileItemExitClick();
-  void mainMenuItemLanguageItemGermanClick();
-  void mainMenuItemLanguageItemEnglishClick();
+  void buildWindow();
+  // The first show: the TNG page, the version in the title, the headers; starts the timer
+  // of the start tasks (the update check on start, the designed layout of the page "Search").
+  void prepareFirstShow();
+  void runStartTasks();
+  // Each page control shows its remembered page.
+  void showRememberedPages();
   // Loading a GEDCOM file and the place trees.
-  void buttonPlaceSearchLoadClick();
-  void popupMenuPlaceSearchLoadItemGEDCOMClick();
-  void popupMenuTreePlaceSearchUnreadyItemShowIndividualsClick();
+  void loadGedcom();
+  void showIndividualsOfPlace();
 
   // Menu "?" and the update check (MainWindowHelp.cpp).
   void createHelp();
   void retranslateHelp();
-  void mainMenuItemHelpItemManualClick();
-  void mainMenuItemHelpItemManualOnlineClick();
-  void mainMenuItemHelpItemCheckUpdateClick();
-  void mainMenuItemHelpItemCheckUpdateOnStartClick();
-  void mainMenuItemHelpItemAboutClick();
+  void openManual();
+  void openOnlineManual();
+  void checkForUpdate();
+  void showAbout();
   // Sets the channel's page, access data, key, download folder and product version.
   void prepareUpdateChannel(WebUpdate& channel, bool setup);
-  bool webUpdateSetupUpdateAvailable(const std::string& current, const std::string& newer);
-  void webUpdateSetupBeforeDownload();
-  void webUpdateSetupDownload(std::uint64_t total, std::uint64_t received);
-  void webUpdateSetupAfterDownload();
-  void webUpdateSetupDownloadError(const std::string& reason);
-  void webUpdateSetupNoUpdateFound();
-  bool webUpdateUpdateUpdateAvailable(const std::string& current, const std::string& newer);
-  void webUpdateUpdateAfterDownload();
-  void webUpdateUpdateDownloadError(const std::string& reason);
-  void progressDialogUpdateCancel();
+  bool askToGetNewVersion(const std::string& current, const std::string& newer);
+  void showDownloadProgress();
+  void advanceDownloadProgress(std::uint64_t total, std::uint64_t received);
+  void reportNewVersionDownloaded();
+  void reportNewVersionDownloadError(const std::string& reason);
+  void reportUpToDate();
+  bool askToUpdate(const std::string& current, const std::string& newer);
+  void reportUpdateDownloaded();
+  void reportUpdateDownloadError(const std::string& reason);
+  void cancelDownload();
   bool manualUpdateCheck_ = false;
   bool downloadCanceled_ = false;
 

@@ -28,7 +28,7 @@
 
 namespace {
 
-const char* const KManual = "Handbuch.pdf";
+const char* const ManualFileName = "Handbuch.pdf";
 
 // Runs the rest of a scope with a flag set.
 struct FlagScope {
@@ -48,39 +48,33 @@ std::string MainWindow::updateDownloadFolder() {
 }
 
 void MainWindow::createHelp() {
-  connect(mainMenuItemHelpItemManual_, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { mainMenuItemHelpItemManualClick(); }));
+  connect(mainMenuItemHelpItemManual_, &QAction::triggered, this, zel::guardedSlot(this, [this] { openManual(); }));
   connect(mainMenuItemHelpItemManualOnline_, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { mainMenuItemHelpItemManualOnlineClick(); }));
+          zel::guardedSlot(this, [this] { openOnlineManual(); }));
   connect(mainMenuItemHelpItemCheckUpdate_, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { mainMenuItemHelpItemCheckUpdateClick(); }));
-  connect(mainMenuItemHelpItemCheckUpdateOnStart_, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { mainMenuItemHelpItemCheckUpdateOnStartClick(); }));
-  connect(mainMenuItemHelpItemAbout_, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { mainMenuItemHelpItemAboutClick(); }));
+          zel::guardedSlot(this, [this] { checkForUpdate(); }));
+  // "Check for updates on start" toggles its own check mark; it is stored with the window's
+  // settings.
+  connect(mainMenuItemHelpItemAbout_, &QAction::triggered, this, zel::guardedSlot(this, [this] { showAbout(); }));
 
   // The two channels and their events.
   webUpdateSetup_ = std::make_unique<WebUpdate>();
   webUpdateUpdate_ = std::make_unique<WebUpdate>();
   WebUpdate& s = *webUpdateSetup_;
-  s.onUpdateAvailable = [this](const std::string& c, const std::string& n) {
-    return webUpdateSetupUpdateAvailable(c, n);
-  };
-  s.onBeforeDownload = [this] { webUpdateSetupBeforeDownload(); };
-  s.onDownload = [this](std::uint64_t t, std::uint64_t r) { webUpdateSetupDownload(t, r); };
-  s.onAfterDownload = [this](bool) { webUpdateSetupAfterDownload(); };
-  s.onDownloadError = [this](const std::string& reason) { webUpdateSetupDownloadError(reason); };
-  s.onNoUpdateFound = [this] { webUpdateSetupNoUpdateFound(); };
+  s.onUpdateAvailable = [this](const std::string& c, const std::string& n) { return askToGetNewVersion(c, n); };
+  s.onBeforeDownload = [this] { showDownloadProgress(); };
+  s.onDownload = [this](std::uint64_t t, std::uint64_t r) { advanceDownloadProgress(t, r); };
+  s.onAfterDownload = [this](bool) { reportNewVersionDownloaded(); };
+  s.onDownloadError = [this](const std::string& reason) { reportNewVersionDownloadError(reason); };
+  s.onNoUpdateFound = [this] { reportUpToDate(); };
   WebUpdate& u = *webUpdateUpdate_;
-  u.onUpdateAvailable = [this](const std::string& c, const std::string& n) {
-    return webUpdateUpdateUpdateAvailable(c, n);
-  };
+  u.onUpdateAvailable = [this](const std::string& c, const std::string& n) { return askToUpdate(c, n); };
   // The update channel shows the progress too.
-  u.onBeforeDownload = [this] { webUpdateSetupBeforeDownload(); };
-  u.onDownload = [this](std::uint64_t t, std::uint64_t r) { webUpdateSetupDownload(t, r); };
-  u.onAfterDownload = [this](bool) { webUpdateUpdateAfterDownload(); };
-  u.onDownloadError = [this](const std::string& reason) { webUpdateUpdateDownloadError(reason); };
-  u.onNoUpdateFound = [this] { webUpdateSetupNoUpdateFound(); };
+  u.onBeforeDownload = [this] { showDownloadProgress(); };
+  u.onDownload = [this](std::uint64_t t, std::uint64_t r) { advanceDownloadProgress(t, r); };
+  u.onAfterDownload = [this](bool) { reportUpdateDownloaded(); };
+  u.onDownloadError = [this](const std::string& reason) { reportUpdateDownloadError(reason); };
+  u.onNoUpdateFound = [this] { reportUpToDate(); };
   for (WebUpdate* c : {&s, &u}) c->onWait = [] { zel::processPendingPaint(); };
 
   // The progress dialog: a picture, the text, the bar and the cancel button.
@@ -112,10 +106,9 @@ void MainWindow::createHelp() {
   column->addLayout(buttons);
   layout->addLayout(column, 1);
   connect(progressDialogUpdateCancel_, &QPushButton::clicked, this,
-          zel::guardedSlot(this, [this] { progressDialogUpdateCancel(); }));
+          zel::guardedSlot(this, [this] { cancelDownload(); }));
   // Escape cancels the download too; the dialog is hidden when the download ends.
-  connect(progressDialogUpdate_, &QDialog::rejected, this,
-          zel::guardedSlot(this, [this] { progressDialogUpdateCancel(); }));
+  connect(progressDialogUpdate_, &QDialog::rejected, this, zel::guardedSlot(this, [this] { cancelDownload(); }));
 }
 
 void MainWindow::retranslateHelp() {
@@ -125,15 +118,15 @@ void MainWindow::retranslateHelp() {
   progressDialogUpdateCancel_->setText(translated("Cancel"));
 }
 
-void MainWindow::mainMenuItemHelpItemManualClick() {
-  const std::string file = context_.folders.program + KManual;
+void MainWindow::openManual() {
+  const std::string file = context_.folders.program + ManualFileName;
   if (zel::fileExists(file))
     zel::ui().shellOpen(zel::toQString(file));
   else
     zel::ui().message(this, zel::MsgType::Information, translated("Manual not found in the application folder!"));
 }
 
-void MainWindow::mainMenuItemHelpItemManualOnlineClick() {
+void MainWindow::openOnlineManual() {
   const QString address = zel::toQString(installationSetting("ManualOnline"));
   const QUrl url(address);
   const QString scheme = url.scheme().toLower();
@@ -154,7 +147,7 @@ void MainWindow::prepareUpdateChannel(WebUpdate& channel, bool setup) {
   channel.productVersion = fileVersion().toStdString();
 }
 
-void MainWindow::mainMenuItemHelpItemCheckUpdateClick() {
+void MainWindow::checkForUpdate() {
   FlagScope manual(manualUpdateCheck_);
   prepareUpdateChannel(*webUpdateSetup_, true);
   // An installation without an update address cannot check; that is no failed download.
@@ -167,16 +160,12 @@ void MainWindow::mainMenuItemHelpItemCheckUpdateClick() {
   webUpdateSetup_->check();
 }
 
-void MainWindow::mainMenuItemHelpItemCheckUpdateOnStartClick() {
-  // The action toggles its own check mark; it is stored with the window's settings.
-}
-
-void MainWindow::mainMenuItemHelpItemAboutClick() {
+void MainWindow::showAbout() {
   AboutDialog about(this);
   about.exec();
 }
 
-bool MainWindow::webUpdateSetupUpdateAvailable(const std::string& current, const std::string& newer) {
+bool MainWindow::askToGetNewVersion(const std::string& current, const std::string& newer) {
   downloadCanceled_ = false;
   return zel::ui().message(
              this, zel::MsgType::Warning,
@@ -186,7 +175,7 @@ bool MainWindow::webUpdateSetupUpdateAvailable(const std::string& current, const
              zel::MsgButtons::YesNo) == zel::MsgAnswer::Yes;
 }
 
-bool MainWindow::webUpdateUpdateUpdateAvailable(const std::string& current, const std::string& newer) {
+bool MainWindow::askToUpdate(const std::string& current, const std::string& newer) {
   downloadCanceled_ = false;
   return zel::ui().message(
              this, zel::MsgType::Warning,
@@ -195,7 +184,7 @@ bool MainWindow::webUpdateUpdateUpdateAvailable(const std::string& current, cons
              zel::MsgButtons::YesNo) == zel::MsgAnswer::Yes;
 }
 
-void MainWindow::webUpdateSetupBeforeDownload() {
+void MainWindow::showDownloadProgress() {
   downloadCanceled_ = false;
   progressDialogUpdateBar_->setRange(0, 0);
   progressDialogUpdate_->adjustSize();
@@ -205,7 +194,7 @@ void MainWindow::webUpdateSetupBeforeDownload() {
   QCoreApplication::processEvents();
 }
 
-void MainWindow::webUpdateSetupDownload(std::uint64_t total, std::uint64_t received) {
+void MainWindow::advanceDownloadProgress(std::uint64_t total, std::uint64_t received) {
   if (total > 0) {
     // The bar counts kilobytes, so that large files stay within its range.
     progressDialogUpdateBar_->setRange(0, static_cast<int>(std::min<std::uint64_t>(total / 1024 + 1, 1u << 30)));
@@ -215,13 +204,13 @@ void MainWindow::webUpdateSetupDownload(std::uint64_t total, std::uint64_t recei
   QCoreApplication::processEvents();
 }
 
-void MainWindow::progressDialogUpdateCancel() {
+void MainWindow::cancelDownload() {
   downloadCanceled_ = true;
   webUpdateSetup_->abort();
   webUpdateUpdate_->abort();
 }
 
-void MainWindow::webUpdateSetupAfterDownload() {
+void MainWindow::reportNewVersionDownloaded() {
   progressDialogUpdate_->hide();
   if (downloadCanceled_)
     zel::ui().message(this, zel::MsgType::Information, translated("Download canceled!"));
@@ -232,7 +221,7 @@ void MainWindow::webUpdateSetupAfterDownload() {
                           .arg(zel::toQString(webUpdateSetup_->downloadedFile())));
 }
 
-void MainWindow::webUpdateUpdateAfterDownload() {
+void MainWindow::reportUpdateDownloaded() {
   progressDialogUpdate_->hide();
   if (downloadCanceled_)
     zel::ui().message(this, zel::MsgType::Information, translated("Download canceled!"));
@@ -244,18 +233,18 @@ void MainWindow::webUpdateUpdateAfterDownload() {
             .arg(zel::toQString(webUpdateUpdate_->downloadedFile())));
 }
 
-void MainWindow::webUpdateSetupDownloadError(const std::string& reason) {
+void MainWindow::reportNewVersionDownloadError(const std::string& reason) {
   progressDialogUpdate_->hide();
   zel::ui().message(this, zel::MsgType::Error,
                     translated("New program version can not be downloaded!") + "\n\n" + zel::toQString(reason));
 }
 
-void MainWindow::webUpdateUpdateDownloadError(const std::string& reason) {
+void MainWindow::reportUpdateDownloadError(const std::string& reason) {
   progressDialogUpdate_->hide();
   zel::ui().message(this, zel::MsgType::Error,
                     translated("Update can not be downloaded!") + "\n\n" + zel::toQString(reason));
 }
 
-void MainWindow::webUpdateSetupNoUpdateFound() {
+void MainWindow::reportUpToDate() {
   if (manualUpdateCheck_) zel::ui().message(this, zel::MsgType::Information, translated("The program is up to date!"));
 }

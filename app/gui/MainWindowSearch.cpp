@@ -116,33 +116,32 @@ void MainWindow::createSearchControls() {
   }
 
   connect(editPlaceSearchSingleSearchButton_, &QPushButton::clicked, this,
-          zel::guardedSlot(this, [this] { editPlaceSearchSingleSearchButtonClick(); }));
+          zel::guardedSlot(this, [this] { searchSingleValue(); }));
   connect(editPlaceSearchSingleSearch_, &QLineEdit::returnPressed, this,
-          zel::guardedSlot(this, [this] { editPlaceSearchSingleSearchButtonClick(); }));
+          zel::guardedSlot(this, [this] { searchSingleValue(); }));
   connect(buttonPlaceSearchSearchTarnavelOptions_, &QPushButton::clicked, this,
-          zel::guardedSlot(this, [this] { buttonPlaceSearchSearchGeoNamesOptionsClick(); }));
+          zel::guardedSlot(this, [this] { showTarnavelOptions(); }));
   connect(buttonPlaceSearchSearchGovOptions_, &QPushButton::clicked, this,
-          zel::guardedSlot(this, [this] { buttonPlaceSearchSearchGovOptionsClick(); }));
+          zel::guardedSlot(this, [this] { showGovOptions(); }));
   connect(buttonPlaceSearchGoogleMaps_, &QToolButton::clicked, this,
-          zel::guardedSlot(this, [this] { buttonPlaceSearchGoogleMapsClick(); }));
+          zel::guardedSlot(this, [this] { refreshGoogleMapsView(); }));
   connect(buttonPlaceSearchGoogleEarth_, &QToolButton::clicked, this,
-          zel::guardedSlot(this, [this] { buttonPlaceSearchGoogleEarthClick(); }));
+          zel::guardedSlot(this, [this] { refreshGoogleEarthView(); }));
   connect(placeTreeMenus_.itemShowAllInGoogleMaps, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { popupMenuTreePlaceSearchReadyItemShowAllGMClick(); }));
+          zel::guardedSlot(this, [this] { showAllPlacesInGoogleMaps(); }));
 
   // The place trees: search from the tree of places without coordinates, delete coordinates.
   connect(treePlaceSearchUnready_, &QTreeWidget::itemDoubleClicked, this,
-          zel::guardedSlot(this, [this] { treePlaceSearchUnreadyDblClick(); }));
+          zel::guardedSlot(this, [this] { searchSelectedPlace(); }));
   connect(placeTreeMenus_.itemSearch, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { popupMenuTreePlaceSearchUnreadyItemSearchClick(); }));
+          zel::guardedSlot(this, [this] { searchSelectedPlace(); }));
   connect(placeTreeMenus_.itemEditAndSearch, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { popupMenuTreePlaceSearchUnreadyItemEditSearchClick(); }));
+          zel::guardedSlot(this, [this] { editAndSearchSelectedPlace(); }));
   connect(placeTreeMenus_.unready, &QMenu::aboutToShow, this,
-          zel::guardedSlot(this, [this] { popupMenuTreePlaceSearchUnreadyPopup(); }));
-  connect(placeTreeMenus_.ready, &QMenu::aboutToShow, this,
-          zel::guardedSlot(this, [this] { popupMenuTreePlaceSearchReadyPopup(); }));
+          zel::guardedSlot(this, [this] { enableUnreadyMenuItems(); }));
+  connect(placeTreeMenus_.ready, &QMenu::aboutToShow, this, zel::guardedSlot(this, [this] { enableReadyMenuItems(); }));
   connect(placeTreeMenus_.itemDeleteCoordinates, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { popupMenuTreePlaceSearchReadyItemDeleteClick(); }));
+          zel::guardedSlot(this, [this] { deleteCoordinatesOfPlace(); }));
 
   // The results tree and its menu.
   QTreeWidget* r = treePlaceSearchSearchresults_;
@@ -154,16 +153,14 @@ void MainWindow::createSearchControls() {
     popupMenuTreePlaceSearchSearchresults_->popup(r->viewport()->mapToGlobal(pos));
   });
   connect(popupMenuTreePlaceSearchSearchresults_, &QMenu::aboutToShow, this,
-          zel::guardedSlot(this, [this] { popupMenuTreePlaceSearchSearchresultsPopup(); }));
+          zel::guardedSlot(this, [this] { enableAssignMenuItem(); }));
   connect(popupMenuTreePlaceSearchSearchresultsItemAssign_, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { popupMenuTreePlaceSearchSearchresultsItemAssignClick(); }));
-  connect(r, &QTreeWidget::itemDoubleClicked, this,
-          zel::guardedSlot(this, [this] { treePlaceSearchSearchresultsDblClick(); }));
+          zel::guardedSlot(this, [this] { assignSearchresult(); }));
+  connect(r, &QTreeWidget::itemDoubleClicked, this, zel::guardedSlot(this, [this] { assignSearchresult(); }));
   connect(r->header(), &QHeaderView::sectionClicked, this,
-          zel::guardedSlot(this, [this](int section) { treePlaceSearchSearchresultsHeaderSectionCellClick(section); }));
-  connect(r, &QTreeWidget::itemPressed, this, zel::guardedSlot(this, [this](QTreeWidgetItem* item, int column) {
-            treePlaceSearchSearchresultsMouseDown(item, column);
-          }));
+          zel::guardedSlot(this, [this](int section) { sortResultsByColumn(section); }));
+  connect(r, &QTreeWidget::itemPressed, this,
+          zel::guardedSlot(this, [this](QTreeWidgetItem* item, int column) { showResultPage(item, column); }));
 
   // The results get a share of a wider window too.
   splitterPlaceSearchSearch_->setStretchFactor(1, 1);
@@ -194,7 +191,7 @@ void MainWindow::createSearchOptionsPage() {
   auto* db = new QGridLayout(groupBoxPlaceSearchOptionsDatabases_);
   checkBoxPlaceSearchOptionsDatabasesTarnavel_ =
       named(new QCheckBox(groupBoxPlaceSearchOptionsDatabases_), "ElCheckBox_Place_Search_Options_Databases_Tarnavel");
-  buttonPlaceSearchOptionsDatabasesGeoNamesOptions_ =
+  buttonPlaceSearchOptionsDatabasesTarnavelOptions_ =
       named(new QPushButton(groupBoxPlaceSearchOptionsDatabases_),
             "ElGraphicButton_Place_Search_Options_Databases_GeoNames_Options");
   checkBoxPlaceSearchOptionsDatabasesGov_ =
@@ -204,7 +201,7 @@ void MainWindow::createSearchOptionsPage() {
   checkBoxPlaceSearchOptionsDatabasesTarnavel_->setChecked(true);
   checkBoxPlaceSearchOptionsDatabasesGov_->setChecked(true);
   db->addWidget(checkBoxPlaceSearchOptionsDatabasesTarnavel_, 0, 0);
-  db->addWidget(buttonPlaceSearchOptionsDatabasesGeoNamesOptions_, 0, 1);
+  db->addWidget(buttonPlaceSearchOptionsDatabasesTarnavelOptions_, 0, 1);
   db->addWidget(checkBoxPlaceSearchOptionsDatabasesGov_, 1, 0);
   db->addWidget(buttonPlaceSearchOptionsDatabasesGovOptions_, 1, 1);
   db->setColumnStretch(0, 1);
@@ -235,8 +232,8 @@ void MainWindow::createSearchOptionsPage() {
   }
   editPlaceSearchOptionsProxyPassword_->setEchoMode(QLineEdit::Password);
   editPlaceSearchOptionsProxyPassword_->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-  labelPlaceSearchOptionsProxyPassword_->installEventFilter(new DoubleClickFilter(
-      this, [this] { zel::guarded(this, [this] { labelPlaceSearchOptionsProxyPasswordDblClick(); }); }));
+  labelPlaceSearchOptionsProxyPassword_->installEventFilter(
+      new DoubleClickFilter(this, [this] { zel::guarded(this, [this] { toggleGoogleEarthOptions(); }); }));
   grid->addWidget(proxy, 1, 0);
 
   // Trimming.
@@ -284,16 +281,16 @@ void MainWindow::createSearchOptionsPage() {
   buttonPlaceSearchOptionsGeStyleAdministration_ = named(
       new QPushButton(groupBoxPlaceSearchOptionsGe_), "ElGraphicButton_Place_Search_Options_GE_Style_Administration");
   connect(buttonPlaceSearchOptionsGeStyleAdministration_, &QPushButton::clicked, this,
-          zel::guardedSlot(this, [this] { buttonPlaceSearchOptionsGeAdministrationClick(); }));
+          zel::guardedSlot(this, [this] { openStyleAdministration(); }));
   ge->addWidget(buttonPlaceSearchOptionsGeStyleAdministration_);
   ge->addStretch(1);
   groupBoxPlaceSearchOptionsGe_->setVisible(false);
   grid->addWidget(groupBoxPlaceSearchOptionsGe_, 2, 0, 1, 2);
 
-  connect(buttonPlaceSearchOptionsDatabasesGeoNamesOptions_, &QPushButton::clicked, this,
-          zel::guardedSlot(this, [this] { buttonPlaceSearchSearchGeoNamesOptionsClick(); }));
+  connect(buttonPlaceSearchOptionsDatabasesTarnavelOptions_, &QPushButton::clicked, this,
+          zel::guardedSlot(this, [this] { showTarnavelOptions(); }));
   connect(buttonPlaceSearchOptionsDatabasesGovOptions_, &QPushButton::clicked, this,
-          zel::guardedSlot(this, [this] { buttonPlaceSearchSearchGovOptionsClick(); }));
+          zel::guardedSlot(this, [this] { showGovOptions(); }));
 }
 
 void MainWindow::retranslateSearch() {
@@ -309,7 +306,7 @@ void MainWindow::retranslateSearch() {
   groupBoxPlaceSearchOptionsDatabases_->setTitle(translated("Databases"));
   checkBoxPlaceSearchOptionsDatabasesTarnavel_->setText(host);
   checkBoxPlaceSearchOptionsDatabasesGov_->setText(translated("GOV - genealogical gazetteer"));
-  buttonPlaceSearchOptionsDatabasesGeoNamesOptions_->setText(translated("Options"));
+  buttonPlaceSearchOptionsDatabasesTarnavelOptions_->setText(translated("Options"));
   buttonPlaceSearchOptionsDatabasesGovOptions_->setText(translated("Options"));
   groupBoxPlaceSearchOptionsProxyAuthentication_->setTitle(translated("Proxy Authentication"));
   labelPlaceSearchOptionsProxyServer_->setText(translated("Server:"));
@@ -346,8 +343,8 @@ SearchOptions MainWindow::searchOptions() const {
   return o;
 }
 
-ProxyProperties MainWindow::getProxyPropertiesGeoNames() const { return getProxyProperties(searchOptions()); }
-ProxyProperties MainWindow::getProxyPropertiesGov() const { return getProxyProperties(searchOptions()); }
+ProxyProperties MainWindow::tarnavelProxyProperties() const { return getProxyProperties(searchOptions()); }
+ProxyProperties MainWindow::govProxyProperties() const { return getProxyProperties(searchOptions()); }
 
 // --- The search.
 
@@ -462,7 +459,7 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
     search(db, [&](QTreeWidgetItem* node, const std::string& utf) {
       GeoNamesAnswer answer;
       try {
-        answer = searchGeoNames(this, utf, getProxyPropertiesGeoNames());
+        answer = searchGeoNames(this, utf, tarnavelProxyProperties());
       } catch (const std::exception& e) {
         return requestFailed(node, host, e);
       }
@@ -482,7 +479,7 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
         return Attempt::Nothing;
       }
       node->setText(ColSearchresult, withCount(node->text(ColSearchresult), answer.total));
-      addGeoNamesResults(context_, node, counter, answer);
+      addTarnavelResults(context_, node, counter, answer);
       return Attempt::Found;
     });
   }
@@ -493,7 +490,7 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
     search(db, [&](QTreeWidgetItem* node, const std::string& utf) {
       std::vector<GovResult> objects;
       try {
-        objects = searchGov(this, utf, getProxyPropertiesGov());
+        objects = searchGov(this, utf, govProxyProperties());
       } catch (const std::exception& e) {
         return requestFailed(node, captions.caption, e);
       }
@@ -502,7 +499,7 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
         return Attempt::Nothing;
       }
       node->setText(ColSearchresult, withCount(node->text(ColSearchresult), std::to_string(objects.size())));
-      addGovResults(context_, node, counter, objects, this, getProxyPropertiesGov());
+      addGovResults(context_, node, counter, objects, this, govProxyProperties());
       return Attempt::Found;
     });
   }
@@ -510,17 +507,11 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
   if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
 }
 
-void MainWindow::treePlaceSearchUnreadyDblClick() { searchPlace(treePlaceSearchUnready_->currentItem(), false, false); }
+void MainWindow::searchSelectedPlace() { searchPlace(treePlaceSearchUnready_->currentItem(), false, false); }
 
-void MainWindow::popupMenuTreePlaceSearchUnreadyItemSearchClick() {
-  searchPlace(treePlaceSearchUnready_->currentItem(), false, false);
-}
+void MainWindow::editAndSearchSelectedPlace() { searchPlace(treePlaceSearchUnready_->currentItem(), true, false); }
 
-void MainWindow::popupMenuTreePlaceSearchUnreadyItemEditSearchClick() {
-  searchPlace(treePlaceSearchUnready_->currentItem(), true, false);
-}
-
-void MainWindow::popupMenuTreePlaceSearchUnreadyPopup() {
+void MainWindow::enableUnreadyMenuItems() {
   QTreeWidgetItem* item = treePlaceSearchUnready_->currentItem();
   const bool place = item && item->isSelected() && !item->parent();
   for (QAction* a :
@@ -528,12 +519,12 @@ void MainWindow::popupMenuTreePlaceSearchUnreadyPopup() {
     a->setEnabled(place);
 }
 
-void MainWindow::popupMenuTreePlaceSearchReadyPopup() {
+void MainWindow::enableReadyMenuItems() {
   QTreeWidgetItem* item = treePlaceSearchReady_->currentItem();
   placeTreeMenus_.itemDeleteCoordinates->setEnabled(item && item->isSelected());
 }
 
-void MainWindow::editPlaceSearchSingleSearchButtonClick() {
+void MainWindow::searchSingleValue() {
   if (editPlaceSearchSingleSearch_->text().isEmpty()) {
     zel::ui().message(this, zel::MsgType::Information, translated("Please insert a search value before!"));
     editPlaceSearchSingleSearch_->setFocus();
@@ -542,11 +533,11 @@ void MainWindow::editPlaceSearchSingleSearchButtonClick() {
   searchPlace(nullptr, false, true);
 }
 
-void MainWindow::buttonPlaceSearchSearchGeoNamesOptionsClick() { Tarnavel::Define_Parameters(this, true); }
+void MainWindow::showTarnavelOptions() { Tarnavel::Define_Parameters(this, true); }
 
-void MainWindow::buttonPlaceSearchSearchGovOptionsClick() { Ostrilen::Define_Parameters(this, true); }
+void MainWindow::showGovOptions() { Ostrilen::Define_Parameters(this, true); }
 
-void MainWindow::labelPlaceSearchOptionsProxyPasswordDblClick() {
+void MainWindow::toggleGoogleEarthOptions() {
   groupBoxPlaceSearchOptionsGe_->setVisible(!groupBoxPlaceSearchOptionsGe_->isVisibleTo(pagesPlaceSearchPageOptions_));
 }
 
@@ -561,15 +552,11 @@ void MainWindow::assignSearchresult() {
   treePlaceSearchSearchresults_->clear();
 }
 
-void MainWindow::treePlaceSearchSearchresultsDblClick() { assignSearchresult(); }
-
-void MainWindow::popupMenuTreePlaceSearchSearchresultsItemAssignClick() { assignSearchresult(); }
-
-void MainWindow::popupMenuTreePlaceSearchSearchresultsPopup() {
+void MainWindow::enableAssignMenuItem() {
   popupMenuTreePlaceSearchSearchresultsItemAssign_->setEnabled(canAssign(treePlaceSearchSearchresults_->currentItem()));
 }
 
-void MainWindow::treePlaceSearchSearchresultsHeaderSectionCellClick(int section) {
+void MainWindow::sortResultsByColumn(int section) {
   QTreeWidget* tree = treePlaceSearchSearchresults_;
   const int previous = tree->header()->sortIndicatorSection();
   const bool sortedBefore = tree->headerItem()->background(section).color() == QColor(Qt::green);
@@ -583,7 +570,7 @@ void MainWindow::treePlaceSearchSearchresultsHeaderSectionCellClick(int section)
   sortAllResults(tree, section, searchresultsSortOrder_);
 }
 
-void MainWindow::treePlaceSearchSearchresultsMouseDown(QTreeWidgetItem* item, int column) {
+void MainWindow::showResultPage(QTreeWidgetItem* item, int column) {
   if (!item || column != ColHome) return;
   const QString url = resultPageUrl(item);
   if (url.isEmpty()) return;
@@ -591,7 +578,7 @@ void MainWindow::treePlaceSearchSearchresultsMouseDown(QTreeWidgetItem* item, in
   pagesPlaceSearchBrowsers_->setCurrentWidget(pagesPlaceSearchBrowsersPageBrowser_);
 }
 
-void MainWindow::popupMenuTreePlaceSearchReadyItemDeleteClick() {
+void MainWindow::deleteCoordinatesOfPlace() {
   QTreeWidgetItem* item = treePlaceSearchReady_->currentItem();
   if (!item) return;
   context_.dataModule.setPlaceCoordinates(item->data(0, PlaceIdRole).toLongLong(), 0, {}, {}, {});
@@ -622,16 +609,10 @@ void MainWindow::refreshGoogleEarthView() {
     exportGoogleEarth(context_, GeBaseName, treePlaceSearchSearchresults_, true);
 }
 
-void MainWindow::buttonPlaceSearchGoogleMapsClick() { refreshGoogleMapsView(); }
-
-void MainWindow::buttonPlaceSearchGoogleEarthClick() { refreshGoogleEarthView(); }
-
-void MainWindow::popupMenuTreePlaceSearchReadyItemShowAllGMClick() {
+void MainWindow::showAllPlacesInGoogleMaps() {
   if (!buttonPlaceSearchGoogleMaps_->isChecked()) return;
   writeGmMarkersFile(context_.folders.gm + GmMarkersFileName, treePlaceSearchReady_, GmTree::Ready);
   navigateGoogleMapsPage();
 }
 
-void MainWindow::buttonPlaceSearchOptionsGeAdministrationClick() {
-  Style_Administration(this, context_.folders.data + GeStyleFileBase);
-}
+void MainWindow::openStyleAdministration() { Style_Administration(this, context_.folders.data + GeStyleFileBase); }

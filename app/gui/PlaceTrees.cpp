@@ -56,12 +56,12 @@ std::string_view placeText(const QByteArray& place) {
 }
 
 // The list a tree's place items take their individuals from: the one given to the last fill.
-const char* const KPairs = "placePersonList";
-const char* const KExpandHooked = "placeChildrenOnExpand";
+const char* const PairsProperty = "placePersonList";
+const char* const ExpandHookedProperty = "placeChildrenOnExpand";
 
 const PlacePersonList* pairsOf(const QTreeWidget* tree) {
   if (!tree) return nullptr;
-  const auto given = tree->property(KPairs).value<quintptr>();
+  const auto given = tree->property(PairsProperty).value<quintptr>();
   return reinterpret_cast<const PlacePersonList*>(given);
 }
 
@@ -73,9 +73,9 @@ bool childrenPending(const QTreeWidgetItem* item) {
 }
 
 void prepareTree(QTreeWidget* tree, const PlacePersonList* given) {
-  tree->setProperty(KPairs, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(given)));
-  if (tree->property(KExpandHooked).toBool()) return;
-  tree->setProperty(KExpandHooked, true);
+  tree->setProperty(PairsProperty, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(given)));
+  if (tree->property(ExpandHookedProperty).toBool()) return;
+  tree->setProperty(ExpandHookedProperty, true);
   QObject::connect(tree, &QTreeWidget::itemExpanded, tree, [](QTreeWidgetItem* item) { ensurePlaceChildren(item); });
 }
 
@@ -101,10 +101,10 @@ class CountDisplay {
 };
 
 // The number of places a tree was last filled with, kept for its header.
-const char* const KPlaceCount = "placeCount";
+const char* const PlaceCountProperty = "placeCount";
 
 QString headerText(const QTreeWidget* tree, const QString& caption) {
-  const QVariant count = tree->property(KPlaceCount);
+  const QVariant count = tree->property(PlaceCountProperty);
   if (!count.isValid()) return caption;
   return caption + " [" + QString::fromStdString(zel::formatCount(count.toLongLong())) + "]";
 }
@@ -192,8 +192,8 @@ void fillTrees(zel::MemTable& places, const PlacePersonList* pairs, QTreeWidget*
   counts.update(unreadyCounter, readyCounter, true);
   unready->addTopLevelItems(unreadyItems);
   ready->addTopLevelItems(readyItems);
-  unready->setProperty(KPlaceCount, static_cast<qlonglong>(unreadyCounter));
-  ready->setProperty(KPlaceCount, static_cast<qlonglong>(readyCounter));
+  unready->setProperty(PlaceCountProperty, static_cast<qlonglong>(unreadyCounter));
+  ready->setProperty(PlaceCountProperty, static_cast<qlonglong>(readyCounter));
   translatePlaceTreeHeaders(ready, unready);
   unready->setUpdatesEnabled(true);
   ready->setUpdatesEnabled(true);

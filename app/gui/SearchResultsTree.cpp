@@ -29,10 +29,10 @@ namespace {
 // The captions of the results tree are kept with the main window's texts.
 QString tr(const char* text) { return QCoreApplication::translate("TF_Main", text); }
 
-constexpr int KIconSize = 16;
+constexpr int IconSize = 16;
 
 QPixmap blank() {
-  QPixmap p(KIconSize, KIconSize);
+  QPixmap p(IconSize, IconSize);
   p.fill(Qt::transparent);
   return p;
 }
@@ -49,7 +49,7 @@ QPixmap letterBadge(const QString& letter, const QColor& colour) {
   f.setBold(true);
   g.setFont(f);
   g.setPen(Qt::white);
-  g.drawText(QRect(0, 0, KIconSize, KIconSize), Qt::AlignCenter, letter);
+  g.drawText(QRect(0, 0, IconSize, IconSize), Qt::AlignCenter, letter);
   return p;
 }
 
@@ -190,7 +190,7 @@ void setupSearchresultsTree(QTreeWidget* tree) {
   tree->setColumnCount(ColGovId + 1);
   tree->setSelectionMode(QAbstractItemView::SingleSelection);
   tree->setContextMenuPolicy(Qt::CustomContextMenu);
-  tree->setIconSize(QSize(KIconSize, KIconSize));
+  tree->setIconSize(QSize(IconSize, IconSize));
   tree->setSortingEnabled(false);
   tree->header()->setSectionsClickable(true);
   tree->header()->setSortIndicatorShown(false);
@@ -250,7 +250,7 @@ QTreeWidgetItem* addAttemptNode(QTreeWidgetItem* database, const QString& captio
   return node;
 }
 
-void addGeoNamesResults(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& counter,
+void addTarnavelResults(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& counter,
                         const GeoNamesAnswer& answer) {
   for (const GeoNamesResult& r : answer.results) {
     try {
@@ -315,16 +315,6 @@ void addGovResults(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& 
     } catch (...) {
       reportRow(attempt, o.id, std::current_exception());
     }
-  }
-}
-
-void sortDatabaseResults(QTreeWidget* tree, const QString& caption, int column, Qt::SortOrder order) {
-  for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* node = tree->topLevelItem(i);
-    if (node->text(ColSearchresult).compare(caption, Qt::CaseInsensitive) != 0) continue;
-    tree->header()->setSortIndicator(column, order);  // the column the rows compare by
-    for (int a = 0; a < node->childCount(); ++a) node->child(a)->sortChildren(column, order);
-    return;
   }
 }
 

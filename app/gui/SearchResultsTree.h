@@ -57,16 +57,14 @@ QTreeWidgetItem* addAttemptNode(QTreeWidgetItem* database, const QString& captio
 // the map sheets at each result's position in the context's map list (the flags come from
 // its flags folder). A row that fails keeps what it has, a message names it, and the next
 // row follows.
-void addGeoNamesResults(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& counter,
+void addTarnavelResults(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& counter,
                         const GeoNamesAnswer& answer);
 // The same for GOV objects; the type icons and descriptions come from the GOV plug-in.
 void addGovResults(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& counter,
                    const std::vector<GovResult>& objects, QWidget* appHandle, const ProxyProperties& proxy);
 
-// Sorts the rows under each attempt node of the database node with this caption (letter
-// case ignored); detail lines keep their order.
-void sortDatabaseResults(QTreeWidget* tree, const QString& caption, int column, Qt::SortOrder order);
-// The same for every database node.
+// Sorts the rows under each attempt node of every database node; detail lines keep their
+// order.
 void sortAllResults(QTreeWidget* tree, int column, Qt::SortOrder order);
 
 // The page of a result row: its Tarnavel page, or its GOV page; empty for other items.

@@ -3,6 +3,7 @@
 #include "app/gui/MainWindowAccess.h"
 #include "app/core/gedcom/SpecialConversions.h"
 #include "app/gui/StatusLogView.h"
+#include "app/gui/WindowLayout.h"
 #include "platform/WidgetUtil.h"
 
 #include "platform/BusyCursor.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -31,107 +33,110 @@ const char* const SettingsDeliverable = "Zelvora";
 }  // namespace
 
 SpecialConversionsPage::SpecialConversionsPage(QWidget* parent, FileNameSource gedcomFile,
-                                               FileNameSource destinationFile, const QString& settingsForm)
+                                               FileNameSource destinationFile, const QString& settingsForm,
+                                               std::function<void()> narrowLayout)
     : QWidget(parent),
       gedcomFile_(std::move(gedcomFile)),
       destinationFile_(std::move(destinationFile)),
-      settingsForm_(settingsForm) {
+      settingsForm_(settingsForm),
+      narrowLayout_(std::move(narrowLayout)) {
   setObjectName("F_SpecialConversions");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
 
   // ORDI to MARR: the explanation and the button beside it.
-  groupBoxSpecialConversionORDIToMARR = named(new QGroupBox(this), "ElGroupBoxSpecialConversionORDIToMARR");
+  groupBoxSpecialConversionORDIToMARR_ = named(new QGroupBox(this), "ElGroupBoxSpecialConversionORDIToMARR");
   {
-    auto* row = new QHBoxLayout(groupBoxSpecialConversionORDIToMARR);
-    labelSpecialConversionORDIToMARRInfo =
-        named(new QLabel(groupBoxSpecialConversionORDIToMARR), "ElLabelSpecialConversionORDIToMARRInfo");
-    labelSpecialConversionORDIToMARRInfo->setWordWrap(true);
-    graphicButtonSpecialConversionORDIToMARRConvert = named(new QPushButton(groupBoxSpecialConversionORDIToMARR),
-                                                            "ElGraphicButtonSpecialConversionORDIToMARRConvert");
-    row->addWidget(labelSpecialConversionORDIToMARRInfo, 1);
-    row->addWidget(graphicButtonSpecialConversionORDIToMARRConvert, 0, Qt::AlignTop);
+    auto* row = new QHBoxLayout(groupBoxSpecialConversionORDIToMARR_);
+    labelSpecialConversionORDIToMARRInfo_ =
+        named(new QLabel(groupBoxSpecialConversionORDIToMARR_), "ElLabelSpecialConversionORDIToMARRInfo");
+    labelSpecialConversionORDIToMARRInfo_->setWordWrap(true);
+    graphicButtonSpecialConversionORDIToMARRConvert_ = named(new QPushButton(groupBoxSpecialConversionORDIToMARR_),
+                                                             "ElGraphicButtonSpecialConversionORDIToMARRConvert");
+    row->addWidget(labelSpecialConversionORDIToMARRInfo_, 1);
+    row->addWidget(graphicButtonSpecialConversionORDIToMARRConvert_, 0, Qt::AlignTop);
   }
-  layout->addWidget(groupBoxSpecialConversionORDIToMARR);
+  layout->addWidget(groupBoxSpecialConversionORDIToMARR_);
 
   // Call name underlining: quote and codes in one row, the option, the RTF file, the steps.
-  groupBoxSpecialConversionCallNameUnderlining =
+  groupBoxSpecialConversionCallNameUnderlining_ =
       named(new QGroupBox(this), "ElGroupBoxSpecialConversionCallNameUnderlining");
   {
-    QGroupBox* g = groupBoxSpecialConversionCallNameUnderlining;
+    QGroupBox* g = groupBoxSpecialConversionCallNameUnderlining_;
     auto* grid = new QGridLayout(g);
-    labelCallNameQuote = named(new QLabel(g), "ElLabelCallNameQuote");
-    editCallNameQuote = named(new QLineEdit(g), "ElEditCallNameQuote");
-    label1 = named(new QLabel(g), "ElLabel1");
-    editCallNameUnderliningStartCode = named(new QLineEdit(g), "ElEditCallNameUnderliningStartCode");
-    labelCallNameUnderliningEndCode = named(new QLabel(g), "ElLabelCallNameUnderliningEndCode");
-    editCallNameUnderliningEndCode = named(new QLineEdit(g), "ElEditCallNameUnderliningEndCode");
-    checkBoxCallNameUnderliningFirstPosition = named(new QCheckBox(g), "ElCheckBoxCallNameUnderliningFirstPosition");
-    labelCallNameUnderliningRTF = named(new QLabel(g), "ElLabelCallNameUnderliningRTF");
-    fileNameEditCallNameUnderliningRTF =
+    labelCallNameQuote_ = named(new QLabel(g), "ElLabelCallNameQuote");
+    editCallNameQuote_ = named(new QLineEdit(g), "ElEditCallNameQuote");
+    labelUnderliningStartCode_ = named(new QLabel(g), "ElLabel1");
+    editCallNameUnderliningStartCode_ = named(new QLineEdit(g), "ElEditCallNameUnderliningStartCode");
+    labelCallNameUnderliningEndCode_ = named(new QLabel(g), "ElLabelCallNameUnderliningEndCode");
+    editCallNameUnderliningEndCode_ = named(new QLineEdit(g), "ElEditCallNameUnderliningEndCode");
+    checkBoxCallNameUnderliningFirstPosition_ = named(new QCheckBox(g), "ElCheckBoxCallNameUnderliningFirstPosition");
+    labelCallNameUnderliningRTF_ = named(new QLabel(g), "ElLabelCallNameUnderliningRTF");
+    fileNameEditCallNameUnderliningRTF_ =
         named(new zel::FileNameEdit(g, zel::FileNameEdit::Mode::Open), "ElFileNameEditCallNameUnderliningRTF");
-    graphicButtonSpecialConversionCallNameUnderliningPrepare =
+    graphicButtonSpecialConversionCallNameUnderliningPrepare_ =
         named(new QPushButton(g), "ElGraphicButtonSpecialConversionCallNameUnderliningPrepare");
-    graphicButtonSpecialConversionCallNameUnderliningUnderlining =
+    graphicButtonSpecialConversionCallNameUnderliningUnderlining_ =
         named(new QPushButton(g), "ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining");
 
-    labelCallNameQuote->setBuddy(editCallNameQuote);
-    label1->setBuddy(editCallNameUnderliningStartCode);
-    labelCallNameUnderliningEndCode->setBuddy(editCallNameUnderliningEndCode);
-    labelCallNameUnderliningRTF->setBuddy(fileNameEditCallNameUnderliningRTF);
-    for (QLineEdit* e : {editCallNameQuote, editCallNameUnderliningStartCode, editCallNameUnderliningEndCode})
+    labelCallNameQuote_->setBuddy(editCallNameQuote_);
+    labelUnderliningStartCode_->setBuddy(editCallNameUnderliningStartCode_);
+    labelCallNameUnderliningEndCode_->setBuddy(editCallNameUnderliningEndCode_);
+    labelCallNameUnderliningRTF_->setBuddy(fileNameEditCallNameUnderliningRTF_);
+    for (QLineEdit* e : {editCallNameQuote_, editCallNameUnderliningStartCode_, editCallNameUnderliningEndCode_})
       e->setMaximumWidth(70);
 
     auto* codes = new QHBoxLayout;
-    codes->addWidget(editCallNameQuote);
+    codes->addWidget(editCallNameQuote_);
     codes->addSpacing(16);
-    codes->addWidget(label1);
-    codes->addWidget(editCallNameUnderliningStartCode);
+    codes->addWidget(labelUnderliningStartCode_);
+    codes->addWidget(editCallNameUnderliningStartCode_);
     codes->addSpacing(16);
-    codes->addWidget(labelCallNameUnderliningEndCode);
-    codes->addWidget(editCallNameUnderliningEndCode);
+    codes->addWidget(labelCallNameUnderliningEndCode_);
+    codes->addWidget(editCallNameUnderliningEndCode_);
     codes->addStretch(1);
-    grid->addWidget(labelCallNameQuote, 0, 0);
+    grid->addWidget(labelCallNameQuote_, 0, 0);
     grid->addLayout(codes, 0, 1);
-    grid->addWidget(checkBoxCallNameUnderliningFirstPosition, 1, 1);
-    grid->addWidget(labelCallNameUnderliningRTF, 2, 0);
-    grid->addWidget(fileNameEditCallNameUnderliningRTF, 2, 1);
+    grid->addWidget(checkBoxCallNameUnderliningFirstPosition_, 1, 1);
+    grid->addWidget(labelCallNameUnderliningRTF_, 2, 0);
+    grid->addWidget(fileNameEditCallNameUnderliningRTF_, 2, 1);
     auto* steps = new QHBoxLayout;
-    steps->addWidget(graphicButtonSpecialConversionCallNameUnderliningPrepare);
-    steps->addWidget(graphicButtonSpecialConversionCallNameUnderliningUnderlining);
+    steps->addWidget(graphicButtonSpecialConversionCallNameUnderliningPrepare_);
+    steps->addWidget(graphicButtonSpecialConversionCallNameUnderliningUnderlining_);
     steps->addStretch(1);
     grid->addLayout(steps, 3, 1);
     grid->setColumnStretch(1, 1);
   }
-  layout->addWidget(groupBoxSpecialConversionCallNameUnderlining);
+  layout->addWidget(groupBoxSpecialConversionCallNameUnderlining_);
 
-  labelSpecialConversionsStatus = named(new QLabel(this), "ElLabelSpecialConversionsStatus");
-  memoSpecialConversionsStatus = named(new StatusLogView(this), "ElMemoSpecialConversionsStatus");
-  statusSink = std::make_unique<MemoStatusSink>(memoSpecialConversionsStatus);
-  labelSpecialConversionsStatus->setBuddy(memoSpecialConversionsStatus);
-  layout->addWidget(labelSpecialConversionsStatus);
-  layout->addWidget(memoSpecialConversionsStatus, 1);
+  labelSpecialConversionsStatus_ = named(new QLabel(this), "ElLabelSpecialConversionsStatus");
+  memoSpecialConversionsStatus_ = named(new StatusLogView(this), "ElMemoSpecialConversionsStatus");
+  statusSink_ = std::make_unique<MemoStatusSink>(memoSpecialConversionsStatus_);
+  labelSpecialConversionsStatus_->setBuddy(memoSpecialConversionsStatus_);
+  layout->addWidget(labelSpecialConversionsStatus_);
+  layout->addWidget(memoSpecialConversionsStatus_, 1);
 
   // Design defaults; the codes are changed only after a double click on their label.
-  editCallNameQuote->setText(QStringLiteral("'"));
-  editCallNameUnderliningStartCode->setText(QStringLiteral("[!"));
-  editCallNameUnderliningEndCode->setText(QStringLiteral("!]"));
-  editCallNameUnderliningStartCode->setEnabled(false);
-  editCallNameUnderliningEndCode->setEnabled(false);
-  label1->installEventFilter(this);
+  editCallNameQuote_->setText(QStringLiteral("'"));
+  editCallNameUnderliningStartCode_->setText(QStringLiteral("[!"));
+  editCallNameUnderliningEndCode_->setText(QStringLiteral("!]"));
+  editCallNameUnderliningStartCode_->setEnabled(false);
+  editCallNameUnderliningEndCode_->setEnabled(false);
+  labelUnderliningStartCode_->installEventFilter(this);
+  labelCallNameUnderliningRTF_->installEventFilter(this);
 
   for (QPushButton* b :
-       {graphicButtonSpecialConversionORDIToMARRConvert, graphicButtonSpecialConversionCallNameUnderliningPrepare,
-        graphicButtonSpecialConversionCallNameUnderliningUnderlining})
+       {graphicButtonSpecialConversionORDIToMARRConvert_, graphicButtonSpecialConversionCallNameUnderliningPrepare_,
+        graphicButtonSpecialConversionCallNameUnderliningUnderlining_})
     b->setMinimumWidth(100);
 
   QWidget* owner = parent ? parent->window() : this;
-  connect(graphicButtonSpecialConversionORDIToMARRConvert, &QPushButton::clicked, this,
-          zel::guardedSlot(owner, [this] { graphicButtonSpecialConversionORDIToMARRConvertClick(); }));
-  connect(graphicButtonSpecialConversionCallNameUnderliningPrepare, &QPushButton::clicked, this,
-          zel::guardedSlot(owner, [this] { graphicButtonSpecialConversionCallNameUnderliningPrepareClick(); }));
-  connect(graphicButtonSpecialConversionCallNameUnderliningUnderlining, &QPushButton::clicked, this,
-          zel::guardedSlot(owner, [this] { graphicButtonSpecialConversionCallNameUnderliningUnderliningClick(); }));
+  connect(graphicButtonSpecialConversionORDIToMARRConvert_, &QPushButton::clicked, this,
+          zel::guardedSlot(owner, [this] { runOrdiToMarr(); }));
+  connect(graphicButtonSpecialConversionCallNameUnderliningPrepare_, &QPushButton::clicked, this,
+          zel::guardedSlot(owner, [this] { runCallNamePreparation(); }));
+  connect(graphicButtonSpecialConversionCallNameUnderliningUnderlining_, &QPushButton::clicked, this,
+          zel::guardedSlot(owner, [this] { runUnderlining(); }));
 
   // The inputs are stored as the window is hidden.
   if (parent) {
@@ -144,22 +149,22 @@ SpecialConversionsPage::SpecialConversionsPage(QWidget* parent, FileNameSource g
 }
 
 void SpecialConversionsPage::retranslate() {
-  groupBoxSpecialConversionORDIToMARR->setTitle(translated("Convert Tag ORDI to MARR"));
-  labelSpecialConversionORDIToMARRInfo->setText(
+  groupBoxSpecialConversionORDIToMARR_->setTitle(translated("Convert Tag ORDI to MARR"));
+  labelSpecialConversionORDIToMARRInfo_->setText(
       translated("This function convert the 'ORDI' tags in PRO-GEN GEDCOM files in 'MARR' tags with additional "
                  "'TYPE Religious' line."));
-  graphicButtonSpecialConversionORDIToMARRConvert->setText(translated("Convert"));
-  groupBoxSpecialConversionCallNameUnderlining->setTitle(translated("Call name underlining "));
-  labelCallNameQuote->setText(translated("Call name quote:"));
-  label1->setText(translated("Underlining start code:"));
-  labelCallNameUnderliningEndCode->setText(translated("Underlining end code:"));
-  checkBoxCallNameUnderliningFirstPosition->setText(translated("Call name at first position"));
-  labelCallNameUnderliningRTF->setText(translated("RTF-File:"));
-  fileNameEditCallNameUnderliningRTF->setFilter(translated("RTF files (*.rtf);;All files (*)"));
-  fileNameEditCallNameUnderliningRTF->setDialogCaption(translated("RTF-File"));
-  graphicButtonSpecialConversionCallNameUnderliningPrepare->setText(translated("Prepare"));
-  graphicButtonSpecialConversionCallNameUnderliningUnderlining->setText(translated("Underlining"));
-  labelSpecialConversionsStatus->setText(translated("Status:"));
+  graphicButtonSpecialConversionORDIToMARRConvert_->setText(translated("Convert"));
+  groupBoxSpecialConversionCallNameUnderlining_->setTitle(translated("Call name underlining "));
+  labelCallNameQuote_->setText(translated("Call name quote:"));
+  labelUnderliningStartCode_->setText(translated("Underlining start code:"));
+  labelCallNameUnderliningEndCode_->setText(translated("Underlining end code:"));
+  checkBoxCallNameUnderliningFirstPosition_->setText(translated("Call name at first position"));
+  labelCallNameUnderliningRTF_->setText(translated("RTF-File:"));
+  fileNameEditCallNameUnderliningRTF_->setFilter(translated("RTF files (*.rtf);;All files (*)"));
+  fileNameEditCallNameUnderliningRTF_->setDialogCaption(translated("RTF-File"));
+  graphicButtonSpecialConversionCallNameUnderliningPrepare_->setText(translated("Prepare"));
+  graphicButtonSpecialConversionCallNameUnderliningUnderlining_->setText(translated("Underlining"));
+  labelSpecialConversionsStatus_->setText(translated("Status:"));
 }
 
 void SpecialConversionsPage::restoreSettings() {
@@ -175,32 +180,35 @@ void SpecialConversionsPage::saveSettings() {
 }
 
 void SpecialConversionsPage::addStored(zel::FormPersist& table) {
-  table.text(editCallNameQuote)
-      .text(editCallNameUnderliningStartCode)
-      .text(editCallNameUnderliningEndCode)
-      .text(fileNameEditCallNameUnderliningRTF)
-      .checked(checkBoxCallNameUnderliningFirstPosition);
+  table.text(editCallNameQuote_)
+      .text(editCallNameUnderliningStartCode_)
+      .text(editCallNameUnderliningEndCode_)
+      .text(fileNameEditCallNameUnderliningRTF_)
+      .checked(checkBoxCallNameUnderliningFirstPosition_);
 }
 
 bool SpecialConversionsPage::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == label1 && event->type() == QEvent::MouseButtonDblClick) {
-    label1DblClick();
+  if (watched == labelUnderliningStartCode_ && event->type() == QEvent::MouseButtonDblClick) {
+    enableCodeEdits();
     return true;
   }
+  if (watched == labelCallNameUnderliningRTF_ && event->type() == QEvent::MouseButtonPress && narrowLayout_ &&
+      isLayoutPresetClick(*static_cast<QMouseEvent*>(event)))
+    zel::guarded(window(), [this] { narrowLayout_(); });
   if (watched == watchedWindow_ && event->type() == QEvent::Hide && !event->spontaneous())
     zel::guarded(watchedWindow_, [this] { saveSettings(); });
   return QWidget::eventFilter(watched, event);
 }
 
-void SpecialConversionsPage::label1DblClick() {
-  editCallNameUnderliningStartCode->setEnabled(true);
-  editCallNameUnderliningEndCode->setEnabled(true);
+void SpecialConversionsPage::enableCodeEdits() {
+  editCallNameUnderliningStartCode_->setEnabled(true);
+  editCallNameUnderliningEndCode_->setEnabled(true);
 }
 
 ConvertParameters SpecialConversionsPage::ordiParameters() const {
   ConvertParameters p;
   p.sourceFile = zel::fromQString(gedcomFile_());
-  p.statusMemo = statusSink.get();
+  p.statusMemo = statusSink_.get();
   return p;
 }
 
@@ -208,20 +216,20 @@ ConvertParameters SpecialConversionsPage::prepareParameters() const {
   ConvertParameters p;
   p.sourceFile = zel::fromQString(gedcomFile_());
   p.destinationFile = zel::fromQString(destinationFile_());
-  p.statusMemo = statusSink.get();
-  p.callNameQuote = zel::fromQString(editCallNameQuote->text());
-  p.startCode = zel::fromQString(editCallNameUnderliningStartCode->text());
-  p.endCode = zel::fromQString(editCallNameUnderliningEndCode->text());
-  p.firstPosition = checkBoxCallNameUnderliningFirstPosition->isChecked();
+  p.statusMemo = statusSink_.get();
+  p.callNameQuote = zel::fromQString(editCallNameQuote_->text());
+  p.startCode = zel::fromQString(editCallNameUnderliningStartCode_->text());
+  p.endCode = zel::fromQString(editCallNameUnderliningEndCode_->text());
+  p.firstPosition = checkBoxCallNameUnderliningFirstPosition_->isChecked();
   return p;
 }
 
 ConvertParameters SpecialConversionsPage::underliningParameters() const {
   ConvertParameters p;
-  p.sourceFile = zel::fromQString(fileNameEditCallNameUnderliningRTF->text());
-  p.statusMemo = statusSink.get();
-  p.startCode = zel::fromQString(editCallNameUnderliningStartCode->text());
-  p.endCode = zel::fromQString(editCallNameUnderliningEndCode->text());
+  p.sourceFile = zel::fromQString(fileNameEditCallNameUnderliningRTF_->text());
+  p.statusMemo = statusSink_.get();
+  p.startCode = zel::fromQString(editCallNameUnderliningStartCode_->text());
+  p.endCode = zel::fromQString(editCallNameUnderliningEndCode_->text());
   return p;
 }
 
@@ -232,24 +240,25 @@ void SpecialConversionsPage::run(QPushButton* button, Fn routine) {
   routine();
 }
 
-void SpecialConversionsPage::graphicButtonSpecialConversionORDIToMARRConvertClick() {
-  run(graphicButtonSpecialConversionORDIToMARRConvert, [this] { convertOrdiToMarr(ordiParameters()); });
+void SpecialConversionsPage::runOrdiToMarr() {
+  run(graphicButtonSpecialConversionORDIToMARRConvert_, [this] { convertOrdiToMarr(ordiParameters()); });
 }
 
-void SpecialConversionsPage::graphicButtonSpecialConversionCallNameUnderliningPrepareClick() {
-  run(graphicButtonSpecialConversionCallNameUnderliningPrepare,
+void SpecialConversionsPage::runCallNamePreparation() {
+  run(graphicButtonSpecialConversionCallNameUnderliningPrepare_,
       [this] { prepareCallNameUnderlining(prepareParameters()); });
 }
 
-void SpecialConversionsPage::graphicButtonSpecialConversionCallNameUnderliningUnderliningClick() {
-  run(graphicButtonSpecialConversionCallNameUnderliningUnderlining, [this] { underlineRtf(underliningParameters()); });
+void SpecialConversionsPage::runUnderlining() {
+  run(graphicButtonSpecialConversionCallNameUnderliningUnderlining_, [this] { underlineRtf(underliningParameters()); });
 }
 
-SpecialConversionsPage* createSpecialConversionsPage(MainWindowAccess& main) {
+SpecialConversionsPage* createSpecialConversionsPage(MainWindowAccess& main, std::function<void()> narrowLayout) {
   QWidget* page = main.page(MainWindowAccess::Page::Special);
   MainWindowAccess* window = &main;
   auto* p = new SpecialConversionsPage(
-      page, [window] { return window->inputFile(); }, [window] { return window->destinationFile(); });
+      page, [window] { return window->inputFile(); }, [window] { return window->destinationFile(); },
+      QStringLiteral("F_Main"), std::move(narrowLayout));
   page->layout()->addWidget(p);
   main.whenRetranslated(p, [p] { p->retranslate(); });
   return p;

@@ -33,9 +33,11 @@ class SpecialConversionsPage : public QWidget {
   using FileNameSource = std::function<QString()>;
   // `gedcomFile` and `destinationFile` read the edits "GEDCOM 5.5 file:" and
   // "Destination file:"; `settingsForm` is the settings key of the window that stores the
-  // page's inputs ("F_Main"). Restores the stored inputs.
+  // page's inputs ("F_Main"); `narrowLayout` is what a layout preset click (right button
+  // with exactly Shift and Ctrl) on the label "RTF-File:" does. Restores the stored inputs.
   SpecialConversionsPage(QWidget* parent, FileNameSource gedcomFile, FileNameSource destinationFile,
-                         const QString& settingsForm = QStringLiteral("F_Main"));
+                         const QString& settingsForm = QStringLiteral("F_Main"),
+                         std::function<void()> narrowLayout = {});
 
   void retranslate();
   // The quote, both codes, the RTF file and the check box, with the window's settings.
@@ -48,45 +50,47 @@ class SpecialConversionsPage : public QWidget {
   ConvertParameters prepareParameters() const;
   ConvertParameters underliningParameters() const;
 
-  QGroupBox* groupBoxSpecialConversionORDIToMARR;
-  QLabel* labelSpecialConversionORDIToMARRInfo;
-  QPushButton* graphicButtonSpecialConversionORDIToMARRConvert;
-
-  QGroupBox* groupBoxSpecialConversionCallNameUnderlining;
-  QLabel* labelCallNameQuote;
-  QLineEdit* editCallNameQuote;
-  QLabel* label1;  // "Underlining start code:"; a double click enables both code edits
-  QLineEdit* editCallNameUnderliningStartCode;
-  QLabel* labelCallNameUnderliningEndCode;
-  QLineEdit* editCallNameUnderliningEndCode;
-  QCheckBox* checkBoxCallNameUnderliningFirstPosition;
-  QLabel* labelCallNameUnderliningRTF;
-  zel::FileNameEdit* fileNameEditCallNameUnderliningRTF;
-  QPushButton* graphicButtonSpecialConversionCallNameUnderliningPrepare;
-  QPushButton* graphicButtonSpecialConversionCallNameUnderliningUnderlining;
-
-  QLabel* labelSpecialConversionsStatus;
-  StatusLogView* memoSpecialConversionsStatus;
-  // The memo as the sink of the conversions' status lines.
-  std::unique_ptr<MemoStatusSink> statusSink;
-
-  void graphicButtonSpecialConversionORDIToMARRConvertClick();
-  void graphicButtonSpecialConversionCallNameUnderliningPrepareClick();
-  void graphicButtonSpecialConversionCallNameUnderliningUnderliningClick();
-  void label1DblClick();
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The three buttons.
+  void runOrdiToMarr();
+  void runCallNamePreparation();
+  void runUnderlining();
+  // After a double click on "Underlining start code:": both code edits may be changed.
+  void enableCodeEdits();
   template <class Fn>
   void run(QPushButton* button, Fn routine);
 
   FileNameSource gedcomFile_;
   FileNameSource destinationFile_;
   QString settingsForm_;
+  std::function<void()> narrowLayout_;
   QWidget* watchedWindow_ = nullptr;
+
+  QGroupBox* groupBoxSpecialConversionORDIToMARR_;
+  QLabel* labelSpecialConversionORDIToMARRInfo_;
+  QPushButton* graphicButtonSpecialConversionORDIToMARRConvert_;
+
+  QGroupBox* groupBoxSpecialConversionCallNameUnderlining_;
+  QLabel* labelCallNameQuote_;
+  QLineEdit* editCallNameQuote_;
+  QLabel* labelUnderliningStartCode_;
+  QLineEdit* editCallNameUnderliningStartCode_;
+  QLabel* labelCallNameUnderliningEndCode_;
+  QLineEdit* editCallNameUnderliningEndCode_;
+  QCheckBox* checkBoxCallNameUnderliningFirstPosition_;
+  QLabel* labelCallNameUnderliningRTF_;
+  zel::FileNameEdit* fileNameEditCallNameUnderliningRTF_;
+  QPushButton* graphicButtonSpecialConversionCallNameUnderliningPrepare_;
+  QPushButton* graphicButtonSpecialConversionCallNameUnderliningUnderlining_;
+
+  QLabel* labelSpecialConversionsStatus_;
+  StatusLogView* memoSpecialConversionsStatus_;
+  // The memo as the sink of the conversions' status lines.
+  std::unique_ptr<MemoStatusSink> statusSink_;
 };
 
-// Puts the page into the main window's page "Special conversions".
-SpecialConversionsPage* createSpecialConversionsPage(MainWindowAccess& main);
+// Puts the page into the main window's page "Special conversions"; `narrowLayout` as above.
+SpecialConversionsPage* createSpecialConversionsPage(MainWindowAccess& main, std::function<void()> narrowLayout);

@@ -23,9 +23,9 @@ void StatusLines::Free::operator()(void* p) const noexcept { std::free(p); }
 
 template <class t>
 StatusLines::Piece<t> StatusLines::newPiece(std::size_t count) {
-  constexpr std::size_t kHuge = 2 << 20;
-  const std::size_t bytes = (count * sizeof(t) + kHuge - 1) / kHuge * kHuge;
-  void* p = std::aligned_alloc(kHuge, bytes);
+  constexpr std::size_t HugePageSize = 2 << 20;
+  const std::size_t bytes = (count * sizeof(t) + HugePageSize - 1) / HugePageSize * HugePageSize;
+  void* p = std::aligned_alloc(HugePageSize, bytes);
   if (!p) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
   ::madvise(p, bytes, MADV_HUGEPAGE);
@@ -34,18 +34,18 @@ StatusLines::Piece<t> StatusLines::newPiece(std::size_t count) {
 }
 
 void StatusLines::add(const char* data, std::size_t size) {
-  if (blocks_.empty() || size > KBlock - used_) {
+  if (blocks_.empty() || size > BlockSize - used_) {
     // A line never spans two blocks; one longer than a block gets a block of its own.
-    blocks_.push_back(newPiece<char>(std::max(size, KBlock)));
+    blocks_.push_back(newPiece<char>(std::max(size, BlockSize)));
     used_ = 0;
   }
   if (size) std::memcpy(blocks_.back().get() + used_, data, size);
-  if (count_ % KEntries == 0) entries_.push_back(newPiece<Entry>(KEntries));
-  entries_.back()[count_ % KEntries] = {static_cast<std::uint32_t>(blocks_.size() - 1),
-                                        static_cast<std::uint32_t>(used_), static_cast<std::uint32_t>(size)};
+  if (count_ % EntriesPerPiece == 0) entries_.push_back(newPiece<Entry>(EntriesPerPiece));
+  entries_.back()[count_ % EntriesPerPiece] = {static_cast<std::uint32_t>(blocks_.size() - 1),
+                                               static_cast<std::uint32_t>(used_), static_cast<std::uint32_t>(size)};
   ++count_;
   // After a block of its own no further line fits in.
-  used_ = size > KBlock ? KBlock : used_ + size;
+  used_ = size > BlockSize ? BlockSize : used_ + size;
 }
 
 void StatusLines::append(QStringView text) {
@@ -76,7 +76,7 @@ void StatusLines::clear() {
   std::vector<Piece<Entry>>().swap(entries_);
   count_ = 0;
   std::string().swap(scratch_);
-  used_ = KBlock;
+  used_ = BlockSize;
 }
 
 QString StatusLines::line(std::size_t i) const {
@@ -113,7 +113,7 @@ QString StatusLines::text(std::size_t first, std::size_t last) const {
 // ---- accessibility ----
 
 namespace {
-constexpr int KMargin = 4;
+constexpr int TextMargin = 4;
 
 // What a screen reader sees of the log: a read-only multi-line text, the lines separated by
 // "\n", and the selected lines as its one selection. Character offsets are found through the
@@ -205,7 +205,7 @@ class StatusLogAccessible : public QAccessibleWidget, public QAccessibleTextInte
     const auto column = static_cast<qsizetype>(offset - starts_[i]);
     const QFontMetrics fm = log()->fontMetrics();
     const QRect row = log()->lineRect(static_cast<int>(i));
-    const int x = KMargin - log()->horizontalScrollBar()->value() + fm.horizontalAdvance(line.left(column));
+    const int x = TextMargin - log()->horizontalScrollBar()->value() + fm.horizontalAdvance(line.left(column));
     const int width = column < line.size() ? fm.horizontalAdvance(line.at(column)) : fm.averageCharWidth();
     const QRect local(x, row.top(), width, row.height());
     return QRect(log()->viewport()->mapToGlobal(local.topLeft()), local.size());
@@ -219,7 +219,7 @@ class StatusLogAccessible : public QAccessibleWidget, public QAccessibleTextInte
     sync();
     const QString line = log()->line(i);
     const QFontMetrics fm = log()->fontMetrics();
-    const int x = local.x() - KMargin + log()->horizontalScrollBar()->value();
+    const int x = local.x() - TextMargin + log()->horizontalScrollBar()->value();
     qsizetype column = 0;
     while (column < line.size() && fm.horizontalAdvance(line.left(column + 1)) <= x) ++column;
     return static_cast<int>(starts_[static_cast<std::size_t>(i)] + column);
@@ -317,7 +317,7 @@ void StatusLogView::measureVisible() {
   const int first = verticalScrollBar()->value();
   const int last = std::min(lineCount(), first + visibleRows() + 1);
   int widest = widest_;
-  for (int i = first; i < last; ++i) widest = std::max(widest, fm.horizontalAdvance(line(i)) + 2 * KMargin);
+  for (int i = first; i < last; ++i) widest = std::max(widest, fm.horizontalAdvance(line(i)) + 2 * TextMargin);
   if (widest != widest_ || horizontalScrollBar()->pageStep() != viewport()->width()) {
     widest_ = widest;
     QScrollBar* h = horizontalScrollBar();
@@ -417,7 +417,7 @@ void StatusLogView::paintEvent(QPaintEvent*) {
   const int lh = lineHeight();
   const int first = verticalScrollBar()->value();
   const int last = std::min(lineCount(), first + visibleRows() + 1);
-  const int x = KMargin - horizontalScrollBar()->value();
+  const int x = TextMargin - horizontalScrollBar()->value();
   const int selFirst = selectionFirst(), selLast = selectionLast();
   const int width = viewport()->width();
   for (int i = first; i < last; ++i) {

@@ -37,7 +37,7 @@ class StatusLines {
     std::uint32_t block, offset, length;
   };
   void add(const char* data, std::size_t size);
-  const Entry& at(std::size_t i) const { return entries_[i / KEntries][i % KEntries]; }
+  const Entry& at(std::size_t i) const { return entries_[i / EntriesPerPiece][i % EntriesPerPiece]; }
 
   // Memory in large aligned pieces that the system may back with huge pages: millions of
   // lines then cost a few page faults instead of one per 4 KiB.
@@ -49,10 +49,10 @@ class StatusLines {
   template <class t>
   static Piece<t> newPiece(std::size_t count);
 
-  static constexpr std::size_t KBlock = 2 << 20;
-  static constexpr std::size_t KEntries = 1 << 17;  // entries per piece of the index
+  static constexpr std::size_t BlockSize = 2 << 20;
+  static constexpr std::size_t EntriesPerPiece = 1 << 17;  // entries per piece of the index
   std::vector<Piece<char>> blocks_;
-  std::size_t used_ = KBlock;  // bytes used in the last block (full: a new one is needed)
+  std::size_t used_ = BlockSize;  // bytes used in the last block (full: a new one is needed)
   std::vector<Piece<Entry>> entries_;
   std::size_t count_ = 0;
   std::uint64_t generation_ = 0;
@@ -89,9 +89,8 @@ class StatusLogView : public QAbstractScrollArea {
   bool followsEnd() const { return follow_; }
   // The lines themselves (for the accessibility interface).
   const StatusLines& lines() const { return lines_; }
-  // The first line shown and the number of lines the view has room for.
+  // The first line shown.
   int firstVisibleLine() const;
-  int visibleLineCount() const { return visibleRows(); }
   // The rectangle of line i in viewport coordinates.
   QRect lineRect(int i) const;
   int lineAt(const QPoint& viewportPoint) const;

@@ -278,7 +278,7 @@ struct Stored {
 
 // The stored edits of the TNG page; passwords are stored protected.
 std::vector<Stored> storedEdits(const TngPages& p, const ConvertPages* convert) {
-  return {{convert ? convert->fileNameEditTngPlaces : nullptr, false},
+  return {{convert ? convert->tngPlacesFileEdit() : nullptr, false},
           {p.editTngUrl, false},
           {p.editTngBackupDirectory, false},
           {p.editTngUsername, false},

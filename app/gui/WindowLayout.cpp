@@ -96,8 +96,8 @@ namespace {
 
 // The columns the user sized, kept in a property of the tree. A press on the header's
 // viewport starts a change by hand, its release ends it.
-const char* const KUserSized = "userSizedColumns";
-const char* const KUserSizedTracked = "userSizedColumnsTracked";
+const char* const UserSizedProperty = "userSizedColumns";
+const char* const UserSizedTrackedProperty = "userSizedColumnsTracked";
 
 class UserColumnWidths : public QObject {
  public:
@@ -134,14 +134,14 @@ bool sizedByUser(const QTreeWidget* tree, int column) { return (userSizedColumns
 }  // namespace
 
 void trackUserColumnWidths(QTreeWidget* tree) {
-  if (tree->property(KUserSizedTracked).toBool()) return;
-  tree->setProperty(KUserSizedTracked, true);
+  if (tree->property(UserSizedTrackedProperty).toBool()) return;
+  tree->setProperty(UserSizedTrackedProperty, true);
   new UserColumnWidths(tree);
 }
 
-int userSizedColumns(const QTreeWidget* tree) { return tree->property(KUserSized).toInt(); }
+int userSizedColumns(const QTreeWidget* tree) { return tree->property(UserSizedProperty).toInt(); }
 
-void setUserSizedColumns(QTreeWidget* tree, int columns) { tree->setProperty(KUserSized, columns); }
+void setUserSizedColumns(QTreeWidget* tree, int columns) { tree->setProperty(UserSizedProperty, columns); }
 
 int resultNamesWidth(const QTreeWidget* results) {
   const QAbstractItemModel* model = results->model();

@@ -137,8 +137,8 @@ int load(const std::string& file, const std::string& work, bool trees) {
   if (trees) {
     context.hideIndividuals = false;
     t = Clock::now();
-    fillPlaceTrees(context, ready, unready, true, dialog.editPlacesWithoutCoordinates,
-                   dialog.editPlacesWithCoordinates);
+    fillPlaceTrees(context, ready, unready, true, dialog.findChild<QLineEdit*>("ElEdit_places_without_coordinates"),
+                   dialog.findChild<QLineEdit*>("ElEdit_places_with_coordinates"));
     QApplication::processEvents();
     seconds = since(t);
     // The individuals become children when their place is expanded: count the places that

@@ -3,6 +3,8 @@
 // sort, assigning and deleting coordinates, and the stored options.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -496,7 +498,7 @@ TEST_F(SearchWindow, ServiceErrorsAndRowsThatFail) {
       "<g><t>2</t><r><name>A</name><lat>abc</lat><lng>1</lng><fcl>P</fcl></r><r><name>B</name><lat>1</lat>"
       "<lng>2</lng></r></g>");
   std::int32_t counter = 5;
-  addGeoNamesResults(context_, attempt, counter, a);
+  addTarnavelResults(context_, attempt, counter, a);
   EXPECT_EQ(counter, 6);
   ASSERT_EQ(attempt->childCount(), 1);
   EXPECT_EQ(attempt->child(0)->text(ColNumber), "6");
@@ -510,73 +512,99 @@ TEST_F(SearchWindow, ServiceErrorsAndRowsThatFail) {
 // a conversion reads. A value that is no finite number within its range is refused with the
 // message for an unreadable number (a conversion writes that place without coordinates and
 // names it), and no file ever gets NAN or INF.
-TEST_F(SearchWindow, CoordinatesFromOutsideMustBeFiniteNumbersWithinTheirRange) {
-  using zel::CoordinateAxis;
-  struct Case {
-    std::string text;  // as a service, a table file or the TNG file gives it
-    CoordinateAxis axis;
-    std::string gedcom;  // as a GEDCOM LATI or LONG value
-    bool valid;
-  } cases[] = {
-      {"nan", CoordinateAxis::Latitude, "Nnan", false},
-      {"inf", CoordinateAxis::Longitude, "Einf", false},
-      {"-infinity", CoordinateAxis::Latitude, "Sinfinity", false},
-      {"INF", CoordinateAxis::Longitude, "WINF", false},
-      {"1e5", CoordinateAxis::Latitude, "N1e5", false},
-      {"-91", CoordinateAxis::Latitude, "S91", false},
-      {"181", CoordinateAxis::Longitude, "E181", false},
-      {"1e999", CoordinateAxis::Longitude, "E1e999", false},
-      {"90", CoordinateAxis::Latitude, "N90", true},
-      {"-180", CoordinateAxis::Longitude, "W180", true},
-  };
-  const std::string dir = dir_.path().toStdString() + "/coordinates/";
-  zel::forceDirectories(dir);
-  auto noNonNumber = [](const std::string& file) {
-    const std::string text = zel::readFile(file);
-    for (const char* bad : {"NAN", "nan", "INF", "inf"}) EXPECT_EQ(text.find(bad), std::string::npos) << file;
-  };
-  int n = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    const bool lat = c.axis == CoordinateAxis::Latitude;
-    const std::string latitude = lat ? c.text : "10", longitude = lat ? "10" : c.text;
-    const std::string message = "'" + c.text + "' is not a valid floating point value";
-    const std::string place = "Haworth " + std::to_string(++n);
-    ui_->messages.clear();
+struct CoordinateCase {
+  std::string text;  // as a service, a table file or the TNG file gives it
+  zel::CoordinateAxis axis;
+  std::string gedcom;  // as a GEDCOM LATI or LONG value
+  bool valid;
 
-    // Answers of both services: a refused result gets no row, only the message.
+  bool latitude() const { return axis == zel::CoordinateAxis::Latitude; }
+  // The case's value on its axis, 10 on the other.
+  std::string latitudeText() const { return latitude() ? text : "10"; }
+  std::string longitudeText() const { return latitude() ? "10" : text; }
+};
+
+const CoordinateCase CoordinateCases[] = {
+    {"nan", zel::CoordinateAxis::Latitude, "Nnan", false},
+    {"inf", zel::CoordinateAxis::Longitude, "Einf", false},
+    {"-infinity", zel::CoordinateAxis::Latitude, "Sinfinity", false},
+    {"INF", zel::CoordinateAxis::Longitude, "WINF", false},
+    {"1e5", zel::CoordinateAxis::Latitude, "N1e5", false},
+    {"-91", zel::CoordinateAxis::Latitude, "S91", false},
+    {"181", zel::CoordinateAxis::Longitude, "E181", false},
+    {"1e999", zel::CoordinateAxis::Longitude, "E1e999", false},
+    {"90", zel::CoordinateAxis::Latitude, "N90", true},
+    {"-180", zel::CoordinateAxis::Longitude, "W180", true},
+};
+
+void expectNoNonNumber(const std::string& file) {
+  const std::string text = zel::readFile(file);
+  for (const char* bad : {"NAN", "nan", "INF", "inf"}) EXPECT_EQ(text.find(bad), std::string::npos) << file;
+}
+
+// A place name of its own for each case.
+std::string casePlace(std::size_t index) { return "Haworth " + std::to_string(index + 1); }
+
+// The TNG places file with the case's coordinates for its place.
+std::string writeTngPlacesFile(const std::string& dir, const CoordinateCase& c, const std::string& place) {
+  const std::string tngFile = dir + "tng_places.bak";
+  zel::writeFileAtomic(tngFile,
+                       "1,\"tree\",\"" + place + "\",\"" + c.longitudeText() + "\",\"" + c.latitudeText() + "\",,,\n");
+  return tngFile;
+}
+
+// Answers of both services: a refused result gets no row, only the message.
+TEST_F(SearchWindow, AnswerCoordinatesMustBeFiniteNumbersWithinTheirRange) {
+  for (const CoordinateCase& c : CoordinateCases) {
+    SCOPED_TRACE(c.text);
+    const std::string latitude = c.latitudeText(), longitude = c.longitudeText();
+    const std::string message = "'" + c.text + "' is not a valid floating point value";
+    ui_->messages.clear();
     QTreeWidget t;
     t.setColumnCount(ColGovId + 1);
-    QTreeWidgetItem* geoNames = addAttemptNode(addDatabaseNode(&t, SearchDatabase::Tarnavel, "db", ""), "x", 1, false);
+    QTreeWidgetItem* tarnavel = addAttemptNode(addDatabaseNode(&t, SearchDatabase::Tarnavel, "db", ""), "x", 1, false);
     QTreeWidgetItem* gov = addAttemptNode(addDatabaseNode(&t, SearchDatabase::Gov, "db", ""), "x", 2, false);
     std::int32_t counter = 0;
-    addGeoNamesResults(context_, geoNames, counter,
+    addTarnavelResults(context_, tarnavel, counter,
                        readGeoNamesAnswer("<g><t>1</t><r><name>A</name><lat>" + latitude + "</lat><lng>" + longitude +
                                           "</lng><fcl>P</fcl></r></g>"));
     addGovResults(context_, gov, counter, {GovResult{"object_1", "B", latitude, longitude, ""}}, nullptr,
                   ProxyProperties{});
-    EXPECT_EQ(geoNames->childCount(), c.valid ? 1 : 0);
+    EXPECT_EQ(tarnavel->childCount(), c.valid ? 1 : 0);
     EXPECT_EQ(gov->childCount(), c.valid ? 1 : 0);
     ASSERT_EQ(ui_->messages.size(), c.valid ? 0u : 2u);
     for (const auto& m : ui_->messages)
       EXPECT_TRUE(m.text.endsWith(QString::fromStdString(message))) << m.text.toStdString();
+  }
+}
 
-    // The Google Earth export: refused before the file is begun.
+// The Google Earth export: refused before the file is begun.
+TEST_F(SearchWindow, GoogleEarthCoordinatesMustBeFiniteNumbersWithinTheirRange) {
+  for (const CoordinateCase& c : CoordinateCases) {
+    SCOPED_TRACE(c.text);
     const std::string kml = context_.folders.kml + "coordinates.kml";
     std::filesystem::remove(kml);
-    const ResultPoint point{latitude, longitude, "P", 1, "A"};
+    const ResultPoint point{c.latitudeText(), c.longitudeText(), "P", 1, "A"};
     if (c.valid) {
       exportGoogleEarth(context_, "coordinates", {point}, false);
-      noNonNumber(kml);
-      EXPECT_NE(zel::readFile(kml).find(lat ? "10,90,0" : "-180,10,0"), std::string::npos);
+      expectNoNonNumber(kml);
+      EXPECT_NE(zel::readFile(kml).find(c.latitude() ? "10,90,0" : "-180,10,0"), std::string::npos);
     } else {
       EXPECT_THROW(exportGoogleEarth(context_, "coordinates", {point}, false), std::runtime_error);
       EXPECT_FALSE(zel::fileExists(kml));
     }
+  }
+}
 
-    // The TNG places file: refused as a whole, naming the record and column.
-    const std::string tngFile = dir + "tng_places.bak";
-    zel::writeFileAtomic(tngFile, "1,\"tree\",\"" + place + "\",\"" + longitude + "\",\"" + latitude + "\",,,\n");
+// The TNG places file: refused as a whole, naming the record and column.
+TEST_F(SearchWindow, TngPlacesFileCoordinatesMustBeFiniteNumbersWithinTheirRange) {
+  const std::string dir = dir_.path().toStdString() + "/coordinates/";
+  zel::forceDirectories(dir);
+  for (std::size_t i = 0; i < std::size(CoordinateCases); ++i) {
+    const CoordinateCase& c = CoordinateCases[i];
+    SCOPED_TRACE(c.text);
+    const bool lat = c.latitude();
+    const std::string tngFile = writeTngPlacesFile(dir, c, casePlace(i));
     zel::MemTable tng("T_Places");
     if (c.valid) {
       readTngPlaces(tng, zel::readFile(tngFile));
@@ -592,8 +620,18 @@ TEST_F(SearchWindow, CoordinatesFromOutsideMustBeFiniteNumbersWithinTheirRange) 
             << e.what();
       }
     }
+  }
+}
 
-    // GEDCOM LATI and LONG: the place line fails with the message and no place gets the value.
+// GEDCOM LATI and LONG: the place line fails with the message and no place gets the value.
+TEST_F(SearchWindow, GedcomCoordinatesMustBeFiniteNumbersWithinTheirRange) {
+  const std::string dir = dir_.path().toStdString() + "/coordinates/";
+  zel::forceDirectories(dir);
+  for (std::size_t i = 0; i < std::size(CoordinateCases); ++i) {
+    const CoordinateCase& c = CoordinateCases[i];
+    SCOPED_TRACE(c.text);
+    const bool lat = c.latitude();
+    const std::string place = casePlace(i);
     const std::string gedcomFile = dir + "source.ged";
     zel::writeFileAtomic(gedcomFile, "0 HEAD\n0 @I1@ INDI\n1 NAME Anne /Bronte/\n1 BIRT\n2 PLAC " + place +
                                          "\n3 MAP\n4 LATI " + (lat ? c.gedcom : "N10") + "\n4 LONG " +
@@ -612,9 +650,20 @@ TEST_F(SearchWindow, CoordinatesFromOutsideMustBeFiniteNumbersWithinTheirRange) 
           QString::fromStdString("'" + c.gedcom + "' is not a valid floating point value")))
           << ui_->messages[0].text.toStdString();
     }
+  }
+}
 
-    // A conversion from the place table's file and from the TNG places file, in every
-    // format: refused, and the destination is not written.
+// A conversion from the place table's file and from the TNG places file, in every format:
+// refused, and the destination is not written.
+TEST_F(SearchWindow, ConversionCoordinatesMustBeFiniteNumbersWithinTheirRange) {
+  const std::string dir = dir_.path().toStdString() + "/coordinates/";
+  zel::forceDirectories(dir);
+  for (std::size_t i = 0; i < std::size(CoordinateCases); ++i) {
+    const CoordinateCase& c = CoordinateCases[i];
+    SCOPED_TRACE(c.text);
+    const bool lat = c.latitude();
+    const std::string place = casePlace(i);
+    const std::string tngFile = writeTngPlacesFile(dir, c, place);
     const std::string plainFile = dir + "plain.ged";
     zel::writeFileAtomic(plainFile,
                          "0 HEAD\n0 @I1@ INDI\n1 NAME Anne /Bronte/\n1 BIRT\n2 PLAC " + place + "\n0 TRLR\n");
@@ -623,8 +672,8 @@ TEST_F(SearchWindow, CoordinatesFromOutsideMustBeFiniteNumbersWithinTheirRange) 
     const std::size_t r = tables.gedcomPlaces.appendRecord();
     tables.gedcomPlaces.set(r, tables.gedcomPlaces.field("ID"), std::int64_t{7});
     tables.gedcomPlaces.set(r, tables.gedcomPlaces.field("GEDCOM_PLAC"), place);
-    tables.gedcomPlaces.set(r, tables.gedcomPlaces.field("latitude"), latitude);
-    tables.gedcomPlaces.set(r, tables.gedcomPlaces.field("longitude"), longitude);
+    tables.gedcomPlaces.set(r, tables.gedcomPlaces.field("latitude"), c.latitudeText());
+    tables.gedcomPlaces.set(r, tables.gedcomPlaces.field("longitude"), c.longitudeText());
     zel::saveTableToFile(tables.gedcomPlaces, tableFile, tables.csvTGedcomPlaces);
     tables.gedcomPlaces.emptyTable();
     zel::MemTable tngTable("T_Places");
@@ -646,13 +695,13 @@ TEST_F(SearchWindow, CoordinatesFromOutsideMustBeFiniteNumbersWithinTheirRange) 
         std::filesystem::remove(p.destinationFile);
         if (c.valid) {
           EXPECT_EQ(convertGedcom(p, s), ConvertDone);
-          noNonNumber(p.destinationFile);
+          expectNoNonNumber(p.destinationFile);
           EXPECT_NE(zel::readFile(p.destinationFile).find(lat ? "90" : "180"), std::string::npos);
         } else if (source == 0) {
           // A row of the place table: the place goes without coordinates, named in the closing box.
           ui_->messages.clear();
           EXPECT_EQ(convertGedcom(p, s), ConvertDone);
-          noNonNumber(p.destinationFile);
+          expectNoNonNumber(p.destinationFile);
           EXPECT_EQ(zel::readFile(p.destinationFile).find("MAP"), std::string::npos);
           ASSERT_EQ(ui_->messages.size(), 1u);
           EXPECT_EQ(ui_->messages[0].type, zel::MsgType::Warning);
@@ -863,7 +912,7 @@ void SearchLook::TestBody() {
 }
 
 // Registered only when ZELVORA_SHOW_SEARCH is set, so that the suite never lists it.
-const bool KSearchLookRegistered =
+const bool SearchLookRegistered =
     std::getenv("ZELVORA_SHOW_SEARCH") != nullptr &&
     ::testing::RegisterTest("SearchLook", "ShowForALook", nullptr, nullptr, __FILE__, __LINE__,
                             []() -> SearchLook* { return new SearchLook; }) != nullptr;

@@ -275,11 +275,11 @@ TEST_F(UpdateWindow, LanguageMenuAndDonationTextFollowTheLanguageInUse) {
     {
       AboutDialog about;
       about.show();
-      EXPECT_EQ(about.labelDonateGerman->isVisible(), c.german);
-      EXPECT_EQ(about.labelDonateEnglish->isVisible(), !c.german);
-      EXPECT_EQ(about.labelCopyright->text(), c.german
-                                                  ? QString::fromUtf8("Copyright © 2026 die Entwickler von Zelvora")
-                                                  : QString::fromUtf8("Copyright © 2026 the Zelvora developers"));
+      EXPECT_EQ(zeltest::child<QLabel>(about, "ElLabel_Donate_german")->isVisible(), c.german);
+      EXPECT_EQ(zeltest::child<QLabel>(about, "ElLabel_Donate_english")->isVisible(), !c.german);
+      EXPECT_EQ(zeltest::child<QLabel>(about, "ElLabel_Copyright")->text(),
+                c.german ? QString::fromUtf8("Copyright © 2026 die Entwickler von Zelvora")
+                         : QString::fromUtf8("Copyright © 2026 the Zelvora developers"));
     }
     (c.german ? zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_English")
               : zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_German"))
@@ -288,9 +288,9 @@ TEST_F(UpdateWindow, LanguageMenuAndDonationTextFollowTheLanguageInUse) {
     EXPECT_EQ(zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_English")->isChecked(), c.german);
     AboutDialog about;
     about.show();
-    EXPECT_EQ(about.labelDonateGerman->isVisible(), !c.german);
-    EXPECT_EQ(about.labelDonateEnglish->isVisible(), c.german);
-    EXPECT_EQ(about.labelCopyright->text().contains("Entwickler"), !c.german);
+    EXPECT_EQ(zeltest::child<QLabel>(about, "ElLabel_Donate_german")->isVisible(), !c.german);
+    EXPECT_EQ(zeltest::child<QLabel>(about, "ElLabel_Donate_english")->isVisible(), c.german);
+    EXPECT_EQ(zeltest::child<QLabel>(about, "ElLabel_Copyright")->text().contains("Entwickler"), !c.german);
   }
   // An installation without a German copyright line shows its one line in both languages.
   setting("AboutCopyright", "Copyright 2026 Example Ltd.");
@@ -299,7 +299,7 @@ TEST_F(UpdateWindow, LanguageMenuAndDonationTextFollowTheLanguageInUse) {
   {
     AboutDialog about;
     about.show();
-    EXPECT_EQ(about.labelCopyright->text(), "Copyright 2026 Example Ltd.");
+    EXPECT_EQ(zeltest::child<QLabel>(about, "ElLabel_Copyright")->text(), "Copyright 2026 Example Ltd.");
   }
   programTranslation().setLanguage("en");
 }
@@ -309,15 +309,15 @@ TEST_F(UpdateWindow, AboutShowsTheVersionAndOpensTheCharityLink) {
   AboutDialog about;
   about.show();
   EXPECT_EQ(about.size(), QSize(437, 495));
-  EXPECT_EQ(about.labelVersion->text(), "Version: V" + MainWindow::fileVersion());
-  EXPECT_FALSE(about.urlLabelLink->isVisible());
+  EXPECT_EQ(zeltest::child<QLabel>(about, "ElLabel_Version")->text(), "Version: V" + MainWindow::fileVersion());
+  EXPECT_FALSE(zeltest::child<QLabel>(about, "ElURLLabel_Link")->isVisible());
   about.show();
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, {});
   QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton, {});
-  QApplication::sendEvent(about.image2, &press);
-  QApplication::sendEvent(about.image2, &release);
+  QApplication::sendEvent(zeltest::child<QLabel>(about, "Image2"), &press);
+  QApplication::sendEvent(zeltest::child<QLabel>(about, "Image2"), &release);
   EXPECT_EQ(ui->opened, QStringList{"https://charity.invalid/give"});
-  about.buttonOk->click();
+  zeltest::child<QPushButton>(about, "ElButton_OK")->click();
   EXPECT_FALSE(about.isVisible());
 
   // The menu opens it modally and frees it when it closes.
@@ -326,7 +326,7 @@ TEST_F(UpdateWindow, AboutShowsTheVersionAndOpensTheCharityLink) {
   QTimer::singleShot(0, [&seen] {
     if (auto* d = qobject_cast<AboutDialog*>(QApplication::activeModalWidget())) {
       seen = d->isVisible();
-      d->buttonOk->click();
+      zeltest::child<QPushButton>(*d, "ElButton_OK")->click();
     }
   });
   zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_About")->trigger();

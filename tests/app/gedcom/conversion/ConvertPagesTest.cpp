@@ -58,16 +58,17 @@ class ConvertPagesTest : public ::testing::Test {
 };
 
 TEST_F(ConvertPagesTest, ControlsSitOnTheirPagesWithLabels) {
-  EXPECT_EQ(pages->memoPlaceSearchConvertStatus->parentWidget(),
+  EXPECT_EQ(zeltest::child<StatusLogView>(main, "ElMemo_Place_Search_Convert_Status")->parentWidget(),
             zeltest::child<QWidget>(main, "ElPC_Place_Search_TS_Convert"));
-  EXPECT_EQ(pages->fileNameEditTngPlaces->parentWidget(),
+  EXPECT_EQ(zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_TNG_Places")->parentWidget(),
             zeltest::child<QWidget>(main, "ElPageControl_TNG_To_Format_Mode_TS_Local"));
-  EXPECT_EQ(pages->memoTngToFormatStatus->parentWidget(),
+  EXPECT_EQ(zeltest::child<StatusLogView>(main, "ElMemo_TNG_To_Format_Status")->parentWidget(),
             zeltest::child<QWidget>(main, "ElPageControl_TNG_TS_To_Format"));
-  EXPECT_TRUE(pages->memoPlaceSearchConvertStatus->isReadOnly());
-  EXPECT_EQ(pages->labelTngPlaces->buddy(), pages->fileNameEditTngPlaces);
-  EXPECT_EQ(pages->labelTngPlaces->text(), "Places - Local file (tng_places.bak):");
-  EXPECT_EQ(pages->buttonConvert->text(), "Convert");
+  EXPECT_TRUE(zeltest::child<StatusLogView>(main, "ElMemo_Place_Search_Convert_Status")->isReadOnly());
+  EXPECT_EQ(zeltest::child<QLabel>(main, "ElLabel_TNG_Places")->buddy(),
+            zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_TNG_Places"));
+  EXPECT_EQ(zeltest::child<QLabel>(main, "ElLabel_TNG_Places")->text(), "Places - Local file (tng_places.bak):");
+  EXPECT_EQ(zeltest::child<QPushButton>(main, "ElGraphicButton_Convert")->text(), "Convert");
 }
 
 TEST_F(ConvertPagesTest, ConvertButtonsUseTheirPlaceSource) {
@@ -76,21 +77,23 @@ TEST_F(ConvertPagesTest, ConvertButtonsUseTheirPlaceSource) {
       ->setCurrentWidget(zeltest::child<QWidget>(main, "ElPC_Places_TS_special"));
   // Own place table from the page "Place search", format 551.
   zeltest::child<QRadioButton>(main, "ElRadioButton_Destination_Format_551")->setChecked(true);
-  pages->buttonPlaceSearchConvertConvert->click();
+  zeltest::child<QPushButton>(main, "ElGraphicButton_Place_Search_Convert_Convert")->click();
   EXPECT_EQ(zel::readFile(dir + "family_551.ged"), zel::readFile(Data + "expected_own_551.ged"));
-  EXPECT_TRUE(pages->memoPlaceSearchConvertStatus->toPlainText().startsWith("Places loading ...\n"));
-  EXPECT_TRUE(pages->memoTngToFormatStatus->toPlainText().isEmpty());
-  EXPECT_TRUE(pages->buttonPlaceSearchConvertConvert->isEnabled());
+  EXPECT_TRUE(zeltest::child<StatusLogView>(main, "ElMemo_Place_Search_Convert_Status")
+                  ->toPlainText()
+                  .startsWith("Places loading ...\n"));
+  EXPECT_TRUE(zeltest::child<StatusLogView>(main, "ElMemo_TNG_To_Format_Status")->toPlainText().isEmpty());
+  EXPECT_TRUE(zeltest::child<QPushButton>(main, "ElGraphicButton_Place_Search_Convert_Convert")->isEnabled());
 
   // TNG places from the local file, format TNG, into a chosen destination.
   zel::writeFileAtomic(dir + "out.ged", "earlier");
   zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_55EL_File")->setText(zel::toQString(dir + "out.ged"));
   zeltest::child<QTabWidget>(main, "ElPageControl_TNG_To_Format_Mode")->setCurrentIndex(0);
   zeltest::child<QRadioButton>(main, "ElRadioButton_Destination_format_TNG")->setChecked(true);
-  pages->fileNameEditTngPlaces->setText(zel::toQString(dir + "tng_places.bak"));
-  pages->buttonConvert->click();
+  zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_TNG_Places")->setText(zel::toQString(dir + "tng_places.bak"));
+  zeltest::child<QPushButton>(main, "ElGraphicButton_Convert")->click();
   EXPECT_EQ(zel::readFile(dir + "out.ged"), zel::readFile(Data + "expected_tng_TNG.ged"));
-  EXPECT_EQ(zel::fromQString(pages->memoTngToFormatStatus->toPlainText()) + "\n",
+  EXPECT_EQ(zel::fromQString(zeltest::child<StatusLogView>(main, "ElMemo_TNG_To_Format_Status")->toPlainText()) + "\n",
             zel::readFile(Data + "expected_tng_TNG.log"));
   ASSERT_EQ(ui->messages.size(), 2u);
   EXPECT_EQ(ui->messages[1].text, "Successfully finished!\n\n(" + zel::toQString(dir + "out.ged") + ")");
@@ -101,11 +104,11 @@ TEST_F(ConvertPagesTest, ErrorsOfARunAreShownAndTheButtonComesBack) {
   zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_55_File")->setText(zel::toQString(dir + "bad.ged"));
   zeltest::child<QTabWidget>(main, "ElPC_Places")
       ->setCurrentWidget(zeltest::child<QWidget>(main, "ElPC_Places_TS_Place_Search"));
-  pages->buttonPlaceSearchConvertConvert->click();
+  zeltest::child<QPushButton>(main, "ElGraphicButton_Place_Search_Convert_Convert")->click();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
   EXPECT_TRUE(ui->messages[0].text.contains("does not begin with a level number"));
-  EXPECT_TRUE(pages->buttonPlaceSearchConvertConvert->isEnabled());
+  EXPECT_TRUE(zeltest::child<QPushButton>(main, "ElGraphicButton_Place_Search_Convert_Convert")->isEnabled());
   EXPECT_FALSE(fs::exists(dir + "bad_EL.ged"));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -115,8 +118,9 @@ TEST_F(ConvertPagesTest, BothButtonsRefuseWhatTheLoadRefuses) {
   fs::copy_file(Data + "utf16le_bom.ged", dir + "wide.ged");
   zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_55_File")->setText(zel::toQString(dir + "wide.ged"));
   zeltest::child<QTabWidget>(main, "ElPageControl_TNG_To_Format_Mode")->setCurrentIndex(0);
-  pages->fileNameEditTngPlaces->setText(zel::toQString(dir + "tng_places.bak"));
-  for (QPushButton* button : {pages->buttonPlaceSearchConvertConvert, pages->buttonConvert}) {
+  zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_TNG_Places")->setText(zel::toQString(dir + "tng_places.bak"));
+  for (QPushButton* button : {zeltest::child<QPushButton>(main, "ElGraphicButton_Place_Search_Convert_Convert"),
+                              zeltest::child<QPushButton>(main, "ElGraphicButton_Convert")}) {
     SCOPED_TRACE(zel::fromQString(button->objectName()));
     ui->messages.clear();
     button->click();

@@ -20,6 +20,7 @@
 
 #include "app/core/startup/AppContext.h"
 #include "tests/app/gedcom/loading/LoadFixture.h"
+#include "tests/common/WindowChild.h"
 #include "app/gui/LoadDialog.h"
 #include "platform/FileUtil.h"
 #include "app/core/data/MapList.h"
@@ -69,47 +70,49 @@ QString grouped1234() { return QString::fromStdString(zel::formatCount(1234)); }
 TEST_F(DialogTest, RunShowsCountersStepsAndFillsTrees) {
   LoadDialog d(nullptr, context, gedcom1234(), &ready, &unready);
   d.show();
-  EXPECT_EQ(colour(d.labelStep1), KGreen);
-  EXPECT_EQ(colour(d.labelStep2), KRed);
-  EXPECT_TRUE(d.labelStep2->font().bold());
-  d.buttonStartClick();
+  EXPECT_EQ(colour(zeltest::child<QLabel>(d, "ElLabel_Step_1")), KGreen);
+  EXPECT_EQ(colour(zeltest::child<QLabel>(d, "ElLabel_Step_2")), KRed);
+  EXPECT_TRUE(zeltest::child<QLabel>(d, "ElLabel_Step_2")->font().bold());
+  d.run();
 
   EXPECT_TRUE(ui->messages.empty());
-  EXPECT_EQ(d.editRows->text(), grouped1234());
-  EXPECT_EQ(d.editProcessedRows->text(), grouped1234());
-  EXPECT_EQ(d.editFoundedIndividuals->text(), "5");
-  EXPECT_EQ(d.editFoundedPlaces->text(), "8");
-  EXPECT_EQ(d.editPlacesWithoutCoordinates->text(), "7");
-  EXPECT_EQ(d.editPlacesWithCoordinates->text(), "0");
+  EXPECT_EQ(zeltest::child<QLineEdit>(d, "ElEdit_rows")->text(), grouped1234());
+  EXPECT_EQ(zeltest::child<QLineEdit>(d, "ElEdit_processed_rows")->text(), grouped1234());
+  EXPECT_EQ(zeltest::child<QLineEdit>(d, "ElEdit_founded_individuals")->text(), "5");
+  EXPECT_EQ(zeltest::child<QLineEdit>(d, "ElEdit_founded_places")->text(), "8");
+  EXPECT_EQ(zeltest::child<QLineEdit>(d, "ElEdit_places_without_coordinates")->text(), "7");
+  EXPECT_EQ(zeltest::child<QLineEdit>(d, "ElEdit_places_with_coordinates")->text(), "0");
   // Each count is named for what it counts: 8 PLAC lines name 7 distinct places.
   const auto label = [&d](QLineEdit* e) {
     return d.findChild<QLabel*>(e->objectName() + QStringLiteral("_Label"))->text();
   };
-  EXPECT_EQ(label(d.editFoundedIndividuals), "Individuals (INDI records):");
-  EXPECT_EQ(label(d.editFoundedPlaces), "Place entries (PLAC lines):");
-  EXPECT_EQ(label(d.editPlacesWithoutCoordinates), "Places without coordinates:");
-  EXPECT_TRUE(d.checkBoxDisableShowingOccurringIndividuals->text().endsWith("(Use this option with big GEDCOM files)"));
-  for (auto [label, caption] :
-       {std::pair{d.labelStep2, "Step 2 - Load GEDCOM ("}, std::pair{d.labelStep3, "Step 3 - Process data ("},
-        std::pair{d.labelStep4, "Step 4 - Generate lists ("}}) {
+  EXPECT_EQ(label(zeltest::child<QLineEdit>(d, "ElEdit_founded_individuals")), "Individuals (INDI records):");
+  EXPECT_EQ(label(zeltest::child<QLineEdit>(d, "ElEdit_founded_places")), "Place entries (PLAC lines):");
+  EXPECT_EQ(label(zeltest::child<QLineEdit>(d, "ElEdit_places_without_coordinates")), "Places without coordinates:");
+  EXPECT_TRUE(zeltest::child<QCheckBox>(d, "ElCheckBox_Disable_showing_occurring_individuals")
+                  ->text()
+                  .endsWith("(Use this option with big GEDCOM files)"));
+  for (auto [label, caption] : {std::pair{zeltest::child<QLabel>(d, "ElLabel_Step_2"), "Step 2 - Load GEDCOM ("},
+                                std::pair{zeltest::child<QLabel>(d, "ElLabel_Step_3"), "Step 3 - Process data ("},
+                                std::pair{zeltest::child<QLabel>(d, "ElLabel_Step_4"), "Step 4 - Generate lists ("}}) {
     EXPECT_TRUE(label->text().startsWith(caption)) << label->text().toStdString();
     EXPECT_TRUE(label->text().endsWith(")"));
     EXPECT_EQ(colour(label), KGreen);
   }
-  EXPECT_FALSE(d.editStartTime->text().isEmpty());
-  EXPECT_FALSE(d.editEndTime->text().isEmpty());
-  EXPECT_FALSE(d.editDuration->text().isEmpty());
+  EXPECT_FALSE(zeltest::child<QLineEdit>(d, "ElEdit_Start_time")->text().isEmpty());
+  EXPECT_FALSE(zeltest::child<QLineEdit>(d, "ElEdit_End_Time")->text().isEmpty());
+  EXPECT_FALSE(zeltest::child<QLineEdit>(d, "ElEdit_Duration")->text().isEmpty());
   EXPECT_EQ(unready.topLevelItemCount(), 7);
   EXPECT_EQ(unready.headerItem()->text(0), "Places without coordinates [7]");
   EXPECT_TRUE(zel::fileExists(context.folders.data + "T_GEDCOM_Places.txt"));
 
   // Only the trees, from the table as it stands: the list was emptied, so no individuals.
-  d.checkBoxOnlyLoadPlaces->setChecked(true);
-  d.buttonStartClick();
-  EXPECT_EQ(d.labelStep2->text(), "Step 2 - Load GEDCOM (skipped)");
-  EXPECT_EQ(d.labelStep3->text(), "Step 3 - Process data (skipped)");
-  EXPECT_EQ(colour(d.labelStep3), KGreen);
-  EXPECT_TRUE(d.editRows->text().isEmpty());
+  zeltest::child<QCheckBox>(d, "ElCheckBox_Only_load_places")->setChecked(true);
+  d.run();
+  EXPECT_EQ(zeltest::child<QLabel>(d, "ElLabel_Step_2")->text(), "Step 2 - Load GEDCOM (skipped)");
+  EXPECT_EQ(zeltest::child<QLabel>(d, "ElLabel_Step_3")->text(), "Step 3 - Process data (skipped)");
+  EXPECT_EQ(colour(zeltest::child<QLabel>(d, "ElLabel_Step_3")), KGreen);
+  EXPECT_TRUE(zeltest::child<QLineEdit>(d, "ElEdit_rows")->text().isEmpty());
   EXPECT_EQ(unready.topLevelItemCount(), 7);
   EXPECT_EQ(context.placePersons.count(), 0u);
   for (int i = 0; i < unready.topLevelItemCount(); ++i) EXPECT_EQ(unready.topLevelItem(i)->childCount(), 0);
@@ -119,21 +122,23 @@ TEST_F(DialogTest, MissingFileEndsTheRunWithStepsInRed) {
   unready.addTopLevelItem(new QTreeWidgetItem(QStringList{"kept"}));
   LoadDialog d(nullptr, context, dir.filePath("missing.ged"), &ready, &unready);
   d.show();
-  d.checkBoxDisableShowingOccurringIndividuals->setChecked(true);
-  d.buttonStartClick();
+  zeltest::child<QCheckBox>(d, "ElCheckBox_Disable_showing_occurring_individuals")->setChecked(true);
+  d.run();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, "File not exists! ABORTED!");
   EXPECT_TRUE(context.hideIndividuals);
-  for (QLabel* l : {d.labelStep2, d.labelStep3, d.labelStep4}) EXPECT_EQ(colour(l), KRed);
-  EXPECT_TRUE(d.editEndTime->text().isEmpty());
+  for (QLabel* l : {zeltest::child<QLabel>(d, "ElLabel_Step_2"), zeltest::child<QLabel>(d, "ElLabel_Step_3"),
+                    zeltest::child<QLabel>(d, "ElLabel_Step_4")})
+    EXPECT_EQ(colour(l), KRed);
+  EXPECT_TRUE(zeltest::child<QLineEdit>(d, "ElEdit_End_Time")->text().isEmpty());
   EXPECT_EQ(unready.topLevelItemCount(), 1);
-  EXPECT_TRUE(d.buttonStart->isEnabled());
+  EXPECT_TRUE(zeltest::child<QPushButton>(d, "ElPopupButton_Start")->isEnabled());
 }
 
 TEST_F(DialogTest, RefusedFileAfterAGoodLoadKeepsTableFileListAndTrees) {
   LoadDialog good(nullptr, context, gedcom1234(), &ready, &unready);
   good.show();
-  good.buttonStartClick();
+  good.run();
   ASSERT_TRUE(ui->messages.empty());
   const std::string tableFile = context.folders.data + "T_GEDCOM_Places.txt";
   const std::string fileBefore = zel::readFile(tableFile);
@@ -159,7 +164,7 @@ TEST_F(DialogTest, RefusedFileAfterAGoodLoadKeepsTableFileListAndTrees) {
     zel::writeFileAtomic(file, content);
     LoadDialog d(nullptr, context, QString::fromStdString(file), &ready, &unready);
     d.show();
-    d.buttonStartClick();
+    d.run();
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
     EXPECT_EQ(context.placePersons.count(), pairsBefore);
@@ -177,19 +182,19 @@ TEST_F(DialogTest, RepaintDuringARunCannotStartAnotherOrCloseTheDialog) {
   QTimer::singleShot(0, &d, [&] {
     checked = true;
     EXPECT_TRUE(d.running());
-    EXPECT_FALSE(d.buttonStart->isEnabled());
-    EXPECT_FALSE(d.buttonClose->isEnabled());
-    d.buttonStartClick();  // ignored
+    EXPECT_FALSE(zeltest::child<QPushButton>(d, "ElPopupButton_Start")->isEnabled());
+    EXPECT_FALSE(zeltest::child<QPushButton>(d, "ElButton_Close")->isEnabled());
+    d.run();  // ignored
     EXPECT_TRUE(d.running());
     d.reject();
     d.close();
   });
-  d.buttonStartClick();
+  d.run();
   EXPECT_TRUE(checked);
   EXPECT_TRUE(d.isVisible());
   EXPECT_FALSE(d.running());
-  EXPECT_EQ(d.editProcessedRows->text(), grouped1234());
-  EXPECT_TRUE(d.buttonClose->isEnabled());
+  EXPECT_EQ(zeltest::child<QLineEdit>(d, "ElEdit_processed_rows")->text(), grouped1234());
+  EXPECT_TRUE(zeltest::child<QPushButton>(d, "ElButton_Close")->isEnabled());
   d.reject();
   EXPECT_FALSE(d.isVisible());
 }
@@ -203,8 +208,8 @@ TEST_F(DialogTest, GermanTexts) {
   ASSERT_GT(german.setLanguage("de"), 0);
   LoadDialog d(nullptr, context, QString(), &ready, &unready);
   EXPECT_EQ(d.windowTitle(), "GEDCOM laden");
-  EXPECT_EQ(d.labelStep2->text(), "Schritt 2 - GEDCOM laden");
-  d.buttonStartClick();
+  EXPECT_EQ(zeltest::child<QLabel>(d, "ElLabel_Step_2")->text(), "Schritt 2 - GEDCOM laden");
+  d.run();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, "Datei existiert nicht! ABGEBROCHEN!");
   const PlaceTreeMenus menus = setupPlaceTrees(&d, &unready, &ready);

@@ -412,24 +412,24 @@ TEST_F(SpecialPage, MainWindowHoldsThePageWithItsDefaults) {
     for (QLabel* l : page->findChildren<QLabel*>()) labelled = labelled || l->buddy() == control;
     EXPECT_TRUE(labelled);
   }
-  EXPECT_EQ(page->editCallNameQuote->text(), "'");
-  EXPECT_EQ(page->editCallNameUnderliningStartCode->text(), "[!");
-  EXPECT_EQ(page->editCallNameUnderliningEndCode->text(), "!]");
-  EXPECT_FALSE(page->editCallNameUnderliningStartCode->isEnabled());
-  EXPECT_FALSE(page->editCallNameUnderliningEndCode->isEnabled());
-  EXPECT_FALSE(page->checkBoxCallNameUnderliningFirstPosition->isChecked());
-  EXPECT_TRUE(page->memoSpecialConversionsStatus->isReadOnly());
+  EXPECT_EQ(zeltest::child<QLineEdit>(*page, "ElEditCallNameQuote")->text(), "'");
+  EXPECT_EQ(zeltest::child<QLineEdit>(*page, "ElEditCallNameUnderliningStartCode")->text(), "[!");
+  EXPECT_EQ(zeltest::child<QLineEdit>(*page, "ElEditCallNameUnderliningEndCode")->text(), "!]");
+  EXPECT_FALSE(zeltest::child<QLineEdit>(*page, "ElEditCallNameUnderliningStartCode")->isEnabled());
+  EXPECT_FALSE(zeltest::child<QLineEdit>(*page, "ElEditCallNameUnderliningEndCode")->isEnabled());
+  EXPECT_FALSE(zeltest::child<QCheckBox>(*page, "ElCheckBoxCallNameUnderliningFirstPosition")->isChecked());
+  EXPECT_TRUE(zeltest::child<StatusLogView>(*page, "ElMemoSpecialConversionsStatus")->isReadOnly());
 
   // A double click on "Underlining start code:" enables both code edits.
   QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
                   Qt::NoModifier);
-  QApplication::sendEvent(page->label1, &dbl);
-  EXPECT_TRUE(page->editCallNameUnderliningStartCode->isEnabled());
-  EXPECT_TRUE(page->editCallNameUnderliningEndCode->isEnabled());
+  QApplication::sendEvent(zeltest::child<QLabel>(*page, "ElLabel1"), &dbl);
+  EXPECT_TRUE(zeltest::child<QLineEdit>(*page, "ElEditCallNameUnderliningStartCode")->isEnabled());
+  EXPECT_TRUE(zeltest::child<QLineEdit>(*page, "ElEditCallNameUnderliningEndCode")->isEnabled());
 
   // Closing the window stores the inputs with its settings.
   w.show();
-  page->editCallNameQuote->setText("\"");
+  zeltest::child<QLineEdit>(*page, "ElEditCallNameQuote")->setText("\"");
   w.close();
   EXPECT_EQ(zel::SettingsStore("Zelvora").readText("F_Main/ElEditCallNameQuote", "Text"), "\"");
 }
@@ -440,47 +440,52 @@ TEST_F(SpecialPage, ButtonsRunWithTheWindowsInputs) {
   // The empty status log shows no scroll bar.
   page.resize(700, 600);
   page.show();
-  EXPECT_FALSE(page.memoSpecialConversionsStatus->verticalScrollBar()->isVisible());
+  EXPECT_FALSE(zeltest::child<StatusLogView>(page, "ElMemoSpecialConversionsStatus")->verticalScrollBar()->isVisible());
   gedcom.setText(zel::toQString(dir + "names.ged"));
   destination.setText(zel::toQString(dir + "progen.ged"));  // existing: the preparation writes there
-  page.editCallNameQuote->setText("'");
-  page.checkBoxCallNameUnderliningFirstPosition->setChecked(true);
+  zeltest::child<QLineEdit>(page, "ElEditCallNameQuote")->setText("'");
+  zeltest::child<QCheckBox>(page, "ElCheckBoxCallNameUnderliningFirstPosition")->setChecked(true);
 
   // "Convert" ignores the destination edit.
-  page.graphicButtonSpecialConversionORDIToMARRConvert->click();
+  zeltest::child<QPushButton>(page, "ElGraphicButtonSpecialConversionORDIToMARRConvert")->click();
   EXPECT_TRUE(fs::exists(dir + "names_MARR.ged"));
   EXPECT_EQ(zel::readFile(dir + "progen.ged"), zel::readFile(Data + "progen.ged"));
 
-  page.graphicButtonSpecialConversionCallNameUnderliningPrepare->click();
+  zeltest::child<QPushButton>(page, "ElGraphicButtonSpecialConversionCallNameUnderliningPrepare")->click();
   const std::string prepared = zel::readFile(dir + "progen.ged");
   EXPECT_NE(prepared.find("1 NAME [!Georg!] Johann /Meier/\r\n"), std::string::npos);
-  EXPECT_TRUE(page.graphicButtonSpecialConversionCallNameUnderliningPrepare->isEnabled());
+  EXPECT_TRUE(
+      zeltest::child<QPushButton>(page, "ElGraphicButtonSpecialConversionCallNameUnderliningPrepare")->isEnabled());
 
-  page.fileNameEditCallNameUnderliningRTF->setText(zel::toQString(dir + "names.rtf"));
-  page.graphicButtonSpecialConversionCallNameUnderliningUnderlining->click();
+  zeltest::child<zel::FileNameEdit>(page, "ElFileNameEditCallNameUnderliningRTF")
+      ->setText(zel::toQString(dir + "names.rtf"));
+  zeltest::child<QPushButton>(page, "ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining")->click();
   EXPECT_EQ(zel::readFile(dir + "names_Underlined.rtf"), zel::readFile(Data + "names_Underlined.expected"));
   EXPECT_EQ(ui->messages.size(), 3u);
-  EXPECT_EQ(page.memoSpecialConversionsStatus->toPlainText().split('\n').first(), "Start underlining");
+  EXPECT_EQ(zeltest::child<StatusLogView>(page, "ElMemoSpecialConversionsStatus")->toPlainText().split('\n').first(),
+            "Start underlining");
 }
 
 TEST_F(SpecialPage, InputsAreStoredWithTheWindowSettings) {
   zel::FileNameEdit gedcom, destination;
   {
     SpecialConversionsPage page(nullptr, fileName(gedcom), fileName(destination), "F_Test");
-    page.editCallNameQuote->setText("\"");
-    page.editCallNameUnderliningStartCode->setText("<u>");
-    page.editCallNameUnderliningEndCode->setText("</u>");
-    page.fileNameEditCallNameUnderliningRTF->setText("/home/user/Briefe.rtf");
-    page.checkBoxCallNameUnderliningFirstPosition->setChecked(true);
+    zeltest::child<QLineEdit>(page, "ElEditCallNameQuote")->setText("\"");
+    zeltest::child<QLineEdit>(page, "ElEditCallNameUnderliningStartCode")->setText("<u>");
+    zeltest::child<QLineEdit>(page, "ElEditCallNameUnderliningEndCode")->setText("</u>");
+    zeltest::child<zel::FileNameEdit>(page, "ElFileNameEditCallNameUnderliningRTF")->setText("/home/user/Briefe.rtf");
+    zeltest::child<QCheckBox>(page, "ElCheckBoxCallNameUnderliningFirstPosition")->setChecked(true);
     page.saveSettings();
   }
   SpecialConversionsPage page(nullptr, fileName(gedcom), fileName(destination), "F_Test");
-  EXPECT_EQ(page.editCallNameQuote->text(), "\"");
-  EXPECT_EQ(page.editCallNameUnderliningStartCode->text(), "<u>");
-  EXPECT_EQ(page.editCallNameUnderliningEndCode->text(), "</u>");
-  EXPECT_EQ(page.fileNameEditCallNameUnderliningRTF->text(), "/home/user/Briefe.rtf");
-  EXPECT_TRUE(page.checkBoxCallNameUnderliningFirstPosition->isChecked());
-  EXPECT_FALSE(page.editCallNameUnderliningStartCode->isEnabled());  // enabled only by the double click
+  EXPECT_EQ(zeltest::child<QLineEdit>(page, "ElEditCallNameQuote")->text(), "\"");
+  EXPECT_EQ(zeltest::child<QLineEdit>(page, "ElEditCallNameUnderliningStartCode")->text(), "<u>");
+  EXPECT_EQ(zeltest::child<QLineEdit>(page, "ElEditCallNameUnderliningEndCode")->text(), "</u>");
+  EXPECT_EQ(zeltest::child<zel::FileNameEdit>(page, "ElFileNameEditCallNameUnderliningRTF")->text(),
+            "/home/user/Briefe.rtf");
+  EXPECT_TRUE(zeltest::child<QCheckBox>(page, "ElCheckBoxCallNameUnderliningFirstPosition")->isChecked());
+  EXPECT_FALSE(zeltest::child<QLineEdit>(page, "ElEditCallNameUnderliningStartCode")
+                   ->isEnabled());  // enabled only by the double click
 }
 
 TEST_F(SpecialPage, GermanTexts) {
@@ -488,10 +493,12 @@ TEST_F(SpecialPage, GermanTexts) {
   SpecialConversionsPage page(nullptr, fileName(gedcom), fileName(destination), "F_Test");
   ASSERT_GT(programTranslation().setLanguage("de"), 0);
   page.retranslate();
-  EXPECT_EQ(page.groupBoxSpecialConversionORDIToMARR->title(), "Tag ORDI in MARR konvertieren");
-  EXPECT_EQ(page.label1->text(), "Unterstreichung Startcode:");
-  page.fileNameEditCallNameUnderliningRTF->setText(zel::toQString(dir + "absent.rtf"));
-  page.graphicButtonSpecialConversionCallNameUnderliningUnderlining->click();
+  EXPECT_EQ(zeltest::child<QGroupBox>(page, "ElGroupBoxSpecialConversionORDIToMARR")->title(),
+            "Tag ORDI in MARR konvertieren");
+  EXPECT_EQ(zeltest::child<QLabel>(page, "ElLabel1")->text(), "Unterstreichung Startcode:");
+  zeltest::child<zel::FileNameEdit>(page, "ElFileNameEditCallNameUnderliningRTF")
+      ->setText(zel::toQString(dir + "absent.rtf"));
+  zeltest::child<QPushButton>(page, "ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining")->click();
   programTranslation().setLanguage("en");
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, "RTF-Datei existiert nicht!");

@@ -31,7 +31,6 @@
 #include "app/gui/SearchResultsTree.h"
 #include "tests/common/WindowChild.h"
 #include "app/gui/SaveTngSqlDialog.h"
-#include "app/gui/SpecialConversionsPage.h"
 #include "app/gui/TngPages.h"
 #include "platform/FileUtil.h"
 #include "platform/FormPersist.h"
@@ -162,11 +161,10 @@ TEST_F(WindowSettings, FirstRunShowsTheDesignedValues) {
     if (s.designed != "?") {
       EXPECT_EQ(s.get(*w), s.designed) << s.name;
     }
-  auto* special = w->findChild<SpecialConversionsPage*>();
-  EXPECT_EQ(special->editCallNameQuote->text(), "'");
-  EXPECT_EQ(special->editCallNameUnderliningStartCode->text(), "[!");
-  EXPECT_EQ(special->editCallNameUnderliningEndCode->text(), "!]");
-  EXPECT_FALSE(special->checkBoxCallNameUnderliningFirstPosition->isChecked());
+  EXPECT_EQ(zeltest::child<QLineEdit>(*w, "ElEditCallNameQuote")->text(), "'");
+  EXPECT_EQ(zeltest::child<QLineEdit>(*w, "ElEditCallNameUnderliningStartCode")->text(), "[!");
+  EXPECT_EQ(zeltest::child<QLineEdit>(*w, "ElEditCallNameUnderliningEndCode")->text(), "!]");
+  EXPECT_FALSE(zeltest::child<QCheckBox>(*w, "ElCheckBoxCallNameUnderliningFirstPosition")->isChecked());
 }
 
 // At the first-run size and a larger one, in English and German: the headers of the place
@@ -403,7 +401,7 @@ TEST_F(WindowSettings, ALayoutPresetNeedsTheRightButtonWithExactlyShiftAndCtrl) 
   EXPECT_EQ(zel::extent(r, true), 600);
 
   // The label of the page "Special conversions" carries the narrow preset too.
-  press(w->findChild<SpecialConversionsPage*>()->labelCallNameUnderliningRTF, Qt::RightButton, shiftCtrl);
+  press(zeltest::child<QLabel>(*w, "ElLabelCallNameUnderliningRTF"), Qt::RightButton, shiftCtrl);
   EXPECT_EQ(r->columnWidth(ColSearchresult), 180);
 }
 
@@ -435,8 +433,8 @@ TEST_F(WindowSettings, DialogsKeepTheirOwnValues) {
   {
     LoadDialog load(nullptr, context_, QString(), &ready, &unready);
     load.show();
-    EXPECT_FALSE(load.checkBoxOnlyLoadPlaces->isChecked());
-    load.checkBoxOnlyLoadPlaces->setChecked(true);
+    EXPECT_FALSE(zeltest::child<QCheckBox>(load, "ElCheckBox_Only_load_places")->isChecked());
+    zeltest::child<QCheckBox>(load, "ElCheckBox_Only_load_places")->setChecked(true);
     load.hide();
     LoadTngSqlDialog l(nullptr, context_, &ready, &unready);
     l.show();
@@ -452,8 +450,8 @@ TEST_F(WindowSettings, DialogsKeepTheirOwnValues) {
   EXPECT_EQ(zel::readFile(zel::SettingsStore::fileFor("Zelvora")).find("load-pw"), std::string::npos);
   LoadDialog load(nullptr, context_, QString(), &ready, &unready);
   load.show();
-  EXPECT_TRUE(load.checkBoxOnlyLoadPlaces->isChecked());
-  EXPECT_FALSE(load.checkBoxDisableShowingOccurringIndividuals->isChecked());
+  EXPECT_TRUE(zeltest::child<QCheckBox>(load, "ElCheckBox_Only_load_places")->isChecked());
+  EXPECT_FALSE(zeltest::child<QCheckBox>(load, "ElCheckBox_Disable_showing_occurring_individuals")->isChecked());
   LoadTngSqlDialog l(nullptr, context_, &ready, &unready);
   EXPECT_EQ(l.editTngSqlHost->text(), "load-host");
   EXPECT_EQ(l.editTngSqlPassword->text(), "load-pw");

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,14 +18,12 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/BusyCursor.h"
 #include "app/core/startup/AppContext.h"
 #include "app/gui/MainWindow.h"
 #include "tests/common/WindowChild.h"
 #include "app/core/data/MapList.h"
 #include "platform/FileUtil.h"
 #include "platform/Guard.h"
-#include "platform/Repaint.h"
 #include "app/core/startup/Startup.h"
 #include "app/core/gedcom/GedcomPlaceLoader.h"
 #include "app/core/maps/GoogleEarthExport.h"
@@ -67,28 +64,6 @@ class StartupTest : public ::testing::Test {
 };
 
 }  // namespace
-
-TEST(ReplaceAll, ReplacesEveryOccurrenceIgnoringCaseWithoutSearchingReplacedText) {
-  struct Case {
-    const char* text;
-    const char* pattern;
-    const char* replacement;
-    const char* expected;
-  } cases[] = {
-      {"Tree.GED", ".ged", "_01.ged", "Tree_01.ged"},  // lower-case pattern, upper-case text
-      {"tree.ged", ".GED", "_01.GED", "tree_01.GED"},  // and the other way round
-      {"-33.95", ".", ",", "-33,95"},
-      {"Berlin", "x", "y", "Berlin"},                       // absent pattern
-      {"aaa", "aa", "b", "ba"},                             // left to right, no overlap
-      {"x.bak.BAK", ".bak", "_01.bak", "x_01.bak_01.bak"},  // replacement holds the pattern
-      {"abc", "", "x", "abc"},                              // empty pattern
-      {"", "a", "b", ""},
-      {"KÖLN köln", "ö", "oe", "KoeLN koeln"},  // letters beyond ASCII (UTF-8)
-      {"K\xD6ln", "\xF6", "oe", "Koeln"},       // a text that is not UTF-8
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(zel::replaceAll(c.text, c.pattern, c.replacement), c.expected) << c.text << " / " << c.pattern;
-}
 
 TEST_F(StartupTest, LanguageFromTheCommandLine) {
   struct Case {
@@ -323,60 +298,6 @@ TEST_F(StartupTest, ExitClosesTheWindowAndStoresItsPages) {
   EXPECT_EQ(store.readNumber("F_Main/ElPC_Places", "Tag"), 2);
 }
 
-TEST(Guard, ShowsTheErrorAndRestoresTheCursor) {
-  zel::ScopedScriptedUi ui;
-  QWidget owner;
-  EXPECT_FALSE(zel::guarded(&owner, [] {
-    zel::BusyCursor busy;
-    EXPECT_NE(QApplication::overrideCursor(), nullptr);
-    throw std::runtime_error("File not found: Köln.ged");
-  }));
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  EXPECT_TRUE(zel::guarded(&owner, [] {}));
-  // A slot gets the signal's arguments when it takes them.
-  int got = -1;
-  auto slot = zel::guardedSlot(&owner, [&](int index) {
-    got = index;
-    throw 42;
-  });
-  slot(3);
-  EXPECT_EQ(got, 3);
-  ASSERT_EQ(ui->messages.size(), 2u);
-  EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
-  EXPECT_EQ(ui->messages[0].text, "File not found: Köln.ged");
-  EXPECT_EQ(ui->messages[1].text, "An unknown error occurred.");
-}
-
-TEST(FileNameEdit, BrowseTakesTheChosenFileAndKeepsTheTextWhenCancelled) {
-  zel::ScopedScriptedUi ui;
-  zel::FileNameEdit edit(nullptr, zel::FileNameEdit::Mode::Open);
-  edit.setText("/data/old.ged");
-  ui->fileNames = {"/data/new.ged", ""};
-  edit.browse();
-  EXPECT_EQ(edit.text(), "/data/new.ged");
-  edit.browse();  // cancelled
-  EXPECT_EQ(edit.text(), "/data/new.ged");
-}
-
-TEST(Repaint, ProcessesPendingEventsAtMostEveryFiftyMilliseconds) {
-  int runs = 0;
-  zel::processPendingPaint(true);
-  QTimer::singleShot(0, qApp, [&] { ++runs; });
-  QElapsedTimer sinceLast;
-  sinceLast.start();
-  zel::processPendingPaint(true);
-  EXPECT_EQ(runs, 1);
-  QTimer::singleShot(0, qApp, [&] { ++runs; });
-  zel::processPendingPaint();
-  if (sinceLast.elapsed() < 40) {
-    EXPECT_EQ(runs, 1) << "processed again too soon";
-  }
-  while (sinceLast.elapsed() < 60) {
-  }
-  zel::processPendingPaint();
-  EXPECT_EQ(runs, 2);
-}
-
 // Not a check and not part of the suite: shows one of the program's messages in its real box
 // over the main window, for a look at it on a display (scripts/look.sh messages <which>
 // [de|en]): =source for "Complete" without a source file, =update for the update check of an
@@ -430,7 +351,7 @@ void MessagesLook::TestBody() {
 }
 
 // Registered only when ZELVORA_SHOW_MESSAGES is set, so that the suite never lists it.
-const bool KMessagesLookRegistered =
+const bool MessagesLookRegistered =
     std::getenv("ZELVORA_SHOW_MESSAGES") != nullptr &&
     ::testing::RegisterTest("MessagesLook", "ShowForALook", nullptr, nullptr, __FILE__, __LINE__,
                             []() -> MessagesLook* { return new MessagesLook; }) != nullptr;

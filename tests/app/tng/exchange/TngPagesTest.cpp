@@ -86,7 +86,6 @@ TEST_F(TngPagesTest, ConvertButtonTakesThePlacesOverTheFtpTab) {
   zel::writeFileAtomic(ftpHome() + "site/tng_places.bak", KnownPlaces);
   MainWindow main(context);
   auto* pages = main.findChild<TngPages*>();
-  auto* convert = main.findChild<ConvertPages*>();
   zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_55_File")
       ->setText(zel::toQString(write(dir + "family.ged", Family)));
   zeltest::child<QRadioButton>(main, "ElRadioButton_Destination_Format_551")->setChecked(true);
@@ -97,10 +96,12 @@ TEST_F(TngPagesTest, ConvertButtonTakesThePlacesOverTheFtpTab) {
   pages->editTngBackupDirectory->setText("site");
   pages->editTngUsername->setText(FtpUser);
   pages->editTngPassword->setText(FtpPassword);
-  convert->buttonConvert->click();
+  zeltest::child<QPushButton>(main, "ElGraphicButton_Convert")->click();
   EXPECT_NE(zel::readFile(dir + "family_551.ged").find("2 PLAC Berlin\r\n3 MAP\r\n4 LATI N52.5167\r\n"),
             std::string::npos);
-  EXPECT_TRUE(convert->memoTngToFormatStatus->toPlainText().contains("FTP: File downloaded"));
+  EXPECT_TRUE(zeltest::child<StatusLogView>(main, "ElMemo_TNG_To_Format_Status")
+                  ->toPlainText()
+                  .contains("FTP: File downloaded"));
 }
 
 }  // namespace
