@@ -418,8 +418,7 @@ void MainWindow::formCreate() {
   setWindowTitle(QStringLiteral("Zelvora"));
   createMenu();
   createFrame();
-  createConvertPages(*this);
-  tngPages_ = createTngPages(*this);
+  tngPages_ = createTngPages(*this, createConvertPages(*this)->fileNameEditTngPlaces);
   createSpecialConversionsPage(*this);
   createPersistTable();
 

@@ -1,5 +1,6 @@
 // Exchange with a TNG site: reading back what the conversion wrote, the places file, and the
 // runs over a real FTP server and a real MariaDB server on 127.0.0.1.
+#include "platform/TextLines.h"
 #include "tests/app/tng/exchange/TngTestUtil.h"
 
 #include "platform/SettingsStore.h"
@@ -21,7 +22,7 @@ using Record = std::tuple<std::string, std::string, std::string, std::string, st
 
 std::vector<Record> records(std::uint8_t format, const std::string& converted) {
   std::vector<Record> out;
-  for (const auto& u : readCompletionRecords(splitLines(converted), format))
+  for (const auto& u : readCompletionRecords(zel::splitLines(converted), format))
     out.emplace_back(u.place, u.latitude, u.longitude, u.zoom, u.placelevel, u.notes);
   return out;
 }
@@ -48,7 +49,7 @@ TEST(CompletionRecords, EveryFormatReadsBackWhatTheConversionWrote) {
   for (const Case& c : cases) {
     const std::string converted = convertedFile(known, c.format);
     std::uint8_t format = 99;
-    ASSERT_TRUE(completionFormat(splitLines(converted), format));
+    ASSERT_TRUE(completionFormat(zel::splitLines(converted), format));
     EXPECT_EQ(format, c.format);
     EXPECT_EQ(records(c.format, converted), c.expected) << "format " << int(c.format);
   }
@@ -115,7 +116,7 @@ TEST(CompletionRecords, HeaderMarkerDecidesTheFormat) {
   };
   for (const Case& c : cases) {
     std::uint8_t format = 99;
-    EXPECT_EQ(completionFormat(splitLines(c.text), format), c.ours) << c.text;
+    EXPECT_EQ(completionFormat(zel::splitLines(c.text), format), c.ours) << c.text;
     if (c.ours) {
       EXPECT_EQ(format, c.format) << c.text;
     }
@@ -292,8 +293,6 @@ class SqlExchange : public TngFixture {
         " longitude VARCHAR(22), latitude VARCHAR(22), zoom TINYINT, placelevel TINYINT, notes TEXT,"
         " geoignore TINYINT NOT NULL DEFAULT 0, PRIMARY KEY (ID, gedcom)) CHARACTER SET utf8mb4");
   }
-  void TearDown() override { sqlFree(session); }
-  TngDatabaseSession session;
   void exec(const std::string& sql, const std::vector<zel::SqlValue>& params = {}) {
     bool executed = false;
     site.query(sql, params, executed);
@@ -332,6 +331,10 @@ TEST_F(SqlExchange, ConversionTakesThePlacesFromTheSiteTable) {
     return fetchTngPlacesBySql(parameter(), p.tngPlacesFile, p.statusMemo, failure);
   };
   EXPECT_EQ(convertGedcom(p, s), ConvertDone);
+  // The fetched places: every value quoted with quotes doubled, NULL as empty, a line break as a blank.
+  EXPECT_EQ(zel::readFile(dir + "site.bak"),
+            "\"3\",\"tree1\",\"O'Brien \"\"Hill\"\" \\ Town\",\"-8.25\",\"51.9\",\"\",\"\",\"100% \"\"sure\"\"  second "
+            "line\",\"0\"\r\n\"4\",\"tree1\",\"Kapstadt\",\"18.42\",\"-33.92\",\"12\",\"\",\"\",\"0\"\r\n");
   const std::string out = zel::readFile(dir + "family_TNG.ged");
   EXPECT_NE(out.find("1 PLAC " + OddPlace +
                      "\r\n2 MAP\r\n3 LATI N51.9\r\n3 LONG W8.25\r\n2 _TNG\r\n3 ZOOM \r\n"
