@@ -1,6 +1,5 @@
 #include "platform/MySql.h"
 
-#include <errmsg.h>
 #include <mysql.h>
 
 #include <algorithm>
@@ -32,18 +31,15 @@ MySqlClient::MySqlClient() : d_(std::make_unique<Impl>()) {}
 
 MySqlClient::~MySqlClient() = default;
 
-void MySqlClient::setError(unsigned code, std::string text) {
-  lastErrorCode_ = code;
-  lastError_ = std::move(text);
-}
+void MySqlClient::setError(std::string text) { lastError_ = std::move(text); }
 
 bool MySqlClient::connect(const MySqlConfig& config) {
   close();
-  setError(0, {});
+  setError({});
   d_->db.reset(mysql_init(nullptr));
   MYSQL* db = d_->db.get();
   if (!db) {
-    setError(CR_OUT_OF_MEMORY, "The MySQL client could not be created.");
+    setError("The MySQL client could not be created.");
     return false;
   }
   unsigned connectTimeout = config.connectTimeout, readTimeout = config.readTimeout, writeTimeout = config.writeTimeout;
@@ -62,7 +58,7 @@ bool MySqlClient::connect(const MySqlConfig& config) {
   // caching_sha2_password hands the password over only under TLS or encrypted with the
   // server's key, never in clear text.
   if (mysql_optionsv(db, MARIADB_OPT_RESTRICTED_AUTH, HashingAuthMethods) != 0) {
-    setError(CR_UNKNOWN_ERROR, "The MySQL client cannot restrict its authentication methods.");
+    setError("The MySQL client cannot restrict its authentication methods.");
     d_->db.reset();
     return false;
   }
@@ -76,7 +72,7 @@ bool MySqlClient::connect(const MySqlConfig& config) {
   if (!mysql_real_connect(db, config.host.empty() ? nullptr : config.host.c_str(), config.user.c_str(),
                           config.password.c_str(), config.database.empty() ? nullptr : config.database.c_str(),
                           config.port, nullptr, 0)) {
-    setError(mysql_errno(db), mysql_error(db));
+    setError(mysql_error(db));
     d_->db.reset();
     return false;
   }
@@ -90,24 +86,23 @@ void MySqlClient::close() { d_->db.reset(); }
 std::unique_ptr<MySqlResult> MySqlClient::query(const std::string& sql, const std::vector<SqlValue>& params,
                                                 bool& executed) {
   executed = false;
-  affected_ = 0;
-  setError(0, {});
+  setError({});
   if (!d_->db) {
-    setError(CR_SERVER_GONE_ERROR, "Not connected.");
+    setError("Not connected.");
     return nullptr;
   }
   Statement st{mysql_stmt_init(d_->db.get()), &mysql_stmt_close};
   if (!st) {
-    setError(mysql_errno(d_->db.get()), mysql_error(d_->db.get()));
+    setError(mysql_error(d_->db.get()));
     return nullptr;
   }
-  auto stmtError = [&] { setError(mysql_stmt_errno(st.get()), mysql_stmt_error(st.get())); };
+  auto stmtError = [&] { setError(mysql_stmt_error(st.get())); };
   if (mysql_stmt_prepare(st.get(), sql.data(), sql.size()) != 0) {
     stmtError();
     return nullptr;
   }
   if (mysql_stmt_param_count(st.get()) != params.size()) {
-    setError(CR_PARAMS_NOT_BOUND, "The statement's markers and the values given differ in number.");
+    setError("The statement's markers and the values given differ in number.");
     return nullptr;
   }
 
@@ -143,10 +138,7 @@ std::unique_ptr<MySqlResult> MySqlClient::query(const std::string& sql, const st
   executed = true;
 
   const unsigned fields = mysql_stmt_field_count(st.get());
-  if (fields == 0) {
-    affected_ = mysql_stmt_affected_rows(st.get());
-    return nullptr;
-  }
+  if (fields == 0) return nullptr;
 
   // Rows: read whole, every value as text. Each column starts with a small buffer; a value
   // that does not fit is fetched again with a buffer of its length.

@@ -29,7 +29,6 @@ class TngSqlDialog : public QDialog {
   Q_OBJECT
   ZELVORA_TRANSLATION_CONTEXT("TTNG_SQL_Dialog")
  public:
-  bool running() const { return running_; }
   // The access data of the edits; a port that is no number throws.
   SqlParameter sqlParameter() const;
   std::string treeId() const;

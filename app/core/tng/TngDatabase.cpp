@@ -132,18 +132,3 @@ void sqlUpdateCoordinatesById(TngDatabaseSession& session, std::int64_t id, cons
   if (treeId) params.emplace_back(*treeId);
   runUpdate(session, sqlUpdateByIdStatement(treeId.has_value(), table), params);
 }
-
-void sqlUpdateCoordinatesByPlace(TngDatabaseSession& session, const std::string& place,
-                                 const std::optional<std::string>& treeId, const std::string& longitude,
-                                 const std::string& latitude, const std::optional<TngPlaceExtras>& extras,
-                                 const std::string& table) {
-  std::vector<zel::SqlValue> params{longitude, latitude};
-  if (extras) {
-    params.emplace_back(extras->zoom);
-    params.emplace_back(extras->placelevel);
-    params.emplace_back(extras->notes);
-  }
-  params.emplace_back(place);
-  if (treeId) params.emplace_back(*treeId);
-  runUpdate(session, sqlUpdateByPlaceStatement(treeId.has_value(), extras.has_value(), table), params);
-}

@@ -82,15 +82,3 @@ bool sqlReadPlaces(TngDatabaseSession& session, const std::string& treeId, const
 void sqlUpdateCoordinatesById(TngDatabaseSession& session, std::int64_t id, const std::optional<std::string>& treeId,
                               const std::string& longitude, const std::string& latitude,
                               const std::string& table = TngPlacesTable);
-
-// Sets longitude and latitude (with the TNG values also zoom, placelevel and notes) of the
-// rows with this place text (and this tree, when given). The outcome is not examined.
-struct TngPlaceExtras {
-  std::string zoom;
-  std::string placelevel;
-  std::string notes;
-};
-void sqlUpdateCoordinatesByPlace(TngDatabaseSession& session, const std::string& place,
-                                 const std::optional<std::string>& treeId, const std::string& longitude,
-                                 const std::string& latitude, const std::optional<TngPlaceExtras>& extras,
-                                 const std::string& table = TngPlacesTable);

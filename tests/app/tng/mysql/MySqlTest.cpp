@@ -104,7 +104,12 @@ TEST_F(MySqlTest, ValuesAreBoundAndReachTheServerUnchanged) {
   }
   // By place text (with the TNG values), then reads by tree: a tree text made to widen the
   // condition matches nothing.
-  sqlUpdateCoordinatesByPlace(session, "O'Brien", std::string("t2"), "4", "5", TngPlaceExtras{"7", "2", "a \"note\""});
+  bool executed = false;
+  session.client().query(sqlUpdateByPlaceStatement(true, true),
+                         {std::string("4"), std::string("5"), std::string("7"), std::string("2"),
+                          std::string("a \"note\""), std::string("O'Brien"), std::string("t2")},
+                         executed);
+  EXPECT_TRUE(executed) << session.client().lastError();
   EXPECT_EQ(siteRows()[1][3], "4");
   ASSERT_TRUE(sqlReadPlaces(session, "t'1"));
   EXPECT_EQ(session.result->rowCount(), 2u);
