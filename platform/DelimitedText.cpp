@@ -106,4 +106,56 @@ const std::vector<DelimitedField>& DelimitedFieldSplitter::split(std::string_vie
   return fields_;
 }
 
+namespace {
+
+// The characters a quoted value escapes, for each kind of value. Runs of ordinary characters
+// are copied in one piece.
+struct SpecialCharacters {
+  bool plain[256] = {};
+  bool oneLine[256] = {};
+};
+
+SpecialCharacters makeSpecialCharacters(char quote) {
+  SpecialCharacters t;
+  t.plain[static_cast<unsigned char>(quote)] = t.oneLine[static_cast<unsigned char>(quote)] = true;
+  for (unsigned char c : {'%', '\n', '\r', '\0'}) t.oneLine[c] = true;
+  return t;
+}
+
+const SpecialCharacters& specialCharacters(char quote) {
+  static thread_local char cachedQuote = '"';
+  static thread_local SpecialCharacters table = makeSpecialCharacters('"');
+  if (cachedQuote != quote) {
+    table = makeSpecialCharacters(quote);
+    cachedQuote = quote;
+  }
+  return table;
+}
+
+}  // namespace
+
+void appendQuoted(std::string& out, std::string_view value, char quote, QuotedText escapes) {
+  const SpecialCharacters& table = specialCharacters(quote);
+  const bool* special = escapes == QuotedText::OneLine ? table.oneLine : table.plain;
+  out += quote;
+  const char* p = value.data();
+  const char* e = p + value.size();
+  const char* run = p;
+  for (; p < e; ++p) {
+    if (!special[static_cast<unsigned char>(*p)]) continue;
+    const char c = *p;
+    out.append(run, static_cast<std::size_t>(p - run));
+    if (c == quote) {
+      out += quote;
+      out += quote;
+    } else {
+      out += '%';
+      out += c == '%' ? '%' : c == '\n' ? 'n' : c == '\r' ? 'c' : '0';
+    }
+    run = p + 1;
+  }
+  out.append(run, static_cast<std::size_t>(e - run));
+  out += quote;
+}
+
 }  // namespace zel

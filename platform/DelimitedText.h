@@ -1,8 +1,8 @@
 #pragma once
-// Reading of quoted, delimited text: a text split into records (one a line) and each record
-// into its fields. A field is a quoted value, in which a doubled quote stands for one, or an
-// unquoted value up to the next field delimiter; an unquoted empty value is null. Values are
-// views into the text wherever they can be.
+// Quoted, delimited text: a text split into records (one a line) and each record into its
+// fields. A field is a quoted value, in which a doubled quote stands for one, or an unquoted
+// value up to the next field delimiter; an unquoted empty value is null. Values are read as
+// views into the text wherever they can be; appendQuoted writes a quoted value.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -83,5 +83,14 @@ class DelimitedFieldSplitter {
   std::size_t usedBuffers_ = 0;
   std::vector<std::pair<std::size_t, std::size_t>> owned_;
 };
+
+// What a quoted value escapes besides its quote, which is always doubled.
+enum class QuotedText {
+  Plain,   // nothing else: the value is written as it stands
+  OneLine  // also "%", LF, CR and NUL, as "%%", "%n", "%c" and "%0", so that a record stays on one line
+};
+
+// Appends `value` between two `quote` characters, escaped as `escapes` says.
+void appendQuoted(std::string& out, std::string_view value, char quote = '"', QuotedText escapes = QuotedText::Plain);
 
 }  // namespace zel

@@ -101,14 +101,21 @@ void checkName(const std::string& name) {
 
 }  // namespace
 
+// The libcurl handle of a connection; freeing it ends the connection.
 struct Client::Impl {
-  CURL* curl = nullptr;
+  CURL* curl = curl_easy_init();
   char errorBuffer[CURL_ERROR_SIZE] = {};
+  Impl() = default;
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+  ~Impl() {
+    if (curl) curl_easy_cleanup(curl);  // sends QUIT on a cached connection
+  }
 };
 
 Client::Client(Settings settings) : settings_(std::move(settings)) {}
 
-Client::~Client() { disconnect(); }
+Client::~Client() = default;
 
 std::string Client::url(const std::string& name) const {
   std::string host = settings_.host;
@@ -207,8 +214,7 @@ CURLcode captureCertificate(CURL*, void* sslContext, void* kept) {
 bool Client::connect() {
   globalInit();
   disconnect();
-  d_ = new Impl;
-  d_->curl = curl_easy_init();
+  d_ = std::make_unique<Impl>();
   if (!d_->curl) {
     lastError_ = text(tr("The FTP library could not be initialised."));
     disconnect();
@@ -305,11 +311,7 @@ std::optional<ServerCertificate> certificateFromPem(std::string_view pem) {
 }
 
 void Client::disconnect() {
-  if (d_) {
-    if (d_->curl) curl_easy_cleanup(d_->curl);  // sends QUIT on a cached connection
-    delete d_;
-    d_ = nullptr;
-  }
+  d_.reset();
   connected_ = false;
 }
 

@@ -13,6 +13,7 @@
 // - Remote names are taken as plain names: a folder path is split at "/" and each part
 //   encoded, so no text from a setting can reach the server as a command of its own.
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -104,7 +105,7 @@ class Client {
   std::string url(const std::string& name) const;
   void ensureConnected() const;
   Settings settings_;
-  Impl* d_ = nullptr;
+  std::unique_ptr<Impl> d_;  // the connection's handle, null while disconnected
   bool connected_ = false;
   bool certificateRejected_ = false;
   std::string dir_;

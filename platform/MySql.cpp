@@ -1,6 +1,5 @@
 #include "platform/MySql.h"
 
-#include <errmsg.h>
 #include <mysql.h>
 
 #include <algorithm>
@@ -11,34 +10,20 @@ namespace zel {
 MySqlResult::MySqlResult(std::vector<std::string> fieldNames, std::vector<Row> rows)
     : names_(std::move(fieldNames)), rows_(std::move(rows)) {}
 
+// The connection's handle; freeing it closes the connection.
 struct MySqlClient::Impl {
-  MYSQL* db = nullptr;
-  ~Impl() { reset(); }
-  void reset() {
-    if (db) mysql_close(db);
-    db = nullptr;
-  }
+  std::unique_ptr<MYSQL, decltype(&mysql_close)> db{nullptr, &mysql_close};
 };
 
 namespace {
 
 // The authentication methods the client takes part in.
-constexpr const char* KHashingAuthMethods = "mysql_native_password,client_ed25519,caching_sha2_password";
+constexpr const char* HashingAuthMethods = "mysql_native_password,client_ed25519,caching_sha2_password";
 
-// Closes a prepared statement when the query ends, also on an early return.
-struct Statement {
-  MYSQL_STMT* stmt;
-  ~Statement() {
-    if (stmt) mysql_stmt_close(stmt);
-  }
-};
-
-struct ResultMeta {
-  MYSQL_RES* res;
-  ~ResultMeta() {
-    if (res) mysql_free_result(res);
-  }
-};
+// A prepared statement, closed when the query ends, also on an early return.
+using Statement = std::unique_ptr<MYSQL_STMT, decltype(&mysql_stmt_close)>;
+// The field descriptions of a statement's result.
+using ResultMeta = std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)>;
 
 }  // namespace
 
@@ -46,20 +31,17 @@ MySqlClient::MySqlClient() : d_(std::make_unique<Impl>()) {}
 
 MySqlClient::~MySqlClient() = default;
 
-void MySqlClient::setError(unsigned code, std::string text) {
-  lastErrorCode_ = code;
-  lastError_ = std::move(text);
-}
+void MySqlClient::setError(std::string text) { lastError_ = std::move(text); }
 
 bool MySqlClient::connect(const MySqlConfig& config) {
   close();
-  setError(0, {});
-  MYSQL* db = mysql_init(nullptr);
+  setError({});
+  d_->db.reset(mysql_init(nullptr));
+  MYSQL* db = d_->db.get();
   if (!db) {
-    setError(CR_OUT_OF_MEMORY, "The MySQL client could not be created.");
+    setError("The MySQL client could not be created.");
     return false;
   }
-  d_->db = db;
   unsigned connectTimeout = config.connectTimeout, readTimeout = config.readTimeout, writeTimeout = config.writeTimeout;
   mysql_optionsv(db, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
   mysql_optionsv(db, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
@@ -75,9 +57,9 @@ bool MySqlClient::connect(const MySqlConfig& config) {
   // path) that asks for the clear-text or dialog method gets a refusal, not the password.
   // caching_sha2_password hands the password over only under TLS or encrypted with the
   // server's key, never in clear text.
-  if (mysql_optionsv(db, MARIADB_OPT_RESTRICTED_AUTH, KHashingAuthMethods) != 0) {
-    setError(CR_UNKNOWN_ERROR, "The MySQL client cannot restrict its authentication methods.");
-    d_->reset();
+  if (mysql_optionsv(db, MARIADB_OPT_RESTRICTED_AUTH, HashingAuthMethods) != 0) {
+    setError("The MySQL client cannot restrict its authentication methods.");
+    d_->db.reset();
     return false;
   }
   // TLS whenever the server offers it; a server without TLS is still reached over plain
@@ -90,8 +72,8 @@ bool MySqlClient::connect(const MySqlConfig& config) {
   if (!mysql_real_connect(db, config.host.empty() ? nullptr : config.host.c_str(), config.user.c_str(),
                           config.password.c_str(), config.database.empty() ? nullptr : config.database.c_str(),
                           config.port, nullptr, 0)) {
-    setError(mysql_errno(db), mysql_error(db));
-    d_->reset();
+    setError(mysql_error(db));
+    d_->db.reset();
     return false;
   }
   return true;
@@ -99,29 +81,28 @@ bool MySqlClient::connect(const MySqlConfig& config) {
 
 bool MySqlClient::connected() const { return d_->db != nullptr; }
 
-void MySqlClient::close() { d_->reset(); }
+void MySqlClient::close() { d_->db.reset(); }
 
 std::unique_ptr<MySqlResult> MySqlClient::query(const std::string& sql, const std::vector<SqlValue>& params,
                                                 bool& executed) {
   executed = false;
-  affected_ = 0;
-  setError(0, {});
+  setError({});
   if (!d_->db) {
-    setError(CR_SERVER_GONE_ERROR, "Not connected.");
+    setError("Not connected.");
     return nullptr;
   }
-  Statement st{mysql_stmt_init(d_->db)};
-  if (!st.stmt) {
-    setError(mysql_errno(d_->db), mysql_error(d_->db));
+  Statement st{mysql_stmt_init(d_->db.get()), &mysql_stmt_close};
+  if (!st) {
+    setError(mysql_error(d_->db.get()));
     return nullptr;
   }
-  auto stmtError = [&] { setError(mysql_stmt_errno(st.stmt), mysql_stmt_error(st.stmt)); };
-  if (mysql_stmt_prepare(st.stmt, sql.data(), sql.size()) != 0) {
+  auto stmtError = [&] { setError(mysql_stmt_error(st.get())); };
+  if (mysql_stmt_prepare(st.get(), sql.data(), sql.size()) != 0) {
     stmtError();
     return nullptr;
   }
-  if (mysql_stmt_param_count(st.stmt) != params.size()) {
-    setError(CR_PARAMS_NOT_BOUND, "The statement's markers and the values given differ in number.");
+  if (mysql_stmt_param_count(st.get()) != params.size()) {
+    setError("The statement's markers and the values given differ in number.");
     return nullptr;
   }
 
@@ -146,40 +127,37 @@ std::unique_ptr<MySqlResult> MySqlClient::query(const std::string& sql, const st
       b.buffer_type = MYSQL_TYPE_NULL;
     }
   }
-  if (!in.empty() && mysql_stmt_bind_param(st.stmt, in.data()) != 0) {
+  if (!in.empty() && mysql_stmt_bind_param(st.get(), in.data()) != 0) {
     stmtError();
     return nullptr;
   }
-  if (mysql_stmt_execute(st.stmt) != 0) {
+  if (mysql_stmt_execute(st.get()) != 0) {
     stmtError();
     return nullptr;
   }
   executed = true;
 
-  const unsigned fields = mysql_stmt_field_count(st.stmt);
-  if (fields == 0) {
-    affected_ = mysql_stmt_affected_rows(st.stmt);
-    return nullptr;
-  }
+  const unsigned fields = mysql_stmt_field_count(st.get());
+  if (fields == 0) return nullptr;
 
   // Rows: read whole, every value as text. Each column starts with a small buffer; a value
   // that does not fit is fetched again with a buffer of its length.
-  if (mysql_stmt_store_result(st.stmt) != 0) {
+  if (mysql_stmt_store_result(st.get()) != 0) {
     stmtError();
     executed = false;
     return nullptr;
   }
-  ResultMeta meta{mysql_stmt_result_metadata(st.stmt)};
+  ResultMeta meta{mysql_stmt_result_metadata(st.get()), &mysql_free_result};
   std::vector<std::string> names;
-  if (meta.res) {
-    MYSQL_FIELD* f = mysql_fetch_fields(meta.res);
+  if (meta) {
+    MYSQL_FIELD* f = mysql_fetch_fields(meta.get());
     for (unsigned i = 0; i < fields; ++i) names.emplace_back(f[i].name, f[i].name_length);
   }
   names.resize(fields);
 
-  constexpr unsigned long kSmall = 64;
+  constexpr unsigned long SmallValueSize = 64;
   std::vector<MYSQL_BIND> out(fields);
-  std::vector<std::vector<char>> buffers(fields, std::vector<char>(kSmall));
+  std::vector<std::vector<char>> buffers(fields, std::vector<char>(SmallValueSize));
   std::vector<unsigned long> outLengths(fields);
   std::vector<my_bool> nulls(fields), errors(fields);
   for (unsigned i = 0; i < fields; ++i) {
@@ -187,20 +165,20 @@ std::unique_ptr<MySqlResult> MySqlClient::query(const std::string& sql, const st
     std::memset(&b, 0, sizeof b);
     b.buffer_type = MYSQL_TYPE_STRING;
     b.buffer = buffers[i].data();
-    b.buffer_length = kSmall;
+    b.buffer_length = SmallValueSize;
     b.length = &outLengths[i];
     b.is_null = &nulls[i];
     b.error = &errors[i];
   }
-  if (mysql_stmt_bind_result(st.stmt, out.data()) != 0) {
+  if (mysql_stmt_bind_result(st.get(), out.data()) != 0) {
     stmtError();
     executed = false;
     return nullptr;
   }
   std::vector<MySqlResult::Row> rows;
-  rows.reserve(static_cast<std::size_t>(mysql_stmt_num_rows(st.stmt)));
+  rows.reserve(static_cast<std::size_t>(mysql_stmt_num_rows(st.get())));
   for (;;) {
-    int rc = mysql_stmt_fetch(st.stmt);
+    int rc = mysql_stmt_fetch(st.get());
     if (rc == MYSQL_NO_DATA) break;
     if (rc == 1) {
       stmtError();
@@ -211,7 +189,7 @@ std::unique_ptr<MySqlResult> MySqlClient::query(const std::string& sql, const st
     for (unsigned i = 0; i < fields; ++i) {
       if (nulls[i]) continue;
       const unsigned long len = outLengths[i];
-      if (len <= kSmall) {
+      if (len <= SmallValueSize) {
         row[i].emplace(buffers[i].data(), len);
         continue;
       }
@@ -223,7 +201,7 @@ std::unique_ptr<MySqlResult> MySqlClient::query(const std::string& sql, const st
       whole.buffer = value.data();
       whole.buffer_length = len;
       whole.length = &wholeLength;
-      if (mysql_stmt_fetch_column(st.stmt, &whole, i, 0) != 0) {
+      if (mysql_stmt_fetch_column(st.get(), &whole, i, 0) != 0) {
         stmtError();
         executed = false;
         return nullptr;

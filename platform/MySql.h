@@ -32,7 +32,7 @@ struct MySqlConfig {
 using SqlValue = std::variant<std::monostate, std::string, std::int64_t>;
 
 // Rows of a reading statement, read whole. Values are texts as the server gives them;
-// NULL is nullopt. Navigation as a cursor: first(), next(), eof().
+// NULL is nullopt. Navigation as a cursor: first(), next().
 class MySqlResult {
  public:
   using Row = std::vector<std::optional<std::string>>;
@@ -47,7 +47,6 @@ class MySqlResult {
   void next() {
     if (current_ < rows_.size()) ++current_;
   }
-  bool eof() const { return current_ >= rows_.size(); }
   // Value of a field of the current row; nullopt for NULL. Throws std::out_of_range
   // past the last row or field.
   const std::optional<std::string>& fieldValue(std::size_t field) const { return rows_.at(current_).at(field); }
@@ -75,21 +74,16 @@ class MySqlClient {
   // gives rows returns them; any other returns null. `executed` tells whether the server
   // ran the statement; when it did not, lastError() holds the server's message.
   std::unique_ptr<MySqlResult> query(const std::string& sql, const std::vector<SqlValue>& params, bool& executed);
-  // Rows changed by the last statement that changes rows.
-  std::uint64_t affectedRows() const { return affected_; }
 
   const std::string& lastError() const { return lastError_; }
-  unsigned lastErrorCode() const { return lastErrorCode_; }
   // Results are always read whole, so the client is never left reading one.
   bool busy() const { return false; }
 
  private:
-  void setError(unsigned code, std::string text);
+  void setError(std::string text);
   struct Impl;
   std::unique_ptr<Impl> d_;
   std::string lastError_;
-  unsigned lastErrorCode_ = 0;
-  std::uint64_t affected_ = 0;
 };
 
 // A name of a table or column as it may stand in a statement: one to 64 letters a-z, A-Z,

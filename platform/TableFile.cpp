@@ -27,20 +27,6 @@ using namespace detail;
 
 namespace {
 
-void appendQuoted(std::string& out, std::string_view s, char quote) {
-  out += quote;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t q = s.find(quote, start);
-    if (q == std::string_view::npos) break;
-    out.append(s.data() + start, q - start + 1);
-    out += quote;
-    start = q + 1;
-  }
-  out.append(s.data() + start, s.size() - start);
-  out += quote;
-}
-
 std::string fieldDefinitionText(const FieldDef& f) {
   std::string s = f.name;
   s += '=';
@@ -48,9 +34,9 @@ std::string fieldDefinitionText(const FieldDef& f) {
   s += ',';
   s += std::to_string(f.size);
   s += ',';
-  appendQuoted(s, f.displayName(), '"');
+  appendQuoted(s, f.displayName());
   s += ',';
-  appendQuoted(s, f.editMask, '"');
+  appendQuoted(s, f.editMask);
   s += ',';
   s += std::to_string(f.displayWidth);
   if (f.required) s += ",REQ";
@@ -65,65 +51,17 @@ std::string fieldDefinitionText(const FieldDef& f) {
                       return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
                     });
   if (!bare)
-    appendQuoted(s, kind, '"');
+    appendQuoted(s, kind);
   else
     s += kind;
   s += ',';
-  appendQuoted(s, f.defaultExpr, '"');
+  appendQuoted(s, f.defaultExpr);
   return s;
 }
 
 void endLine(std::string& out, const CsvFormat& fmt) {
   if (fmt.recordDelimiter != '\0') out += fmt.recordDelimiter;
   out += "\r\n";
-}
-
-// Appends the text quoted, with quote characters doubled and, for text fields, NUL, LF, CR
-// and "%" escaped, so a record stays on one line. Runs of ordinary characters are copied
-// in one piece.
-struct SpecialChars {
-  bool quoteOnly[256] = {};
-  bool withEscapes[256] = {};
-};
-
-SpecialChars makeSpecialChars(char quote) {
-  SpecialChars t;
-  t.quoteOnly[static_cast<unsigned char>(quote)] = t.withEscapes[static_cast<unsigned char>(quote)] = true;
-  for (unsigned char c : {'%', '\n', '\r', '\0'}) t.withEscapes[c] = true;
-  return t;
-}
-
-const SpecialChars& specialChars(char quote) {
-  static thread_local char cachedQuote = '"';
-  static thread_local SpecialChars table = makeSpecialChars('"');
-  if (cachedQuote != quote) {
-    table = makeSpecialChars(quote);
-    cachedQuote = quote;
-  }
-  return table;
-}
-
-void appendQuotedText(std::string& out, std::string_view s, char quote, bool escape) {
-  const bool* special = escape ? specialChars(quote).withEscapes : specialChars(quote).quoteOnly;
-  out += quote;
-  const char* p = s.data();
-  const char* e = p + s.size();
-  const char* run = p;
-  for (; p < e; ++p) {
-    if (!special[static_cast<unsigned char>(*p)]) continue;
-    char c = *p;
-    out.append(run, static_cast<std::size_t>(p - run));
-    if (c == quote) {
-      out += quote;
-      out += quote;
-    } else {
-      out += '%';
-      out += c == '%' ? '%' : c == '\n' ? 'n' : c == '\r' ? 'c' : '0';
-    }
-    run = p + 1;
-  }
-  out.append(run, static_cast<std::size_t>(e - run));
-  out += quote;
 }
 
 void appendFieldValue(std::string& out, const FieldDef& f, const Value& v, const CsvFormat& fmt, std::string& scratch) {
@@ -135,16 +73,16 @@ void appendFieldValue(std::string& out, const FieldDef& f, const Value& v, const
       const std::string& s = std::get<std::string>(v);
       if (isBinaryType(t)) {
         QByteArray b = QByteArray(s.data(), static_cast<qsizetype>(s.size())).toBase64();
-        appendQuotedText(out, std::string_view(b.constData(), static_cast<std::size_t>(b.size())), fmt.quote, false);
+        appendQuoted(out, std::string_view(b.constData(), static_cast<std::size_t>(b.size())), fmt.quote);
       } else {
-        appendQuotedText(out, s, fmt.quote, isEscapedTextType(t));
+        appendQuoted(out, s, fmt.quote, isEscapedTextType(t) ? QuotedText::OneLine : QuotedText::Plain);
       }
       return;
     }
     case 2: {
       char buf[32];
       auto r = std::to_chars(buf, buf + sizeof buf, std::get<std::int64_t>(v));
-      appendQuotedText(out, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)), fmt.quote, false);
+      appendQuoted(out, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)), fmt.quote);
       return;
     }
     case 3: {
@@ -157,11 +95,11 @@ void appendFieldValue(std::string& out, const FieldDef& f, const Value& v, const
           for (char& c : scratch)
             if (c == '.') c = localeDecimalSeparator();
       }
-      appendQuotedText(out, scratch, fmt.quote, false);
+      appendQuoted(out, scratch, fmt.quote);
       return;
     }
     case 4:
-      appendQuotedText(out, std::get<bool>(v) ? fmt.trueText : fmt.falseText, fmt.quote, false);
+      appendQuoted(out, std::get<bool>(v) ? fmt.trueText : fmt.falseText, fmt.quote);
       return;
   }
 }

@@ -58,35 +58,35 @@ TngSqlDialog::TngSqlDialog(QWidget* parent, const char* formName) : QDialog(pare
   setModal(true);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-  labelStep1 = makeStepLabel("ElLabel_Step_1");
-  setColour(labelStep1, ColourDone);
-  labelRemoteAccess = new QLabel(this);
-  labelRemoteAccess->setObjectName(QStringLiteral("ElLabel_Remote_Access"));
+  labelStep1_ = makeStepLabel("ElLabel_Step_1");
+  setColour(labelStep1_, ColourDone);
+  labelRemoteAccess_ = new QLabel(this);
+  labelRemoteAccess_->setObjectName(QStringLiteral("ElLabel_Remote_Access"));
   auto edit = [this](const char* name) {
     auto* e = new QLineEdit(this);
     e->setObjectName(QString::fromLatin1(name));
     return e;
   };
-  editTngSqlHost = edit("ElEdit_TNG_SQL_Host");
-  editTngSqlDatabase = edit("ElEdit_TNG_SQL_Database");
-  editTngSqlUser = edit("ElEdit_TNG_SQL_User");
-  editTngSqlPassword = edit("ElEdit_TNG_SQL_Password");
-  editTngSqlPassword->setEchoMode(QLineEdit::Password);
-  editTngSqlPort = edit("ElEdit_TNG_SQL_Port");
-  editTngSqlTree = edit("ElEdit_TNG_SQL_Tree");
+  editTngSqlHost_ = edit("ElEdit_TNG_SQL_Host");
+  editTngSqlDatabase_ = edit("ElEdit_TNG_SQL_Database");
+  editTngSqlUser_ = edit("ElEdit_TNG_SQL_User");
+  editTngSqlPassword_ = edit("ElEdit_TNG_SQL_Password");
+  editTngSqlPassword_->setEchoMode(QLineEdit::Password);
+  editTngSqlPort_ = edit("ElEdit_TNG_SQL_Port");
+  editTngSqlTree_ = edit("ElEdit_TNG_SQL_Tree");
 
-  buttonStart = new QPushButton(this);
-  buttonStart->setObjectName(QStringLiteral("ElPopupButton_Start"));
-  buttonStart->setDefault(true);
-  buttonStart->setAutoDefault(true);
-  editStartTime = makeCountEdit("ElEdit_Start_time");
-  editProcessedPlaces = makeCountEdit("ElEdit_processed_places");
-  editEndTime = makeCountEdit("ElEdit_End_Time");
-  editDuration = makeCountEdit("ElEdit_Duration");
-  buttonClose = new QPushButton(this);
-  buttonClose->setObjectName(QStringLiteral("ElButton_Close"));
-  buttonClose->setAutoDefault(false);
-  connect(buttonClose, &QPushButton::clicked, this, &TngSqlDialog::reject);
+  buttonStart_ = new QPushButton(this);
+  buttonStart_->setObjectName(QStringLiteral("ElPopupButton_Start"));
+  buttonStart_->setDefault(true);
+  buttonStart_->setAutoDefault(true);
+  editStartTime_ = makeCountEdit("ElEdit_Start_time");
+  editProcessedPlaces_ = makeCountEdit("ElEdit_processed_places");
+  editEndTime_ = makeCountEdit("ElEdit_End_Time");
+  editDuration_ = makeCountEdit("ElEdit_Duration");
+  buttonClose_ = new QPushButton(this);
+  buttonClose_->setObjectName(QStringLiteral("ElButton_Close"));
+  buttonClose_->setAutoDefault(false);
+  connect(buttonClose_, &QPushButton::clicked, this, &TngSqlDialog::reject);
 
   grid_ = new QGridLayout(this);
   grid_->setHorizontalSpacing(10);
@@ -131,26 +131,26 @@ void TngSqlDialog::setRowLabel(QLineEdit* edit, const QString& text) {
 }
 
 void TngSqlDialog::buildOptions() {
-  addCaption(labelStep1);
-  labelRemoteAccess->setIndent(14);
-  addCaption(labelRemoteAccess);
+  addCaption(labelStep1_);
+  labelRemoteAccess_->setIndent(14);
+  addCaption(labelRemoteAccess_);
   for (QLineEdit* e :
-       {editTngSqlHost, editTngSqlDatabase, editTngSqlUser, editTngSqlPassword, editTngSqlPort, editTngSqlTree})
+       {editTngSqlHost_, editTngSqlDatabase_, editTngSqlUser_, editTngSqlPassword_, editTngSqlPort_, editTngSqlTree_})
     addRow(e);
   addSpace(6);
-  addCaption(buttonStart);
-  addRow(editStartTime);
+  addCaption(buttonStart_);
+  addRow(editStartTime_);
   addSpace(4);
 }
 
 void TngSqlDialog::finishLayout() {
   addSpace(4);
-  addRow(editEndTime);
-  addRow(editDuration);
+  addRow(editEndTime_);
+  addRow(editDuration_);
   addSpace(8);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  buttons->addWidget(buttonClose);
+  buttons->addWidget(buttonClose_);
   grid_->addLayout(buttons, row_++, 0, 1, 2);
   grid_->setColumnMinimumWidth(1, 190);
   grid_->setColumnStretch(1, 1);
@@ -158,33 +158,33 @@ void TngSqlDialog::finishLayout() {
 }
 
 void TngSqlDialog::translateCommon() {
-  labelStep1->setText(translated("Step 1 - Choose options"));
-  labelRemoteAccess->setText(translated("Remote access required!") + QStringLiteral("\n") +
-                             translated("Please ask Internet Service Provider (ISP)!"));
-  setRowLabel(editTngSqlHost, translated("Host:"));
-  setRowLabel(editTngSqlDatabase, translated("Database:"));
-  setRowLabel(editTngSqlUser, translated("User:"));
-  setRowLabel(editTngSqlPassword, translated("Password:"));
-  setRowLabel(editTngSqlPort, translated("Port (default 3306):"));
-  setRowLabel(editTngSqlTree, translated("Tree ID (empty=all):"));
-  setRowLabel(editStartTime, translated("Start-time:"));
-  setRowLabel(editProcessedPlaces, translated("Processed places:"));
-  setRowLabel(editEndTime, translated("End-time:"));
-  setRowLabel(editDuration, translated("Duration:"));
-  buttonClose->setText(translated("Close"));
+  labelStep1_->setText(translated("Step 1 - Choose options"));
+  labelRemoteAccess_->setText(translated("Remote access required!") + QStringLiteral("\n") +
+                              translated("Please ask Internet Service Provider (ISP)!"));
+  setRowLabel(editTngSqlHost_, translated("Host:"));
+  setRowLabel(editTngSqlDatabase_, translated("Database:"));
+  setRowLabel(editTngSqlUser_, translated("User:"));
+  setRowLabel(editTngSqlPassword_, translated("Password:"));
+  setRowLabel(editTngSqlPort_, translated("Port (default 3306):"));
+  setRowLabel(editTngSqlTree_, translated("Tree ID (empty=all):"));
+  setRowLabel(editStartTime_, translated("Start-time:"));
+  setRowLabel(editProcessedPlaces_, translated("Processed places:"));
+  setRowLabel(editEndTime_, translated("End-time:"));
+  setRowLabel(editDuration_, translated("Duration:"));
+  buttonClose_->setText(translated("Close"));
 }
 
 SqlParameter TngSqlDialog::sqlParameter() const {
   SqlParameter p;
-  p.host = zel::fromQString(editTngSqlHost->text().trimmed());
-  p.port = portFromText(zel::fromQString(editTngSqlPort->text().trimmed()));
-  p.user = zel::fromQString(editTngSqlUser->text());
-  p.password = zel::fromQString(editTngSqlPassword->text());
-  p.database = zel::fromQString(editTngSqlDatabase->text());
+  p.host = zel::fromQString(editTngSqlHost_->text().trimmed());
+  p.port = portFromText(zel::fromQString(editTngSqlPort_->text().trimmed()));
+  p.user = zel::fromQString(editTngSqlUser_->text());
+  p.password = zel::fromQString(editTngSqlPassword_->text());
+  p.database = zel::fromQString(editTngSqlDatabase_->text());
   return p;
 }
 
-std::string TngSqlDialog::treeId() const { return zel::fromQString(editTngSqlTree->text()); }
+std::string TngSqlDialog::treeId() const { return zel::fromQString(editTngSqlTree_->text()); }
 
 void TngSqlDialog::stepPending(QLabel* step, const QString& text) {
   step->setText(text);
@@ -213,50 +213,47 @@ QString TngSqlDialog::durationText(const QDateTime& from, const QDateTime& to) {
 void TngSqlDialog::letRepaint(bool force) { zel::processPendingPaint(force); }
 
 void TngSqlDialog::showStartTime() {
-  startTime = zel::ui().now();
-  editStartTime->setText(timeText(startTime));
+  startTime_ = zel::ui().now();
+  editStartTime_->setText(timeText(startTime_));
   letRepaint();
 }
 
 void TngSqlDialog::showEndTime() {
-  endTime = zel::ui().now();
-  editEndTime->setText(timeText(endTime));
-  editDuration->setText(durationText(startTime, endTime));
+  endTime_ = zel::ui().now();
+  editEndTime_->setText(timeText(endTime_));
+  editDuration_->setText(durationText(startTime_, endTime_));
 }
 
-bool TngSqlDialog::connectStep(QLabel* step, const SqlParameter& parameter) {
-  sqlCreate(sqlSession_);
+std::optional<TngDatabaseSession> TngSqlDialog::connectStep(QLabel* step, const SqlParameter& parameter) {
   stepPending(step, translated("Step 2 - Connecting database ..."));
   const QDateTime since = zel::ui().now();
-  if (sqlConnect(sqlSession_, parameter) != 0) {
+  TngDatabaseConnection connection = connectTngDatabase(parameter);
+  if (!connection) {
     sqlShowNotConnected();
-    sqlFree(sqlSession_);
-    return false;
+    return std::nullopt;
   }
   stepDone(step, translated("Step 2 - Database connected"), since);
-  sqlReleaseResult(sqlSession_);
-  return true;
+  sqlReleaseResult(*connection.session);
+  return std::move(connection.session);
 }
 
-void TngSqlDialog::disconnectStep(QLabel* step) {
+void TngSqlDialog::disconnectStep(QLabel* step, TngDatabaseSession& session) {
   stepPending(step, translated("Step 4 - Disconnecting database ..."));
   const QDateTime since = zel::ui().now();
-  if (sqlDisconnect(sqlSession_) == 0) stepDone(step, translated("Step 4 - Database disconnected"), since);
-  sqlFree(sqlSession_);
+  if (session.disconnect()) stepDone(step, translated("Step 4 - Database disconnected"), since);
 }
 
 void TngSqlDialog::run(const std::function<void()>& work) {
   if (running_) return;
   running_ = true;
-  buttonStart->setEnabled(false);
-  buttonClose->setEnabled(false);
+  buttonStart_->setEnabled(false);
+  buttonClose_->setEnabled(false);
   struct EndRun {
     TngSqlDialog* d;
     ~EndRun() {
-      sqlFree(d->sqlSession_);  // no connection outlives a run, also one ended by an error
       d->running_ = false;
-      d->buttonStart->setEnabled(true);
-      d->buttonClose->setEnabled(true);
+      d->buttonStart_->setEnabled(true);
+      d->buttonClose_->setEnabled(true);
     }
   } endRun{this};
   try {
@@ -282,7 +279,7 @@ void TngSqlDialog::closeEvent(QCloseEvent* event) {
 
 void TngSqlDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!running_) buttonStart->setFocus();
+  if (!running_) buttonStart_->setFocus();
 }
 
 void TngSqlDialog::hideEvent(QHideEvent* event) {
@@ -292,12 +289,12 @@ void TngSqlDialog::hideEvent(QHideEvent* event) {
 void TngSqlDialog::restoreSettings() {
   // Each dialog keeps its own access data, under its own name.
   auto* table = new zel::FormPersist(objectName().toStdString(), "Zelvora", this);
-  table->text(editTngSqlHost)
-      .text(editTngSqlPort)
-      .text(editTngSqlUser)
-      .text(editTngSqlPassword, true)
-      .text(editTngSqlDatabase)
-      .text(editTngSqlTree);
+  table->text(editTngSqlHost_)
+      .text(editTngSqlPort_)
+      .text(editTngSqlUser_)
+      .text(editTngSqlPassword_, true)
+      .text(editTngSqlDatabase_)
+      .text(editTngSqlTree_);
   table->attach(this, false);
   table->restore();
 }
@@ -308,53 +305,53 @@ void TngSqlDialog::restoreSettings() {
 LoadTngSqlDialog::LoadTngSqlDialog(QWidget* parent, AppContext& context, QTreeWidget* readyTree,
                                    QTreeWidget* unreadyTree)
     : TngSqlDialog(parent, "F_Load_TNG_SQL"), readyTree_(readyTree), unreadyTree_(unreadyTree), context_(context) {
-  labelStep2 = makeStepLabel("ElLabel_Step_2");
-  labelStep3 = makeStepLabel("ElLabel_Step_3");
-  editPlaces = makeCountEdit("ElEdit_places");
-  labelStep4 = makeStepLabel("ElLabel_Step_4");
-  labelStep5 = makeStepLabel("ElLabel_Step_5");
-  labelStep6 = makeStepLabel("ElLabel_Step_6");
-  editPlacesWithCoordinates = makeCountEdit("ElEdit_places_with_coordinates");
-  editPlacesWithoutCoordinates = makeCountEdit("ElEdit_places_without_coordinates");
+  labelStep2_ = makeStepLabel("ElLabel_Step_2");
+  labelStep3_ = makeStepLabel("ElLabel_Step_3");
+  editPlaces_ = makeCountEdit("ElEdit_places");
+  labelStep4_ = makeStepLabel("ElLabel_Step_4");
+  labelStep5_ = makeStepLabel("ElLabel_Step_5");
+  labelStep6_ = makeStepLabel("ElLabel_Step_6");
+  editPlacesWithCoordinates_ = makeCountEdit("ElEdit_places_with_coordinates");
+  editPlacesWithoutCoordinates_ = makeCountEdit("ElEdit_places_without_coordinates");
 
   buildOptions();
-  addCaption(labelStep2);
-  addCaption(labelStep3);
-  addRow(editPlaces);
-  addCaption(labelStep4);
-  addCaption(labelStep5);
-  addRow(editProcessedPlaces);
-  addCaption(labelStep6);
-  addRow(editPlacesWithCoordinates);
-  addRow(editPlacesWithoutCoordinates);
+  addCaption(labelStep2_);
+  addCaption(labelStep3_);
+  addRow(editPlaces_);
+  addCaption(labelStep4_);
+  addCaption(labelStep5_);
+  addRow(editProcessedPlaces_);
+  addCaption(labelStep6_);
+  addRow(editPlacesWithCoordinates_);
+  addRow(editPlacesWithoutCoordinates_);
   finishLayout();
 
-  connect(buttonStart, &QPushButton::clicked, this, [this] { buttonStartClick(); });
-  formCreate();
+  connect(buttonStart_, &QPushButton::clicked, this, [this] { loadPlaces(); });
+  setTexts();
   resetLoadSteps();
 }
 
-void LoadTngSqlDialog::formCreate() {
+void LoadTngSqlDialog::setTexts() {
   setWindowTitle(translated("Load places from TNG via SQL"));
   translateCommon();
-  buttonStart->setText(translated("Start Loading and Processing"));
-  setRowLabel(editPlaces, translated("Number of places:"));
-  setRowLabel(editPlacesWithCoordinates, translated("Places with coordinates:"));
-  setRowLabel(editPlacesWithoutCoordinates, translated("Places without coordinates:"));
+  buttonStart_->setText(translated("Start Loading and Processing"));
+  setRowLabel(editPlaces_, translated("Number of places:"));
+  setRowLabel(editPlacesWithCoordinates_, translated("Places with coordinates:"));
+  setRowLabel(editPlacesWithoutCoordinates_, translated("Places without coordinates:"));
 }
 
 void LoadTngSqlDialog::resetLoadSteps() {
-  for (QLineEdit* e : {editStartTime, editEndTime, editDuration, editPlaces, editProcessedPlaces,
-                       editPlacesWithCoordinates, editPlacesWithoutCoordinates})
+  for (QLineEdit* e : {editStartTime_, editEndTime_, editDuration_, editPlaces_, editProcessedPlaces_,
+                       editPlacesWithCoordinates_, editPlacesWithoutCoordinates_})
     e->clear();
-  stepPending(labelStep2, translated("Step 2 - Connect database"));
-  stepPending(labelStep3, translated("Step 3 - Query places"));
-  stepPending(labelStep4, translated("Step 4 - Disconnect database"));
-  stepPending(labelStep5, translated("Step 5 - Process data"));
-  stepPending(labelStep6, translated("Step 6 - Generate lists"));
+  stepPending(labelStep2_, translated("Step 2 - Connect database"));
+  stepPending(labelStep3_, translated("Step 3 - Query places"));
+  stepPending(labelStep4_, translated("Step 4 - Disconnect database"));
+  stepPending(labelStep5_, translated("Step 5 - Process data"));
+  stepPending(labelStep6_, translated("Step 6 - Generate lists"));
 }
 
-void LoadTngSqlDialog::buttonStartClick() {
+void LoadTngSqlDialog::loadPlaces() {
   run([this] {
     resetLoadSteps();
     showStartTime();
@@ -365,34 +362,35 @@ void LoadTngSqlDialog::buttonStartClick() {
     zel::MemTable& places = dm.gedcomPlaces;
 
     QDateTime since;
-    if (connectStep(labelStep2, parameter)) {
-      stepPending(labelStep3, translated("Step 3 - Querying places ..."));
+    // The session is the run's: its connection ends with it, also when the run ends by an error.
+    if (std::optional<TngDatabaseSession> session = connectStep(labelStep2_, parameter)) {
+      stepPending(labelStep3_, translated("Step 3 - Querying places ..."));
       since = zel::ui().now();
-      if (sqlReadPlaces(sqlSession_, tree)) {
+      if (sqlReadPlaces(*session, tree)) {
         const std::string resultFile = context_.folders.data + "TNG_SQL_places.txt";
-        saveResultToCsv(sqlSession_, resultFile);
+        saveResultToCsv(*session, resultFile);
         if (!tng.active()) tng.open();
         zel::loadTableFromFile(tng, resultFile, dm.csvTTngPlaces, zel::ReadMode::Replace);
-        editPlaces->setText(countText(tng.recordCount()));
+        editPlaces_->setText(countText(tng.recordCount()));
         letRepaint();
         saveTable(tng, "", dm.dataFolder());
-        stepDone(labelStep3, translated("Step 3 - Places queryed"), since);
+        stepDone(labelStep3_, translated("Step 3 - Places queryed"), since);
       }
-      sqlSession_.result.reset();
-      disconnectStep(labelStep4);
+      session->result.reset();
+      disconnectStep(labelStep4_, *session);
     }
 
-    stepPending(labelStep5, translated("Step 5 - Processing data ..."));
+    stepPending(labelStep5_, translated("Step 5 - Processing data ..."));
     since = zel::ui().now();
     mergeTngPlaces(tng, places, [this](std::size_t n) {
-      editProcessedPlaces->setText(countText(n));
+      editProcessedPlaces_->setText(countText(n));
       letRepaint(false);
     });
-    editProcessedPlaces->setText(countText(tng.recordCount()));
+    editProcessedPlaces_->setText(countText(tng.recordCount()));
     zel::saveTableToFile(places, dm.dataFolder() + TGedcomPlacesFileName, dm.csvTGedcomPlaces);
-    stepDone(labelStep5, translated("Step 5 - Data processed"), since);
+    stepDone(labelStep5_, translated("Step 5 - Data processed"), since);
 
-    stepPending(labelStep6, translated("Step 6 - Generating lists ..."));
+    stepPending(labelStep6_, translated("Step 6 - Generating lists ..."));
     since = zel::ui().now();
     {
       FilterGuard restriction{places};
@@ -404,9 +402,10 @@ void LoadTngSqlDialog::buttonStartClick() {
           return s && *s == tree;
         });
       }
-      fillPlaceTrees(context_, readyTree_, unreadyTree_, true, editPlacesWithoutCoordinates, editPlacesWithCoordinates);
+      fillPlaceTrees(context_, readyTree_, unreadyTree_, true, editPlacesWithoutCoordinates_,
+                     editPlacesWithCoordinates_);
     }
-    stepDone(labelStep6, translated("Step 6 - Lists generated"), since);
+    stepDone(labelStep6_, translated("Step 6 - Lists generated"), since);
 
     showEndTime();
   });

@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/core/tng/TngDatabase.h"
@@ -28,27 +29,9 @@ class TngSqlDialog : public QDialog {
   Q_OBJECT
   ZELVORA_TRANSLATION_CONTEXT("TTNG_SQL_Dialog")
  public:
-  QLabel* labelStep1;
-  QLabel* labelRemoteAccess;
-  QLineEdit* editTngSqlHost;
-  QLineEdit* editTngSqlDatabase;
-  QLineEdit* editTngSqlUser;
-  QLineEdit* editTngSqlPassword;
-  QLineEdit* editTngSqlPort;
-  QLineEdit* editTngSqlTree;
-  QPushButton* buttonStart;
-  QLineEdit* editStartTime;
-  QLineEdit* editProcessedPlaces;
-  QLineEdit* editEndTime;
-  QLineEdit* editDuration;
-  QPushButton* buttonClose;
-
-  bool running() const { return running_; }
   // The access data of the edits; a port that is no number throws.
   SqlParameter sqlParameter() const;
   std::string treeId() const;
-  // The database session of the dialog's runs.
-  const TngDatabaseSession& sqlSession() const { return sqlSession_; }
 
  public slots:
   void reject() override;
@@ -81,11 +64,10 @@ class TngSqlDialog : public QDialog {
   // The start time of a run (FStart_Time) and, at its end, the end time and duration shown.
   void showStartTime();
   void showEndTime();
-  // The connect step: creates the client and connects with `parameter`; when that fails the
-  // user is told, the client is freed and false is returned.
-  bool connectStep(QLabel* step, const SqlParameter& parameter);
-  // The disconnect step: disconnects and frees the client.
-  void disconnectStep(QLabel* step);
+  // The connect step: a session connected with `parameter`; when there is none the user is told.
+  std::optional<TngDatabaseSession> connectStep(QLabel* step, const SqlParameter& parameter);
+  // The disconnect step: closes the session's connection.
+  void disconnectStep(QLabel* step, TngDatabaseSession& session);
 
   // Runs `work` as one run: start button and close disabled, hourglass cursor, errors shown
   // in an error box, the end time and duration shown in every case.
@@ -95,9 +77,23 @@ class TngSqlDialog : public QDialog {
   void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
-  QDateTime startTime;
-  QDateTime endTime;
-  TngDatabaseSession sqlSession_;
+  // The options of step 1, the start and close buttons, the times.
+  QLabel* labelStep1_;
+  QLabel* labelRemoteAccess_;
+  QLineEdit* editTngSqlHost_;
+  QLineEdit* editTngSqlDatabase_;
+  QLineEdit* editTngSqlUser_;
+  QLineEdit* editTngSqlPassword_;
+  QLineEdit* editTngSqlPort_;
+  QLineEdit* editTngSqlTree_;
+  QPushButton* buttonStart_;
+  QLineEdit* editStartTime_;
+  QLineEdit* editProcessedPlaces_;
+  QLineEdit* editEndTime_;
+  QLineEdit* editDuration_;
+  QPushButton* buttonClose_;
+  QDateTime startTime_;
+  QDateTime endTime_;
 
  private:
   // Builds the table of stored inputs and restores them; they are stored as the dialog hides.
@@ -113,20 +109,21 @@ class LoadTngSqlDialog : public TngSqlDialog {
  public:
   LoadTngSqlDialog(QWidget* parent, AppContext& context, QTreeWidget* readyTree, QTreeWidget* unreadyTree);
 
-  void resetLoadSteps();
-  void buttonStartClick();
-
-  QLabel* labelStep2;
-  QLabel* labelStep3;
-  QLineEdit* editPlaces;
-  QLabel* labelStep4;
-  QLabel* labelStep5;
-  QLabel* labelStep6;
-  QLineEdit* editPlacesWithCoordinates;
-  QLineEdit* editPlacesWithoutCoordinates;
-
  private:
-  void formCreate();
+  void resetLoadSteps();
+  // The run of the Start button: the site's places loaded, merged into the own places and
+  // the trees filled again.
+  void loadPlaces();
+  void setTexts();
+
+  QLabel* labelStep2_;
+  QLabel* labelStep3_;
+  QLineEdit* editPlaces_;
+  QLabel* labelStep4_;
+  QLabel* labelStep5_;
+  QLabel* labelStep6_;
+  QLineEdit* editPlacesWithCoordinates_;
+  QLineEdit* editPlacesWithoutCoordinates_;
   QTreeWidget* readyTree_;
   QTreeWidget* unreadyTree_;
   AppContext& context_;

@@ -411,8 +411,7 @@ void MainWindow::buildWindow() {
   setWindowTitle(QStringLiteral("Zelvora"));
   createMenu();
   createFrame();
-  createConvertPages(*this);
-  tngPages_ = createTngPages(*this);
+  tngPages_ = createTngPages(*this, createConvertPages(*this)->tngPlacesFileEdit());
   createSpecialConversionsPage(*this, [this] { setLayoutPreset(false); });
   createPersistTable();
 

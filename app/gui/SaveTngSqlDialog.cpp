@@ -19,61 +19,61 @@ struct FilterGuard {
 
 SaveTngSqlDialog::SaveTngSqlDialog(QWidget* parent, zel::MemTable& places)
     : TngSqlDialog(parent, "F_Save_TNG_SQL"), places_(places) {
-  labelStep2 = makeStepLabel("ElLabel_Step_2");
-  labelStep3 = makeStepLabel("ElLabel_Step_3");
-  editNumberOfPlaces = makeCountEdit("ElEdit_Number_of_places");
-  labelStep4 = makeStepLabel("ElLabel_Step_4");
+  labelStep2_ = makeStepLabel("ElLabel_Step_2");
+  labelStep3_ = makeStepLabel("ElLabel_Step_3");
+  editNumberOfPlaces_ = makeCountEdit("ElEdit_Number_of_places");
+  labelStep4_ = makeStepLabel("ElLabel_Step_4");
 
   buildOptions();
-  addCaption(labelStep2);
-  addCaption(labelStep3);
-  addRow(editNumberOfPlaces);
-  addRow(editProcessedPlaces);
-  addCaption(labelStep4);
+  addCaption(labelStep2_);
+  addCaption(labelStep3_);
+  addRow(editNumberOfPlaces_);
+  addRow(editProcessedPlaces_);
+  addCaption(labelStep4_);
   finishLayout();
 
-  connect(buttonStart, &QPushButton::clicked, this, [this] { buttonStartClick(); });
-  formCreate();
+  connect(buttonStart_, &QPushButton::clicked, this, [this] { savePlaces(); });
+  setTexts();
   resetSaveSteps();
 }
 
-void SaveTngSqlDialog::formCreate() {
+void SaveTngSqlDialog::setTexts() {
   setWindowTitle(translated("Save places to TNG via SQL"));
   translateCommon();
-  buttonStart->setText(translated("Start Saving"));
-  setRowLabel(editNumberOfPlaces, translated("Number of places:"));
+  buttonStart_->setText(translated("Start Saving"));
+  setRowLabel(editNumberOfPlaces_, translated("Number of places:"));
 }
 
 void SaveTngSqlDialog::resetSaveSteps() {
   // The number of places stays from the last run.
-  for (QLineEdit* e : {editStartTime, editEndTime, editDuration, editProcessedPlaces}) e->clear();
-  stepPending(labelStep2, translated("Step 2 - Connect database"));
-  stepPending(labelStep3, translated("Step 3 - Process data"));
-  stepPending(labelStep4, translated("Step 4 - Disconnect database"));
+  for (QLineEdit* e : {editStartTime_, editEndTime_, editDuration_, editProcessedPlaces_}) e->clear();
+  stepPending(labelStep2_, translated("Step 2 - Connect database"));
+  stepPending(labelStep3_, translated("Step 3 - Process data"));
+  stepPending(labelStep4_, translated("Step 4 - Disconnect database"));
 }
 
-void SaveTngSqlDialog::buttonStartClick() {
+void SaveTngSqlDialog::savePlaces() {
   run([this] {
     resetSaveSteps();
     showStartTime();
     const SqlParameter parameter = sqlParameter();
     const std::string tree = treeId();
 
-    if (connectStep(labelStep2, parameter)) {
-      stepPending(labelStep3, translated("Step 3 - Processing data ..."));
+    if (std::optional<TngDatabaseSession> session = connectStep(labelStep2_, parameter)) {
+      stepPending(labelStep3_, translated("Step 3 - Processing data ..."));
       const QDateTime since = zel::ui().now();
       saveTngCoordinates(
-          sqlSession_, places_, tree,
+          *session, places_, tree,
           [this](std::size_t n) {
-            editNumberOfPlaces->setText(countText(n));
+            editNumberOfPlaces_->setText(countText(n));
             letRepaint();
           },
           [this](std::size_t n) {
-            editProcessedPlaces->setText(countText(n));
+            editProcessedPlaces_->setText(countText(n));
             letRepaint(false);
           });
-      stepDone(labelStep3, translated("Step 3 - Data processed"), since);
-      disconnectStep(labelStep4);
+      stepDone(labelStep3_, translated("Step 3 - Data processed"), since);
+      disconnectStep(labelStep4_, *session);
     }
 
     showEndTime();

@@ -15,16 +15,16 @@ class SaveTngSqlDialog : public TngSqlDialog {
   // Sends the coordinates of `places` (the own place table).
   SaveTngSqlDialog(QWidget* parent, zel::MemTable& places);
 
-  void resetSaveSteps();
-  void buttonStartClick();
-
-  QLabel* labelStep2;
-  QLabel* labelStep3;
-  QLineEdit* editNumberOfPlaces;
-  QLabel* labelStep4;
-
  private:
-  void formCreate();
+  void resetSaveSteps();
+  // The run of the Start button: the coordinates sent to the site.
+  void savePlaces();
+  void setTexts();
+
+  QLabel* labelStep2_;
+  QLabel* labelStep3_;
+  QLineEdit* editNumberOfPlaces_;
+  QLabel* labelStep4_;
   zel::MemTable& places_;
 };
 

@@ -1,7 +1,6 @@
 #include "app/gui/TngPages.h"
 #include "app/core/startup/AppContext.h"
 
-#include "app/gui/ConvertPages.h"
 #include "app/gui/MainWindowAccess.h"
 #include "app/gui/StatusLogView.h"
 #include "platform/WidgetUtil.h"
@@ -57,32 +56,33 @@ SqlParameter sqlParameter(QLineEdit* host, QLineEdit* port, QLineEdit* user, QLi
 
 }  // namespace
 
-TngPages::TngPages(MainWindowAccess& main) : QObject(main.mainWidget()), main_(main) {
+TngPages::TngPages(MainWindowAccess& main, zel::FileNameEdit* conversionPlacesFile)
+    : QObject(main.mainWidget()), main_(main), conversionPlacesFile_(conversionPlacesFile) {
   using Page = MainWindowAccess::Page;
   setObjectName("TNG_Pages");
 
   // "5.5 To Format", tab "FTP".
   {
     QFormLayout* f = formOn(main.page(Page::TngToFormatFtp));
-    editTngUrl = row(f, labelTngUrl, "ElLabel_TNG_URL", "ElEdit_TNG_URL");
-    editTngBackupDirectory =
-        row(f, labelTngBackupDirectory, "ElLabel_TNG_backup_directory", "ElEdit_TNG_backup_directory");
-    editTngUsername = row(f, labelTngUsername, "ElLabel_TNG_Username", "ElEdit_TNG_Username");
-    editTngPassword = row(f, labelTngPassword, "ElLabel_TNG_Password", "ElEdit_TNG_Password", true);
+    editTngUrl_ = row(f, labelTngUrl_, "ElLabel_TNG_URL", "ElEdit_TNG_URL");
+    editTngBackupDirectory_ =
+        row(f, labelTngBackupDirectory_, "ElLabel_TNG_backup_directory", "ElEdit_TNG_backup_directory");
+    editTngUsername_ = row(f, labelTngUsername_, "ElLabel_TNG_Username", "ElEdit_TNG_Username");
+    editTngPassword_ = row(f, labelTngPassword_, "ElLabel_TNG_Password", "ElEdit_TNG_Password", true);
     static_cast<QVBoxLayout*>(main.page(Page::TngToFormatFtp)->layout())->addStretch(1);
   }
   // "5.5 To Format", tab "SQL".
   {
     QWidget* page = main.page(Page::TngToFormatSql);
     QFormLayout* f = formOn(page);
-    editTngSqlHost = row(f, labelTngSqlHost, "ElLabel_TNG_SQL_Host", "ElEdit_TNG_SQL_Host");
-    editTngSqlPort = row(f, labelTngSqlPort, "ElLabel_TNG_SQL_Port", "ElEdit_TNG_SQL_Port");
-    editTngSqlPort->setMaximumWidth(100);
-    editTngSqlUser = row(f, labelTngSqlUser, "ElLabel_TNG_SQL_User", "ElEdit_TNG_SQL_User");
-    editTngSqlPassword = row(f, labelTngSqlPassword, "ElLabel_TNG_SQL_Password", "ElEdit_TNG_SQL_Password", true);
-    editTngSqlDatabase = row(f, labelTngSqlDatabase, "ElLabel_TNG_SQL_Database", "ElEdit_TNG_SQL_Database");
-    labelTngSqlRemoteAccess = named(new QLabel(page), "ElLabel_TNG_SQL_Remote_Access");
-    f->addRow(QString(), labelTngSqlRemoteAccess);
+    editTngSqlHost_ = row(f, labelTngSqlHost_, "ElLabel_TNG_SQL_Host", "ElEdit_TNG_SQL_Host");
+    editTngSqlPort_ = row(f, labelTngSqlPort_, "ElLabel_TNG_SQL_Port", "ElEdit_TNG_SQL_Port");
+    editTngSqlPort_->setMaximumWidth(100);
+    editTngSqlUser_ = row(f, labelTngSqlUser_, "ElLabel_TNG_SQL_User", "ElEdit_TNG_SQL_User");
+    editTngSqlPassword_ = row(f, labelTngSqlPassword_, "ElLabel_TNG_SQL_Password", "ElEdit_TNG_SQL_Password", true);
+    editTngSqlDatabase_ = row(f, labelTngSqlDatabase_, "ElLabel_TNG_SQL_Database", "ElEdit_TNG_SQL_Database");
+    labelTngSqlRemoteAccess_ = named(new QLabel(page), "ElLabel_TNG_SQL_Remote_Access");
+    f->addRow(QString(), labelTngSqlRemoteAccess_);
     static_cast<QVBoxLayout*>(page->layout())->addStretch(1);
   }
 
@@ -93,81 +93,82 @@ TngPages::TngPages(MainWindowAccess& main) : QObject(main.mainWidget()), main_(m
     auto* f = new QFormLayout;
     f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     layout->insertLayout(0, f);
-    labelTngToTngSourceFile = named(new QLabel(page), "ElLabel_TNG_To_TNG_Source_File");
-    fileNameEditTngToTngSourceFile =
+    labelTngToTngSourceFile_ = named(new QLabel(page), "ElLabel_TNG_To_TNG_Source_File");
+    fileNameEditTngToTngSourceFile_ =
         named(new zel::FileNameEdit(page, zel::FileNameEdit::Mode::Open), "ElFileNameEdit_TNG_To_TNG_Source_File");
-    labelTngToTngSourceFile->setBuddy(fileNameEditTngToTngSourceFile);
-    f->addRow(labelTngToTngSourceFile, fileNameEditTngToTngSourceFile);
-    labelTngToTngTreeId = named(new QLabel(page), "ElLabel_TNG_To_TNG_Tree_ID");
-    editTngToTngTreeId = named(new QLineEdit(page), "ElEdit_TNG_To_TNG_Tree_ID");
-    editTngToTngTreeId->setMaximumWidth(160);
-    labelTngToTngTreeId->setBuddy(editTngToTngTreeId);
-    labelTngToTngTreeIdNote = named(new QLabel(page), "ElLabel_TNG_To_TNG_Tree_ID_Note");
+    labelTngToTngSourceFile_->setBuddy(fileNameEditTngToTngSourceFile_);
+    f->addRow(labelTngToTngSourceFile_, fileNameEditTngToTngSourceFile_);
+    labelTngToTngTreeId_ = named(new QLabel(page), "ElLabel_TNG_To_TNG_Tree_ID");
+    editTngToTngTreeId_ = named(new QLineEdit(page), "ElEdit_TNG_To_TNG_Tree_ID");
+    editTngToTngTreeId_->setMaximumWidth(160);
+    labelTngToTngTreeId_->setBuddy(editTngToTngTreeId_);
+    labelTngToTngTreeIdNote_ = named(new QLabel(page), "ElLabel_TNG_To_TNG_Tree_ID_Note");
     auto* treeRow = new QHBoxLayout;
-    treeRow->addWidget(editTngToTngTreeId);
-    treeRow->addWidget(labelTngToTngTreeIdNote, 1);
-    f->addRow(labelTngToTngTreeId, treeRow);
+    treeRow->addWidget(editTngToTngTreeId_);
+    treeRow->addWidget(labelTngToTngTreeIdNote_, 1);
+    f->addRow(labelTngToTngTreeId_, treeRow);
 
-    buttonComplete = named(new QPushButton(page), "ElGraphicButton_Complete");
+    buttonComplete_ = named(new QPushButton(page), "ElGraphicButton_Complete");
     auto* row = new QHBoxLayout;
-    row->addWidget(buttonComplete);
+    row->addWidget(buttonComplete_);
     row->addStretch(1);
     layout->addLayout(row);
-    labelTngToTngStatus = named(new QLabel(page), "ElLabel_TNG_To_TNG_Status");
-    memoTngToTngStatus = named(new StatusLogView(page), "ElMemo_TNG_To_TNG_Status");
-    statusSink = std::make_unique<MemoStatusSink>(memoTngToTngStatus);
-    labelTngToTngStatus->setBuddy(memoTngToTngStatus);
-    layout->addWidget(labelTngToTngStatus);
-    layout->addWidget(memoTngToTngStatus, 1);
+    labelTngToTngStatus_ = named(new QLabel(page), "ElLabel_TNG_To_TNG_Status");
+    memoTngToTngStatus_ = named(new StatusLogView(page), "ElMemo_TNG_To_TNG_Status");
+    statusSink_ = std::make_unique<MemoStatusSink>(memoTngToTngStatus_);
+    labelTngToTngStatus_->setBuddy(memoTngToTngStatus_);
+    layout->addWidget(labelTngToTngStatus_);
+    layout->addWidget(memoTngToTngStatus_, 1);
   }
   // "Format To TNG", tab "Places - local file".
   {
     QWidget* page = main.page(Page::TngToTngLocal);
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
-    labelTngToTngPlaceFile = named(new QLabel(page), "ElLabel_TNG_To_TNG_Place_File");
-    fileNameEditTngToTngPlaceFile =
+    labelTngToTngPlaceFile_ = named(new QLabel(page), "ElLabel_TNG_To_TNG_Place_File");
+    fileNameEditTngToTngPlaceFile_ =
         named(new zel::FileNameEdit(page, zel::FileNameEdit::Mode::Open), "ElFileNameEdit_TNG_To_TNG_Place_File");
-    labelTngToTngPlaceFile->setBuddy(fileNameEditTngToTngPlaceFile);
-    layout->addWidget(labelTngToTngPlaceFile);
-    layout->addWidget(fileNameEditTngToTngPlaceFile);
+    labelTngToTngPlaceFile_->setBuddy(fileNameEditTngToTngPlaceFile_);
+    layout->addWidget(labelTngToTngPlaceFile_);
+    layout->addWidget(fileNameEditTngToTngPlaceFile_);
     layout->addStretch(1);
   }
   // "Format To TNG", tab "FTP".
   {
     QFormLayout* f = formOn(main.page(Page::TngToTngFtp));
-    editTngToTngFtpHost = row(f, labelTngToTngFtpHost, "ElLabel_TNG_To_TNG_FTP_Host", "ElEdit_TNG_To_TNG_FTP_Host");
-    editTngToTngFtpBackupDirectory = row(f, labelTngToTngFtpBackupDirectory, "ElLabel_TNG_To_TNG_FTP_Backup_Directory",
-                                         "ElEdit_TNG_To_TNG_FTP_Backup_Directory");
-    editTngToTngFtpUsername =
-        row(f, labelTngToTngFtpUsername, "ElLabel_TNG_To_TNG_FTP_Username", "ElEdit_TNG_To_TNG_FTP_Username");
-    editTngToTngFtpPassword =
-        row(f, labelTngToTngFtpPassword, "ElLabel_TNG_To_TNG_FTP_Password", "ElEdit_TNG_To_TNG_FTP_Password", true);
+    editTngToTngFtpHost_ = row(f, labelTngToTngFtpHost_, "ElLabel_TNG_To_TNG_FTP_Host", "ElEdit_TNG_To_TNG_FTP_Host");
+    editTngToTngFtpBackupDirectory_ =
+        row(f, labelTngToTngFtpBackupDirectory_, "ElLabel_TNG_To_TNG_FTP_Backup_Directory",
+            "ElEdit_TNG_To_TNG_FTP_Backup_Directory");
+    editTngToTngFtpUsername_ =
+        row(f, labelTngToTngFtpUsername_, "ElLabel_TNG_To_TNG_FTP_Username", "ElEdit_TNG_To_TNG_FTP_Username");
+    editTngToTngFtpPassword_ =
+        row(f, labelTngToTngFtpPassword_, "ElLabel_TNG_To_TNG_FTP_Password", "ElEdit_TNG_To_TNG_FTP_Password", true);
     static_cast<QVBoxLayout*>(main.page(Page::TngToTngFtp)->layout())->addStretch(1);
   }
   // "Format To TNG", tab "SQL".
   {
     QWidget* page = main.page(Page::TngToTngSql);
     QFormLayout* f = formOn(page);
-    editTngToTngSqlHost = row(f, labelTngToTngSqlHost, "ElLabel_TNG_To_TNG_SQL_Host", "ElEdit_TNG_To_TNG_SQL_Host");
-    editTngToTngSqlUser = row(f, labelTngToTngSqlUser, "ElLabel_TNG_To_TNG_SQL_User", "ElEdit_TNG_To_TNG_SQL_User");
-    editTngToTngSqlPort = row(f, labelTngToTngSqlPort, "ElLabel_TNG_To_TNG_SQL_Port", "ElEdit_TNG_To_TNG_SQL_Port");
-    editTngToTngSqlPort->setMaximumWidth(100);
-    editTngToTngSqlPassword =
-        row(f, labelTngToTngSqlPassword, "ElLabel_TNG_To_TNG_SQL_Password", "ElEdit_TNG_To_TNG_SQL_Password", true);
-    editTngToTngSqlDatabase =
-        row(f, labelTngToTngSqlDatabase, "ElLabel_TNG_To_TNG_SQL_Database", "ElEdit_TNG_To_TNG_SQL_Database");
-    buttonTngToTngSqlTransferData = named(new QPushButton(page), "ElGraphicButton_TNG_To_TNG_SQL_Transfer_Data");
+    editTngToTngSqlHost_ = row(f, labelTngToTngSqlHost_, "ElLabel_TNG_To_TNG_SQL_Host", "ElEdit_TNG_To_TNG_SQL_Host");
+    editTngToTngSqlUser_ = row(f, labelTngToTngSqlUser_, "ElLabel_TNG_To_TNG_SQL_User", "ElEdit_TNG_To_TNG_SQL_User");
+    editTngToTngSqlPort_ = row(f, labelTngToTngSqlPort_, "ElLabel_TNG_To_TNG_SQL_Port", "ElEdit_TNG_To_TNG_SQL_Port");
+    editTngToTngSqlPort_->setMaximumWidth(100);
+    editTngToTngSqlPassword_ =
+        row(f, labelTngToTngSqlPassword_, "ElLabel_TNG_To_TNG_SQL_Password", "ElEdit_TNG_To_TNG_SQL_Password", true);
+    editTngToTngSqlDatabase_ =
+        row(f, labelTngToTngSqlDatabase_, "ElLabel_TNG_To_TNG_SQL_Database", "ElEdit_TNG_To_TNG_SQL_Database");
+    buttonTngToTngSqlTransferData_ = named(new QPushButton(page), "ElGraphicButton_TNG_To_TNG_SQL_Transfer_Data");
     auto* row = new QHBoxLayout;
-    row->addWidget(buttonTngToTngSqlTransferData);
+    row->addWidget(buttonTngToTngSqlTransferData_);
     row->addStretch(1);
     f->addRow(QString(), row);
     static_cast<QVBoxLayout*>(page->layout())->addStretch(1);
   }
 
-  connect(buttonComplete, &QPushButton::clicked, this,
-          zel::guardedSlot(main.mainWidget(), [this] { buttonCompleteClick(); }));
-  connect(buttonTngToTngSqlTransferData, &QPushButton::clicked, this,
-          zel::guardedSlot(main.mainWidget(), [this] { buttonTngToTngSqlTransferDataClick(); }));
+  connect(buttonComplete_, &QPushButton::clicked, this,
+          zel::guardedSlot(main.mainWidget(), [this] { runCompletion(); }));
+  connect(buttonTngToTngSqlTransferData_, &QPushButton::clicked, this,
+          zel::guardedSlot(main.mainWidget(), [this] { copyConversionSqlAccess(); }));
   main.whenRetranslated(this, [this] { retranslate(); });
   main.mainWidget()->installEventFilter(this);
   retranslate();
@@ -178,53 +179,53 @@ TngPages::~TngPages() = default;
 void TngPages::retranslate() {
   const QString url = translated("TNG Url:"), dir = translated("TNG backup directory:"),
                 user = translated("FTP Username:"), pw = translated("FTP Password:");
-  labelTngUrl->setText(url);
-  labelTngBackupDirectory->setText(dir);
-  labelTngUsername->setText(user);
-  labelTngPassword->setText(pw);
-  labelTngToTngFtpHost->setText(url);
-  labelTngToTngFtpBackupDirectory->setText(dir);
-  labelTngToTngFtpUsername->setText(user);
-  labelTngToTngFtpPassword->setText(pw);
-  for (QLabel* l : {labelTngSqlHost, labelTngToTngSqlHost}) l->setText(translated("Host:"));
-  for (QLabel* l : {labelTngSqlPort, labelTngToTngSqlPort}) l->setText(translated("Port (default 3306):"));
-  for (QLabel* l : {labelTngSqlUser, labelTngToTngSqlUser}) l->setText(translated("User:"));
-  for (QLabel* l : {labelTngSqlPassword, labelTngToTngSqlPassword}) l->setText(translated("Password:"));
-  for (QLabel* l : {labelTngSqlDatabase, labelTngToTngSqlDatabase}) l->setText(translated("Database:"));
-  labelTngSqlRemoteAccess->setText(translated("Remote access required!") + "\n" +
-                                   translated("Please ask Internet Service Provider (ISP)!"));
-  labelTngToTngSourceFile->setText(translated("Source file:"));
-  fileNameEditTngToTngSourceFile->setFilter(translated("GEDCOM files (*.ged);;All files (*)"));
-  fileNameEditTngToTngSourceFile->setDialogCaption(translated("Source file"));
-  labelTngToTngTreeId->setText(translated("Tree ID:"));
-  labelTngToTngTreeIdNote->setText(translated("(If empty, all places in all trees will be modified)"));
-  labelTngToTngPlaceFile->setText(translated("Places - Local file (tng_places.bak):"));
-  fileNameEditTngToTngPlaceFile->setFilter(translated("TNG places file (*.bak);;All files (*)"));
-  fileNameEditTngToTngPlaceFile->setDialogCaption(translated("Places - Local file (tng_places.bak)"));
-  buttonTngToTngSqlTransferData->setText(translated("Use same data"));
-  buttonComplete->setText(translated("Complete"));
-  labelTngToTngStatus->setText(translated("Status:"));
+  labelTngUrl_->setText(url);
+  labelTngBackupDirectory_->setText(dir);
+  labelTngUsername_->setText(user);
+  labelTngPassword_->setText(pw);
+  labelTngToTngFtpHost_->setText(url);
+  labelTngToTngFtpBackupDirectory_->setText(dir);
+  labelTngToTngFtpUsername_->setText(user);
+  labelTngToTngFtpPassword_->setText(pw);
+  for (QLabel* l : {labelTngSqlHost_, labelTngToTngSqlHost_}) l->setText(translated("Host:"));
+  for (QLabel* l : {labelTngSqlPort_, labelTngToTngSqlPort_}) l->setText(translated("Port (default 3306):"));
+  for (QLabel* l : {labelTngSqlUser_, labelTngToTngSqlUser_}) l->setText(translated("User:"));
+  for (QLabel* l : {labelTngSqlPassword_, labelTngToTngSqlPassword_}) l->setText(translated("Password:"));
+  for (QLabel* l : {labelTngSqlDatabase_, labelTngToTngSqlDatabase_}) l->setText(translated("Database:"));
+  labelTngSqlRemoteAccess_->setText(translated("Remote access required!") + "\n" +
+                                    translated("Please ask Internet Service Provider (ISP)!"));
+  labelTngToTngSourceFile_->setText(translated("Source file:"));
+  fileNameEditTngToTngSourceFile_->setFilter(translated("GEDCOM files (*.ged);;All files (*)"));
+  fileNameEditTngToTngSourceFile_->setDialogCaption(translated("Source file"));
+  labelTngToTngTreeId_->setText(translated("Tree ID:"));
+  labelTngToTngTreeIdNote_->setText(translated("(If empty, all places in all trees will be modified)"));
+  labelTngToTngPlaceFile_->setText(translated("Places - Local file (tng_places.bak):"));
+  fileNameEditTngToTngPlaceFile_->setFilter(translated("TNG places file (*.bak);;All files (*)"));
+  fileNameEditTngToTngPlaceFile_->setDialogCaption(translated("Places - Local file (tng_places.bak)"));
+  buttonTngToTngSqlTransferData_->setText(translated("Use same data"));
+  buttonComplete_->setText(translated("Complete"));
+  labelTngToTngStatus_->setText(translated("Status:"));
 }
 
 TngFtpAccess TngPages::convertFtpAccess() const {
-  return {zel::fromQString(editTngUrl->text().trimmed()), zel::fromQString(editTngBackupDirectory->text()),
-          zel::fromQString(editTngUsername->text()), zel::fromQString(editTngPassword->text()),
+  return {zel::fromQString(editTngUrl_->text().trimmed()), zel::fromQString(editTngBackupDirectory_->text()),
+          zel::fromQString(editTngUsername_->text()), zel::fromQString(editTngPassword_->text()),
           main_.context().folders.data};
 }
 
 SqlParameter TngPages::convertSqlParameter() const {
-  return sqlParameter(editTngSqlHost, editTngSqlPort, editTngSqlUser, editTngSqlPassword, editTngSqlDatabase);
+  return sqlParameter(editTngSqlHost_, editTngSqlPort_, editTngSqlUser_, editTngSqlPassword_, editTngSqlDatabase_);
 }
 
 TngFtpAccess TngPages::completeFtpAccess() const {
-  return {zel::fromQString(editTngToTngFtpHost->text().trimmed()),
-          zel::fromQString(editTngToTngFtpBackupDirectory->text()), zel::fromQString(editTngToTngFtpUsername->text()),
-          zel::fromQString(editTngToTngFtpPassword->text()), main_.context().folders.data};
+  return {zel::fromQString(editTngToTngFtpHost_->text().trimmed()),
+          zel::fromQString(editTngToTngFtpBackupDirectory_->text()), zel::fromQString(editTngToTngFtpUsername_->text()),
+          zel::fromQString(editTngToTngFtpPassword_->text()), main_.context().folders.data};
 }
 
 SqlParameter TngPages::completeSqlParameter() const {
-  return sqlParameter(editTngToTngSqlHost, editTngToTngSqlPort, editTngToTngSqlUser, editTngToTngSqlPassword,
-                      editTngToTngSqlDatabase);
+  return sqlParameter(editTngToTngSqlHost_, editTngToTngSqlPort_, editTngToTngSqlUser_, editTngToTngSqlPassword_,
+                      editTngToTngSqlDatabase_);
 }
 
 bool TngPages::fetchPlaces(const ConvertParameters& p, TngPlacesMode mode, QString& failure) {
@@ -240,69 +241,34 @@ bool TngPages::fetchPlaces(const ConvertParameters& p, TngPlacesMode mode, QStri
 int TngPages::startComplete() {
   ConvertParameters p;
   p.sourceFile = zel::fromQString(main_.inputFile());
-  p.destinationFile = zel::fromQString(fileNameEditTngToTngSourceFile->text());
+  p.destinationFile = zel::fromQString(fileNameEditTngToTngSourceFile_->text());
   p.format = 0;
   p.placeSource = 1;  // the TNG site's places
-  p.tngPlacesFile = zel::fromQString(fileNameEditTngToTngPlaceFile->text());
-  p.statusMemo = statusSink.get();
+  p.tngPlacesFile = zel::fromQString(fileNameEditTngToTngPlaceFile_->text());
+  p.statusMemo = statusSink_.get();
   CompleteSources s;
   s.table = &main_.context().tngPlaces;
   s.dataFolder = main_.context().folders.data;
-  s.treeId = zel::fromQString(editTngToTngTreeId->text().trimmed());
+  s.treeId = zel::fromQString(editTngToTngTreeId_->text().trimmed());
   s.mode = main_.completeTngMode();
   if (s.mode == TngCompleteMode::Ftp) s.ftp = completeFtpAccess();
   if (s.mode == TngCompleteMode::Sql) s.sql = completeSqlParameter();
   return completeTngPlaces(p, s);
 }
 
-void TngPages::buttonCompleteClick() {
-  DisabledWhile disabled(buttonComplete);
+void TngPages::runCompletion() {
+  DisabledWhile disabled(buttonComplete_);
   zel::BusyCursor busy;
   startComplete();
 }
 
-void TngPages::buttonTngToTngSqlTransferDataClick() {
-  editTngToTngSqlHost->setText(editTngSqlHost->text());
-  editTngToTngSqlPort->setText(editTngSqlPort->text());
-  editTngToTngSqlUser->setText(editTngSqlUser->text());
-  editTngToTngSqlPassword->setText(editTngSqlPassword->text());
-  editTngToTngSqlDatabase->setText(editTngSqlDatabase->text());
+void TngPages::copyConversionSqlAccess() {
+  editTngToTngSqlHost_->setText(editTngSqlHost_->text());
+  editTngToTngSqlPort_->setText(editTngSqlPort_->text());
+  editTngToTngSqlUser_->setText(editTngSqlUser_->text());
+  editTngToTngSqlPassword_->setText(editTngSqlPassword_->text());
+  editTngToTngSqlDatabase_->setText(editTngSqlDatabase_->text());
 }
-
-namespace {
-
-struct Stored {
-  QLineEdit* edit;
-  bool password;
-};
-
-// The stored edits of the TNG page; passwords are stored protected.
-std::vector<Stored> storedEdits(const TngPages& p, const ConvertPages* convert) {
-  return {{convert ? convert->tngPlacesFileEdit() : nullptr, false},
-          {p.editTngUrl, false},
-          {p.editTngBackupDirectory, false},
-          {p.editTngUsername, false},
-          {p.editTngPassword, true},
-          {p.editTngSqlHost, false},
-          {p.editTngSqlPort, false},
-          {p.editTngSqlUser, false},
-          {p.editTngSqlPassword, true},
-          {p.editTngSqlDatabase, false},
-          {p.editTngToTngTreeId, false},
-          {p.fileNameEditTngToTngSourceFile, false},
-          {p.fileNameEditTngToTngPlaceFile, false},
-          {p.editTngToTngFtpHost, false},
-          {p.editTngToTngFtpBackupDirectory, false},
-          {p.editTngToTngFtpUsername, false},
-          {p.editTngToTngFtpPassword, true},
-          {p.editTngToTngSqlHost, false},
-          {p.editTngToTngSqlPort, false},
-          {p.editTngToTngSqlUser, false},
-          {p.editTngToTngSqlPassword, true},
-          {p.editTngToTngSqlDatabase, false}};
-}
-
-}  // namespace
 
 void TngPages::restoreSettings() {
   zel::FormPersist table("F_Main");
@@ -317,7 +283,34 @@ void TngPages::saveSettings() {
 }
 
 void TngPages::addStored(zel::FormPersist& table) {
-  for (const Stored& s : storedEdits(*this, main_.mainWidget()->findChild<ConvertPages*>()))
+  struct Stored {
+    QLineEdit* edit;
+    bool password;
+  };
+  // The stored edits of the TNG page; passwords are stored protected.
+  const Stored stored[] = {{conversionPlacesFile_, false},
+                           {editTngUrl_, false},
+                           {editTngBackupDirectory_, false},
+                           {editTngUsername_, false},
+                           {editTngPassword_, true},
+                           {editTngSqlHost_, false},
+                           {editTngSqlPort_, false},
+                           {editTngSqlUser_, false},
+                           {editTngSqlPassword_, true},
+                           {editTngSqlDatabase_, false},
+                           {editTngToTngTreeId_, false},
+                           {fileNameEditTngToTngSourceFile_, false},
+                           {fileNameEditTngToTngPlaceFile_, false},
+                           {editTngToTngFtpHost_, false},
+                           {editTngToTngFtpBackupDirectory_, false},
+                           {editTngToTngFtpUsername_, false},
+                           {editTngToTngFtpPassword_, true},
+                           {editTngToTngSqlHost_, false},
+                           {editTngToTngSqlPort_, false},
+                           {editTngToTngSqlUser_, false},
+                           {editTngToTngSqlPassword_, true},
+                           {editTngToTngSqlDatabase_, false}};
+  for (const Stored& s : stored)
     if (s.edit) table.text(s.edit, s.password);
 }
 
@@ -330,4 +323,6 @@ bool TngPages::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-TngPages* createTngPages(MainWindowAccess& main) { return new TngPages(main); }
+TngPages* createTngPages(MainWindowAccess& main, zel::FileNameEdit* conversionPlacesFile) {
+  return new TngPages(main, conversionPlacesFile);
+}

@@ -27,90 +27,96 @@ class TngPages : public QObject {
   Q_OBJECT
   ZELVORA_TRANSLATION_CONTEXT("TTNG_Pages")
  public:
-  explicit TngPages(MainWindowAccess& main);
+  // Builds the controls into the main window's page containers; owned by the window.
+  // `conversionPlacesFile` is the conversion's TNG places file edit, stored with the page's edits.
+  TngPages(MainWindowAccess& main, zel::FileNameEdit* conversionPlacesFile);
   ~TngPages() override;
 
-  // The access data of the tabs.
-  TngFtpAccess convertFtpAccess() const;
-  SqlParameter convertSqlParameter() const;
-  TngFtpAccess completeFtpAccess() const;
+  // The access data of the completion's SQL tab.
   SqlParameter completeSqlParameter() const;
 
   // Fetches the conversion's TNG places by the active tab of "5.5 To Format"; false (and why)
   // when they could not be fetched.
   bool fetchPlaces(const ConvertParameters& p, TngPlacesMode mode, QString& failure);
-  // Starts the completion from the page's inputs.
-  int startComplete();
 
   void restoreSettings();
   void saveSettings();
-  // Adds the stored edits (passwords protected) to a table of the main window's key.
-  void addStored(zel::FormPersist& table);
-
-  // "5.5 To Format", tab "FTP".
-  QLabel* labelTngUrl;
-  QLineEdit* editTngUrl;
-  QLabel* labelTngBackupDirectory;
-  QLineEdit* editTngBackupDirectory;
-  QLabel* labelTngUsername;
-  QLineEdit* editTngUsername;
-  QLabel* labelTngPassword;
-  QLineEdit* editTngPassword;
-  // "5.5 To Format", tab "SQL".
-  QLabel* labelTngSqlHost;
-  QLineEdit* editTngSqlHost;
-  QLabel* labelTngSqlPort;
-  QLineEdit* editTngSqlPort;
-  QLabel* labelTngSqlUser;
-  QLineEdit* editTngSqlUser;
-  QLabel* labelTngSqlPassword;
-  QLineEdit* editTngSqlPassword;
-  QLabel* labelTngSqlDatabase;
-  QLineEdit* editTngSqlDatabase;
-  QLabel* labelTngSqlRemoteAccess;
-
-  // "Format To TNG".
-  QLabel* labelTngToTngSourceFile;
-  zel::FileNameEdit* fileNameEditTngToTngSourceFile;
-  QLabel* labelTngToTngTreeId;
-  QLineEdit* editTngToTngTreeId;
-  QLabel* labelTngToTngTreeIdNote;
-  QLabel* labelTngToTngPlaceFile;
-  zel::FileNameEdit* fileNameEditTngToTngPlaceFile;
-  QLabel* labelTngToTngFtpHost;
-  QLineEdit* editTngToTngFtpHost;
-  QLabel* labelTngToTngFtpBackupDirectory;
-  QLineEdit* editTngToTngFtpBackupDirectory;
-  QLabel* labelTngToTngFtpUsername;
-  QLineEdit* editTngToTngFtpUsername;
-  QLabel* labelTngToTngFtpPassword;
-  QLineEdit* editTngToTngFtpPassword;
-  QLabel* labelTngToTngSqlHost;
-  QLineEdit* editTngToTngSqlHost;
-  QLabel* labelTngToTngSqlUser;
-  QLineEdit* editTngToTngSqlUser;
-  QLabel* labelTngToTngSqlPort;
-  QLineEdit* editTngToTngSqlPort;
-  QLabel* labelTngToTngSqlPassword;
-  QLineEdit* editTngToTngSqlPassword;
-  QLabel* labelTngToTngSqlDatabase;
-  QLineEdit* editTngToTngSqlDatabase;
-  QPushButton* buttonTngToTngSqlTransferData;
-  QPushButton* buttonComplete;
-  QLabel* labelTngToTngStatus;
-  StatusLogView* memoTngToTngStatus;
-  // The memo as the sink of the completion's status lines.
-  std::unique_ptr<MemoStatusSink> statusSink;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void buttonCompleteClick();
-  void buttonTngToTngSqlTransferDataClick();
+  // The access data of the other tabs.
+  TngFtpAccess convertFtpAccess() const;
+  SqlParameter convertSqlParameter() const;
+  TngFtpAccess completeFtpAccess() const;
+  // Starts the completion from the page's inputs.
+  int startComplete();
+  // The completion as the button starts it: the button disabled and the busy cursor while it runs.
+  void runCompletion();
+  // "Use same data": the conversion's SQL access data into the completion's SQL tab.
+  void copyConversionSqlAccess();
+  // Adds the stored edits (passwords protected) to a table of the main window's key.
+  void addStored(zel::FormPersist& table);
   void retranslate();
 
   MainWindowAccess& main_;
+  zel::FileNameEdit* conversionPlacesFile_;
+
+  // "5.5 To Format", tab "FTP".
+  QLabel* labelTngUrl_;
+  QLineEdit* editTngUrl_;
+  QLabel* labelTngBackupDirectory_;
+  QLineEdit* editTngBackupDirectory_;
+  QLabel* labelTngUsername_;
+  QLineEdit* editTngUsername_;
+  QLabel* labelTngPassword_;
+  QLineEdit* editTngPassword_;
+  // "5.5 To Format", tab "SQL".
+  QLabel* labelTngSqlHost_;
+  QLineEdit* editTngSqlHost_;
+  QLabel* labelTngSqlPort_;
+  QLineEdit* editTngSqlPort_;
+  QLabel* labelTngSqlUser_;
+  QLineEdit* editTngSqlUser_;
+  QLabel* labelTngSqlPassword_;
+  QLineEdit* editTngSqlPassword_;
+  QLabel* labelTngSqlDatabase_;
+  QLineEdit* editTngSqlDatabase_;
+  QLabel* labelTngSqlRemoteAccess_;
+
+  // "Format To TNG".
+  QLabel* labelTngToTngSourceFile_;
+  zel::FileNameEdit* fileNameEditTngToTngSourceFile_;
+  QLabel* labelTngToTngTreeId_;
+  QLineEdit* editTngToTngTreeId_;
+  QLabel* labelTngToTngTreeIdNote_;
+  QLabel* labelTngToTngPlaceFile_;
+  zel::FileNameEdit* fileNameEditTngToTngPlaceFile_;
+  QLabel* labelTngToTngFtpHost_;
+  QLineEdit* editTngToTngFtpHost_;
+  QLabel* labelTngToTngFtpBackupDirectory_;
+  QLineEdit* editTngToTngFtpBackupDirectory_;
+  QLabel* labelTngToTngFtpUsername_;
+  QLineEdit* editTngToTngFtpUsername_;
+  QLabel* labelTngToTngFtpPassword_;
+  QLineEdit* editTngToTngFtpPassword_;
+  QLabel* labelTngToTngSqlHost_;
+  QLineEdit* editTngToTngSqlHost_;
+  QLabel* labelTngToTngSqlUser_;
+  QLineEdit* editTngToTngSqlUser_;
+  QLabel* labelTngToTngSqlPort_;
+  QLineEdit* editTngToTngSqlPort_;
+  QLabel* labelTngToTngSqlPassword_;
+  QLineEdit* editTngToTngSqlPassword_;
+  QLabel* labelTngToTngSqlDatabase_;
+  QLineEdit* editTngToTngSqlDatabase_;
+  QPushButton* buttonTngToTngSqlTransferData_;
+  QPushButton* buttonComplete_;
+  QLabel* labelTngToTngStatus_;
+  StatusLogView* memoTngToTngStatus_;
+  // The memo as the sink of the completion's status lines.
+  std::unique_ptr<MemoStatusSink> statusSink_;
 };
 
-TngPages* createTngPages(MainWindowAccess& main);
+TngPages* createTngPages(MainWindowAccess& main, zel::FileNameEdit* conversionPlacesFile);

@@ -72,3 +72,37 @@ TEST(DelimitedText, RecordsEndAtRunsOfLineEnds) {
     EXPECT_EQ(got, c.expected) << c.nulEnds;
   }
 }
+
+TEST(DelimitedText, QuotedValuesAreWrittenAsTheReaderTakesThem) {
+  using zel::QuotedText;
+  struct Case {
+    std::string value;
+    char quote;
+    QuotedText escapes;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"", '"', QuotedText::Plain, "\"\""},
+      {"plain", '"', QuotedText::Plain, "\"plain\""},
+      {"O'Brien \"Hill\" \\ 100%", '"', QuotedText::Plain, "\"O'Brien \"\"Hill\"\" \\ 100%\""},
+      {"\"\"", '"', QuotedText::Plain, "\"\"\"\"\"\""},
+      {std::string("a\r\nb\0c%", 7), '"', QuotedText::Plain, std::string("\"a\r\nb\0c%\"", 9)},
+      {std::string("a\r\nb\0c%\"", 8), '"', QuotedText::OneLine, "\"a%c%nb%0c%%\"\"\""},
+      {"it's \"x\"", '\'', QuotedText::Plain, "'it''s \"x\"'"},
+      {"it's\n", '\'', QuotedText::OneLine, "'it''s%n'"},
+      {"say \"x\"", '"', QuotedText::Plain, "\"say \"\"x\"\"\""},  // back to '"' after another quote
+  };
+  for (const Case& c : cases) {
+    std::string out = "<";
+    zel::appendQuoted(out, c.value, c.quote, c.escapes);
+    EXPECT_EQ(out, "<" + c.expected) << c.value;
+    if (c.escapes == QuotedText::Plain && c.value.find_first_of("\r\n") == std::string::npos) {
+      zel::DelimitedFormat format;
+      format.quote = c.quote;
+      zel::DelimitedFieldSplitter splitter(format);
+      const auto& fields = splitter.split(c.expected);
+      ASSERT_EQ(fields.size(), 1u) << c.value;
+      EXPECT_EQ(fields[0].text, c.value);
+    }
+  }
+}

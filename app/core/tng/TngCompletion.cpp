@@ -36,19 +36,12 @@ std::string signedCoordinate(std::string value, char positive, bool atEnd) {
 
 }  // namespace
 
-std::vector<std::string> splitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  zel::TextLines reader(text);
-  for (std::string_view line; reader.next(line);) lines.emplace_back(line);
-  return lines;
-}
-
-bool completionFormat(const std::vector<std::string>& lines, std::uint8_t& format) {
+bool completionFormat(const std::vector<std::string_view>& lines, std::uint8_t& format) {
   format = FormatNone;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!zel::equalsIgnoreCase(lines[i], "1 GEDC")) continue;
     if (i + 1 >= lines.size()) break;
-    const std::string& vers = lines[i + 1];
+    const std::string_view vers = lines[i + 1];
     if (!contains(vers, "2 VERS")) break;
     if (!contains(vers, "ZV_")) return false;
     if (contains(vers, "ZV_EL")) format = FormatEl;
@@ -82,7 +75,7 @@ std::string trimmedText(std::string_view value) { return std::string(zel::trimme
 // The places of the records "0 _PLAC_DEFN" (PLAC_DEFN and TNG): the record's first place
 // line at level 1, the MAP with LATI and LONG below it, and in TNG its "_TNG" block with
 // ZOOM, PLACELEVEL and NOTES; other lines of the record, at any level, are passed over.
-void readPlaceDefinitions(const std::vector<std::string>& lines, bool tng, std::vector<TngPlaceUpdate>& records) {
+void readPlaceDefinitions(const std::vector<std::string_view>& lines, bool tng, std::vector<TngPlaceUpdate>& records) {
   const std::size_t n = lines.size();
   for (std::size_t i = 0; i < n; ++i) {
     const CompletionLine head = completionLine(lines[i]);
@@ -132,7 +125,7 @@ void readPlaceDefinitions(const std::vector<std::string>& lines, bool tng, std::
 
 // The places of the records "0 @..@ _LOC" (EL): the record's first NAME and first MAP at
 // level 1, the MAP's value latitude and longitude separated by a blank, lettered at their end.
-void readLocations(const std::vector<std::string>& lines, std::vector<TngPlaceUpdate>& records) {
+void readLocations(const std::vector<std::string_view>& lines, std::vector<TngPlaceUpdate>& records) {
   const std::size_t n = lines.size();
   for (std::size_t i = 0; i < n; ++i) {
     const CompletionLine head = completionLine(lines[i]);
@@ -160,7 +153,7 @@ void readLocations(const std::vector<std::string>& lines, std::vector<TngPlaceUp
 // LATI and LONG of the first MAP right below it. The first place of each text with both
 // values counts; place texts that differ only in letter case count as one. In the order of
 // the place texts.
-void readPlaceMaps(const std::vector<std::string>& lines, std::vector<TngPlaceUpdate>& records) {
+void readPlaceMaps(const std::vector<std::string_view>& lines, std::vector<TngPlaceUpdate>& records) {
   std::map<std::string, TngPlaceUpdate> places;  // case key -> place
   std::string key;
   struct Open {
@@ -181,7 +174,7 @@ void readPlaceMaps(const std::vector<std::string>& lines, std::vector<TngPlaceUp
     u.longitude = signedCoordinate(*open.longitude, 'E', false);
     places.try_emplace(key, std::move(u));
   };
-  for (const std::string& text : lines) {
+  for (std::string_view text : lines) {
     const CompletionLine line = completionLine(text);
     if (line.level < 0) continue;
     if (open.mapLevel >= 0 && line.level <= open.mapLevel) closeMap();
@@ -205,7 +198,7 @@ void readPlaceMaps(const std::vector<std::string>& lines, std::vector<TngPlaceUp
 
 }  // namespace
 
-std::vector<TngPlaceUpdate> readCompletionRecords(const std::vector<std::string>& lines, std::uint8_t format) {
+std::vector<TngPlaceUpdate> readCompletionRecords(const std::vector<std::string_view>& lines, std::uint8_t format) {
   std::vector<TngPlaceUpdate> records;
   switch (format) {
     case FormatEl:
@@ -282,17 +275,13 @@ bool completeBySql(const std::vector<TngPlaceUpdate>& records, std::uint8_t form
                    StatusSink* memo) {
   auto log = [memo](const QString& line) { statusLine(memo, line); };
   log(tr("SQL: Database connecting ..."));
-  TngDatabaseSession session;
-  sqlCreate(session);
-  struct Freer {
-    TngDatabaseSession& session;
-    ~Freer() { sqlFree(session); }
-  } freer{session};
-  if (sqlConnect(session, s.sql) != 0) {
-    log(tr("SQL: Database NOT CONNECTED: %1").arg(QString::fromStdString(session.client->lastError())));
+  TngDatabaseConnection connection = connectTngDatabase(s.sql);
+  if (!connection) {
+    log(tr("SQL: Database NOT CONNECTED: %1").arg(QString::fromStdString(connection.error)));
     sqlShowNotConnected();
     return false;
   }
+  TngDatabaseSession& session = *connection.session;
   log(tr("SQL: Database connected"));
   sqlReleaseResult(session);
   log(tr("Start completing"));
@@ -311,11 +300,11 @@ bool completeBySql(const std::vector<TngPlaceUpdate>& records, std::uint8_t form
     params.emplace_back(u.place);
     if (withTree) params.emplace_back(s.treeId);
     bool executed = false;
-    session.result = session.client->query(sql, params, executed);
+    session.result = session.client().query(sql, params, executed);
     session.result.reset();
     if (!executed) {
       ++failed;
-      log(tr("SQL: Update failed: %1").arg(QString::fromStdString(session.client->lastError())));
+      log(tr("SQL: Update failed: %1").arg(QString::fromStdString(session.client().lastError())));
     }
   }
   log(tr("End completing"));
@@ -323,7 +312,7 @@ bool completeBySql(const std::vector<TngPlaceUpdate>& records, std::uint8_t form
     log(QCoreApplication::translate("Routinen_TNG_CompletionU", "SQL: %n update(s) failed", nullptr,
                                     static_cast<int>(std::min<std::size_t>(failed, INT_MAX))));
   log(tr("SQL: Database disconnecting ..."));
-  if (sqlDisconnect(session) == 0) log(tr("SQL: Database disconnected"));
+  if (session.disconnect()) log(tr("SQL: Database disconnected"));
   return true;
 }
 
@@ -347,7 +336,8 @@ int completeTngPlaces(const ConvertParameters& p, const CompleteSources& s) {
   }
   if (memo) memo->clear();
   log(tr("File validating ..."));
-  const std::vector<std::string> lines = splitLines(zel::readFile(p.destinationFile));
+  const std::string converted = zel::readFile(p.destinationFile);
+  const std::vector<std::string_view> lines = zel::splitLines(converted);
   std::uint8_t format = FormatNone;
   if (!completionFormat(lines, format)) {
     zel::ui().message(nullptr, zel::MsgType::Error, tr("The file is not a Zelvora file! CANCEL!"));
@@ -374,11 +364,7 @@ int completeTngPlaces(const ConvertParameters& p, const CompleteSources& s) {
   switch (s.mode) {
     case TngCompleteMode::Ftp: {
       const std::string placesFile = tngPlacesFileOrDefault(p.tngPlacesFile, s.dataFolder);
-      TngFtpSession session;
-      struct Closer {
-        TngFtpSession& s;
-        ~Closer() { s.disconnect(); }
-      } closer{session};
+      TngFtpSession session;  // closed when the run ends, also by an error
       QString failure;
       if (!downloadTngPlacesFile(session, s.ftp, placesFile, false, memo, failure)) {
         const QString text = tr("The places of the TNG site could not be fetched, so nothing was completed.");

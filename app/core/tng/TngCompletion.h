@@ -29,17 +29,15 @@ enum CompleteResult : int {
   CompleteSiteNotReached = 4      // the FTP server or the database could not be connected: nothing completed
 };
 
+// The converted file is read as its lines (zel::splitLines).
 // The format the header marks: the line after the first line "1 GEDC" (letter case
 // ignored). Gives false when that line holds "2 VERS" without "ZV_" (not a file of this
 // program); otherwise the format code (0 when there is no such marker), the last one of
 // "ZV_EL", "ZV_551", "ZV_PLAC_DEFN", "ZV_TNG" found winning.
-bool completionFormat(const std::vector<std::string>& lines, std::uint8_t& format);
+bool completionFormat(const std::vector<std::string_view>& lines, std::uint8_t& format);
 
 // The places with coordinates that the conversion wrote in the format.
-std::vector<TngPlaceUpdate> readCompletionRecords(const std::vector<std::string>& lines, std::uint8_t format);
-
-// Lines of a text: ending at CR, LF or CR LF.
-std::vector<std::string> splitLines(std::string_view text);
+std::vector<TngPlaceUpdate> readCompletionRecords(const std::vector<std::string_view>& lines, std::uint8_t format);
 
 // Sets the coordinates (in the TNG format also zoom, place level and notes) of the table's
 // rows of the place: with a tree ID the first row of that tree, without one every row of

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <stdexcept>
 
+#include "platform/DelimitedText.h"
 #include "platform/FileUtil.h"
 #include "platform/Numbers.h"
 #include "platform/UiService.h"
@@ -21,36 +22,9 @@ std::string cutToCharacters(const std::string& s, std::size_t limit) {
   return s;
 }
 
-void appendQuoted(std::string& out, const std::string& value) {
-  out += '"';
-  for (char c : value) {
-    switch (c) {
-      case '"':
-        out += "\"\"";
-        break;
-      case '%':
-        out += "%%";
-        break;
-      case '\r':
-        out += "%c";
-        break;
-      case '\n':
-        out += "%n";
-        break;
-      case '\0':
-        out += "%0";
-        break;
-      default:
-        out += c;
-    }
-  }
-  out += '"';
-}
-
 void runUpdate(TngDatabaseSession& session, const std::string& sql, const std::vector<zel::SqlValue>& params) {
-  if (!session.client) return;
   bool executed = false;
-  session.result = session.client->query(sql, params, executed);
+  session.result = session.client().query(sql, params, executed);
   session.result.reset();
 }
 
@@ -63,28 +37,26 @@ std::int32_t portFromText(const std::string& text) {
   return static_cast<std::int32_t>(*n);
 }
 
-void sqlCreate(TngDatabaseSession& session) { session.client = std::make_unique<zel::MySqlClient>(); }
+bool TngDatabaseSession::disconnect() {
+  if (!client_->connected()) return false;
+  client_->close();
+  return true;
+}
 
-int sqlConnect(TngDatabaseSession& session, const SqlParameter& parameter) {
-  if (!session.client) return 1;
+TngDatabaseConnection connectTngDatabase(const SqlParameter& parameter) {
   zel::MySqlConfig config;
   config.host = parameter.host;
   config.port = parameter.port == 0 ? 3306u : static_cast<unsigned>(parameter.port);
   config.user = parameter.user;
   config.password = parameter.password;
   config.database = parameter.database;
-  return session.client->connect(config) ? 0 : 1;
-}
-
-int sqlDisconnect(TngDatabaseSession& session) {
-  if (!session.client || !session.client->connected()) return 1;
-  session.client->close();
-  return 0;
-}
-
-void sqlFree(TngDatabaseSession& session) {
-  session.result.reset();
-  session.client.reset();
+  auto client = std::make_unique<zel::MySqlClient>();
+  TngDatabaseConnection connection;
+  if (client->connect(config))
+    connection.session.emplace(std::move(client));
+  else
+    connection.error = client->lastError();
+  return connection;
 }
 
 int saveResultToCsv(TngDatabaseSession& session, const std::string& fileName) {
@@ -96,7 +68,7 @@ int saveResultToCsv(TngDatabaseSession& session, const std::string& fileName) {
     for (std::size_t row = 0; row < r.rowCount(); ++row) {
       for (std::size_t f = 0; f < fields; ++f) {
         const auto& v = r.fieldValue(f);
-        appendQuoted(out, v ? cutToCharacters(*v, 255) : std::string());
+        zel::appendQuoted(out, v ? cutToCharacters(*v, 255) : std::string(), '"', zel::QuotedText::OneLine);
         out += f + 1 < fields ? "," : "\r\n";
       }
       r.next();
@@ -113,7 +85,7 @@ void sqlShowNotConnected() {
 
 void sqlReleaseResult(TngDatabaseSession& session) {
   if (!session.result) return;
-  if (session.client && session.client->busy())
+  if (session.client().busy())
     zel::ui().message(nullptr, zel::MsgType::Error, QCoreApplication::translate("SQLU", "ERROR reading result!"));
   session.result.reset();
 }
@@ -142,16 +114,15 @@ bool sqlReadPlaces(TngDatabaseSession& session, const std::string& treeId, const
   const std::string sql = sqlReadPlacesStatement(!treeId.empty(), table);
   std::vector<zel::SqlValue> params;
   if (!treeId.empty()) params.emplace_back(treeId);
-  if (!session.client) return false;
   bool executed = false;
-  session.result = session.client->query(sql, params, executed);
+  session.result = session.client().query(sql, params, executed);
   if (session.result) return true;
   if (executed)
     zel::ui().message(nullptr, zel::MsgType::Information, QCoreApplication::translate("SQLU", "Query: OK - performed"));
   else
     zel::ui().message(
         nullptr, zel::MsgType::Error,
-        QCoreApplication::translate("SQLU", "Query abortive: ") + QString::fromStdString(session.client->lastError()));
+        QCoreApplication::translate("SQLU", "Query abortive: ") + QString::fromStdString(session.client().lastError()));
   return false;
 }
 
@@ -160,19 +131,4 @@ void sqlUpdateCoordinatesById(TngDatabaseSession& session, std::int64_t id, cons
   std::vector<zel::SqlValue> params{longitude, latitude, id};
   if (treeId) params.emplace_back(*treeId);
   runUpdate(session, sqlUpdateByIdStatement(treeId.has_value(), table), params);
-}
-
-void sqlUpdateCoordinatesByPlace(TngDatabaseSession& session, const std::string& place,
-                                 const std::optional<std::string>& treeId, const std::string& longitude,
-                                 const std::string& latitude, const std::optional<TngPlaceExtras>& extras,
-                                 const std::string& table) {
-  std::vector<zel::SqlValue> params{longitude, latitude};
-  if (extras) {
-    params.emplace_back(extras->zoom);
-    params.emplace_back(extras->placelevel);
-    params.emplace_back(extras->notes);
-  }
-  params.emplace_back(place);
-  if (treeId) params.emplace_back(*treeId);
-  runUpdate(session, sqlUpdateByPlaceStatement(treeId.has_value(), extras.has_value(), table), params);
 }

@@ -21,11 +21,29 @@ struct SqlParameter {
   std::string database;
 };
 
-// One run's access to the database: the client and the pending result of the last reading
-// query (or null). Owned by whoever runs the exchange, for the length of the run.
-struct TngDatabaseSession {
-  std::unique_ptr<zel::MySqlClient> client;
+// One run's access to the database: a connected client and the pending result of the last
+// reading query (or null). Made by connectTngDatabase and owned by whoever runs the exchange,
+// for the length of the run; the connection is closed and the client freed with the session.
+class TngDatabaseSession {
+ public:
+  explicit TngDatabaseSession(std::unique_ptr<zel::MySqlClient> client) : client_(std::move(client)) {}
+
+  zel::MySqlClient& client() { return *client_; }
+  bool connected() const { return client_->connected(); }
+  // Closes the connection; false when it was closed before.
+  bool disconnect();
+
   std::unique_ptr<zel::MySqlResult> result;
+
+ private:
+  std::unique_ptr<zel::MySqlClient> client_;
+};
+
+// An attempt to connect: the connected session, or the server's reason why there is none.
+struct TngDatabaseConnection {
+  std::optional<TngDatabaseSession> session;
+  std::string error;
+  explicit operator bool() const { return session.has_value(); }
 };
 
 // The site's place table.
@@ -35,13 +53,8 @@ inline constexpr const char* TngPlacesTable = "tng_places";
 // 65535 throws std::runtime_error.
 std::int32_t portFromText(const std::string& text);
 
-void sqlCreate(TngDatabaseSession& session);
-// 0 when the connection stands, 1 otherwise (also without a client).
-int sqlConnect(TngDatabaseSession& session, const SqlParameter& parameter);
-// 1 when the client is not connected; otherwise closes the connection and gives 0.
-int sqlDisconnect(TngDatabaseSession& session);
-// Frees the client and the pending result.
-void sqlFree(TngDatabaseSession& session);
+// Starts a session: a client connected to the database with the access data.
+TngDatabaseConnection connectTngDatabase(const SqlParameter& parameter);
 // Writes the session's result to the file: every value in double quotes (a quote inside doubled),
 // "," between values, CR LF after each row, no header. A value is taken with at most 255
 // characters; NULL is written like an empty value. Line breaks, NUL and "%" inside a value
@@ -69,15 +82,3 @@ bool sqlReadPlaces(TngDatabaseSession& session, const std::string& treeId, const
 void sqlUpdateCoordinatesById(TngDatabaseSession& session, std::int64_t id, const std::optional<std::string>& treeId,
                               const std::string& longitude, const std::string& latitude,
                               const std::string& table = TngPlacesTable);
-
-// Sets longitude and latitude (with the TNG values also zoom, placelevel and notes) of the
-// rows with this place text (and this tree, when given). The outcome is not examined.
-struct TngPlaceExtras {
-  std::string zoom;
-  std::string placelevel;
-  std::string notes;
-};
-void sqlUpdateCoordinatesByPlace(TngDatabaseSession& session, const std::string& place,
-                                 const std::optional<std::string>& treeId, const std::string& longitude,
-                                 const std::string& latitude, const std::optional<TngPlaceExtras>& extras,
-                                 const std::string& table = TngPlacesTable);

@@ -4,6 +4,7 @@
 #include "app/core/gedcom/GedcomConverter.h"
 #include "app/core/tng/TngPlacesFile.h"
 
+#include "platform/DelimitedText.h"
 #include "platform/FileUtil.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextCodec.h"
@@ -20,16 +21,6 @@
 namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("Routinen_TNG_ExchangeU", text); }
-
-void appendValue(std::string& out, const std::string& value) {
-  if (value.empty()) return;
-  out += '"';
-  for (char c : value) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
 
 // Each row on one line: a line break inside a value would split the record when it is read.
 std::string oneLine(std::string value) {
@@ -52,9 +43,9 @@ std::optional<zel::ftp::ServerCertificate> trustedCertificate(const TngFtpAccess
 // certificate becomes trusted; a certificate that changes later fails the check and brings
 // the question back, which then says so and shows both fingerprints.
 enum class TrustOutcome { Connected, NotConnected, Refused };
-TrustOutcome connectTrustingCertificate(TngFtpSession& session, const TngFtpAccess& access,
+TrustOutcome connectTrustingCertificate(std::unique_ptr<zel::ftp::Client>& client, const TngFtpAccess& access,
                                         const std::string& placesFile, const std::function<void(const QString&)>& log) {
-  const std::optional<zel::ftp::ServerCertificate> certificate = session.client->serverCertificate();
+  const std::optional<zel::ftp::ServerCertificate> certificate = client->serverCertificate();
   if (!certificate) return TrustOutcome::NotConnected;
   const std::optional<zel::ftp::ServerCertificate> before = trustedCertificate(access);
   const QString details = tr("Subject: %1\nIssuer: %2\nValid until: %3\nSHA-256 fingerprint:\n%4")
@@ -91,8 +82,8 @@ TrustOutcome connectTrustingCertificate(TngFtpSession& session, const TngFtpAcce
   store.writeText(TngFtpSettingsKey, TngFtpTrustedCertificateValue, file);
   store.commit();
   log(tr("FTP: The server's certificate is trusted (%1)").arg(zel::toQString(file)));
-  session.client = std::make_unique<zel::ftp::Client>(tngFtpSettings(access));
-  return session.client->connect() ? TrustOutcome::Connected : TrustOutcome::NotConnected;
+  client = std::make_unique<zel::ftp::Client>(tngFtpSettings(access));
+  return client->connect() ? TrustOutcome::Connected : TrustOutcome::NotConnected;
 }
 
 }  // namespace
@@ -134,33 +125,29 @@ bool downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& access, c
   auto log = [statusMemo](const QString& line) { statusLine(statusMemo, line); };
   failure.clear();
   log(tr("FTP: Server connecting ..."));
-  session.client = std::make_unique<zel::ftp::Client>(tngFtpSettings(access));
+  // The run's client: handed to the session at the end when the connection stays open for the
+  // upload; otherwise it closes the connection when it goes, also when an operation throws.
+  session.client.reset();
   session.backupDirectory = access.backupDirectory;
-  struct Closer {
-    TngFtpSession& s;
-    bool on;
-    ~Closer() {
-      if (on) s.disconnect();
-    }
-  } closer{session, closeAfter};
-  bool connected = session.client->connect();
+  auto client = std::make_unique<zel::ftp::Client>(tngFtpSettings(access));
+  bool connected = client->connect();
   bool refused = false;
-  if (!connected && session.client->certificateRejected()) {
-    const TrustOutcome outcome = connectTrustingCertificate(session, access, placesFile, log);
+  if (!connected && client->certificateRejected()) {
+    const TrustOutcome outcome = connectTrustingCertificate(client, access, placesFile, log);
     connected = outcome == TrustOutcome::Connected;
     refused = outcome == TrustOutcome::Refused;
   }
   if (connected) {
     log(tr("FTP: Server connected"));
     log(tr("FTP: Directory changing ..."));
-    session.client->changeDir(access.backupDirectory);
+    client->changeDir(access.backupDirectory);
     log(tr("FTP: Directory changed"));
     log(tr("FTP: File downloading ..."));
-    const std::string data = session.client->download(TngPlacesBackupName);
+    const std::string data = client->download(TngPlacesBackupName);
     zel::writeFileAtomic(placesFile, data);
     log(tr("FTP: File downloaded"));
   } else {
-    const QString why = QString::fromStdString(session.client->lastError());
+    const QString why = QString::fromStdString(client->lastError());
     log(tr("FTP: Server NOT CONNECTED: %1").arg(why));
     failure = refused
                   ? tr("You did not trust the certificate of the FTP server \"%1\".").arg(zel::toQString(access.host))
@@ -168,8 +155,10 @@ bool downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& access, c
   }
   if (closeAfter) {
     log(tr("FTP: Server disconnecting ..."));
-    session.disconnect();
+    client.reset();
     log(tr("FTP: Server disconnected"));
+  } else {
+    session.client = std::move(client);
   }
   return connected;
 }
@@ -181,7 +170,9 @@ std::string tngPlacesText(const zel::MemTable& table) {
   for (std::size_t row = 0; row < table.recordCount(); ++row) {
     for (int f = 0; f < fields; ++f) {
       if (f > 0) out += ',';
-      if (!table.isNullAt(row, f)) appendValue(out, table.asString(row, f));
+      if (table.isNullAt(row, f)) continue;
+      const std::string value = table.asString(row, f);
+      if (!value.empty()) zel::appendQuoted(out, value);
     }
     if (further >= 0 && !table.isNullAt(row, further)) out += ',' + table.asString(row, further);
     out += "\r\r\n";
@@ -190,17 +181,15 @@ std::string tngPlacesText(const zel::MemTable& table) {
 }
 
 bool uploadCompletedPlaces(TngFtpSession& session, const zel::MemTable& table, const std::string& placesFile) {
-  struct Closer {
-    TngFtpSession& s;
-    ~Closer() { s.disconnect(); }
-  } closer{session};
+  // The connection ends with this run, whatever its outcome.
+  const std::unique_ptr<zel::ftp::Client> client = std::move(session.client);
   if (!zel::fileExists(placesFile)) return false;
   const std::string completed = completedPlacesFileName(placesFile);
   const std::string text = tngPlacesText(table);
   zel::writeFileAtomic(completed, text);
-  if (!session.connected()) return false;
-  session.client->changeDir(session.backupDirectory);
-  session.client->upload(TngPlacesBackupName, text);
+  if (!client || !client->connected()) return false;
+  client->changeDir(session.backupDirectory);
+  client->upload(TngPlacesBackupName, text);
   return true;
 }
 
@@ -209,19 +198,15 @@ bool fetchTngPlacesBySql(const SqlParameter& parameter, const std::string& place
   auto log = [statusMemo](const QString& line) { statusLine(statusMemo, line); };
   failure.clear();
   log(tr("SQL: Database connecting ..."));
-  TngDatabaseSession session;
-  sqlCreate(session);
-  struct Freer {
-    TngDatabaseSession& session;
-    ~Freer() { sqlFree(session); }
-  } freer{session};
-  if (sqlConnect(session, parameter) != 0) {
-    const QString why = session.client ? QString::fromStdString(session.client->lastError()) : QString();
+  TngDatabaseConnection connection = connectTngDatabase(parameter);
+  if (!connection) {
+    const QString why = QString::fromStdString(connection.error);
     log(tr("SQL: Database NOT CONNECTED: %1").arg(why));
     failure = tr("The database \"%1\" on \"%2\" could not be connected: %3")
                   .arg(zel::toQString(parameter.database), zel::toQString(parameter.host), why);
     return false;
   }
+  TngDatabaseSession& session = *connection.session;
   log(tr("SQL: Database connected"));
   if (statusMemo) statusMemo->keepResponsive();
   sqlReleaseResult(session);
@@ -239,12 +224,7 @@ bool fetchTngPlacesBySql(const SqlParameter& parameter, const std::string& place
       for (std::size_t f = 0; f < r.fieldCount(); ++f) {
         if (f > 0) out += ',';
         const auto& v = r.fieldValue(f);
-        out += '"';
-        for (char c : oneLine(v ? *v : std::string())) {
-          if (c == '"') out += '"';
-          out += c;
-        }
-        out += '"';
+        zel::appendQuoted(out, oneLine(v ? *v : std::string()));
       }
       out += "\r\n";
       r.next();
@@ -256,6 +236,6 @@ bool fetchTngPlacesBySql(const SqlParameter& parameter, const std::string& place
   if (!written) failure = tr("The site's place table could not be read.");
   sqlReleaseResult(session);
   log(tr("SQL: Database disconnecting ..."));
-  if (sqlDisconnect(session) == 0) log(tr("SQL: Database disconnected"));
+  if (session.disconnect()) log(tr("SQL: Database disconnected"));
   return written;
 }

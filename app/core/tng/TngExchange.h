@@ -28,8 +28,8 @@ struct TngFtpAccess {
   std::string dataFolder;
 };
 
-// The FTP connection of one run: opened by downloadTngPlacesFile, closed at the end of
-// the run.
+// The FTP connection of one run: opened by downloadTngPlacesFile, closed by
+// uploadCompletedPlaces or with the session.
 struct TngFtpSession {
   std::unique_ptr<zel::ftp::Client> client;
   std::string backupDirectory;
@@ -79,7 +79,7 @@ QString certificateExpiryText(long long expiresUtc, const QLocale& locale);
 // untrusted. When it replaces a certificate trusted before, the question says so and shows
 // both fingerprints. The password is sent only over a verified connection. With `closeAfter`
 // the connection is closed and that is logged; otherwise it stays open in the session for
-// the upload. A refused folder or a missing remote file throws.
+// the upload. A refused folder or a missing remote file throws; the connection is closed then.
 bool downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& access, const std::string& placesFile,
                            bool closeAfter, StatusSink* statusMemo, QString& failure);
 

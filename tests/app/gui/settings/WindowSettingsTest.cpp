@@ -288,7 +288,7 @@ TEST_F(WindowSettings, MainWindowValuesComeBackAfterARestart) {
   {
     auto w = start();
     for (const StoredTest& s : storedProperties()) s.set(*w, s.changed);
-    w->findChild<TngPages*>()->editTngSqlPassword->setText("tng-sql-pw");
+    zeltest::child<QLineEdit>(*w, "ElEdit_TNG_SQL_Password")->setText("tng-sql-pw");
     w->setGeometry(30, 40, 900, 650);
     w->close();
   }
@@ -305,7 +305,7 @@ TEST_F(WindowSettings, MainWindowValuesComeBackAfterARestart) {
 
   auto w = start();
   for (const StoredTest& s : storedProperties()) EXPECT_EQ(s.get(*w), s.changed) << s.name;
-  EXPECT_EQ(w->findChild<TngPages*>()->editTngSqlPassword->text(), "tng-sql-pw");
+  EXPECT_EQ(zeltest::child<QLineEdit>(*w, "ElEdit_TNG_SQL_Password")->text(), "tng-sql-pw");
   EXPECT_EQ(w->geometry(), QRect(30, 40, 900, 650));
 }
 
@@ -438,13 +438,13 @@ TEST_F(WindowSettings, DialogsKeepTheirOwnValues) {
     load.hide();
     LoadTngSqlDialog l(nullptr, context_, &ready, &unready);
     l.show();
-    l.editTngSqlHost->setText("load-host");
-    l.editTngSqlPassword->setText("load-pw");
+    zeltest::child<QLineEdit>(l, "ElEdit_TNG_SQL_Host")->setText("load-host");
+    zeltest::child<QLineEdit>(l, "ElEdit_TNG_SQL_Password")->setText("load-pw");
     l.hide();
     SaveTngSqlDialog s(nullptr, context_.dataModule.gedcomPlaces);
     s.show();
-    s.editTngSqlHost->setText("save-host");
-    s.editTngSqlTree->setText("tree2");
+    zeltest::child<QLineEdit>(s, "ElEdit_TNG_SQL_Host")->setText("save-host");
+    zeltest::child<QLineEdit>(s, "ElEdit_TNG_SQL_Tree")->setText("tree2");
     s.hide();
   }
   EXPECT_EQ(zel::readFile(zel::SettingsStore::fileFor("Zelvora")).find("load-pw"), std::string::npos);
@@ -453,13 +453,13 @@ TEST_F(WindowSettings, DialogsKeepTheirOwnValues) {
   EXPECT_TRUE(zeltest::child<QCheckBox>(load, "ElCheckBox_Only_load_places")->isChecked());
   EXPECT_FALSE(zeltest::child<QCheckBox>(load, "ElCheckBox_Disable_showing_occurring_individuals")->isChecked());
   LoadTngSqlDialog l(nullptr, context_, &ready, &unready);
-  EXPECT_EQ(l.editTngSqlHost->text(), "load-host");
-  EXPECT_EQ(l.editTngSqlPassword->text(), "load-pw");
-  EXPECT_EQ(l.editTngSqlTree->text(), "");
+  EXPECT_EQ(zeltest::child<QLineEdit>(l, "ElEdit_TNG_SQL_Host")->text(), "load-host");
+  EXPECT_EQ(zeltest::child<QLineEdit>(l, "ElEdit_TNG_SQL_Password")->text(), "load-pw");
+  EXPECT_EQ(zeltest::child<QLineEdit>(l, "ElEdit_TNG_SQL_Tree")->text(), "");
   SaveTngSqlDialog s(nullptr, context_.dataModule.gedcomPlaces);
-  EXPECT_EQ(s.editTngSqlHost->text(), "save-host");
-  EXPECT_EQ(s.editTngSqlPassword->text(), "");
-  EXPECT_EQ(s.editTngSqlTree->text(), "tree2");
+  EXPECT_EQ(zeltest::child<QLineEdit>(s, "ElEdit_TNG_SQL_Host")->text(), "save-host");
+  EXPECT_EQ(zeltest::child<QLineEdit>(s, "ElEdit_TNG_SQL_Password")->text(), "");
+  EXPECT_EQ(zeltest::child<QLineEdit>(s, "ElEdit_TNG_SQL_Tree")->text(), "tree2");
 }
 
 }  // namespace

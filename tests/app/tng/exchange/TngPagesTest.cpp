@@ -1,6 +1,6 @@
 // The TNG page of the main window: its stored edits and the "Use same data" button.
 #include "app/core/startup/AppContext.h"
-#include "app/gui/ConvertPages.h"
+#include "platform/FileNameEdit.h"
 #include "app/gui/MainWindow.h"
 #include "tests/common/WindowChild.h"
 #include "app/gui/TngPages.h"
@@ -26,10 +26,10 @@ TEST_F(TngPagesTest, EditsAreStoredWithProtectedPasswordsAndRestored) {
     MainWindow main(context);
     auto* pages = main.findChild<TngPages*>();
     ASSERT_NE(pages, nullptr);
-    pages->editTngUrl->setText("ftp.example.test");
-    pages->editTngPassword->setText("ftp-secret-1");
-    pages->editTngToTngSqlPassword->setText("sql-secret-2");
-    pages->editTngToTngTreeId->setText("tree1");
+    zeltest::child<QLineEdit>(main, "ElEdit_TNG_URL")->setText("ftp.example.test");
+    zeltest::child<QLineEdit>(main, "ElEdit_TNG_Password")->setText("ftp-secret-1");
+    zeltest::child<QLineEdit>(main, "ElEdit_TNG_To_TNG_SQL_Password")->setText("sql-secret-2");
+    zeltest::child<QLineEdit>(main, "ElEdit_TNG_To_TNG_Tree_ID")->setText("tree1");
     pages->saveSettings();
   }
   const std::string stored = zel::readFile(zel::SettingsStore::fileFor("Zelvora"));
@@ -40,22 +40,22 @@ TEST_F(TngPagesTest, EditsAreStoredWithProtectedPasswordsAndRestored) {
   MainWindow main(context);
   auto* pages = main.findChild<TngPages*>();
   pages->restoreSettings();
-  EXPECT_EQ(pages->editTngUrl->text(), "ftp.example.test");
-  EXPECT_EQ(pages->editTngPassword->text(), "ftp-secret-1");
-  EXPECT_EQ(pages->editTngToTngSqlPassword->text(), "sql-secret-2");
-  EXPECT_EQ(pages->editTngToTngTreeId->text(), "tree1");
-  EXPECT_EQ(pages->editTngPassword->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(zeltest::child<QLineEdit>(main, "ElEdit_TNG_URL")->text(), "ftp.example.test");
+  EXPECT_EQ(zeltest::child<QLineEdit>(main, "ElEdit_TNG_Password")->text(), "ftp-secret-1");
+  EXPECT_EQ(zeltest::child<QLineEdit>(main, "ElEdit_TNG_To_TNG_SQL_Password")->text(), "sql-secret-2");
+  EXPECT_EQ(zeltest::child<QLineEdit>(main, "ElEdit_TNG_To_TNG_Tree_ID")->text(), "tree1");
+  EXPECT_EQ(zeltest::child<QLineEdit>(main, "ElEdit_TNG_Password")->echoMode(), QLineEdit::Password);
 }
 
 TEST_F(TngPagesTest, UseSameDataCopiesTheConversionsAccessData) {
   MainWindow main(context);
   auto* pages = main.findChild<TngPages*>();
-  pages->editTngSqlHost->setText("db.test");
-  pages->editTngSqlPort->setText("3307");
-  pages->editTngSqlUser->setText("u");
-  pages->editTngSqlPassword->setText("p");
-  pages->editTngSqlDatabase->setText("d");
-  pages->buttonTngToTngSqlTransferData->click();
+  zeltest::child<QLineEdit>(main, "ElEdit_TNG_SQL_Host")->setText("db.test");
+  zeltest::child<QLineEdit>(main, "ElEdit_TNG_SQL_Port")->setText("3307");
+  zeltest::child<QLineEdit>(main, "ElEdit_TNG_SQL_User")->setText("u");
+  zeltest::child<QLineEdit>(main, "ElEdit_TNG_SQL_Password")->setText("p");
+  zeltest::child<QLineEdit>(main, "ElEdit_TNG_SQL_Database")->setText("d");
+  zeltest::child<QPushButton>(main, "ElGraphicButton_TNG_To_TNG_SQL_Transfer_Data")->click();
   const SqlParameter p = pages->completeSqlParameter();
   EXPECT_EQ(p.host, "db.test");
   EXPECT_EQ(p.port, 3307);
@@ -66,18 +66,18 @@ TEST_F(TngPagesTest, UseSameDataCopiesTheConversionsAccessData) {
 
 TEST_F(TngPagesTest, CompleteButtonRunsTheActiveModeAndLogsToItsMemo) {
   MainWindow main(context);
-  auto* pages = main.findChild<TngPages*>();
   zel::MemTable known;
   readTngPlaces(known, KnownPlaces);
-  pages->fileNameEditTngToTngSourceFile->setText(
-      zel::toQString(write(dir + "f_TNG.ged", convertedFile(known, FormatTng))));
-  pages->fileNameEditTngToTngPlaceFile->setText(zel::toQString(write(dir + "tng_places.bak", SitePlaces)));
-  pages->editTngToTngTreeId->setText("tree1");
+  zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_TNG_To_TNG_Source_File")
+      ->setText(zel::toQString(write(dir + "f_TNG.ged", convertedFile(known, FormatTng))));
+  zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_TNG_To_TNG_Place_File")
+      ->setText(zel::toQString(write(dir + "tng_places.bak", SitePlaces)));
+  zeltest::child<QLineEdit>(main, "ElEdit_TNG_To_TNG_Tree_ID")->setText("tree1");
   zeltest::child<QTabWidget>(main, "ElPageControl_TNG_To_TNG_Mode")->setCurrentIndex(0);
-  pages->buttonComplete->click();
+  zeltest::child<QPushButton>(main, "ElGraphicButton_Complete")->click();
   EXPECT_EQ(zel::readFile(dir + "tng_places_01.bak"), SiteCompletedTree1);
-  EXPECT_TRUE(pages->memoTngToTngStatus->toPlainText().contains("> Kapstadt"));
-  EXPECT_TRUE(pages->buttonComplete->isEnabled());
+  EXPECT_TRUE(zeltest::child<StatusLogView>(main, "ElMemo_TNG_To_TNG_Status")->toPlainText().contains("> Kapstadt"));
+  EXPECT_TRUE(zeltest::child<QPushButton>(main, "ElGraphicButton_Complete")->isEnabled());
 }
 
 TEST_F(TngPagesTest, ConvertButtonTakesThePlacesOverTheFtpTab) {
@@ -85,17 +85,16 @@ TEST_F(TngPagesTest, ConvertButtonTakesThePlacesOverTheFtpTab) {
   zel::forceDirectories(ftpHome() + "site/");
   zel::writeFileAtomic(ftpHome() + "site/tng_places.bak", KnownPlaces);
   MainWindow main(context);
-  auto* pages = main.findChild<TngPages*>();
   zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_55_File")
       ->setText(zel::toQString(write(dir + "family.ged", Family)));
   zeltest::child<QRadioButton>(main, "ElRadioButton_Destination_Format_551")->setChecked(true);
   zeltest::child<QTabWidget>(main, "ElPC_Places")
       ->setCurrentWidget(zeltest::child<QWidget>(main, "ElPC_Places_TS_TNG"));
   zeltest::child<QTabWidget>(main, "ElPageControl_TNG_To_Format_Mode")->setCurrentIndex(1);
-  pages->editTngUrl->setText(QString("127.0.0.1:%1").arg(ftpPort()));
-  pages->editTngBackupDirectory->setText("site");
-  pages->editTngUsername->setText(FtpUser);
-  pages->editTngPassword->setText(FtpPassword);
+  zeltest::child<QLineEdit>(main, "ElEdit_TNG_URL")->setText(QString("127.0.0.1:%1").arg(ftpPort()));
+  zeltest::child<QLineEdit>(main, "ElEdit_TNG_backup_directory")->setText("site");
+  zeltest::child<QLineEdit>(main, "ElEdit_TNG_Username")->setText(FtpUser);
+  zeltest::child<QLineEdit>(main, "ElEdit_TNG_Password")->setText(FtpPassword);
   zeltest::child<QPushButton>(main, "ElGraphicButton_Convert")->click();
   EXPECT_NE(zel::readFile(dir + "family_551.ged").find("2 PLAC Berlin\r\n3 MAP\r\n4 LATI N52.5167\r\n"),
             std::string::npos);

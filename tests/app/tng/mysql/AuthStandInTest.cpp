@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr std::uint32_t KLongPassword = 1, KConnectWithDb = 8, KProtocol41 = 0x200, KSsl = 0x800,
-                        KTransactions = 0x2000, KSecureConnection = 0x8000, KMultiResults = 0x20000,
-                        KPluginAuth = 0x80000;
+constexpr std::uint32_t CapabilityLongPassword = 1, CapabilityConnectWithDb = 8, CapabilityProtocol41 = 0x200,
+                        CapabilitySsl = 0x800, CapabilityTransactions = 0x2000, CapabilitySecureConnection = 0x8000,
+                        CapabilityMultiResults = 0x20000, CapabilityPluginAuth = 0x80000;
 
 std::string packet(std::uint8_t seq, const std::string& payload) {
   std::string p;
@@ -35,8 +35,9 @@ std::string le(std::uint32_t v, int bytes) {
 }
 
 std::string greeting(const std::string& plugin, bool offerTls) {
-  const std::uint32_t caps = KLongPassword | KConnectWithDb | KProtocol41 | KTransactions | KSecureConnection |
-                             KMultiResults | KPluginAuth | (offerTls ? KSsl : 0);
+  const std::uint32_t caps = CapabilityLongPassword | CapabilityConnectWithDb | CapabilityProtocol41 |
+                             CapabilityTransactions | CapabilitySecureConnection | CapabilityMultiResults |
+                             CapabilityPluginAuth | (offerTls ? CapabilitySsl : 0);
   std::string g;
   g += '\x0a';
   g += std::string("5.5.5-10.11.0-MariaDB") + '\0';
@@ -191,7 +192,7 @@ TEST(MySqlLogin, AsksForTlsWhenTheServerOffersIt) {
   const std::string first = server.firstPacket();
   // The TLS request: capabilities with the TLS flag and nothing of the login yet.
   EXPECT_EQ(first.size(), 32u);
-  EXPECT_TRUE(capabilitiesOf(first) & KSsl);
+  EXPECT_TRUE(capabilitiesOf(first) & CapabilitySsl);
   EXPECT_EQ(server.received().find(cfg.user), std::string::npos);
   EXPECT_EQ(server.received().find(cfg.password), std::string::npos);
 }

@@ -22,6 +22,14 @@
 
 namespace {
 
+// The dialogs' controls by their object names.
+QLineEdit* edit(const QDialog& d, const char* name) { return zeltest::child<QLineEdit>(d, name); }
+QLabel* step(const QDialog& d, int n) {
+  return zeltest::child<QLabel>(d, ("ElLabel_Step_" + std::to_string(n)).c_str());
+}
+// A run as the Start button starts it.
+void start(const QDialog& d) { zeltest::child<QPushButton>(d, "ElPopupButton_Start")->click(); }
+
 bool isGreen(QLabel* l) { return l->palette().color(QPalette::WindowText) == QColor(0x00, 0x80, 0x00); }
 bool isRed(QLabel* l) { return l->palette().color(QPalette::WindowText) == QColor(0xFF, 0x00, 0x00); }
 
@@ -60,13 +68,13 @@ class DialogTest : public SiteFixture {
     return {t.asString(*r, t.field("latitude")), t.asString(*r, t.field("longitude")),
             t.asString(*r, t.field("TNG_ID")), t.asString(*r, t.field("TNG_gedcom"))};
   }
-  void fill(TngSqlDialog& d, const std::string& tree, const std::string& password = KPassword) {
-    d.editTngSqlHost->setText("127.0.0.1");
-    d.editTngSqlPort->setText(QString::number(serverPort()));
-    d.editTngSqlUser->setText(KUser);
-    d.editTngSqlPassword->setText(QString::fromStdString(password));
-    d.editTngSqlDatabase->setText(KDatabase);
-    d.editTngSqlTree->setText(QString::fromStdString(tree));
+  void fill(TngSqlDialog& d, const std::string& tree, const std::string& password = TestPassword) {
+    edit(d, "ElEdit_TNG_SQL_Host")->setText("127.0.0.1");
+    edit(d, "ElEdit_TNG_SQL_Port")->setText(QString::number(serverPort()));
+    edit(d, "ElEdit_TNG_SQL_User")->setText(TestUser);
+    edit(d, "ElEdit_TNG_SQL_Password")->setText(QString::fromStdString(password));
+    edit(d, "ElEdit_TNG_SQL_Database")->setText(TestDatabase);
+    edit(d, "ElEdit_TNG_SQL_Tree")->setText(QString::fromStdString(tree));
   }
 
   QTemporaryDir dir;
@@ -81,18 +89,19 @@ TEST_F(DialogTest, LoadMergesTheSitesPlacesAndRebuildsTheTrees) {
               {3, "it's", "Köln \"Dom\"", "6.95", "50.94", "12", "3", "a\nnote"}});
   addOwn({{"Hamburg (old text)", "53.55", "10.0", 2, "tree1"}, {"Munich", "", "", std::nullopt, ""}});
   LoadTngSqlDialog d(nullptr, context, &ready, &unready);
+  const int connectionsBefore = serverConnections();
   fill(d, "");
-  d.buttonStartClick();
+  start(d);
 
   EXPECT_TRUE(ui->messages.empty()) << ui->messages.front().text.toStdString();
-  for (QLabel* step : {d.labelStep2, d.labelStep3, d.labelStep4, d.labelStep5, d.labelStep6})
+  for (QLabel* step : {step(d, 2), step(d, 3), step(d, 4), step(d, 5), step(d, 6)})
     EXPECT_TRUE(isGreen(step)) << step->text().toStdString();
-  EXPECT_TRUE(d.labelStep3->text().startsWith("Step 3 - Places queryed ("));
-  EXPECT_TRUE(d.labelStep6->text().startsWith("Step 6 - Lists generated ("));
-  EXPECT_EQ(d.editPlaces->text(), "4");
-  EXPECT_EQ(d.editProcessedPlaces->text(), "4");
-  EXPECT_FALSE(d.editDuration->text().isEmpty());
-  EXPECT_FALSE(d.sqlSession().client);
+  EXPECT_TRUE(step(d, 3)->text().startsWith("Step 3 - Places queryed ("));
+  EXPECT_TRUE(step(d, 6)->text().startsWith("Step 6 - Lists generated ("));
+  EXPECT_EQ(edit(d, "ElEdit_places")->text(), "4");
+  EXPECT_EQ(edit(d, "ElEdit_processed_places")->text(), "4");
+  EXPECT_FALSE(edit(d, "ElEdit_Duration")->text().isEmpty());
+  EXPECT_EQ(serverConnections(connectionsBefore), connectionsBefore);  // no connection outlives a run
 
   // A changed place text replaces the own one and keeps its coordinates when the site has
   // none; new places come with the site's coordinates, empty ones included; the same ID in
@@ -104,8 +113,8 @@ TEST_F(DialogTest, LoadMergesTheSitesPlacesAndRebuildsTheTrees) {
   EXPECT_EQ(own("Köln \"Dom\""), (std::vector<std::string>{"50.94", "6.95", "3", "it's"}));
   EXPECT_EQ(context.dataModule.gedcomPlaces.recordCount(), 5u);
   EXPECT_EQ(context.dataModule.tngPlaces.asString(3, context.dataModule.tngPlaces.field("notes")), "a\nnote");
-  EXPECT_EQ(d.editPlacesWithCoordinates->text(), "3");
-  EXPECT_EQ(d.editPlacesWithoutCoordinates->text(), "2");
+  EXPECT_EQ(edit(d, "ElEdit_places_with_coordinates")->text(), "3");
+  EXPECT_EQ(edit(d, "ElEdit_places_without_coordinates")->text(), "2");
   EXPECT_EQ(ready.topLevelItemCount(), 3);
 
   // Both files hold the new state.
@@ -116,9 +125,9 @@ TEST_F(DialogTest, LoadMergesTheSitesPlacesAndRebuildsTheTrees) {
 
   // A tree ID with an apostrophe: the query, the merge and the trees see that tree only.
   fill(d, "it's");
-  d.buttonStartClick();
+  start(d);
   EXPECT_TRUE(ui->messages.empty());
-  EXPECT_EQ(d.editPlaces->text(), "1");
+  EXPECT_EQ(edit(d, "ElEdit_places")->text(), "1");
   EXPECT_EQ(context.dataModule.gedcomPlaces.recordCount(), 5u);
   EXPECT_EQ(ready.topLevelItemCount(), 1);
   EXPECT_EQ(unready.topLevelItemCount(), 0);
@@ -136,38 +145,39 @@ TEST_F(DialogTest, LoadWithoutConnectionWorksOnTheLastLoadedRows) {
   tng.set(r, tng.field("longitude"), std::string("11.6"));
 
   LoadTngSqlDialog d(nullptr, context, &ready, &unready);
+  const int connectionsBefore = serverConnections();
   fill(d, "", "wrong");
-  d.buttonStartClick();
+  start(d);
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
   EXPECT_EQ(ui->messages[0].text, "Database NOT CONNECTED. Please verifying data!");
-  EXPECT_EQ(d.labelStep2->text(), "Step 2 - Connecting database ...");
-  EXPECT_EQ(d.labelStep3->text(), "Step 3 - Query places");
-  for (QLabel* step : {d.labelStep2, d.labelStep3, d.labelStep4}) EXPECT_TRUE(isRed(step));
-  for (QLabel* step : {d.labelStep5, d.labelStep6}) EXPECT_TRUE(isGreen(step));
+  EXPECT_EQ(step(d, 2)->text(), "Step 2 - Connecting database ...");
+  EXPECT_EQ(step(d, 3)->text(), "Step 3 - Query places");
+  for (QLabel* step : {step(d, 2), step(d, 3), step(d, 4)}) EXPECT_TRUE(isRed(step));
+  for (QLabel* step : {step(d, 5), step(d, 6)}) EXPECT_TRUE(isGreen(step));
   EXPECT_EQ(own("From last load"), (std::vector<std::string>{"48.1", "11.6", "9", "tree1"}));
   EXPECT_TRUE(own("Site only").empty());
-  EXPECT_FALSE(d.sqlSession().client);
+  EXPECT_EQ(serverConnections(connectionsBefore), connectionsBefore);  // no connection outlives a run
 
   // A query that fails is reported with the server's message; step 3 stays running.
   ui->messages.clear();
   exec("DROP TABLE IF EXISTS tng_places");
   fill(d, "");
-  d.buttonStartClick();
+  start(d);
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_TRUE(ui->messages[0].text.startsWith("Query abortive: "));
-  EXPECT_EQ(d.labelStep3->text(), "Step 3 - Querying places ...");
-  EXPECT_TRUE(isRed(d.labelStep3));
-  for (QLabel* step : {d.labelStep2, d.labelStep4, d.labelStep5, d.labelStep6}) EXPECT_TRUE(isGreen(step));
+  EXPECT_EQ(step(d, 3)->text(), "Step 3 - Querying places ...");
+  EXPECT_TRUE(isRed(step(d, 3)));
+  for (QLabel* step : {step(d, 2), step(d, 4), step(d, 5), step(d, 6)}) EXPECT_TRUE(isGreen(step));
   EXPECT_EQ(context.dataModule.tngPlaces.recordCount(), 1u);
 
   // A port that is no number ends the run with an error box; the dialog can run again.
   ui->messages.clear();
-  d.editTngSqlPort->setText("33o6");
-  d.buttonStartClick();
+  edit(d, "ElEdit_TNG_SQL_Port")->setText("33o6");
+  start(d);
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_TRUE(ui->messages[0].text.contains("33o6"));
-  EXPECT_TRUE(d.buttonStart->isEnabled());
+  EXPECT_TRUE(zeltest::child<QPushButton>(d, "ElPopupButton_Start")->isEnabled());
 }
 
 TEST_F(DialogTest, SaveSendsTheCoordinatesOfOwnPlacesWithATngId) {
@@ -206,12 +216,12 @@ TEST_F(DialogTest, SaveSendsTheCoordinatesOfOwnPlacesWithATngId) {
             {"No TNG", "7", "7", std::nullopt, ""}});
     SaveTngSqlDialog d(nullptr, context.dataModule.gedcomPlaces);
     fill(d, c.tree);
-    d.buttonStartClick();
+    start(d);
     EXPECT_TRUE(ui->messages.empty());
     EXPECT_EQ(siteRows(), c.expected);
-    EXPECT_EQ(d.editNumberOfPlaces->text(), std::string(c.tree).empty() ? "3" : "2");
-    for (QLabel* step : {d.labelStep2, d.labelStep3, d.labelStep4}) EXPECT_TRUE(isGreen(step));
-    EXPECT_TRUE(d.labelStep4->text().startsWith("Step 4 - Database disconnected ("));
+    EXPECT_EQ(edit(d, "ElEdit_Number_of_places")->text(), std::string(c.tree).empty() ? "3" : "2");
+    for (QLabel* step : {step(d, 2), step(d, 3), step(d, 4)}) EXPECT_TRUE(isGreen(step));
+    EXPECT_TRUE(step(d, 4)->text().startsWith("Step 4 - Database disconnected ("));
     EXPECT_FALSE(context.dataModule.gedcomPlaces.filtered());
   }
 }
@@ -221,14 +231,14 @@ TEST_F(DialogTest, SaveWithoutConnectionChangesNothing) {
   addOwn({{"Berlin", "5", "5", 1, "tree1"}});
   SaveTngSqlDialog d(nullptr, context.dataModule.gedcomPlaces);
   fill(d, "", "wrong");
-  d.editNumberOfPlaces->setText("12");
-  d.buttonStartClick();
+  edit(d, "ElEdit_Number_of_places")->setText("12");
+  start(d);
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, "Database NOT CONNECTED. Please verifying data!");
   EXPECT_EQ(siteRows().at(0)[3], "1");
-  EXPECT_EQ(d.editNumberOfPlaces->text(), "12");  // kept from the last run
-  EXPECT_TRUE(isRed(d.labelStep3));
-  EXPECT_FALSE(d.editEndTime->text().isEmpty());
+  EXPECT_EQ(edit(d, "ElEdit_Number_of_places")->text(), "12");  // kept from the last run
+  EXPECT_TRUE(isRed(step(d, 3)));
+  EXPECT_FALSE(edit(d, "ElEdit_End_Time")->text().isEmpty());
 }
 
 TEST_F(DialogTest, OptionsAreStoredPerDialogWithTheirPasswordProtected) {
@@ -243,12 +253,12 @@ TEST_F(DialogTest, OptionsAreStoredPerDialogWithTheirPasswordProtected) {
   EXPECT_NE(settings.find("tree'7"), std::string::npos);
 
   LoadTngSqlDialog again(nullptr, context, &ready, &unready);
-  EXPECT_EQ(again.editTngSqlPassword->text(), "s3cret-pass");
-  EXPECT_EQ(again.editTngSqlPassword->echoMode(), QLineEdit::Password);
-  EXPECT_EQ(again.editTngSqlTree->text(), "tree'7");
-  EXPECT_EQ(again.editTngSqlPort->text(), QString::number(serverPort()));
+  EXPECT_EQ(edit(again, "ElEdit_TNG_SQL_Password")->text(), "s3cret-pass");
+  EXPECT_EQ(edit(again, "ElEdit_TNG_SQL_Password")->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(edit(again, "ElEdit_TNG_SQL_Tree")->text(), "tree'7");
+  EXPECT_EQ(edit(again, "ElEdit_TNG_SQL_Port")->text(), QString::number(serverPort()));
   SaveTngSqlDialog other(nullptr, context.dataModule.gedcomPlaces);
-  EXPECT_TRUE(other.editTngSqlPassword->text().isEmpty());
+  EXPECT_TRUE(edit(other, "ElEdit_TNG_SQL_Password")->text().isEmpty());
 }
 
 TEST_F(DialogTest, MainWindowMenusOpenTheDialogs) {

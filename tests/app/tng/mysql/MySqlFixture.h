@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/FileUtil.h"
@@ -29,12 +31,12 @@ inline unsigned serverPort() {
   return n ? static_cast<unsigned>(*n) : 0;
 }
 
-inline const char* const KUser = "zelvora";
-inline const char* const KPassword = "zelvora-pw";
-inline const char* const KDatabase = "zelvora_test";
+inline const char* const TestUser = "zelvora";
+inline const char* const TestPassword = "zelvora-pw";
+inline const char* const TestDatabase = "zelvora_test";
 
 inline SqlParameter testParameter() {
-  return SqlParameter{"127.0.0.1", static_cast<std::int32_t>(serverPort()), KUser, KPassword, KDatabase};
+  return SqlParameter{"127.0.0.1", static_cast<std::int32_t>(serverPort()), TestUser, TestPassword, TestDatabase};
 }
 
 using SiteRow = std::vector<std::optional<std::string>>;
@@ -70,13 +72,11 @@ class SiteFixture : public ::testing::Test {
     zel::MySqlConfig c;
     c.host = "127.0.0.1";
     c.port = serverPort();
-    c.user = KUser;
-    c.password = KPassword;
-    c.database = KDatabase;
+    c.user = TestUser;
+    c.password = TestPassword;
+    c.database = TestDatabase;
     ASSERT_TRUE(site.connect(c)) << site.lastError();
   }
-  void TearDown() override { sqlFree(session); }
-  TngDatabaseSession session;
 
   void exec(const std::string& sql, const std::vector<zel::SqlValue>& params = {}) {
     bool executed = false;
@@ -111,6 +111,21 @@ class SiteFixture : public ::testing::Test {
     if (r)
       for (std::size_t i = 0; i < r->rowCount(); ++i) rows.push_back(r->row(i));
     return rows;
+  }
+
+  // The connections the server holds for the test user, this fixture's own included. A
+  // connection just closed may take a moment to go: waits up to two seconds for `expected`.
+  int serverConnections(int expected = -1) {
+    for (int attempt = 0;; ++attempt) {
+      bool executed = false;
+      auto r = site.query("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = ?", {std::string(TestUser)},
+                          executed);
+      EXPECT_TRUE(r) << site.lastError();
+      if (!r || r->rowCount() != 1) return -1;
+      const int n = static_cast<int>(zel::parseInt(r->row(0).at(0).value_or("")).value_or(-1));
+      if (n == expected || expected < 0 || attempt == 200) return n;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
 
   AppHolder app_;

@@ -30,7 +30,7 @@ using MySqlTest = SiteFixture;
 
 }  // namespace
 
-TEST_F(MySqlTest, ConnectionThatCannotBeMadeGivesOneAndNamesNoPassword) {
+TEST_F(MySqlTest, ConnectionThatCannotBeMadeGivesNoSessionAndNamesNoPassword) {
   struct Case {
     const char* what;
     SqlParameter p;
@@ -42,31 +42,42 @@ TEST_F(MySqlTest, ConnectionThatCannotBeMadeGivesOneAndNamesNoPassword) {
   noServer.port = static_cast<std::int32_t>(closedPort());
   SqlParameter noDatabase = testParameter();
   noDatabase.database = "no_such_db";
+  const int before = serverConnections();
   for (const Case& c : {Case{"wrong password", wrongPassword, "Access denied"},
                         Case{"no server", noServer, "127.0.0.1"}, Case{"unknown database", noDatabase, "no_such_db"}}) {
     SCOPED_TRACE(c.what);
-    sqlCreate(session);
-    EXPECT_EQ(sqlConnect(session, c.p), 1);
-    EXPECT_FALSE(session.client->connected());
-    const std::string error = session.client->lastError();
+    const TngDatabaseConnection connection = connectTngDatabase(c.p);
+    EXPECT_FALSE(connection);
+    EXPECT_FALSE(connection.session);
+    const std::string error = connection.error;
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
     EXPECT_EQ(error.find(c.p.password), std::string::npos) << error;
-    EXPECT_EQ(sqlDisconnect(session), 1);
-    sqlFree(session);
-    EXPECT_FALSE(session.client);
+    EXPECT_EQ(serverConnections(before), before);
   }
 }
 
 TEST_F(MySqlTest, ConnectsForOneRunAndDisconnectsOnce) {
-  sqlCreate(session);
-  EXPECT_EQ(sqlDisconnect(session), 1);  // never connected
-  ASSERT_EQ(sqlConnect(session, testParameter()), 0) << session.client->lastError();
-  EXPECT_TRUE(session.client->connected());
-  EXPECT_EQ(sqlDisconnect(session), 0);
-  EXPECT_EQ(sqlDisconnect(session), 1);
-  sqlFree(session);
-  EXPECT_FALSE(session.client);
-  EXPECT_FALSE(session.result);
+  const int before = serverConnections();
+  {
+    TngDatabaseConnection connection = connectTngDatabase(testParameter());
+    ASSERT_TRUE(connection) << connection.error;
+    EXPECT_TRUE(connection.error.empty());
+    TngDatabaseSession& session = *connection.session;
+    EXPECT_TRUE(session.connected());
+    EXPECT_EQ(serverConnections(before + 1), before + 1);
+    EXPECT_TRUE(session.disconnect());
+    EXPECT_FALSE(session.disconnect());
+    EXPECT_FALSE(session.connected());
+    EXPECT_EQ(serverConnections(before), before);
+    EXPECT_FALSE(session.result);
+  }
+  // A session that goes while connected closes its connection.
+  {
+    TngDatabaseConnection connection = connectTngDatabase(testParameter());
+    ASSERT_TRUE(connection) << connection.error;
+    EXPECT_EQ(serverConnections(before + 1), before + 1);
+  }
+  EXPECT_EQ(serverConnections(before), before);
 }
 
 TEST(PortText, EmptyMeansDefaultAndOtherTextsMustBeNumbers) {
@@ -78,8 +89,9 @@ TEST(PortText, EmptyMeansDefaultAndOtherTextsMustBeNumbers) {
 TEST_F(MySqlTest, ValuesAreBoundAndReachTheServerUnchanged) {
   createSite({{1, "t'1", "O'Brien", "1", "1"}, {2, "t'1", "Other", "2", "2"}, {1, "t2", "O'Brien", "3", "3"}});
   const std::string values[] = {"52.5' OR '1'='1", "back\\slash\\", "q\"d';DROP TABLE x;--", "Zürich – 東京 ✓", ""};
-  sqlCreate(session);
-  ASSERT_EQ(sqlConnect(session, testParameter()), 0);
+  TngDatabaseConnection connection = connectTngDatabase(testParameter());
+  ASSERT_TRUE(connection) << connection.error;
+  TngDatabaseSession& session = *connection.session;
   for (const std::string& v : values) {
     SCOPED_TRACE(v);
     sqlUpdateCoordinatesById(session, 1, std::string("t'1"), v, v + "x");
@@ -92,7 +104,12 @@ TEST_F(MySqlTest, ValuesAreBoundAndReachTheServerUnchanged) {
   }
   // By place text (with the TNG values), then reads by tree: a tree text made to widen the
   // condition matches nothing.
-  sqlUpdateCoordinatesByPlace(session, "O'Brien", std::string("t2"), "4", "5", TngPlaceExtras{"7", "2", "a \"note\""});
+  bool executed = false;
+  session.client().query(sqlUpdateByPlaceStatement(true, true),
+                         {std::string("4"), std::string("5"), std::string("7"), std::string("2"),
+                          std::string("a \"note\""), std::string("O'Brien"), std::string("t2")},
+                         executed);
+  EXPECT_TRUE(executed) << session.client().lastError();
   EXPECT_EQ(siteRows()[1][3], "4");
   ASSERT_TRUE(sqlReadPlaces(session, "t'1"));
   EXPECT_EQ(session.result->rowCount(), 2u);
@@ -108,8 +125,9 @@ TEST_F(MySqlTest, ValuesAreBoundAndReachTheServerUnchanged) {
 TEST_F(MySqlTest, TableNameOtherThanLettersDigitsAndUnderscoreIsRefused) {
   createSite({{1, "t1", "Berlin", "1", "1"}});
   exec("CREATE TABLE IF NOT EXISTS site2_places LIKE tng_places");
-  sqlCreate(session);
-  ASSERT_EQ(sqlConnect(session, testParameter()), 0);
+  TngDatabaseConnection connection = connectTngDatabase(testParameter());
+  ASSERT_TRUE(connection) << connection.error;
+  TngDatabaseSession& session = *connection.session;
   for (const char* table : {"tng_places`; DROP TABLE tng_places; --", "tng_places WHERE 1=1 --",
                             "zelvora_test.tng_places", "tng places", "", "tng_places`"}) {
     SCOPED_TRACE(table);
@@ -124,8 +142,9 @@ TEST_F(MySqlTest, TableNameOtherThanLettersDigitsAndUnderscoreIsRefused) {
 TEST_F(MySqlTest, QueryErrorIsReportedWithTheServersMessage) {
   exec("DROP TABLE IF EXISTS tng_places");
   zel::ScopedScriptedUi ui;
-  sqlCreate(session);
-  ASSERT_EQ(sqlConnect(session, testParameter()), 0);
+  TngDatabaseConnection connection = connectTngDatabase(testParameter());
+  ASSERT_TRUE(connection) << connection.error;
+  TngDatabaseSession& session = *connection.session;
   EXPECT_FALSE(sqlReadPlaces(session, ""));
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_TRUE(ui->messages[0].text.startsWith("Query abortive: "));
@@ -139,8 +158,9 @@ TEST_F(MySqlTest, ResultFileQuotesCutsAndReadsBackByPosition) {
   createSite({{1, "t1", "He said \"Hi\", left", "13.4", "52.5", std::nullopt, "3", "line 1\r\nline 2 100%"},
               {2, "t1", "Long", "", "", "5", std::nullopt, longNote},
               {3, "t1", "Unicode", std::nullopt, std::nullopt, std::nullopt, std::nullopt, longUnicode}});
-  sqlCreate(session);
-  ASSERT_EQ(sqlConnect(session, testParameter()), 0);
+  TngDatabaseConnection connection = connectTngDatabase(testParameter());
+  ASSERT_TRUE(connection) << connection.error;
+  TngDatabaseSession& session = *connection.session;
   ASSERT_TRUE(sqlReadPlaces(session, ""));
   QTemporaryDir dir;
   const std::string file = dir.filePath("TNG_SQL_places.txt").toStdString();

@@ -1,0 +1,130 @@
+// Reading back what the conversion wrote: the places of each format, and the completion of
+// the site's places with them.
+#include "platform/TextLines.h"
+#include "tests/app/tng/exchange/TngTestUtil.h"
+
+#include "platform/SettingsStore.h"
+
+#include "app/core/tng/TngExchange.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Record = std::tuple<std::string, std::string, std::string, std::string, std::string, std::string>;
+
+std::vector<Record> records(std::uint8_t format, const std::string& converted) {
+  std::vector<Record> out;
+  for (const auto& u : readCompletionRecords(zel::splitLines(converted), format))
+    out.emplace_back(u.place, u.latitude, u.longitude, u.zoom, u.placelevel, u.notes);
+  return out;
+}
+
+TEST(CompletionRecords, EveryFormatReadsBackWhatTheConversionWrote) {
+  zel::MemTable known;
+  readTngPlaces(known, KnownPlaces);
+  const Record berlin{"Berlin", "52.5167", "13.4", "", "", ""};
+  const Record obrien{OddPlace, "51.9", "-8.25", "", "", ""};
+  const Record kapstadt{"Kapstadt", "-33.92", "18.42", "", "", ""};
+  struct Case {
+    std::uint8_t format;
+    std::vector<Record> expected;
+  };
+  const Case cases[] = {
+      {FormatEl, {berlin, obrien, kapstadt}},
+      {Format551, {berlin, kapstadt, obrien}},  // in the order of the place texts
+      {FormatPlacDefn, {berlin, obrien, kapstadt}},
+      {FormatTng,
+       {{"Berlin", "52.5167", "13.4", "10", "3", "capital"},
+        {OddPlace, "51.9", "-8.25", "", "", "a \"quoted\" note"},
+        {"Kapstadt", "-33.92", "18.42", "12", "", ""}}},
+  };
+  for (const Case& c : cases) {
+    const std::string converted = convertedFile(known, c.format);
+    std::uint8_t format = 99;
+    ASSERT_TRUE(completionFormat(zel::splitLines(converted), format));
+    EXPECT_EQ(format, c.format);
+    EXPECT_EQ(records(c.format, converted), c.expected) << "format " << int(c.format);
+  }
+}
+
+// A file converted in each format and completed back into the site's places: each place gets
+// its own coordinates, read by level and tag, whatever else its structures hold (a NOTE under
+// LATI, an ABBR before the MAP of the source's own place record, a NOTE that quotes a place
+// line).
+TEST_F(TngFixture, CompletionRoundTripGivesEachPlaceItsOwnCoordinates) {
+  const std::string source =
+      "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5\r\n2 FORM LINEAGE-LINKED\r\n"
+      "0 @I1@ INDI\r\n1 BIRT\r\n2 PLAC Berlin\r\n3 NOTE once called 2 PLAC Berolina\r\n"
+      "3 MAP\r\n4 LATI N52.5\r\n4 LONG E13.4\r\n1 DEAT\r\n2 PLAC Berolina\r\n"
+      "0 @I2@ INDI\r\n1 BIRT\r\n2 PLAC Paris\r\n3 MAP\r\n4 LATI N48.85\r\n5 NOTE measured\r\n4 LONG E2.35\r\n"
+      "1 RESI\r\n2 PLAC Bonn\r\n"
+      "0 _PLAC_DEFN\r\n1 PLAC Bonn\r\n2 ABBR B\r\n2 MAP\r\n3 LATI N50.73\r\n3 LONG E7.1\r\n"
+      "0 _PLAC_DEFN\r\n1 PLAC Paris\r\n2 MAP\r\n3 LATI N48.85\r\n4 NOTE measured\r\n3 LONG E2.35\r\n"
+      "0 TRLR\r\n";
+  // The site's places as the conversion finds them, and as the completion meets them.
+  zel::MemTable known;
+  readTngPlaces(known,
+                "\"1\",\"t\",\"Berlin\",\"13.4\",\"52.5\",\"10\",\"3\",\"capital\"\r\n"
+                "\"2\",\"t\",\"Berolina\",,,,,\r\n"
+                "\"3\",\"t\",\"Paris\",\"2.35\",\"48.85\",\"5\",,\r\n"
+                "\"4\",\"t\",\"Bonn\",\"7.1\",\"50.73\",,\"2\",\"old capital\"\r\n");
+  const std::string local = write(dir + "tng_places.bak",
+                                  "\"1\",\"t\",\"Berlin\",,,,,\r\n\"2\",\"t\",\"Berolina\",,,,,\r\n"
+                                  "\"3\",\"t\",\"Paris\",,,,,\r\n\"4\",\"t\",\"Bonn\",,,,,\r\n");
+  const std::string coordinates =
+      "\"1\",\"t\",\"Berlin\",\"13.4\",\"52.5\",,,\r\r\n\"2\",\"t\",\"Berolina\",,,,,\r\r\n"
+      "\"3\",\"t\",\"Paris\",\"2.35\",\"48.85\",,,\r\r\n\"4\",\"t\",\"Bonn\",\"7.1\",\"50.73\",,,\r\r\n";
+  const std::string withTng =
+      "\"1\",\"t\",\"Berlin\",\"13.4\",\"52.5\",\"10\",\"3\",\"capital\"\r\r\n\"2\",\"t\",\"Berolina\",,,,,\r\r\n"
+      "\"3\",\"t\",\"Paris\",\"2.35\",\"48.85\",\"5\",,\r\r\n"
+      "\"4\",\"t\",\"Bonn\",\"7.1\",\"50.73\",,\"2\",\"old capital\"\r\r\n";
+  const std::pair<std::uint8_t, std::string> cases[] = {
+      {FormatEl, coordinates}, {Format551, coordinates}, {FormatPlacDefn, coordinates}, {FormatTng, withTng}};
+  for (const auto& [format, expected] : cases) {
+    GedcomConverter converter(format, tngTableFinder(known), nullptr);
+    converter.convert(source);
+    const std::string converted = write(dir + "converted.ged", converter.output());
+    fs::remove(dir + "tng_places_01.bak");
+    CompleteSources s;
+    s.table = &table;
+    ASSERT_EQ(completeTngPlaces(params(converted, local), s), CompleteDone) << int(format);
+    EXPECT_EQ(zel::readFile(dir + "tng_places_01.bak"), expected) << "format " << int(format) << "\n"
+                                                                  << converter.output();
+  }
+}
+
+TEST(CompletionRecords, HeaderMarkerDecidesTheFormat) {
+  struct Case {
+    const char* text;
+    bool ours;
+    std::uint8_t format;
+  };
+  const Case cases[] = {
+      {"0 HEAD\r\n1 GEDC\r\n2 VERS 5.5\r\n", false, 0},
+      {"0 HEAD\r\n1 gedc\r\n2 VERS 5.5 ZV_EL ZV_TNG\r\n", true, FormatTng},
+      {"0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n", true, Format551},
+      {"0 HEAD\r\n1 SOUR X\r\n", true, 0},  // no version line: nothing to complete
+      {"0 HEAD\r\n1 GEDC\r\n2 FORM LINEAGE\r\n", true, 0},
+  };
+  for (const Case& c : cases) {
+    std::uint8_t format = 99;
+    EXPECT_EQ(completionFormat(zel::splitLines(c.text), format), c.ours) << c.text;
+    if (c.ours) {
+      EXPECT_EQ(format, c.format) << c.text;
+    }
+  }
+}
+
+TEST(CompletionRecords, PlacesOf551CountOnceWhateverTheirLetterCase) {
+  const std::string text =
+      "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n1 BIRT\r\n2 PLAC Rom\r\n3 MAP\r\n4 LATI N41.9\r\n4 LONG E12.5\r\n"
+      "1 DEAT\r\n2 PLAC ROM\r\n3 MAP\r\n4 LATI S1\r\n4 LONG W2\r\n0 TRLR\r\n";
+  EXPECT_EQ(records(Format551, text), (std::vector<Record>{{"Rom", "41.9", "12.5", "", "", ""}}));
+}
+
+}  // namespace

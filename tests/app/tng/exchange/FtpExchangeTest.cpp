@@ -1,0 +1,140 @@
+// Exchange with a TNG site over a real FTP server on 127.0.0.1: completion, download and upload.
+#include "platform/TextLines.h"
+#include "tests/app/tng/exchange/TngTestUtil.h"
+
+#include "platform/SettingsStore.h"
+
+#include "app/core/tng/TngExchange.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FtpExchange : public TngFixture {
+ protected:
+  void SetUp() override {
+    TngFixture::SetUp();
+    ASSERT_NE(ftpPort(), 0) << "no FTP test server: run the tests through ctest";
+    backupDir = ftpHome() + "backup/";
+    fs::remove_all(backupDir);
+    zel::forceDirectories(backupDir);
+    zel::writeFileAtomic(backupDir + "tng_places.bak", SitePlaces);
+  }
+  TngFtpAccess access(const std::string& password = FtpPassword) const {
+    return {"127.0.0.1:" + std::to_string(ftpPort()), "backup", FtpUser, password};
+  }
+  std::vector<std::string> serverFiles() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(backupDir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string backupDir;
+};
+
+TEST_F(FtpExchange, CompletionReplacesTheSiteBackupWithTheCompletedPlaces) {
+  zel::MemTable known;
+  readTngPlaces(known, KnownPlaces);
+  const std::string converted = write(dir + "family_TNG.ged", convertedFile(known, FormatTng));
+  const std::string local = dir + "tng_places.bak";
+  ConvertParameters p = params(converted, local);
+  CompleteSources s;
+  s.mode = TngCompleteMode::Ftp;
+  s.treeId = "tree1";
+  s.ftp = access();
+  s.table = &table;
+  EXPECT_EQ(completeTngPlaces(p, s), CompleteDone);
+
+  EXPECT_EQ(zel::readFile(backupDir + "tng_places.bak"), SiteCompletedTree1);
+  EXPECT_EQ(serverFiles(), std::vector<std::string>{"tng_places.bak"});  // no temporary file left
+  EXPECT_EQ(zel::readFile(dir + "tng_places_01.bak"), SiteCompletedTree1);
+  EXPECT_EQ(zel::readFile(local), SitePlaces);  // the download, as it came
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].text, "Successfully finished!");
+  EXPECT_EQ(logLines(),
+            (QStringList{"File validating ...", "File validated", "FTP: Server connecting ...", "FTP: Server connected",
+                         "FTP: Directory changing ...", "FTP: Directory changed", "FTP: File downloading ...",
+                         "FTP: File downloaded", "Places loading ...", "Places loaded", "Start completing", "> Berlin",
+                         "> " + zel::toQString(OddPlace), "> Kapstadt", "End completing"}));
+}
+
+TEST_F(FtpExchange, WrongPasswordChangesNothingOnTheSiteAndSaysSo) {
+  zel::MemTable known;
+  readTngPlaces(known, KnownPlaces);
+  const std::string converted = write(dir + "family_EL.ged", convertedFile(known, FormatEl));
+  const std::string local = write(dir + "tng_places.bak", SitePlaces);
+  CompleteSources s;
+  s.mode = TngCompleteMode::Ftp;
+  s.ftp = access("not-the-password");
+  s.table = &table;
+  EXPECT_EQ(completeTngPlaces(params(converted, local), s), CompleteSiteNotReached);
+
+  EXPECT_EQ(zel::readFile(backupDir + "tng_places.bak"), SitePlaces);
+  EXPECT_EQ(serverFiles(), std::vector<std::string>{"tng_places.bak"});
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
+  const QString log = logLines().join('\n');
+  EXPECT_TRUE(log.contains("FTP: Server NOT CONNECTED")) << log.toStdString();
+  EXPECT_FALSE(log.contains("not-the-password"));
+  EXPECT_FALSE(ui->messages[0].text.contains("not-the-password"));
+}
+
+TEST_F(FtpExchange, MissingRemoteFileEndsTheRunAndKeepsTheLocalFile) {
+  fs::remove(backupDir + "tng_places.bak");
+  const std::string local = write(dir + "tng_places.bak", "\"1\",\"t\",\"Old\"\r\n");
+  TngFtpSession session;
+  QString failure;
+  EXPECT_THROW(downloadTngPlacesFile(session, access(), local, true, &status, failure), zel::ftp::FtpError);
+  EXPECT_FALSE(session.connected());
+  EXPECT_EQ(zel::readFile(local), "\"1\",\"t\",\"Old\"\r\n");
+}
+
+TEST_F(FtpExchange, ConversionTakesThePlacesFromTheSite) {
+  zel::writeFileAtomic(backupDir + "tng_places.bak", KnownPlaces);
+  const std::string source = write(dir + "family.ged", Family);
+  ConvertParameters p = params(std::string(), std::string());
+  p.sourceFile = source;
+  p.format = Format551;
+  p.placeSource = 1;
+  ConvertSources s;
+  s.tngTable = &table;
+  s.tngMode = TngPlacesMode::Ftp;
+  s.tngPlacesDefaultFile = dataFolder + "tng_places.bak";
+  s.tngFetch = [this](const ConvertParameters& p, QString& failure) {
+    TngFtpSession session;
+    return downloadTngPlacesFile(session, access(), p.tngPlacesFile, true, p.statusMemo, failure);
+  };
+  EXPECT_EQ(convertGedcom(p, s), ConvertDone);
+  // No places file named: the download goes to the data folder.
+  EXPECT_EQ(zel::readFile(dataFolder + "tng_places.bak"), KnownPlaces);
+  const std::string out = zel::readFile(dir + "family_551.ged");
+  EXPECT_NE(out.find("2 PLAC Kapstadt\r\n3 MAP\r\n4 LATI S33.92\r\n4 LONG E18.42\r\n"), std::string::npos) << out;
+  const QStringList log = logLines();
+  EXPECT_TRUE(log.contains("FTP: Server disconnected"));
+}
+
+TEST_F(FtpExchange, UploadReplacesTheFileOnlyWhenItIsComplete) {
+  zel::ftp::Settings s;
+  s.host = "127.0.0.1:" + std::to_string(ftpPort());
+  s.user = FtpUser;
+  s.password = FtpPassword;
+  zel::ftp::Client client(s);
+  ASSERT_TRUE(client.connect()) << client.lastError();
+  client.changeDir("/backup");
+  client.upload("tng_places.bak", "new");
+  EXPECT_EQ(zel::readFile(backupDir + "tng_places.bak"), "new");
+  EXPECT_EQ(client.list(), std::vector<std::string>{"tng_places.bak"});
+  EXPECT_THROW(client.changeDir("no-such-folder"), zel::ftp::FtpError);
+  EXPECT_EQ(client.currentDir(), "/backup");
+  EXPECT_THROW(client.upload("../escape", "x"), zel::ftp::FtpError);
+  EXPECT_THROW(client.download("x\r\nDELE tng_places.bak"), zel::ftp::FtpError);
+  EXPECT_EQ(zel::readFile(backupDir + "tng_places.bak"), "new");
+  client.disconnect();
+  EXPECT_THROW(client.download("tng_places.bak"), zel::ftp::FtpError);
+}
+
+}  // namespace
