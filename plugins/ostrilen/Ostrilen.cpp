@@ -183,7 +183,7 @@ void OstrilenLibrary::defineParameters(QWidget* appHandle, bool showDialog) {
       // The address the user entered in the window stays; only a missing one gets the default.
       window.restoreSettings();
       window.storeSettings();
-      iconList_ = window.imageListIcons;
+      iconList_ = window.icons();
     }
   }
   loadServiceUrl();

@@ -22,8 +22,18 @@
 #include "platform/SettingsStore.h"
 #include "platform/Translation.h"
 #include "platform/UiService.h"
+#include "tests/common/WindowChild.h"
 
 namespace {
+
+// The settings window's controls, by the object names their settings are stored under.
+QLineEdit* urlEdit(const QWidget& w) { return zeltest::child<QLineEdit>(w, "ElEdit_URL_Ostrilen"); }
+QLineEdit* userNameEdit(const QWidget& w) { return zeltest::child<QLineEdit>(w, "ElEdit_UserName"); }
+QLineEdit* passwordEdit(const QWidget& w) { return zeltest::child<QLineEdit>(w, "ElEdit_Password"); }
+QPushButton* closeButton(const QWidget& w) { return zeltest::child<QPushButton>(w, "ElGraphicButton_Close"); }
+QLabel* urlLabel(const QWidget& w) { return zeltest::child<QLabel>(w, "ElLabel_ElEdit_URL_Ostrilen"); }
+QTreeWidget* iconTree(const QWidget& w) { return zeltest::child<QTreeWidget>(w, "ElXTree_Icons"); }
+QListWidget* iconPicker(const QWidget& w) { return zeltest::child<QListWidget>(w, "JvImageListViewer_Icons"); }
 
 void ensureApp() {
   static int argc = 1;
@@ -77,7 +87,7 @@ class OstrilenPlugin : public ::testing::Test {
       if (!w) return;
       ran = true;
       interact(*w);
-      w->buttonClose->click();
+      closeButton(*w)->click();
     });
     QWidget host;
     Ostrilen::Define_Parameters(&host, true);
@@ -236,13 +246,12 @@ TEST_F(OstrilenPlugin, ObjectTypeIcons) {
 TEST_F(OstrilenPlugin, AddressEnteredInTheWindowHoldsAcrossRestarts) {
   Ostrilen::PluginStartup(program_);
   withDialog([](Ostrilen::OstrilenSettingsDialog& w) {
-    EXPECT_EQ(w.editUrlOstrilen->text(), "http://gazetteer.test/gov/intern/");
-    w.editUrlOstrilen->setText("http://mirror.test/gov");
+    EXPECT_EQ(urlEdit(w)->text(), "http://gazetteer.test/gov/intern/");
+    urlEdit(w)->setText("http://mirror.test/gov");
   });
   EXPECT_EQ(storedUrl(), "http://mirror.test/gov");
   EXPECT_EQ(library().serviceBaseUrl(), "http://mirror.test/gov/") << "the missing / is added";
-  withDialog(
-      [](Ostrilen::OstrilenSettingsDialog& w) { EXPECT_EQ(w.editUrlOstrilen->text(), "http://mirror.test/gov"); });
+  withDialog([](Ostrilen::OstrilenSettingsDialog& w) { EXPECT_EQ(urlEdit(w)->text(), "http://mirror.test/gov"); });
 
   // Neither the next start nor the window's silent run puts the default back.
   Ostrilen::PluginShutdown();
@@ -253,7 +262,7 @@ TEST_F(OstrilenPlugin, AddressEnteredInTheWindowHoldsAcrossRestarts) {
   EXPECT_EQ(library().serviceBaseUrl(), "http://mirror.test/gov/");
 
   // An address cleared in the window falls back to the default.
-  withDialog([](Ostrilen::OstrilenSettingsDialog& w) { w.editUrlOstrilen->clear(); });
+  withDialog([](Ostrilen::OstrilenSettingsDialog& w) { urlEdit(w)->clear(); });
   Ostrilen::PluginShutdown();
   Ostrilen::PluginStartup(program_);
   EXPECT_EQ(library().serviceBaseUrl(), "http://gazetteer.test/gov/intern/");
@@ -273,12 +282,12 @@ TEST_F(OstrilenPlugin, AddressTakesEffectAtOnceWithoutBlanksAndClearedIsTheDefau
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    withDialog([&](Ostrilen::OstrilenSettingsDialog& w) { w.editUrlOstrilen->setText(c.entered); });
+    withDialog([&](Ostrilen::OstrilenSettingsDialog& w) { urlEdit(w)->setText(c.entered); });
     EXPECT_EQ(storedUrl(), c.stored);
     // No restart: the next request goes to this address.
     EXPECT_EQ(library().serviceBaseUrl(), c.used);
     withDialog([&](Ostrilen::OstrilenSettingsDialog& w) {
-      EXPECT_EQ(w.editUrlOstrilen->text().toStdString(), c.stored.empty() ? c.used : c.stored);
+      EXPECT_EQ(urlEdit(w)->text().toStdString(), c.stored.empty() ? c.used : c.stored);
     });
   }
   // An address stored with blanks by hand is read without them.
@@ -295,9 +304,9 @@ TEST_F(OstrilenPlugin, AddressTakesEffectAtOnceWithoutBlanksAndClearedIsTheDefau
 TEST_F(OstrilenPlugin, ServiceCredentials) {
   Ostrilen::PluginStartup(program_);
   withDialog([](Ostrilen::OstrilenSettingsDialog& w) {
-    EXPECT_EQ(w.editPassword->echoMode(), QLineEdit::Password);
-    w.editUserName->setText(" ahnenforscher ");
-    w.editPassword->setText(QString::fromUtf8("gäheim"));
+    EXPECT_EQ(passwordEdit(w)->echoMode(), QLineEdit::Password);
+    userNameEdit(w)->setText(" ahnenforscher ");
+    passwordEdit(w)->setText(QString::fromUtf8("gäheim"));
   });
   EXPECT_EQ(Ostrilen::serviceUserName(), "ahnenforscher");
   EXPECT_EQ(Ostrilen::servicePassword(), "g\xC3\xA4heim");
@@ -306,16 +315,16 @@ TEST_F(OstrilenPlugin, ServiceCredentials) {
   // Shown again: the password stays out of its edit; left empty it is kept, also when the
   // window's defaults are stored again and the library is loaded anew.
   withDialog([](Ostrilen::OstrilenSettingsDialog& w) {
-    EXPECT_EQ(w.editUserName->text(), "ahnenforscher");
-    EXPECT_EQ(w.editPassword->text(), "");
-    EXPECT_FALSE(w.editPassword->placeholderText().isEmpty());
+    EXPECT_EQ(userNameEdit(w)->text(), "ahnenforscher");
+    EXPECT_EQ(passwordEdit(w)->text(), "");
+    EXPECT_FALSE(passwordEdit(w)->placeholderText().isEmpty());
   });
   Ostrilen::PluginShutdown();
   Ostrilen::PluginStartup(program_);
   EXPECT_EQ(Ostrilen::servicePassword(), "g\xC3\xA4heim");
 
   // No user name: no credentials at all.
-  withDialog([](Ostrilen::OstrilenSettingsDialog& w) { w.editUserName->clear(); });
+  withDialog([](Ostrilen::OstrilenSettingsDialog& w) { userNameEdit(w)->clear(); });
   EXPECT_EQ(Ostrilen::serviceUserName(), "");
   EXPECT_EQ(Ostrilen::servicePassword(), "");
 }
@@ -334,9 +343,9 @@ TEST_F(OstrilenPlugin, SettingsWindowAssignsIcons) {
 
   withDialog([&](Ostrilen::OstrilenSettingsDialog& w) {
     EXPECT_EQ(w.windowTitle(), "Parameter");
-    EXPECT_EQ(w.buttonClose->text(), QString::fromUtf8("Schließen"));
-    EXPECT_EQ(w.labelEditUrlOstrilen->buddy(), w.editUrlOstrilen);
-    QTreeWidget* tree = w.treeIcons;
+    EXPECT_EQ(closeButton(w)->text(), QString::fromUtf8("Schließen"));
+    EXPECT_EQ(urlLabel(w)->buddy(), urlEdit(w));
+    QTreeWidget* tree = iconTree(w);
     EXPECT_EQ(tree->headerItem()->text(0), "Objekttyp");
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     QTreeWidgetItem* city = tree->topLevelItem(0);
@@ -353,7 +362,7 @@ TEST_F(OstrilenPlugin, SettingsWindowAssignsIcons) {
     EXPECT_EQ(ui->messages[0].text, QString::fromUtf8("Bitte zuerst ein Symbol auswählen!"));
     EXPECT_TRUE(city->icon(1).isNull());
 
-    w.imageListViewerIcons->setCurrentRow(7);
+    iconPicker(w)->setCurrentRow(7);
     emit tree->itemDoubleClicked(city, 0);
     EXPECT_FALSE(city->icon(1).isNull());
     EXPECT_EQ(ui->messages.size(), 1u);
