@@ -57,7 +57,7 @@ OstrilenLibrary& requireStartedLibrary() {
 
 OstrilenLibrary::OstrilenLibrary(const std::string& programFolder, const std::string& language)
     : programFolder_(hostProgramFolder(programFolder)),
-      dm_(zel::writableFolderRoot(programFolder_) + CGOVDataFolderName) {
+      dm_(zel::writableFolderRoot(programFolder_) + OstrilenDataFolderName) {
   if (!zel::forceDirectories(dm_.dataFolder))
     throw std::runtime_error("The data folder \"" + dm_.dataFolder + "\" could not be created.");
   loadTranslations(language);
@@ -97,7 +97,7 @@ void OstrilenLibrary::loadTranslations(const std::string& language) {
   for (const QString& code : candidates) {
     if (code.isEmpty() || code == "en" || code == "c") return;  // English is the source language
     for (const QString& f :
-         dir.entryList(zel::Translation::cataloguePatterns(KDeliverable, code), QDir::Files, QDir::Name)) {
+         dir.entryList(zel::Translation::cataloguePatterns(SettingsDeliverable, code), QDir::Files, QDir::Name)) {
       auto t = std::make_unique<QTranslator>();
       if (t->load(dir.filePath(f))) translators_.push_back(std::move(t));
     }
@@ -115,7 +115,7 @@ QString OstrilenLibrary::translate(const char* context, const char* text) const 
 
 std::string defaultServiceBaseUrl() {
   {
-    zel::SettingsStore store(KDeliverable);
+    zel::SettingsStore store(SettingsDeliverable);
     if (auto url = store.readText("", "DefaultServiceBaseUrl")) return *url;
   }
   return zel::installedDefault(QStringLiteral(":/Ostrilen/Ostrilen_defaults.conf"), "ServiceBaseUrl")
@@ -123,9 +123,9 @@ std::string defaultServiceBaseUrl() {
 }
 
 void OstrilenLibrary::loadServiceUrl() {
-  zel::SettingsStore store(KDeliverable);
-  if (store.keyExists(KFormKey)) {
-    if (auto url = store.readText(KUrlKey, "Text")) {
+  zel::SettingsStore store(SettingsDeliverable);
+  if (store.keyExists(ParametersKey)) {
+    if (auto url = store.readText(UrlKey, "Text")) {
       // Blanks around a pasted address are no part of it; a cleared address means the default.
       const std::string_view given = zel::trimmed(*url);
       serviceBaseUrl_ = given.empty() ? defaultServiceBaseUrl() : std::string(given);
@@ -136,13 +136,13 @@ void OstrilenLibrary::loadServiceUrl() {
 }
 
 std::string serviceUserName() {
-  zel::SettingsStore store(KDeliverable);
-  return store.readText(KServiceKey, "UserName").value_or("");
+  zel::SettingsStore store(SettingsDeliverable);
+  return store.readText(ServiceKey, "UserName").value_or("");
 }
 
 std::string servicePassword() {
-  zel::SettingsStore store(KDeliverable);
-  return zel::readProtectedText(store, KServiceKey, "Password").value_or("");
+  zel::SettingsStore store(SettingsDeliverable);
+  return zel::readProtectedText(store, ServiceKey, "Password").value_or("");
 }
 
 void PluginStartup(const std::string& programFolder, const std::string& language) {

@@ -92,9 +92,9 @@ QPixmap iconBitmap(const QImage& icon);
 std::vector<QImage> makeIconStrip();
 
 // Settings names.
-inline constexpr const char* KDeliverable = "Ostrilen";
-inline constexpr const char* KFormKey = "F_Parameters";
-inline constexpr const char* KUrlKey = "F_Parameters/ElEdit_URL_Ostrilen";
-inline constexpr const char* KServiceKey = "Service";
+inline constexpr const char* SettingsDeliverable = "Ostrilen";
+inline constexpr const char* ParametersKey = "F_Parameters";
+inline constexpr const char* UrlKey = "F_Parameters/ElEdit_URL_Ostrilen";
+inline constexpr const char* ServiceKey = "Service";
 
 }  // namespace Ostrilen

@@ -16,7 +16,7 @@ namespace Ostrilen {
 
 // The exports Create_XML_from_List, Get_Objects_from_XML and Get_Objects are declared in
 // OstrilenInterface.h. Create_XML_from_List throws for an answer that closes more levels
-// than it opens, nests deeper than KMaxNesting levels or exceeds KMaxAnswerSize bytes;
+// than it opens, nests deeper than MaxNesting levels or exceeds MaxAnswerSize bytes;
 // Get_Objects_from_XML for a source that is no well-formed XML document; Get_Objects for a
 // coordinate or type value that is no number. An object without id is skipped.
 

@@ -21,7 +21,7 @@ std::string request(const std::string& url, const ProxyProperties& proxy) {
   applyProxySettings(client, proxy);
   client.username = serviceUserName();
   client.password = servicePassword();
-  return client.post(url, KFormBody, "application/x-www-form-urlencoded").body;
+  return client.post(url, FormBody, "application/x-www-form-urlencoded").body;
 }
 
 // The text of a description line after its marker and the arrow: from the 1-based position
@@ -85,8 +85,8 @@ std::string lookupTypeDescription(OstrilenLibrary& library, int typeId, const st
   std::vector<std::string> lines =
       splitLines(requestTypeDescription(library.serviceBaseUrl(), typeId, language, proxy));
   if (lines.size() <= 6) return {};
-  std::string first = textAfterMarker(trimControl(lines[4]), CGOV0);
-  std::string second = textAfterMarker(trimControl(lines[5]), CGOV1);
+  std::string first = textAfterMarker(trimControl(lines[4]), GovToken0);
+  std::string second = textAfterMarker(trimControl(lines[5]), GovToken1);
   std::string description;
   if (first.find("getTypeDescription") == std::string::npos)
     description = second.empty() ? first : first + " (" + second + ")";

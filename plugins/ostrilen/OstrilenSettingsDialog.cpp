@@ -120,39 +120,39 @@ void OstrilenSettingsDialog::setTexts() {
 }
 
 void OstrilenSettingsDialog::storeSettings() {
-  zel::SettingsStore store(KDeliverable);
-  store.writeText(KUrlKey, "Text", zel::fromQString(urlEdit_->text().trimmed()));
+  zel::SettingsStore store(SettingsDeliverable);
+  store.writeText(UrlKey, "Text", zel::fromQString(urlEdit_->text().trimmed()));
   store.commit();
 }
 
 void OstrilenSettingsDialog::restoreSettings() {
-  zel::SettingsStore store(KDeliverable);
+  zel::SettingsStore store(SettingsDeliverable);
   // An address stored empty keeps the default: the requests need one.
-  if (auto url = store.readText(KUrlKey, "Text"); url && !zel::trimmed(*url).empty())
+  if (auto url = store.readText(UrlKey, "Text"); url && !zel::trimmed(*url).empty())
     urlEdit_->setText(zel::toQString(*url));
 }
 
 void OstrilenSettingsDialog::storeCredentials() {
-  zel::SettingsStore store(KDeliverable);
+  zel::SettingsStore store(SettingsDeliverable);
   std::string user = zel::fromQString(userNameEdit_->text().trimmed());
   if (user.empty()) {
-    store.deleteValue(KServiceKey, "UserName");
-    store.deleteValue(KServiceKey, "Password");
+    store.deleteValue(ServiceKey, "UserName");
+    store.deleteValue(ServiceKey, "Password");
   } else {
-    store.writeText(KServiceKey, "UserName", user);
+    store.writeText(ServiceKey, "UserName", user);
     if (!passwordEdit_->text().isEmpty())
-      zel::writeProtectedText(store, KServiceKey, "Password", zel::fromQString(passwordEdit_->text()));
+      zel::writeProtectedText(store, ServiceKey, "Password", zel::fromQString(passwordEdit_->text()));
   }
   store.commit();
   passwordEdit_->clear();
 }
 
 void OstrilenSettingsDialog::restoreCredentials() {
-  zel::SettingsStore store(KDeliverable);
-  userNameEdit_->setText(zel::toQString(store.readText(KServiceKey, "UserName").value_or("")));
+  zel::SettingsStore store(SettingsDeliverable);
+  userNameEdit_->setText(zel::toQString(store.readText(ServiceKey, "UserName").value_or("")));
   passwordEdit_->clear();
   passwordEdit_->setPlaceholderText(
-      store.valueExists(KServiceKey, "Password")
+      store.valueExists(ServiceKey, "Password")
           ? translated(QT_TRANSLATE_NOOP("TF_Parameters", "(stored; leave empty to keep it)"))
           : QString());
 }

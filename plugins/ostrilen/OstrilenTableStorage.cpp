@@ -10,14 +10,14 @@ namespace Ostrilen {
 
 std::string tableFileName(const PlaceTables& dm, const zel::MemTable& table, const std::string& fileName) {
   if (!fileName.empty()) return fileName;
-  if (table.name() == "T_GOV_ObjectTypes") return dm.dataFolder + CGOVObjectTypesFileName;
+  if (table.name() == "T_GOV_ObjectTypes") return dm.dataFolder + OstrilenObjectTypesFileName;
   throw std::runtime_error("The table \"" + table.name() + "\" has no default file.");
 }
 
 void saveTable(const PlaceTables& dm, zel::MemTable& table, const std::string& fileName) {
   if (table.fieldCount() == 0) return;
   if (!table.active()) table.open();
-  zel::saveTableToFile(table, tableFileName(dm, table, fileName), dm.kbmCSVStreamFormat);
+  zel::saveTableToFile(table, tableFileName(dm, table, fileName), dm.tableFormat);
 }
 
 void loadTable(const PlaceTables& dm, zel::MemTable& table, const std::string& fileName) {
@@ -27,7 +27,7 @@ void loadTable(const PlaceTables& dm, zel::MemTable& table, const std::string& f
     if (table.active() || table.fieldCount() == 0) return;
   }
   table.emptyTable();
-  zel::loadTableFromFile(table, file, dm.kbmCSVStreamFormat);
+  zel::loadTableFromFile(table, file, dm.tableFormat);
   if (!table.active() && table.fieldCount() > 0) table.open();
 }
 
@@ -37,7 +37,7 @@ void ensureField(PlaceTables& dm, zel::MemTable& table, const std::string& name,
   loadTable(dm, table, file);
   if (table.fieldIndex(name) >= 0) return;
 
-  zel::MemTable& update = dm.memTableUpdate;
+  zel::MemTable& update = dm.upgradeScratch;
   update.close();
   update.clearFieldDefs();
   std::vector<zel::FieldDef> defs = table.fieldDefs();

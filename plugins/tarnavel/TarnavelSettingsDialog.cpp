@@ -66,10 +66,10 @@ const std::vector<StoredControl>& storedControls() {
 
 namespace {
 
-constexpr int KTagRole = Qt::UserRole;      // ISO-Numeric of a country
-constexpr int KRowRole = Qt::UserRole + 1;  // its record in the country list
+constexpr int TagRole = Qt::UserRole;      // ISO-Numeric of a country
+constexpr int RowRole = Qt::UserRole + 1;  // its record in the country list
 
-std::string keyOf(const char* control) { return std::string(CParametersKey) + "/" + control; }
+std::string keyOf(const char* control) { return std::string(ParametersKey) + "/" + control; }
 
 template <class W>
 W* named(QWidget* parent, W* widget, const char* name) {
@@ -369,14 +369,14 @@ QGroupBox* TarnavelSettingsDialog::buildOtherGroup() {
 
 void TarnavelSettingsDialog::showModal() {
   // The window state is put back before the window appears.
-  zel::SettingsStore store(CSettingsDeliverable);
-  if (store.readNumber(CParametersKey, "Topmost").value_or(0) != 0) setWindowFlag(Qt::WindowStaysOnTopHint, true);
-  if (store.readNumber(CParametersKey, "State").value_or(0) == 2) setWindowState(Qt::WindowMaximized);
+  zel::SettingsStore store(SettingsDeliverable);
+  if (store.readNumber(ParametersKey, "Topmost").value_or(0) != 0) setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  if (store.readNumber(ParametersKey, "State").value_or(0) == 2) setWindowState(Qt::WindowMaximized);
   exec();
 }
 
 void TarnavelSettingsDialog::storeControls() {
-  zel::SettingsStore store(CSettingsDeliverable);
+  zel::SettingsStore store(SettingsDeliverable);
   for (const StoredControl& c : storedControls()) {
     const std::string key = keyOf(c.name);
     const QString name = QString::fromLatin1(c.name);
@@ -388,13 +388,13 @@ void TarnavelSettingsDialog::storeControls() {
     else
       store.writeNumber(key, c.property, findChild<QAbstractButton*>(name)->isChecked() ? 1 : 0);
   }
-  store.writeNumber(CParametersKey, "State", isMaximized() ? 2 : isMinimized() ? 1 : 0);
-  store.writeNumber(CParametersKey, "Topmost", (windowFlags() & Qt::WindowStaysOnTopHint) ? 1 : 0);
+  store.writeNumber(ParametersKey, "State", isMaximized() ? 2 : isMinimized() ? 1 : 0);
+  store.writeNumber(ParametersKey, "Topmost", (windowFlags() & Qt::WindowStaysOnTopHint) ? 1 : 0);
   store.commit();
 }
 
 void TarnavelSettingsDialog::restoreControls() {
-  zel::SettingsStore store(CSettingsDeliverable);
+  zel::SettingsStore store(SettingsDeliverable);
   for (const StoredControl& c : storedControls()) {
     const std::string key = keyOf(c.name);
     const QString name = QString::fromLatin1(c.name);
@@ -465,7 +465,7 @@ bool TarnavelSettingsDialog::loadList(const char* fileName, bool countries) {
   if (!zel::fileExists(file)) return true;
   const std::vector<zel::FieldDef> fields = table.fieldDefs();
   try {
-    zel::loadTableFromFile(table, file, dm_.csvTarnavel);
+    zel::loadTableFromFile(table, file, dm_.listFormat);
     const char* needed[] = {countries ? "Country" : "ContinentCode", countries ? "ISO" : "ContinentName", "markiert"};
     for (const char* f : needed) table.field(f);
     return true;
@@ -482,16 +482,16 @@ bool TarnavelSettingsDialog::loadList(const char* fileName, bool countries) {
 }
 
 void TarnavelSettingsDialog::loadLists() {
-  keepCountryFile_ = !loadList(CCountryInfoGnFileName, true);
+  keepCountryFile_ = !loadList(CountryListFileName, true);
   fillCountryTree();
-  keepContinentFile_ = !loadList(CContinentCodesGnFileName, false);
+  keepContinentFile_ = !loadList(ContinentListFileName, false);
   fillContinentTree();
 }
 
 void TarnavelSettingsDialog::saveLists() {
-  if (!keepCountryFile_) zel::saveTableToFile(dm_.countryInfo, dataFolder_ + CCountryInfoGnFileName, dm_.csvTarnavel);
+  if (!keepCountryFile_) zel::saveTableToFile(dm_.countryInfo, dataFolder_ + CountryListFileName, dm_.listFormat);
   if (!keepContinentFile_)
-    zel::saveTableToFile(dm_.continentCodes, dataFolder_ + CContinentCodesGnFileName, dm_.csvTarnavel);
+    zel::saveTableToFile(dm_.continentCodes, dataFolder_ + ContinentListFileName, dm_.listFormat);
 }
 
 void TarnavelSettingsDialog::showChosenRestrictions() {
@@ -512,8 +512,8 @@ void TarnavelSettingsDialog::fillCountryTree() {
     auto* item = new QTreeWidgetItem(QStringList{zel::toQString(t.asString(row, country))});
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(0, t.asBool(row, marked) ? Qt::Checked : Qt::Unchecked);
-    if (numeric >= 0) item->setData(0, KTagRole, QVariant::fromValue<qlonglong>(t.asInt(row, numeric)));
-    item->setData(0, KRowRole, QVariant::fromValue<qulonglong>(row));
+    if (numeric >= 0) item->setData(0, TagRole, QVariant::fromValue<qlonglong>(t.asInt(row, numeric)));
+    item->setData(0, RowRole, QVariant::fromValue<qulonglong>(row));
     items.push_back(item);
   }
   // Checked countries first, each part by name in the user's notation, letter case ignored.
@@ -556,7 +556,7 @@ void TarnavelSettingsDialog::fillContinentTree() {
 void TarnavelSettingsDialog::markCountry(QTreeWidgetItem* item, int column) {
   if (filling_ || column != 0) return;
   zel::MemTable& t = dm_.countryInfo;
-  const auto row = item->data(0, KRowRole).toULongLong();
+  const auto row = item->data(0, RowRole).toULongLong();
   if (row >= t.recordCount()) return;
   const bool checked = item->checkState(0) == Qt::Checked;
   if (t.asBool(row, t.field("markiert")) != checked) t.set(row, t.field("markiert"), checked);
@@ -571,7 +571,7 @@ void TarnavelSettingsDialog::markContinent(QTreeWidgetItem* item, int column) {
 }
 
 void TarnavelSettingsDialog::rebuildCountryList() {
-  const std::string file = dataFolder_ + CCountryInfoFileName;
+  const std::string file = dataFolder_ + CountryInfoFileName;
   if (!zel::fileExists(file)) {
     zel::ui().message(this, zel::MsgType::Information,
                       QStringLiteral("Die Datei %1 fehlt noch. Bitte zuerst \"Downloaden\" wählen; die bisherige "
@@ -581,14 +581,14 @@ void TarnavelSettingsDialog::rebuildCountryList() {
   }
   try {
     const std::string conv = countryInfoConv(zel::readFile(file));
-    loadCountryInfoConv(dm_.countryInfo, dm_.csvTarnavel, conv);
-    zel::writeFileAtomic(dataFolder_ + CCountryInfoConvFileName, conv);
+    loadCountryInfoConv(dm_.countryInfo, dm_.listFormat, conv);
+    zel::writeFileAtomic(dataFolder_ + CountryInfoConvFileName, conv);
   } catch (const CountryInfoError& e) {
     showError(QStringLiteral("Die Datei %1 ist fehlerhaft: %2\nDie bisherige Länderliste bleibt erhalten.")
                   .arg(zel::toQString(file), zel::toQString(e.what())));
     return;
   }
-  zel::saveTableToFile(dm_.countryInfo, dataFolder_ + CCountryInfoGnFileName, dm_.csvTarnavel);
+  zel::saveTableToFile(dm_.countryInfo, dataFolder_ + CountryListFileName, dm_.listFormat);
   keepCountryFile_ = false;
   fillCountryTree();
 }
@@ -611,8 +611,7 @@ void TarnavelSettingsDialog::downloadCountryFile() {
   rebuildCountriesButton_->setEnabled(false);
   downloadProgress_->setRange(0, 0);
   downloadProgress_->setVisible(true);
-  downloadResult_->setText(
-      QStringLiteral("%1 wird heruntergeladen ...").arg(QString::fromLatin1(CCountryInfoFileName)));
+  downloadResult_->setText(QStringLiteral("%1 wird heruntergeladen ...").arg(QString::fromLatin1(CountryInfoFileName)));
   progressTimer_->start();
 }
 
@@ -641,20 +640,20 @@ void TarnavelSettingsDialog::takeDownloadedCountryFile(const QByteArray& data) {
     // Checked before anything is written: a broken file replaces neither the last good
     // download nor the list.
     const std::string conv = countryInfoConv(file);
-    loadCountryInfoConv(dm_.countryInfo, dm_.csvTarnavel, conv);
-    zel::writeFileAtomic(dataFolder_ + CCountryInfoFileName, file);
-    zel::writeFileAtomic(dataFolder_ + CCountryInfoConvFileName, conv);
+    loadCountryInfoConv(dm_.countryInfo, dm_.listFormat, conv);
+    zel::writeFileAtomic(dataFolder_ + CountryInfoFileName, file);
+    zel::writeFileAtomic(dataFolder_ + CountryInfoConvFileName, conv);
   } catch (const CountryInfoError& e) {
     downloadResult_->setText(QStringLiteral("Download fehlerhaft."));
     showError(QStringLiteral("Die heruntergeladene Datei %1 ist fehlerhaft: %2\nDie bisherige Länderliste bleibt "
                              "erhalten.")
-                  .arg(QString::fromLatin1(CCountryInfoFileName), zel::toQString(e.what())));
+                  .arg(QString::fromLatin1(CountryInfoFileName), zel::toQString(e.what())));
     return;
   }
   keepCountryFile_ = false;
   fillCountryTree();
   downloadResult_->setText(QStringLiteral("%1 heruntergeladen: %2 Länder.")
-                               .arg(QString::fromLatin1(CCountryInfoFileName))
+                               .arg(QString::fromLatin1(CountryInfoFileName))
                                .arg(dm_.countryInfo.recordCount()));
 }
 
@@ -662,7 +661,7 @@ void TarnavelSettingsDialog::reportFailedDownload(const QString& message) {
   downloadEnded();
   downloadResult_->setText(QStringLiteral("Download fehlgeschlagen."));
   showError(QStringLiteral("Der Download von %1 ist fehlgeschlagen:\n%2\nDie bisherige Länderliste bleibt erhalten.")
-                .arg(QString::fromLatin1(CCountryInfoFileName), message));
+                .arg(QString::fromLatin1(CountryInfoFileName), message));
 }
 
 void TarnavelSettingsDialog::rebuildContinentList() {
@@ -680,7 +679,7 @@ void TarnavelSettingsDialog::rebuildContinentList() {
     t.set(row, t.field("ContinentName"), std::string(name));
     t.set(row, t.field("markiert"), false);
   }
-  zel::saveTableToFile(t, dataFolder_ + CContinentCodesGnFileName, dm_.csvTarnavel);
+  zel::saveTableToFile(t, dataFolder_ + ContinentListFileName, dm_.listFormat);
   keepContinentFile_ = false;
   fillContinentTree();
   // The list often looks as before (six continents, none marked): the user is told what

@@ -160,7 +160,7 @@ TEST(OstrilenConvert, RawDocumentLines) {
 // is refused with a clear error before the document grows.
 TEST(OstrilenConvert, HostileAnswersGiveNoDisproportionateDocument) {
   auto bounded = [](std::size_t in, std::size_t out) {
-    return out <= in * Ostrilen::KMaxOutputFactor + Ostrilen::KMaxOutputAllowance;
+    return out <= in * Ostrilen::MaxOutputFactor + Ostrilen::MaxOutputAllowance;
   };
   auto refused = [](const char* what, const std::string& dump, auto convert) {
     SCOPED_TRACE(what);
@@ -222,7 +222,7 @@ TEST(OstrilenConvert, BrokenInputEndsInAClearError) {
   for (int i = 0; i < 200000; ++i) deepXml += "</object>";
   EXPECT_SAME_XML(Get_Objects_from_XML(deepXml + "</objects>", true), "<GOV-Objects/>");
 
-  std::string huge(Ostrilen::KMaxAnswerSize + 1, ' ');
+  std::string huge(Ostrilen::MaxAnswerSize + 1, ' ');
   expectError([&] { Create_XML_from_List(huge); }, "too large");
   expectError([&] { Get_Objects_from_XML(huge, false); }, "too large");
 

@@ -42,9 +42,9 @@ void ensureApp() {
   if (!QApplication::instance()) new QApplication(argc, argv);
 }
 
-const std::vector<zel::FieldDef> KOldFields = {zel::fieldDef("typeId", zel::FieldType::Integer),
-                                               zel::fieldDef("locale_name", zel::FieldType::String, 200),
-                                               zel::fieldDef("names", zel::FieldType::String, 200)};
+const std::vector<zel::FieldDef> OldFields = {zel::fieldDef("typeId", zel::FieldType::Integer),
+                                              zel::fieldDef("locale_name", zel::FieldType::String, 200),
+                                              zel::fieldDef("names", zel::FieldType::String, 200)};
 
 class OstrilenPlugin : public ::testing::Test {
  protected:
@@ -133,8 +133,8 @@ TEST_F(OstrilenPlugin, FirstStartCreatesFolderTableAndSettings) {
 
 TEST_F(OstrilenPlugin, TableFileUpgrade) {
   // A file from before the icons: the field is added, -1 in every record, records kept.
-  writeTableFile(KOldFields, {{std::int64_t{31}, std::string("Stadt"), {}},
-                              {std::int64_t{150}, std::string("Kirchspiel \"alt\", Pfarrei"), {}}});
+  writeTableFile(OldFields, {{std::int64_t{31}, std::string("Stadt"), {}},
+                             {std::int64_t{150}, std::string("Kirchspiel \"alt\", Pfarrei"), {}}});
   Ostrilen::PluginStartup(program_);
   for (int pass = 0; pass < 2; ++pass) {
     SCOPED_TRACE(pass == 0 ? "upgraded table" : "its file");
@@ -152,7 +152,7 @@ TEST_F(OstrilenPlugin, TableFileUpgrade) {
   }
   // A file with all four fields is only read: its icon choices stay.
   Ostrilen::PluginShutdown();
-  auto fields = KOldFields;
+  auto fields = OldFields;
   fields.push_back(zel::fieldDef("iconId", zel::FieldType::Integer));
   writeTableFile(fields, {{std::int64_t{31}, std::string("Stadt"), {}, std::int64_t{3}}});
   std::string before = zel::readFile(tableFile());
@@ -204,7 +204,7 @@ TEST_F(OstrilenPlugin, ADamagedTableIsKeptAsideAndTheTableStartsEmpty) {
 }
 
 TEST_F(OstrilenPlugin, ObjectTypeIcons) {
-  auto fields = KOldFields;
+  auto fields = OldFields;
   fields.push_back(zel::fieldDef("iconId", zel::FieldType::Integer));
   writeTableFile(fields, {{std::int64_t{31}, std::string("Stadt"), {}, std::int64_t{-1}},
                           {std::int64_t{51}, std::string("Gemeinde"), {}, std::int64_t{3}},
@@ -330,7 +330,7 @@ TEST_F(OstrilenPlugin, ServiceCredentials) {
 }
 
 TEST_F(OstrilenPlugin, SettingsWindowAssignsIcons) {
-  auto fields = KOldFields;
+  auto fields = OldFields;
   fields.push_back(zel::fieldDef("iconId", zel::FieldType::Integer));
   writeTableFile(fields, {{std::int64_t{31}, std::string("Stadt"), {}, std::int64_t{-1}},
                           {std::int64_t{150}, std::string("Kirchspiel (Pfarrei) \xC3\xBC"), {}, std::int64_t{2}}});

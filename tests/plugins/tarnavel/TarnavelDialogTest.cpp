@@ -37,8 +37,8 @@ using zeltest::LocalServer;
 
 namespace {
 
-const char* const KProxyVariables[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
-                                       "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
+const char* const ProxyVariables[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
+                                      "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
 
 // The window's controls, by the object names their settings are stored under.
 QRadioButton* radio(const QWidget& w, const char* name) { return zeltest::child<QRadioButton>(w, name); }
@@ -93,7 +93,7 @@ class TarnavelDialogTest : public ::testing::Test {
     root_ = fs::temp_directory_path() / ("zel-tarnaveldlg-" + std::to_string(::getpid()) + "-" + info->name());
     fs::remove_all(root_);
     setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-    for (const char* n : KProxyVariables) unsetenv(n);
+    for (const char* n : ProxyVariables) unsetenv(n);
     Tarnavel::PluginStartup((root_ / "program").string() + "/");
     data_ = Tarnavel::startedLibrary()->dataFolder();
   }
@@ -133,18 +133,18 @@ class TarnavelDialogTest : public ::testing::Test {
       t.set(row, t.field("Country"), std::string(c.name));
       t.set(row, t.field("markiert"), c.marked);
     }
-    zel::saveTableToFile(t, data_ + CCountryInfoGnFileName, dm.csvTarnavel);
+    zel::saveTableToFile(t, data_ + CountryListFileName, dm.listFormat);
   }
   // The continent list in the order SA, OC, NA, EU, AS, AF with EU and AS marked.
   void copyContinentList() {
-    fs::copy_file(fs::path(ZELVORA_TEST_DATA) / CContinentCodesGnFileName, data_ + CContinentCodesGnFileName,
+    fs::copy_file(fs::path(ZELVORA_TEST_DATA) / ContinentListFileName, data_ + ContinentListFileName,
                   fs::copy_options::overwrite_existing);
   }
   // "code:marked" for each record of a list file, in table order.
   std::vector<std::string> listFile(const char* fileName, const char* codeField) {
     Tarnavel::PlaceTables dm;
-    zel::MemTable& t = std::string(fileName) == CCountryInfoGnFileName ? dm.countryInfo : dm.continentCodes;
-    zel::loadTableFromFile(t, data_ + fileName, dm.csvTarnavel);
+    zel::MemTable& t = std::string(fileName) == CountryListFileName ? dm.countryInfo : dm.continentCodes;
+    zel::loadTableFromFile(t, data_ + fileName, dm.listFormat);
     std::vector<std::string> r;
     for (std::size_t row = 0; row < t.recordCount(); ++row)
       r.push_back(t.asString(row, t.field(codeField)) + (t.asBool(row, t.field("markiert")) ? ":x" : ":-"));
@@ -187,8 +187,8 @@ TEST_F(TarnavelDialogTest, FirstShowingShowsTheDesignStateAndClosingStoresIt) {
   EXPECT_EQ(s.readNumber("F_Parameters", "State"), 0);
   EXPECT_EQ(s.readNumber("F_Parameters", "Topmost"), 0);
   // Closing creates both list files with the empty lists.
-  EXPECT_TRUE(listFile(CCountryInfoGnFileName, "ISO").empty());
-  EXPECT_TRUE(listFile(CContinentCodesGnFileName, "ContinentCode").empty());
+  EXPECT_TRUE(listFile(CountryListFileName, "ISO").empty());
+  EXPECT_TRUE(listFile(ContinentListFileName, "ContinentCode").empty());
   EXPECT_TRUE(ui->messages.empty());
 }
 
@@ -270,7 +270,7 @@ TEST_F(TarnavelDialogTest, MarksAreWrittenToTheListFilesAndReadByGetParameters) 
     EXPECT_EQ(countryTree(w)->topLevelItem(3)->text(0), "Germany");
     okButton(w)->click();
   }
-  EXPECT_EQ(listFile(CCountryInfoGnFileName, "ISO"), (std::vector<std::string>{"AT:x", "DE:x", "BE:-", "FR:-"}));
+  EXPECT_EQ(listFile(CountryListFileName, "ISO"), (std::vector<std::string>{"AT:x", "DE:x", "BE:-", "FR:-"}));
   EXPECT_EQ(Tarnavel::Get_Parameters(), "q=%1&continentCode=AS&country=AT&country=DE&maxRows=1000&isNameRequired=True");
 
   Tarnavel::PlaceTables dm;
@@ -284,22 +284,22 @@ TEST_F(TarnavelDialogTest, MarksAreWrittenToTheListFilesAndReadByGetParameters) 
 
 TEST_F(TarnavelDialogTest, ABrokenListFileIsReportedAndKept) {
   const std::string broken = "\"@@TABLEDEF START@@\"\n\"ISO=NoSuchType,2\"\n\"@@TABLEDEF END@@\"\nDE\n";
-  zel::writeFileAtomic(data_ + CCountryInfoGnFileName, broken);
+  zel::writeFileAtomic(data_ + CountryListFileName, broken);
   copyContinentList();
   zel::ScopedScriptedUi ui;
   Tarnavel::PlaceTables dm;
   TarnavelSettingsDialog w(dm, data_, nullptr);
   w.show();
   ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_NE(ui->messages[0].text.indexOf(CCountryInfoGnFileName), -1);
+  EXPECT_NE(ui->messages[0].text.indexOf(CountryListFileName), -1);
   // In words, not the reader's own text.
   EXPECT_NE(ui->messages[0].text.indexOf("the description of its columns"), -1) << ui->messages[0].text.toStdString();
   EXPECT_EQ(ui->messages[0].text.indexOf("NoSuchType"), -1);
   EXPECT_EQ(countryTree(w)->topLevelItemCount(), 0);
   EXPECT_EQ(continentTree(w)->topLevelItemCount(), 6);
   w.close();
-  EXPECT_EQ(zel::readFile(data_ + CCountryInfoGnFileName), broken);
-  EXPECT_EQ(listFile(CContinentCodesGnFileName, "ContinentCode").size(), 6u);
+  EXPECT_EQ(zel::readFile(data_ + CountryListFileName), broken);
+  EXPECT_EQ(listFile(ContinentListFileName, "ContinentCode").size(), 6u);
 
   // A search limited to the marked countries fails, naming the file and why in words.
   store("ElRadioButton_Following_Countries", "Checked", 1);
@@ -308,7 +308,7 @@ TEST_F(TarnavelDialogTest, ABrokenListFileIsReportedAndKept) {
     ADD_FAILURE() << "no error";
   } catch (const std::exception& e) {
     const std::string text = e.what();
-    EXPECT_NE(text.find(data_ + CCountryInfoGnFileName), std::string::npos) << text;
+    EXPECT_NE(text.find(data_ + CountryListFileName), std::string::npos) << text;
     EXPECT_NE(text.find("the description of its columns"), std::string::npos) << text;
     EXPECT_EQ(text.find("NoSuchType"), std::string::npos) << text;
   }
@@ -323,14 +323,14 @@ TEST_F(TarnavelDialogTest, RebuildingTheLists) {
   w.show();
 
   // Continents: all six unmarked, written at once; the country list is not touched.
-  const std::string countriesBefore = zel::readFile(data_ + CCountryInfoGnFileName);
+  const std::string countriesBefore = zel::readFile(data_ + CountryListFileName);
   rebuildContinentsButton(w)->click();
-  EXPECT_EQ(listFile(CContinentCodesGnFileName, "ContinentCode"),
+  EXPECT_EQ(listFile(ContinentListFileName, "ContinentCode"),
             (std::vector<std::string>{"SA:-", "OC:-", "NA:-", "EU:-", "AS:-", "AF:-"}));
   EXPECT_EQ(itemTexts(continentTree(w)),
             QStringList({"[ ] AF-Afrika", "[ ] AS-Asien", "[ ] EU-Europa", "[ ] NA-Nordamerika", "[ ] OC-Ozeanien",
                          QString::fromUtf8("[ ] SA-Südamerika")}));
-  EXPECT_EQ(zel::readFile(data_ + CCountryInfoGnFileName), countriesBefore);
+  EXPECT_EQ(zel::readFile(data_ + CountryListFileName), countriesBefore);
   // The rebuild is told, also when the list looks as before; it needs no country file.
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Information);
@@ -346,29 +346,28 @@ TEST_F(TarnavelDialogTest, RebuildingTheLists) {
   EXPECT_EQ(countryTree(w)->topLevelItemCount(), 4);
 
   // A country file without its column line: the user reads what is wrong with it, the list stays.
-  zel::writeFileAtomic(data_ + CCountryInfoFileName, "AD\tAND\t020\tAN\tAndorra\n");
+  zel::writeFileAtomic(data_ + CountryInfoFileName, "AD\tAND\t020\tAN\tAndorra\n");
   rebuildCountriesButton(w)->click();
   ASSERT_EQ(ui->messages.size(), 2u);
   EXPECT_NE(ui->messages[1].text.indexOf(QString::fromUtf8("keine Spaltenzeile \"#ISO\"")), -1)
       << ui->messages[1].text.toStdString();
   EXPECT_EQ(countryTree(w)->topLevelItemCount(), 4);
-  fs::remove(data_ + CCountryInfoFileName);
+  fs::remove(data_ + CountryInfoFileName);
 
   // With the country file: every country unmarked, the list file written at once, the
   // converted file starting with the column names.
-  fs::copy_file(fs::path(ZELVORA_TEST_DATA) / CCountryInfoFileName, data_ + CCountryInfoFileName);
+  fs::copy_file(fs::path(ZELVORA_TEST_DATA) / CountryInfoFileName, data_ + CountryInfoFileName);
   rebuildCountriesButton(w)->click();
   EXPECT_EQ(ui->messages.size(), 2u);
-  EXPECT_EQ(listFile(CCountryInfoGnFileName, "ISO"),
-            (std::vector<std::string>{"AD:-", "AT:-", "CW:-", "DE:-", "be:-"}));
-  EXPECT_EQ(zel::readFile(data_ + CCountryInfoConvFileName).rfind("ISO\tISO3\tISO-Numeric\t", 0), 0u);
+  EXPECT_EQ(listFile(CountryListFileName, "ISO"), (std::vector<std::string>{"AD:-", "AT:-", "CW:-", "DE:-", "be:-"}));
+  EXPECT_EQ(zel::readFile(data_ + CountryInfoConvFileName).rfind("ISO\tISO3\tISO-Numeric\t", 0), 0u);
   EXPECT_EQ(itemTexts(countryTree(w)), QStringList({"[ ] Andorra", "[ ] Austria", "[ ] belgium",
                                                     QString::fromUtf8("[ ] Curaçao"), "[ ] Germany"}));
   w.close();
 }
 
 TEST_F(TarnavelDialogTest, DownloadsTheCountryFileInTheBackground) {
-  const std::string countryFile = fixture(CCountryInfoFileName);
+  const std::string countryFile = fixture(CountryInfoFileName);
   std::atomic<bool> release{false};
   LocalServer server;
   server.get("/dl/export/dump/countryInfo.txt", [&](const httplib::Request&, httplib::Response& res) {
@@ -395,20 +394,19 @@ TEST_F(TarnavelDialogTest, DownloadsTheCountryFileInTheBackground) {
   EXPECT_TRUE(downloadProgress(w)->isHidden());
   EXPECT_TRUE(ui->messages.empty());
   EXPECT_EQ(downloadResult(w)->text(), QString::fromUtf8("countryInfo.txt heruntergeladen: 5 Länder."));
-  EXPECT_EQ(zel::readFile(data_ + CCountryInfoFileName), countryFile);
-  EXPECT_EQ(zel::readFile(data_ + CCountryInfoConvFileName), countryFile.substr(countryFile.find("#ISO") + 1));
+  EXPECT_EQ(zel::readFile(data_ + CountryInfoFileName), countryFile);
+  EXPECT_EQ(zel::readFile(data_ + CountryInfoConvFileName), countryFile.substr(countryFile.find("#ISO") + 1));
   EXPECT_EQ(countryTree(w)->topLevelItemCount(), 5);
   // Ticked after the download, before "OK".
   itemNamed(countryTree(w), "Germany")->setCheckState(0, Qt::Checked);
   okButton(w)->click();
-  EXPECT_EQ(listFile(CCountryInfoGnFileName, "ISO"),
-            (std::vector<std::string>{"AD:-", "AT:-", "CW:-", "DE:x", "be:-"}));
+  EXPECT_EQ(listFile(CountryListFileName, "ISO"), (std::vector<std::string>{"AD:-", "AT:-", "CW:-", "DE:x", "be:-"}));
   ASSERT_EQ(server.seen().size(), 1u);
   EXPECT_EQ(server.seen()[0].method, "GET");
 }
 
 TEST_F(TarnavelDialogTest, BrokenDownloadsAreReportedAndKeepTheList) {
-  const std::string good = fixture(CCountryInfoFileName);
+  const std::string good = fixture(CountryInfoFileName);
   const std::string header = good.substr(0, good.find("AD\t"));
   std::string oversized = header;
   while (oversized.size() < (5u << 20)) oversized += "DE\tDEU\t276\tGM\tGermany\tBerlin\n";
@@ -439,7 +437,7 @@ TEST_F(TarnavelDialogTest, BrokenDownloadsAreReportedAndKeepTheList) {
     s.writeText("", "GeoNamesDownloadUrl", server.base());
   }
   writeCountryList();
-  zel::writeFileAtomic(data_ + CCountryInfoFileName, good);  // the last good download
+  zel::writeFileAtomic(data_ + CountryInfoFileName, good);  // the last good download
 
   Tarnavel::PlaceTables dm;
   TarnavelSettingsDialog w(dm, data_, nullptr);
@@ -454,10 +452,10 @@ TEST_F(TarnavelDialogTest, BrokenDownloadsAreReportedAndKeepTheList) {
     EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
     EXPECT_NE(ui->messages[0].text.indexOf(QString::fromUtf8(c.shown)), -1) << ui->messages[0].text.toStdString();
     EXPECT_EQ(countryTree(w)->topLevelItemCount(), 4);
-    EXPECT_EQ(zel::readFile(data_ + CCountryInfoFileName), good);
+    EXPECT_EQ(zel::readFile(data_ + CountryInfoFileName), good);
   }
   w.close();
-  EXPECT_EQ(listFile(CCountryInfoGnFileName, "ISO"), (std::vector<std::string>{"AT:x", "DE:-", "BE:-", "FR:x"}));
+  EXPECT_EQ(listFile(CountryListFileName, "ISO"), (std::vector<std::string>{"AT:x", "DE:-", "BE:-", "FR:x"}));
 
   // An address that is not a web address is not fetched at all.
   {
@@ -509,8 +507,8 @@ TEST_F(TarnavelDialogTest, ClosingTheWindowEndsARunningDownload) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(waitFor([&] { return clientGone.load(); }));
   EXPECT_TRUE(ui->messages.empty());
-  EXPECT_FALSE(fs::exists(data_ + CCountryInfoFileName));
-  EXPECT_EQ(listFile(CCountryInfoGnFileName, "ISO").size(), 4u);
+  EXPECT_FALSE(fs::exists(data_ + CountryInfoFileName));
+  EXPECT_EQ(listFile(CountryListFileName, "ISO").size(), 4u);
 }
 
 TEST(TarnavelSystemProxy, FollowsTheProxyVariables) {
@@ -531,11 +529,11 @@ TEST(TarnavelSystemProxy, FollowsTheProxyVariables) {
       {{{"http_proxy", "http://proxy:1"}, {"NO_PROXY", "*"}}, "http://127.0.0.1:8080/", ""},
   };
   for (const Case& c : cases) {
-    for (const char* n : KProxyVariables) unsetenv(n);
+    for (const char* n : ProxyVariables) unsetenv(n);
     for (const auto& [name, value] : c.env) setenv(name, value, 1);
     EXPECT_EQ(Tarnavel::systemProxy(c.url).server, c.proxy) << c.url;
   }
-  for (const char* n : KProxyVariables) unsetenv(n);
+  for (const char* n : ProxyVariables) unsetenv(n);
 }
 
 // Not a check and not part of the suite: shows the window with filled lists until it is
@@ -551,14 +549,14 @@ void TarnavelDialogLook::TestBody() {
     Tarnavel::Define_Parameters(nullptr, true);
     return;
   }
-  fs::copy_file(fs::path(ZELVORA_TEST_DATA) / CCountryInfoFileName, data_ + CCountryInfoFileName);
+  fs::copy_file(fs::path(ZELVORA_TEST_DATA) / CountryInfoFileName, data_ + CountryInfoFileName);
   copyContinentList();
   writeCountryList();
   for (const char* c : {"ElRadioButton_Following_Countries", "ElRadioButton_Following_Continents",
                         "ElRadioButton_Following_Featureclasses", "ElCheckBox_FC_P", "ElCheckBox_Other_Maximum"})
     store(c, "Checked", 1);
   // =download: the country file comes from a local server once the window is up.
-  const std::string countryFile = fixture(CCountryInfoFileName);
+  const std::string countryFile = fixture(CountryInfoFileName);
   LocalServer server;
   server.get("/export/dump/countryInfo.txt",
              [&](const httplib::Request&, httplib::Response& res) { res.set_content(countryFile, "text/plain"); });
@@ -576,7 +574,7 @@ void TarnavelDialogLook::TestBody() {
 }
 
 // Registered only when ZELVORA_SHOW_DIALOG is set, so that the suite never lists it.
-const bool KTarnavelDialogLookRegistered =
+const bool TarnavelDialogLookRegistered =
     std::getenv("ZELVORA_SHOW_DIALOG") != nullptr &&
     ::testing::RegisterTest("TarnavelDialogLook", "ShowForALook", nullptr, nullptr, __FILE__, __LINE__,
                             []() -> TarnavelDialogLook* { return new TarnavelDialogLook; }) != nullptr;

@@ -76,18 +76,18 @@ class TarnavelTest : public ::testing::Test {
       t.set(row, t.field("Country"), std::string(iso) + "-Land");
       t.set(row, t.field("markiert"), marked);
     }
-    zel::saveTableToFile(t, dataFolder() + CCountryInfoGnFileName, dm.csvTarnavel);
+    zel::saveTableToFile(t, dataFolder() + CountryListFileName, dm.listFormat);
   }
   // The continent list as the settings window writes it, with EU and AS marked.
   void copyContinentFixture() {
-    fs::copy_file(fs::path(ZELVORA_TEST_DATA) / CContinentCodesGnFileName, dataFolder() + CContinentCodesGnFileName,
+    fs::copy_file(fs::path(ZELVORA_TEST_DATA) / ContinentListFileName, dataFolder() + ContinentListFileName,
                   fs::copy_options::overwrite_existing);
   }
   void writeUnmarkedContinents() {
     Tarnavel::PlaceTables dm;
     zel::MemTable& t = dm.continentCodes;
     for (const char* code : {"EU", "AS"}) t.set(t.appendRecord(), t.field("ContinentCode"), std::string(code));
-    zel::saveTableToFile(t, dataFolder() + CContinentCodesGnFileName, dm.csvTarnavel);
+    zel::saveTableToFile(t, dataFolder() + ContinentListFileName, dm.listFormat);
   }
 
   fs::path root_;
@@ -172,8 +172,8 @@ TEST_F(TarnavelTest, QueryTemplateFollowsTheStoredSettings) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(zel::SettingsStore::fileFor("Tarnavel"));
-    fs::remove(dataFolder() + CContinentCodesGnFileName);
-    fs::remove(dataFolder() + CCountryInfoGnFileName);
+    fs::remove(dataFolder() + ContinentListFileName);
+    fs::remove(dataFolder() + CountryListFileName);
     store(c.settings);
     if (c.continents == MarkedEuAs) copyContinentFixture();
     if (c.continents == NoneMarked) writeUnmarkedContinents();
