@@ -131,6 +131,17 @@ TEST_F(OstrilenPlugin, FirstStartCreatesFolderTableAndSettings) {
   EXPECT_TRUE(installed.ends_with("/gov/intern/")) << installed;
 }
 
+// The stored files of an earlier version and of a first start, written as they always were.
+TEST_F(OstrilenPlugin, TableFilesAreWrittenByteForByteAsBefore) {
+  const std::string upgradeFiles = std::string(ZELVORA_TEST_DATA) + "/../../platform/tables/upgrade/";
+  Ostrilen::PluginStartup(program_);
+  EXPECT_EQ(zel::readFile(tableFile()), zel::readFile(upgradeFiles + "T_GOV_ObjectTypes_new.txt"));
+  Ostrilen::PluginShutdown();
+  zel::writeFileAtomic(tableFile(), zel::readFile(upgradeFiles + "T_GOV_ObjectTypes_earlier.txt"));
+  Ostrilen::PluginStartup(program_);
+  EXPECT_EQ(zel::readFile(tableFile()), zel::readFile(upgradeFiles + "T_GOV_ObjectTypes_upgraded.txt"));
+}
+
 TEST_F(OstrilenPlugin, TableFileUpgrade) {
   // A file from before the icons: the field is added, -1 in every record, records kept.
   writeTableFile(OldFields, {{std::int64_t{31}, std::string("Stadt"), {}},
