@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "plugins/ostrilen/OstrilenLimits.h"
 #include "platform/Numbers.h"
@@ -263,13 +264,6 @@ void addGovObjectElement(pugi::xml_node target, const GovObject& r) {
 }  // namespace
 
 std::string trimControl(std::string_view s) { return std::string(zel::trimmed(s)); }
-
-std::vector<std::string> splitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  zel::TextLines reader(text);
-  for (std::string_view line; reader.next(line);) lines.emplace_back(line);
-  return lines;
-}
 
 std::string Create_XML_from_List(std::string_view source) {
   checkSize(source);

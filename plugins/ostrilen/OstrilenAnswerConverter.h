@@ -8,7 +8,6 @@
 // the answer are made valid XML names. Errors are thrown as std::runtime_error.
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "shared/OstrilenInterface.h"
 
@@ -21,7 +20,6 @@ namespace Ostrilen {
 // coordinate or type value that is no number. An object without id is skipped.
 
 // Helpers shared with the requests.
-std::string trimControl(std::string_view s);                 // blanks and control characters at both ends
-std::vector<std::string> splitLines(std::string_view text);  // CR, LF or CR LF
+std::string trimControl(std::string_view s);  // blanks and control characters at both ends
 
 }  // namespace Ostrilen
