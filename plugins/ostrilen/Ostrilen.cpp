@@ -57,7 +57,8 @@ OstrilenLibrary& requireStartedLibrary() {
 
 OstrilenLibrary::OstrilenLibrary(const std::string& programFolder, const std::string& language)
     : programFolder_(hostProgramFolder(programFolder)),
-      dm_(zel::writableFolderRoot(programFolder_) + OstrilenDataFolderName) {
+      dm_(zel::writableFolderRoot(programFolder_) + OstrilenDataFolderName),
+      translation_(SettingsDeliverable, zel::toQString(zel::readOnlyFolder(programFolder_) + "translations")) {
   if (!zel::forceDirectories(dm_.dataFolder))
     throw std::runtime_error("The data folder \"" + dm_.dataFolder + "\" could not be created.");
   loadTranslations(language);
@@ -84,33 +85,18 @@ void OstrilenLibrary::followProgramLanguage() {
 }
 
 void OstrilenLibrary::loadTranslations(const std::string& language) {
-  translators_.clear();
   language_ = language;
-  // A region's code ("de_DE", as the system locale gives it) falls back to its language's
-  // catalogues ("de"), as the program's own translation does.
-  QString lang = (language.empty() ? QLocale::system().name() : zel::toQString(language)).toLower();
-  // Only a well-formed code selects catalogues: it cannot widen the file pattern.
-  if (!zel::Translation::isValidLanguageCode(zel::fromQString(lang))) return;
-  QStringList candidates{lang};
-  if (lang.contains('_')) candidates << lang.section('_', 0, 0);
-  QDir dir(zel::toQString(zel::readOnlyFolder(programFolder_) + "translations"));
-  for (const QString& code : candidates) {
-    if (code.isEmpty() || code == "en" || code == "c") return;  // English is the source language
-    for (const QString& f :
-         dir.entryList(zel::Translation::cataloguePatterns(SettingsDeliverable, code), QDir::Files, QDir::Name)) {
-      auto t = std::make_unique<QTranslator>();
-      if (t->load(dir.filePath(f))) translators_.push_back(std::move(t));
-    }
-    if (!translators_.empty()) return;
-  }
+  // The code in lower case ("de_de" for the system locale's "de_DE"); a region's code falls
+  // back to its language's catalogues, as the program's own translation does. English is
+  // the source language: it loads none.
+  const std::string code =
+      zel::fromQString((language.empty() ? QLocale::system().name() : zel::toQString(language)).toLower());
+  const std::string base = code.substr(0, code.find('_'));
+  translation_.setLanguage(base == "en" || base == "c" ? std::string() : code);
 }
 
 QString OstrilenLibrary::translate(const char* context, const char* text) const {
-  for (const auto& t : translators_) {
-    QString s = t->translate(context, text);
-    if (!s.isEmpty()) return s;
-  }
-  return QString::fromUtf8(text);
+  return translation_.text(context, text);
 }
 
 std::string defaultServiceBaseUrl() {

@@ -350,6 +350,8 @@ TEST_F(OstrilenPlugin, SettingsWindowAssignsIcons) {
   ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/translations/Ostrilen_parameters_de.qm",
                           QString::fromStdString(program_ + "translations/Ostrilen_parameters_de.qm")));
   Ostrilen::PluginStartup(program_, "de");
+  // The library's catalogue is its own: the application's lookup does not see it.
+  EXPECT_EQ(QCoreApplication::translate("TF_Parameters", "Close"), "Close");
   zel::ScopedScriptedUi ui;
 
   withDialog([&](Ostrilen::OstrilenSettingsDialog& w) {
