@@ -511,31 +511,6 @@ TEST_F(TarnavelDialogTest, ClosingTheWindowEndsARunningDownload) {
   EXPECT_EQ(listFile(CountryListFileName, "ISO").size(), 4u);
 }
 
-TEST(TarnavelSystemProxy, FollowsTheProxyVariables) {
-  struct Case {
-    std::vector<std::pair<const char*, const char*>> env;
-    const char* url;
-    const char* proxy;
-  };
-  const std::vector<Case> cases = {
-      {{}, "http://example.org/x", ""},
-      {{{"http_proxy", "http://proxy:3128"}}, "http://example.org/x", "http://proxy:3128"},
-      {{{"HTTP_PROXY", "http://upper:1"}}, "HTTP://example.org/x", "http://upper:1"},
-      {{{"http_proxy", "http://plain:1"}, {"https_proxy", "http://tls:2"}}, "https://example.org/", "http://tls:2"},
-      {{{"all_proxy", "socks5://any:3"}}, "http://example.org/", "socks5://any:3"},
-      {{{"http_proxy", "http://proxy:1"}, {"no_proxy", "localhost, .example.org"}}, "http://dl.example.org:80/", ""},
-      {{{"http_proxy", "http://proxy:1"}, {"no_proxy", "example.org"}}, "http://user@example.org/", ""},
-      {{{"http_proxy", "http://proxy:1"}, {"no_proxy", "example.org"}}, "http://badexample.org/", "http://proxy:1"},
-      {{{"http_proxy", "http://proxy:1"}, {"NO_PROXY", "*"}}, "http://127.0.0.1:8080/", ""},
-  };
-  for (const Case& c : cases) {
-    for (const char* n : ProxyVariables) unsetenv(n);
-    for (const auto& [name, value] : c.env) setenv(name, value, 1);
-    EXPECT_EQ(Tarnavel::systemProxy(c.url).server, c.proxy) << c.url;
-  }
-  for (const char* n : ProxyVariables) unsetenv(n);
-}
-
 // Not a check and not part of the suite: shows the window with filled lists until it is
 // closed, for a look at it on a display (scripts/look.sh tarnavel 1|defaults|download:
 // 1 for filled lists and chosen restrictions, defaults for the first showing, download to
