@@ -22,7 +22,18 @@ bool isLetter(char c) { return isLower(c) || (c >= 'A' && c <= 'Z'); }
 Translation::Translation(std::string deliverable, bool withQtCatalogue)
     : deliverable_(std::move(deliverable)), withQtCatalogue_(withQtCatalogue) {}
 
+Translation::Translation(std::string deliverable, QString folder)
+    : deliverable_(std::move(deliverable)), ownFolder_(std::move(folder)) {}
+
 Translation::~Translation() { unload(); }
+
+QString Translation::text(const char* context, const char* sourceText) const {
+  for (const auto& t : translators_) {
+    QString s = t->translate(context, sourceText);
+    if (!s.isEmpty()) return s;
+  }
+  return QString::fromUtf8(sourceText);
+}
 
 bool Translation::isValidLanguageCode(std::string_view code) {
   std::size_t n = 0;
@@ -47,7 +58,7 @@ void Translation::setTranslationsFolder(const QString& folder) {
 
 void Translation::unload() {
   // At exit the application may be gone already, and its translators with it.
-  if (QCoreApplication::instance())
+  if (QCoreApplication::instance() && ownFolder_.isEmpty())
     for (auto& t : translators_) QCoreApplication::removeTranslator(t.get());
   translators_.clear();
 }
@@ -72,7 +83,7 @@ int Translation::setLanguage(const std::string& code) {
   if (withQtCatalogue_ && QCoreApplication::instance())
     QCoreApplication::instance()->setProperty(KProgramLanguageProperty, QString::fromStdString(code));
   if (!isValidLanguageCode(code)) return 0;
-  QDir dir(translationsFolder());
+  QDir dir(ownFolder_.isEmpty() ? translationsFolder() : ownFolder_);
   QStringList candidates{QString::fromStdString(code)};
   if (auto p = code.find('_'); p != std::string::npos) candidates << QString::fromStdString(code.substr(0, p));
   for (const QString& c : candidates) {
@@ -81,7 +92,7 @@ int Translation::setLanguage(const std::string& code) {
         dir.entryList(cataloguePatterns(deliverable_, c), QDir::Files | QDir::CaseSensitive, QDir::Name);
     for (const QString& f : files) {
       auto t = std::make_unique<QTranslator>();
-      if (t->load(dir.filePath(f)) && QCoreApplication::installTranslator(t.get()))
+      if (t->load(dir.filePath(f)) && (!ownFolder_.isEmpty() || QCoreApplication::installTranslator(t.get())))
         translators_.push_back(std::move(t));
     }
     if (!translators_.empty()) break;

@@ -22,6 +22,9 @@ class Translation {
   // With `withQtCatalogue` the language also loads Qt's own catalogue ("qtbase_<code>.qm"
   // from Qt's translations folder), so standard buttons and dialogs follow it.
   explicit Translation(std::string deliverable, bool withQtCatalogue = false);
+  // A library's own catalogues, read from `folder` and not installed in the application: its
+  // texts are looked up through text(), and the program's language switch does not reach them.
+  Translation(std::string deliverable, QString folder);
   ~Translation();
   Translation(const Translation&) = delete;
   Translation& operator=(const Translation&) = delete;
@@ -52,11 +55,14 @@ class Translation {
   // The code last set ("" before the first call).
   const std::string& language() const { return language_; }
   const std::string& deliverable() const { return deliverable_; }
+  // The text in the language set, from this translation's own catalogues; else the source text.
+  QString text(const char* context, const char* sourceText) const;
 
  private:
   void unload();
   std::string deliverable_;
   bool withQtCatalogue_ = false;
+  QString ownFolder_;  // set: the catalogues of a library's own lookup, not installed
   std::string language_;
   std::vector<std::unique_ptr<QTranslator>> translators_;
 };

@@ -5,23 +5,23 @@
 #include "shared/ProxyProperties.h"
 
 // Tokens of the GOV service's text answers.
-inline constexpr const char* CGOVArrow = " => ";
-inline constexpr const char* CGOVId = "[id]";
-inline constexpr const char* CGOVPosition = "[position]";
-inline constexpr const char* CGOVLon = "[lon]";
-inline constexpr const char* CGOVLat = "[lat]";
-inline constexpr const char* CGOVName = "[name]";
-inline constexpr const char* CGOVValue = "[value]";
-inline constexpr const char* CGOVLang = "[lang]";
-inline constexpr const char* CGOVType = "[type]";
-inline constexpr const char* CGOV0 = "[0]";
-inline constexpr const char* CGOV1 = "[1]";
-inline constexpr const char* CGOVStdClassObject = "stdClass Object";
-inline constexpr const char* CGOVArray = "Array";
+inline constexpr const char* GovTokenArrow = " => ";
+inline constexpr const char* GovTokenId = "[id]";
+inline constexpr const char* GovTokenPosition = "[position]";
+inline constexpr const char* GovTokenLon = "[lon]";
+inline constexpr const char* GovTokenLat = "[lat]";
+inline constexpr const char* GovTokenName = "[name]";
+inline constexpr const char* GovTokenValue = "[value]";
+inline constexpr const char* GovTokenLang = "[lang]";
+inline constexpr const char* GovTokenType = "[type]";
+inline constexpr const char* GovToken0 = "[0]";
+inline constexpr const char* GovToken1 = "[1]";
+inline constexpr const char* GovTokenStdClassObject = "stdClass Object";
+inline constexpr const char* GovTokenArray = "Array";
 
 // The plug-in's data folder below the program folder, and its object-type table file.
-inline constexpr const char* CGOVDataFolderName = "data_GOV/";
-inline constexpr const char* CGOVObjectTypesFileName = "T_GOV_ObjectTypes.txt";
+inline constexpr const char* OstrilenDataFolderName = "data_GOV/";
+inline constexpr const char* OstrilenObjectTypesFileName = "T_GOV_ObjectTypes.txt";
 
 // The operations that libOstrilen.so exports; the program binds them by name. Streams are
 // byte strings, a bitmap is a QPixmap (null for none); results belong to the caller.

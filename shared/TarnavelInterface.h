@@ -11,11 +11,11 @@
 class QWidget;
 
 // The plug-in's data folder below the program folder, and the files in it.
-inline constexpr const char* CTarnavelDataFolderName = "data_Tarnavel/";
-inline constexpr const char* CCountryInfoFileName = "countryInfo.txt";              // as downloaded
-inline constexpr const char* CCountryInfoConvFileName = "countryInfo_conv.txt";     // from its column line on
-inline constexpr const char* CCountryInfoGnFileName = "countryInfo_GN.txt";         // country list with marks
-inline constexpr const char* CContinentCodesGnFileName = "Continent_Codes_GN.txt";  // continent list with marks
+inline constexpr const char* TarnavelDataFolderName = "data_Tarnavel/";
+inline constexpr const char* CountryInfoFileName = "countryInfo.txt";           // as downloaded
+inline constexpr const char* CountryInfoConvFileName = "countryInfo_conv.txt";  // from its column line on
+inline constexpr const char* CountryListFileName = "countryInfo_GN.txt";        // country list with marks
+inline constexpr const char* ContinentListFileName = "Continent_Codes_GN.txt";  // continent list with marks
 
 namespace Tarnavel {
 

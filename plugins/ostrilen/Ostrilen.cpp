@@ -57,7 +57,8 @@ OstrilenLibrary& requireStartedLibrary() {
 
 OstrilenLibrary::OstrilenLibrary(const std::string& programFolder, const std::string& language)
     : programFolder_(hostProgramFolder(programFolder)),
-      dm_(zel::writableFolderRoot(programFolder_) + CGOVDataFolderName) {
+      dm_(zel::writableFolderRoot(programFolder_) + OstrilenDataFolderName),
+      translation_(SettingsDeliverable, zel::toQString(zel::readOnlyFolder(programFolder_) + "translations")) {
   if (!zel::forceDirectories(dm_.dataFolder))
     throw std::runtime_error("The data folder \"" + dm_.dataFolder + "\" could not be created.");
   loadTranslations(language);
@@ -84,38 +85,23 @@ void OstrilenLibrary::followProgramLanguage() {
 }
 
 void OstrilenLibrary::loadTranslations(const std::string& language) {
-  translators_.clear();
   language_ = language;
-  // A region's code ("de_DE", as the system locale gives it) falls back to its language's
-  // catalogues ("de"), as the program's own translation does.
-  QString lang = (language.empty() ? QLocale::system().name() : zel::toQString(language)).toLower();
-  // Only a well-formed code selects catalogues: it cannot widen the file pattern.
-  if (!zel::Translation::isValidLanguageCode(zel::fromQString(lang))) return;
-  QStringList candidates{lang};
-  if (lang.contains('_')) candidates << lang.section('_', 0, 0);
-  QDir dir(zel::toQString(zel::readOnlyFolder(programFolder_) + "translations"));
-  for (const QString& code : candidates) {
-    if (code.isEmpty() || code == "en" || code == "c") return;  // English is the source language
-    for (const QString& f :
-         dir.entryList(zel::Translation::cataloguePatterns(KDeliverable, code), QDir::Files, QDir::Name)) {
-      auto t = std::make_unique<QTranslator>();
-      if (t->load(dir.filePath(f))) translators_.push_back(std::move(t));
-    }
-    if (!translators_.empty()) return;
-  }
+  // The code in lower case ("de_de" for the system locale's "de_DE"); a region's code falls
+  // back to its language's catalogues, as the program's own translation does. English is
+  // the source language: it loads none.
+  const std::string code =
+      zel::fromQString((language.empty() ? QLocale::system().name() : zel::toQString(language)).toLower());
+  const std::string base = code.substr(0, code.find('_'));
+  translation_.setLanguage(base == "en" || base == "c" ? std::string() : code);
 }
 
 QString OstrilenLibrary::translate(const char* context, const char* text) const {
-  for (const auto& t : translators_) {
-    QString s = t->translate(context, text);
-    if (!s.isEmpty()) return s;
-  }
-  return QString::fromUtf8(text);
+  return translation_.text(context, text);
 }
 
 std::string defaultServiceBaseUrl() {
   {
-    zel::SettingsStore store(KDeliverable);
+    zel::SettingsStore store(SettingsDeliverable);
     if (auto url = store.readText("", "DefaultServiceBaseUrl")) return *url;
   }
   return zel::installedDefault(QStringLiteral(":/Ostrilen/Ostrilen_defaults.conf"), "ServiceBaseUrl")
@@ -123,9 +109,9 @@ std::string defaultServiceBaseUrl() {
 }
 
 void OstrilenLibrary::loadServiceUrl() {
-  zel::SettingsStore store(KDeliverable);
-  if (store.keyExists(KFormKey)) {
-    if (auto url = store.readText(KUrlKey, "Text")) {
+  zel::SettingsStore store(SettingsDeliverable);
+  if (store.keyExists(ParametersKey)) {
+    if (auto url = store.readText(UrlKey, "Text")) {
       // Blanks around a pasted address are no part of it; a cleared address means the default.
       const std::string_view given = zel::trimmed(*url);
       serviceBaseUrl_ = given.empty() ? defaultServiceBaseUrl() : std::string(given);
@@ -136,13 +122,13 @@ void OstrilenLibrary::loadServiceUrl() {
 }
 
 std::string serviceUserName() {
-  zel::SettingsStore store(KDeliverable);
-  return store.readText(KServiceKey, "UserName").value_or("");
+  zel::SettingsStore store(SettingsDeliverable);
+  return store.readText(ServiceKey, "UserName").value_or("");
 }
 
 std::string servicePassword() {
-  zel::SettingsStore store(KDeliverable);
-  return zel::readProtectedText(store, KServiceKey, "Password").value_or("");
+  zel::SettingsStore store(SettingsDeliverable);
+  return zel::readProtectedText(store, ServiceKey, "Password").value_or("");
 }
 
 void PluginStartup(const std::string& programFolder, const std::string& language) {
@@ -183,7 +169,7 @@ void OstrilenLibrary::defineParameters(QWidget* appHandle, bool showDialog) {
       // The address the user entered in the window stays; only a missing one gets the default.
       window.restoreSettings();
       window.storeSettings();
-      iconList_ = window.imageListIcons;
+      iconList_ = window.icons();
     }
   }
   loadServiceUrl();

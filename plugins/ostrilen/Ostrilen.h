@@ -8,11 +8,11 @@
 #include <QImage>
 #include <QPixmap>
 #include <QString>
-#include <QTranslator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/Translation.h"
 #include "plugins/ostrilen/OstrilenTables.h"
 #include "shared/OstrilenInterface.h"
 
@@ -67,8 +67,8 @@ class OstrilenLibrary {
 
   std::string programFolder_;
   PlaceTables dm_;
-  std::vector<std::unique_ptr<QTranslator>> translators_;
-  std::string language_;  // of the catalogues loaded
+  zel::Translation translation_;  // the library's own catalogues, apart from the program's
+  std::string language_;          // as given for the catalogues loaded
   std::string serviceBaseUrl_;
   std::vector<QImage> iconList_;
   QWidget* appHandle_ = nullptr;
@@ -92,9 +92,9 @@ QPixmap iconBitmap(const QImage& icon);
 std::vector<QImage> makeIconStrip();
 
 // Settings names.
-inline constexpr const char* KDeliverable = "Ostrilen";
-inline constexpr const char* KFormKey = "F_Parameters";
-inline constexpr const char* KUrlKey = "F_Parameters/ElEdit_URL_Ostrilen";
-inline constexpr const char* KServiceKey = "Service";
+inline constexpr const char* SettingsDeliverable = "Ostrilen";
+inline constexpr const char* ParametersKey = "F_Parameters";
+inline constexpr const char* UrlKey = "F_Parameters/ElEdit_URL_Ostrilen";
+inline constexpr const char* ServiceKey = "Service";
 
 }  // namespace Ostrilen

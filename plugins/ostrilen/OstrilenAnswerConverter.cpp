@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "plugins/ostrilen/OstrilenLimits.h"
 #include "platform/Numbers.h"
@@ -15,10 +16,10 @@ namespace Ostrilen {
 namespace {
 
 void checkSize(std::string_view source) {
-  if (source.size() > KMaxAnswerSize)
+  if (source.size() > MaxAnswerSize)
     throw std::runtime_error("The answer of the GOV service is too large (" +
                              zel::formatCount(static_cast<std::int64_t>(source.size())) + " bytes; at most " +
-                             zel::formatCount(KMaxAnswerSize) + ").");
+                             zel::formatCount(MaxAnswerSize) + ").");
 }
 
 // Texts as XML can carry them: valid UTF-8 (other bytes read as Windows-1252), without the
@@ -52,14 +53,14 @@ std::string xmlText(std::string_view s) {
 // The bytes a converted document may take, in proportion to the answer it comes from.
 class OutputBudget {
  public:
-  explicit OutputBudget(std::size_t answerSize) : limit_(answerSize * KMaxOutputFactor + KMaxOutputAllowance) {}
+  explicit OutputBudget(std::size_t answerSize) : limit_(answerSize * MaxOutputFactor + MaxOutputAllowance) {}
   void add(std::size_t bytes) {
     used_ += bytes;
     if (used_ > limit_)
       throw std::runtime_error("The answer of the GOV service would give a document larger than " +
                                zel::formatCount(static_cast<std::int64_t>(limit_)) + " bytes (" +
-                               std::to_string(KMaxOutputFactor) + " times the answer's size and " +
-                               zel::formatCount(static_cast<std::int64_t>(KMaxOutputAllowance)) +
+                               std::to_string(MaxOutputFactor) + " times the answer's size and " +
+                               zel::formatCount(static_cast<std::int64_t>(MaxOutputAllowance)) +
                                " bytes); it is not converted.");
   }
 
@@ -236,7 +237,7 @@ void convertObjectElement(pugi::xml_node target, pugi::xml_node obj, bool includ
 
 // The text after the token and the arrow that follows it.
 std::string textAfter(const std::string& line, const char* token) {
-  std::size_t start = line.find(token) + std::strlen(token) + std::strlen(CGOVArrow);
+  std::size_t start = line.find(token) + std::strlen(token) + std::strlen(GovTokenArrow);
   return start < line.size() ? line.substr(start) : std::string();
 }
 
@@ -263,13 +264,6 @@ void addGovObjectElement(pugi::xml_node target, const GovObject& r) {
 }  // namespace
 
 std::string trimControl(std::string_view s) { return std::string(zel::trimmed(s)); }
-
-std::vector<std::string> splitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  zel::TextLines reader(text);
-  for (std::string_view line; reader.next(line);) lines.emplace_back(line);
-  return lines;
-}
 
 std::string Create_XML_from_List(std::string_view source) {
   checkSize(source);
@@ -310,7 +304,7 @@ std::string Create_XML_from_List(std::string_view source) {
     const std::string_view next = hasNext ? zel::trimmed(following) : std::string_view();
     current = following;
     hasLine = hasNext;
-    std::size_t arrow = line.find(CGOVArrow);
+    std::size_t arrow = line.find(GovTokenArrow);
     std::string key;
     if (arrow != std::string::npos)
       for (char c : line.substr(0, arrow))
@@ -321,13 +315,13 @@ std::string Create_XML_from_List(std::string_view source) {
                              : line.size() > 3          ? line.substr(3)
                                                         : std::string_view();
     if (next == "(") {
-      if (static_cast<int>(levels.size()) > KMaxNesting)
+      if (static_cast<int>(levels.size()) > MaxNesting)
         throw std::runtime_error("The answer of the GOV service is nested too deeply (line " + std::to_string(i + 1) +
                                  ").");
       if (key.empty()) {
         levels.push_back({levels.back().node, ""});
       } else {
-        std::string name = value == CGOVArray ? key + "-Array" : key;
+        std::string name = value == GovTokenArray ? key + "-Array" : key;
         levels.push_back({append(name, {}, i + 1), name});
       }
     } else if (!key.empty()) {
@@ -387,37 +381,37 @@ std::string Get_Objects(std::string_view source) {
   for (std::size_t i = 0; lines.next(view); ++i) {
     const std::string line(zel::trimmed(view));
     std::size_t p;
-    if ((p = line.find(CGOVStdClassObject)) != std::string::npos) objectKey = keyBefore(line, p);
-    if ((p = line.find(CGOVArray)) != std::string::npos) arrayKey = keyBefore(line, p);
-    if (line.find(CGOVId) != std::string::npos) {
+    if ((p = line.find(GovTokenStdClassObject)) != std::string::npos) objectKey = keyBefore(line, p);
+    if ((p = line.find(GovTokenArray)) != std::string::npos) arrayKey = keyBefore(line, p);
+    if (line.find(GovTokenId) != std::string::npos) {
       if (!rec.id.empty()) addObject();
-      rec.id = textAfter(line, CGOVId);
+      rec.id = textAfter(line, GovTokenId);
     }
-    bool inPosition = objectKey == CGOVPosition;
-    if (line.find(CGOVLon) != std::string::npos && inPosition) {
-      std::string t = textAfter(line, CGOVLon);
+    bool inPosition = objectKey == GovTokenPosition;
+    if (line.find(GovTokenLon) != std::string::npos && inPosition) {
+      std::string t = textAfter(line, GovTokenLon);
       auto v = zel::parseFloat(t);
       if (!v) conversionError(t, i + 1);
       rec.lon = *v;
     }
-    if (line.find(CGOVLat) != std::string::npos && inPosition) {
-      std::string t = textAfter(line, CGOVLat);
+    if (line.find(GovTokenLat) != std::string::npos && inPosition) {
+      std::string t = textAfter(line, GovTokenLat);
       auto v = zel::parseFloat(t);
       if (!v) conversionError(t, i + 1);
       rec.lat = *v;
     }
-    bool inName = objectKey == CGOVName || arrayKey == CGOVName;
-    if (line.find(CGOVValue) != std::string::npos) {
-      std::string t = textAfter(line, CGOVValue);
+    bool inName = objectKey == GovTokenName || arrayKey == GovTokenName;
+    if (line.find(GovTokenValue) != std::string::npos) {
+      std::string t = textAfter(line, GovTokenValue);
       if (inName) nameValue = t;
-      if (objectKey == CGOVType) {
+      if (objectKey == GovTokenType) {
         auto v = zel::parseInt(t);
         if (!v || *v < INT32_MIN || *v > INT32_MAX) conversionError(t, i + 1);
         rec.type = static_cast<std::int32_t>(*v);
       }
     }
-    if (line.find(CGOVLang) != std::string::npos && inName) {
-      language = textAfter(line, CGOVLang);
+    if (line.find(GovTokenLang) != std::string::npos && inName) {
+      language = textAfter(line, GovTokenLang);
       names.add(language == "deu" ? nameValue : language + ":" + nameValue, language == "deu");
     }
   }

@@ -8,7 +8,6 @@
 // the answer are made valid XML names. Errors are thrown as std::runtime_error.
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "shared/OstrilenInterface.h"
 
@@ -16,12 +15,11 @@ namespace Ostrilen {
 
 // The exports Create_XML_from_List, Get_Objects_from_XML and Get_Objects are declared in
 // OstrilenInterface.h. Create_XML_from_List throws for an answer that closes more levels
-// than it opens, nests deeper than KMaxNesting levels or exceeds KMaxAnswerSize bytes;
+// than it opens, nests deeper than MaxNesting levels or exceeds MaxAnswerSize bytes;
 // Get_Objects_from_XML for a source that is no well-formed XML document; Get_Objects for a
 // coordinate or type value that is no number. An object without id is skipped.
 
 // Helpers shared with the requests.
-std::string trimControl(std::string_view s);                 // blanks and control characters at both ends
-std::vector<std::string> splitLines(std::string_view text);  // CR, LF or CR LF
+std::string trimControl(std::string_view s);  // blanks and control characters at both ends
 
 }  // namespace Ostrilen

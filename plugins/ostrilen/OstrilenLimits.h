@@ -11,14 +11,14 @@
 namespace Ostrilen {
 
 // Upper bound for a service answer or document handed to the converters.
-inline constexpr std::size_t KMaxAnswerSize = 64u << 20;
+inline constexpr std::size_t MaxAnswerSize = 64u << 20;
 // Upper bound for the nesting depth of a text answer.
-inline constexpr int KMaxNesting = 100;
-// Upper bound for a document converted from an answer: KMaxOutputFactor times the answer's
-// size plus KMaxOutputAllowance bytes. Ordinary answers give documents about as large as
+inline constexpr int MaxNesting = 100;
+// Upper bound for a document converted from an answer: MaxOutputFactor times the answer's
+// size plus MaxOutputAllowance bytes. Ordinary answers give documents about as large as
 // themselves; one whose long keys or names would be repeated over and over is refused.
-inline constexpr std::size_t KMaxOutputFactor = 8;
-inline constexpr std::size_t KMaxOutputAllowance = 1u << 20;
+inline constexpr std::size_t MaxOutputFactor = 8;
+inline constexpr std::size_t MaxOutputAllowance = 1u << 20;
 
 struct GovName {
   std::string text;   // the joined names

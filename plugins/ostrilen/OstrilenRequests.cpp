@@ -5,6 +5,7 @@
 
 #include "plugins/ostrilen/OstrilenTables.h"
 #include "plugins/ostrilen/OstrilenAnswerConverter.h"
+#include "platform/TextLines.h"
 #include "platform/Http.h"
 #include "platform/Numbers.h"
 #include "plugins/ostrilen/Ostrilen.h"
@@ -21,7 +22,7 @@ std::string request(const std::string& url, const ProxyProperties& proxy) {
   applyProxySettings(client, proxy);
   client.username = serviceUserName();
   client.password = servicePassword();
-  return client.post(url, KFormBody, "application/x-www-form-urlencoded").body;
+  return client.post(url, FormBody, "application/x-www-form-urlencoded").body;
 }
 
 // The text of a description line after its marker and the arrow: from the 1-based position
@@ -82,11 +83,11 @@ std::string lookupTypeDescription(OstrilenLibrary& library, int typeId, const st
   if (auto row = t.locate(t.field("typeId"), zel::Value{static_cast<std::int64_t>(typeId)}))
     return t.asString(*row, t.field("locale_name"));
 
-  std::vector<std::string> lines =
-      splitLines(requestTypeDescription(library.serviceBaseUrl(), typeId, language, proxy));
+  const std::string answer = requestTypeDescription(library.serviceBaseUrl(), typeId, language, proxy);
+  const std::vector<std::string_view> lines = zel::splitLines(answer);
   if (lines.size() <= 6) return {};
-  std::string first = textAfterMarker(trimControl(lines[4]), CGOV0);
-  std::string second = textAfterMarker(trimControl(lines[5]), CGOV1);
+  std::string first = textAfterMarker(trimControl(lines[4]), GovToken0);
+  std::string second = textAfterMarker(trimControl(lines[5]), GovToken1);
   std::string description;
   if (first.find("getTypeDescription") == std::string::npos)
     description = second.empty() ? first : first + " (" + second + ")";

@@ -10,7 +10,7 @@
 namespace Ostrilen {
 
 // The fixed form body of every request.
-inline constexpr const char* KFormBody = "var1=wert1&var2=1234";
+inline constexpr const char* FormBody = "var1=wert1&var2=1234";
 
 // A value for a request address: ASCII letters and digits as they are, every other byte
 // as "%" and two upper-case hexadecimal digits.

@@ -23,11 +23,11 @@
 namespace Ostrilen {
 
 namespace {
-constexpr const char* KContext = "TF_Parameters";
+constexpr const char* Context = "TF_Parameters";
 }  // namespace
 
 QString OstrilenSettingsDialog::translated(const char* text) const {
-  return library_ ? library_->translate(KContext, text) : QString::fromUtf8(text);
+  return library_ ? library_->translate(Context, text) : QString::fromUtf8(text);
 }
 
 OstrilenSettingsDialog::OstrilenSettingsDialog(OstrilenLibrary* library, QWidget* owner)
@@ -35,130 +35,131 @@ OstrilenSettingsDialog::OstrilenSettingsDialog(OstrilenLibrary* library, QWidget
   if (library_) library_->followProgramLanguage();
   setObjectName("F_Parameters");
   setModal(true);
-  imageListIcons = makeIconStrip();
-
-  labelEditUrlOstrilen = new QLabel(this);
-  editUrlOstrilen = new QLineEdit(this);
-  editUrlOstrilen->setText(zel::toQString(defaultServiceBaseUrl()));
-  labelEditUrlOstrilen->setBuddy(editUrlOstrilen);
-
-  labelEditUserName = new QLabel(this);
-  editUserName = new QLineEdit(this);
-  labelEditUserName->setBuddy(editUserName);
-  labelEditPassword = new QLabel(this);
-  editPassword = new QLineEdit(this);
-  editPassword->setEchoMode(QLineEdit::Password);
-  labelEditPassword->setBuddy(editPassword);
-
-  labelTreeIcons = new QLabel(this);
-  treeIcons = new QTreeWidget(this);
-  treeIcons->setColumnCount(3);
-  treeIcons->setSelectionMode(QAbstractItemView::SingleSelection);
-  treeIcons->setRootIsDecorated(false);
-  treeIcons->setIconSize(QSize(16, 16));
-  labelTreeIcons->setBuddy(treeIcons);
-
-  imageListViewerIcons = new QListWidget(this);
-  imageListViewerIcons->setViewMode(QListView::IconMode);
-  imageListViewerIcons->setIconSize(QSize(16, 16));
-  imageListViewerIcons->setGridSize(QSize(48, 20));
-  imageListViewerIcons->setMovement(QListView::Static);
-  imageListViewerIcons->setSelectionMode(QAbstractItemView::SingleSelection);
-  imageListViewerIcons->setFixedHeight(2 * 20 + 8);
-  for (const QImage& icon : imageListIcons)
-    imageListViewerIcons->addItem(new QListWidgetItem(QIcon(iconBitmap(icon)), QString()));
-  imageListViewerIcons->setCurrentRow(-1);
-  imageListViewerIcons->clearSelection();
-
-  buttonClose = new QPushButton(this);
-  connect(buttonClose, &QPushButton::clicked, this, &QDialog::accept);
-  connect(treeIcons, &QTreeWidget::itemDoubleClicked, this, [this] { treeIconsDblClick(); });
-
-  labelEditUrlOstrilen->setObjectName("ElLabel_ElEdit_URL_Ostrilen");
-  editUrlOstrilen->setObjectName("ElEdit_URL_Ostrilen");
-  labelEditUserName->setObjectName("ElLabel_ElEdit_UserName");
-  editUserName->setObjectName("ElEdit_UserName");
-  labelEditPassword->setObjectName("ElLabel_ElEdit_Password");
-  editPassword->setObjectName("ElEdit_Password");
-  labelTreeIcons->setObjectName("ElLabel_ElXTree_Icons");
-  treeIcons->setObjectName("ElXTree_Icons");
-  imageListViewerIcons->setObjectName("JvImageListViewer_Icons");
-  buttonClose->setObjectName("ElGraphicButton_Close");
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(labelEditUrlOstrilen);
-  layout->addWidget(editUrlOstrilen);
-  auto* credentials = new QGridLayout;
-  credentials->addWidget(labelEditUserName, 0, 0);
-  credentials->addWidget(editUserName, 0, 1);
-  credentials->addWidget(labelEditPassword, 1, 0);
-  credentials->addWidget(editPassword, 1, 1);
-  layout->addLayout(credentials);
-  layout->addWidget(labelTreeIcons);
-  layout->addWidget(treeIcons, 1);
-  layout->addWidget(imageListViewerIcons);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(buttonClose);
-  layout->addLayout(buttons);
-  resize(480, 420);
-
-  formCreate();
+  icons_ = makeIconStrip();
+  buildControls();
+  setTexts();
 }
 
-void OstrilenSettingsDialog::formCreate() {
+void OstrilenSettingsDialog::buildControls() {
+  urlLabel_ = new QLabel(this);
+  urlEdit_ = new QLineEdit(this);
+  urlEdit_->setText(zel::toQString(defaultServiceBaseUrl()));
+  urlLabel_->setBuddy(urlEdit_);
+
+  userNameLabel_ = new QLabel(this);
+  userNameEdit_ = new QLineEdit(this);
+  userNameLabel_->setBuddy(userNameEdit_);
+  passwordLabel_ = new QLabel(this);
+  passwordEdit_ = new QLineEdit(this);
+  passwordEdit_->setEchoMode(QLineEdit::Password);
+  passwordLabel_->setBuddy(passwordEdit_);
+
+  iconTreeLabel_ = new QLabel(this);
+  iconTree_ = new QTreeWidget(this);
+  iconTree_->setColumnCount(3);
+  iconTree_->setSelectionMode(QAbstractItemView::SingleSelection);
+  iconTree_->setRootIsDecorated(false);
+  iconTree_->setIconSize(QSize(16, 16));
+  iconTreeLabel_->setBuddy(iconTree_);
+
+  iconPicker_ = new QListWidget(this);
+  iconPicker_->setViewMode(QListView::IconMode);
+  iconPicker_->setIconSize(QSize(16, 16));
+  iconPicker_->setGridSize(QSize(48, 20));
+  iconPicker_->setMovement(QListView::Static);
+  iconPicker_->setSelectionMode(QAbstractItemView::SingleSelection);
+  iconPicker_->setFixedHeight(2 * 20 + 8);
+  for (const QImage& icon : icons_) iconPicker_->addItem(new QListWidgetItem(QIcon(iconBitmap(icon)), QString()));
+  iconPicker_->setCurrentRow(-1);
+  iconPicker_->clearSelection();
+
+  closeButton_ = new QPushButton(this);
+  connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(iconTree_, &QTreeWidget::itemDoubleClicked, this, [this] { assignPickedIcon(); });
+
+  urlLabel_->setObjectName("ElLabel_ElEdit_URL_Ostrilen");
+  urlEdit_->setObjectName("ElEdit_URL_Ostrilen");
+  userNameLabel_->setObjectName("ElLabel_ElEdit_UserName");
+  userNameEdit_->setObjectName("ElEdit_UserName");
+  passwordLabel_->setObjectName("ElLabel_ElEdit_Password");
+  passwordEdit_->setObjectName("ElEdit_Password");
+  iconTreeLabel_->setObjectName("ElLabel_ElXTree_Icons");
+  iconTree_->setObjectName("ElXTree_Icons");
+  iconPicker_->setObjectName("JvImageListViewer_Icons");
+  closeButton_->setObjectName("ElGraphicButton_Close");
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(urlLabel_);
+  layout->addWidget(urlEdit_);
+  auto* credentials = new QGridLayout;
+  credentials->addWidget(userNameLabel_, 0, 0);
+  credentials->addWidget(userNameEdit_, 0, 1);
+  credentials->addWidget(passwordLabel_, 1, 0);
+  credentials->addWidget(passwordEdit_, 1, 1);
+  layout->addLayout(credentials);
+  layout->addWidget(iconTreeLabel_);
+  layout->addWidget(iconTree_, 1);
+  layout->addWidget(iconPicker_);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(closeButton_);
+  layout->addLayout(buttons);
+  resize(480, 420);
+}
+
+void OstrilenSettingsDialog::setTexts() {
   setWindowTitle(translated(QT_TRANSLATE_NOOP("TF_Parameters", "Parameters")));
-  labelEditUrlOstrilen->setText(translated(QT_TRANSLATE_NOOP("TF_Parameters", "URL for GOV webservices:")));
-  labelEditUserName->setText(translated(QT_TRANSLATE_NOOP("TF_Parameters", "User name:")));
-  labelEditPassword->setText(translated(QT_TRANSLATE_NOOP("TF_Parameters", "Password:")));
-  labelTreeIcons->setText(translated(QT_TRANSLATE_NOOP("TF_Parameters", "Icons for object types:")));
-  treeIcons->setHeaderLabels({translated(QT_TRANSLATE_NOOP("TF_Parameters", "Object type")),
+  urlLabel_->setText(translated(QT_TRANSLATE_NOOP("TF_Parameters", "URL for GOV webservices:")));
+  userNameLabel_->setText(translated(QT_TRANSLATE_NOOP("TF_Parameters", "User name:")));
+  passwordLabel_->setText(translated(QT_TRANSLATE_NOOP("TF_Parameters", "Password:")));
+  iconTreeLabel_->setText(translated(QT_TRANSLATE_NOOP("TF_Parameters", "Icons for object types:")));
+  iconTree_->setHeaderLabels({translated(QT_TRANSLATE_NOOP("TF_Parameters", "Object type")),
                               translated(QT_TRANSLATE_NOOP("TF_Parameters", "Icon")),
                               translated(QT_TRANSLATE_NOOP("TF_Parameters", "Id"))});
-  buttonClose->setText(translated(QT_TRANSLATE_NOOP("TF_Parameters", "Close")));
+  closeButton_->setText(translated(QT_TRANSLATE_NOOP("TF_Parameters", "Close")));
 }
 
 void OstrilenSettingsDialog::storeSettings() {
-  zel::SettingsStore store(KDeliverable);
-  store.writeText(KUrlKey, "Text", zel::fromQString(editUrlOstrilen->text().trimmed()));
+  zel::SettingsStore store(SettingsDeliverable);
+  store.writeText(UrlKey, "Text", zel::fromQString(urlEdit_->text().trimmed()));
   store.commit();
 }
 
 void OstrilenSettingsDialog::restoreSettings() {
-  zel::SettingsStore store(KDeliverable);
+  zel::SettingsStore store(SettingsDeliverable);
   // An address stored empty keeps the default: the requests need one.
-  if (auto url = store.readText(KUrlKey, "Text"); url && !zel::trimmed(*url).empty())
-    editUrlOstrilen->setText(zel::toQString(*url));
+  if (auto url = store.readText(UrlKey, "Text"); url && !zel::trimmed(*url).empty())
+    urlEdit_->setText(zel::toQString(*url));
 }
 
 void OstrilenSettingsDialog::storeCredentials() {
-  zel::SettingsStore store(KDeliverable);
-  std::string user = zel::fromQString(editUserName->text().trimmed());
+  zel::SettingsStore store(SettingsDeliverable);
+  std::string user = zel::fromQString(userNameEdit_->text().trimmed());
   if (user.empty()) {
-    store.deleteValue(KServiceKey, "UserName");
-    store.deleteValue(KServiceKey, "Password");
+    store.deleteValue(ServiceKey, "UserName");
+    store.deleteValue(ServiceKey, "Password");
   } else {
-    store.writeText(KServiceKey, "UserName", user);
-    if (!editPassword->text().isEmpty())
-      zel::writeProtectedText(store, KServiceKey, "Password", zel::fromQString(editPassword->text()));
+    store.writeText(ServiceKey, "UserName", user);
+    if (!passwordEdit_->text().isEmpty())
+      zel::writeProtectedText(store, ServiceKey, "Password", zel::fromQString(passwordEdit_->text()));
   }
   store.commit();
-  editPassword->clear();
+  passwordEdit_->clear();
 }
 
 void OstrilenSettingsDialog::restoreCredentials() {
-  zel::SettingsStore store(KDeliverable);
-  editUserName->setText(zel::toQString(store.readText(KServiceKey, "UserName").value_or("")));
-  editPassword->clear();
-  editPassword->setPlaceholderText(
-      store.valueExists(KServiceKey, "Password")
+  zel::SettingsStore store(SettingsDeliverable);
+  userNameEdit_->setText(zel::toQString(store.readText(ServiceKey, "UserName").value_or("")));
+  passwordEdit_->clear();
+  passwordEdit_->setPlaceholderText(
+      store.valueExists(ServiceKey, "Password")
           ? translated(QT_TRANSLATE_NOOP("TF_Parameters", "(stored; leave empty to keep it)"))
           : QString());
 }
 
 void OstrilenSettingsDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  if (!e->spontaneous()) formShow();
+  if (!e->spontaneous()) showStoredSettings();
 }
 
 void OstrilenSettingsDialog::hideEvent(QHideEvent* e) {
@@ -173,7 +174,7 @@ void OstrilenSettingsDialog::hideEvent(QHideEvent* e) {
   }
 }
 
-void OstrilenSettingsDialog::formShow() {
+void OstrilenSettingsDialog::showStoredSettings() {
   try {
     restoreSettings();
     restoreCredentials();
@@ -184,12 +185,12 @@ void OstrilenSettingsDialog::formShow() {
 }
 
 void OstrilenSettingsDialog::fillIconTree() {
-  treeIcons->setUpdatesEnabled(false);
+  iconTree_->setUpdatesEnabled(false);
   struct Resume {
     QTreeWidget* t;
     ~Resume() { t->setUpdatesEnabled(true); }
-  } resume{treeIcons};
-  treeIcons->clear();
+  } resume{iconTree_};
+  iconTree_->clear();
   if (!library_) return;
   PlaceTables& dm = library_->dm();
   zel::MemTable& t = dm.govObjectTypes;
@@ -208,19 +209,19 @@ void OstrilenSettingsDialog::fillIconTree() {
     item->setData(0, Qt::UserRole, QVariant::fromValue<qlonglong>(typeId));
     items << item;
   }
-  treeIcons->addTopLevelItems(items);
+  iconTree_->addTopLevelItems(items);
 }
 
-int OstrilenSettingsDialog::selectedIcon() const {
-  const auto sel = imageListViewerIcons->selectedItems();
-  return sel.isEmpty() ? -1 : imageListViewerIcons->row(sel.first());
+int OstrilenSettingsDialog::pickedIcon() const {
+  const auto sel = iconPicker_->selectedItems();
+  return sel.isEmpty() ? -1 : iconPicker_->row(sel.first());
 }
 
-void OstrilenSettingsDialog::treeIconsDblClick() {
+void OstrilenSettingsDialog::assignPickedIcon() {
   try {
-    QTreeWidgetItem* item = treeIcons->currentItem();
+    QTreeWidgetItem* item = iconTree_->currentItem();
     if (!item || !library_) return;
-    int icon = selectedIcon();
+    int icon = pickedIcon();
     if (icon < 0) {
       zel::ui().message(this, zel::MsgType::Information,
                         translated(QT_TRANSLATE_NOOP("TF_Parameters", "Please select icon first!")));
@@ -233,7 +234,7 @@ void OstrilenSettingsDialog::treeIconsDblClick() {
     if (!row) return;
     t.set(*row, t.field("iconId"), zel::Value{static_cast<std::int64_t>(icon)});
     saveTable(dm, t);
-    item->setIcon(1, QIcon(iconBitmap(imageListIcons[static_cast<std::size_t>(icon)])));
+    item->setIcon(1, QIcon(iconBitmap(icons_[static_cast<std::size_t>(icon)])));
   } catch (const std::exception& ex) {
     zel::ui().message(this, zel::MsgType::Error, QString::fromUtf8(ex.what()));
   }

@@ -22,44 +22,47 @@ class OstrilenSettingsDialog : public QDialog {
   // object types it lists; null before start-up (source texts, no object types).
   OstrilenSettingsDialog(OstrilenLibrary* library, QWidget* owner);
 
-  QLabel* labelEditUrlOstrilen;
-  QLineEdit* editUrlOstrilen;
-  // Credentials of the HTTP basic authentication at the service. They are kept apart from
-  // the stored controls, so resetting the window's defaults keeps them; the stored password
-  // is never put back into its edit.
-  QLabel* labelEditUserName;
-  QLineEdit* editUserName;
-  QLabel* labelEditPassword;
-  QLineEdit* editPassword;
-  QLabel* labelTreeIcons;
-  QTreeWidget* treeIcons;             // columns "Object type", "Icon", "Id"; tag = typeId
-  QListWidget* imageListViewerIcons;  // the ten icons to pick from
-  QPushButton* buttonClose;
-  std::vector<QImage> imageListIcons;
-
-  // Stored controls: written to and restored from the plug-in's settings.
+  // The stored controls: written to and restored from the plug-in's settings.
   void storeSettings();
   void restoreSettings();
-  // The credentials: an empty user name removes both; an empty password edit keeps the
-  // stored password.
-  void storeCredentials();
-  void restoreCredentials();
-
-  void fillIconTree();
-  void treeIconsDblClick();
-  // Index of the icon picked in the icon picker, or -1.
-  int selectedIcon() const;
+  // The ten icons the object types can be shown with.
+  const std::vector<QImage>& icons() const { return icons_; }
 
  protected:
   void showEvent(QShowEvent* e) override;
   void hideEvent(QHideEvent* e) override;
 
  private:
-  void formCreate();
-  void formShow();
+  void buildControls();
+  // The window's texts in the library's language.
+  void setTexts();
+  // The stored settings and credentials put into the controls, the object types listed.
+  void showStoredSettings();
+  // The credentials of the HTTP basic authentication at the service. They are kept apart
+  // from the stored controls, so resetting the window's defaults keeps them; the stored
+  // password is never put back into its edit. An empty user name removes both; an empty
+  // password edit keeps the stored password.
+  void storeCredentials();
+  void restoreCredentials();
+  void fillIconTree();
+  // The icon picked in the icon picker given to the object type chosen in the tree.
+  void assignPickedIcon();
+  // Index of the icon picked in the icon picker, or -1.
+  int pickedIcon() const;
   QString translated(const char* text) const;
 
   OstrilenLibrary* library_;
+  std::vector<QImage> icons_;
+  QLabel* urlLabel_ = nullptr;
+  QLineEdit* urlEdit_ = nullptr;
+  QLabel* userNameLabel_ = nullptr;
+  QLineEdit* userNameEdit_ = nullptr;
+  QLabel* passwordLabel_ = nullptr;
+  QLineEdit* passwordEdit_ = nullptr;
+  QLabel* iconTreeLabel_ = nullptr;
+  QTreeWidget* iconTree_ = nullptr;    // columns "Object type", "Icon", "Id"; tag = typeId
+  QListWidget* iconPicker_ = nullptr;  // the ten icons to pick from
+  QPushButton* closeButton_ = nullptr;
 };
 
 }  // namespace Ostrilen

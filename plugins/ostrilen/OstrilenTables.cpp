@@ -7,7 +7,7 @@ namespace Ostrilen {
 PlaceTables::PlaceTables(std::string folder) : dataFolder(std::move(folder)) {
   // Comma, double quote, "True"/"False", header and definitions written and read, fixed
   // number notation.
-  kbmCSVStreamFormat = zel::CsvFormat{};
+  tableFormat = zel::CsvFormat{};
 }
 
 }  // namespace Ostrilen

@@ -39,13 +39,13 @@ void PluginShutdown() { started.reset(); }
 std::string Get_Parameters() {
   return onLibrary([](TarnavelLibrary& library) {
     PlaceTables dm;
-    zel::SettingsStore store(CSettingsDeliverable);
+    zel::SettingsStore store(SettingsDeliverable);
     return queryTemplate(store, dm, library.dataFolder());
   });
 }
 
 std::string Get_Trimmed_SearchValue(const std::string& searchValue, bool forceTrim) {
-  zel::SettingsStore store(CSettingsDeliverable);
+  zel::SettingsStore store(SettingsDeliverable);
   return trimmedSearchValue(store, searchValue, forceTrim);
 }
 

@@ -31,7 +31,7 @@ std::string runningProgramFolder() {
   return withSlash(exe.parent_path().string());
 }
 
-std::string controlKey(const char* control) { return std::string(CParametersKey) + "/" + control; }
+std::string controlKey(const char* control) { return std::string(ParametersKey) + "/" + control; }
 
 // A check box or radio button counts only when its value is stored as a number and set.
 bool counts(const zel::SettingsStore& store, const char* control) {
@@ -73,14 +73,14 @@ bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || 
 TarnavelLibrary::TarnavelLibrary(const std::string& programFolder) {
   const std::string base = programFolder.empty() ? runningProgramFolder() : withSlash(programFolder);
   // Beside the program when the user may write there, else below the user's data folder.
-  dataFolder_ = zel::writableFolderRoot(base) + CTarnavelDataFolderName;
+  dataFolder_ = zel::writableFolderRoot(base) + TarnavelDataFolderName;
   zel::forceDirectories(dataFolder_);
 }
 
 namespace {
 // A stored text of the plug-in's settings, or its installed default when none is stored.
 std::string addressSetting(const char* name, const char* what) {
-  zel::SettingsStore store(CSettingsDeliverable);
+  zel::SettingsStore store(SettingsDeliverable);
   std::string url = store.readText("", name).value_or(std::string());
   if (url.empty())
     url = zel::installedDefault(QStringLiteral(":/Tarnavel/Tarnavel_defaults.conf"), name).value_or(std::string());
@@ -94,11 +94,11 @@ std::string geoNamesServiceUrl() { return withSlash(addressSetting("GeoNamesServ
 std::string countryInfoDownloadUrl() {
   std::string site = addressSetting("GeoNamesDownloadUrl", "the Tarnavel download site");
   while (!site.empty() && site.back() == '/') site.pop_back();
-  return site + "/export/dump/" + CCountryInfoFileName;
+  return site + "/export/dump/" + CountryInfoFileName;
 }
 
 std::string queryTemplate(const zel::SettingsStore& store, PlaceTables& dm, const std::string& dataFolder) {
-  if (!store.keyExists(CParametersKey)) return "q=%1";
+  if (!store.keyExists(ParametersKey)) return "q=%1";
   std::string result;
 
   // Scope: the last of the four that is stored as set wins.
@@ -112,10 +112,10 @@ std::string queryTemplate(const zel::SettingsStore& store, PlaceTables& dm, cons
     if (counts(store, control)) result = term;
 
   if (counts(store, "ElRadioButton_Following_Continents"))
-    result += markedTerms(dm.continentCodes, dm.csvTarnavel, dataFolder, CContinentCodesGnFileName, "ContinentCode",
+    result += markedTerms(dm.continentCodes, dm.listFormat, dataFolder, ContinentListFileName, "ContinentCode",
                           "continentCode");
   if (counts(store, "ElRadioButton_Following_Countries"))
-    result += markedTerms(dm.countryInfo, dm.csvTarnavel, dataFolder, CCountryInfoGnFileName, "ISO", "country");
+    result += markedTerms(dm.countryInfo, dm.listFormat, dataFolder, CountryListFileName, "ISO", "country");
 
   if (counts(store, "ElRadioButton_Following_Featureclasses")) {
     std::string classes;
@@ -138,7 +138,7 @@ std::string queryTemplate(const zel::SettingsStore& store, PlaceTables& dm, cons
 }
 
 std::string trimmedSearchValue(const zel::SettingsStore& store, const std::string& searchValue, bool forceTrim) {
-  if (searchValue.empty() || !store.keyExists(CParametersKey)) return searchValue;
+  if (searchValue.empty() || !store.keyExists(ParametersKey)) return searchValue;
   std::optional<std::int32_t> trim = store.readNumber(controlKey("ElCheckBox_Other_Trim"), "Checked");
   if (!trim || (*trim == 0 && !forceTrim)) return searchValue;
   std::optional<std::string> chars = store.readText(controlKey("ElEdit_Other_Trim_Chars"), "Text");

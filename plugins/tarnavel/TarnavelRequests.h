@@ -18,8 +18,8 @@ namespace Tarnavel {
 class PlaceTables;
 
 // The deliverable's name in the settings store, and the key of the settings window.
-inline constexpr const char* CSettingsDeliverable = "Tarnavel";
-inline constexpr const char* CParametersKey = "F_Parameters";
+inline constexpr const char* SettingsDeliverable = "Tarnavel";
+inline constexpr const char* ParametersKey = "F_Parameters";
 
 // What the library keeps from its start-up to its exit. PluginStartup makes it,
 // PluginShutdown destroys it; the exports reach it through startedLibrary().

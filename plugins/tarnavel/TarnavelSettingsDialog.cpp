@@ -66,16 +66,52 @@ const std::vector<StoredControl>& storedControls() {
 
 namespace {
 
-constexpr int KTagRole = Qt::UserRole;      // ISO-Numeric of a country
-constexpr int KRowRole = Qt::UserRole + 1;  // its record in the country list
+constexpr int TagRole = Qt::UserRole;      // ISO-Numeric of a country
+constexpr int RowRole = Qt::UserRole + 1;  // its record in the country list
 
-std::string keyOf(const char* control) { return std::string(CParametersKey) + "/" + control; }
+std::string keyOf(const char* control) { return std::string(ParametersKey) + "/" + control; }
 
 template <class W>
 W* named(QWidget* parent, W* widget, const char* name) {
   widget->setObjectName(QString::fromLatin1(name));
   if (parent) widget->setParent(parent);
   return widget;
+}
+
+QRadioButton* radio(QWidget* parent, const char* name, const char* caption) {
+  return named(parent, new QRadioButton(QString::fromUtf8(caption)), name);
+}
+
+QCheckBox* check(QWidget* parent, const char* name, const char* caption) {
+  return named(parent, new QCheckBox(QString::fromUtf8(caption)), name);
+}
+
+QGroupBox* group(QWidget* parent, const char* name, const char* caption) {
+  return named(parent, new QGroupBox(QString::fromUtf8(caption)), name);
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption) {
+  return named(parent, new QPushButton(QString::fromUtf8(caption)), name);
+}
+
+// A list with one column and a tick box in each row.
+QTreeWidget* listTree(QWidget* parent, const char* name, const char* column) {
+  auto* t = named(parent, new QTreeWidget, name);
+  t->setColumnCount(1);
+  t->setHeaderLabels({QString::fromUtf8(column)});
+  t->setRootIsDecorated(false);
+  t->setUniformRowHeights(true);
+  t->setAccessibleName(QString::fromUtf8(column));
+  return t;
+}
+
+// The two choices of a restriction side by side: all, or the following ones.
+QHBoxLayout* radioRow(QRadioButton* all, QRadioButton* following) {
+  auto* radios = new QHBoxLayout;
+  radios->addWidget(all);
+  radios->addWidget(following);
+  radios->addStretch();
+  return radios;
 }
 
 // The small picture beside a feature class: a coloured tile with the class letter.
@@ -113,11 +149,16 @@ TarnavelSettingsDialog::TarnavelSettingsDialog(PlaceTables& dm, const std::strin
   setModal(true);
   buildControls();
 
-  httpUrlGrabberCountryInfo = new UrlGrabber(this);
-  httpUrlGrabberCountryInfo->setObjectName(QStringLiteral("JvHttpUrlGrabber_countryInfo"));
+  countryFileGrabber_ = new UrlGrabber(this);
+  countryFileGrabber_->setObjectName(QStringLiteral("JvHttpUrlGrabber_countryInfo"));
   progressTimer_ = new QTimer(this);
   progressTimer_->setInterval(100);
+  connectControls();
+}
 
+TarnavelSettingsDialog::~TarnavelSettingsDialog() = default;
+
+void TarnavelSettingsDialog::connectControls() {
   // Every handler runs under one guard: an error is shown, the window stays open.
   auto guarded = [this](auto handler) {
     try {
@@ -126,267 +167,216 @@ TarnavelSettingsDialog::TarnavelSettingsDialog(PlaceTables& dm, const std::strin
       showError(zel::toQString(e.what()));
     }
   };
-  connect(radioButtonFollowingContinents, &QRadioButton::toggled, this,
-          [=, this] { guarded([this] { radioButtonContinentsClick(); }); });
-  connect(radioButtonFollowingCountries, &QRadioButton::toggled, this,
-          [=, this] { guarded([this] { radioButtonCountriesClick(); }); });
-  connect(radioButtonFollowingFeatureclasses, &QRadioButton::toggled, this,
-          [=, this] { guarded([this] { radioButtonFeatureclassesClick(); }); });
-  connect(treeCountries, &QTreeWidget::itemChanged, this,
-          [=, this](QTreeWidgetItem* item, int column) { guarded([&] { treeCountriesItemChange(item, column); }); });
-  connect(treeContinents, &QTreeWidget::itemChanged, this,
-          [=, this](QTreeWidgetItem* item, int column) { guarded([&] { treeContinentsItemChange(item, column); }); });
-  connect(buttonCountriesCreate, &QPushButton::clicked, this,
-          [=, this] { guarded([this] { buttonCountriesCreateClick(); }); });
-  connect(buttonCountriesDownload, &QPushButton::clicked, this,
-          [=, this] { guarded([this] { buttonCountriesDownloadClick(); }); });
-  connect(buttonContinentsCreate, &QPushButton::clicked, this,
-          [=, this] { guarded([this] { buttonContinentsCreateClick(); }); });
-  connect(httpUrlGrabberCountryInfo, &UrlGrabber::done, this,
-          [=, this](const QByteArray& data) { guarded([&] { httpUrlGrabberCountryInfoDoneFile(data); }); });
-  connect(httpUrlGrabberCountryInfo, &UrlGrabber::failed, this, [=, this](const QString& message, int status) {
-    guarded([&] { httpUrlGrabberCountryInfoError(message, status); });
-  });
-  connect(buttonOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(progressTimer_, &QTimer::timeout, this, [this] {
-    const auto total = httpUrlGrabberCountryInfo->total();
-    const auto received = httpUrlGrabberCountryInfo->received();
-    if (total == 0) {
-      progressBarDownload->setRange(0, 0);  // size not known yet: busy
-    } else {
-      progressBarDownload->setRange(0, static_cast<int>(std::min<std::uint64_t>(total, 1u << 30)));
-      progressBarDownload->setValue(static_cast<int>(std::min(received, total)));
-    }
-  });
+  for (QRadioButton* chosen : {chosenContinents_, chosenCountries_, chosenClasses_})
+    connect(chosen, &QRadioButton::toggled, this, [=, this] { guarded([this] { showChosenRestrictions(); }); });
+  connect(countryTree_, &QTreeWidget::itemChanged, this,
+          [=, this](QTreeWidgetItem* item, int column) { guarded([&] { markCountry(item, column); }); });
+  connect(continentTree_, &QTreeWidget::itemChanged, this,
+          [=, this](QTreeWidgetItem* item, int column) { guarded([&] { markContinent(item, column); }); });
+  connect(rebuildCountriesButton_, &QPushButton::clicked, this,
+          [=, this] { guarded([this] { rebuildCountryList(); }); });
+  connect(downloadButton_, &QPushButton::clicked, this, [=, this] { guarded([this] { downloadCountryFile(); }); });
+  connect(rebuildContinentsButton_, &QPushButton::clicked, this,
+          [=, this] { guarded([this] { rebuildContinentList(); }); });
+  connect(countryFileGrabber_, &UrlGrabber::done, this,
+          [=, this](const QByteArray& data) { guarded([&] { takeDownloadedCountryFile(data); }); });
+  connect(countryFileGrabber_, &UrlGrabber::failed, this,
+          [=, this](const QString& message, int) { guarded([&] { reportFailedDownload(message); }); });
+  connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(progressTimer_, &QTimer::timeout, this, [this] { showDownloadProgress(); });
 }
 
-TarnavelSettingsDialog::~TarnavelSettingsDialog() = default;
-
 void TarnavelSettingsDialog::buildControls() {
-  auto radio = [](QWidget* parent, const char* name, const char* caption) {
-    return named(parent, new QRadioButton(QString::fromUtf8(caption)), name);
-  };
-  auto check = [](QWidget* parent, const char* name, const char* caption) {
-    return named(parent, new QCheckBox(QString::fromUtf8(caption)), name);
-  };
-  auto group = [this](const char* name, const char* caption) {
-    return named(this, new QGroupBox(QString::fromUtf8(caption)), name);
-  };
-  auto button = [](QWidget* parent, const char* name, const char* caption) {
-    return named(parent, new QPushButton(QString::fromUtf8(caption)), name);
-  };
-  auto tree = [](QWidget* parent, const char* name, const char* column) {
-    auto* t = named(parent, new QTreeWidget, name);
-    t->setColumnCount(1);
-    t->setHeaderLabels({QString::fromUtf8(column)});
-    t->setRootIsDecorated(false);
-    t->setUniformRowHeights(true);
-    t->setAccessibleName(QString::fromUtf8(column));
-    return t;
-  };
-
-  // Scope.
-  groupBoxWhat = group("ElGroupBox_What", "Suchumfang:");
-  radioButtonWhatQ = radio(groupBoxWhat, "ElRadioButton_What_q",
-                           "Suche nach allen Arten von Orten: Ortsnamen, Ländernamen, administrative Orte "
-                           "(z.B. Landkreise), ...");
-  radioButtonWhatName = radio(groupBoxWhat, "ElRadioButton_What_name", "Suche nur nach Ortsnamen");
-  radioButtonWhatNameEquals = radio(groupBoxWhat, "ElRadioButton_What_name_equals", "Suche nach dem exakten Ortsnamen");
-  radioButtonWhatNameStartsWith = radio(groupBoxWhat, "ElRadioButton_What_name_startsWith",
-                                        "Suche nach allen Arten von Orten, die mit dem Suchwert beginnen");
-  radioButtonWhatQ->setChecked(true);
-  auto* whatLayout = new QVBoxLayout(groupBoxWhat);
-  for (QWidget* w : {radioButtonWhatQ, radioButtonWhatName, radioButtonWhatNameEquals, radioButtonWhatNameStartsWith})
-    whatLayout->addWidget(w);
-
-  // Continents.
-  groupBoxContinents = group("ElGroupBox_Continents", "Kontinentenauswahl:");
-  radioButtonAllContinents = radio(groupBoxContinents, "ElRadioButton_All_Continents", "alle Kontinente");
-  radioButtonFollowingContinents =
-      radio(groupBoxContinents, "ElRadioButton_Following_Continents", "Folgende Kontinente ...");
-  radioButtonAllContinents->setChecked(true);
-  groupBoxContinentsOptions = named(groupBoxContinents, new QGroupBox, "ElGroupBox_Continents_Options");
-  makeFrameless(groupBoxContinentsOptions);
-  treeContinents = tree(groupBoxContinentsOptions, "ElXTree_Continents", "Kontinente");
-  // Room for the six continents without scrolling.
-  {
-    QTreeWidgetItem probe(QStringList{QStringLiteral("EU")});
-    probe.setCheckState(0, Qt::Unchecked);
-    treeContinents->addTopLevelItem(&probe);
-    const int row = treeContinents->sizeHintForRow(0);
-    treeContinents->takeTopLevelItem(0);
-    treeContinents->setFixedHeight(treeContinents->header()->sizeHint().height() + 6 * row +
-                                   2 * treeContinents->frameWidth() + 2);
-  }
-  buttonContinentsCreate =
-      button(groupBoxContinentsOptions, "ElGraphicButton_Continents_Create", "Kontinentenliste neu erstellen");
-  {
-    auto* l = new QVBoxLayout(groupBoxContinentsOptions);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(treeContinents);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(buttonContinentsCreate);
-    l->addLayout(row);
-    auto* outer = new QVBoxLayout(groupBoxContinents);
-    auto* radios = new QHBoxLayout;
-    radios->addWidget(radioButtonAllContinents);
-    radios->addWidget(radioButtonFollowingContinents);
-    radios->addStretch();
-    outer->addLayout(radios);
-    outer->addWidget(groupBoxContinentsOptions);
-  }
-  groupBoxContinentsOptions->setVisible(false);
-
-  // Countries.
-  groupBoxCountries = group("ElGroupBox_Countries", "Länderauswahl:");
-  radioButtonAllCountries = radio(groupBoxCountries, "ElRadioButton_All_Countries", "alle Länder");
-  radioButtonFollowingCountries = radio(groupBoxCountries, "ElRadioButton_Following_Countries", "Folgende Länder ...");
-  radioButtonAllCountries->setChecked(true);
-  groupBoxCountriesOptions = named(groupBoxCountries, new QGroupBox, "ElGroupBox_Countries_Options");
-  makeFrameless(groupBoxCountriesOptions);
-  treeCountries = tree(groupBoxCountriesOptions, "ElXTree_Countries", "Länder");
-  treeCountries->setMinimumHeight(200);
-  treeCountries->setMinimumWidth(260);
-  buttonCountriesCreate =
-      button(groupBoxCountriesOptions, "ElGraphicButton_Countries_Create", "Länderliste neu erstellen");
-  buttonCountriesDownload = button(groupBoxCountriesOptions, "ElGraphicButton_Countries_Download", "Downloaden");
-  buttonCountriesDownload->setToolTip(
-      QStringLiteral("Lädt die Datei countryInfo.txt von der Web-Seite des Tarnavel-Dienstes herunter"));
-  progressBarDownload = named(groupBoxCountriesOptions, new QProgressBar, "ProgressBar_Download");
-  progressBarDownload->setTextVisible(false);
-  progressBarDownload->setVisible(false);
-  progressBarDownload->setAccessibleName(QStringLiteral("Fortschritt des Downloads"));
-  labelDownload = named(groupBoxCountriesOptions, new QLabel, "Label_Download");
-  labelDownload->setWordWrap(true);
-  {
-    auto* l = new QVBoxLayout(groupBoxCountriesOptions);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(treeCountries, 1);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(buttonCountriesCreate);
-    row->addWidget(buttonCountriesDownload);
-    l->addLayout(row);
-    l->addWidget(progressBarDownload);
-    l->addWidget(labelDownload);
-    auto* outer = new QVBoxLayout(groupBoxCountries);
-    auto* radios = new QHBoxLayout;
-    radios->addWidget(radioButtonAllCountries);
-    radios->addWidget(radioButtonFollowingCountries);
-    radios->addStretch();
-    outer->addLayout(radios);
-    outer->addWidget(groupBoxCountriesOptions, 1);
-    outer->addStretch(0);
-  }
-
-  // Feature classes.
-  groupBoxFeatureclasses = group("ElGroupBox_Featureclasses", "Klassifikation(en):");
-  radioButtonAllFeatureclasses =
-      radio(groupBoxFeatureclasses, "ElRadioButton_All_Featureclasses", "alle Klassifikationen");
-  radioButtonFollowingFeatureclasses =
-      radio(groupBoxFeatureclasses, "ElRadioButton_Following_Featureclasses", "Folgende Klassifikationen ...");
-  radioButtonAllFeatureclasses->setChecked(true);
-  groupBoxFeatureClassesSelect = named(groupBoxFeatureclasses, new QGroupBox, "ElGroupBox_FeatureClasses_Select");
-  makeFrameless(groupBoxFeatureClassesSelect);
-  struct Class {
-    QCheckBox** member;
-    const char* name;
-    const char* caption;
-    QColor colour;
-  };
-  const Class classes[] = {
-      {&checkBoxFcA, "ElCheckBox_FC_A", "A - Verwaltung (Land, Bundesland, ...)", QColor(0x6a, 0x5a, 0xcd)},
-      {&checkBoxFcH, "ElCheckBox_FC_H", "H - Gewässer (Fluß, See, ...)", QColor(0x1e, 0x78, 0xc8)},
-      {&checkBoxFcLabel, "ElCheckBox_FC_L", "L - Örtlichkeit (Park, Gebiet, ...)", QColor(0x8c, 0x9a, 0x2a)},
-      {&checkBoxFcP, "ElCheckBox_FC_P", "P - Wohnplatz (Stadt, Dorf, ...)", QColor(0xc8, 0x32, 0x32)},
-      {&checkBoxFcR, "ElCheckBox_FC_R", "R - Infrastruktur (Straße, Schiene, ...)", QColor(0x5a, 0x5a, 0x5a)},
-      {&checkBoxFcS, "ElCheckBox_FC_S", "S - Einzelplatz (Stelle, Gebäude, Hof, ...)", QColor(0xb4, 0x5a, 0x14)},
-      {&checkBoxFcT, "ElCheckBox_FC_T", "T - Gelände (Berg, Hügel, Felsen, ...)", QColor(0x96, 0x6e, 0x46)},
-      {&checkBoxFcU, "ElCheckBox_FC_U", "U - Unterwasser (Graben, ...)", QColor(0x14, 0x3c, 0x78)},
-      {&checkBoxFcV, "ElCheckBox_FC_V", "V - Vegetation (Wald, Forst, Heide, ...)", QColor(0x28, 0x8c, 0x3c)},
-  };
-  {
-    auto* grid = new QGridLayout(groupBoxFeatureClassesSelect);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setVerticalSpacing(2);
-    int r = 0;
-    for (const Class& c : classes) {
-      *c.member = check(groupBoxFeatureClassesSelect, c.name, c.caption);
-      auto* picture = new QLabel(groupBoxFeatureClassesSelect);
-      picture->setPixmap(classPicture(c.caption[0], c.colour));
-      grid->addWidget(*c.member, r, 0);
-      grid->addWidget(picture, r, 1);
-      ++r;
-    }
-    grid->setColumnStretch(2, 1);
-    auto* outer = new QVBoxLayout(groupBoxFeatureclasses);
-    auto* radios = new QHBoxLayout;
-    radios->addWidget(radioButtonAllFeatureclasses);
-    radios->addWidget(radioButtonFollowingFeatureclasses);
-    radios->addStretch();
-    outer->addLayout(radios);
-    outer->addWidget(groupBoxFeatureClassesSelect);
-  }
-
-  // Other settings.
-  groupBoxOther = group("ElGroupBox_Other", "Sonstiges:");
-  checkBoxOtherTrim = check(groupBoxOther, "ElCheckBox_Other_Trim", "Ortsbezeichnung ab folgenden Zeichen einkürzen:");
-  editOtherTrimChars = named(groupBoxOther, new QLineEdit, "ElEdit_Other_Trim_Chars");
-  editOtherTrimChars->setAccessibleName(checkBoxOtherTrim->text());
-  checkBoxOtherMaximum =
-      check(groupBoxOther, "ElCheckBox_Other_Maximum", "Anzahl Suchergebnisse begrenzen (Max = 1.000):");
-  spinEditOtherMaximum = named(groupBoxOther, new QSpinBox, "ElSpinEdit_Other_Maximum");
-  spinEditOtherMaximum->setRange(1, 1000);
-  spinEditOtherMaximum->setValue(100);
-  spinEditOtherMaximum->setAccessibleName(checkBoxOtherMaximum->text());
-  checkBoxOtherIsNameRequired = check(groupBoxOther, "ElCheckBox_Other_isNameRequired", "Name erforderlich");
-  checkBoxOtherIsNameRequired->setChecked(true);
-  {
-    auto* grid = new QGridLayout(groupBoxOther);
-    grid->addWidget(checkBoxOtherTrim, 0, 0);
-    grid->addWidget(editOtherTrimChars, 0, 1);
-    grid->addWidget(checkBoxOtherMaximum, 1, 0);
-    grid->addWidget(spinEditOtherMaximum, 1, 1, Qt::AlignLeft);
-    grid->addWidget(checkBoxOtherIsNameRequired, 2, 0);
-    grid->setColumnStretch(2, 1);
-    editOtherTrimChars->setMaximumWidth(160);
-    spinEditOtherMaximum->setMinimumWidth(80);
-  }
-
-  buttonOk = button(this, "ElGraphicButton_OK", "OK");
-  buttonOk->setDefault(true);
+  QGroupBox* scope = buildScopeGroup();
+  QGroupBox* continents = buildContinentGroup();
+  QGroupBox* countries = buildCountryGroup();
+  QGroupBox* classes = buildClassGroup();
+  QGroupBox* other = buildOtherGroup();
+  okButton_ = named(this, new QPushButton(QStringLiteral("OK")), "ElGraphicButton_OK");
+  okButton_->setDefault(true);
 
   // Left: scope, feature classes and the other settings; right: the two lists.
   auto* main = new QVBoxLayout(this);
   auto* columns = new QHBoxLayout;
   auto* left = new QVBoxLayout;
-  left->addWidget(groupBoxWhat);
-  left->addWidget(groupBoxFeatureclasses);
-  left->addWidget(groupBoxOther);
+  left->addWidget(scope);
+  left->addWidget(classes);
+  left->addWidget(other);
   left->addStretch();
   auto* right = new QVBoxLayout;
-  right->addWidget(groupBoxContinents);
-  right->addWidget(groupBoxCountries, 1);
+  right->addWidget(continents);
+  right->addWidget(countries, 1);
   columns->addLayout(left);
   columns->addLayout(right, 1);
   main->addLayout(columns, 1);
   auto* bottom = new QHBoxLayout;
   bottom->addStretch();
-  bottom->addWidget(buttonOk);
+  bottom->addWidget(okButton_);
   main->addLayout(bottom);
+}
+
+QGroupBox* TarnavelSettingsDialog::buildScopeGroup() {
+  QGroupBox* box = group(this, "ElGroupBox_What", "Suchumfang:");
+  QRadioButton* allKinds = radio(box, "ElRadioButton_What_q",
+                                 "Suche nach allen Arten von Orten: Ortsnamen, Ländernamen, administrative Orte "
+                                 "(z.B. Landkreise), ...");
+  QRadioButton* namesOnly = radio(box, "ElRadioButton_What_name", "Suche nur nach Ortsnamen");
+  QRadioButton* exactName = radio(box, "ElRadioButton_What_name_equals", "Suche nach dem exakten Ortsnamen");
+  QRadioButton* nameStart = radio(box, "ElRadioButton_What_name_startsWith",
+                                  "Suche nach allen Arten von Orten, die mit dem Suchwert beginnen");
+  allKinds->setChecked(true);
+  auto* layout = new QVBoxLayout(box);
+  for (QWidget* w : {allKinds, namesOnly, exactName, nameStart}) layout->addWidget(w);
+  return box;
+}
+
+QGroupBox* TarnavelSettingsDialog::buildContinentGroup() {
+  QGroupBox* box = group(this, "ElGroupBox_Continents", "Kontinentenauswahl:");
+  QRadioButton* all = radio(box, "ElRadioButton_All_Continents", "alle Kontinente");
+  chosenContinents_ = radio(box, "ElRadioButton_Following_Continents", "Folgende Kontinente ...");
+  all->setChecked(true);
+  continentChoice_ = named(box, new QGroupBox, "ElGroupBox_Continents_Options");
+  makeFrameless(continentChoice_);
+  continentTree_ = listTree(continentChoice_, "ElXTree_Continents", "Kontinente");
+  // Room for the six continents without scrolling.
+  {
+    QTreeWidgetItem probe(QStringList{QStringLiteral("EU")});
+    probe.setCheckState(0, Qt::Unchecked);
+    continentTree_->addTopLevelItem(&probe);
+    const int row = continentTree_->sizeHintForRow(0);
+    continentTree_->takeTopLevelItem(0);
+    continentTree_->setFixedHeight(continentTree_->header()->sizeHint().height() + 6 * row +
+                                   2 * continentTree_->frameWidth() + 2);
+  }
+  rebuildContinentsButton_ =
+      button(continentChoice_, "ElGraphicButton_Continents_Create", "Kontinentenliste neu erstellen");
+  auto* choice = new QVBoxLayout(continentChoice_);
+  choice->setContentsMargins(0, 0, 0, 0);
+  choice->addWidget(continentTree_);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(rebuildContinentsButton_);
+  choice->addLayout(row);
+  auto* outer = new QVBoxLayout(box);
+  outer->addLayout(radioRow(all, chosenContinents_));
+  outer->addWidget(continentChoice_);
+  continentChoice_->setVisible(false);
+  return box;
+}
+
+QGroupBox* TarnavelSettingsDialog::buildCountryGroup() {
+  QGroupBox* box = group(this, "ElGroupBox_Countries", "Länderauswahl:");
+  QRadioButton* all = radio(box, "ElRadioButton_All_Countries", "alle Länder");
+  chosenCountries_ = radio(box, "ElRadioButton_Following_Countries", "Folgende Länder ...");
+  all->setChecked(true);
+  countryChoice_ = named(box, new QGroupBox, "ElGroupBox_Countries_Options");
+  makeFrameless(countryChoice_);
+  countryTree_ = listTree(countryChoice_, "ElXTree_Countries", "Länder");
+  countryTree_->setMinimumHeight(200);
+  countryTree_->setMinimumWidth(260);
+  rebuildCountriesButton_ = button(countryChoice_, "ElGraphicButton_Countries_Create", "Länderliste neu erstellen");
+  downloadButton_ = button(countryChoice_, "ElGraphicButton_Countries_Download", "Downloaden");
+  downloadButton_->setToolTip(
+      QStringLiteral("Lädt die Datei countryInfo.txt von der Web-Seite des Tarnavel-Dienstes herunter"));
+  downloadProgress_ = named(countryChoice_, new QProgressBar, "ProgressBar_Download");
+  downloadProgress_->setTextVisible(false);
+  downloadProgress_->setVisible(false);
+  downloadProgress_->setAccessibleName(QStringLiteral("Fortschritt des Downloads"));
+  downloadResult_ = named(countryChoice_, new QLabel, "Label_Download");
+  downloadResult_->setWordWrap(true);
+  auto* choice = new QVBoxLayout(countryChoice_);
+  choice->setContentsMargins(0, 0, 0, 0);
+  choice->addWidget(countryTree_, 1);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(rebuildCountriesButton_);
+  row->addWidget(downloadButton_);
+  choice->addLayout(row);
+  choice->addWidget(downloadProgress_);
+  choice->addWidget(downloadResult_);
+  auto* outer = new QVBoxLayout(box);
+  outer->addLayout(radioRow(all, chosenCountries_));
+  outer->addWidget(countryChoice_, 1);
+  outer->addStretch(0);
+  return box;
+}
+
+QGroupBox* TarnavelSettingsDialog::buildClassGroup() {
+  QGroupBox* box = group(this, "ElGroupBox_Featureclasses", "Klassifikation(en):");
+  QRadioButton* all = radio(box, "ElRadioButton_All_Featureclasses", "alle Klassifikationen");
+  chosenClasses_ = radio(box, "ElRadioButton_Following_Featureclasses", "Folgende Klassifikationen ...");
+  all->setChecked(true);
+  classChoice_ = named(box, new QGroupBox, "ElGroupBox_FeatureClasses_Select");
+  makeFrameless(classChoice_);
+  struct FeatureClass {
+    const char* name;
+    const char* caption;
+    QColor colour;
+  };
+  const FeatureClass classes[] = {
+      {"ElCheckBox_FC_A", "A - Verwaltung (Land, Bundesland, ...)", QColor(0x6a, 0x5a, 0xcd)},
+      {"ElCheckBox_FC_H", "H - Gewässer (Fluß, See, ...)", QColor(0x1e, 0x78, 0xc8)},
+      {"ElCheckBox_FC_L", "L - Örtlichkeit (Park, Gebiet, ...)", QColor(0x8c, 0x9a, 0x2a)},
+      {"ElCheckBox_FC_P", "P - Wohnplatz (Stadt, Dorf, ...)", QColor(0xc8, 0x32, 0x32)},
+      {"ElCheckBox_FC_R", "R - Infrastruktur (Straße, Schiene, ...)", QColor(0x5a, 0x5a, 0x5a)},
+      {"ElCheckBox_FC_S", "S - Einzelplatz (Stelle, Gebäude, Hof, ...)", QColor(0xb4, 0x5a, 0x14)},
+      {"ElCheckBox_FC_T", "T - Gelände (Berg, Hügel, Felsen, ...)", QColor(0x96, 0x6e, 0x46)},
+      {"ElCheckBox_FC_U", "U - Unterwasser (Graben, ...)", QColor(0x14, 0x3c, 0x78)},
+      {"ElCheckBox_FC_V", "V - Vegetation (Wald, Forst, Heide, ...)", QColor(0x28, 0x8c, 0x3c)},
+  };
+  auto* grid = new QGridLayout(classChoice_);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setVerticalSpacing(2);
+  int r = 0;
+  for (const FeatureClass& c : classes) {
+    QCheckBox* classBox = check(classChoice_, c.name, c.caption);
+    auto* picture = new QLabel(classChoice_);
+    picture->setPixmap(classPicture(c.caption[0], c.colour));
+    grid->addWidget(classBox, r, 0);
+    grid->addWidget(picture, r, 1);
+    ++r;
+  }
+  grid->setColumnStretch(2, 1);
+  auto* outer = new QVBoxLayout(box);
+  outer->addLayout(radioRow(all, chosenClasses_));
+  outer->addWidget(classChoice_);
+  return box;
+}
+
+QGroupBox* TarnavelSettingsDialog::buildOtherGroup() {
+  QGroupBox* box = group(this, "ElGroupBox_Other", "Sonstiges:");
+  QCheckBox* trim = check(box, "ElCheckBox_Other_Trim", "Ortsbezeichnung ab folgenden Zeichen einkürzen:");
+  auto* trimCharacters = named(box, new QLineEdit, "ElEdit_Other_Trim_Chars");
+  trimCharacters->setAccessibleName(trim->text());
+  QCheckBox* limit = check(box, "ElCheckBox_Other_Maximum", "Anzahl Suchergebnisse begrenzen (Max = 1.000):");
+  auto* maximum = named(box, new QSpinBox, "ElSpinEdit_Other_Maximum");
+  maximum->setRange(1, 1000);
+  maximum->setValue(100);
+  maximum->setAccessibleName(limit->text());
+  QCheckBox* nameRequired = check(box, "ElCheckBox_Other_isNameRequired", "Name erforderlich");
+  nameRequired->setChecked(true);
+  auto* grid = new QGridLayout(box);
+  grid->addWidget(trim, 0, 0);
+  grid->addWidget(trimCharacters, 0, 1);
+  grid->addWidget(limit, 1, 0);
+  grid->addWidget(maximum, 1, 1, Qt::AlignLeft);
+  grid->addWidget(nameRequired, 2, 0);
+  grid->setColumnStretch(2, 1);
+  trimCharacters->setMaximumWidth(160);
+  maximum->setMinimumWidth(80);
+  return box;
 }
 
 void TarnavelSettingsDialog::showModal() {
   // The window state is put back before the window appears.
-  zel::SettingsStore store(CSettingsDeliverable);
-  if (store.readNumber(CParametersKey, "Topmost").value_or(0) != 0) setWindowFlag(Qt::WindowStaysOnTopHint, true);
-  if (store.readNumber(CParametersKey, "State").value_or(0) == 2) setWindowState(Qt::WindowMaximized);
+  zel::SettingsStore store(SettingsDeliverable);
+  if (store.readNumber(ParametersKey, "Topmost").value_or(0) != 0) setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  if (store.readNumber(ParametersKey, "State").value_or(0) == 2) setWindowState(Qt::WindowMaximized);
   exec();
 }
 
 void TarnavelSettingsDialog::storeControls() {
-  zel::SettingsStore store(CSettingsDeliverable);
+  zel::SettingsStore store(SettingsDeliverable);
   for (const StoredControl& c : storedControls()) {
     const std::string key = keyOf(c.name);
     const QString name = QString::fromLatin1(c.name);
@@ -398,13 +388,13 @@ void TarnavelSettingsDialog::storeControls() {
     else
       store.writeNumber(key, c.property, findChild<QAbstractButton*>(name)->isChecked() ? 1 : 0);
   }
-  store.writeNumber(CParametersKey, "State", isMaximized() ? 2 : isMinimized() ? 1 : 0);
-  store.writeNumber(CParametersKey, "Topmost", (windowFlags() & Qt::WindowStaysOnTopHint) ? 1 : 0);
+  store.writeNumber(ParametersKey, "State", isMaximized() ? 2 : isMinimized() ? 1 : 0);
+  store.writeNumber(ParametersKey, "Topmost", (windowFlags() & Qt::WindowStaysOnTopHint) ? 1 : 0);
   store.commit();
 }
 
 void TarnavelSettingsDialog::restoreControls() {
-  zel::SettingsStore store(CSettingsDeliverable);
+  zel::SettingsStore store(SettingsDeliverable);
   for (const StoredControl& c : storedControls()) {
     const std::string key = keyOf(c.name);
     const QString name = QString::fromLatin1(c.name);
@@ -429,12 +419,12 @@ void TarnavelSettingsDialog::showEvent(QShowEvent* event) {
   if (event->spontaneous()) return;
   try {
     restoreControls();
-    formPersist1Restore();
+    showChosenRestrictions();
   } catch (const std::exception& e) {
     showError(zel::toQString(e.what()));
   }
   try {
-    formShow();
+    loadLists();
   } catch (const std::exception& e) {
     showError(zel::toQString(e.what()));
   }
@@ -450,10 +440,10 @@ void TarnavelSettingsDialog::showEvent(QShowEvent* event) {
 
 void TarnavelSettingsDialog::done(int result) {
   // A download still running ends here; its file is not taken.
-  httpUrlGrabberCountryInfo->cancel();
+  countryFileGrabber_->cancel();
   downloadEnded();
   try {
-    formClose();
+    saveLists();
   } catch (const std::exception& e) {
     showError(zel::toQString(e.what()));
   }
@@ -475,7 +465,7 @@ bool TarnavelSettingsDialog::loadList(const char* fileName, bool countries) {
   if (!zel::fileExists(file)) return true;
   const std::vector<zel::FieldDef> fields = table.fieldDefs();
   try {
-    zel::loadTableFromFile(table, file, dm_.csvTarnavel);
+    zel::loadTableFromFile(table, file, dm_.listFormat);
     const char* needed[] = {countries ? "Country" : "ContinentCode", countries ? "ISO" : "ContinentName", "markiert"};
     for (const char* f : needed) table.field(f);
     return true;
@@ -491,35 +481,23 @@ bool TarnavelSettingsDialog::loadList(const char* fileName, bool countries) {
   }
 }
 
-void TarnavelSettingsDialog::formShow() {
-  keepCountryFile_ = !loadList(CCountryInfoGnFileName, true);
+void TarnavelSettingsDialog::loadLists() {
+  keepCountryFile_ = !loadList(CountryListFileName, true);
   fillCountryTree();
-  keepContinentFile_ = !loadList(CContinentCodesGnFileName, false);
+  keepContinentFile_ = !loadList(ContinentListFileName, false);
   fillContinentTree();
 }
 
-void TarnavelSettingsDialog::formClose() {
-  if (!keepCountryFile_) zel::saveTableToFile(dm_.countryInfo, dataFolder_ + CCountryInfoGnFileName, dm_.csvTarnavel);
+void TarnavelSettingsDialog::saveLists() {
+  if (!keepCountryFile_) zel::saveTableToFile(dm_.countryInfo, dataFolder_ + CountryListFileName, dm_.listFormat);
   if (!keepContinentFile_)
-    zel::saveTableToFile(dm_.continentCodes, dataFolder_ + CContinentCodesGnFileName, dm_.csvTarnavel);
+    zel::saveTableToFile(dm_.continentCodes, dataFolder_ + ContinentListFileName, dm_.listFormat);
 }
 
-void TarnavelSettingsDialog::formPersist1Restore() {
-  radioButtonContinentsClick();
-  radioButtonCountriesClick();
-  radioButtonFeatureclassesClick();
-}
-
-void TarnavelSettingsDialog::radioButtonContinentsClick() {
-  groupBoxContinentsOptions->setVisible(radioButtonFollowingContinents->isChecked());
-}
-
-void TarnavelSettingsDialog::radioButtonCountriesClick() {
-  groupBoxCountriesOptions->setVisible(radioButtonFollowingCountries->isChecked());
-}
-
-void TarnavelSettingsDialog::radioButtonFeatureclassesClick() {
-  groupBoxFeatureClassesSelect->setVisible(radioButtonFollowingFeatureclasses->isChecked());
+void TarnavelSettingsDialog::showChosenRestrictions() {
+  continentChoice_->setVisible(chosenContinents_->isChecked());
+  countryChoice_->setVisible(chosenCountries_->isChecked());
+  classChoice_->setVisible(chosenClasses_->isChecked());
 }
 
 void TarnavelSettingsDialog::fillCountryTree() {
@@ -534,8 +512,8 @@ void TarnavelSettingsDialog::fillCountryTree() {
     auto* item = new QTreeWidgetItem(QStringList{zel::toQString(t.asString(row, country))});
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(0, t.asBool(row, marked) ? Qt::Checked : Qt::Unchecked);
-    if (numeric >= 0) item->setData(0, KTagRole, QVariant::fromValue<qlonglong>(t.asInt(row, numeric)));
-    item->setData(0, KRowRole, QVariant::fromValue<qulonglong>(row));
+    if (numeric >= 0) item->setData(0, TagRole, QVariant::fromValue<qlonglong>(t.asInt(row, numeric)));
+    item->setData(0, RowRole, QVariant::fromValue<qulonglong>(row));
     items.push_back(item);
   }
   // Checked countries first, each part by name in the user's notation, letter case ignored.
@@ -547,10 +525,10 @@ void TarnavelSettingsDialog::fillCountryTree() {
     return collator.compare(a->text(0), b->text(0)) < 0;
   });
   filling_ = true;
-  treeCountries->setUpdatesEnabled(false);
-  treeCountries->clear();
-  treeCountries->addTopLevelItems(QList<QTreeWidgetItem*>(items.begin(), items.end()));
-  treeCountries->setUpdatesEnabled(true);
+  countryTree_->setUpdatesEnabled(false);
+  countryTree_->clear();
+  countryTree_->addTopLevelItems(QList<QTreeWidgetItem*>(items.begin(), items.end()));
+  countryTree_->setUpdatesEnabled(true);
   filling_ = false;
 }
 
@@ -570,21 +548,21 @@ void TarnavelSettingsDialog::fillContinentTree() {
   std::stable_sort(items.begin(), items.end(),
                    [](QTreeWidgetItem* a, QTreeWidgetItem* b) { return a->text(0) < b->text(0); });
   filling_ = true;
-  treeContinents->clear();
-  treeContinents->addTopLevelItems(items);
+  continentTree_->clear();
+  continentTree_->addTopLevelItems(items);
   filling_ = false;
 }
 
-void TarnavelSettingsDialog::treeCountriesItemChange(QTreeWidgetItem* item, int column) {
+void TarnavelSettingsDialog::markCountry(QTreeWidgetItem* item, int column) {
   if (filling_ || column != 0) return;
   zel::MemTable& t = dm_.countryInfo;
-  const auto row = item->data(0, KRowRole).toULongLong();
+  const auto row = item->data(0, RowRole).toULongLong();
   if (row >= t.recordCount()) return;
   const bool checked = item->checkState(0) == Qt::Checked;
   if (t.asBool(row, t.field("markiert")) != checked) t.set(row, t.field("markiert"), checked);
 }
 
-void TarnavelSettingsDialog::treeContinentsItemChange(QTreeWidgetItem* item, int column) {
+void TarnavelSettingsDialog::markContinent(QTreeWidgetItem* item, int column) {
   if (filling_ || column != 0) return;
   zel::MemTable& t = dm_.continentCodes;
   const std::string code = zel::fromQString(item->text(0).left(2));
@@ -592,8 +570,8 @@ void TarnavelSettingsDialog::treeContinentsItemChange(QTreeWidgetItem* item, int
     t.set(*row, t.field("markiert"), item->checkState(0) == Qt::Checked);
 }
 
-void TarnavelSettingsDialog::buttonCountriesCreateClick() {
-  const std::string file = dataFolder_ + CCountryInfoFileName;
+void TarnavelSettingsDialog::rebuildCountryList() {
+  const std::string file = dataFolder_ + CountryInfoFileName;
   if (!zel::fileExists(file)) {
     zel::ui().message(this, zel::MsgType::Information,
                       QStringLiteral("Die Datei %1 fehlt noch. Bitte zuerst \"Downloaden\" wählen; die bisherige "
@@ -603,79 +581,90 @@ void TarnavelSettingsDialog::buttonCountriesCreateClick() {
   }
   try {
     const std::string conv = countryInfoConv(zel::readFile(file));
-    loadCountryInfoConv(dm_.countryInfo, dm_.csvTarnavel, conv);
-    zel::writeFileAtomic(dataFolder_ + CCountryInfoConvFileName, conv);
+    loadCountryInfoConv(dm_.countryInfo, dm_.listFormat, conv);
+    zel::writeFileAtomic(dataFolder_ + CountryInfoConvFileName, conv);
   } catch (const CountryInfoError& e) {
     showError(QStringLiteral("Die Datei %1 ist fehlerhaft: %2\nDie bisherige Länderliste bleibt erhalten.")
                   .arg(zel::toQString(file), zel::toQString(e.what())));
     return;
   }
-  zel::saveTableToFile(dm_.countryInfo, dataFolder_ + CCountryInfoGnFileName, dm_.csvTarnavel);
+  zel::saveTableToFile(dm_.countryInfo, dataFolder_ + CountryListFileName, dm_.listFormat);
   keepCountryFile_ = false;
   fillCountryTree();
 }
 
-void TarnavelSettingsDialog::buttonCountriesDownloadClick() {
-  if (httpUrlGrabberCountryInfo->running()) return;
+void TarnavelSettingsDialog::downloadCountryFile() {
+  if (countryFileGrabber_->running()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   struct RestoreCursor {
     ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
   } restoreCursor;
   const std::string url = countryInfoDownloadUrl();
-  if (!httpUrlGrabberCountryInfo->setUrl(url)) {
+  if (!countryFileGrabber_->setUrl(url)) {
     showError(QStringLiteral("Die Adresse %1 kann nicht geladen werden (sie muss mit http:// oder https:// "
                              "beginnen).")
                   .arg(zel::toQString(url)));
     return;
   }
-  httpUrlGrabberCountryInfo->start();
-  buttonCountriesDownload->setEnabled(false);
-  buttonCountriesCreate->setEnabled(false);
-  progressBarDownload->setRange(0, 0);
-  progressBarDownload->setVisible(true);
-  labelDownload->setText(QStringLiteral("%1 wird heruntergeladen ...").arg(QString::fromLatin1(CCountryInfoFileName)));
+  countryFileGrabber_->start();
+  downloadButton_->setEnabled(false);
+  rebuildCountriesButton_->setEnabled(false);
+  downloadProgress_->setRange(0, 0);
+  downloadProgress_->setVisible(true);
+  downloadResult_->setText(QStringLiteral("%1 wird heruntergeladen ...").arg(QString::fromLatin1(CountryInfoFileName)));
   progressTimer_->start();
+}
+
+void TarnavelSettingsDialog::showDownloadProgress() {
+  const auto total = countryFileGrabber_->total();
+  const auto received = countryFileGrabber_->received();
+  if (total == 0) {
+    downloadProgress_->setRange(0, 0);  // size not known yet: busy
+  } else {
+    downloadProgress_->setRange(0, static_cast<int>(std::min<std::uint64_t>(total, 1u << 30)));
+    downloadProgress_->setValue(static_cast<int>(std::min(received, total)));
+  }
 }
 
 void TarnavelSettingsDialog::downloadEnded() {
   progressTimer_->stop();
-  progressBarDownload->setVisible(false);
-  buttonCountriesDownload->setEnabled(true);
-  buttonCountriesCreate->setEnabled(true);
+  downloadProgress_->setVisible(false);
+  downloadButton_->setEnabled(true);
+  rebuildCountriesButton_->setEnabled(true);
 }
 
-void TarnavelSettingsDialog::httpUrlGrabberCountryInfoDoneFile(const QByteArray& data) {
+void TarnavelSettingsDialog::takeDownloadedCountryFile(const QByteArray& data) {
   downloadEnded();
   const std::string_view file(data.constData(), static_cast<std::size_t>(data.size()));
   try {
     // Checked before anything is written: a broken file replaces neither the last good
     // download nor the list.
     const std::string conv = countryInfoConv(file);
-    loadCountryInfoConv(dm_.countryInfo, dm_.csvTarnavel, conv);
-    zel::writeFileAtomic(dataFolder_ + CCountryInfoFileName, file);
-    zel::writeFileAtomic(dataFolder_ + CCountryInfoConvFileName, conv);
+    loadCountryInfoConv(dm_.countryInfo, dm_.listFormat, conv);
+    zel::writeFileAtomic(dataFolder_ + CountryInfoFileName, file);
+    zel::writeFileAtomic(dataFolder_ + CountryInfoConvFileName, conv);
   } catch (const CountryInfoError& e) {
-    labelDownload->setText(QStringLiteral("Download fehlerhaft."));
+    downloadResult_->setText(QStringLiteral("Download fehlerhaft."));
     showError(QStringLiteral("Die heruntergeladene Datei %1 ist fehlerhaft: %2\nDie bisherige Länderliste bleibt "
                              "erhalten.")
-                  .arg(QString::fromLatin1(CCountryInfoFileName), zel::toQString(e.what())));
+                  .arg(QString::fromLatin1(CountryInfoFileName), zel::toQString(e.what())));
     return;
   }
   keepCountryFile_ = false;
   fillCountryTree();
-  labelDownload->setText(QStringLiteral("%1 heruntergeladen: %2 Länder.")
-                             .arg(QString::fromLatin1(CCountryInfoFileName))
-                             .arg(dm_.countryInfo.recordCount()));
+  downloadResult_->setText(QStringLiteral("%1 heruntergeladen: %2 Länder.")
+                               .arg(QString::fromLatin1(CountryInfoFileName))
+                               .arg(dm_.countryInfo.recordCount()));
 }
 
-void TarnavelSettingsDialog::httpUrlGrabberCountryInfoError(const QString& message, int) {
+void TarnavelSettingsDialog::reportFailedDownload(const QString& message) {
   downloadEnded();
-  labelDownload->setText(QStringLiteral("Download fehlgeschlagen."));
+  downloadResult_->setText(QStringLiteral("Download fehlgeschlagen."));
   showError(QStringLiteral("Der Download von %1 ist fehlgeschlagen:\n%2\nDie bisherige Länderliste bleibt erhalten.")
-                .arg(QString::fromLatin1(CCountryInfoFileName), message));
+                .arg(QString::fromLatin1(CountryInfoFileName), message));
 }
 
-void TarnavelSettingsDialog::buttonContinentsCreateClick() {
+void TarnavelSettingsDialog::rebuildContinentList() {
   zel::MemTable& t = dm_.continentCodes;
   if (!t.active()) t.open();
   t.emptyTable();
@@ -690,7 +679,7 @@ void TarnavelSettingsDialog::buttonContinentsCreateClick() {
     t.set(row, t.field("ContinentName"), std::string(name));
     t.set(row, t.field("markiert"), false);
   }
-  zel::saveTableToFile(t, dataFolder_ + CContinentCodesGnFileName, dm_.csvTarnavel);
+  zel::saveTableToFile(t, dataFolder_ + ContinentListFileName, dm_.listFormat);
   keepContinentFile_ = false;
   fillContinentTree();
   // The list often looks as before (six continents, none marked): the user is told what

@@ -13,14 +13,11 @@
 #include <string>
 #include <vector>
 
-class QCheckBox;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -54,82 +51,43 @@ class TarnavelSettingsDialog : public QDialog {
   // Puts the stored values into the controls (missing ones keep the controls' values).
   void restoreControls();
 
-  QGroupBox* groupBoxWhat;
-  QRadioButton* radioButtonWhatQ;
-  QRadioButton* radioButtonWhatName;
-  QRadioButton* radioButtonWhatNameEquals;
-  QRadioButton* radioButtonWhatNameStartsWith;
-
-  QGroupBox* groupBoxContinents;
-  QRadioButton* radioButtonAllContinents;
-  QRadioButton* radioButtonFollowingContinents;
-  QGroupBox* groupBoxContinentsOptions;
-  QTreeWidget* treeContinents;
-  QPushButton* buttonContinentsCreate;
-
-  QGroupBox* groupBoxCountries;
-  QRadioButton* radioButtonAllCountries;
-  QRadioButton* radioButtonFollowingCountries;
-  QGroupBox* groupBoxCountriesOptions;
-  QTreeWidget* treeCountries;
-  QPushButton* buttonCountriesCreate;
-  QPushButton* buttonCountriesDownload;
-  QProgressBar* progressBarDownload;  // shown while the country file is downloaded
-  QLabel* labelDownload;              // how the last download ended
-
-  QGroupBox* groupBoxFeatureclasses;
-  QRadioButton* radioButtonAllFeatureclasses;
-  QRadioButton* radioButtonFollowingFeatureclasses;
-  QGroupBox* groupBoxFeatureClassesSelect;
-  QCheckBox* checkBoxFcA;
-  QCheckBox* checkBoxFcH;
-  QCheckBox* checkBoxFcLabel;
-  QCheckBox* checkBoxFcP;
-  QCheckBox* checkBoxFcR;
-  QCheckBox* checkBoxFcS;
-  QCheckBox* checkBoxFcT;
-  QCheckBox* checkBoxFcU;
-  QCheckBox* checkBoxFcV;
-
-  QGroupBox* groupBoxOther;
-  QCheckBox* checkBoxOtherTrim;
-  QLineEdit* editOtherTrimChars;
-  QCheckBox* checkBoxOtherMaximum;
-  QSpinBox* spinEditOtherMaximum;
-  QCheckBox* checkBoxOtherIsNameRequired;
-
-  QPushButton* buttonOk;
-
-  UrlGrabber* httpUrlGrabberCountryInfo;
-
-  // Handlers.
-  void formShow();
-  void formClose();
-  void formPersist1Restore();
-  void radioButtonContinentsClick();
-  void radioButtonCountriesClick();
-  void radioButtonFeatureclassesClick();
-  void treeCountriesItemChange(QTreeWidgetItem* item, int column);
-  void treeContinentsItemChange(QTreeWidgetItem* item, int column);
-  void buttonCountriesCreateClick();
-  void buttonCountriesDownloadClick();
-  void httpUrlGrabberCountryInfoDoneFile(const QByteArray& data);
-  void httpUrlGrabberCountryInfoError(const QString& message, int status);
-  void buttonContinentsCreateClick();
-
-  void fillCountryTree();
-  void fillContinentTree();
-
  protected:
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
 
  private:
+  // The window's parts, each built with its controls.
   void buildControls();
+  QGroupBox* buildScopeGroup();
+  QGroupBox* buildContinentGroup();
+  QGroupBox* buildCountryGroup();
+  QGroupBox* buildClassGroup();
+  QGroupBox* buildOtherGroup();
+  void connectControls();
+
+  // The lists: read from their files when the window is shown, written back when it closes.
+  void loadLists();
+  void saveLists();
   // Loads a list file into its table; false (the error shown) when the file is broken.
   bool loadList(const char* fileName, bool countries);
-  void showError(const QString& text);
+  void fillCountryTree();
+  void fillContinentTree();
+  // A tick in a list marks its entry in the table.
+  void markCountry(QTreeWidgetItem* item, int column);
+  void markContinent(QTreeWidgetItem* item, int column);
+  void rebuildCountryList();
+  void rebuildContinentList();
+
+  // The country file in the background: started, taken when it arrives, or its failure told.
+  void downloadCountryFile();
+  void takeDownloadedCountryFile(const QByteArray& data);
+  void reportFailedDownload(const QString& message);
+  void showDownloadProgress();
   void downloadEnded();
+
+  // Each restriction's choices are shown while its "following ..." choice is checked.
+  void showChosenRestrictions();
+  void showError(const QString& text);
 
   PlaceTables& dm_;
   const std::string dataFolder_;
@@ -138,7 +96,26 @@ class TarnavelSettingsDialog : public QDialog {
   // until the user rebuilds that list.
   bool keepCountryFile_ = false;
   bool keepContinentFile_ = false;
-  QTimer* progressTimer_;
+
+  QRadioButton* chosenContinents_ = nullptr;
+  QGroupBox* continentChoice_ = nullptr;
+  QTreeWidget* continentTree_ = nullptr;
+  QPushButton* rebuildContinentsButton_ = nullptr;
+
+  QRadioButton* chosenCountries_ = nullptr;
+  QGroupBox* countryChoice_ = nullptr;
+  QTreeWidget* countryTree_ = nullptr;
+  QPushButton* rebuildCountriesButton_ = nullptr;
+  QPushButton* downloadButton_ = nullptr;
+  QProgressBar* downloadProgress_ = nullptr;  // shown while the country file is downloaded
+  QLabel* downloadResult_ = nullptr;          // how the last download ended
+
+  QRadioButton* chosenClasses_ = nullptr;
+  QGroupBox* classChoice_ = nullptr;
+
+  QPushButton* okButton_ = nullptr;
+  UrlGrabber* countryFileGrabber_ = nullptr;
+  QTimer* progressTimer_ = nullptr;
 };
 
 }  // namespace Tarnavel

@@ -17,16 +17,16 @@ PlaceTables::PlaceTables() {
   countryInfo.open();
   continentCodes.open();
 
-  csvTarnavel.quote = '"';
-  csvTarnavel.fieldDelimiter = '\t';
-  csvTarnavel.trueText = "True";
-  csvTarnavel.falseText = "False";
-  csvTarnavel.writeHeader = true;
-  csvTarnavel.readHeader = true;
-  csvTarnavel.writeDefinitions = true;
-  csvTarnavel.writeIndexDefinitions = true;
-  csvTarnavel.readDefinitions = true;
-  csvTarnavel.localFormat = false;
+  listFormat.quote = '"';
+  listFormat.fieldDelimiter = '\t';
+  listFormat.trueText = "True";
+  listFormat.falseText = "False";
+  listFormat.writeHeader = true;
+  listFormat.readHeader = true;
+  listFormat.writeDefinitions = true;
+  listFormat.writeIndexDefinitions = true;
+  listFormat.readDefinitions = true;
+  listFormat.localFormat = false;
 }
 
 }  // namespace Tarnavel

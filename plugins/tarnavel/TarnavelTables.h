@@ -14,7 +14,7 @@ class PlaceTables {
 
   zel::MemTable countryInfo{"T_countryInfo"};         // ISO, ISO3, ISO-Numeric, fips, Country, Capital, markiert
   zel::MemTable continentCodes{"T_Continent_Codes"};  // ContinentCode, ContinentName, markiert
-  zel::CsvFormat csvTarnavel;                         // TAB delimited, header and definitions
+  zel::CsvFormat listFormat;                          // TAB delimited, header and definitions
 };
 
 }  // namespace Tarnavel

@@ -6,6 +6,7 @@
 #include "platform/DamagedTable.h"
 #include "platform/FileUtil.h"
 #include "app/core/data/Records.h"
+#include "platform/TableUpgrade.h"
 #include "platform/TextCodec.h"
 #include "platform/UiService.h"
 
@@ -77,50 +78,12 @@ void addFieldIfMissing(PlaceTables& dm, MemTable& table, const std::string& fiel
     openTable(table, file);
     damaged->push_back(std::move(kept));
   }
-  if (table.fieldIndex(fieldName) >= 0) return;
-
-  MemTable& upd = dm.memTableUpdate;
-  upd.close();
-  std::vector<zel::FieldDef> defs = table.fieldDefs();
-  switch (fieldType) {
-    case FieldType::String:
-      defs.push_back(makeFieldDef(fieldName, fieldType, 200));
-      break;
-    case FieldType::Integer:
-    case FieldType::Boolean:
-    case FieldType::Float:
-    case FieldType::DateTime:
-    case FieldType::Memo:
-      defs.push_back(makeFieldDef(fieldName, fieldType, 0));
-      break;
-    default:
-      break;  // no other type is added
-  }
-  upd.setFieldDefs(defs);
-  upd.open();
-
-  // Copy the records field by field; their values, "ID" included, stay as they are.
-  std::vector<std::vector<zel::Value>> rows;
-  if (table.fieldCount() > 0) {
-    rows.reserve(table.recordCount());
-    for (std::size_t r = 0; r < table.recordCount(); ++r) {
-      std::vector<zel::Value> row(defs.size());
-      for (int f = 0; f < table.fieldCount(); ++f) row[static_cast<std::size_t>(f)] = table.get(r, f);
-      rows.push_back(std::move(row));
-    }
-  }
-  const int newField = upd.fieldIndex(fieldName);
-  const bool hasDefault = !zel::isNull(defaultValue) && !(std::holds_alternative<std::string>(defaultValue) &&
-                                                          std::get<std::string>(defaultValue).empty());
-  if (hasDefault && newField >= 0) {
-    if (rows.empty()) rows.emplace_back(defs.size());
-    for (auto& row : rows) row[static_cast<std::size_t>(newField)] = defaultValue;
-  }
-  upd.appendRows(std::move(rows));
-
-  saveTable(upd, file);
-  upd.emptyTable();
-  openTable(table, file);
+  zel::FieldUpgradeOptions options;
+  options.displayWidth = true;
+  options.recordForDefault = true;
+  if (zel::addFieldToTableFile(table, dm.memTableUpdate, file, streamFormat(), fieldName, fieldType, defaultValue,
+                               options))
+    openTable(table, file);
 }
 
 void openTable(MemTable& table, const std::string& fileName, const std::string& dataFolder) {

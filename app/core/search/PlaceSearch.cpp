@@ -277,7 +277,7 @@ void checkGovAnswer(std::string_view raw) {
   for (std::string_view line; lines.size() < 3 && reader.next(line);)
     if (!zel::trimmed(line).empty()) lines.push_back(zel::trimmed(line));
   const auto namesObject = [](std::string_view line) {
-    return line == CGOVArray || (line.size() >= 6 && line.substr(line.size() - 6) == "Object");
+    return line == GovTokenArray || (line.size() >= 6 && line.substr(line.size() - 6) == "Object");
   };
   const bool dump = lines.size() >= 2 && namesObject(lines[0]) && lines[1] == "(";
   if (!dump)

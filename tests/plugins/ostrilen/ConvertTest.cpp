@@ -5,6 +5,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "platform/TextLines.h"
 #include "plugins/ostrilen/OstrilenAnswerConverter.h"
 #include "plugins/ostrilen/OstrilenLimits.h"
 #include "tests/plugins/ostrilen/OstrilenTestUtil.h"
@@ -122,9 +123,9 @@ TEST(OstrilenConvert, RawDocumentLines) {
   // nesting; keys that are no XML names are made into names.
   std::string withBlanks = answer(place({{"name", arr({named("A", "deu")})}, {"empty", t("")}, {"x y", t("v")}}));
   std::string noBlanks;
-  for (const std::string& l : Ostrilen::splitLines(withBlanks))
-    if (!Ostrilen::trimControl(l).empty()) noBlanks += l + "\r\n";
-  ASSERT_LT(Ostrilen::splitLines(noBlanks).size(), Ostrilen::splitLines(withBlanks).size());
+  for (std::string_view l : zel::splitLines(withBlanks))
+    if (!Ostrilen::trimControl(l).empty()) noBlanks += std::string(l) + "\r\n";
+  ASSERT_LT(zel::splitLines(noBlanks).size(), zel::splitLines(withBlanks).size());
   std::string raw = Create_XML_from_List(withBlanks);
   EXPECT_SAME_XML(raw,
                   "<objects><object><id>X1</id><position><lon>10.5</lon><lat>50.25</lat></position>"
@@ -160,7 +161,7 @@ TEST(OstrilenConvert, RawDocumentLines) {
 // is refused with a clear error before the document grows.
 TEST(OstrilenConvert, HostileAnswersGiveNoDisproportionateDocument) {
   auto bounded = [](std::size_t in, std::size_t out) {
-    return out <= in * Ostrilen::KMaxOutputFactor + Ostrilen::KMaxOutputAllowance;
+    return out <= in * Ostrilen::MaxOutputFactor + Ostrilen::MaxOutputAllowance;
   };
   auto refused = [](const char* what, const std::string& dump, auto convert) {
     SCOPED_TRACE(what);
@@ -222,7 +223,7 @@ TEST(OstrilenConvert, BrokenInputEndsInAClearError) {
   for (int i = 0; i < 200000; ++i) deepXml += "</object>";
   EXPECT_SAME_XML(Get_Objects_from_XML(deepXml + "</objects>", true), "<GOV-Objects/>");
 
-  std::string huge(Ostrilen::KMaxAnswerSize + 1, ' ');
+  std::string huge(Ostrilen::MaxAnswerSize + 1, ' ');
   expectError([&] { Create_XML_from_List(huge); }, "too large");
   expectError([&] { Get_Objects_from_XML(huge, false); }, "too large");
 

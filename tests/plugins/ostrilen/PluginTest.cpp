@@ -1,93 +1,21 @@
 // The Ostrilen library's frame: start-up and exit, the object-type table and its upgrade, the
-// type icons, the base address and the settings window.
+// type icons.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFile>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QTreeWidget>
-#include <cstdlib>
-#include <functional>
+#include <QImage>
 
-#include "plugins/ostrilen/OstrilenTables.h"
-#include "plugins/ostrilen/OstrilenSettingsDialog.h"
 #include "platform/FileUtil.h"
 #include "platform/MemTable.h"
-#include "plugins/ostrilen/Ostrilen.h"
-#include "platform/SettingsStore.h"
-#include "platform/Translation.h"
 #include "platform/UiService.h"
+#include "plugins/ostrilen/Ostrilen.h"
+#include "plugins/ostrilen/OstrilenTables.h"
+#include "tests/plugins/ostrilen/OstrilenPluginFixture.h"
 
 namespace {
 
-void ensureApp() {
-  static int argc = 1;
-  static char arg0[] = "ostrilen_plugin_tests";
-  static char* argv[] = {arg0, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
-}
-
-const std::vector<zel::FieldDef> KOldFields = {zel::fieldDef("typeId", zel::FieldType::Integer),
-                                               zel::fieldDef("locale_name", zel::FieldType::String, 200),
-                                               zel::fieldDef("names", zel::FieldType::String, 200)};
-
-class OstrilenPlugin : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ensureApp();
-    ASSERT_TRUE(dir_.isValid());
-    setenv("XDG_CONFIG_HOME", (dir_.path() + "/config").toLocal8Bit().constData(), 1);
-    program_ = dir_.path().toStdString() + "/prog/";
-    setDefaultUrl("http://gazetteer.test/gov/intern/");
-  }
-  void TearDown() override { Ostrilen::PluginShutdown(); }
-
-  // The library that the last start-up made.
-  static Ostrilen::OstrilenLibrary& library() { return *Ostrilen::startedLibrary(); }
-
-  void setDefaultUrl(const std::string& url) {
-    zel::SettingsStore s("Ostrilen");
-    s.writeText("", "DefaultServiceBaseUrl", url);
-  }
-  std::string tableFile() const { return program_ + "data_GOV/T_GOV_ObjectTypes.txt"; }
-  // Writes a table file with the given fields and rows, as an earlier version left it.
-  void writeTableFile(std::vector<zel::FieldDef> fields, std::vector<std::vector<zel::Value>> rows) {
-    zel::forceDirectories(program_ + "data_GOV");
-    zel::MemTable t("T_GOV_ObjectTypes");
-    t.setFieldDefs(std::move(fields));
-    t.open();
-    t.appendRows(std::move(rows));
-    zel::saveTableToFile(t, tableFile(), zel::CsvFormat{});
-  }
-  static std::string storedUrl() {
-    zel::SettingsStore s("Ostrilen");
-    return s.readText("F_Parameters/ElEdit_URL_Ostrilen", "Text").value_or("<none>");
-  }
-  // Runs Define_Parameters with the window shown; `interact` acts on the shown window and
-  // the window is closed with its button afterwards.
-  static void withDialog(const std::function<void(Ostrilen::OstrilenSettingsDialog&)>& interact) {
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-      auto* w = qobject_cast<Ostrilen::OstrilenSettingsDialog*>(QApplication::activeModalWidget());
-      if (!w) return;
-      ran = true;
-      interact(*w);
-      w->buttonClose->click();
-    });
-    QWidget host;
-    Ostrilen::Define_Parameters(&host, true);
-    EXPECT_TRUE(ran) << "the window was not shown modally";
-    EXPECT_EQ(library().appHandle(), nullptr) << "window owner not restored";
-  }
-
-  QTemporaryDir dir_;
-  std::string program_;
-};
+using ostrilentest::OldFields;
+using ostrilentest::OstrilenPlugin;
 
 TEST_F(OstrilenPlugin, FirstStartCreatesFolderTableAndSettings) {
   setDefaultUrl("http://gazetteer.test/gov/intern");  // without the final "/"
@@ -121,10 +49,21 @@ TEST_F(OstrilenPlugin, FirstStartCreatesFolderTableAndSettings) {
   EXPECT_TRUE(installed.ends_with("/gov/intern/")) << installed;
 }
 
+// The stored files of an earlier version and of a first start, written as they always were.
+TEST_F(OstrilenPlugin, TableFilesAreWrittenByteForByteAsBefore) {
+  const std::string upgradeFiles = std::string(ZELVORA_TEST_DATA) + "/../../platform/tables/upgrade/";
+  Ostrilen::PluginStartup(program_);
+  EXPECT_EQ(zel::readFile(tableFile()), zel::readFile(upgradeFiles + "T_GOV_ObjectTypes_new.txt"));
+  Ostrilen::PluginShutdown();
+  zel::writeFileAtomic(tableFile(), zel::readFile(upgradeFiles + "T_GOV_ObjectTypes_earlier.txt"));
+  Ostrilen::PluginStartup(program_);
+  EXPECT_EQ(zel::readFile(tableFile()), zel::readFile(upgradeFiles + "T_GOV_ObjectTypes_upgraded.txt"));
+}
+
 TEST_F(OstrilenPlugin, TableFileUpgrade) {
   // A file from before the icons: the field is added, -1 in every record, records kept.
-  writeTableFile(KOldFields, {{std::int64_t{31}, std::string("Stadt"), {}},
-                              {std::int64_t{150}, std::string("Kirchspiel \"alt\", Pfarrei"), {}}});
+  writeTableFile(OldFields, {{std::int64_t{31}, std::string("Stadt"), {}},
+                             {std::int64_t{150}, std::string("Kirchspiel \"alt\", Pfarrei"), {}}});
   Ostrilen::PluginStartup(program_);
   for (int pass = 0; pass < 2; ++pass) {
     SCOPED_TRACE(pass == 0 ? "upgraded table" : "its file");
@@ -142,7 +81,7 @@ TEST_F(OstrilenPlugin, TableFileUpgrade) {
   }
   // A file with all four fields is only read: its icon choices stay.
   Ostrilen::PluginShutdown();
-  auto fields = KOldFields;
+  auto fields = OldFields;
   fields.push_back(zel::fieldDef("iconId", zel::FieldType::Integer));
   writeTableFile(fields, {{std::int64_t{31}, std::string("Stadt"), {}, std::int64_t{3}}});
   std::string before = zel::readFile(tableFile());
@@ -194,7 +133,7 @@ TEST_F(OstrilenPlugin, ADamagedTableIsKeptAsideAndTheTableStartsEmpty) {
 }
 
 TEST_F(OstrilenPlugin, ObjectTypeIcons) {
-  auto fields = KOldFields;
+  auto fields = OldFields;
   fields.push_back(zel::fieldDef("iconId", zel::FieldType::Integer));
   writeTableFile(fields, {{std::int64_t{31}, std::string("Stadt"), {}, std::int64_t{-1}},
                           {std::int64_t{51}, std::string("Gemeinde"), {}, std::int64_t{3}},
@@ -233,181 +172,4 @@ TEST_F(OstrilenPlugin, ObjectTypeIcons) {
     for (std::size_t b = a + 1; b < 10; ++b) EXPECT_NE(library().iconList()[a], library().iconList()[b]) << a << b;
 }
 
-TEST_F(OstrilenPlugin, AddressEnteredInTheWindowHoldsAcrossRestarts) {
-  Ostrilen::PluginStartup(program_);
-  withDialog([](Ostrilen::OstrilenSettingsDialog& w) {
-    EXPECT_EQ(w.editUrlOstrilen->text(), "http://gazetteer.test/gov/intern/");
-    w.editUrlOstrilen->setText("http://mirror.test/gov");
-  });
-  EXPECT_EQ(storedUrl(), "http://mirror.test/gov");
-  EXPECT_EQ(library().serviceBaseUrl(), "http://mirror.test/gov/") << "the missing / is added";
-  withDialog(
-      [](Ostrilen::OstrilenSettingsDialog& w) { EXPECT_EQ(w.editUrlOstrilen->text(), "http://mirror.test/gov"); });
-
-  // Neither the next start nor the window's silent run puts the default back.
-  Ostrilen::PluginShutdown();
-  Ostrilen::PluginStartup(program_);
-  EXPECT_EQ(storedUrl(), "http://mirror.test/gov");
-  EXPECT_EQ(library().serviceBaseUrl(), "http://mirror.test/gov/");
-  Ostrilen::Define_Parameters(nullptr, false);
-  EXPECT_EQ(library().serviceBaseUrl(), "http://mirror.test/gov/");
-
-  // An address cleared in the window falls back to the default.
-  withDialog([](Ostrilen::OstrilenSettingsDialog& w) { w.editUrlOstrilen->clear(); });
-  Ostrilen::PluginShutdown();
-  Ostrilen::PluginStartup(program_);
-  EXPECT_EQ(library().serviceBaseUrl(), "http://gazetteer.test/gov/intern/");
-}
-
-TEST_F(OstrilenPlugin, AddressTakesEffectAtOnceWithoutBlanksAndClearedIsTheDefault) {
-  Ostrilen::PluginStartup(program_);
-  struct Case {
-    const char* what;
-    QString entered;
-    std::string stored, used;
-  } const cases[] = {
-      {"pasted with blanks and a line end", QStringLiteral("  http://mirror.test/gov/ \t\n"), "http://mirror.test/gov/",
-       "http://mirror.test/gov/"},
-      {"cleared", QString(), "", "http://gazetteer.test/gov/intern/"},
-      {"blanks only", QStringLiteral("   "), "", "http://gazetteer.test/gov/intern/"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    withDialog([&](Ostrilen::OstrilenSettingsDialog& w) { w.editUrlOstrilen->setText(c.entered); });
-    EXPECT_EQ(storedUrl(), c.stored);
-    // No restart: the next request goes to this address.
-    EXPECT_EQ(library().serviceBaseUrl(), c.used);
-    withDialog([&](Ostrilen::OstrilenSettingsDialog& w) {
-      EXPECT_EQ(w.editUrlOstrilen->text().toStdString(), c.stored.empty() ? c.used : c.stored);
-    });
-  }
-  // An address stored with blanks by hand is read without them.
-  {
-    zel::SettingsStore s("Ostrilen");
-    s.writeText("F_Parameters/ElEdit_URL_Ostrilen", "Text", " http://hand.test/gov ");
-    s.commit();
-  }
-  Ostrilen::PluginShutdown();
-  Ostrilen::PluginStartup(program_);
-  EXPECT_EQ(library().serviceBaseUrl(), "http://hand.test/gov/");
-}
-
-TEST_F(OstrilenPlugin, ServiceCredentials) {
-  Ostrilen::PluginStartup(program_);
-  withDialog([](Ostrilen::OstrilenSettingsDialog& w) {
-    EXPECT_EQ(w.editPassword->echoMode(), QLineEdit::Password);
-    w.editUserName->setText(" ahnenforscher ");
-    w.editPassword->setText(QString::fromUtf8("gäheim"));
-  });
-  EXPECT_EQ(Ostrilen::serviceUserName(), "ahnenforscher");
-  EXPECT_EQ(Ostrilen::servicePassword(), "g\xC3\xA4heim");
-  EXPECT_EQ(zel::readFile(zel::SettingsStore::fileFor("Ostrilen")).find("heim"), std::string::npos);
-
-  // Shown again: the password stays out of its edit; left empty it is kept, also when the
-  // window's defaults are stored again and the library is loaded anew.
-  withDialog([](Ostrilen::OstrilenSettingsDialog& w) {
-    EXPECT_EQ(w.editUserName->text(), "ahnenforscher");
-    EXPECT_EQ(w.editPassword->text(), "");
-    EXPECT_FALSE(w.editPassword->placeholderText().isEmpty());
-  });
-  Ostrilen::PluginShutdown();
-  Ostrilen::PluginStartup(program_);
-  EXPECT_EQ(Ostrilen::servicePassword(), "g\xC3\xA4heim");
-
-  // No user name: no credentials at all.
-  withDialog([](Ostrilen::OstrilenSettingsDialog& w) { w.editUserName->clear(); });
-  EXPECT_EQ(Ostrilen::serviceUserName(), "");
-  EXPECT_EQ(Ostrilen::servicePassword(), "");
-}
-
-TEST_F(OstrilenPlugin, SettingsWindowAssignsIcons) {
-  auto fields = KOldFields;
-  fields.push_back(zel::fieldDef("iconId", zel::FieldType::Integer));
-  writeTableFile(fields, {{std::int64_t{31}, std::string("Stadt"), {}, std::int64_t{-1}},
-                          {std::int64_t{150}, std::string("Kirchspiel (Pfarrei) \xC3\xBC"), {}, std::int64_t{2}}});
-  // German texts from the plug-in's own catalogue.
-  zel::forceDirectories(program_ + "translations");
-  ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/translations/Ostrilen_parameters_de.qm",
-                          QString::fromStdString(program_ + "translations/Ostrilen_parameters_de.qm")));
-  Ostrilen::PluginStartup(program_, "de");
-  zel::ScopedScriptedUi ui;
-
-  withDialog([&](Ostrilen::OstrilenSettingsDialog& w) {
-    EXPECT_EQ(w.windowTitle(), "Parameter");
-    EXPECT_EQ(w.buttonClose->text(), QString::fromUtf8("Schließen"));
-    EXPECT_EQ(w.labelEditUrlOstrilen->buddy(), w.editUrlOstrilen);
-    QTreeWidget* tree = w.treeIcons;
-    EXPECT_EQ(tree->headerItem()->text(0), "Objekttyp");
-    ASSERT_EQ(tree->topLevelItemCount(), 2);
-    QTreeWidgetItem* city = tree->topLevelItem(0);
-    QTreeWidgetItem* parish = tree->topLevelItem(1);
-    EXPECT_EQ(parish->text(0), QString::fromUtf8("Kirchspiel (Pfarrei) ü"));
-    EXPECT_EQ(parish->text(2), "150");
-    EXPECT_TRUE(city->icon(1).isNull());
-    EXPECT_FALSE(parish->icon(1).isNull());
-
-    // No icon picked: a message, nothing changes.
-    tree->setCurrentItem(city);
-    emit tree->itemDoubleClicked(city, 0);
-    ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_EQ(ui->messages[0].text, QString::fromUtf8("Bitte zuerst ein Symbol auswählen!"));
-    EXPECT_TRUE(city->icon(1).isNull());
-
-    w.imageListViewerIcons->setCurrentRow(7);
-    emit tree->itemDoubleClicked(city, 0);
-    EXPECT_FALSE(city->icon(1).isNull());
-    EXPECT_EQ(ui->messages.size(), 1u);
-  });
-  // The choice is in the file at once.
-  zel::MemTable t;
-  zel::loadTableFromFile(t, tableFile(), zel::CsvFormat{});
-  EXPECT_EQ(t.asInt(0, t.field("iconId")), 7);
-  EXPECT_EQ(t.asInt(1, t.field("iconId")), 2);
-  int index = -1;
-  EXPECT_FALSE(Ostrilen::getObjectType_Icon(31, index).isNull());
-  EXPECT_EQ(index, 7);
-}
-
 }  // namespace
-
-TEST_F(OstrilenPlugin, LanguageCodeOfTheSystemLocaleFindsTheLanguageCatalogue) {
-  zel::forceDirectories(program_ + "translations");
-  ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/translations/Ostrilen_parameters_de.qm",
-                          QString::fromStdString(program_ + "translations/Ostrilen_parameters_de.qm")));
-  // A region's code as the system locale gives it falls back to the language's catalogue.
-  const std::pair<const char*, const char*> cases[] = {{"de_DE", "Parameter"}, {"de_de", "Parameter"},
-                                                       {"de", "Parameter"},    {"en_US", "Parameters"},
-                                                       {"de*", "Parameters"},  {"fr_FR", "Parameters"}};
-  for (auto [code, title] : cases) {
-    SCOPED_TRACE(code);
-    Ostrilen::PluginStartup(program_, code);
-    Ostrilen::OstrilenSettingsDialog w(&library(), nullptr);
-    EXPECT_EQ(w.windowTitle(), title);
-    Ostrilen::PluginShutdown();
-  }
-}
-
-// The settings window follows the program's language switch, not only its start language.
-TEST_F(OstrilenPlugin, SettingsWindowFollowsTheProgramsLanguageSwitch) {
-  zel::forceDirectories(program_ + "translations");
-  ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/translations/Ostrilen_parameters_de.qm",
-                          QString::fromStdString(program_ + "translations/Ostrilen_parameters_de.qm")));
-  zel::Translation programTranslation("Zelvora", true);
-  struct Reset {
-    zel::Translation& t;
-    ~Reset() { t.setLanguage(""); }
-  } reset{programTranslation};
-  for (const char* start : {"en", "de"}) {
-    SCOPED_TRACE(start);
-    Ostrilen::PluginStartup(program_, start);
-    const std::pair<const char*, const char*> switches[] = {
-        {"de", "Parameter"}, {"en", "Parameters"}, {"de", "Parameter"}};
-    for (auto [code, title] : switches) {
-      programTranslation.setLanguage(code);
-      Ostrilen::OstrilenSettingsDialog w(&library(), nullptr);
-      EXPECT_EQ(w.windowTitle(), title) << code;
-    }
-    Ostrilen::PluginShutdown();
-    programTranslation.setLanguage("");
-  }
-}

@@ -37,7 +37,7 @@ std::string description(const std::string& a, const std::string& b) {
          "\n        )\n\n)\n";
 }
 
-const std::map<std::string, std::string> KDescriptions = {
+const std::map<std::string, std::string> Descriptions = {
     {"31", description("Stadt", "town")},
     {"51", description("Gemeinde", "")},
     {"52", "a\nb\nc\nd\nabcdefOhne Marke\r\nx\r\ny\r\nz\r\n"},
@@ -65,8 +65,8 @@ class OstrilenRequests : public ::testing::Test {
       res.set_content(std::string("stdClass Object\r\n(\r\n    [object] => \xC3\xB6\xF6\r\n)\r\n"), "text/plain");
     });
     server_.post("/gov/intern/getTypeDescription.php", [](const httplib::Request& req, httplib::Response& res) {
-      auto it = KDescriptions.find(req.get_param_value("typeId"));
-      res.set_content(it == KDescriptions.end() ? description("?", "") : it->second, "text/plain");
+      auto it = Descriptions.find(req.get_param_value("typeId"));
+      res.set_content(it == Descriptions.end() ? description("?", "") : it->second, "text/plain");
     });
     server_.start();
 
@@ -140,7 +140,7 @@ TEST_F(OstrilenRequests, SearchRequest) {
 
 TEST_F(OstrilenRequests, TypeDescriptionRequest) {
   std::string answer = Ostrilen::getTypeDescription(host_, 31, "deu", ProxyProperties{});
-  EXPECT_EQ(answer, KDescriptions.at("31"));
+  EXPECT_EQ(answer, Descriptions.at("31"));
   Ostrilen::getTypeDescription(host_, -7, "de u&x", ProxyProperties{});
   auto q = seen("getTypeDescription");
   ASSERT_EQ(q.size(), 2u);

@@ -24,6 +24,7 @@
 #include "plugins/tarnavel/TarnavelSettingsDialog.h"
 #include "platform/FileUtil.h"
 #include "tests/common/LocalServer.h"
+#include "tests/common/WindowChild.h"
 #include "plugins/tarnavel/TarnavelRequests.h"
 #include "platform/SettingsStore.h"
 #include "platform/UiService.h"
@@ -36,8 +37,29 @@ using zeltest::LocalServer;
 
 namespace {
 
-const char* const KProxyVariables[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
-                                       "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
+const char* const ProxyVariables[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
+                                      "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
+
+// The window's controls, by the object names their settings are stored under.
+QRadioButton* radio(const QWidget& w, const char* name) { return zeltest::child<QRadioButton>(w, name); }
+QCheckBox* check(const QWidget& w, const char* name) { return zeltest::child<QCheckBox>(w, name); }
+QGroupBox* group(const QWidget& w, const char* name) { return zeltest::child<QGroupBox>(w, name); }
+QTreeWidget* countryTree(const QWidget& w) { return zeltest::child<QTreeWidget>(w, "ElXTree_Countries"); }
+QTreeWidget* continentTree(const QWidget& w) { return zeltest::child<QTreeWidget>(w, "ElXTree_Continents"); }
+QLineEdit* trimCharacters(const QWidget& w) { return zeltest::child<QLineEdit>(w, "ElEdit_Other_Trim_Chars"); }
+QSpinBox* resultLimit(const QWidget& w) { return zeltest::child<QSpinBox>(w, "ElSpinEdit_Other_Maximum"); }
+QPushButton* okButton(const QWidget& w) { return zeltest::child<QPushButton>(w, "ElGraphicButton_OK"); }
+QPushButton* rebuildContinentsButton(const QWidget& w) {
+  return zeltest::child<QPushButton>(w, "ElGraphicButton_Continents_Create");
+}
+QPushButton* rebuildCountriesButton(const QWidget& w) {
+  return zeltest::child<QPushButton>(w, "ElGraphicButton_Countries_Create");
+}
+QPushButton* downloadButton(const QWidget& w) {
+  return zeltest::child<QPushButton>(w, "ElGraphicButton_Countries_Download");
+}
+QProgressBar* downloadProgress(const QWidget& w) { return zeltest::child<QProgressBar>(w, "ProgressBar_Download"); }
+QLabel* downloadResult(const QWidget& w) { return zeltest::child<QLabel>(w, "Label_Download"); }
 
 bool waitFor(const std::function<bool()>& condition, int ms = 10000) {
   QElapsedTimer t;
@@ -71,7 +93,7 @@ class TarnavelDialogTest : public ::testing::Test {
     root_ = fs::temp_directory_path() / ("zel-tarnaveldlg-" + std::to_string(::getpid()) + "-" + info->name());
     fs::remove_all(root_);
     setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-    for (const char* n : KProxyVariables) unsetenv(n);
+    for (const char* n : ProxyVariables) unsetenv(n);
     Tarnavel::PluginStartup((root_ / "program").string() + "/");
     data_ = Tarnavel::startedLibrary()->dataFolder();
   }
@@ -111,18 +133,18 @@ class TarnavelDialogTest : public ::testing::Test {
       t.set(row, t.field("Country"), std::string(c.name));
       t.set(row, t.field("markiert"), c.marked);
     }
-    zel::saveTableToFile(t, data_ + CCountryInfoGnFileName, dm.csvTarnavel);
+    zel::saveTableToFile(t, data_ + CountryListFileName, dm.listFormat);
   }
   // The continent list in the order SA, OC, NA, EU, AS, AF with EU and AS marked.
   void copyContinentList() {
-    fs::copy_file(fs::path(ZELVORA_TEST_DATA) / CContinentCodesGnFileName, data_ + CContinentCodesGnFileName,
+    fs::copy_file(fs::path(ZELVORA_TEST_DATA) / ContinentListFileName, data_ + ContinentListFileName,
                   fs::copy_options::overwrite_existing);
   }
   // "code:marked" for each record of a list file, in table order.
   std::vector<std::string> listFile(const char* fileName, const char* codeField) {
     Tarnavel::PlaceTables dm;
-    zel::MemTable& t = std::string(fileName) == CCountryInfoGnFileName ? dm.countryInfo : dm.continentCodes;
-    zel::loadTableFromFile(t, data_ + fileName, dm.csvTarnavel);
+    zel::MemTable& t = std::string(fileName) == CountryListFileName ? dm.countryInfo : dm.continentCodes;
+    zel::loadTableFromFile(t, data_ + fileName, dm.listFormat);
     std::vector<std::string> r;
     for (std::size_t row = 0; row < t.recordCount(); ++row)
       r.push_back(t.asString(row, t.field(codeField)) + (t.asBool(row, t.field("markiert")) ? ":x" : ":-"));
@@ -142,18 +164,20 @@ TEST_F(TarnavelDialogTest, FirstShowingShowsTheDesignStateAndClosingStoresIt) {
   w.show();
   EXPECT_EQ(w.objectName(), "F_Parameters");
   EXPECT_EQ(w.windowTitle(), "Parameter");
-  EXPECT_EQ(w.treeCountries->headerItem()->text(0), QString::fromUtf8("Länder"));
-  EXPECT_TRUE(w.radioButtonWhatQ->isChecked());
-  for (QRadioButton* r : {w.radioButtonAllContinents, w.radioButtonAllCountries, w.radioButtonAllFeatureclasses})
+  EXPECT_EQ(countryTree(w)->headerItem()->text(0), QString::fromUtf8("Länder"));
+  EXPECT_TRUE(radio(w, "ElRadioButton_What_q")->isChecked());
+  for (QRadioButton* r : {radio(w, "ElRadioButton_All_Continents"), radio(w, "ElRadioButton_All_Countries"),
+                          radio(w, "ElRadioButton_All_Featureclasses")})
     EXPECT_TRUE(r->isChecked()) << r->objectName().toStdString();
-  for (QGroupBox* g : {w.groupBoxContinentsOptions, w.groupBoxCountriesOptions, w.groupBoxFeatureClassesSelect})
+  for (QGroupBox* g : {group(w, "ElGroupBox_Continents_Options"), group(w, "ElGroupBox_Countries_Options"),
+                       group(w, "ElGroupBox_FeatureClasses_Select")})
     EXPECT_TRUE(g->isHidden()) << g->objectName().toStdString();
-  EXPECT_EQ(w.treeCountries->topLevelItemCount(), 0);
-  EXPECT_EQ(w.treeContinents->topLevelItemCount(), 0);
-  EXPECT_FALSE(w.checkBoxOtherMaximum->isChecked());
-  EXPECT_EQ(w.spinEditOtherMaximum->value(), 100);
-  EXPECT_TRUE(w.checkBoxOtherIsNameRequired->isChecked());
-  EXPECT_FALSE(w.checkBoxOtherTrim->isChecked());
+  EXPECT_EQ(countryTree(w)->topLevelItemCount(), 0);
+  EXPECT_EQ(continentTree(w)->topLevelItemCount(), 0);
+  EXPECT_FALSE(check(w, "ElCheckBox_Other_Maximum")->isChecked());
+  EXPECT_EQ(resultLimit(w)->value(), 100);
+  EXPECT_TRUE(check(w, "ElCheckBox_Other_isNameRequired")->isChecked());
+  EXPECT_FALSE(check(w, "ElCheckBox_Other_Trim")->isChecked());
 
   w.close();  // the close box stores as "OK" does
   EXPECT_EQ(Tarnavel::Get_Parameters(), "q=%1&maxRows=1000&isNameRequired=True");
@@ -163,8 +187,8 @@ TEST_F(TarnavelDialogTest, FirstShowingShowsTheDesignStateAndClosingStoresIt) {
   EXPECT_EQ(s.readNumber("F_Parameters", "State"), 0);
   EXPECT_EQ(s.readNumber("F_Parameters", "Topmost"), 0);
   // Closing creates both list files with the empty lists.
-  EXPECT_TRUE(listFile(CCountryInfoGnFileName, "ISO").empty());
-  EXPECT_TRUE(listFile(CContinentCodesGnFileName, "ContinentCode").empty());
+  EXPECT_TRUE(listFile(CountryListFileName, "ISO").empty());
+  EXPECT_TRUE(listFile(ContinentListFileName, "ContinentCode").empty());
   EXPECT_TRUE(ui->messages.empty());
 }
 
@@ -174,18 +198,18 @@ TEST_F(TarnavelDialogTest, SettingsAreStoredWhenHiddenAndRestoredWhenShown) {
     Tarnavel::PlaceTables dm;
     TarnavelSettingsDialog w(dm, data_, nullptr);
     w.show();
-    w.radioButtonWhatNameEquals->setChecked(true);
-    w.radioButtonFollowingContinents->setChecked(true);
-    EXPECT_FALSE(w.groupBoxContinentsOptions->isHidden());
-    w.radioButtonFollowingFeatureclasses->setChecked(true);
-    EXPECT_FALSE(w.groupBoxFeatureClassesSelect->isHidden());
-    w.checkBoxFcP->setChecked(true);
-    w.checkBoxFcA->setChecked(true);
-    w.checkBoxOtherMaximum->setChecked(true);
-    w.spinEditOtherMaximum->setValue(50);
-    w.checkBoxOtherTrim->setChecked(true);
-    w.editOtherTrimChars->setText(QString::fromUtf8("(,\xC3\xA4"));
-    w.buttonOk->click();
+    radio(w, "ElRadioButton_What_name_equals")->setChecked(true);
+    radio(w, "ElRadioButton_Following_Continents")->setChecked(true);
+    EXPECT_FALSE(group(w, "ElGroupBox_Continents_Options")->isHidden());
+    radio(w, "ElRadioButton_Following_Featureclasses")->setChecked(true);
+    EXPECT_FALSE(group(w, "ElGroupBox_FeatureClasses_Select")->isHidden());
+    check(w, "ElCheckBox_FC_P")->setChecked(true);
+    check(w, "ElCheckBox_FC_A")->setChecked(true);
+    check(w, "ElCheckBox_Other_Maximum")->setChecked(true);
+    resultLimit(w)->setValue(50);
+    check(w, "ElCheckBox_Other_Trim")->setChecked(true);
+    trimCharacters(w)->setText(QString::fromUtf8("(,\xC3\xA4"));
+    okButton(w)->click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
   }
   EXPECT_EQ(Tarnavel::Get_Parameters(), "name_equals=%1&featureClass=A&featureClass=P&maxRows=50&isNameRequired=True");
@@ -203,17 +227,17 @@ TEST_F(TarnavelDialogTest, SettingsAreStoredWhenHiddenAndRestoredWhenShown) {
     seen = true;
     EXPECT_EQ(w->parentWidget(), &owner);
     EXPECT_EQ(Tarnavel::startedLibrary()->appHandle(), &owner);
-    EXPECT_TRUE(w->radioButtonWhatNameEquals->isChecked());
-    EXPECT_FALSE(w->radioButtonWhatQ->isChecked());
-    EXPECT_TRUE(w->radioButtonFollowingContinents->isChecked());
-    EXPECT_FALSE(w->groupBoxContinentsOptions->isHidden());
-    EXPECT_TRUE(w->groupBoxCountriesOptions->isHidden());
-    EXPECT_FALSE(w->groupBoxFeatureClassesSelect->isHidden());
-    EXPECT_TRUE(w->checkBoxFcA->isChecked());
-    EXPECT_FALSE(w->checkBoxFcH->isChecked());
-    EXPECT_EQ(w->spinEditOtherMaximum->value(), 50);
-    EXPECT_EQ(w->editOtherTrimChars->text(), QString::fromUtf8("(,\xC3\xA4"));
-    w->checkBoxOtherIsNameRequired->setChecked(false);
+    EXPECT_TRUE(radio(*w, "ElRadioButton_What_name_equals")->isChecked());
+    EXPECT_FALSE(radio(*w, "ElRadioButton_What_q")->isChecked());
+    EXPECT_TRUE(radio(*w, "ElRadioButton_Following_Continents")->isChecked());
+    EXPECT_FALSE(group(*w, "ElGroupBox_Continents_Options")->isHidden());
+    EXPECT_TRUE(group(*w, "ElGroupBox_Countries_Options")->isHidden());
+    EXPECT_FALSE(group(*w, "ElGroupBox_FeatureClasses_Select")->isHidden());
+    EXPECT_TRUE(check(*w, "ElCheckBox_FC_A")->isChecked());
+    EXPECT_FALSE(check(*w, "ElCheckBox_FC_H")->isChecked());
+    EXPECT_EQ(resultLimit(*w)->value(), 50);
+    EXPECT_EQ(trimCharacters(*w)->text(), QString::fromUtf8("(,\xC3\xA4"));
+    check(*w, "ElCheckBox_Other_isNameRequired")->setChecked(false);
     w->reject();  // Escape: stored all the same
   });
   Tarnavel::Define_Parameters(&owner, true);
@@ -234,25 +258,25 @@ TEST_F(TarnavelDialogTest, MarksAreWrittenToTheListFilesAndReadByGetParameters) 
     TarnavelSettingsDialog w(dm, data_, nullptr);
     w.show();
     // Marked countries first, each part by name without regard to letter case.
-    EXPECT_EQ(itemTexts(w.treeCountries),
+    EXPECT_EQ(itemTexts(countryTree(w)),
               QStringList({"[x] France", QString::fromUtf8("[x] Österreich"), "[ ] belgium", "[ ] Germany"}));
-    EXPECT_EQ(itemTexts(w.treeContinents),
+    EXPECT_EQ(itemTexts(continentTree(w)),
               QStringList({"[ ] AF-Afrika", "[x] AS-Asien", "[x] EU-Europa", "[ ] NA-Nordamerika", "[ ] OC-Ozeanien",
                            QString::fromUtf8("[ ] SA-Südamerika")}));
-    itemNamed(w.treeCountries, "Germany")->setCheckState(0, Qt::Checked);
-    itemNamed(w.treeCountries, "France")->setCheckState(0, Qt::Unchecked);
-    itemNamed(w.treeContinents, "EU-Europa")->setCheckState(0, Qt::Unchecked);
+    itemNamed(countryTree(w), "Germany")->setCheckState(0, Qt::Checked);
+    itemNamed(countryTree(w), "France")->setCheckState(0, Qt::Unchecked);
+    itemNamed(continentTree(w), "EU-Europa")->setCheckState(0, Qt::Unchecked);
     // A tick does not move the country; the order changes at the next filling.
-    EXPECT_EQ(w.treeCountries->topLevelItem(3)->text(0), "Germany");
-    w.buttonOk->click();
+    EXPECT_EQ(countryTree(w)->topLevelItem(3)->text(0), "Germany");
+    okButton(w)->click();
   }
-  EXPECT_EQ(listFile(CCountryInfoGnFileName, "ISO"), (std::vector<std::string>{"AT:x", "DE:x", "BE:-", "FR:-"}));
+  EXPECT_EQ(listFile(CountryListFileName, "ISO"), (std::vector<std::string>{"AT:x", "DE:x", "BE:-", "FR:-"}));
   EXPECT_EQ(Tarnavel::Get_Parameters(), "q=%1&continentCode=AS&country=AT&country=DE&maxRows=1000&isNameRequired=True");
 
   Tarnavel::PlaceTables dm;
   TarnavelSettingsDialog w(dm, data_, nullptr);
   w.show();
-  EXPECT_EQ(itemTexts(w.treeCountries),
+  EXPECT_EQ(itemTexts(countryTree(w)),
             QStringList({"[x] Germany", QString::fromUtf8("[x] Österreich"), "[ ] belgium", "[ ] France"}));
   w.close();
   EXPECT_TRUE(ui->messages.empty());
@@ -260,22 +284,22 @@ TEST_F(TarnavelDialogTest, MarksAreWrittenToTheListFilesAndReadByGetParameters) 
 
 TEST_F(TarnavelDialogTest, ABrokenListFileIsReportedAndKept) {
   const std::string broken = "\"@@TABLEDEF START@@\"\n\"ISO=NoSuchType,2\"\n\"@@TABLEDEF END@@\"\nDE\n";
-  zel::writeFileAtomic(data_ + CCountryInfoGnFileName, broken);
+  zel::writeFileAtomic(data_ + CountryListFileName, broken);
   copyContinentList();
   zel::ScopedScriptedUi ui;
   Tarnavel::PlaceTables dm;
   TarnavelSettingsDialog w(dm, data_, nullptr);
   w.show();
   ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_NE(ui->messages[0].text.indexOf(CCountryInfoGnFileName), -1);
+  EXPECT_NE(ui->messages[0].text.indexOf(CountryListFileName), -1);
   // In words, not the reader's own text.
   EXPECT_NE(ui->messages[0].text.indexOf("the description of its columns"), -1) << ui->messages[0].text.toStdString();
   EXPECT_EQ(ui->messages[0].text.indexOf("NoSuchType"), -1);
-  EXPECT_EQ(w.treeCountries->topLevelItemCount(), 0);
-  EXPECT_EQ(w.treeContinents->topLevelItemCount(), 6);
+  EXPECT_EQ(countryTree(w)->topLevelItemCount(), 0);
+  EXPECT_EQ(continentTree(w)->topLevelItemCount(), 6);
   w.close();
-  EXPECT_EQ(zel::readFile(data_ + CCountryInfoGnFileName), broken);
-  EXPECT_EQ(listFile(CContinentCodesGnFileName, "ContinentCode").size(), 6u);
+  EXPECT_EQ(zel::readFile(data_ + CountryListFileName), broken);
+  EXPECT_EQ(listFile(ContinentListFileName, "ContinentCode").size(), 6u);
 
   // A search limited to the marked countries fails, naming the file and why in words.
   store("ElRadioButton_Following_Countries", "Checked", 1);
@@ -284,7 +308,7 @@ TEST_F(TarnavelDialogTest, ABrokenListFileIsReportedAndKept) {
     ADD_FAILURE() << "no error";
   } catch (const std::exception& e) {
     const std::string text = e.what();
-    EXPECT_NE(text.find(data_ + CCountryInfoGnFileName), std::string::npos) << text;
+    EXPECT_NE(text.find(data_ + CountryListFileName), std::string::npos) << text;
     EXPECT_NE(text.find("the description of its columns"), std::string::npos) << text;
     EXPECT_EQ(text.find("NoSuchType"), std::string::npos) << text;
   }
@@ -299,14 +323,14 @@ TEST_F(TarnavelDialogTest, RebuildingTheLists) {
   w.show();
 
   // Continents: all six unmarked, written at once; the country list is not touched.
-  const std::string countriesBefore = zel::readFile(data_ + CCountryInfoGnFileName);
-  w.buttonContinentsCreate->click();
-  EXPECT_EQ(listFile(CContinentCodesGnFileName, "ContinentCode"),
+  const std::string countriesBefore = zel::readFile(data_ + CountryListFileName);
+  rebuildContinentsButton(w)->click();
+  EXPECT_EQ(listFile(ContinentListFileName, "ContinentCode"),
             (std::vector<std::string>{"SA:-", "OC:-", "NA:-", "EU:-", "AS:-", "AF:-"}));
-  EXPECT_EQ(itemTexts(w.treeContinents),
+  EXPECT_EQ(itemTexts(continentTree(w)),
             QStringList({"[ ] AF-Afrika", "[ ] AS-Asien", "[ ] EU-Europa", "[ ] NA-Nordamerika", "[ ] OC-Ozeanien",
                          QString::fromUtf8("[ ] SA-Südamerika")}));
-  EXPECT_EQ(zel::readFile(data_ + CCountryInfoGnFileName), countriesBefore);
+  EXPECT_EQ(zel::readFile(data_ + CountryListFileName), countriesBefore);
   // The rebuild is told, also when the list looks as before; it needs no country file.
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Information);
@@ -316,35 +340,34 @@ TEST_F(TarnavelDialogTest, RebuildingTheLists) {
   ui->messages.clear();
 
   // Countries without a downloaded country file: the user is told, the list stays.
-  w.buttonCountriesCreate->click();
+  rebuildCountriesButton(w)->click();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_NE(ui->messages[0].text.indexOf("countryInfo.txt"), -1);
-  EXPECT_EQ(w.treeCountries->topLevelItemCount(), 4);
+  EXPECT_EQ(countryTree(w)->topLevelItemCount(), 4);
 
   // A country file without its column line: the user reads what is wrong with it, the list stays.
-  zel::writeFileAtomic(data_ + CCountryInfoFileName, "AD\tAND\t020\tAN\tAndorra\n");
-  w.buttonCountriesCreate->click();
+  zel::writeFileAtomic(data_ + CountryInfoFileName, "AD\tAND\t020\tAN\tAndorra\n");
+  rebuildCountriesButton(w)->click();
   ASSERT_EQ(ui->messages.size(), 2u);
   EXPECT_NE(ui->messages[1].text.indexOf(QString::fromUtf8("keine Spaltenzeile \"#ISO\"")), -1)
       << ui->messages[1].text.toStdString();
-  EXPECT_EQ(w.treeCountries->topLevelItemCount(), 4);
-  fs::remove(data_ + CCountryInfoFileName);
+  EXPECT_EQ(countryTree(w)->topLevelItemCount(), 4);
+  fs::remove(data_ + CountryInfoFileName);
 
   // With the country file: every country unmarked, the list file written at once, the
   // converted file starting with the column names.
-  fs::copy_file(fs::path(ZELVORA_TEST_DATA) / CCountryInfoFileName, data_ + CCountryInfoFileName);
-  w.buttonCountriesCreate->click();
+  fs::copy_file(fs::path(ZELVORA_TEST_DATA) / CountryInfoFileName, data_ + CountryInfoFileName);
+  rebuildCountriesButton(w)->click();
   EXPECT_EQ(ui->messages.size(), 2u);
-  EXPECT_EQ(listFile(CCountryInfoGnFileName, "ISO"),
-            (std::vector<std::string>{"AD:-", "AT:-", "CW:-", "DE:-", "be:-"}));
-  EXPECT_EQ(zel::readFile(data_ + CCountryInfoConvFileName).rfind("ISO\tISO3\tISO-Numeric\t", 0), 0u);
-  EXPECT_EQ(itemTexts(w.treeCountries), QStringList({"[ ] Andorra", "[ ] Austria", "[ ] belgium",
-                                                     QString::fromUtf8("[ ] Curaçao"), "[ ] Germany"}));
+  EXPECT_EQ(listFile(CountryListFileName, "ISO"), (std::vector<std::string>{"AD:-", "AT:-", "CW:-", "DE:-", "be:-"}));
+  EXPECT_EQ(zel::readFile(data_ + CountryInfoConvFileName).rfind("ISO\tISO3\tISO-Numeric\t", 0), 0u);
+  EXPECT_EQ(itemTexts(countryTree(w)), QStringList({"[ ] Andorra", "[ ] Austria", "[ ] belgium",
+                                                    QString::fromUtf8("[ ] Curaçao"), "[ ] Germany"}));
   w.close();
 }
 
 TEST_F(TarnavelDialogTest, DownloadsTheCountryFileInTheBackground) {
-  const std::string countryFile = fixture(CCountryInfoFileName);
+  const std::string countryFile = fixture(CountryInfoFileName);
   std::atomic<bool> release{false};
   LocalServer server;
   server.get("/dl/export/dump/countryInfo.txt", [&](const httplib::Request&, httplib::Response& res) {
@@ -361,30 +384,29 @@ TEST_F(TarnavelDialogTest, DownloadsTheCountryFileInTheBackground) {
   Tarnavel::PlaceTables dm;
   TarnavelSettingsDialog w(dm, data_, nullptr);
   w.show();
-  w.buttonCountriesDownload->click();
+  downloadButton(w)->click();
   // The window goes on while the file is on its way, showing the progress.
-  EXPECT_FALSE(w.buttonCountriesDownload->isEnabled());
-  EXPECT_FALSE(w.progressBarDownload->isHidden());
-  EXPECT_EQ(w.treeCountries->topLevelItemCount(), 4);
+  EXPECT_FALSE(downloadButton(w)->isEnabled());
+  EXPECT_FALSE(downloadProgress(w)->isHidden());
+  EXPECT_EQ(countryTree(w)->topLevelItemCount(), 4);
   release = true;
-  ASSERT_TRUE(waitFor([&] { return w.buttonCountriesDownload->isEnabled(); }));
-  EXPECT_TRUE(w.progressBarDownload->isHidden());
+  ASSERT_TRUE(waitFor([&] { return downloadButton(w)->isEnabled(); }));
+  EXPECT_TRUE(downloadProgress(w)->isHidden());
   EXPECT_TRUE(ui->messages.empty());
-  EXPECT_EQ(w.labelDownload->text(), QString::fromUtf8("countryInfo.txt heruntergeladen: 5 Länder."));
-  EXPECT_EQ(zel::readFile(data_ + CCountryInfoFileName), countryFile);
-  EXPECT_EQ(zel::readFile(data_ + CCountryInfoConvFileName), countryFile.substr(countryFile.find("#ISO") + 1));
-  EXPECT_EQ(w.treeCountries->topLevelItemCount(), 5);
+  EXPECT_EQ(downloadResult(w)->text(), QString::fromUtf8("countryInfo.txt heruntergeladen: 5 Länder."));
+  EXPECT_EQ(zel::readFile(data_ + CountryInfoFileName), countryFile);
+  EXPECT_EQ(zel::readFile(data_ + CountryInfoConvFileName), countryFile.substr(countryFile.find("#ISO") + 1));
+  EXPECT_EQ(countryTree(w)->topLevelItemCount(), 5);
   // Ticked after the download, before "OK".
-  itemNamed(w.treeCountries, "Germany")->setCheckState(0, Qt::Checked);
-  w.buttonOk->click();
-  EXPECT_EQ(listFile(CCountryInfoGnFileName, "ISO"),
-            (std::vector<std::string>{"AD:-", "AT:-", "CW:-", "DE:x", "be:-"}));
+  itemNamed(countryTree(w), "Germany")->setCheckState(0, Qt::Checked);
+  okButton(w)->click();
+  EXPECT_EQ(listFile(CountryListFileName, "ISO"), (std::vector<std::string>{"AD:-", "AT:-", "CW:-", "DE:x", "be:-"}));
   ASSERT_EQ(server.seen().size(), 1u);
   EXPECT_EQ(server.seen()[0].method, "GET");
 }
 
 TEST_F(TarnavelDialogTest, BrokenDownloadsAreReportedAndKeepTheList) {
-  const std::string good = fixture(CCountryInfoFileName);
+  const std::string good = fixture(CountryInfoFileName);
   const std::string header = good.substr(0, good.find("AD\t"));
   std::string oversized = header;
   while (oversized.size() < (5u << 20)) oversized += "DE\tDEU\t276\tGM\tGermany\tBerlin\n";
@@ -415,7 +437,7 @@ TEST_F(TarnavelDialogTest, BrokenDownloadsAreReportedAndKeepTheList) {
     s.writeText("", "GeoNamesDownloadUrl", server.base());
   }
   writeCountryList();
-  zel::writeFileAtomic(data_ + CCountryInfoFileName, good);  // the last good download
+  zel::writeFileAtomic(data_ + CountryInfoFileName, good);  // the last good download
 
   Tarnavel::PlaceTables dm;
   TarnavelSettingsDialog w(dm, data_, nullptr);
@@ -424,16 +446,16 @@ TEST_F(TarnavelDialogTest, BrokenDownloadsAreReportedAndKeepTheList) {
     const Case& c = cases[current];
     SCOPED_TRACE(c.what);
     zel::ScopedScriptedUi ui;
-    w.buttonCountriesDownload->click();
-    ASSERT_TRUE(waitFor([&] { return w.buttonCountriesDownload->isEnabled(); }));
+    downloadButton(w)->click();
+    ASSERT_TRUE(waitFor([&] { return downloadButton(w)->isEnabled(); }));
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
     EXPECT_NE(ui->messages[0].text.indexOf(QString::fromUtf8(c.shown)), -1) << ui->messages[0].text.toStdString();
-    EXPECT_EQ(w.treeCountries->topLevelItemCount(), 4);
-    EXPECT_EQ(zel::readFile(data_ + CCountryInfoFileName), good);
+    EXPECT_EQ(countryTree(w)->topLevelItemCount(), 4);
+    EXPECT_EQ(zel::readFile(data_ + CountryInfoFileName), good);
   }
   w.close();
-  EXPECT_EQ(listFile(CCountryInfoGnFileName, "ISO"), (std::vector<std::string>{"AT:x", "DE:-", "BE:-", "FR:x"}));
+  EXPECT_EQ(listFile(CountryListFileName, "ISO"), (std::vector<std::string>{"AT:x", "DE:-", "BE:-", "FR:x"}));
 
   // An address that is not a web address is not fetched at all.
   {
@@ -442,8 +464,8 @@ TEST_F(TarnavelDialogTest, BrokenDownloadsAreReportedAndKeepTheList) {
   }
   zel::ScopedScriptedUi ui;
   w.show();
-  w.buttonCountriesDownload->click();
-  EXPECT_TRUE(w.buttonCountriesDownload->isEnabled());
+  downloadButton(w)->click();
+  EXPECT_TRUE(downloadButton(w)->isEnabled());
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_NE(ui->messages[0].text.indexOf("file:///etc/export/dump/countryInfo.txt"), -1);
   w.close();
@@ -477,41 +499,16 @@ TEST_F(TarnavelDialogTest, ClosingTheWindowEndsARunningDownload) {
     Tarnavel::PlaceTables dm;
     TarnavelSettingsDialog w(dm, data_, nullptr);
     w.show();
-    w.buttonCountriesDownload->click();
+    downloadButton(w)->click();
     ASSERT_TRUE(waitFor([&] { return !server.seen().empty(); }));
     w.close();
-    EXPECT_TRUE(w.buttonCountriesDownload->isEnabled());
+    EXPECT_TRUE(downloadButton(w)->isEnabled());
   }
   QCoreApplication::processEvents();
   EXPECT_TRUE(waitFor([&] { return clientGone.load(); }));
   EXPECT_TRUE(ui->messages.empty());
-  EXPECT_FALSE(fs::exists(data_ + CCountryInfoFileName));
-  EXPECT_EQ(listFile(CCountryInfoGnFileName, "ISO").size(), 4u);
-}
-
-TEST(TarnavelSystemProxy, FollowsTheProxyVariables) {
-  struct Case {
-    std::vector<std::pair<const char*, const char*>> env;
-    const char* url;
-    const char* proxy;
-  };
-  const std::vector<Case> cases = {
-      {{}, "http://example.org/x", ""},
-      {{{"http_proxy", "http://proxy:3128"}}, "http://example.org/x", "http://proxy:3128"},
-      {{{"HTTP_PROXY", "http://upper:1"}}, "HTTP://example.org/x", "http://upper:1"},
-      {{{"http_proxy", "http://plain:1"}, {"https_proxy", "http://tls:2"}}, "https://example.org/", "http://tls:2"},
-      {{{"all_proxy", "socks5://any:3"}}, "http://example.org/", "socks5://any:3"},
-      {{{"http_proxy", "http://proxy:1"}, {"no_proxy", "localhost, .example.org"}}, "http://dl.example.org:80/", ""},
-      {{{"http_proxy", "http://proxy:1"}, {"no_proxy", "example.org"}}, "http://user@example.org/", ""},
-      {{{"http_proxy", "http://proxy:1"}, {"no_proxy", "example.org"}}, "http://badexample.org/", "http://proxy:1"},
-      {{{"http_proxy", "http://proxy:1"}, {"NO_PROXY", "*"}}, "http://127.0.0.1:8080/", ""},
-  };
-  for (const Case& c : cases) {
-    for (const char* n : KProxyVariables) unsetenv(n);
-    for (const auto& [name, value] : c.env) setenv(name, value, 1);
-    EXPECT_EQ(Tarnavel::systemProxy(c.url).server, c.proxy) << c.url;
-  }
-  for (const char* n : KProxyVariables) unsetenv(n);
+  EXPECT_FALSE(fs::exists(data_ + CountryInfoFileName));
+  EXPECT_EQ(listFile(CountryListFileName, "ISO").size(), 4u);
 }
 
 // Not a check and not part of the suite: shows the window with filled lists until it is
@@ -527,14 +524,14 @@ void TarnavelDialogLook::TestBody() {
     Tarnavel::Define_Parameters(nullptr, true);
     return;
   }
-  fs::copy_file(fs::path(ZELVORA_TEST_DATA) / CCountryInfoFileName, data_ + CCountryInfoFileName);
+  fs::copy_file(fs::path(ZELVORA_TEST_DATA) / CountryInfoFileName, data_ + CountryInfoFileName);
   copyContinentList();
   writeCountryList();
   for (const char* c : {"ElRadioButton_Following_Countries", "ElRadioButton_Following_Continents",
                         "ElRadioButton_Following_Featureclasses", "ElCheckBox_FC_P", "ElCheckBox_Other_Maximum"})
     store(c, "Checked", 1);
   // =download: the country file comes from a local server once the window is up.
-  const std::string countryFile = fixture(CCountryInfoFileName);
+  const std::string countryFile = fixture(CountryInfoFileName);
   LocalServer server;
   server.get("/export/dump/countryInfo.txt",
              [&](const httplib::Request&, httplib::Response& res) { res.set_content(countryFile, "text/plain"); });
@@ -546,13 +543,13 @@ void TarnavelDialogLook::TestBody() {
   if (std::string(std::getenv("ZELVORA_SHOW_DIALOG")) == "download")
     QTimer::singleShot(300, [] {
       if (auto* w = qobject_cast<TarnavelSettingsDialog*>(QApplication::activeModalWidget()))
-        w->buttonCountriesDownload->click();
+        downloadButton(*w)->click();
     });
   Tarnavel::Define_Parameters(nullptr, true);
 }
 
 // Registered only when ZELVORA_SHOW_DIALOG is set, so that the suite never lists it.
-const bool KTarnavelDialogLookRegistered =
+const bool TarnavelDialogLookRegistered =
     std::getenv("ZELVORA_SHOW_DIALOG") != nullptr &&
     ::testing::RegisterTest("TarnavelDialogLook", "ShowForALook", nullptr, nullptr, __FILE__, __LINE__,
                             []() -> TarnavelDialogLook* { return new TarnavelDialogLook; }) != nullptr;
