@@ -197,31 +197,31 @@ void SpecialConversionsPage::label1DblClick() {
   editCallNameUnderliningEndCode->setEnabled(true);
 }
 
-ConvertParameters SpecialConversionsPage::ordiParameters() const {
-  ConvertParameters p;
+SpecialParameters SpecialConversionsPage::ordiParameters() const {
+  SpecialParameters p;
   p.sourceFile = zel::fromQString(gedcomFile_());
   p.statusMemo = statusSink.get();
   return p;
 }
 
-ConvertParameters SpecialConversionsPage::prepareParameters() const {
-  ConvertParameters p;
+SpecialParameters SpecialConversionsPage::prepareParameters() const {
+  SpecialParameters p;
   p.sourceFile = zel::fromQString(gedcomFile_());
   p.destinationFile = zel::fromQString(destinationFile_());
   p.statusMemo = statusSink.get();
-  p.callNameQuote = zel::fromQString(editCallNameQuote->text());
-  p.startCode = zel::fromQString(editCallNameUnderliningStartCode->text());
-  p.endCode = zel::fromQString(editCallNameUnderliningEndCode->text());
-  p.firstPosition = checkBoxCallNameUnderliningFirstPosition->isChecked();
+  p.codes.quote = zel::fromQString(editCallNameQuote->text());
+  p.codes.startCode = zel::fromQString(editCallNameUnderliningStartCode->text());
+  p.codes.endCode = zel::fromQString(editCallNameUnderliningEndCode->text());
+  p.codes.firstPosition = checkBoxCallNameUnderliningFirstPosition->isChecked();
   return p;
 }
 
-ConvertParameters SpecialConversionsPage::underliningParameters() const {
-  ConvertParameters p;
+SpecialParameters SpecialConversionsPage::underliningParameters() const {
+  SpecialParameters p;
   p.sourceFile = zel::fromQString(fileNameEditCallNameUnderliningRTF->text());
   p.statusMemo = statusSink.get();
-  p.startCode = zel::fromQString(editCallNameUnderliningStartCode->text());
-  p.endCode = zel::fromQString(editCallNameUnderliningEndCode->text());
+  p.codes.startCode = zel::fromQString(editCallNameUnderliningStartCode->text());
+  p.codes.endCode = zel::fromQString(editCallNameUnderliningEndCode->text());
   return p;
 }
 

@@ -110,7 +110,10 @@ bool isAscii(std::string_view text) {
 
 }  // namespace
 
-std::string convertFormatName(std::uint8_t format) { return format < 5 ? FormatNames[format] : std::string(); }
+std::string convertFormatName(ConvertFormat format) {
+  const auto index = static_cast<std::size_t>(format);
+  return index < std::size(FormatNames) ? FormatNames[index] : std::string();
+}
 
 namespace {
 // Whether a text is a number in plain decimal: a minus sign or none, digits, and a point with
@@ -235,7 +238,7 @@ PlaceFinder tngTableFinder(const zel::MemTable& table) {
 
 // ---------------------------------------------------------------------------------------
 
-GedcomConverter::GedcomConverter(std::uint8_t format, PlaceFinder finder, ConvertLog log)
+GedcomConverter::GedcomConverter(ConvertFormat format, PlaceFinder finder, ConvertLog log)
     : format_(format), formatName_(convertFormatName(format)), finder_(std::move(finder)), log_(std::move(log)) {}
 
 void GedcomConverter::appendLine(std::string& to, std::string_view line) {
@@ -388,8 +391,9 @@ std::size_t GedcomConverter::process(std::string_view data, bool last) {
     return true;
   };
   // Ordinances matter where something is added under the place line itself.
-  const bool ordinances = finder_ && (format_ == FormatEl || format_ == Format551);
-  const bool records = format_ == FormatEl || format_ == FormatPlacDefn || format_ == FormatTng;
+  const bool ordinances = finder_ && (format_ == ConvertFormat::El || format_ == ConvertFormat::Gedcom551);
+  const bool records =
+      format_ == ConvertFormat::El || format_ == ConvertFormat::PlacDefn || format_ == ConvertFormat::Tng;
   std::size_t nextPlace = searchPlace(0);
   std::size_t pos = 0;
   // The state of the pass stays in locals while the block is converted and is written back
@@ -440,7 +444,7 @@ std::size_t GedcomConverter::process(std::string_view data, bool last) {
         std::string_view type = parts.tag;
         if (isCrossReference(parts.tag)) {
           type = firstWord(parts.value);
-          if (format_ == FormatEl && (parts.tag[1] == 'P' || parts.tag[1] == 'p')) sourceReference = parts.tag;
+          if (format_ == ConvertFormat::El && (parts.tag[1] == 'P' || parts.tag[1] == 'p')) sourceReference = parts.tag;
         }
         inPlacDefn = type.size() == 10 && zel::equalsIgnoreCase(type, "_PLAC_DEFN");
       } else if (inHead && parts.level == 1) {
@@ -500,8 +504,9 @@ std::size_t GedcomConverter::process(std::string_view data, bool last) {
         kind = PlaceKind::Ordinance;
       // Whether the place has a MAP (and a "_TNG" block) of its own: the lines below it, up
       // to the next line of its level or above, must be in the data.
-      const bool look = (format_ == Format551 && kind == PlaceKind::Plain) ||
-                        ((format_ == FormatPlacDefn || format_ == FormatTng) && kind == PlaceKind::SourceDefinition);
+      const bool look = (format_ == ConvertFormat::Gedcom551 && kind == PlaceKind::Plain) ||
+                        ((format_ == ConvertFormat::PlacDefn || format_ == ConvertFormat::Tng) &&
+                         kind == PlaceKind::SourceDefinition);
       if (look) {
         bool complete = false, inOwnMap = false;
         for (std::size_t at = next; !complete;) {
@@ -674,7 +679,7 @@ const ConvertPlace* GedcomConverter::lookUp(std::uint32_t number, std::string_vi
       if (!row->refusedCoordinate.empty() && !secondPass_)
         refusedCoordinates_.push_back({row->name, row->refusedCoordinate});
       // Coordinates in the lettered form of the format, made once per place text.
-      const bool prefix = format_ != FormatEl;
+      const bool prefix = format_ != ConvertFormat::El;
       row->latitude = letteredLatitude(row->latitude, prefix);
       row->longitude = letteredLongitude(row->longitude, prefix);
       text.row = std::move(row);
@@ -700,13 +705,13 @@ void GedcomConverter::handlePlace(std::string_view placeText, long long level, P
   // Nothing goes into a deeper level of the source's own place records, and EL and 551 add
   // nothing inside them or inside an ordinance.
   if (kind == PlaceKind::InsideSourceDefinition) return;
-  if ((format_ == FormatEl || format_ == Format551) && kind != PlaceKind::Plain) return;
+  if ((format_ == ConvertFormat::El || format_ == ConvertFormat::Gedcom551) && kind != PlaceKind::Plain) return;
   if (placeText.size() > 0xFFFFFFFFu) throw std::runtime_error("Place text too long");
   bool added = false;
   const std::uint32_t number = placeTextKeys_.findOrAdd(placeText, added);
   if (added) {
     placeTexts_.emplace_back();
-    if (format_ != Format551) {
+    if (format_ != ConvertFormat::Gedcom551) {
       placeCaseKey(placeText, keyBuffer_);
       bool newKey = false;
       placeTexts_.back().seen = seenKeys_.findOrAdd(keyBuffer_, newKey);
@@ -718,7 +723,7 @@ void GedcomConverter::handlePlace(std::string_view placeText, long long level, P
     }
   }
   const std::uint32_t seenNumber = placeTexts_[number].seen;
-  Seen* seen = format_ != Format551 ? &seenPlaces_[seenNumber] : nullptr;
+  Seen* seen = format_ != ConvertFormat::Gedcom551 ? &seenPlaces_[seenNumber] : nullptr;
 
   if (kind == PlaceKind::SourceDefinition) {
     completeSourceDefinition(number, placeText, *seen, level, ownMap, ownTng, mapEnd);
@@ -726,7 +731,7 @@ void GedcomConverter::handlePlace(std::string_view placeText, long long level, P
   }
   if (seen && seen->seen) {
     // Later meeting: only EL points to the record again.
-    if (format_ == FormatEl)
+    if (format_ == ConvertFormat::El)
       appendPointer(level, seen->reference);
     else if (seen->sourceLacking)
       noteLateCoordinates(number, placeText, *seen);
@@ -743,7 +748,7 @@ void GedcomConverter::handlePlace(std::string_view placeText, long long level, P
     seen->setRow(found, number);
   }
   switch (format_) {
-    case FormatEl: {
+    case ConvertFormat::El: {
       seen->reference = chooseReference(row.id);
       const std::size_t start = recordLines_.size();
       addElLocation(seen->reference, row.name, row.latitude, row.longitude, level);
@@ -751,12 +756,12 @@ void GedcomConverter::handlePlace(std::string_view placeText, long long level, P
       seen->record = static_cast<std::uint32_t>(records_.size() - 1);
       break;
     }
-    case Format551:
+    case ConvertFormat::Gedcom551:
       // One MAP per place: a place with a MAP of its own keeps it.
       if (!ownMap) add551Map(row.latitude, row.longitude, level);
       break;
-    case FormatPlacDefn:
-    case FormatTng:
+    case ConvertFormat::PlacDefn:
+    case ConvertFormat::Tng:
       if (!seen->sourceDefined) {
         const std::size_t start = recordLines_.size();
         addPlacDefnRecord(std::string(placeText), row);
@@ -807,7 +812,7 @@ void GedcomConverter::completeSourceDefinition(std::uint32_t number, std::string
   }
   // Completed below its place line with what it lacks.
   if (!ownMap) add551Map(row->latitude, row->longitude, level);
-  if (format_ == FormatTng && !ownTng) {
+  if (format_ == ConvertFormat::Tng && !ownTng) {
     if (ownMap)
       pendingTng_ = {row, level, mapEnd};  // behind the MAP structure
     else
@@ -902,7 +907,7 @@ void GedcomConverter::addPlacDefnRecord(const std::string& placeText, const Conv
     appendLine(recordLines_, "3 LATI " + row.latitude);
     appendLine(recordLines_, "3 LONG " + row.longitude);
   }
-  if (format_ == FormatTng) addTngBlock(recordLines_, 1, row);
+  if (format_ == ConvertFormat::Tng) addTngBlock(recordLines_, 1, row);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -921,7 +926,7 @@ std::string destinationFileName(const std::string& sourceFile, const std::string
 }
 
 std::string conversionDestination(const std::string& sourceFile, const std::string& destinationFile,
-                                  std::uint8_t format) {
+                                  ConvertFormat format) {
   if (!destinationFile.empty()) {
     std::error_code ec;
     const std::filesystem::path chosen(destinationFile);
@@ -972,7 +977,7 @@ int convertGedcom(const ConvertParameters& p, const ConvertSources& s) {
 
   PlaceFinder finder;
   std::string tableFile;  // the file of the place table read, for messages about its rows
-  if (p.placeSource == 0) {
+  if (p.placeSource == PlaceSource::OwnTable) {
     if (!s.ownTable) throw std::logic_error("Convert_GEDCOM: the place table is not available");
     zel::MemTable& table = *s.ownTable;
     log(tr("Places loading ..."));
@@ -984,7 +989,7 @@ int convertGedcom(const ConvertParameters& p, const ConvertSources& s) {
     log(tr("Start converting"));
     finder = ownTableFinder(table);
     tableFile = file;
-  } else if (p.placeSource == 1) {
+  } else if (p.placeSource == PlaceSource::TngPlaces) {
     if (memo) memo->keepResponsive();
     if (!s.tngTable) throw std::logic_error("Convert_GEDCOM: the TNG places' table is not available");
     zel::MemTable& table = *s.tngTable;
@@ -1074,11 +1079,8 @@ ConvertParameters convertParametersFrom(const ConvertWindowState& state, StatusS
   ConvertParameters p;
   p.sourceFile = state.gedcomFile;
   p.destinationFile = state.destinationFile;
-  if (state.formatEl) p.format = FormatEl;
-  if (state.format551) p.format = Format551;
-  if (state.formatPlacDefn) p.format = FormatPlacDefn;
-  if (state.formatTng) p.format = FormatTng;
-  p.placeSource = static_cast<std::uint8_t>(state.placesPage < 0 ? 255 : state.placesPage);
+  p.format = state.format;
+  p.placeSource = state.placeSource;
   p.tngPlacesFile = state.tngPlacesFile;
   p.statusMemo = status;
   return p;

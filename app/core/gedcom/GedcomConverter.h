@@ -27,17 +27,8 @@ enum ConvertResult : int {
   ConvertTngPlacesNotFetched = 6,  // the TNG site's places could not be fetched over FTP or SQL
 };
 
-// Destination format codes.
-enum : std::uint8_t {
-  FormatNone = 0,
-  FormatEl = 1,
-  Format551 = 2,
-  FormatPlacDefn = 3,
-  FormatTng = 4,
-};
-
-// Name of a format code: "", "EL", "551", "PLAC_DEFN", "TNG" ("" for unknown codes).
-std::string convertFormatName(std::uint8_t format);
+// Name of a format: "", "EL", "551", "PLAC_DEFN", "TNG" ("" for a value beyond them).
+std::string convertFormatName(ConvertFormat format);
 
 // Coordinates in lettered form. Suffix form (EL): 52.5N, 33.9S, 13.4E, 70W; prefix form
 // (the other formats): N52.5, S33.9, E13.4, W70. A value in plain decimal keeps its digits;
@@ -100,7 +91,7 @@ PlaceFinder tngTableFinder(const zel::MemTable& table);
 //   add nothing inside such a record.
 class GedcomConverter {
  public:
-  GedcomConverter(std::uint8_t format, PlaceFinder finder, ConvertLog log);
+  GedcomConverter(ConvertFormat format, PlaceFinder finder, ConvertLog log);
 
   // Converts the whole source (in a second pass when repeatNeeded()); the destination bytes
   // are in output() afterwards. Throws std::runtime_error for a line whose second word is the
@@ -240,7 +231,7 @@ class GedcomConverter {
     bool dropped;
   };
 
-  std::uint8_t format_;
+  ConvertFormat format_;
   std::string formatName_;
   PlaceFinder finder_;
   ConvertLog log_;
@@ -301,7 +292,7 @@ std::string destinationFileName(const std::string& sourceFile, const std::string
 // file (existing or new) in an existing folder; otherwise the name that destinationFileName
 // derives from the source with "_" + the format name.
 std::string conversionDestination(const std::string& sourceFile, const std::string& destinationFile,
-                                  std::uint8_t format);
+                                  ConvertFormat format);
 // True when both names lead to the same existing file.
 bool sameFile(const std::string& a, const std::string& b);
 
@@ -317,10 +308,10 @@ using TngPlacesFetch = std::function<bool(const ConvertParameters&, QString& fai
 
 // The place sources of a conversion; the caller names each one the run's place source needs.
 struct ConvertSources {
-  zel::MemTable* ownTable = nullptr;  // the own place table (place source 0)
+  zel::MemTable* ownTable = nullptr;  // the own place table (PlaceSource::OwnTable)
   std::string ownTableFile;           // its file
   zel::CsvFormat ownTableFormat;      // the format of that file
-  zel::MemTable* tngTable = nullptr;  // the TNG places' table (place source 1)
+  zel::MemTable* tngTable = nullptr;  // the TNG places' table (PlaceSource::TngPlaces)
   TngPlacesMode tngMode = TngPlacesMode::LocalFile;
   // Over FTP or SQL: fills the places file first (none: the file is read as it is), and the
   // file used when the parameters name none.
@@ -338,12 +329,12 @@ int convertGedcom(const ConvertParameters& p, const ConvertSources& sources);
 
 // What startConvert reads from the main window.
 struct ConvertWindowState {
-  std::string gedcomFile;       // "GEDCOM 5.5 file:"
-  std::string destinationFile;  // "Destination file:"
-  bool formatEl = false, format551 = false, formatPlacDefn = false, formatTng = false;
-  int placesPage = 0;  // active page of the main page control
+  std::string gedcomFile;                           // "GEDCOM 5.5 file:"
+  std::string destinationFile;                      // "Destination file:"
+  ConvertFormat format = ConvertFormat::None;       // the checked button of "GEDCOM Destination format:"
+  PlaceSource placeSource = PlaceSource::OwnTable;  // the page whose button started the run
   std::string tngPlacesFile;
   TngPlacesMode tngMode = TngPlacesMode::LocalFile;
 };
-// Fills the parameters from the window state (the last checked format button wins).
+// Fills the parameters from the window state.
 ConvertParameters convertParametersFrom(const ConvertWindowState& state, StatusSink* status);

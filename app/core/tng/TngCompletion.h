@@ -33,10 +33,10 @@ enum CompleteResult : int {
 // ignored). Gives false when that line holds "2 VERS" without "ZV_" (not a file of this
 // program); otherwise the format code (0 when there is no such marker), the last one of
 // "ZV_EL", "ZV_551", "ZV_PLAC_DEFN", "ZV_TNG" found winning.
-bool completionFormat(const std::vector<std::string>& lines, std::uint8_t& format);
+bool completionFormat(const std::vector<std::string>& lines, ConvertFormat& format);
 
 // The places with coordinates that the conversion wrote in the format.
-std::vector<TngPlaceUpdate> readCompletionRecords(const std::vector<std::string>& lines, std::uint8_t format);
+std::vector<TngPlaceUpdate> readCompletionRecords(const std::vector<std::string>& lines, ConvertFormat format);
 
 // Lines of a text: ending at CR, LF or CR LF.
 std::vector<std::string> splitLines(std::string_view text);

@@ -70,7 +70,7 @@ TEST_F(TngPagesTest, CompleteButtonRunsTheActiveModeAndLogsToItsMemo) {
   zel::MemTable known;
   readTngPlaces(known, KnownPlaces);
   pages->fileNameEditTngToTngSourceFile->setText(
-      zel::toQString(write(dir + "f_TNG.ged", convertedFile(known, FormatTng))));
+      zel::toQString(write(dir + "f_TNG.ged", convertedFile(known, ConvertFormat::Tng))));
   pages->fileNameEditTngToTngPlaceFile->setText(zel::toQString(write(dir + "tng_places.bak", SitePlaces)));
   pages->editTngToTngTreeId->setText("tree1");
   zeltest::child<QTabWidget>(main, "ElPageControl_TNG_To_TNG_Mode")->setCurrentIndex(0);

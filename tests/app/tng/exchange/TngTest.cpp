@@ -19,7 +19,7 @@ namespace {
 
 using Record = std::tuple<std::string, std::string, std::string, std::string, std::string, std::string>;
 
-std::vector<Record> records(std::uint8_t format, const std::string& converted) {
+std::vector<Record> records(ConvertFormat format, const std::string& converted) {
   std::vector<Record> out;
   for (const auto& u : readCompletionRecords(splitLines(converted), format))
     out.emplace_back(u.place, u.latitude, u.longitude, u.zoom, u.placelevel, u.notes);
@@ -33,24 +33,24 @@ TEST(CompletionRecords, EveryFormatReadsBackWhatTheConversionWrote) {
   const Record obrien{OddPlace, "51.9", "-8.25", "", "", ""};
   const Record kapstadt{"Kapstadt", "-33.92", "18.42", "", "", ""};
   struct Case {
-    std::uint8_t format;
+    ConvertFormat format;
     std::vector<Record> expected;
   };
   const Case cases[] = {
-      {FormatEl, {berlin, obrien, kapstadt}},
-      {Format551, {berlin, kapstadt, obrien}},  // in the order of the place texts
-      {FormatPlacDefn, {berlin, obrien, kapstadt}},
-      {FormatTng,
+      {ConvertFormat::El, {berlin, obrien, kapstadt}},
+      {ConvertFormat::Gedcom551, {berlin, kapstadt, obrien}},  // in the order of the place texts
+      {ConvertFormat::PlacDefn, {berlin, obrien, kapstadt}},
+      {ConvertFormat::Tng,
        {{"Berlin", "52.5167", "13.4", "10", "3", "capital"},
         {OddPlace, "51.9", "-8.25", "", "", "a \"quoted\" note"},
         {"Kapstadt", "-33.92", "18.42", "12", "", ""}}},
   };
   for (const Case& c : cases) {
     const std::string converted = convertedFile(known, c.format);
-    std::uint8_t format = 99;
+    ConvertFormat format = static_cast<ConvertFormat>(99);
     ASSERT_TRUE(completionFormat(splitLines(converted), format));
     EXPECT_EQ(format, c.format);
-    EXPECT_EQ(records(c.format, converted), c.expected) << "format " << int(c.format);
+    EXPECT_EQ(records(c.format, converted), c.expected) << "format " << convertFormatName(c.format);
   }
 }
 
@@ -85,8 +85,10 @@ TEST_F(TngFixture, CompletionRoundTripGivesEachPlaceItsOwnCoordinates) {
       "\"1\",\"t\",\"Berlin\",\"13.4\",\"52.5\",\"10\",\"3\",\"capital\"\r\r\n\"2\",\"t\",\"Berolina\",,,,,\r\r\n"
       "\"3\",\"t\",\"Paris\",\"2.35\",\"48.85\",\"5\",,\r\r\n"
       "\"4\",\"t\",\"Bonn\",\"7.1\",\"50.73\",,\"2\",\"old capital\"\r\r\n";
-  const std::pair<std::uint8_t, std::string> cases[] = {
-      {FormatEl, coordinates}, {Format551, coordinates}, {FormatPlacDefn, coordinates}, {FormatTng, withTng}};
+  const std::pair<ConvertFormat, std::string> cases[] = {{ConvertFormat::El, coordinates},
+                                                         {ConvertFormat::Gedcom551, coordinates},
+                                                         {ConvertFormat::PlacDefn, coordinates},
+                                                         {ConvertFormat::Tng, withTng}};
   for (const auto& [format, expected] : cases) {
     GedcomConverter converter(format, tngTableFinder(known), nullptr);
     converter.convert(source);
@@ -95,7 +97,7 @@ TEST_F(TngFixture, CompletionRoundTripGivesEachPlaceItsOwnCoordinates) {
     CompleteSources s;
     s.table = &table;
     ASSERT_EQ(completeTngPlaces(params(converted, local), s), CompleteDone) << int(format);
-    EXPECT_EQ(zel::readFile(dir + "tng_places_01.bak"), expected) << "format " << int(format) << "\n"
+    EXPECT_EQ(zel::readFile(dir + "tng_places_01.bak"), expected) << "format " << convertFormatName(format) << "\n"
                                                                   << converter.output();
   }
 }
@@ -104,17 +106,17 @@ TEST(CompletionRecords, HeaderMarkerDecidesTheFormat) {
   struct Case {
     const char* text;
     bool ours;
-    std::uint8_t format;
+    ConvertFormat format;
   };
   const Case cases[] = {
-      {"0 HEAD\r\n1 GEDC\r\n2 VERS 5.5\r\n", false, 0},
-      {"0 HEAD\r\n1 gedc\r\n2 VERS 5.5 ZV_EL ZV_TNG\r\n", true, FormatTng},
-      {"0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n", true, Format551},
-      {"0 HEAD\r\n1 SOUR X\r\n", true, 0},  // no version line: nothing to complete
-      {"0 HEAD\r\n1 GEDC\r\n2 FORM LINEAGE\r\n", true, 0},
+      {"0 HEAD\r\n1 GEDC\r\n2 VERS 5.5\r\n", false, ConvertFormat::None},
+      {"0 HEAD\r\n1 gedc\r\n2 VERS 5.5 ZV_EL ZV_TNG\r\n", true, ConvertFormat::Tng},
+      {"0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n", true, ConvertFormat::Gedcom551},
+      {"0 HEAD\r\n1 SOUR X\r\n", true, ConvertFormat::None},  // no version line: nothing to complete
+      {"0 HEAD\r\n1 GEDC\r\n2 FORM LINEAGE\r\n", true, ConvertFormat::None},
   };
   for (const Case& c : cases) {
-    std::uint8_t format = 99;
+    ConvertFormat format = static_cast<ConvertFormat>(99);
     EXPECT_EQ(completionFormat(splitLines(c.text), format), c.ours) << c.text;
     if (c.ours) {
       EXPECT_EQ(format, c.format) << c.text;
@@ -126,7 +128,7 @@ TEST(CompletionRecords, PlacesOf551CountOnceWhateverTheirLetterCase) {
   const std::string text =
       "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n1 BIRT\r\n2 PLAC Rom\r\n3 MAP\r\n4 LATI N41.9\r\n4 LONG E12.5\r\n"
       "1 DEAT\r\n2 PLAC ROM\r\n3 MAP\r\n4 LATI S1\r\n4 LONG W2\r\n0 TRLR\r\n";
-  EXPECT_EQ(records(Format551, text), (std::vector<Record>{{"Rom", "41.9", "12.5", "", "", ""}}));
+  EXPECT_EQ(records(ConvertFormat::Gedcom551, text), (std::vector<Record>{{"Rom", "41.9", "12.5", "", "", ""}}));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -178,7 +180,7 @@ class FtpExchange : public TngFixture {
 TEST_F(FtpExchange, CompletionReplacesTheSiteBackupWithTheCompletedPlaces) {
   zel::MemTable known;
   readTngPlaces(known, KnownPlaces);
-  const std::string converted = write(dir + "family_TNG.ged", convertedFile(known, FormatTng));
+  const std::string converted = write(dir + "family_TNG.ged", convertedFile(known, ConvertFormat::Tng));
   const std::string local = dir + "tng_places.bak";
   ConvertParameters p = params(converted, local);
   CompleteSources s;
@@ -204,7 +206,7 @@ TEST_F(FtpExchange, CompletionReplacesTheSiteBackupWithTheCompletedPlaces) {
 TEST_F(FtpExchange, WrongPasswordChangesNothingOnTheSiteAndSaysSo) {
   zel::MemTable known;
   readTngPlaces(known, KnownPlaces);
-  const std::string converted = write(dir + "family_EL.ged", convertedFile(known, FormatEl));
+  const std::string converted = write(dir + "family_EL.ged", convertedFile(known, ConvertFormat::El));
   const std::string local = write(dir + "tng_places.bak", SitePlaces);
   CompleteSources s;
   s.mode = TngCompleteMode::Ftp;
@@ -237,8 +239,8 @@ TEST_F(FtpExchange, ConversionTakesThePlacesFromTheSite) {
   const std::string source = write(dir + "family.ged", Family);
   ConvertParameters p = params(std::string(), std::string());
   p.sourceFile = source;
-  p.format = Format551;
-  p.placeSource = 1;
+  p.format = ConvertFormat::Gedcom551;
+  p.placeSource = PlaceSource::TngPlaces;
   ConvertSources s;
   s.tngTable = &table;
   s.tngMode = TngPlacesMode::Ftp;
@@ -323,8 +325,8 @@ TEST_F(SqlExchange, ConversionTakesThePlacesFromTheSiteTable) {
   const std::string source = write(dir + "family.ged", Family);
   ConvertParameters p = params(std::string(), dir + "site.bak");
   p.sourceFile = source;
-  p.format = FormatTng;
-  p.placeSource = 1;
+  p.format = ConvertFormat::Tng;
+  p.placeSource = PlaceSource::TngPlaces;
   ConvertSources s;
   s.tngTable = &table;
   s.tngMode = TngPlacesMode::Sql;
@@ -350,7 +352,7 @@ TEST_F(SqlExchange, CompletionUpdatesTheRowsOfTheTree) {
          {std::int64_t{id}, std::string(tree), std::string(place)});
   zel::MemTable known;
   readTngPlaces(known, KnownPlaces);
-  const std::string converted = write(dir + "family_TNG.ged", convertedFile(known, FormatTng));
+  const std::string converted = write(dir + "family_TNG.ged", convertedFile(known, ConvertFormat::Tng));
   CompleteSources s;
   s.mode = TngCompleteMode::Sql;
   s.treeId = "tree1";
@@ -373,7 +375,7 @@ TEST_F(SqlExchange, WrongPasswordIsToldAndChangesNothing) {
   exec("INSERT INTO tng_places VALUES (1, 'tree1', 'Berlin', NULL, NULL, NULL, NULL, NULL, 0)");
   zel::MemTable known;
   readTngPlaces(known, KnownPlaces);
-  const std::string converted = write(dir + "family_EL.ged", convertedFile(known, FormatEl));
+  const std::string converted = write(dir + "family_EL.ged", convertedFile(known, ConvertFormat::El));
   CompleteSources s;
   s.mode = TngCompleteMode::Sql;
   s.sql = parameter("wrong");
@@ -417,7 +419,7 @@ TEST_F(TngFixture, FailedFetchOfTheSitesPlacesIsNoSuccess) {
   zel::MemTable known;
   readTngPlaces(known, KnownPlaces);
   const std::string source = write(dir + "family.ged", Family);
-  const std::string converted = write(dir + "family_TNG.ged", convertedFile(known, FormatTng));
+  const std::string converted = write(dir + "family_TNG.ged", convertedFile(known, ConvertFormat::Tng));
   const std::string stale = write(dir + "earlier.bak", KnownPlaces);  // left by an earlier fetch
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -431,8 +433,8 @@ TEST_F(TngFixture, FailedFetchOfTheSitesPlacesIsNoSuccess) {
     ui->answers = {zel::MsgAnswer::No};  // the certificate's question
     ConvertParameters p = params(std::string(), stale);
     p.sourceFile = source;
-    p.format = Format551;
-    p.placeSource = 1;
+    p.format = ConvertFormat::Gedcom551;
+    p.placeSource = PlaceSource::TngPlaces;
     ConvertSources s;
     s.tngTable = &table;
     s.tngMode = c.sql ? TngPlacesMode::Sql : TngPlacesMode::Ftp;
@@ -476,7 +478,7 @@ TEST_F(TngFixture, FailedFetchOfTheSitesPlacesIsNoSuccess) {
 TEST_F(TngFixture, LocalFileCompletionWritesTheCompletedFileBesideIt) {
   zel::MemTable known;
   readTngPlaces(known, KnownPlaces);
-  const std::string converted = write(dir + "family_TNG.ged", convertedFile(known, FormatTng));
+  const std::string converted = write(dir + "family_TNG.ged", convertedFile(known, ConvertFormat::Tng));
   const std::string local = write(dir + "tng_places.bak", SitePlaces);
   CompleteSources s;
   s.treeId = "tree1";
