@@ -336,245 +336,252 @@ std::string_view firstWord(std::string_view text) {
   return text.substr(0, e);
 }
 
+// Where no pending "_TNG" block goes.
+constexpr std::size_t Nowhere = ~std::size_t{0};
+
 }  // namespace
 
+void GedcomConverter::flush(Block& b, std::size_t upTo) {
+  if (direct_) {
+    if (upTo > b.span) {
+      closeGenerated();
+      if (!pieces_.empty() && pieces_.back().source && pieces_.back().source + pieces_.back().size == b.begin + b.span)
+        pieces_.back().size += upTo - b.span;
+      else
+        pieces_.push_back({b.begin + b.span, 0, upTo - b.span});
+    }
+  } else {
+    outputLines_.append(b.begin + b.span, upTo - b.span);
+  }
+  b.span = upTo;
+}
+
+// Next "PLAC" between blanks or tabs at or after the line at `from`, found once per
+// occurrence: the "P" with memchr, the rest compared. Returns where the blank before it
+// stands. Only such a line can be a place line; its tag decides.
+std::size_t GedcomConverter::searchPlace(const Block& b, std::size_t from) {
+  std::size_t at = from + 1;
+  while (at + 4 < b.size) {
+    const char* p = static_cast<const char*>(std::memchr(b.begin + at, 'P', b.size - 4 - at));
+    if (!p) break;
+    const std::size_t hit = static_cast<std::size_t>(p - b.begin);
+    if (p[1] == 'L' && p[2] == 'A' && p[3] == 'C' && isBlankOrTab(p[4]) && isBlankOrTab(p[-1])) return hit - 1;
+    at = hit + 1;
+  }
+  return b.size;
+}
+
+// The end of the line at `from` (its CR or LF) and the start of the next one; false when the
+// data may not hold the whole line end yet.
+bool GedcomConverter::lineAt(const Block& b, std::size_t from, std::size_t& lineEnd, std::size_t& next, bool& crlf) {
+  const char* e = findLineEnd(b.begin + from, b.begin + b.size);
+  lineEnd = static_cast<std::size_t>(e - b.begin);
+  crlf = false;
+  if (lineEnd == b.size) {
+    if (!b.last) return false;
+    next = b.size;
+  } else if (*e == '\r') {
+    if (lineEnd + 1 == b.size && !b.last) return false;
+    crlf = lineEnd + 1 < b.size && e[1] == '\n';
+    next = crlf ? lineEnd + 2 : lineEnd + 1;
+  } else {
+    next = lineEnd + 1;
+  }
+  return true;
+}
+
+void GedcomConverter::insertPendingTng(Block& b, std::size_t pos) {
+  flush(b, pos);
+  addTngBlock(outputLines_, pendingTng_.level, *pendingTng_.row);
+  pendingTng_.row = nullptr;
+  b.tngAt = Nowhere;
+}
+
 std::size_t GedcomConverter::process(std::string_view data, bool last) {
-  const char* const begin = data.data();
-  const std::size_t size = data.size();
-  // Lines that end with CR LF and need no change are copied in runs: `span` is where the
-  // current run of such lines starts.
-  std::size_t span = 0;
-  auto flush = [&](std::size_t upTo) {
-    if (direct_) {
-      if (upTo > span) {
-        closeGenerated();
-        if (!pieces_.empty() && pieces_.back().source && pieces_.back().source + pieces_.back().size == begin + span)
-          pieces_.back().size += upTo - span;
-        else
-          pieces_.push_back({begin + span, 0, upTo - span});
-      }
-    } else {
-      outputLines_.append(begin + span, upTo - span);
-    }
-    span = upTo;
-  };
-  // Next "PLAC" between blanks or tabs at or after the current line, found once per
-  // occurrence: the "P" with memchr, the rest compared. Returns where the blank before it
-  // stands. Only such a line can be a place line; its tag decides.
-  auto searchPlace = [&](std::size_t from) -> std::size_t {
-    std::size_t at = from + 1;
-    while (at + 4 < size) {
-      const char* p = static_cast<const char*>(std::memchr(begin + at, 'P', size - 4 - at));
-      if (!p) break;
-      const std::size_t hit = static_cast<std::size_t>(p - begin);
-      if (p[1] == 'L' && p[2] == 'A' && p[3] == 'C' && isBlankOrTab(p[4]) && isBlankOrTab(p[-1])) return hit - 1;
-      at = hit + 1;
-    }
-    return size;
-  };
-  // The end of the line at `from` (its CR or LF) and the start of the next one; false when
-  // the data may not hold the whole line end yet.
-  auto lineAt = [&](std::size_t from, std::size_t& lineEnd, std::size_t& next, bool& crlf) {
-    const char* e = findLineEnd(begin + from, begin + size);
-    lineEnd = static_cast<std::size_t>(e - begin);
-    crlf = false;
-    if (lineEnd == size) {
-      if (!last) return false;
-      next = size;
-    } else if (*e == '\r') {
-      if (lineEnd + 1 == size && !last) return false;
-      crlf = lineEnd + 1 < size && e[1] == '\n';
-      next = crlf ? lineEnd + 2 : lineEnd + 1;
-    } else {
-      next = lineEnd + 1;
-    }
-    return true;
-  };
+  // Lines that end with CR LF and need no change are copied in runs (Block::span).
+  Block b{data.data(), data.size(), last};
   // Ordinances matter where something is added under the place line itself.
-  const bool ordinances = finder_ && (format_ == ConvertFormat::El || format_ == ConvertFormat::Gedcom551);
-  const bool records =
-      format_ == ConvertFormat::El || format_ == ConvertFormat::PlacDefn || format_ == ConvertFormat::Tng;
-  std::size_t nextPlace = searchPlace(0);
-  std::size_t pos = 0;
-  // The state of the pass stays in locals while the block is converted and is written back
-  // when it ends. A line that waits for the next block is read again then: reading a place
-  // line twice changes the state as reading it once does.
-  bool inHead = inHead_, inGedc = inGedc_, inPlacDefn = inPlacDefn_;
-  int ordinanceLevel = ordinanceLevel_;
-  std::size_t row = row_;
+  b.ordinances = finder_ && (format_ == ConvertFormat::El || format_ == ConvertFormat::Gedcom551);
+  b.records = format_ == ConvertFormat::El || format_ == ConvertFormat::PlacDefn || format_ == ConvertFormat::Tng;
+  b.nextPlace = searchPlace(b, 0);
+  // The state of the pass stays in the block while it is converted and is written back when
+  // it ends. A line that waits for the next block is read again then: reading a place line
+  // twice changes the state as reading it once does.
+  b.state = {inHead_, inGedc_, inPlacDefn_, ordinanceLevel_, row_};
   // A "_TNG" block that completes a place record of the source goes behind its own MAP,
   // before the line at tngAt.
-  constexpr std::size_t Nowhere = ~std::size_t{0};
-  std::size_t tngAt = pendingTng_.row ? pendingTng_.at : Nowhere;
-  auto insertPendingTng = [&] {
-    flush(pos);
-    addTngBlock(outputLines_, pendingTng_.level, *pendingTng_.row);
-    pendingTng_.row = nullptr;
-    tngAt = Nowhere;
-  };
-  while (pos < size) {
-    if (pos == tngAt) insertPendingTng();
-    std::size_t lineEnd, next;
-    bool crlf;
-    if (!lineAt(pos, lineEnd, next, crlf)) break;
-    const std::string_view line(begin + pos, lineEnd - pos);
-    // The line as the load reads it: without a UTF-8 byte order mark before the first line.
-    std::size_t k = pos;
-    if (row == 0 && line.substr(0, 3) == "\xEF\xBB\xBF") k += 3;
-    const std::string_view text(begin + k, lineEnd - k);
-    while (k < lineEnd && static_cast<unsigned char>(begin[k]) <= ' ') ++k;
-    const char first = k < lineEnd ? begin[k] : '\0';
-    // The line trimmed, as the load reads it.
-    auto trimmedLine = [&] {
-      std::size_t e = lineEnd;
-      while (e > k && static_cast<unsigned char>(begin[e - 1]) <= ' ') --e;
-      return std::string_view(begin + k, e - k);
-    };
-
-    bool isMarked = false, isTrailer = false;
-    std::string_view sourceReference;
-    // Records and the header's structures begin at level 0; the format marker goes on the
-    // VERS line of the GEDC structure in the header record.
-    if (inHead || first == '0') {
-      const GedcomLineParts parts = splitGedcomLine(trimmedLine());
-      if (parts.level == 0) {
-        inHead = isTag(parts.tag, "HEAD");
-        inGedc = false;
-        isTrailer = isTrailerTag(parts.tag);
-        std::string_view type = parts.tag;
-        if (isCrossReference(parts.tag)) {
-          type = firstWord(parts.value);
-          if (format_ == ConvertFormat::El && (parts.tag[1] == 'P' || parts.tag[1] == 'p')) sourceReference = parts.tag;
-        }
-        inPlacDefn = type.size() == 10 && zel::equalsIgnoreCase(type, "_PLAC_DEFN");
-      } else if (inHead && parts.level == 1) {
-        inGedc = isTag(parts.tag, "GEDC");
-      } else if (inHead && parts.level == 2 && inGedc) {
-        isMarked = isTag(parts.tag, "VERS");
-      }
-    }
-    // The open LDS ordinance. The GEDCOM grammar puts ordinances at level 1 (of individual
-    // and family records): a line of level 0 or 1 ends one, and opens one when its tag is
-    // an ordinance's.
-    if (ordinances && (first == '0' || first == '1') && k + 1 < lineEnd && isBlankOrTab(begin[k + 1])) {
-      ordinanceLevel = -1;
-      std::size_t t = k + 2;
-      while (t < lineEnd && isBlankOrTab(begin[t])) ++t;
-      if (first == '1' && lineEnd - t >= 4 && isOrdinanceTag(begin + t) &&
-          (t + 4 == lineEnd || static_cast<unsigned char>(begin[t + 4]) <= ' '))
-        ordinanceLevel = 1;
-    }
-
-    // A place line: its tag is PLAC.
-    if (nextPlace < pos) nextPlace = searchPlace(pos);
-    bool isPlace = false;
-    long long level = -1;
-    std::string_view placeValue;
-    PlaceKind kind = PlaceKind::Plain;
-    bool ownMap = false, ownTng = false;
-    std::size_t mapEnd = size;  // where the place's own MAP structure ends
-    if (nextPlace + 6 <= lineEnd) {
-      // The usual place line: a level of a few digits, blanks, and the PLAC found. It reads
-      // as splitGedcomLine and isPlaceLine read it, without splitting the line.
-      std::size_t d = k;
-      long long digits = 0;
-      while (d < lineEnd && d - k < 9 && begin[d] >= '0' && begin[d] <= '9') digits = digits * 10 + (begin[d++] - '0');
-      std::size_t t = d;
-      while (t < lineEnd && isBlankOrTab(begin[t])) ++t;
-      if (d > k && t > d && t == nextPlace + 1) {
-        placeValue = placeTextOf(std::string_view(begin + t + 5, lineEnd - t - 5));
-        isPlace = digits > 0 && !placeValue.empty();
-        level = digits;
-      } else {
-        const std::string_view trimmedText = trimmedLine();
-        const GedcomLineParts parts = splitGedcomLine(trimmedText);
-        if (parts.level < 0 && secondWordIsPlace(trimmedText))
-          throw std::runtime_error(
-              zel::fromQString(tr("Row %1: the place line does not begin with a level number: %2")
-                                   .arg(QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(row))),
-                                        zel::toQString(line))));
-        isPlace = isPlaceLine(parts, placeValue);
-        level = parts.level;
-      }
-    }
-    if (isPlace && finder_) {
-      if (inPlacDefn)
-        kind = level == 1 ? PlaceKind::SourceDefinition : PlaceKind::InsideSourceDefinition;
-      else if (ordinanceLevel >= 0 && level == ordinanceLevel + 1)
-        kind = PlaceKind::Ordinance;
-      // Whether the place has a MAP (and a "_TNG" block) of its own: the lines below it, up
-      // to the next line of its level or above, must be in the data.
-      const bool look = (format_ == ConvertFormat::Gedcom551 && kind == PlaceKind::Plain) ||
-                        ((format_ == ConvertFormat::PlacDefn || format_ == ConvertFormat::Tng) &&
-                         kind == PlaceKind::SourceDefinition);
-      if (look) {
-        bool complete = false, inOwnMap = false;
-        for (std::size_t at = next; !complete;) {
-          if (at >= size) {
-            complete = last;
-            break;
-          }
-          std::size_t end2, next2;
-          bool crlf2;
-          if (!lineAt(at, end2, next2, crlf2)) break;
-          const std::string_view below = zel::trimmed(std::string_view(begin + at, end2 - at));
-          if (!below.empty()) {
-            const GedcomLineParts parts = splitGedcomLine(below);
-            if (inOwnMap && parts.level <= level + 1) {
-              mapEnd = at;
-              inOwnMap = false;
-            }
-            if (parts.level <= level) {
-              complete = true;
-              break;
-            }
-            if (parts.level == level + 1) {
-              if (parts.tag == "MAP" && !ownMap) ownMap = inOwnMap = true;
-              if (kind == PlaceKind::SourceDefinition && parts.tag == "_TNG") ownTng = true;
-            }
-          }
-          at = next2;
-        }
-        if (!complete) break;  // the line waits for the next block
-      }
-    }
-
-    if (!sourceReference.empty()) noteSourceReference(sourceReference);
-
-    if (isTrailer) {
-      flush(pos);
-      if (records) emitRecords();
-      if (!crlf) {
-        appendLine(outputLines_, line);
-        span = next;
-      }
-    } else if (isMarked || !crlf) {
-      flush(pos);
-      outputLines_ += line;
-      if (isMarked) outputLines_ += marker_;
-      outputLines_ += Crlf;
-      span = next;
-    }
-    if (isPlace && finder_) {
-      flush(next > span ? next : span);  // the place line itself, then what follows it
-      handlePlace(placeTextOf(placeValue), level, kind, ownMap, ownTng, mapEnd);
-      if (pendingTng_.row) tngAt = pendingTng_.at;
-    }
-    ++row;
-    pos = next;
+  b.tngAt = pendingTng_.row ? pendingTng_.at : Nowhere;
+  std::size_t pos = 0;
+  Line line;
+  while (pos < b.size) {
+    if (pos == b.tngAt) insertPendingTng(b, pos);
+    if (!classifyLine(b, pos, line)) break;  // the line waits for the next block
+    writeLine(b, pos, line);
+    ++b.state.row;
+    pos = line.next;
   }
-  if (pos == tngAt) insertPendingTng();
-  if (pendingTng_.row) pendingTng_.at = tngAt - pos;  // where it stands in the data of the next call
-  inHead_ = inHead;
-  inGedc_ = inGedc;
-  inPlacDefn_ = inPlacDefn;
-  ordinanceLevel_ = ordinanceLevel;
-  row_ = row;
-  flush(pos);
+  if (pos == b.tngAt) insertPendingTng(b, pos);
+  if (pendingTng_.row) pendingTng_.at = b.tngAt - pos;  // where it stands in the data of the next call
+  inHead_ = b.state.inHead;
+  inGedc_ = b.state.inGedc;
+  inPlacDefn_ = b.state.inPlacDefn;
+  ordinanceLevel_ = b.state.ordinanceLevel;
+  row_ = b.state.row;
+  flush(b, pos);
   // Records of places after the last trailer, or of a file without one: at the end.
-  if (last && pos == size && records) emitRecords();
+  if (last && pos == b.size && b.records) emitRecords();
   if (direct_) closeGenerated();
   return pos;
+}
+
+bool GedcomConverter::classifyLine(Block& b, std::size_t pos, Line& line) {
+  const char* const begin = b.begin;
+  const std::size_t size = b.size;
+  LineState& st = b.state;
+  if (!lineAt(b, pos, line.end, line.next, line.crlf)) return false;
+  const std::size_t lineEnd = line.end;
+  line.text = std::string_view(begin + pos, lineEnd - pos);
+  // The line as the load reads it: without a UTF-8 byte order mark before the first line.
+  std::size_t k = pos;
+  if (st.row == 0 && line.text.substr(0, 3) == "\xEF\xBB\xBF") k += 3;
+  while (k < lineEnd && static_cast<unsigned char>(begin[k]) <= ' ') ++k;
+  const char first = k < lineEnd ? begin[k] : '\0';
+  // The line trimmed, as the load reads it.
+  auto trimmedLine = [&] {
+    std::size_t e = lineEnd;
+    while (e > k && static_cast<unsigned char>(begin[e - 1]) <= ' ') --e;
+    return std::string_view(begin + k, e - k);
+  };
+
+  line.isMarked = false;
+  line.isTrailer = false;
+  line.sourceReference = {};
+  // Records and the header's structures begin at level 0; the format marker goes on the
+  // VERS line of the GEDC structure in the header record.
+  if (st.inHead || first == '0') {
+    const GedcomLineParts parts = splitGedcomLine(trimmedLine());
+    if (parts.level == 0) {
+      st.inHead = isTag(parts.tag, "HEAD");
+      st.inGedc = false;
+      line.isTrailer = isTrailerTag(parts.tag);
+      std::string_view type = parts.tag;
+      if (isCrossReference(parts.tag)) {
+        type = firstWord(parts.value);
+        if (format_ == ConvertFormat::El && (parts.tag[1] == 'P' || parts.tag[1] == 'p'))
+          line.sourceReference = parts.tag;
+      }
+      st.inPlacDefn = type.size() == 10 && zel::equalsIgnoreCase(type, "_PLAC_DEFN");
+    } else if (st.inHead && parts.level == 1) {
+      st.inGedc = isTag(parts.tag, "GEDC");
+    } else if (st.inHead && parts.level == 2 && st.inGedc) {
+      line.isMarked = isTag(parts.tag, "VERS");
+    }
+  }
+  // The open LDS ordinance. The GEDCOM grammar puts ordinances at level 1 (of individual
+  // and family records): a line of level 0 or 1 ends one, and opens one when its tag is
+  // an ordinance's.
+  if (b.ordinances && (first == '0' || first == '1') && k + 1 < lineEnd && isBlankOrTab(begin[k + 1])) {
+    st.ordinanceLevel = -1;
+    std::size_t t = k + 2;
+    while (t < lineEnd && isBlankOrTab(begin[t])) ++t;
+    if (first == '1' && lineEnd - t >= 4 && isOrdinanceTag(begin + t) &&
+        (t + 4 == lineEnd || static_cast<unsigned char>(begin[t + 4]) <= ' '))
+      st.ordinanceLevel = 1;
+  }
+
+  // A place line: its tag is PLAC.
+  if (b.nextPlace < pos) b.nextPlace = searchPlace(b, pos);
+  line.isPlace = false;
+  line.level = -1;
+  line.placeValue = {};
+  line.kind = PlaceKind::Plain;
+  line.ownMap = line.ownTng = false;
+  line.mapEnd = size;  // where the place's own MAP structure ends
+  if (b.nextPlace + 6 <= lineEnd) {
+    // The usual place line: a level of a few digits, blanks, and the PLAC found. It reads
+    // as splitGedcomLine and isPlaceLine read it, without splitting the line.
+    std::size_t d = k;
+    long long digits = 0;
+    while (d < lineEnd && d - k < 9 && begin[d] >= '0' && begin[d] <= '9') digits = digits * 10 + (begin[d++] - '0');
+    std::size_t t = d;
+    while (t < lineEnd && isBlankOrTab(begin[t])) ++t;
+    if (d > k && t > d && t == b.nextPlace + 1) {
+      line.placeValue = placeTextOf(std::string_view(begin + t + 5, lineEnd - t - 5));
+      line.isPlace = digits > 0 && !line.placeValue.empty();
+      line.level = digits;
+    } else {
+      const std::string_view trimmedText = trimmedLine();
+      const GedcomLineParts parts = splitGedcomLine(trimmedText);
+      if (parts.level < 0 && secondWordIsPlace(trimmedText))
+        throw std::runtime_error(
+            zel::fromQString(tr("Row %1: the place line does not begin with a level number: %2")
+                                 .arg(QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(st.row))),
+                                      zel::toQString(line.text))));
+      line.isPlace = isPlaceLine(parts, line.placeValue);
+      line.level = parts.level;
+    }
+  }
+  if (line.isPlace && finder_) {
+    if (st.inPlacDefn)
+      line.kind = line.level == 1 ? PlaceKind::SourceDefinition : PlaceKind::InsideSourceDefinition;
+    else if (st.ordinanceLevel >= 0 && line.level == st.ordinanceLevel + 1)
+      line.kind = PlaceKind::Ordinance;
+    // Whether the place has a MAP (and a "_TNG" block) of its own: the lines below it, up
+    // to the next line of its level or above, must be in the data.
+    const bool look = (format_ == ConvertFormat::Gedcom551 && line.kind == PlaceKind::Plain) ||
+                      ((format_ == ConvertFormat::PlacDefn || format_ == ConvertFormat::Tng) &&
+                       line.kind == PlaceKind::SourceDefinition);
+    if (look && !findOwnMap(b, line)) return false;
+  }
+  return true;
+}
+
+bool GedcomConverter::findOwnMap(const Block& b, Line& line) {
+  bool inOwnMap = false;
+  for (std::size_t at = line.next;;) {
+    if (at >= b.size) return b.last;
+    std::size_t end, next;
+    bool crlf;
+    if (!lineAt(b, at, end, next, crlf)) return false;
+    const std::string_view below = zel::trimmed(std::string_view(b.begin + at, end - at));
+    if (!below.empty()) {
+      const GedcomLineParts parts = splitGedcomLine(below);
+      if (inOwnMap && parts.level <= line.level + 1) {
+        line.mapEnd = at;
+        inOwnMap = false;
+      }
+      if (parts.level <= line.level) return true;
+      if (parts.level == line.level + 1) {
+        if (parts.tag == "MAP" && !line.ownMap) line.ownMap = inOwnMap = true;
+        if (line.kind == PlaceKind::SourceDefinition && parts.tag == "_TNG") line.ownTng = true;
+      }
+    }
+    at = next;
+  }
+}
+
+void GedcomConverter::writeLine(Block& b, std::size_t pos, const Line& line) {
+  if (!line.sourceReference.empty()) noteSourceReference(line.sourceReference);
+
+  if (line.isTrailer) {
+    flush(b, pos);
+    if (b.records) emitRecords();
+    if (!line.crlf) {
+      appendLine(outputLines_, line.text);
+      b.span = line.next;
+    }
+  } else if (line.isMarked || !line.crlf) {
+    flush(b, pos);
+    outputLines_ += line.text;
+    if (line.isMarked) outputLines_ += marker_;
+    outputLines_ += Crlf;
+    b.span = line.next;
+  }
+  if (line.isPlace && finder_) {
+    flush(b, line.next > b.span ? line.next : b.span);  // the place line itself, then what follows it
+    handlePlace(placeTextOf(line.placeValue), line.level, line.kind, line.ownMap, line.ownTng, line.mapEnd);
+    if (pendingTng_.row) b.tngAt = pendingTng_.at;
+  }
 }
 
 void GedcomConverter::closeGenerated() {

@@ -179,6 +179,53 @@ class GedcomConverter {
   static constexpr std::uint32_t NoRecord = 0xFFFFFFFFu;
   struct Seen;
 
+  // The pass's state of the source read so far.
+  struct LineState {
+    bool inHead = false;      // in the header record
+    bool inGedc = false;      // in its GEDC structure
+    bool inPlacDefn = false;  // in a "_PLAC_DEFN" record of the source
+    int ordinanceLevel = -1;  // level of the open LDS ordinance (1), or -1
+    std::size_t row = 0;      // number of the line
+  };
+  // The data of one process call and where the pass stands in it.
+  struct Block {
+    const char* begin;
+    std::size_t size;
+    bool last;
+    bool ordinances = false;    // the format adds nothing below an ordinance's place line
+    bool records = false;       // the format writes place records before the trailer
+    std::size_t span = 0;       // start of the run of lines copied unchanged
+    std::size_t nextPlace = 0;  // where the next "PLAC" between blanks stands
+    std::size_t tngAt = 0;      // before which line a pending "_TNG" block goes
+    LineState state;
+  };
+  // A line as the classifier read it: where it ends, and what the writer does with it.
+  struct Line {
+    std::string_view text;  // without its line end
+    std::size_t end = 0;    // its CR or LF
+    std::size_t next = 0;   // the start of the next line
+    bool crlf = false;
+    bool isMarked = false;             // the header's VERS line: gets the format marker
+    bool isTrailer = false;            // the trailer: the records go before it
+    std::string_view sourceReference;  // EL: a cross-reference "@P..." that the source defines
+    bool isPlace = false;
+    long long level = -1;
+    std::string_view placeValue;
+    PlaceKind kind = PlaceKind::Plain;
+    bool ownMap = false, ownTng = false;  // the place line has a MAP, a "_TNG" right below it
+    std::size_t mapEnd = 0;               // where in the data that MAP's structure ends
+  };
+  // Reads the line at `pos`: false when it waits for the next block (its end, or the lines
+  // below a place line that tell whether it has its own MAP, are not all in the data yet).
+  bool classifyLine(Block& b, std::size_t pos, Line& line);
+  bool findOwnMap(const Block& b, Line& line);
+  // Writes the line as the classifier read it, with what the format adds.
+  void writeLine(Block& b, std::size_t pos, const Line& line);
+  void flush(Block& b, std::size_t upTo);
+  static std::size_t searchPlace(const Block& b, std::size_t from);
+  static bool lineAt(const Block& b, std::size_t from, std::size_t& lineEnd, std::size_t& next, bool& crlf);
+  void insertPendingTng(Block& b, std::size_t pos);
+
   void reset();
   // ownMap, ownTng: the place line has a MAP, a "_TNG" right below it; mapEnd: where in the
   // data that MAP's structure ends.
