@@ -591,60 +591,6 @@ void GedcomConverter::closeGenerated() {
   }
 }
 
-std::uint32_t GedcomConverter::TextIndex::findOrAdd(std::string_view text, bool& added) {
-  const std::uint64_t hash = zel::hashText(text);
-  if (!slots_.empty()) {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
-      const Slot& s = slots_[i];
-      if (s.hash == 0) break;
-      if (s.hash == hash && s.size == text.size() &&
-          std::memcmp(texts_.data() + s.offset, text.data(), text.size()) == 0) {
-        added = false;
-        return s.number;
-      }
-    }
-  }
-  added = true;
-  if ((static_cast<std::size_t>(count_) + 1) * 2 > slots_.size()) grow();
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t i = static_cast<std::size_t>(hash) & mask;
-  while (slots_[i].hash != 0) i = (i + 1) & mask;
-  slots_[i] = Slot{hash, texts_.size(), static_cast<std::uint32_t>(text.size()), count_};
-  texts_.append(text);
-  return count_++;
-}
-
-bool GedcomConverter::TextIndex::contains(std::string_view text) const {
-  if (slots_.empty()) return false;
-  const std::uint64_t hash = zel::hashText(text);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
-    const Slot& s = slots_[i];
-    if (s.hash == 0) return false;
-    if (s.hash == hash && s.size == text.size() && std::memcmp(texts_.data() + s.offset, text.data(), text.size()) == 0)
-      return true;
-  }
-}
-
-void GedcomConverter::TextIndex::grow() {
-  std::vector<Slot> old(slots_.empty() ? 1024 : slots_.size() * 2);
-  old.swap(slots_);
-  const std::size_t mask = slots_.size() - 1;
-  for (const Slot& s : old) {
-    if (s.hash == 0) continue;
-    std::size_t i = static_cast<std::size_t>(s.hash) & mask;
-    while (slots_[i].hash != 0) i = (i + 1) & mask;
-    slots_[i] = s;
-  }
-}
-
-void GedcomConverter::TextIndex::clear() {
-  std::vector<Slot>().swap(slots_);
-  std::string().swap(texts_);
-  count_ = 0;
-}
-
 namespace {
 // A cross-reference in small letters (cross-references are ASCII; other bytes stay).
 void smallLetters(std::string_view text, std::string& into) {
@@ -657,7 +603,7 @@ void smallLetters(std::string_view text, std::string& into) {
 void GedcomConverter::noteSourceReference(std::string_view reference) {
   smallLetters(reference, referenceBuffer_);
   bool added = false;
-  sourceReferences_.findOrAdd(referenceBuffer_, added);
+  numberOf(sourceReferences_, referenceBuffer_, added);
   // An EL record already uses it: only a second pass can choose another one for it.
   if (added && chosenReferences_.contains(referenceBuffer_)) repeatNeeded_ = true;
 }
@@ -670,7 +616,7 @@ std::string GedcomConverter::chooseReference(const std::string& id) {
   std::string reference = "P" + id;
   for (unsigned k = 1; taken(reference); ++k) reference = "P" + id + "_" + std::to_string(k);
   bool added = false;
-  chosenReferences_.findOrAdd(referenceBuffer_, added);
+  numberOf(chosenReferences_, referenceBuffer_, added);
   return reference;
 }
 
@@ -715,13 +661,13 @@ void GedcomConverter::handlePlace(std::string_view placeText, long long level, P
   if ((format_ == ConvertFormat::El || format_ == ConvertFormat::Gedcom551) && kind != PlaceKind::Plain) return;
   if (placeText.size() > 0xFFFFFFFFu) throw std::runtime_error("Place text too long");
   bool added = false;
-  const std::uint32_t number = placeTextKeys_.findOrAdd(placeText, added);
+  const std::uint32_t number = numberOf(placeTextKeys_, placeText, added);
   if (added) {
     placeTexts_.emplace_back();
     if (format_ != ConvertFormat::Gedcom551) {
       placeCaseKey(placeText, keyBuffer_);
       bool newKey = false;
-      placeTexts_.back().seen = seenKeys_.findOrAdd(keyBuffer_, newKey);
+      placeTexts_.back().seen = numberOf(seenKeys_, keyBuffer_, newKey);
       if (newKey) {
         seenPlaces_.emplace_back();
         // The second pass knows the source's own place records from the start.
@@ -791,7 +737,7 @@ void GedcomConverter::completeSourceDefinition(std::uint32_t number, std::string
     seen.sourceDefined = true;
     placeCaseKey(placeText, keyBuffer_);
     bool added = false;
-    sourcePlaces_.findOrAdd(keyBuffer_, added);
+    numberOf(sourcePlaces_, keyBuffer_, added);
     if (seen.record != NoRecord) {
       records_[seen.record].dropped = true;
       ++droppedRecords_;
@@ -808,7 +754,7 @@ void GedcomConverter::completeSourceDefinition(std::uint32_t number, std::string
   if (!hasCoordinates(row) && secondPass_) {
     placeCaseKey(placeText, keyBuffer_);
     bool added = false;
-    const std::uint32_t late = lateKeys_.contains(keyBuffer_) ? lateKeys_.findOrAdd(keyBuffer_, added) : NoRecord;
+    const std::uint32_t late = lateKeys_.contains(keyBuffer_) ? numberOf(lateKeys_, keyBuffer_, added) : NoRecord;
     if (late != NoRecord) row = &lateRows_[late];
   }
   if (!ownMap && !hasCoordinates(row)) seen.sourceLacking = true;
@@ -847,7 +793,7 @@ void GedcomConverter::noteLateCoordinates(std::uint32_t number, std::string_view
   if (!hasCoordinates(row)) return;
   placeCaseKey(placeText, keyBuffer_);
   bool added = false;
-  lateKeys_.findOrAdd(keyBuffer_, added);
+  numberOf(lateKeys_, keyBuffer_, added);
   if (added) lateRows_.push_back(*row);
   seen.sourceLacking = false;
   repeatNeeded_ = true;

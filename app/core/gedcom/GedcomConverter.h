@@ -3,6 +3,7 @@
 // that the place source knows gets its coordinates, and the header gets a format marker.
 #include "platform/FlatHash.h"
 #include "app/core/data/Records.h"
+#include "app/core/gedcom/GedcomText.h"
 #include "app/core/status/StatusSink.h"
 
 #include <QString>
@@ -146,29 +147,6 @@ class GedcomConverter {
   const std::vector<RefusedCoordinate>& refusedCoordinates() const { return refusedCoordinates_; }
 
  private:
-  // Distinct texts, numbered 0, 1, ... in the order they were added.
-  class TextIndex {
-   public:
-    // The number of the text; `added` tells whether it was new.
-    std::uint32_t findOrAdd(std::string_view text, bool& added);
-    bool contains(std::string_view text) const;
-    void clear();
-
-   private:
-    // One slot per text: its hash, and where it stands in the one block that holds all the
-    // texts, so that a lookup touches the slot and the text and nothing else.
-    struct Slot {
-      std::uint64_t hash = 0;  // 0: free
-      std::uint64_t offset = 0;
-      std::uint32_t size = 0;
-      std::uint32_t number = 0;
-    };
-    void grow();
-    std::vector<Slot> slots_;
-    std::string texts_;  // the texts one after another
-    std::uint32_t count_ = 0;
-  };
-
   // Where a place line stands.
   enum class PlaceKind {
     Plain,
@@ -305,20 +283,20 @@ class GedcomConverter {
   } pendingTng_;
   std::size_t row_ = 0;
   // Places already handled, by their text in one letter case.
-  TextIndex seenKeys_;
+  TextIndex<NumberedText> seenKeys_;
   std::vector<Seen> seenPlaces_;
-  TextIndex placeTextKeys_;
+  TextIndex<NumberedText> placeTextKeys_;
   std::vector<PlaceText> placeTexts_;
   std::string keyBuffer_;
   // What the source defines itself, kept for a second pass: its cross-references that begin
   // with "@P" (in small letters), and the case keys of the places of its "_PLAC_DEFN" records.
-  TextIndex sourceReferences_;
-  TextIndex sourcePlaces_;
+  TextIndex<NumberedText> sourceReferences_;
+  TextIndex<NumberedText> sourcePlaces_;
   // Rows with coordinates for the source's records that had none when they were met (found
   // only under another spelling later on), by case key, for the second pass.
-  TextIndex lateKeys_;
+  TextIndex<NumberedText> lateKeys_;
   std::vector<ConvertPlace> lateRows_;
-  TextIndex chosenReferences_;  // the EL records' cross-references, in small letters
+  TextIndex<NumberedText> chosenReferences_;  // the EL records' cross-references, in small letters
   std::string referenceBuffer_;
   bool repeatNeeded_ = false;
   bool secondPass_ = false;
