@@ -38,9 +38,9 @@
 
 namespace {
 
-constexpr std::size_t KCoordinateFieldSize = 30;
+constexpr std::size_t CoordinateFieldSize = 30;
 // Control bytes (NUL among them) that are still stray bytes of a text, however short it is.
-constexpr std::size_t KFewControlBytes = 4;
+constexpr std::size_t FewControlBytes = 4;
 
 QString tr(const char* text) { return QCoreApplication::translate("Routinen_GEDCOMU", text); }
 
@@ -329,7 +329,7 @@ QString notGedcomReason(const std::string& fileName) {
   if (zeros >= 2 && zeros * 4 >= n && (evenZeros * 10 >= zeros * 9 || evenZeros * 10 <= zeros))
     return tr("it is UTF-16 text; GEDCOM files are read as 8-bit text (ANSI or UTF-8)");
   const std::size_t binary = zeros + controls;
-  if (binary >= KFewControlBytes && binary * 100 > n) return tr("it holds binary data, not text");
+  if (binary >= FewControlBytes && binary * 100 > n) return tr("it holds binary data, not text");
   // The first line that is not blank must begin with a level number.
   std::string_view text(head);
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
@@ -543,8 +543,8 @@ class PlaceReader {
   }
 
   void addPlace(std::string_view placeText) {
-    const std::string_view latitude = cutToFieldSize(place_.latitude, KCoordinateFieldSize);
-    const std::string_view longitude = cutToFieldSize(place_.longitude, KCoordinateFieldSize);
+    const std::string_view latitude = cutToFieldSize(place_.latitude, CoordinateFieldSize);
+    const std::string_view longitude = cutToFieldSize(place_.longitude, CoordinateFieldSize);
     const std::uint64_t hash = zel::hashText(placeText);
     PlaceEntry* found = index_.find(placeText, hash);
     if (!found && placeText.size() > PlaceFieldSize) {

@@ -30,8 +30,8 @@
 
 namespace {
 
-const QColor KRed = QColor::fromRgb(StepColourPending);
-const QColor KGreen = QColor::fromRgb(StepColourDone);
+const QColor Red = QColor::fromRgb(StepColourPending);
+const QColor Green = QColor::fromRgb(StepColourDone);
 
 class DialogTest : public ::testing::Test {
  protected:
@@ -69,8 +69,8 @@ QString grouped1234() { return QString::fromStdString(zel::formatCount(1234)); }
 TEST_F(DialogTest, RunShowsCountersStepsAndFillsTrees) {
   LoadDialog d(nullptr, context, gedcom1234(), &ready, &unready);
   d.show();
-  EXPECT_EQ(colour(d.labelStep1), KGreen);
-  EXPECT_EQ(colour(d.labelStep2), KRed);
+  EXPECT_EQ(colour(d.labelStep1), Green);
+  EXPECT_EQ(colour(d.labelStep2), Red);
   EXPECT_TRUE(d.labelStep2->font().bold());
   d.buttonStartClick();
 
@@ -94,7 +94,7 @@ TEST_F(DialogTest, RunShowsCountersStepsAndFillsTrees) {
         std::pair{d.labelStep4, "Step 4 - Generate lists ("}}) {
     EXPECT_TRUE(label->text().startsWith(caption)) << label->text().toStdString();
     EXPECT_TRUE(label->text().endsWith(")"));
-    EXPECT_EQ(colour(label), KGreen);
+    EXPECT_EQ(colour(label), Green);
   }
   EXPECT_FALSE(d.editStartTime->text().isEmpty());
   EXPECT_FALSE(d.editEndTime->text().isEmpty());
@@ -108,7 +108,7 @@ TEST_F(DialogTest, RunShowsCountersStepsAndFillsTrees) {
   d.buttonStartClick();
   EXPECT_EQ(d.labelStep2->text(), "Step 2 - Load GEDCOM (skipped)");
   EXPECT_EQ(d.labelStep3->text(), "Step 3 - Process data (skipped)");
-  EXPECT_EQ(colour(d.labelStep3), KGreen);
+  EXPECT_EQ(colour(d.labelStep3), Green);
   EXPECT_TRUE(d.editRows->text().isEmpty());
   EXPECT_EQ(unready.topLevelItemCount(), 7);
   EXPECT_EQ(context.placePersons.count(), 0u);
@@ -124,7 +124,7 @@ TEST_F(DialogTest, MissingFileEndsTheRunWithStepsInRed) {
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, "File not exists! ABORTED!");
   EXPECT_TRUE(context.hideIndividuals);
-  for (QLabel* l : {d.labelStep2, d.labelStep3, d.labelStep4}) EXPECT_EQ(colour(l), KRed);
+  for (QLabel* l : {d.labelStep2, d.labelStep3, d.labelStep4}) EXPECT_EQ(colour(l), Red);
   EXPECT_TRUE(d.editEndTime->text().isEmpty());
   EXPECT_EQ(unready.topLevelItemCount(), 1);
   EXPECT_TRUE(d.buttonStart->isEnabled());
