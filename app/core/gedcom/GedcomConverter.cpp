@@ -341,7 +341,7 @@ constexpr std::size_t Nowhere = ~std::size_t{0};
 
 }  // namespace
 
-void GedcomConverter::flush(Block& b, std::size_t upTo) {
+[[gnu::always_inline]] inline void GedcomConverter::flush(Block& b, std::size_t upTo) {
   if (direct_) {
     if (upTo > b.span) {
       closeGenerated();
@@ -359,7 +359,7 @@ void GedcomConverter::flush(Block& b, std::size_t upTo) {
 // Next "PLAC" between blanks or tabs at or after the line at `from`, found once per
 // occurrence: the "P" with memchr, the rest compared. Returns where the blank before it
 // stands. Only such a line can be a place line; its tag decides.
-std::size_t GedcomConverter::searchPlace(const Block& b, std::size_t from) {
+[[gnu::always_inline]] inline std::size_t GedcomConverter::searchPlace(const Block& b, std::size_t from) {
   std::size_t at = from + 1;
   while (at + 4 < b.size) {
     const char* p = static_cast<const char*>(std::memchr(b.begin + at, 'P', b.size - 4 - at));
@@ -373,7 +373,8 @@ std::size_t GedcomConverter::searchPlace(const Block& b, std::size_t from) {
 
 // The end of the line at `from` (its CR or LF) and the start of the next one; false when the
 // data may not hold the whole line end yet.
-bool GedcomConverter::lineAt(const Block& b, std::size_t from, std::size_t& lineEnd, std::size_t& next, bool& crlf) {
+[[gnu::always_inline]] inline bool GedcomConverter::lineAt(const Block& b, std::size_t from, std::size_t& lineEnd,
+                                                           std::size_t& next, bool& crlf) {
   const char* e = findLineEnd(b.begin + from, b.begin + b.size);
   lineEnd = static_cast<std::size_t>(e - b.begin);
   crlf = false;
@@ -399,7 +400,10 @@ void GedcomConverter::insertPendingTng(Block& b, std::size_t pos) {
 
 std::size_t GedcomConverter::process(std::string_view data, bool last) {
   // Lines that end with CR LF and need no change are copied in runs (Block::span).
-  Block b{data.data(), data.size(), last};
+  Block b;
+  b.begin = data.data();
+  b.size = data.size();
+  b.last = last;
   // Ordinances matter where something is added under the place line itself.
   b.ordinances = finder_ && (format_ == ConvertFormat::El || format_ == ConvertFormat::Gedcom551);
   b.records = format_ == ConvertFormat::El || format_ == ConvertFormat::PlacDefn || format_ == ConvertFormat::Tng;
@@ -434,7 +438,7 @@ std::size_t GedcomConverter::process(std::string_view data, bool last) {
   return pos;
 }
 
-bool GedcomConverter::classifyLine(Block& b, std::size_t pos, Line& line) {
+[[gnu::always_inline]] inline bool GedcomConverter::classifyLine(Block& b, std::size_t pos, Line& line) {
   const char* const begin = b.begin;
   const std::size_t size = b.size;
   LineState& st = b.state;
@@ -560,7 +564,7 @@ bool GedcomConverter::findOwnMap(const Block& b, Line& line) {
   }
 }
 
-void GedcomConverter::writeLine(Block& b, std::size_t pos, const Line& line) {
+[[gnu::always_inline]] inline void GedcomConverter::writeLine(Block& b, std::size_t pos, const Line& line) {
   if (!line.sourceReference.empty()) noteSourceReference(line.sourceReference);
 
   if (line.isTrailer) {

@@ -167,9 +167,9 @@ class GedcomConverter {
   };
   // The data of one process call and where the pass stands in it.
   struct Block {
-    const char* begin;
-    std::size_t size;
-    bool last;
+    const char* begin = nullptr;
+    std::size_t size = 0;
+    bool last = false;
     bool ordinances = false;    // the format adds nothing below an ordinance's place line
     bool records = false;       // the format writes place records before the trailer
     std::size_t span = 0;       // start of the run of lines copied unchanged
