@@ -101,27 +101,23 @@ ConvertWindowState ConvertPages::windowState(ConvertPlaceSource source) const {
   ConvertWindowState s;
   s.gedcomFile = zel::fromQString(main_.inputFile());
   s.destinationFile = zel::fromQString(main_.destinationFile());
-  const MainWindowAccess::DestinationFormat format = main_.destinationFormat();
-  s.formatEl = format.el;
-  s.format551 = format.gedcom551;
-  s.formatPlacDefn = format.placDefn;
-  s.formatTng = format.tng;
+  s.format = main_.destinationFormat();
   s.tngPlacesFile = zel::fromQString(fileNameEditTngPlaces_->text());
-  // Place source 0 is the own table, 1 the TNG places in the mode named.
+  // The own table, or the TNG places in the mode named.
   switch (source) {
     case ConvertPlaceSource::OwnTable:
-      s.placesPage = 0;
+      s.placeSource = PlaceSource::OwnTable;
       break;
     case ConvertPlaceSource::TngLocalFile:
-      s.placesPage = 1;
+      s.placeSource = PlaceSource::TngPlaces;
       s.tngMode = TngPlacesMode::LocalFile;
       break;
     case ConvertPlaceSource::TngFtp:
-      s.placesPage = 1;
+      s.placeSource = PlaceSource::TngPlaces;
       s.tngMode = TngPlacesMode::Ftp;
       break;
     case ConvertPlaceSource::TngSql:
-      s.placesPage = 1;
+      s.placeSource = PlaceSource::TngPlaces;
       s.tngMode = TngPlacesMode::Sql;
       break;
   }

@@ -122,12 +122,12 @@ QString MainWindow::inputFile() const { return fileNameEdit55File_->text(); }
 
 QString MainWindow::destinationFile() const { return fileNameEdit55elFile_->text(); }
 
-MainWindowAccess::DestinationFormat MainWindow::destinationFormat() const {
-  DestinationFormat format;
-  format.el = radioButtonDestinationFormatEl_->isChecked();
-  format.gedcom551 = radioButtonDestinationFormat551_->isChecked();
-  format.placDefn = radioButtonDestinationFormatPlacDefn_->isChecked();
-  format.tng = radioButtonDestinationFormatTng_->isChecked();
+ConvertFormat MainWindow::destinationFormat() const {
+  ConvertFormat format = ConvertFormat::None;
+  if (radioButtonDestinationFormatEl_->isChecked()) format = ConvertFormat::El;
+  if (radioButtonDestinationFormat551_->isChecked()) format = ConvertFormat::Gedcom551;
+  if (radioButtonDestinationFormatPlacDefn_->isChecked()) format = ConvertFormat::PlacDefn;
+  if (radioButtonDestinationFormatTng_->isChecked()) format = ConvertFormat::Tng;
   return format;
 }
 

@@ -89,7 +89,7 @@ class MainWindow : public QMainWindow, public MainWindowAccess {
   AppContext& context() const override { return context_; }
   QString inputFile() const override;
   QString destinationFile() const override;
-  DestinationFormat destinationFormat() const override;
+  ConvertFormat destinationFormat() const override;
   TngPlacesMode convertTngMode() const override;
   TngCompleteMode completeTngMode() const override;
   // The options as the page "Options" shows them now.

@@ -31,14 +31,6 @@ class MainWindowAccess {
     Special  // "Special conversions"
   };
 
-  // The checked buttons of "GEDCOM Destination format:".
-  struct DestinationFormat {
-    bool el = false;
-    bool gedcom551 = false;
-    bool placDefn = false;
-    bool tng = false;
-  };
-
   // The window itself: parent of the pages' objects and owner of their messages.
   virtual QWidget* mainWidget() = 0;
   virtual QWidget* page(Page page) const = 0;
@@ -49,7 +41,8 @@ class MainWindowAccess {
   // "GEDCOM 5.5 file:" and "Destination file:".
   virtual QString inputFile() const = 0;
   virtual QString destinationFile() const = 0;
-  virtual DestinationFormat destinationFormat() const = 0;
+  // The checked button of "GEDCOM Destination format:".
+  virtual ConvertFormat destinationFormat() const = 0;
   // Where the TNG places come from as the source tabs of "5.5 To Format" and of
   // "Format To TNG" show it.
   virtual TngPlacesMode convertTngMode() const = 0;

@@ -205,31 +205,31 @@ void SpecialConversionsPage::enableCodeEdits() {
   editCallNameUnderliningEndCode_->setEnabled(true);
 }
 
-ConvertParameters SpecialConversionsPage::ordiParameters() const {
-  ConvertParameters p;
+SpecialParameters SpecialConversionsPage::ordiParameters() const {
+  SpecialParameters p;
   p.sourceFile = zel::fromQString(gedcomFile_());
   p.statusMemo = statusSink_.get();
   return p;
 }
 
-ConvertParameters SpecialConversionsPage::prepareParameters() const {
-  ConvertParameters p;
+SpecialParameters SpecialConversionsPage::prepareParameters() const {
+  SpecialParameters p;
   p.sourceFile = zel::fromQString(gedcomFile_());
   p.destinationFile = zel::fromQString(destinationFile_());
   p.statusMemo = statusSink_.get();
-  p.callNameQuote = zel::fromQString(editCallNameQuote_->text());
-  p.startCode = zel::fromQString(editCallNameUnderliningStartCode_->text());
-  p.endCode = zel::fromQString(editCallNameUnderliningEndCode_->text());
-  p.firstPosition = checkBoxCallNameUnderliningFirstPosition_->isChecked();
+  p.codes.quote = zel::fromQString(editCallNameQuote_->text());
+  p.codes.startCode = zel::fromQString(editCallNameUnderliningStartCode_->text());
+  p.codes.endCode = zel::fromQString(editCallNameUnderliningEndCode_->text());
+  p.codes.firstPosition = checkBoxCallNameUnderliningFirstPosition_->isChecked();
   return p;
 }
 
-ConvertParameters SpecialConversionsPage::underliningParameters() const {
-  ConvertParameters p;
+SpecialParameters SpecialConversionsPage::underliningParameters() const {
+  SpecialParameters p;
   p.sourceFile = zel::fromQString(fileNameEditCallNameUnderliningRTF_->text());
   p.statusMemo = statusSink_.get();
-  p.startCode = zel::fromQString(editCallNameUnderliningStartCode_->text());
-  p.endCode = zel::fromQString(editCallNameUnderliningEndCode_->text());
+  p.codes.startCode = zel::fromQString(editCallNameUnderliningStartCode_->text());
+  p.codes.endCode = zel::fromQString(editCallNameUnderliningEndCode_->text());
   return p;
 }
 

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "app/core/data/Records.h"
+#include "app/core/gedcom/SpecialConversions.h"
 #include "app/gui/StatusMemo.h"
 
 class QCheckBox;
@@ -46,9 +46,9 @@ class SpecialConversionsPage : public QWidget {
   void addStored(zel::FormPersist& table);
 
   // The parameters each button hands to its routine.
-  ConvertParameters ordiParameters() const;
-  ConvertParameters prepareParameters() const;
-  ConvertParameters underliningParameters() const;
+  SpecialParameters ordiParameters() const;
+  SpecialParameters prepareParameters() const;
+  SpecialParameters underliningParameters() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

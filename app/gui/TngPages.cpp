@@ -242,8 +242,7 @@ int TngPages::startComplete() {
   ConvertParameters p;
   p.sourceFile = zel::fromQString(main_.inputFile());
   p.destinationFile = zel::fromQString(fileNameEditTngToTngSourceFile_->text());
-  p.format = 0;
-  p.placeSource = 1;  // the TNG site's places
+  p.placeSource = PlaceSource::TngPlaces;
   p.tngPlacesFile = zel::fromQString(fileNameEditTngToTngPlaceFile_->text());
   p.statusMemo = statusSink_.get();
   CompleteSources s;

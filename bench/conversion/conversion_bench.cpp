@@ -102,24 +102,25 @@ int main(int argc, char** argv) {
   {
     ConvertParameters p;
     p.sourceFile = input;
-    p.format = FormatEl;
-    p.placeSource = 2;
+    p.format = ConvertFormat::El;
+    p.placeSource = PlaceSource::None;
     const double t = secondsOf([&] { convertGedcom(p, sources); });
     std::printf("%-12s %8.3f s  %7.1f MiB peak so far  %5.1fx cp  (no place lookup)\n", "marker only", t,
                 bench::peakMibSelf(), t / cp);
     fs::remove(work + "input_EL.ged");
   }
   bool ok = true;
-  for (std::uint8_t format : {FormatEl, Format551, FormatPlacDefn, FormatTng}) {
+  for (ConvertFormat format :
+       {ConvertFormat::El, ConvertFormat::Gedcom551, ConvertFormat::PlacDefn, ConvertFormat::Tng}) {
     ConvertParameters p;
     p.sourceFile = input;
     p.format = format;
-    p.placeSource = 0;
+    p.placeSource = PlaceSource::OwnTable;
     int result = -1;
     const double t = secondsOf([&] { result = convertGedcom(p, sources); });
-    const std::string out = work + "input_" + FormatNames[format] + ".ged";
+    const std::string out = work + "input_" + convertFormatName(format) + ".ged";
     std::printf("%-12s %8.3f s  %7.1f MiB peak so far  %5.1fx cp  %5.1fx wc -l  (%.1f MB)\n",
-                ("to " + FormatNames[format]).c_str(), t, bench::peakMibSelf(), t / cp, t / wc,
+                ("to " + convertFormatName(format)).c_str(), t, bench::peakMibSelf(), t / cp, t / wc,
                 fs::file_size(out) / 1e6);
     ok = ok && result == ConvertDone;
     fs::remove(out);

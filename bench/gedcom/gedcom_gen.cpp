@@ -32,36 +32,38 @@ struct Rng {
   }
 };
 
-const char* const KGiven[] = {
+const char* const GivenNames[] = {
     "Johann",  "Maria",  "Anna",   "Friedrich", "Elisabeth", "Karl",     "Margaretha", "Heinrich", "Catharina",
     "Wilhelm", "Sophie", "Georg",  "Christina", "Jakob",     "Dorothea", "Peter",      "Barbara",  "Ludwig",
     "Johanna", "August", "Luise",  "Michael",   "Susanna",   "Andreas",  "Magdalena",  "Franz",    "Theresia",
     "Josef",   "Agnes",  "Martin", "Rosina",    "Paul",      "Helene",   "Gottlieb",   "Amalie",   "Jürgen",
     "Käthe",   "Sören",  "Zoë",    "John",      "Mary",      "William",  "Elizabeth",  "Thomas"};
-const char* const KSurname[] = {"Müller", "Schmidt", "Schneider",  "Fischer",      "Weber",   "Meyer",      "Wagner",
+const char* const Surnames[] = {"Müller", "Schmidt", "Schneider",  "Fischer",      "Weber",   "Meyer",      "Wagner",
                                 "Becker", "Schulz",  "Hoffmann",   "Schäfer",      "Koch",    "Bauer",      "Richter",
                                 "Klein",  "Wolf",    "Schröder",   "Neumann",      "Schwarz", "Zimmermann", "Braun",
                                 "Krüger", "Hofmann", "Hartmann",   "Lange",        "Schmitt", "Werner",     "Krause",
                                 "Meier",  "Lehmann", "de la Cruz", "van der Berg", "Smith",   "O'Brien"};
-const char* const KSyllA[] = {"Ober",  "Unter",  "Neu",    "Alt",    "Groß",  "Klein", "Hohen",  "Nieder", "Wester",
-                              "Oster", "Sankt ", "Bad ",   "Mittel", "Kirch", "Burg",  "Wald",   "Berg",   "Stein",
-                              "Lind",  "Eich",   "Birken", "Rosen",  "Mühl",  "Hagen", "Sonnen", "Frei"};
-const char* const KSyllB[] = {"bach",  "berg",  "dorf", "feld", "hausen", "heim",   "hofen",   "ingen", "kirchen",
-                              "stadt", "stein", "tal",  "wald", "weiler", "au",     "burg",    "brück", "rode",
-                              "furt",  "see",   "born", "wang", "beuren", "lingen", "stetten", "zell"};
-const char* const KCounty[] = {"Kreis Alzey",     "Kreis Bingen",   "Amt Nidda",    "Oberamt Tübingen",
-                               "Landkreis Celle", "Kreis Lübbecke", "Bezirk Eger",  "Kreis Saarburg",
-                               "Amt Blankenburg", "Kreis Wetzlar",  "County Kerry", "Kreis Rastenburg"};
-const char* const KRegion[] = {"Hessen",    "Württemberg",  "Bayern", "Preußen",    "Sachsen", "Baden",
+const char* const FirstSyllables[] = {"Ober",   "Unter",  "Neu",   "Alt",    "Groß", "Klein",  "Hohen",
+                                      "Nieder", "Wester", "Oster", "Sankt ", "Bad ", "Mittel", "Kirch",
+                                      "Burg",   "Wald",   "Berg",  "Stein",  "Lind", "Eich",   "Birken",
+                                      "Rosen",  "Mühl",   "Hagen", "Sonnen", "Frei"};
+const char* const LastSyllables[] = {"bach",  "berg",    "dorf",   "feld",    "hausen", "heim", "hofen",
+                                     "ingen", "kirchen", "stadt",  "stein",   "tal",    "wald", "weiler",
+                                     "au",    "burg",    "brück",  "rode",    "furt",   "see",  "born",
+                                     "wang",  "beuren",  "lingen", "stetten", "zell"};
+const char* const Counties[] = {"Kreis Alzey",     "Kreis Bingen",   "Amt Nidda",    "Oberamt Tübingen",
+                                "Landkreis Celle", "Kreis Lübbecke", "Bezirk Eger",  "Kreis Saarburg",
+                                "Amt Blankenburg", "Kreis Wetzlar",  "County Kerry", "Kreis Rastenburg"};
+const char* const Regions[] = {"Hessen",    "Württemberg",  "Bayern", "Preußen",    "Sachsen", "Baden",
                                "Westfalen", "Rheinprovinz", "Böhmen", "Ostpreußen", "Munster", "Pommern"};
-const char* const KCountry[] = {"Deutschland", "Germany", "Österreich", "Tschechien",
-                                "Polen",       "Ireland", "USA",        "Schweiz"};
-const char* const KMonth[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-const char* const KOccupation[] = {"Landwirt", "Tagelöhner", "Schneider", "Schuhmacher", "Weber",   "Lehrer",
+const char* const Countries[] = {"Deutschland", "Germany", "Österreich", "Tschechien",
+                                 "Polen",       "Ireland", "USA",        "Schweiz"};
+const char* const Months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+const char* const Occupations[] = {"Landwirt", "Tagelöhner", "Schneider", "Schuhmacher", "Weber",   "Lehrer",
                                    "Müller",   "Schmied",    "Pfarrer",   "Zimmermann",  "Händler", "Bergmann"};
-const char* const KNoteWords[] = {"laut",   "Kirchenbuch", "Taufe",        "Eintrag", "unleserlich", "Pate",   "Zeuge",
-                                  "siehe",  "auch",        "Familienbuch", "Seite",   "Nachtrag",    "the",    "record",
-                                  "states", "born",        "at",           "home",    "of",          "parents"};
+const char* const NoteWords[] = {"laut",   "Kirchenbuch", "Taufe",        "Eintrag", "unleserlich", "Pate",   "Zeuge",
+                                 "siehe",  "auch",        "Familienbuch", "Seite",   "Nachtrag",    "the",    "record",
+                                 "states", "born",        "at",           "home",    "of",          "parents"};
 
 struct Place {
   std::string text;
@@ -111,20 +113,20 @@ std::string degrees(Rng& r, int whole, int span, char pos, char neg) {
 std::vector<Place> makePlaces(Rng& r, std::uint32_t count) {
   std::vector<Place> places;
   places.reserve(count);
-  const std::uint32_t nA = std::size(KSyllA), nB = std::size(KSyllB);
+  const std::uint32_t nA = std::size(FirstSyllables), nB = std::size(LastSyllables);
   for (std::uint32_t i = 0; i < count; ++i) {
     // The town name alone repeats after nA*nB places; the county, region and a numbered
     // parish keep every text distinct.
     Place p;
-    p.text = std::string(KSyllA[i % nA]) + KSyllB[(i / nA) % nB];
+    p.text = std::string(FirstSyllables[i % nA]) + LastSyllables[(i / nA) % nB];
     std::uint32_t round = i / (nA * nB);
     if (round > 0) p.text += " " + std::to_string(round);
     p.text += ", ";
-    p.text += r.pick(KCounty);
+    p.text += r.pick(Counties);
     p.text += ", ";
-    p.text += r.pick(KRegion);
+    p.text += r.pick(Regions);
     p.text += ", ";
-    p.text += r.pick(KCountry);
+    p.text += r.pick(Countries);
     if (i % 10 == 3) {
       p.lati = degrees(r, -40, 30, 'N', 'S');
       p.longi = degrees(r, 5, 30, 'E', 'W');
@@ -141,7 +143,7 @@ void date(Writer& w, Rng& r, int fromYear, int span) {
     w << "ABT ";
   else if (kind == 1)
     w << "BEF ";
-  if (kind >= 3) w << std::uint64_t{1 + r.below(28)} << " " << r.pick(KMonth) << " ";
+  if (kind >= 3) w << std::uint64_t{1 + r.below(28)} << " " << r.pick(Months) << " ";
   w << std::uint64_t(fromYear + static_cast<int>(r.below(static_cast<std::uint32_t>(span))));
   w.eol();
 }
@@ -239,13 +241,13 @@ int main(int argc, char** argv) {
   for (std::uint64_t i = 1; i <= individuals; ++i) {
     const int born = 1650 + static_cast<int>(rng.below(300));
     const bool male = rng.chance(50);
-    const char* given = rng.pick(KGiven);
-    const char* surname = rng.pick(KSurname);
+    const char* given = rng.pick(GivenNames);
+    const char* surname = rng.pick(Surnames);
     w << "0 @I" << i << "@ INDI";
     w.eol();
     if (rng.chance(3)) line("1 RIN 1");  // a NAME on the third line now and then
     w << "1 NAME " << given;
-    if (rng.chance(30)) w << " " << rng.pick(KGiven);
+    if (rng.chance(30)) w << " " << rng.pick(GivenNames);
     w << " /" << surname << "/";
     w.eol();
     w << "2 GIVN " << given;
@@ -256,7 +258,7 @@ int main(int argc, char** argv) {
     event("BIRT", born, 1);
     if (rng.chance(60)) event("CHR", born, 1);
     if (rng.chance(45)) {
-      w << "1 OCCU " << rng.pick(KOccupation);
+      w << "1 OCCU " << rng.pick(Occupations);
       w.eol();
       if (rng.chance(50)) placeLines(2, nextPlace());
     }
@@ -279,10 +281,10 @@ int main(int argc, char** argv) {
     }
     if (rng.chance(25)) {
       w << "1 NOTE";
-      for (int k = 0; k < 12; ++k) w << " " << rng.pick(KNoteWords);
+      for (int k = 0; k < 12; ++k) w << " " << rng.pick(NoteWords);
       w.eol();
       w << "2 CONT";
-      for (int k = 0; k < 8; ++k) w << " " << rng.pick(KNoteWords);
+      for (int k = 0; k < 8; ++k) w << " " << rng.pick(NoteWords);
       w.eol();
     }
     line("1 CHAN");

@@ -29,7 +29,7 @@ struct Kind {
   const char* what;
 };
 
-const Kind KKinds[] = {
+const Kind Kinds[] = {
     {"many-fields", "table file declaring as many fields as fit in half the size, then short records"},
     {"bound-fields", "table file with 1024 fields (the bound), then records far shorter than the fields"},
     {"long-header", "header line of distinct column names, read into a table of 8 fields"},
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
   const bench::Run idle = bench::Launcher::instance().run({self, "--child", "none", "/dev/null"}, true);
   std::printf("peak memory of the program reading nothing: %.1f MB (launcher floor %.1f MB)\n\n",
               bench::mb(idle.peakKb), bench::mb(bench::Launcher::instance().floorKb()));
-  for (const Kind& k : KKinds) {
+  for (const Kind& k : Kinds) {
     std::printf("%s: %s\n", k.name, k.what);
     for (std::size_t size : {base, 4 * base, 16 * base}) {
       const std::string dir = bench::freshFolder("zel_bench_hostile_");

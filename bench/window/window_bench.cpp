@@ -66,7 +66,7 @@ int prepareTable(const std::string& file, const std::string& dataFolder) {
 }
 
 // A conversion as the window runs it: the status log view on screen (offscreen) as the sink.
-int convert(const std::string& file, const std::string& work, std::uint8_t format, bool withLog) {
+int convert(const std::string& file, const std::string& work, ConvertFormat format, bool withLog) {
   const std::string dataFolder = work + "data/";
   PlaceTables dm;
   zel::ScopedScriptedUi ui;
@@ -79,13 +79,13 @@ int convert(const std::string& file, const std::string& work, std::uint8_t forma
   QApplication::processEvents();
   MemoStatusSink sink(view);
 
-  const std::string destination = work + "out_" + FormatNames[format] + ".ged";
+  const std::string destination = work + "out_" + convertFormatName(format) + ".ged";
   zel::writeFileAtomic(destination, "");  // named as the destination, so it is written beside the copy
   ConvertParameters p;
   p.sourceFile = file;
   p.destinationFile = destination;
   p.format = format;
-  p.placeSource = 0;
+  p.placeSource = PlaceSource::OwnTable;
   p.statusMemo = withLog ? &sink : nullptr;
   const auto t = Clock::now();
   // The sources the window's conversion page names.
@@ -162,11 +162,11 @@ int runStep(int argc, char** argv) {
   if (step == "prepare") return prepareTable(file, work + "data/");
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  if (step == "551-log") return convert(file, work, Format551, true);
-  if (step == "551") return convert(file, work, Format551, false);
-  if (step == "EL") return convert(file, work, FormatEl, true);
-  if (step == "PLAC_DEFN") return convert(file, work, FormatPlacDefn, true);
-  if (step == "TNG") return convert(file, work, FormatTng, true);
+  if (step == "551-log") return convert(file, work, ConvertFormat::Gedcom551, true);
+  if (step == "551") return convert(file, work, ConvertFormat::Gedcom551, false);
+  if (step == "EL") return convert(file, work, ConvertFormat::El, true);
+  if (step == "PLAC_DEFN") return convert(file, work, ConvertFormat::PlacDefn, true);
+  if (step == "TNG") return convert(file, work, ConvertFormat::Tng, true);
   if (step == "load") return load(file, work, false);
   if (step == "trees") return load(file, work, true);
   return 2;

@@ -5,7 +5,7 @@
 
 class StatusSink;
 
-// Names of the destination formats, indexed by the format code 0 to 4.
+// Names of the destination formats, indexed by ConvertFormat.
 extern const std::string FormatNames[5];
 
 // Column indexes of the search-result tree.
@@ -23,22 +23,28 @@ enum ResultColumns : int {
 };
 
 // File names of the two place tables in the data folder.
-extern const char* const TGedcomPlacesFileName;  // "gedcomPlaces.txt"
-extern const char* const TTngPlacesFileName;     // "tngPlaces.txt"
+extern const char* const TGedcomPlacesFileName;  // "T_GEDCOM_Places.txt"
+extern const char* const TTngPlacesFileName;     // "T_TNG_Places.txt"
 
-// What the main window hands to a conversion, a TNG completion or a special conversion.
-// Every caller starts from a cleared record, so unused fields are empty, 0 or false.
+// The destination formats of a conversion, in the order of FormatNames.
+enum class ConvertFormat : std::uint8_t { None, El, Gedcom551, PlacDefn, Tng };
+
+// Where a conversion finds the places' coordinates.
+enum class PlaceSource : std::uint8_t {
+  OwnTable,   // the own place table
+  TngPlaces,  // the TNG site's places
+  None,       // no place lookup: the source is copied with its format marker
+};
+
+// What the main window hands to a conversion or a TNG completion. Every caller starts from a
+// cleared record, so unused fields are empty.
 struct ConvertParameters {
-  std::string sourceFile;            // the GEDCOM 5.5 file to read (the RTF file for underlining)
-  std::string destinationFile;       // the destination the user named
-  std::uint8_t format = 0;           // 0 none, 1 EL, 2 551, 3 PLAC_DEFN, 4 TNG
-  std::uint8_t placeSource = 0;      // 0 own place table, 1 TNG places, 2 no place lookup
+  std::string sourceFile;       // the GEDCOM 5.5 file to read
+  std::string destinationFile;  // the destination the user named
+  ConvertFormat format = ConvertFormat::None;
+  PlaceSource placeSource = PlaceSource::OwnTable;
   std::string tngPlacesFile;         // local TNG places file
   StatusSink* statusMemo = nullptr;  // receives the status lines; not owned
-  std::string callNameQuote;
-  std::string startCode;
-  std::string endCode;
-  bool firstPosition = false;
 };
 
 // A place as read from a GEDCOM file: the place text and the coordinates the file gives

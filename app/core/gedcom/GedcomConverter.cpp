@@ -110,7 +110,10 @@ bool isAscii(std::string_view text) {
 
 }  // namespace
 
-std::string convertFormatName(std::uint8_t format) { return format < 5 ? FormatNames[format] : std::string(); }
+std::string convertFormatName(ConvertFormat format) {
+  const auto index = static_cast<std::size_t>(format);
+  return index < std::size(FormatNames) ? FormatNames[index] : std::string();
+}
 
 namespace {
 // Whether a text is a number in plain decimal: a minus sign or none, digits, and a point with
@@ -235,7 +238,7 @@ PlaceFinder tngTableFinder(const zel::MemTable& table) {
 
 // ---------------------------------------------------------------------------------------
 
-GedcomConverter::GedcomConverter(std::uint8_t format, PlaceFinder finder, ConvertLog log)
+GedcomConverter::GedcomConverter(ConvertFormat format, PlaceFinder finder, ConvertLog log)
     : format_(format), formatName_(convertFormatName(format)), finder_(std::move(finder)), log_(std::move(log)) {}
 
 void GedcomConverter::appendLine(std::string& to, std::string_view line) {
@@ -333,243 +336,256 @@ std::string_view firstWord(std::string_view text) {
   return text.substr(0, e);
 }
 
+// Where no pending "_TNG" block goes.
+constexpr std::size_t Nowhere = ~std::size_t{0};
+
 }  // namespace
 
+[[gnu::always_inline]] inline void GedcomConverter::flush(Block& b, std::size_t upTo) {
+  if (direct_) {
+    if (upTo > b.span) {
+      closeGenerated();
+      if (!pieces_.empty() && pieces_.back().source && pieces_.back().source + pieces_.back().size == b.begin + b.span)
+        pieces_.back().size += upTo - b.span;
+      else
+        pieces_.push_back({b.begin + b.span, 0, upTo - b.span});
+    }
+  } else {
+    outputLines_.append(b.begin + b.span, upTo - b.span);
+  }
+  b.span = upTo;
+}
+
+// Next "PLAC" between blanks or tabs at or after the line at `from`, found once per
+// occurrence: the "P" with memchr, the rest compared. Returns where the blank before it
+// stands. Only such a line can be a place line; its tag decides.
+[[gnu::always_inline]] inline std::size_t GedcomConverter::searchPlace(const Block& b, std::size_t from) {
+  std::size_t at = from + 1;
+  while (at + 4 < b.size) {
+    const char* p = static_cast<const char*>(std::memchr(b.begin + at, 'P', b.size - 4 - at));
+    if (!p) break;
+    const std::size_t hit = static_cast<std::size_t>(p - b.begin);
+    if (p[1] == 'L' && p[2] == 'A' && p[3] == 'C' && isBlankOrTab(p[4]) && isBlankOrTab(p[-1])) return hit - 1;
+    at = hit + 1;
+  }
+  return b.size;
+}
+
+// The end of the line at `from` (its CR or LF) and the start of the next one; false when the
+// data may not hold the whole line end yet.
+[[gnu::always_inline]] inline bool GedcomConverter::lineAt(const Block& b, std::size_t from, std::size_t& lineEnd,
+                                                           std::size_t& next, bool& crlf) {
+  const char* e = findLineEnd(b.begin + from, b.begin + b.size);
+  lineEnd = static_cast<std::size_t>(e - b.begin);
+  crlf = false;
+  if (lineEnd == b.size) {
+    if (!b.last) return false;
+    next = b.size;
+  } else if (*e == '\r') {
+    if (lineEnd + 1 == b.size && !b.last) return false;
+    crlf = lineEnd + 1 < b.size && e[1] == '\n';
+    next = crlf ? lineEnd + 2 : lineEnd + 1;
+  } else {
+    next = lineEnd + 1;
+  }
+  return true;
+}
+
+void GedcomConverter::insertPendingTng(Block& b, std::size_t pos) {
+  flush(b, pos);
+  addTngBlock(outputLines_, pendingTng_.level, *pendingTng_.row);
+  pendingTng_.row = nullptr;
+  b.tngAt = Nowhere;
+}
+
 std::size_t GedcomConverter::process(std::string_view data, bool last) {
-  const char* const begin = data.data();
-  const std::size_t size = data.size();
-  // Lines that end with CR LF and need no change are copied in runs: `span` is where the
-  // current run of such lines starts.
-  std::size_t span = 0;
-  auto flush = [&](std::size_t upTo) {
-    if (direct_) {
-      if (upTo > span) {
-        closeGenerated();
-        if (!pieces_.empty() && pieces_.back().source && pieces_.back().source + pieces_.back().size == begin + span)
-          pieces_.back().size += upTo - span;
-        else
-          pieces_.push_back({begin + span, 0, upTo - span});
-      }
-    } else {
-      outputLines_.append(begin + span, upTo - span);
-    }
-    span = upTo;
-  };
-  // Next "PLAC" between blanks or tabs at or after the current line, found once per
-  // occurrence: the "P" with memchr, the rest compared. Returns where the blank before it
-  // stands. Only such a line can be a place line; its tag decides.
-  auto searchPlace = [&](std::size_t from) -> std::size_t {
-    std::size_t at = from + 1;
-    while (at + 4 < size) {
-      const char* p = static_cast<const char*>(std::memchr(begin + at, 'P', size - 4 - at));
-      if (!p) break;
-      const std::size_t hit = static_cast<std::size_t>(p - begin);
-      if (p[1] == 'L' && p[2] == 'A' && p[3] == 'C' && isBlankOrTab(p[4]) && isBlankOrTab(p[-1])) return hit - 1;
-      at = hit + 1;
-    }
-    return size;
-  };
-  // The end of the line at `from` (its CR or LF) and the start of the next one; false when
-  // the data may not hold the whole line end yet.
-  auto lineAt = [&](std::size_t from, std::size_t& lineEnd, std::size_t& next, bool& crlf) {
-    const char* e = findLineEnd(begin + from, begin + size);
-    lineEnd = static_cast<std::size_t>(e - begin);
-    crlf = false;
-    if (lineEnd == size) {
-      if (!last) return false;
-      next = size;
-    } else if (*e == '\r') {
-      if (lineEnd + 1 == size && !last) return false;
-      crlf = lineEnd + 1 < size && e[1] == '\n';
-      next = crlf ? lineEnd + 2 : lineEnd + 1;
-    } else {
-      next = lineEnd + 1;
-    }
-    return true;
-  };
+  // Lines that end with CR LF and need no change are copied in runs (Block::span).
+  Block b;
+  b.begin = data.data();
+  b.size = data.size();
+  b.last = last;
   // Ordinances matter where something is added under the place line itself.
-  const bool ordinances = finder_ && (format_ == FormatEl || format_ == Format551);
-  const bool records = format_ == FormatEl || format_ == FormatPlacDefn || format_ == FormatTng;
-  std::size_t nextPlace = searchPlace(0);
-  std::size_t pos = 0;
-  // The state of the pass stays in locals while the block is converted and is written back
-  // when it ends. A line that waits for the next block is read again then: reading a place
-  // line twice changes the state as reading it once does.
-  bool inHead = inHead_, inGedc = inGedc_, inPlacDefn = inPlacDefn_;
-  int ordinanceLevel = ordinanceLevel_;
-  std::size_t row = row_;
+  b.ordinances = finder_ && (format_ == ConvertFormat::El || format_ == ConvertFormat::Gedcom551);
+  b.records = format_ == ConvertFormat::El || format_ == ConvertFormat::PlacDefn || format_ == ConvertFormat::Tng;
+  b.nextPlace = searchPlace(b, 0);
+  // The state of the pass stays in the block while it is converted and is written back when
+  // it ends. A line that waits for the next block is read again then: reading a place line
+  // twice changes the state as reading it once does.
+  b.state = {inHead_, inGedc_, inPlacDefn_, ordinanceLevel_, row_};
   // A "_TNG" block that completes a place record of the source goes behind its own MAP,
   // before the line at tngAt.
-  constexpr std::size_t Nowhere = ~std::size_t{0};
-  std::size_t tngAt = pendingTng_.row ? pendingTng_.at : Nowhere;
-  auto insertPendingTng = [&] {
-    flush(pos);
-    addTngBlock(outputLines_, pendingTng_.level, *pendingTng_.row);
-    pendingTng_.row = nullptr;
-    tngAt = Nowhere;
-  };
-  while (pos < size) {
-    if (pos == tngAt) insertPendingTng();
-    std::size_t lineEnd, next;
-    bool crlf;
-    if (!lineAt(pos, lineEnd, next, crlf)) break;
-    const std::string_view line(begin + pos, lineEnd - pos);
-    // The line as the load reads it: without a UTF-8 byte order mark before the first line.
-    std::size_t k = pos;
-    if (row == 0 && line.substr(0, 3) == "\xEF\xBB\xBF") k += 3;
-    const std::string_view text(begin + k, lineEnd - k);
-    while (k < lineEnd && static_cast<unsigned char>(begin[k]) <= ' ') ++k;
-    const char first = k < lineEnd ? begin[k] : '\0';
-    // The line trimmed, as the load reads it.
-    auto trimmedLine = [&] {
-      std::size_t e = lineEnd;
-      while (e > k && static_cast<unsigned char>(begin[e - 1]) <= ' ') --e;
-      return std::string_view(begin + k, e - k);
-    };
-
-    bool isMarked = false, isTrailer = false;
-    std::string_view sourceReference;
-    // Records and the header's structures begin at level 0; the format marker goes on the
-    // VERS line of the GEDC structure in the header record.
-    if (inHead || first == '0') {
-      const GedcomLineParts parts = splitGedcomLine(trimmedLine());
-      if (parts.level == 0) {
-        inHead = isTag(parts.tag, "HEAD");
-        inGedc = false;
-        isTrailer = isTrailerTag(parts.tag);
-        std::string_view type = parts.tag;
-        if (isCrossReference(parts.tag)) {
-          type = firstWord(parts.value);
-          if (format_ == FormatEl && (parts.tag[1] == 'P' || parts.tag[1] == 'p')) sourceReference = parts.tag;
-        }
-        inPlacDefn = type.size() == 10 && zel::equalsIgnoreCase(type, "_PLAC_DEFN");
-      } else if (inHead && parts.level == 1) {
-        inGedc = isTag(parts.tag, "GEDC");
-      } else if (inHead && parts.level == 2 && inGedc) {
-        isMarked = isTag(parts.tag, "VERS");
-      }
-    }
-    // The open LDS ordinance. The GEDCOM grammar puts ordinances at level 1 (of individual
-    // and family records): a line of level 0 or 1 ends one, and opens one when its tag is
-    // an ordinance's.
-    if (ordinances && (first == '0' || first == '1') && k + 1 < lineEnd && isBlankOrTab(begin[k + 1])) {
-      ordinanceLevel = -1;
-      std::size_t t = k + 2;
-      while (t < lineEnd && isBlankOrTab(begin[t])) ++t;
-      if (first == '1' && lineEnd - t >= 4 && isOrdinanceTag(begin + t) &&
-          (t + 4 == lineEnd || static_cast<unsigned char>(begin[t + 4]) <= ' '))
-        ordinanceLevel = 1;
-    }
-
-    // A place line: its tag is PLAC.
-    if (nextPlace < pos) nextPlace = searchPlace(pos);
-    bool isPlace = false;
-    long long level = -1;
-    std::string_view placeValue;
-    PlaceKind kind = PlaceKind::Plain;
-    bool ownMap = false, ownTng = false;
-    std::size_t mapEnd = size;  // where the place's own MAP structure ends
-    if (nextPlace + 6 <= lineEnd) {
-      // The usual place line: a level of a few digits, blanks, and the PLAC found. It reads
-      // as splitGedcomLine and isPlaceLine read it, without splitting the line.
-      std::size_t d = k;
-      long long digits = 0;
-      while (d < lineEnd && d - k < 9 && begin[d] >= '0' && begin[d] <= '9') digits = digits * 10 + (begin[d++] - '0');
-      std::size_t t = d;
-      while (t < lineEnd && isBlankOrTab(begin[t])) ++t;
-      if (d > k && t > d && t == nextPlace + 1) {
-        placeValue = placeTextOf(std::string_view(begin + t + 5, lineEnd - t - 5));
-        isPlace = digits > 0 && !placeValue.empty();
-        level = digits;
-      } else {
-        const std::string_view trimmedText = trimmedLine();
-        const GedcomLineParts parts = splitGedcomLine(trimmedText);
-        if (parts.level < 0 && secondWordIsPlace(trimmedText))
-          throw std::runtime_error(
-              zel::fromQString(tr("Row %1: the place line does not begin with a level number: %2")
-                                   .arg(QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(row))),
-                                        zel::toQString(line))));
-        isPlace = isPlaceLine(parts, placeValue);
-        level = parts.level;
-      }
-    }
-    if (isPlace && finder_) {
-      if (inPlacDefn)
-        kind = level == 1 ? PlaceKind::SourceDefinition : PlaceKind::InsideSourceDefinition;
-      else if (ordinanceLevel >= 0 && level == ordinanceLevel + 1)
-        kind = PlaceKind::Ordinance;
-      // Whether the place has a MAP (and a "_TNG" block) of its own: the lines below it, up
-      // to the next line of its level or above, must be in the data.
-      const bool look = (format_ == Format551 && kind == PlaceKind::Plain) ||
-                        ((format_ == FormatPlacDefn || format_ == FormatTng) && kind == PlaceKind::SourceDefinition);
-      if (look) {
-        bool complete = false, inOwnMap = false;
-        for (std::size_t at = next; !complete;) {
-          if (at >= size) {
-            complete = last;
-            break;
-          }
-          std::size_t end2, next2;
-          bool crlf2;
-          if (!lineAt(at, end2, next2, crlf2)) break;
-          const std::string_view below = zel::trimmed(std::string_view(begin + at, end2 - at));
-          if (!below.empty()) {
-            const GedcomLineParts parts = splitGedcomLine(below);
-            if (inOwnMap && parts.level <= level + 1) {
-              mapEnd = at;
-              inOwnMap = false;
-            }
-            if (parts.level <= level) {
-              complete = true;
-              break;
-            }
-            if (parts.level == level + 1) {
-              if (parts.tag == "MAP" && !ownMap) ownMap = inOwnMap = true;
-              if (kind == PlaceKind::SourceDefinition && parts.tag == "_TNG") ownTng = true;
-            }
-          }
-          at = next2;
-        }
-        if (!complete) break;  // the line waits for the next block
-      }
-    }
-
-    if (!sourceReference.empty()) noteSourceReference(sourceReference);
-
-    if (isTrailer) {
-      flush(pos);
-      if (records) emitRecords();
-      if (!crlf) {
-        appendLine(outputLines_, line);
-        span = next;
-      }
-    } else if (isMarked || !crlf) {
-      flush(pos);
-      outputLines_ += line;
-      if (isMarked) outputLines_ += marker_;
-      outputLines_ += Crlf;
-      span = next;
-    }
-    if (isPlace && finder_) {
-      flush(next > span ? next : span);  // the place line itself, then what follows it
-      handlePlace(placeTextOf(placeValue), level, kind, ownMap, ownTng, mapEnd);
-      if (pendingTng_.row) tngAt = pendingTng_.at;
-    }
-    ++row;
-    pos = next;
+  b.tngAt = pendingTng_.row ? pendingTng_.at : Nowhere;
+  std::size_t pos = 0;
+  Line line;
+  while (pos < b.size) {
+    if (pos == b.tngAt) insertPendingTng(b, pos);
+    if (!classifyLine(b, pos, line)) break;  // the line waits for the next block
+    writeLine(b, pos, line);
+    ++b.state.row;
+    pos = line.next;
   }
-  if (pos == tngAt) insertPendingTng();
-  if (pendingTng_.row) pendingTng_.at = tngAt - pos;  // where it stands in the data of the next call
-  inHead_ = inHead;
-  inGedc_ = inGedc;
-  inPlacDefn_ = inPlacDefn;
-  ordinanceLevel_ = ordinanceLevel;
-  row_ = row;
-  flush(pos);
+  if (pos == b.tngAt) insertPendingTng(b, pos);
+  if (pendingTng_.row) pendingTng_.at = b.tngAt - pos;  // where it stands in the data of the next call
+  inHead_ = b.state.inHead;
+  inGedc_ = b.state.inGedc;
+  inPlacDefn_ = b.state.inPlacDefn;
+  ordinanceLevel_ = b.state.ordinanceLevel;
+  row_ = b.state.row;
+  flush(b, pos);
   // Records of places after the last trailer, or of a file without one: at the end.
-  if (last && pos == size && records) emitRecords();
+  if (last && pos == b.size && b.records) emitRecords();
   if (direct_) closeGenerated();
   return pos;
+}
+
+[[gnu::always_inline]] inline bool GedcomConverter::classifyLine(Block& b, std::size_t pos, Line& line) {
+  const char* const begin = b.begin;
+  const std::size_t size = b.size;
+  LineState& st = b.state;
+  if (!lineAt(b, pos, line.end, line.next, line.crlf)) return false;
+  const std::size_t lineEnd = line.end;
+  line.text = std::string_view(begin + pos, lineEnd - pos);
+  // The line as the load reads it: without a UTF-8 byte order mark before the first line.
+  std::size_t k = pos;
+  if (st.row == 0 && line.text.substr(0, 3) == "\xEF\xBB\xBF") k += 3;
+  while (k < lineEnd && static_cast<unsigned char>(begin[k]) <= ' ') ++k;
+  const char first = k < lineEnd ? begin[k] : '\0';
+  // The line trimmed, as the load reads it.
+  auto trimmedLine = [&] {
+    std::size_t e = lineEnd;
+    while (e > k && static_cast<unsigned char>(begin[e - 1]) <= ' ') --e;
+    return std::string_view(begin + k, e - k);
+  };
+
+  line.isMarked = false;
+  line.isTrailer = false;
+  line.sourceReference = {};
+  // Records and the header's structures begin at level 0; the format marker goes on the
+  // VERS line of the GEDC structure in the header record.
+  if (st.inHead || first == '0') {
+    const GedcomLineParts parts = splitGedcomLine(trimmedLine());
+    if (parts.level == 0) {
+      st.inHead = isTag(parts.tag, "HEAD");
+      st.inGedc = false;
+      line.isTrailer = isTrailerTag(parts.tag);
+      std::string_view type = parts.tag;
+      if (isCrossReference(parts.tag)) {
+        type = firstWord(parts.value);
+        if (format_ == ConvertFormat::El && (parts.tag[1] == 'P' || parts.tag[1] == 'p'))
+          line.sourceReference = parts.tag;
+      }
+      st.inPlacDefn = type.size() == 10 && zel::equalsIgnoreCase(type, "_PLAC_DEFN");
+    } else if (st.inHead && parts.level == 1) {
+      st.inGedc = isTag(parts.tag, "GEDC");
+    } else if (st.inHead && parts.level == 2 && st.inGedc) {
+      line.isMarked = isTag(parts.tag, "VERS");
+    }
+  }
+  // The open LDS ordinance. The GEDCOM grammar puts ordinances at level 1 (of individual
+  // and family records): a line of level 0 or 1 ends one, and opens one when its tag is
+  // an ordinance's.
+  if (b.ordinances && (first == '0' || first == '1') && k + 1 < lineEnd && isBlankOrTab(begin[k + 1])) {
+    st.ordinanceLevel = -1;
+    std::size_t t = k + 2;
+    while (t < lineEnd && isBlankOrTab(begin[t])) ++t;
+    if (first == '1' && lineEnd - t >= 4 && isOrdinanceTag(begin + t) &&
+        (t + 4 == lineEnd || static_cast<unsigned char>(begin[t + 4]) <= ' '))
+      st.ordinanceLevel = 1;
+  }
+
+  // A place line: its tag is PLAC.
+  if (b.nextPlace < pos) b.nextPlace = searchPlace(b, pos);
+  line.isPlace = false;
+  line.level = -1;
+  line.placeValue = {};
+  line.kind = PlaceKind::Plain;
+  line.ownMap = line.ownTng = false;
+  line.mapEnd = size;  // where the place's own MAP structure ends
+  if (b.nextPlace + 6 <= lineEnd) {
+    // The usual place line: a level of a few digits, blanks, and the PLAC found. It reads
+    // as splitGedcomLine and isPlaceLine read it, without splitting the line.
+    std::size_t d = k;
+    long long digits = 0;
+    while (d < lineEnd && d - k < 9 && begin[d] >= '0' && begin[d] <= '9') digits = digits * 10 + (begin[d++] - '0');
+    std::size_t t = d;
+    while (t < lineEnd && isBlankOrTab(begin[t])) ++t;
+    if (d > k && t > d && t == b.nextPlace + 1) {
+      line.placeValue = placeTextOf(std::string_view(begin + t + 5, lineEnd - t - 5));
+      line.isPlace = digits > 0 && !line.placeValue.empty();
+      line.level = digits;
+    } else {
+      const std::string_view trimmedText = trimmedLine();
+      const GedcomLineParts parts = splitGedcomLine(trimmedText);
+      if (parts.level < 0 && secondWordIsPlace(trimmedText))
+        throw std::runtime_error(
+            zel::fromQString(tr("Row %1: the place line does not begin with a level number: %2")
+                                 .arg(QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(st.row))),
+                                      zel::toQString(line.text))));
+      line.isPlace = isPlaceLine(parts, line.placeValue);
+      line.level = parts.level;
+    }
+  }
+  if (line.isPlace && finder_) {
+    if (st.inPlacDefn)
+      line.kind = line.level == 1 ? PlaceKind::SourceDefinition : PlaceKind::InsideSourceDefinition;
+    else if (st.ordinanceLevel >= 0 && line.level == st.ordinanceLevel + 1)
+      line.kind = PlaceKind::Ordinance;
+    // Whether the place has a MAP (and a "_TNG" block) of its own: the lines below it, up
+    // to the next line of its level or above, must be in the data.
+    const bool look = (format_ == ConvertFormat::Gedcom551 && line.kind == PlaceKind::Plain) ||
+                      ((format_ == ConvertFormat::PlacDefn || format_ == ConvertFormat::Tng) &&
+                       line.kind == PlaceKind::SourceDefinition);
+    if (look && !findOwnMap(b, line)) return false;
+  }
+  return true;
+}
+
+bool GedcomConverter::findOwnMap(const Block& b, Line& line) {
+  bool inOwnMap = false;
+  for (std::size_t at = line.next;;) {
+    if (at >= b.size) return b.last;
+    std::size_t end, next;
+    bool crlf;
+    if (!lineAt(b, at, end, next, crlf)) return false;
+    const std::string_view below = zel::trimmed(std::string_view(b.begin + at, end - at));
+    if (!below.empty()) {
+      const GedcomLineParts parts = splitGedcomLine(below);
+      if (inOwnMap && parts.level <= line.level + 1) {
+        line.mapEnd = at;
+        inOwnMap = false;
+      }
+      if (parts.level <= line.level) return true;
+      if (parts.level == line.level + 1) {
+        if (parts.tag == "MAP" && !line.ownMap) line.ownMap = inOwnMap = true;
+        if (line.kind == PlaceKind::SourceDefinition && parts.tag == "_TNG") line.ownTng = true;
+      }
+    }
+    at = next;
+  }
+}
+
+[[gnu::always_inline]] inline void GedcomConverter::writeLine(Block& b, std::size_t pos, const Line& line) {
+  if (!line.sourceReference.empty()) noteSourceReference(line.sourceReference);
+
+  if (line.isTrailer) {
+    flush(b, pos);
+    if (b.records) emitRecords();
+    if (!line.crlf) {
+      appendLine(outputLines_, line.text);
+      b.span = line.next;
+    }
+  } else if (line.isMarked || !line.crlf) {
+    flush(b, pos);
+    outputLines_ += line.text;
+    if (line.isMarked) outputLines_ += marker_;
+    outputLines_ += Crlf;
+    b.span = line.next;
+  }
+  if (line.isPlace && finder_) {
+    flush(b, line.next > b.span ? line.next : b.span);  // the place line itself, then what follows it
+    handlePlace(placeTextOf(line.placeValue), line.level, line.kind, line.ownMap, line.ownTng, line.mapEnd);
+    if (pendingTng_.row) b.tngAt = pendingTng_.at;
+  }
 }
 
 void GedcomConverter::closeGenerated() {
@@ -577,60 +593,6 @@ void GedcomConverter::closeGenerated() {
     pieces_.push_back({nullptr, generatedFrom_, outputLines_.size() - generatedFrom_});
     generatedFrom_ = outputLines_.size();
   }
-}
-
-std::uint32_t GedcomConverter::TextIndex::findOrAdd(std::string_view text, bool& added) {
-  const std::uint64_t hash = zel::hashText(text);
-  if (!slots_.empty()) {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
-      const Slot& s = slots_[i];
-      if (s.hash == 0) break;
-      if (s.hash == hash && s.size == text.size() &&
-          std::memcmp(texts_.data() + s.offset, text.data(), text.size()) == 0) {
-        added = false;
-        return s.number;
-      }
-    }
-  }
-  added = true;
-  if ((static_cast<std::size_t>(count_) + 1) * 2 > slots_.size()) grow();
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t i = static_cast<std::size_t>(hash) & mask;
-  while (slots_[i].hash != 0) i = (i + 1) & mask;
-  slots_[i] = Slot{hash, texts_.size(), static_cast<std::uint32_t>(text.size()), count_};
-  texts_.append(text);
-  return count_++;
-}
-
-bool GedcomConverter::TextIndex::contains(std::string_view text) const {
-  if (slots_.empty()) return false;
-  const std::uint64_t hash = zel::hashText(text);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
-    const Slot& s = slots_[i];
-    if (s.hash == 0) return false;
-    if (s.hash == hash && s.size == text.size() && std::memcmp(texts_.data() + s.offset, text.data(), text.size()) == 0)
-      return true;
-  }
-}
-
-void GedcomConverter::TextIndex::grow() {
-  std::vector<Slot> old(slots_.empty() ? 1024 : slots_.size() * 2);
-  old.swap(slots_);
-  const std::size_t mask = slots_.size() - 1;
-  for (const Slot& s : old) {
-    if (s.hash == 0) continue;
-    std::size_t i = static_cast<std::size_t>(s.hash) & mask;
-    while (slots_[i].hash != 0) i = (i + 1) & mask;
-    slots_[i] = s;
-  }
-}
-
-void GedcomConverter::TextIndex::clear() {
-  std::vector<Slot>().swap(slots_);
-  std::string().swap(texts_);
-  count_ = 0;
 }
 
 namespace {
@@ -645,7 +607,7 @@ void smallLetters(std::string_view text, std::string& into) {
 void GedcomConverter::noteSourceReference(std::string_view reference) {
   smallLetters(reference, referenceBuffer_);
   bool added = false;
-  sourceReferences_.findOrAdd(referenceBuffer_, added);
+  numberOf(sourceReferences_, referenceBuffer_, added);
   // An EL record already uses it: only a second pass can choose another one for it.
   if (added && chosenReferences_.contains(referenceBuffer_)) repeatNeeded_ = true;
 }
@@ -658,7 +620,7 @@ std::string GedcomConverter::chooseReference(const std::string& id) {
   std::string reference = "P" + id;
   for (unsigned k = 1; taken(reference); ++k) reference = "P" + id + "_" + std::to_string(k);
   bool added = false;
-  chosenReferences_.findOrAdd(referenceBuffer_, added);
+  numberOf(chosenReferences_, referenceBuffer_, added);
   return reference;
 }
 
@@ -674,7 +636,7 @@ const ConvertPlace* GedcomConverter::lookUp(std::uint32_t number, std::string_vi
       if (!row->refusedCoordinate.empty() && !secondPass_)
         refusedCoordinates_.push_back({row->name, row->refusedCoordinate});
       // Coordinates in the lettered form of the format, made once per place text.
-      const bool prefix = format_ != FormatEl;
+      const bool prefix = format_ != ConvertFormat::El;
       row->latitude = letteredLatitude(row->latitude, prefix);
       row->longitude = letteredLongitude(row->longitude, prefix);
       text.row = std::move(row);
@@ -700,16 +662,16 @@ void GedcomConverter::handlePlace(std::string_view placeText, long long level, P
   // Nothing goes into a deeper level of the source's own place records, and EL and 551 add
   // nothing inside them or inside an ordinance.
   if (kind == PlaceKind::InsideSourceDefinition) return;
-  if ((format_ == FormatEl || format_ == Format551) && kind != PlaceKind::Plain) return;
+  if ((format_ == ConvertFormat::El || format_ == ConvertFormat::Gedcom551) && kind != PlaceKind::Plain) return;
   if (placeText.size() > 0xFFFFFFFFu) throw std::runtime_error("Place text too long");
   bool added = false;
-  const std::uint32_t number = placeTextKeys_.findOrAdd(placeText, added);
+  const std::uint32_t number = numberOf(placeTextKeys_, placeText, added);
   if (added) {
     placeTexts_.emplace_back();
-    if (format_ != Format551) {
+    if (format_ != ConvertFormat::Gedcom551) {
       placeCaseKey(placeText, keyBuffer_);
       bool newKey = false;
-      placeTexts_.back().seen = seenKeys_.findOrAdd(keyBuffer_, newKey);
+      placeTexts_.back().seen = numberOf(seenKeys_, keyBuffer_, newKey);
       if (newKey) {
         seenPlaces_.emplace_back();
         // The second pass knows the source's own place records from the start.
@@ -718,7 +680,7 @@ void GedcomConverter::handlePlace(std::string_view placeText, long long level, P
     }
   }
   const std::uint32_t seenNumber = placeTexts_[number].seen;
-  Seen* seen = format_ != Format551 ? &seenPlaces_[seenNumber] : nullptr;
+  Seen* seen = format_ != ConvertFormat::Gedcom551 ? &seenPlaces_[seenNumber] : nullptr;
 
   if (kind == PlaceKind::SourceDefinition) {
     completeSourceDefinition(number, placeText, *seen, level, ownMap, ownTng, mapEnd);
@@ -726,7 +688,7 @@ void GedcomConverter::handlePlace(std::string_view placeText, long long level, P
   }
   if (seen && seen->seen) {
     // Later meeting: only EL points to the record again.
-    if (format_ == FormatEl)
+    if (format_ == ConvertFormat::El)
       appendPointer(level, seen->reference);
     else if (seen->sourceLacking)
       noteLateCoordinates(number, placeText, *seen);
@@ -743,7 +705,7 @@ void GedcomConverter::handlePlace(std::string_view placeText, long long level, P
     seen->setRow(found, number);
   }
   switch (format_) {
-    case FormatEl: {
+    case ConvertFormat::El: {
       seen->reference = chooseReference(row.id);
       const std::size_t start = recordLines_.size();
       addElLocation(seen->reference, row.name, row.latitude, row.longitude, level);
@@ -751,12 +713,12 @@ void GedcomConverter::handlePlace(std::string_view placeText, long long level, P
       seen->record = static_cast<std::uint32_t>(records_.size() - 1);
       break;
     }
-    case Format551:
+    case ConvertFormat::Gedcom551:
       // One MAP per place: a place with a MAP of its own keeps it.
       if (!ownMap) add551Map(row.latitude, row.longitude, level);
       break;
-    case FormatPlacDefn:
-    case FormatTng:
+    case ConvertFormat::PlacDefn:
+    case ConvertFormat::Tng:
       if (!seen->sourceDefined) {
         const std::size_t start = recordLines_.size();
         addPlacDefnRecord(std::string(placeText), row);
@@ -779,7 +741,7 @@ void GedcomConverter::completeSourceDefinition(std::uint32_t number, std::string
     seen.sourceDefined = true;
     placeCaseKey(placeText, keyBuffer_);
     bool added = false;
-    sourcePlaces_.findOrAdd(keyBuffer_, added);
+    numberOf(sourcePlaces_, keyBuffer_, added);
     if (seen.record != NoRecord) {
       records_[seen.record].dropped = true;
       ++droppedRecords_;
@@ -796,7 +758,7 @@ void GedcomConverter::completeSourceDefinition(std::uint32_t number, std::string
   if (!hasCoordinates(row) && secondPass_) {
     placeCaseKey(placeText, keyBuffer_);
     bool added = false;
-    const std::uint32_t late = lateKeys_.contains(keyBuffer_) ? lateKeys_.findOrAdd(keyBuffer_, added) : NoRecord;
+    const std::uint32_t late = lateKeys_.contains(keyBuffer_) ? numberOf(lateKeys_, keyBuffer_, added) : NoRecord;
     if (late != NoRecord) row = &lateRows_[late];
   }
   if (!ownMap && !hasCoordinates(row)) seen.sourceLacking = true;
@@ -807,7 +769,7 @@ void GedcomConverter::completeSourceDefinition(std::uint32_t number, std::string
   }
   // Completed below its place line with what it lacks.
   if (!ownMap) add551Map(row->latitude, row->longitude, level);
-  if (format_ == FormatTng && !ownTng) {
+  if (format_ == ConvertFormat::Tng && !ownTng) {
     if (ownMap)
       pendingTng_ = {row, level, mapEnd};  // behind the MAP structure
     else
@@ -835,7 +797,7 @@ void GedcomConverter::noteLateCoordinates(std::uint32_t number, std::string_view
   if (!hasCoordinates(row)) return;
   placeCaseKey(placeText, keyBuffer_);
   bool added = false;
-  lateKeys_.findOrAdd(keyBuffer_, added);
+  numberOf(lateKeys_, keyBuffer_, added);
   if (added) lateRows_.push_back(*row);
   seen.sourceLacking = false;
   repeatNeeded_ = true;
@@ -902,7 +864,7 @@ void GedcomConverter::addPlacDefnRecord(const std::string& placeText, const Conv
     appendLine(recordLines_, "3 LATI " + row.latitude);
     appendLine(recordLines_, "3 LONG " + row.longitude);
   }
-  if (format_ == FormatTng) addTngBlock(recordLines_, 1, row);
+  if (format_ == ConvertFormat::Tng) addTngBlock(recordLines_, 1, row);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -921,7 +883,7 @@ std::string destinationFileName(const std::string& sourceFile, const std::string
 }
 
 std::string conversionDestination(const std::string& sourceFile, const std::string& destinationFile,
-                                  std::uint8_t format) {
+                                  ConvertFormat format) {
   if (!destinationFile.empty()) {
     std::error_code ec;
     const std::filesystem::path chosen(destinationFile);
@@ -972,7 +934,7 @@ int convertGedcom(const ConvertParameters& p, const ConvertSources& s) {
 
   PlaceFinder finder;
   std::string tableFile;  // the file of the place table read, for messages about its rows
-  if (p.placeSource == 0) {
+  if (p.placeSource == PlaceSource::OwnTable) {
     if (!s.ownTable) throw std::logic_error("Convert_GEDCOM: the place table is not available");
     zel::MemTable& table = *s.ownTable;
     log(tr("Places loading ..."));
@@ -984,7 +946,7 @@ int convertGedcom(const ConvertParameters& p, const ConvertSources& s) {
     log(tr("Start converting"));
     finder = ownTableFinder(table);
     tableFile = file;
-  } else if (p.placeSource == 1) {
+  } else if (p.placeSource == PlaceSource::TngPlaces) {
     if (memo) memo->keepResponsive();
     if (!s.tngTable) throw std::logic_error("Convert_GEDCOM: the TNG places' table is not available");
     zel::MemTable& table = *s.tngTable;
@@ -1074,11 +1036,8 @@ ConvertParameters convertParametersFrom(const ConvertWindowState& state, StatusS
   ConvertParameters p;
   p.sourceFile = state.gedcomFile;
   p.destinationFile = state.destinationFile;
-  if (state.formatEl) p.format = FormatEl;
-  if (state.format551) p.format = Format551;
-  if (state.formatPlacDefn) p.format = FormatPlacDefn;
-  if (state.formatTng) p.format = FormatTng;
-  p.placeSource = static_cast<std::uint8_t>(state.placesPage < 0 ? 255 : state.placesPage);
+  p.format = state.format;
+  p.placeSource = state.placeSource;
   p.tngPlacesFile = state.tngPlacesFile;
   p.statusMemo = status;
   return p;

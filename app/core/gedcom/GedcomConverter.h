@@ -3,6 +3,7 @@
 // that the place source knows gets its coordinates, and the header gets a format marker.
 #include "platform/FlatHash.h"
 #include "app/core/data/Records.h"
+#include "app/core/gedcom/GedcomText.h"
 #include "app/core/status/StatusSink.h"
 
 #include <QString>
@@ -27,17 +28,8 @@ enum ConvertResult : int {
   ConvertTngPlacesNotFetched = 6,  // the TNG site's places could not be fetched over FTP or SQL
 };
 
-// Destination format codes.
-enum : std::uint8_t {
-  FormatNone = 0,
-  FormatEl = 1,
-  Format551 = 2,
-  FormatPlacDefn = 3,
-  FormatTng = 4,
-};
-
-// Name of a format code: "", "EL", "551", "PLAC_DEFN", "TNG" ("" for unknown codes).
-std::string convertFormatName(std::uint8_t format);
+// Name of a format: "", "EL", "551", "PLAC_DEFN", "TNG" ("" for a value beyond them).
+std::string convertFormatName(ConvertFormat format);
 
 // Coordinates in lettered form. Suffix form (EL): 52.5N, 33.9S, 13.4E, 70W; prefix form
 // (the other formats): N52.5, S33.9, E13.4, W70. A value in plain decimal keeps its digits;
@@ -100,7 +92,7 @@ PlaceFinder tngTableFinder(const zel::MemTable& table);
 //   add nothing inside such a record.
 class GedcomConverter {
  public:
-  GedcomConverter(std::uint8_t format, PlaceFinder finder, ConvertLog log);
+  GedcomConverter(ConvertFormat format, PlaceFinder finder, ConvertLog log);
 
   // Converts the whole source (in a second pass when repeatNeeded()); the destination bytes
   // are in output() afterwards. Throws std::runtime_error for a line whose second word is the
@@ -155,29 +147,6 @@ class GedcomConverter {
   const std::vector<RefusedCoordinate>& refusedCoordinates() const { return refusedCoordinates_; }
 
  private:
-  // Distinct texts, numbered 0, 1, ... in the order they were added.
-  class TextIndex {
-   public:
-    // The number of the text; `added` tells whether it was new.
-    std::uint32_t findOrAdd(std::string_view text, bool& added);
-    bool contains(std::string_view text) const;
-    void clear();
-
-   private:
-    // One slot per text: its hash, and where it stands in the one block that holds all the
-    // texts, so that a lookup touches the slot and the text and nothing else.
-    struct Slot {
-      std::uint64_t hash = 0;  // 0: free
-      std::uint64_t offset = 0;
-      std::uint32_t size = 0;
-      std::uint32_t number = 0;
-    };
-    void grow();
-    std::vector<Slot> slots_;
-    std::string texts_;  // the texts one after another
-    std::uint32_t count_ = 0;
-  };
-
   // Where a place line stands.
   enum class PlaceKind {
     Plain,
@@ -187,6 +156,53 @@ class GedcomConverter {
   };
   static constexpr std::uint32_t NoRecord = 0xFFFFFFFFu;
   struct Seen;
+
+  // The pass's state of the source read so far.
+  struct LineState {
+    bool inHead = false;      // in the header record
+    bool inGedc = false;      // in its GEDC structure
+    bool inPlacDefn = false;  // in a "_PLAC_DEFN" record of the source
+    int ordinanceLevel = -1;  // level of the open LDS ordinance (1), or -1
+    std::size_t row = 0;      // number of the line
+  };
+  // The data of one process call and where the pass stands in it.
+  struct Block {
+    const char* begin = nullptr;
+    std::size_t size = 0;
+    bool last = false;
+    bool ordinances = false;    // the format adds nothing below an ordinance's place line
+    bool records = false;       // the format writes place records before the trailer
+    std::size_t span = 0;       // start of the run of lines copied unchanged
+    std::size_t nextPlace = 0;  // where the next "PLAC" between blanks stands
+    std::size_t tngAt = 0;      // before which line a pending "_TNG" block goes
+    LineState state;
+  };
+  // A line as the classifier read it: where it ends, and what the writer does with it.
+  struct Line {
+    std::string_view text;  // without its line end
+    std::size_t end = 0;    // its CR or LF
+    std::size_t next = 0;   // the start of the next line
+    bool crlf = false;
+    bool isMarked = false;             // the header's VERS line: gets the format marker
+    bool isTrailer = false;            // the trailer: the records go before it
+    std::string_view sourceReference;  // EL: a cross-reference "@P..." that the source defines
+    bool isPlace = false;
+    long long level = -1;
+    std::string_view placeValue;
+    PlaceKind kind = PlaceKind::Plain;
+    bool ownMap = false, ownTng = false;  // the place line has a MAP, a "_TNG" right below it
+    std::size_t mapEnd = 0;               // where in the data that MAP's structure ends
+  };
+  // Reads the line at `pos`: false when it waits for the next block (its end, or the lines
+  // below a place line that tell whether it has its own MAP, are not all in the data yet).
+  bool classifyLine(Block& b, std::size_t pos, Line& line);
+  bool findOwnMap(const Block& b, Line& line);
+  // Writes the line as the classifier read it, with what the format adds.
+  void writeLine(Block& b, std::size_t pos, const Line& line);
+  void flush(Block& b, std::size_t upTo);
+  static std::size_t searchPlace(const Block& b, std::size_t from);
+  static bool lineAt(const Block& b, std::size_t from, std::size_t& lineEnd, std::size_t& next, bool& crlf);
+  void insertPendingTng(Block& b, std::size_t pos);
 
   void reset();
   // ownMap, ownTng: the place line has a MAP, a "_TNG" right below it; mapEnd: where in the
@@ -240,7 +256,7 @@ class GedcomConverter {
     bool dropped;
   };
 
-  std::uint8_t format_;
+  ConvertFormat format_;
   std::string formatName_;
   PlaceFinder finder_;
   ConvertLog log_;
@@ -267,20 +283,20 @@ class GedcomConverter {
   } pendingTng_;
   std::size_t row_ = 0;
   // Places already handled, by their text in one letter case.
-  TextIndex seenKeys_;
+  TextIndex<NumberedText> seenKeys_;
   std::vector<Seen> seenPlaces_;
-  TextIndex placeTextKeys_;
+  TextIndex<NumberedText> placeTextKeys_;
   std::vector<PlaceText> placeTexts_;
   std::string keyBuffer_;
   // What the source defines itself, kept for a second pass: its cross-references that begin
   // with "@P" (in small letters), and the case keys of the places of its "_PLAC_DEFN" records.
-  TextIndex sourceReferences_;
-  TextIndex sourcePlaces_;
+  TextIndex<NumberedText> sourceReferences_;
+  TextIndex<NumberedText> sourcePlaces_;
   // Rows with coordinates for the source's records that had none when they were met (found
   // only under another spelling later on), by case key, for the second pass.
-  TextIndex lateKeys_;
+  TextIndex<NumberedText> lateKeys_;
   std::vector<ConvertPlace> lateRows_;
-  TextIndex chosenReferences_;  // the EL records' cross-references, in small letters
+  TextIndex<NumberedText> chosenReferences_;  // the EL records' cross-references, in small letters
   std::string referenceBuffer_;
   bool repeatNeeded_ = false;
   bool secondPass_ = false;
@@ -301,7 +317,7 @@ std::string destinationFileName(const std::string& sourceFile, const std::string
 // file (existing or new) in an existing folder; otherwise the name that destinationFileName
 // derives from the source with "_" + the format name.
 std::string conversionDestination(const std::string& sourceFile, const std::string& destinationFile,
-                                  std::uint8_t format);
+                                  ConvertFormat format);
 // True when both names lead to the same existing file.
 bool sameFile(const std::string& a, const std::string& b);
 
@@ -317,10 +333,10 @@ using TngPlacesFetch = std::function<bool(const ConvertParameters&, QString& fai
 
 // The place sources of a conversion; the caller names each one the run's place source needs.
 struct ConvertSources {
-  zel::MemTable* ownTable = nullptr;  // the own place table (place source 0)
+  zel::MemTable* ownTable = nullptr;  // the own place table (PlaceSource::OwnTable)
   std::string ownTableFile;           // its file
   zel::CsvFormat ownTableFormat;      // the format of that file
-  zel::MemTable* tngTable = nullptr;  // the TNG places' table (place source 1)
+  zel::MemTable* tngTable = nullptr;  // the TNG places' table (PlaceSource::TngPlaces)
   TngPlacesMode tngMode = TngPlacesMode::LocalFile;
   // Over FTP or SQL: fills the places file first (none: the file is read as it is), and the
   // file used when the parameters name none.
@@ -338,12 +354,12 @@ int convertGedcom(const ConvertParameters& p, const ConvertSources& sources);
 
 // What startConvert reads from the main window.
 struct ConvertWindowState {
-  std::string gedcomFile;       // "GEDCOM 5.5 file:"
-  std::string destinationFile;  // "Destination file:"
-  bool formatEl = false, format551 = false, formatPlacDefn = false, formatTng = false;
-  int placesPage = 0;  // active page of the main page control
+  std::string gedcomFile;                           // "GEDCOM 5.5 file:"
+  std::string destinationFile;                      // "Destination file:"
+  ConvertFormat format = ConvertFormat::None;       // the checked button of "GEDCOM Destination format:"
+  PlaceSource placeSource = PlaceSource::OwnTable;  // the page whose button started the run
   std::string tngPlacesFile;
   TngPlacesMode tngMode = TngPlacesMode::LocalFile;
 };
-// Fills the parameters from the window state (the last checked format button wins).
+// Fills the parameters from the window state.
 ConvertParameters convertParametersFrom(const ConvertWindowState& state, StatusSink* status);

@@ -38,9 +38,9 @@
 
 namespace {
 
-constexpr std::size_t KCoordinateFieldSize = 30;
+constexpr std::size_t CoordinateFieldSize = 30;
 // Control bytes (NUL among them) that are still stray bytes of a text, however short it is.
-constexpr std::size_t KFewControlBytes = 4;
+constexpr std::size_t FewControlBytes = 4;
 
 QString tr(const char* text) { return QCoreApplication::translate("Routinen_GEDCOMU", text); }
 
@@ -72,81 +72,13 @@ std::string_view lineAt(const GedcomLines& lines, std::size_t index) {
 
 // Record of every place text in the table, looked up without copying the text.
 struct PlaceEntry {
-  std::uint64_t row = 0;                   // record in the table
-  std::uint32_t pairPlace = KNoPairPlace;  // number of the text in the pair list
-  std::uint32_t size = 0;                  // bytes of the text, which follows the entry
-  static constexpr std::uint32_t KNoPairPlace = 0xFFFFFFFFu;
+  std::uint64_t row = 0;                  // record in the table
+  std::uint32_t pairPlace = NoPairPlace;  // number of the text in the pair list
+  std::uint32_t size = 0;                 // bytes of the text, which follows the entry
+  static constexpr std::uint32_t NoPairPlace = 0xFFFFFFFFu;
 };
 static_assert(sizeof(PlaceEntry) == 16);
-// The place texts in one block, each behind its entry, and slots of eight bytes that point
-// into it: a repeated place costs one slot read and one read of its entry and text.
-class PlaceIndex {
- public:
-  // The entry of the text, or nullptr; valid until the next insert. `hash` is
-  // zel::hashText(text).
-  PlaceEntry* find(std::string_view text, std::uint64_t hash) {
-    if (slots_.empty()) return nullptr;
-    const std::uint32_t tag = tagOf(hash);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
-      const Slot s = slots_[i];
-      if (s.tag == 0) return nullptr;
-      if (s.tag == tag) {
-        PlaceEntry* e = entryAt(s.word);
-        if (e->size == text.size() && std::memcmp(e + 1, text.data(), text.size()) == 0) return e;
-      }
-    }
-  }
-  PlaceEntry* find(std::string_view text) { return find(text, zel::hashText(text)); }
-  // Adds a text that is not in the index; the entry is valid until the next insert.
-  PlaceEntry& insertNew(std::string_view text, std::uint64_t hash, std::uint64_t row) {
-    constexpr std::size_t kWords = sizeof(PlaceEntry) / 8;
-    const std::size_t word = words_.size();
-    const std::size_t textWords = (text.size() + 7) / 8;
-    if (text.size() > 0xFFFFFFFFu || word + kWords + textWords > 0xFFFFFFFFu)
-      throw std::runtime_error("Place texts too long");
-    if ((count_ + 1) * 2 > slots_.size()) grow(slots_.empty() ? 1024 : slots_.size() * 2);
-    words_.resize(word + kWords + textWords);
-    PlaceEntry* e =
-        new (words_.data() + word) PlaceEntry{row, PlaceEntry::KNoPairPlace, static_cast<std::uint32_t>(text.size())};
-    if (!text.empty()) std::memcpy(e + 1, text.data(), text.size());
-    place(hash) = Slot{tagOf(hash), static_cast<std::uint32_t>(word)};
-    ++count_;
-    return *e;
-  }
-  void reserve(std::size_t n) {
-    std::size_t cap = 1024;
-    while (cap < n * 2) cap *= 2;
-    if (cap > slots_.size()) grow(cap);
-  }
-
- private:
-  struct Slot {
-    std::uint32_t tag;   // high half of the hash, never 0; 0: free
-    std::uint32_t word;  // where the entry begins, in words of the block
-  };
-  static std::uint32_t tagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32) | 1u; }
-  PlaceEntry* entryAt(std::uint32_t word) { return reinterpret_cast<PlaceEntry*>(words_.data() + word); }
-  std::uint64_t hashAt(std::uint32_t word) {
-    const PlaceEntry* e = entryAt(word);
-    return zel::hashText(std::string_view(reinterpret_cast<const char*>(e + 1), e->size));
-  }
-  Slot& place(std::uint64_t hash) {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = static_cast<std::size_t>(hash) & mask;
-    while (slots_[i].tag != 0) i = (i + 1) & mask;
-    return slots_[i];
-  }
-  void grow(std::size_t cap) {
-    std::vector<Slot> old(cap, Slot{0, 0});
-    old.swap(slots_);
-    for (const Slot& s : old)
-      if (s.tag != 0) place(hashAt(s.word)) = s;
-  }
-  std::vector<Slot> slots_;
-  std::vector<std::uint64_t> words_;  // entries, each followed by its text
-  std::size_t count_ = 0;
-};
+using PlaceIndex = TextIndex<PlaceEntry>;
 
 // Splits text into lines at CR LF, LF or CR, one line at a time.
 class LineScanner {
@@ -397,7 +329,7 @@ QString notGedcomReason(const std::string& fileName) {
   if (zeros >= 2 && zeros * 4 >= n && (evenZeros * 10 >= zeros * 9 || evenZeros * 10 <= zeros))
     return tr("it is UTF-16 text; GEDCOM files are read as 8-bit text (ANSI or UTF-8)");
   const std::size_t binary = zeros + controls;
-  if (binary >= KFewControlBytes && binary * 100 > n) return tr("it holds binary data, not text");
+  if (binary >= FewControlBytes && binary * 100 > n) return tr("it holds binary data, not text");
   // The first line that is not blank must begin with a level number.
   std::string_view text(head);
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
@@ -611,8 +543,8 @@ class PlaceReader {
   }
 
   void addPlace(std::string_view placeText) {
-    const std::string_view latitude = cutToFieldSize(place_.latitude, KCoordinateFieldSize);
-    const std::string_view longitude = cutToFieldSize(place_.longitude, KCoordinateFieldSize);
+    const std::string_view latitude = cutToFieldSize(place_.latitude, CoordinateFieldSize);
+    const std::string_view longitude = cutToFieldSize(place_.longitude, CoordinateFieldSize);
     const std::uint64_t hash = zel::hashText(placeText);
     PlaceEntry* found = index_.find(placeText, hash);
     if (!found && placeText.size() > PlaceFieldSize) {
@@ -626,13 +558,13 @@ class PlaceReader {
       setText(table_, r, fPlace_, placeText);
       setText(table_, r, fLatitude_, latitude);
       setText(table_, r, fLongitude_, longitude);
-      found = &index_.insertNew(placeText, hash, r);
+      found = &index_.insertNew(placeText, hash, PlaceEntry{r});
     } else {
       if (!latitude.empty()) setText(table_, found->row, fLatitude_, latitude);
       if (!longitude.empty()) setText(table_, found->row, fLongitude_, longitude);
     }
     PlaceEntry& entry = *found;
-    if (entry.pairPlace == PlaceEntry::KNoPairPlace) entry.pairPlace = target_.pairs.placeNumber(placeText);
+    if (entry.pairPlace == PlaceEntry::NoPairPlace) entry.pairPlace = target_.pairs.placeNumber(placeText);
     if (!havePerson_) {
       person_ = target_.pairs.personNumber(currentName_);
       havePerson_ = true;
@@ -707,7 +639,7 @@ int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, Load
   for (std::size_t r = 0; r < table.recordCount(); ++r) {
     const std::string text = table.asString(r, fPlace);
     const std::uint64_t h = zel::hashText(text);
-    if (!index.find(text, h)) index.insertNew(text, h, r);
+    if (!index.find(text, h)) index.insertNew(text, h, PlaceEntry{r});
   }
 
   bool nul = false;

@@ -137,7 +137,7 @@ void appendLine(std::string& out, std::string_view line) {
 }
 
 // The frame common to the three runs, after their own checks.
-int runSpecial(const ConvertParameters& p, const SpecialRun& run) {
+int runSpecial(const SpecialParameters& p, const SpecialRun& run) {
   StatusSink* memo = p.statusMemo;
   if (sameFile(run.destination, p.sourceFile)) {
     refuse(tr("The destination file is the source file itself! Please choose another destination file.") + "\n\n(" +
@@ -227,7 +227,7 @@ std::string underlineRtfLine(std::string_view line, std::string_view startCode, 
   return zel::replaceAll(r, rtfEscaped(endCode), "\\ulnone ");
 }
 
-int convertOrdiToMarr(const ConvertParameters& p) {
+int convertOrdiToMarr(const SpecialParameters& p) {
   if (!zel::fileExists(p.sourceFile)) {
     refuse(tr("GEDCOM 5.5 file not exists!"));
     return SpecialRefused;
@@ -249,22 +249,22 @@ int convertOrdiToMarr(const ConvertParameters& p) {
   return runSpecial(p, run);
 }
 
-int prepareCallNameUnderlining(const ConvertParameters& p) {
+int prepareCallNameUnderlining(const SpecialParameters& p) {
   if (!zel::fileExists(p.sourceFile)) {
     refuse(tr("GEDCOM 5.5 file not exists!"));
     return SpecialRefused;
   }
   // Refused as the load refuses it, with its one message.
   if (!acceptGedcomText(p.sourceFile, GedcomUse::Convert)) return SpecialRefused;
-  if (p.callNameQuote.empty()) {
+  const CallNameCodes& codes = p.codes;
+  if (codes.quote.empty()) {
     refuse(tr("No call name quote defined! Please define call name quote first!"));
     return SpecialRefused;
   }
-  if (p.startCode == p.endCode) {
+  if (codes.startCode == codes.endCode) {
     refuse(tr("Start code = End code! Please use different codes!"));
     return SpecialRefused;
   }
-  CallNameCodes codes{p.callNameQuote, p.startCode, p.endCode, p.firstPosition};
   StatusSink* memo = p.statusMemo;
   SpecialRun run;
   run.startLine = tr("Start converting");
@@ -283,17 +283,17 @@ int prepareCallNameUnderlining(const ConvertParameters& p) {
   return runSpecial(p, run);
 }
 
-int underlineRtf(const ConvertParameters& p) {
+int underlineRtf(const SpecialParameters& p) {
   if (!zel::fileExists(p.sourceFile)) {
     refuse(tr("RTF file not exists!"));
     return SpecialRefused;
   }
   // Equal codes would switch underlining on at every code and never off again.
-  if (!p.startCode.empty() && p.startCode == p.endCode) {
+  if (!p.codes.startCode.empty() && p.codes.startCode == p.codes.endCode) {
     refuse(tr("Start code = End code! Please use different codes!"));
     return SpecialRefused;
   }
-  const std::string startCode = p.startCode, endCode = p.endCode;
+  const std::string startCode = p.codes.startCode, endCode = p.codes.endCode;
   SpecialRun run;
   run.startLine = tr("Start underlining");
   run.endLine = tr("End underlining");

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/data/Records.h"
+class StatusSink;
 
 // Results of the three runs.
 enum SpecialResult : int {
@@ -53,17 +53,25 @@ std::string rtfEscaped(std::string_view text);
 std::string underlineRtfLine(std::string_view line, std::string_view startCode, std::string_view endCode);
 
 // --- Runs ---------------------------------------------------------------------------------
-// Each takes the parameters of the main window (sourceFile, destinationFile for the
-// preparation only, statusMemo, callNameQuote, startCode, endCode, firstPosition), logs to
+
+// What the page of the special conversions hands to a run.
+struct SpecialParameters {
+  std::string sourceFile;            // the GEDCOM 5.5 file to read (the RTF file for underlining)
+  std::string destinationFile;       // the destination the user named (the preparation only)
+  StatusSink* statusMemo = nullptr;  // receives the status lines; not owned
+  CallNameCodes codes;               // the call-name codes (the two underlining runs)
+};
+
+// Each takes the parameters of the page, logs to
 // the status memo (none when null) and ends with the closing message. A failed check shows
 // an error box and returns SpecialRefused; the two GEDCOM runs refuse a source that the load
 // refuses (acceptGedcomText: UTF-16, binary data, no GEDCOM text) with the load's message. Errors of reading and
 // writing propagate as exceptions; the destination is then left as it was.
 
 // Destination: the source name with "_MARR" before its ".ged".
-int convertOrdiToMarr(const ConvertParameters& p);
+int convertOrdiToMarr(const SpecialParameters& p);
 // Destination: destinationFile when it names an existing file, else the source name with
 // "_PreparedUnderlining" before its ".ged".
-int prepareCallNameUnderlining(const ConvertParameters& p);
+int prepareCallNameUnderlining(const SpecialParameters& p);
 // Destination: the RTF file's name with "_Underlined" before its ".rtf".
-int underlineRtf(const ConvertParameters& p);
+int underlineRtf(const SpecialParameters& p);

@@ -36,18 +36,18 @@ std::string signedCoordinate(std::string value, char positive, bool atEnd) {
 
 }  // namespace
 
-bool completionFormat(const std::vector<std::string_view>& lines, std::uint8_t& format) {
-  format = FormatNone;
+bool completionFormat(const std::vector<std::string_view>& lines, ConvertFormat& format) {
+  format = ConvertFormat::None;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!zel::equalsIgnoreCase(lines[i], "1 GEDC")) continue;
     if (i + 1 >= lines.size()) break;
     const std::string_view vers = lines[i + 1];
     if (!contains(vers, "2 VERS")) break;
     if (!contains(vers, "ZV_")) return false;
-    if (contains(vers, "ZV_EL")) format = FormatEl;
-    if (contains(vers, "ZV_551")) format = Format551;
-    if (contains(vers, "ZV_PLAC_DEFN")) format = FormatPlacDefn;
-    if (contains(vers, "ZV_TNG")) format = FormatTng;
+    if (contains(vers, "ZV_EL")) format = ConvertFormat::El;
+    if (contains(vers, "ZV_551")) format = ConvertFormat::Gedcom551;
+    if (contains(vers, "ZV_PLAC_DEFN")) format = ConvertFormat::PlacDefn;
+    if (contains(vers, "ZV_TNG")) format = ConvertFormat::Tng;
     break;
   }
   return true;
@@ -198,18 +198,18 @@ void readPlaceMaps(const std::vector<std::string_view>& lines, std::vector<TngPl
 
 }  // namespace
 
-std::vector<TngPlaceUpdate> readCompletionRecords(const std::vector<std::string_view>& lines, std::uint8_t format) {
+std::vector<TngPlaceUpdate> readCompletionRecords(const std::vector<std::string_view>& lines, ConvertFormat format) {
   std::vector<TngPlaceUpdate> records;
   switch (format) {
-    case FormatEl:
+    case ConvertFormat::El:
       readLocations(lines, records);
       break;
-    case Format551:
+    case ConvertFormat::Gedcom551:
       readPlaceMaps(lines, records);
       break;
-    case FormatPlacDefn:
-    case FormatTng:
-      readPlaceDefinitions(lines, format == FormatTng, records);
+    case ConvertFormat::PlacDefn:
+    case ConvertFormat::Tng:
+      readPlaceDefinitions(lines, format == ConvertFormat::Tng, records);
       break;
     default:
       break;
@@ -246,9 +246,9 @@ std::size_t completePlaceRow(zel::MemTable& table, const TngPlaceUpdate& u, cons
 
 namespace {
 
-void completeTable(zel::MemTable& table, const std::vector<TngPlaceUpdate>& records, std::uint8_t format,
+void completeTable(zel::MemTable& table, const std::vector<TngPlaceUpdate>& records, ConvertFormat format,
                    const std::string& treeID, StatusSink* memo) {
-  const bool logAll = format == FormatPlacDefn || format == FormatTng;
+  const bool logAll = format == ConvertFormat::PlacDefn || format == ConvertFormat::Tng;
   for (const TngPlaceUpdate& u : records) {
     if (logAll) statusLine(memo, "> " + zel::toQString(u.place));
     // Checked first, so the log line stands before the change as it does for every format.
@@ -260,7 +260,7 @@ void completeTable(zel::MemTable& table, const std::vector<TngPlaceUpdate>& reco
               (treeID.empty() || table.asString(row, tree) == treeID);
     if (!found) continue;
     if (!logAll) statusLine(memo, "> " + zel::toQString(u.place));
-    completePlaceRow(table, probe, treeID, format == FormatTng);
+    completePlaceRow(table, probe, treeID, format == ConvertFormat::Tng);
   }
 }
 
@@ -271,7 +271,7 @@ zel::SqlValue numberOrNull(const std::string& v) {
 }
 
 // False when the database could not be connected (after the error box): nothing completed.
-bool completeBySql(const std::vector<TngPlaceUpdate>& records, std::uint8_t format, const CompleteSources& s,
+bool completeBySql(const std::vector<TngPlaceUpdate>& records, ConvertFormat format, const CompleteSources& s,
                    StatusSink* memo) {
   auto log = [memo](const QString& line) { statusLine(memo, line); };
   log(tr("SQL: Database connecting ..."));
@@ -286,7 +286,7 @@ bool completeBySql(const std::vector<TngPlaceUpdate>& records, std::uint8_t form
   sqlReleaseResult(session);
   log(tr("Start completing"));
   const bool withTree = !s.treeId.empty();
-  const bool tng = format == FormatTng;
+  const bool tng = format == ConvertFormat::Tng;
   const std::string sql = sqlUpdateByPlaceStatement(withTree, tng);
   std::size_t failed = 0;
   for (const TngPlaceUpdate& u : records) {
@@ -338,7 +338,7 @@ int completeTngPlaces(const ConvertParameters& p, const CompleteSources& s) {
   log(tr("File validating ..."));
   const std::string converted = zel::readFile(p.destinationFile);
   const std::vector<std::string_view> lines = zel::splitLines(converted);
-  std::uint8_t format = FormatNone;
+  ConvertFormat format = ConvertFormat::None;
   if (!completionFormat(lines, format)) {
     zel::ui().message(nullptr, zel::MsgType::Error, tr("The file is not a Zelvora file! CANCEL!"));
     return CompleteNotZelvoraFile;
@@ -376,7 +376,7 @@ int completeTngPlaces(const ConvertParameters& p, const CompleteSources& s) {
       loadTPlaces(table, placesFile, memo);
       if (noPlaces(placesFile)) return CompletePlacesFileMissing;
       log(tr("Start completing"));
-      if (format != FormatNone) {
+      if (format != ConvertFormat::None) {
         completeTable(table, readCompletionRecords(lines, format), format, s.treeId, memo);
         if (!uploadCompletedPlaces(session, table, placesFile) && connected)
           warning = tr("Nothing was uploaded: there is no TNG places file.");
@@ -390,7 +390,7 @@ int completeTngPlaces(const ConvertParameters& p, const CompleteSources& s) {
       if (!completeBySql(readCompletionRecords(lines, format), format, s, memo)) return CompleteSiteNotReached;
       break;
     case TngCompleteMode::LocalFile:
-      if (format != FormatNone) {
+      if (format != ConvertFormat::None) {
         prepareTPlaces(table);
         table.emptyTable();
         if (zel::fileExists(p.tngPlacesFile)) loadTPlaces(table, p.tngPlacesFile, memo);

@@ -34,10 +34,10 @@ enum CompleteResult : int {
 // ignored). Gives false when that line holds "2 VERS" without "ZV_" (not a file of this
 // program); otherwise the format code (0 when there is no such marker), the last one of
 // "ZV_EL", "ZV_551", "ZV_PLAC_DEFN", "ZV_TNG" found winning.
-bool completionFormat(const std::vector<std::string_view>& lines, std::uint8_t& format);
+bool completionFormat(const std::vector<std::string_view>& lines, ConvertFormat& format);
 
 // The places with coordinates that the conversion wrote in the format.
-std::vector<TngPlaceUpdate> readCompletionRecords(const std::vector<std::string_view>& lines, std::uint8_t format);
+std::vector<TngPlaceUpdate> readCompletionRecords(const std::vector<std::string_view>& lines, ConvertFormat format);
 
 // Sets the coordinates (in the TNG format also zoom, place level and notes) of the table's
 // rows of the place: with a tree ID the first row of that tree, without one every row of

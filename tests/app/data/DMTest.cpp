@@ -60,7 +60,7 @@ TEST(TCU, ConstantsOfTheUnit) {
   EXPECT_EQ(ColSearchresult, 0);
   EXPECT_EQ(ColGovId, 9);
   ConvertParameters p;
-  EXPECT_EQ(p.format, 0);
+  EXPECT_EQ(p.format, ConvertFormat::None);
   EXPECT_EQ(p.statusMemo, nullptr);
 }
 

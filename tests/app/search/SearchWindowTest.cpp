@@ -677,10 +677,11 @@ TEST_F(SearchWindow, ConversionCoordinatesMustBeFiniteNumbersWithinTheirRange) {
     zel::saveTableToFile(tables.gedcomPlaces, tableFile, tables.csvTGedcomPlaces);
     tables.gedcomPlaces.emptyTable();
     zel::MemTable tngTable("T_Places");
-    for (std::uint8_t source : {0, 1}) {
-      for (std::uint8_t format : {FormatEl, Format551, FormatPlacDefn, FormatTng}) {
-        if (source == 1 && format != FormatTng) continue;
-        SCOPED_TRACE(std::to_string(format) + " from " + std::to_string(source));
+    for (PlaceSource source : {PlaceSource::OwnTable, PlaceSource::TngPlaces}) {
+      for (ConvertFormat format :
+           {ConvertFormat::El, ConvertFormat::Gedcom551, ConvertFormat::PlacDefn, ConvertFormat::Tng}) {
+        if (source == PlaceSource::TngPlaces && format != ConvertFormat::Tng) continue;
+        SCOPED_TRACE(convertFormatName(format) + " from " + std::to_string(static_cast<int>(source)));
         ConvertParameters p;
         p.sourceFile = plainFile;
         p.destinationFile = dir + "destination.ged";
@@ -697,7 +698,7 @@ TEST_F(SearchWindow, ConversionCoordinatesMustBeFiniteNumbersWithinTheirRange) {
           EXPECT_EQ(convertGedcom(p, s), ConvertDone);
           expectNoNonNumber(p.destinationFile);
           EXPECT_NE(zel::readFile(p.destinationFile).find(lat ? "90" : "180"), std::string::npos);
-        } else if (source == 0) {
+        } else if (source == PlaceSource::OwnTable) {
           // A row of the place table: the place goes without coordinates, named in the closing box.
           ui_->messages.clear();
           EXPECT_EQ(convertGedcom(p, s), ConvertDone);

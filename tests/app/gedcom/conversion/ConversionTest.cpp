@@ -65,7 +65,7 @@ class Conversion : public ::testing::Test {
     prepareTPlaces(tng);
   }
 
-  ConvertParameters params(std::uint8_t format, std::uint8_t source) {
+  ConvertParameters params(ConvertFormat format, PlaceSource source) {
     ConvertParameters p;
     p.sourceFile = dir + "family.ged";
     p.format = format;
@@ -96,16 +96,16 @@ class Conversion : public ::testing::Test {
 
 TEST_F(Conversion, GoldenFilesInAllFormats) {
   struct Case {
-    std::uint8_t format;
-    std::uint8_t source;
+    ConvertFormat format;
+    PlaceSource source;
     const char* expected;
   };
   const Case cases[] = {
-      {FormatEl, 0, "expected_own_EL"},
-      {Format551, 0, "expected_own_551"},
-      {FormatPlacDefn, 0, "expected_own_PLAC_DEFN"},
-      {FormatTng, 0, "expected_own_TNG"},
-      {FormatTng, 1, "expected_tng_TNG"},
+      {ConvertFormat::El, PlaceSource::OwnTable, "expected_own_EL"},
+      {ConvertFormat::Gedcom551, PlaceSource::OwnTable, "expected_own_551"},
+      {ConvertFormat::PlacDefn, PlaceSource::OwnTable, "expected_own_PLAC_DEFN"},
+      {ConvertFormat::Tng, PlaceSource::OwnTable, "expected_own_TNG"},
+      {ConvertFormat::Tng, PlaceSource::TngPlaces, "expected_tng_TNG"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -187,7 +187,7 @@ TEST_F(Conversion, WritesToTheChosenOrDerivedDestinationAndNeverTheSource) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    ConvertParameters p = params(FormatEl, 2);
+    ConvertParameters p = params(ConvertFormat::El, PlaceSource::None);
     p.sourceFile = c.source;
     p.destinationFile = c.destination;
     ASSERT_EQ(convertGedcom(p, sources()), ConvertDone);
@@ -214,7 +214,7 @@ TEST_F(Conversion, RefusedRunsWriteNothing) {
        "GEDCOM 5.5 file not exists!", false},
       {"TNG places missing",
        [&](ConvertParameters& p) {
-         p.placeSource = 1;
+         p.placeSource = PlaceSource::TngPlaces;
          p.tngPlacesFile = dir + "none.bak";
        },
        ConvertTngPlacesMissing, "Places not exists!", true},
@@ -229,7 +229,7 @@ TEST_F(Conversion, RefusedRunsWriteNothing) {
     ui->messages.clear();
     memo.clear();
     memo.appendLines(QStringLiteral("earlier log"));
-    ConvertParameters p = params(FormatEl, 0);
+    ConvertParameters p = params(ConvertFormat::El, PlaceSource::OwnTable);
     c.change(p);
     EXPECT_EQ(convertGedcom(p, sources()), c.result);
     ASSERT_EQ(ui->messages.size(), 1u);
@@ -244,7 +244,7 @@ TEST_F(Conversion, FailedRunLeavesEarlierDestination) {
   zel::writeFileAtomic(dir + "bad.ged", "0 HEAD\r\n1 BIRT\r\nx PLAC Berlin\r\n0 TRLR\r\n");
   zel::writeFileAtomic(dir + "bad_EL.ged", "earlier destination");
   const auto before = folderContents(dir);
-  ConvertParameters p = params(FormatEl, 0);
+  ConvertParameters p = params(ConvertFormat::El, PlaceSource::OwnTable);
   p.sourceFile = dir + "bad.ged";
   try {
     convertGedcom(p, sources());
@@ -280,7 +280,7 @@ bool findTestPlace(const std::string& text, ConvertPlace& row) {
   return false;
 }
 
-std::string convertText(std::uint8_t format, const std::string& source, std::vector<QString>* log = nullptr) {
+std::string convertText(ConvertFormat format, const std::string& source, std::vector<QString>* log = nullptr) {
   GedcomConverter c(format, findTestPlace, [log](const QString& line) {
     if (log) log->push_back(line);
   });
@@ -289,7 +289,7 @@ std::string convertText(std::uint8_t format, const std::string& source, std::vec
 }
 
 // The same in blocks of the given size, with the second pass where the converter asks for one.
-std::string convertInBlocks(std::uint8_t format, const std::string& source, std::size_t block) {
+std::string convertInBlocks(ConvertFormat format, const std::string& source, std::size_t block) {
   GedcomConverter c(format, findTestPlace, {});
   std::string out;
   for (int pass = 0; pass < 2; ++pass) {
@@ -315,11 +315,11 @@ std::string convertInBlocks(std::uint8_t format, const std::string& source, std:
 
 TEST(Converter, LineEndsAndMarkers) {
   // CR, LF, CR LF and a last line without an end all become CR LF; empty lines stay.
-  EXPECT_EQ(convertText(Format551, "0 HEAD\r1 GEDC\n2 VERS 5.5\r\n\r\n0 TRLR"),
+  EXPECT_EQ(convertText(ConvertFormat::Gedcom551, "0 HEAD\r1 GEDC\n2 VERS 5.5\r\n\r\n0 TRLR"),
             "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n\r\n0 TRLR\r\n");
   // Only the VERS line of the GEDC structure in the header is marked, a second time when
   // the file already carries a marker; version texts elsewhere stay as they are.
-  EXPECT_EQ(convertText(FormatEl, "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n"),
+  EXPECT_EQ(convertText(ConvertFormat::El, "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n"),
             "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551 ZV_EL\r\n");
   const std::string header =
       "0 HEAD\r\n1 SOUR GEDCOMPROG\r\n2 VERS 3\r\n2 NAME GEDC tools\r\n3 VERS 1\r\n1 GEDC\r\n"
@@ -327,22 +327,23 @@ TEST(Converter, LineEndsAndMarkers) {
       "0 @N1@ NOTE\r\n1 GEDC\r\n2 VERS 9\r\n";
   std::string marked = header;
   marked.replace(marked.find("2 VERS 5.5") + 10, 0, " ZV_TNG");
-  EXPECT_EQ(convertText(FormatTng, header), marked);
-  EXPECT_EQ(convertText(FormatTng, "1 GEDC\r\n2 VERS 3\r\n"), "1 GEDC\r\n2 VERS 3\r\n");
-  EXPECT_EQ(convertText(Format551,
+  EXPECT_EQ(convertText(ConvertFormat::Tng, header), marked);
+  EXPECT_EQ(convertText(ConvertFormat::Tng, "1 GEDC\r\n2 VERS 3\r\n"), "1 GEDC\r\n2 VERS 3\r\n");
+  EXPECT_EQ(convertText(ConvertFormat::Gedcom551,
                         "\xEF\xBB\xBF"
                         "0 HEAD\n1 GEDC\n2 VERS 5.5\n"),
             "\xEF\xBB\xBF"
             "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n");
   // Leading blanks before the level are allowed.
-  EXPECT_EQ(convertText(Format551, "  2 PLAC Berlin\n"),
+  EXPECT_EQ(convertText(ConvertFormat::Gedcom551, "  2 PLAC Berlin\n"),
             "  2 PLAC Berlin\r\n3 MAP\r\n4 LATI N52.5167\r\n4 LONG E13.4\r\n");
 }
 
 TEST(Converter, BlocksGiveTheSameResultAsTheWholeFile) {
   // Lines, CR LF pairs and place texts cut by block ends; a last line without line end.
   const std::string source = zel::readFile(Data + "family.ged") + "1 NOTE a\rb\n\r\n2 PLAC Berlin";
-  for (std::uint8_t format : {FormatEl, Format551, FormatPlacDefn, FormatTng}) {
+  for (ConvertFormat format :
+       {ConvertFormat::El, ConvertFormat::Gedcom551, ConvertFormat::PlacDefn, ConvertFormat::Tng}) {
     const std::string whole = convertText(format, source);
     for (std::size_t block : {1u, 2u, 3u, 7u, 64u})
       EXPECT_EQ(convertInBlocks(format, source, block), whole) << convertFormatName(format) << ", block " << block;
@@ -370,19 +371,19 @@ TEST(Converter, RecordsGoBeforeTheTrailerAsTheLoadReadsIt) {
        "2 PLAC Berlin\r\n1 TRLR\r\n1 NOTE 0 TRLR\r\n" + record},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(convertText(FormatPlacDefn, c.source), c.expected) << c.what;
+    EXPECT_EQ(convertText(ConvertFormat::PlacDefn, c.source), c.expected) << c.what;
     for (std::size_t block : {1u, 3u, 8u})
-      EXPECT_EQ(convertInBlocks(FormatPlacDefn, c.source, block), c.expected) << c.what << ", block " << block;
+      EXPECT_EQ(convertInBlocks(ConvertFormat::PlacDefn, c.source, block), c.expected) << c.what << ", block " << block;
   }
   // EL: the pointers lead to their records.
-  EXPECT_EQ(convertText(FormatEl, "1 BIRT\n2 PLAC Berlin\n0 TRLR \n"),
+  EXPECT_EQ(convertText(ConvertFormat::El, "1 BIRT\n2 PLAC Berlin\n0 TRLR \n"),
             "1 BIRT\r\n2 PLAC Berlin\r\n3 _LOC @P7@\r\n0 @P7@ _LOC\r\n1 NAME Berlin\r\n1 MAP 52.5167N 13.4E\r\n"
             "2 TYPE DEGREE\r\n0 TRLR \r\n");
 }
 
 TEST_F(Conversion, WithoutTrailerTheRecordsGoAtTheEnd) {
   zel::writeFileAtomic(dir + "open.ged", "0 HEAD\r\n1 BIRT\r\n2 PLAC Berlin\r\n");
-  ConvertParameters p = params(FormatEl, 0);
+  ConvertParameters p = params(ConvertFormat::El, PlaceSource::OwnTable);
   p.sourceFile = dir + "open.ged";
   ASSERT_EQ(convertGedcom(p, sources()), ConvertDone);
   EXPECT_EQ(zel::readFile(dir + "open_EL.ged"),
@@ -420,7 +421,7 @@ TEST(Converter, PlaceLinesByTheirTag) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     const std::string source = std::string(c.line) + "\r\n";
-    EXPECT_EQ(convertText(Format551, source), c.place ? source + map : source);
+    EXPECT_EQ(convertText(ConvertFormat::Gedcom551, source), c.place ? source + map : source);
     // The load reads the same lines as place lines.
     const GedcomLineParts parts = splitGedcomLine(zel::trimmed(c.line));
     std::string_view value;
@@ -431,8 +432,8 @@ TEST(Converter, PlaceLinesByTheirTag) {
   }
   // A line without a level whose second word is the tag PLAC stays an error; a continuation
   // without a level that quotes a place line is copied.
-  EXPECT_THROW(convertText(Format551, "x PLAC Berlin\r\n"), std::runtime_error);
-  EXPECT_EQ(convertText(Format551, "at 2 PLAC Berlin\r\n"), "at 2 PLAC Berlin\r\n");
+  EXPECT_THROW(convertText(ConvertFormat::Gedcom551, "x PLAC Berlin\r\n"), std::runtime_error);
+  EXPECT_EQ(convertText(ConvertFormat::Gedcom551, "at 2 PLAC Berlin\r\n"), "at 2 PLAC Berlin\r\n");
 }
 
 TEST(Converter, ElCrossReferencesNeverCollideWithTheSourcesOwn) {
@@ -451,15 +452,16 @@ TEST(Converter, ElCrossReferencesNeverCollideWithTheSourcesOwn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string out = convertText(FormatEl, c.source);
+    const std::string out = convertText(ConvertFormat::El, c.source);
     const std::string ref = std::string("@") + c.reference + "@";
     EXPECT_NE(out.find("2 PLAC Hamburg\r\n3 _LOC " + ref + "\r\n"), std::string::npos) << out;
     EXPECT_NE(out.find("0 " + ref + " _LOC\r\n1 NAME Hamburg\r\n"), std::string::npos) << out;
-    for (std::size_t block : {1u, 5u, 64u}) EXPECT_EQ(convertInBlocks(FormatEl, c.source, block), out) << block;
+    for (std::size_t block : {1u, 5u, 64u})
+      EXPECT_EQ(convertInBlocks(ConvertFormat::El, c.source, block), out) << block;
   }
   // The log names each place once, also when the source is converted twice.
   std::vector<QString> log;
-  convertText(FormatEl, "2 PLAC Hamburg\n2 PLAC Berlin\n0 @P200@ NOTE x\n0 TRLR\n", &log);
+  convertText(ConvertFormat::El, "2 PLAC Hamburg\n2 PLAC Berlin\n0 @P200@ NOTE x\n0 TRLR\n", &log);
   EXPECT_EQ(log, (std::vector<QString>{"> Hamburg", "> Berlin"}));
 }
 
@@ -474,16 +476,16 @@ TEST(Converter, NothingInsideAnLdsOrdinanceForElAnd551) {
   const std::string birth = "1 BIRT\r\n2 PLAC Berlin\r\n", marriage = "1 MARR\r\n2 PLAC Hamburg\r\n";
   expected.insert(expected.find(birth) + birth.size(), "3 MAP\r\n4 LATI N52.5167\r\n4 LONG E13.4\r\n");
   expected.insert(expected.find(marriage) + marriage.size(), "3 MAP\r\n4 LATI N53.55\r\n4 LONG E9.99\r\n");
-  EXPECT_EQ(convertText(Format551, source), expected);
+  EXPECT_EQ(convertText(ConvertFormat::Gedcom551, source), expected);
   // EL: pointers only there, each with its record.
-  const std::string el = convertText(FormatEl, source);
+  const std::string el = convertText(ConvertFormat::El, source);
   EXPECT_NE(el.find("2 DATE 1852\r\n2 PLAC Berlin\r\n1 ENDL\r\n2 TEMP SLAKE\r\n2 PLAC Hamburg\r\n1 BIRT\r\n"
                     "2 PLAC Berlin\r\n3 _LOC @P7@\r\n0 @F1@ FAM\r\n1 SLGS\r\n2 PLAC Berlin\r\n1 MARR\r\n"
                     "2 PLAC Hamburg\r\n3 _LOC @P200@\r\n0 @P7@ _LOC\r\n"),
             std::string::npos)
       << el;
   // PLAC_DEFN and TNG define the places of ordinances like any other.
-  EXPECT_EQ(convertText(FormatPlacDefn, "1 BAPL\n2 PLAC Berlin\n0 TRLR\n"),
+  EXPECT_EQ(convertText(ConvertFormat::PlacDefn, "1 BAPL\n2 PLAC Berlin\n0 TRLR\n"),
             "1 BAPL\r\n2 PLAC Berlin\r\n0 _PLAC_DEFN\r\n1 PLAC Berlin\r\n2 MAP\r\n3 LATI N52.5167\r\n"
             "3 LONG E13.4\r\n0 TRLR\r\n");
 }
@@ -499,15 +501,15 @@ TEST(Converter, SourcesOwnPlaceDefinitionsStayTheOnlyOnes) {
   // HAMBURG is completed with the row of the spelling met before, Berlin keeps its MAP; in
   // TNG both get the "_TNG" block behind their MAP.
   const std::string hamburgMap = "2 MAP\r\n3 LATI N53.55\r\n3 LONG E9.99\r\n";
-  EXPECT_EQ(convertText(FormatPlacDefn, source), head + hamburgMap + middle + end);
-  EXPECT_EQ(convertText(FormatTng, source), head + hamburgMap +
-                                                "2 _TNG\r\n3 ZOOM 11\r\n3 PLACELEVEL 2\r\n3 NOTES port\r\n" + middle +
-                                                "2 MAP\r\n3 LATI N52\r\n3 LONG E13\r\n2 _TNG\r\n3 ZOOM \r\n"
-                                                "3 PLACELEVEL \r\n3 NOTES \r\n0 TRLR\r\n");
+  EXPECT_EQ(convertText(ConvertFormat::PlacDefn, source), head + hamburgMap + middle + end);
+  EXPECT_EQ(convertText(ConvertFormat::Tng, source),
+            head + hamburgMap + "2 _TNG\r\n3 ZOOM 11\r\n3 PLACELEVEL 2\r\n3 NOTES port\r\n" + middle +
+                "2 MAP\r\n3 LATI N52\r\n3 LONG E13\r\n2 _TNG\r\n3 ZOOM \r\n"
+                "3 PLACELEVEL \r\n3 NOTES \r\n0 TRLR\r\n");
   // The MAP of the source's record at the end of the file, and with more below it.
   const std::string atEnd = "0 _PLAC_DEFN\n1 PLAC Berlin\n2 MAP\n3 LATI N52\n3 LONG E13";
   const std::string tngBlock = "2 _TNG\r\n3 ZOOM \r\n3 PLACELEVEL \r\n3 NOTES \r\n";
-  EXPECT_EQ(convertText(FormatTng, atEnd),
+  EXPECT_EQ(convertText(ConvertFormat::Tng, atEnd),
             "0 _PLAC_DEFN\r\n1 PLAC Berlin\r\n2 MAP\r\n3 LATI N52\r\n3 LONG E13\r\n" + tngBlock);
   const std::string deeper =
       "0 _PLAC_DEFN\n1 PLAC Berlin\n2 ABBR B\n2 MAP\n\n3 LATI N52\n4 NOTE x\n3 LONG E13\n2 NOTE y\n";
@@ -515,10 +517,10 @@ TEST(Converter, SourcesOwnPlaceDefinitionsStayTheOnlyOnes) {
       "0 _PLAC_DEFN\r\n1 PLAC Berlin\r\n2 ABBR B\r\n2 MAP\r\n\r\n3 LATI N52\r\n4 NOTE x\r\n"
       "3 LONG E13\r\n" +
       tngBlock + "2 NOTE y\r\n";
-  EXPECT_EQ(convertText(FormatTng, deeper), deeperOut);
+  EXPECT_EQ(convertText(ConvertFormat::Tng, deeper), deeperOut);
   for (std::size_t block : {1u, 2u, 5u, 64u}) {
-    EXPECT_EQ(convertInBlocks(FormatTng, deeper, block), deeperOut) << block;
-    EXPECT_EQ(convertInBlocks(FormatTng, atEnd, block), convertText(FormatTng, atEnd)) << block;
+    EXPECT_EQ(convertInBlocks(ConvertFormat::Tng, deeper, block), deeperOut) << block;
+    EXPECT_EQ(convertInBlocks(ConvertFormat::Tng, atEnd, block), convertText(ConvertFormat::Tng, atEnd)) << block;
   }
   // The source's record before the only spelling that the place source knows: completed in
   // the second pass.
@@ -526,32 +528,33 @@ TEST(Converter, SourcesOwnPlaceDefinitionsStayTheOnlyOnes) {
   const std::string beforeOut =
       "0 _PLAC_DEFN\r\n1 PLAC HAMBURG\r\n" + hamburgMap + "0 @I1@ INDI\r\n1 BIRT\r\n2 PLAC Hamburg\r\n0 TRLR\r\n";
   std::vector<QString> log;
-  EXPECT_EQ(convertText(FormatPlacDefn, before, &log), beforeOut);
+  EXPECT_EQ(convertText(ConvertFormat::PlacDefn, before, &log), beforeOut);
   EXPECT_EQ(log, std::vector<QString>{"> Hamburg"});
-  for (std::size_t block : {1u, 7u, 64u}) EXPECT_EQ(convertInBlocks(FormatPlacDefn, before, block), beforeOut) << block;
+  for (std::size_t block : {1u, 7u, 64u})
+    EXPECT_EQ(convertInBlocks(ConvertFormat::PlacDefn, before, block), beforeOut) << block;
   // A record of a place that the source knows, in the letter case of the place source.
   const std::string known = "1 BIRT\n2 PLAC Hamburg\n0 _PLAC_DEFN\n1 PLAC Hamburg\n2 ABBR HH\n0 TRLR\n";
-  EXPECT_EQ(convertText(FormatPlacDefn, known),
+  EXPECT_EQ(convertText(ConvertFormat::PlacDefn, known),
             "1 BIRT\r\n2 PLAC Hamburg\r\n0 _PLAC_DEFN\r\n1 PLAC Hamburg\r\n2 MAP\r\n3 LATI N53.55\r\n"
             "3 LONG E9.99\r\n2 ABBR HH\r\n0 TRLR\r\n");
-  EXPECT_EQ(convertText(FormatTng, known),
+  EXPECT_EQ(convertText(ConvertFormat::Tng, known),
             "1 BIRT\r\n2 PLAC Hamburg\r\n0 _PLAC_DEFN\r\n1 PLAC Hamburg\r\n2 MAP\r\n3 LATI N53.55\r\n"
             "3 LONG E9.99\r\n2 _TNG\r\n3 ZOOM 11\r\n3 PLACELEVEL 2\r\n3 NOTES port\r\n2 ABBR HH\r\n0 TRLR\r\n");
   // 551 and EL add nothing inside the source's records.
-  EXPECT_EQ(convertText(Format551, known),
+  EXPECT_EQ(convertText(ConvertFormat::Gedcom551, known),
             "1 BIRT\r\n2 PLAC Hamburg\r\n3 MAP\r\n4 LATI N53.55\r\n4 LONG E9.99\r\n0 _PLAC_DEFN\r\n"
             "1 PLAC Hamburg\r\n2 ABBR HH\r\n0 TRLR\r\n");
-  EXPECT_EQ(convertText(FormatEl, known),
+  EXPECT_EQ(convertText(ConvertFormat::El, known),
             "1 BIRT\r\n2 PLAC Hamburg\r\n3 _LOC @P200@\r\n0 _PLAC_DEFN\r\n1 PLAC Hamburg\r\n2 ABBR HH\r\n"
             "0 @P200@ _LOC\r\n1 NAME Hamburg\r\n1 MAP 53.55N 9.99E\r\n2 TYPE DEGREE\r\n0 TRLR\r\n");
   // A source record after the trailer: the second pass leaves the record out from the start.
   const std::string late = "2 PLAC Hamburg\n0 TRLR\n0 _PLAC_DEFN\n1 PLAC Hamburg\n";
   const std::string lateOut =
       "2 PLAC Hamburg\r\n0 TRLR\r\n0 _PLAC_DEFN\r\n1 PLAC Hamburg\r\n2 MAP\r\n3 LATI N53.55\r\n3 LONG E9.99\r\n";
-  EXPECT_EQ(convertText(FormatPlacDefn, late), lateOut);
+  EXPECT_EQ(convertText(ConvertFormat::PlacDefn, late), lateOut);
   for (std::size_t block : {1u, 4u, 64u}) {
-    EXPECT_EQ(convertInBlocks(FormatPlacDefn, late, block), lateOut) << block;
-    EXPECT_EQ(convertInBlocks(FormatTng, known, block), convertText(FormatTng, known)) << block;
+    EXPECT_EQ(convertInBlocks(ConvertFormat::PlacDefn, late, block), lateOut) << block;
+    EXPECT_EQ(convertInBlocks(ConvertFormat::Tng, known, block), convertText(ConvertFormat::Tng, known)) << block;
   }
 }
 
@@ -564,7 +567,7 @@ TEST_F(Conversion, LogShowsPlaceTextsInEitherEncoding) {
     zel::writeFileAtomic(dataFolder + "T_GEDCOM_Places.txt", table);
   }
   zel::writeFileAtomic(dir + "enc.ged", "0 HEAD\r\n1 BIRT\r\n2 PLAC M\xFCnchen\r\n2 PLAC K\xC3\xB6ln\r\n0 TRLR\r\n");
-  ConvertParameters p = params(Format551, 0);
+  ConvertParameters p = params(ConvertFormat::Gedcom551, PlaceSource::OwnTable);
   p.sourceFile = dir + "enc.ged";
   ASSERT_EQ(convertGedcom(p, sources()), ConvertDone);
   const std::string log = linesOf(memo);
@@ -620,18 +623,18 @@ TEST_F(Conversion, CoordinatesInOtherFormsOfANumberAreLetteredRight) {
   zel::writeFileAtomic(dir + "places.ged",
                        "0 HEAD\r\n1 BIRT\r\n2 PLAC Signhausen\r\n1 DEAT\r\n2 PLAC Exponentdorf\r\n0 TRLR\r\n");
   struct Case {
-    std::uint8_t format;
+    ConvertFormat format;
     std::vector<std::string> lines;  // in the destination
   };
   const Case cases[] = {
-      {FormatEl, {"1 MAP 42.36N 2.5W", "1 MAP 42.36N 1.5E"}},
-      {Format551, {"4 LATI N42.36\r\n4 LONG W2.5", "4 LATI N42.36\r\n4 LONG E1.5"}},
-      {FormatPlacDefn, {"3 LATI N42.36\r\n3 LONG W2.5", "3 LATI N42.36\r\n3 LONG E1.5"}},
-      {FormatTng, {"3 LATI N42.36\r\n3 LONG W2.5", "3 LATI N42.36\r\n3 LONG E1.5"}},
+      {ConvertFormat::El, {"1 MAP 42.36N 2.5W", "1 MAP 42.36N 1.5E"}},
+      {ConvertFormat::Gedcom551, {"4 LATI N42.36\r\n4 LONG W2.5", "4 LATI N42.36\r\n4 LONG E1.5"}},
+      {ConvertFormat::PlacDefn, {"3 LATI N42.36\r\n3 LONG W2.5", "3 LATI N42.36\r\n3 LONG E1.5"}},
+      {ConvertFormat::Tng, {"3 LATI N42.36\r\n3 LONG W2.5", "3 LATI N42.36\r\n3 LONG E1.5"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(convertFormatName(c.format));
-    ConvertParameters p = params(c.format, 0);
+    ConvertParameters p = params(c.format, PlaceSource::OwnTable);
     p.sourceFile = dir + "places.ged";
     ASSERT_EQ(convertGedcom(p, sources()), ConvertDone);
     const std::string out = zel::readFile(dir + "places_" + convertFormatName(c.format) + ".ged");
@@ -657,23 +660,24 @@ TEST_F(Conversion, PlacesWhoseRowHoldsNoCoordinateAreWrittenWithoutOne) {
                        "2 PLAC Fernstadt\r\n1 RESI\r\n2 PLAC Berlin\r\n0 TRLR\r\n");
   const std::string places = "2 PLAC Nanhausen\r\n1 DEAT\r\n2 PLAC Polheim\r\n1 BURI\r\n2 PLAC Fernstadt\r\n";
   struct Case {
-    std::uint8_t format;
+    ConvertFormat format;
     std::string part;  // of the destination: the three places without coordinates, Berlin with
   };
   const Case cases[] = {
-      {FormatEl,
+      {ConvertFormat::El,
        "0 @P20@ _LOC\r\n1 NAME Nanhausen\r\n0 @P21@ _LOC\r\n1 NAME Polheim\r\n0 @P22@ _LOC\r\n"
        "1 NAME Fernstadt\r\n0 @P7@ _LOC\r\n1 NAME Berlin\r\n1 MAP 52.5167N 13.4E\r\n"},
-      {Format551, places + "1 RESI\r\n2 PLAC Berlin\r\n3 MAP\r\n4 LATI N52.5167\r\n4 LONG E13.4\r\n0 TRLR\r\n"},
-      {FormatPlacDefn,
+      {ConvertFormat::Gedcom551,
+       places + "1 RESI\r\n2 PLAC Berlin\r\n3 MAP\r\n4 LATI N52.5167\r\n4 LONG E13.4\r\n0 TRLR\r\n"},
+      {ConvertFormat::PlacDefn,
        "0 _PLAC_DEFN\r\n1 PLAC Nanhausen\r\n0 _PLAC_DEFN\r\n1 PLAC Polheim\r\n0 _PLAC_DEFN\r\n"
        "1 PLAC Fernstadt\r\n0 _PLAC_DEFN\r\n1 PLAC Berlin\r\n2 MAP\r\n"},
-      {FormatTng, "0 _PLAC_DEFN\r\n1 PLAC Nanhausen\r\n2 _TNG\r\n"},
+      {ConvertFormat::Tng, "0 _PLAC_DEFN\r\n1 PLAC Nanhausen\r\n2 _TNG\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(convertFormatName(c.format));
     ui->messages.clear();
-    ConvertParameters p = params(c.format, 0);
+    ConvertParameters p = params(c.format, PlaceSource::OwnTable);
     p.sourceFile = dir + "bad.ged";
     ASSERT_EQ(convertGedcom(p, sources()), ConvertDone);
     const std::string destination = dir + "bad_" + convertFormatName(c.format) + ".ged";
@@ -713,7 +717,7 @@ TEST(Converter, SourcesOwnRecordTakesTheFirstSpellingWithCoordinates) {
   };
   for (const char* source : sources) {
     SCOPED_TRACE(source);
-    for (const auto& [format, added] : {std::pair{FormatPlacDefn, map}, {FormatTng, map + tng}}) {
+    for (const auto& [format, added] : {std::pair{ConvertFormat::PlacDefn, map}, {ConvertFormat::Tng, map + tng}}) {
       const std::string out = convertText(format, source);
       EXPECT_NE(out.find("0 _PLAC_DEFN\r\n1 PLAC York\r\n" + added), std::string::npos) << out;
       // No record of its own for either spelling.
@@ -724,19 +728,18 @@ TEST(Converter, SourcesOwnRecordTakesTheFirstSpellingWithCoordinates) {
   }
 }
 
-TEST(Converter, StartParametersTakeTheLastCheckedFormat) {
+TEST(Converter, StartParametersTakeTheWindowsChoice) {
   ConvertWindowState s;
   s.gedcomFile = "a.ged";
   s.destinationFile = "b.ged";
-  s.formatEl = true;
-  s.formatPlacDefn = true;
-  s.placesPage = 1;
+  s.format = ConvertFormat::PlacDefn;
+  s.placeSource = PlaceSource::TngPlaces;
   s.tngPlacesFile = "tng_places.bak";
   ConvertParameters p = convertParametersFrom(s, nullptr);
   EXPECT_EQ(p.sourceFile, "a.ged");
   EXPECT_EQ(p.destinationFile, "b.ged");
-  EXPECT_EQ(p.format, FormatPlacDefn);
-  EXPECT_EQ(p.placeSource, 1);
+  EXPECT_EQ(p.format, ConvertFormat::PlacDefn);
+  EXPECT_EQ(p.placeSource, PlaceSource::TngPlaces);
   EXPECT_EQ(p.tngPlacesFile, "tng_places.bak");
 }
 
@@ -865,10 +868,10 @@ using Rows = std::map<std::string, Row>;  // by place text
 //   nothing inside an LDS ordinance or a "_PLAC_DEFN" record of the source;
 // - every pointer has its record, before the trailer that follows the pointer, if any;
 // - no cross-reference is defined twice (unless the source itself does so).
-void checkDestination(std::uint8_t format, const std::vector<SourceLine>& in, const std::vector<std::string>& out,
+void checkDestination(ConvertFormat format, const std::vector<SourceLine>& in, const std::vector<std::string>& out,
                       const Rows& rows) {
   const std::string name = convertFormatName(format);
-  const bool prefix = format != FormatEl;
+  const bool prefix = format != ConvertFormat::El;
   auto found = [&](const SourceLine& s) -> const Row* {
     const auto r = rows.find(s.placeText);
     return s.place && r != rows.end() ? &r->second : nullptr;
@@ -884,7 +887,7 @@ void checkDestination(std::uint8_t format, const std::vector<SourceLine>& in, co
   // TNG: the "_TNG" block that completes a place record of the source with a MAP of its
   // own stands behind that MAP's structure (before the source line of that index).
   std::map<std::size_t, long long> tngBefore;
-  if (format == FormatTng)
+  if (format == ConvertFormat::Tng)
     for (const SourceLine& s : in)
       if (s.ownRecord && s.ownMap && !s.ownTng && rows.count(s.placeText)) tngBefore[s.mapEnd] = s.parts.level;
   auto expectTng = [&](long long n) {
@@ -923,10 +926,10 @@ void checkDestination(std::uint8_t format, const std::vector<SourceLine>& in, co
     };
     const bool addsUnder = !s.ordinance && !s.insideOwnRecord;
     switch (format) {
-      case Format551:
+      case ConvertFormat::Gedcom551:
         if (addsUnder && !s.ownMap) expectMap();
         break;
-      case FormatEl:
+      case ConvertFormat::El:
         if (addsUnder) {
           const std::string pointer = n1 + " _LOC @";
           ASSERT_LT(j, out.size());
@@ -939,7 +942,7 @@ void checkDestination(std::uint8_t format, const std::vector<SourceLine>& in, co
       default:
         if (s.ownRecord) {
           if (!s.ownMap) expectMap();
-          if (format == FormatTng && !s.ownTng && !s.ownMap) expectTng(n);
+          if (format == ConvertFormat::Tng && !s.ownTng && !s.ownMap) expectTng(n);
         } else if (!s.insideOwnRecord) {
           meetings.push_back({s.placeText, std::string(), j - 1});
         }
@@ -959,7 +962,7 @@ void checkDestination(std::uint8_t format, const std::vector<SourceLine>& in, co
   for (const auto& [from, to] : recordBlocks) {
     for (std::size_t k = from; k < to;) {
       Record r{k, {}, {}, {}, {}};
-      if (format == FormatEl) {
+      if (format == ConvertFormat::El) {
         ASSERT_TRUE(out[k].rfind("0 @", 0) == 0 && out[k].size() > 8 && out[k].substr(out[k].size() - 6) == "@ _LOC")
             << out[k];
         r.reference = out[k].substr(2, out[k].size() - 7);
@@ -989,7 +992,7 @@ void checkDestination(std::uint8_t format, const std::vector<SourceLine>& in, co
           r.longitude = out[k + 2].substr(7);
           k += 3;
         }
-        if (format == FormatTng) {
+        if (format == ConvertFormat::Tng) {
           ASSERT_LT(k + 3, to);
           EXPECT_EQ(out[k], "2 _TNG");
           k += 4;
@@ -1010,7 +1013,7 @@ void checkDestination(std::uint8_t format, const std::vector<SourceLine>& in, co
     return r == rows.end() ? none : r->second;
   };
 
-  if (format == FormatEl) {
+  if (format == ConvertFormat::El) {
     std::map<std::string, const Record*> byReference;
     for (const Record& r : records) byReference[r.reference] = &r;
     for (const Meeting& m : meetings) {
@@ -1029,7 +1032,7 @@ void checkDestination(std::uint8_t format, const std::vector<SourceLine>& in, co
     std::set<std::string> places;
     for (const Meeting& m : meetings) places.insert(caseKey(m.placeText));
     EXPECT_EQ(records.size(), places.size());
-  } else if (format != Format551) {
+  } else if (format != ConvertFormat::Gedcom551) {
     // One definition per place: the source's own, or one added.
     std::map<std::string, int> own;
     for (const SourceLine& s : in)
@@ -1088,8 +1091,8 @@ void checkDestination(std::uint8_t format, const std::vector<SourceLine>& in, co
 // without coordinates given some, then converted into each format and checked.
 struct ConvertedSource {
   bool refused = false;
-  QString message;                                  // the load's message when refused
-  std::map<std::uint8_t, std::string> destination;  // by format
+  QString message;                                   // the load's message when refused
+  std::map<ConvertFormat, std::string> destination;  // by format
 };
 
 class ShapesConversion : public Conversion {
@@ -1118,9 +1121,11 @@ class ShapesConversion : public Conversion {
       result.refused = true;
       EXPECT_EQ(ui->messages.size(), 1u);
       if (!ui->messages.empty()) result.message = ui->messages[0].text;
-      for (std::uint8_t format : {FormatEl, Format551, FormatPlacDefn, FormatTng}) {
-        for (std::uint8_t placeSource : {0, 1, 2}) {
-          SCOPED_TRACE(convertFormatName(format) + " from place source " + std::to_string(placeSource));
+      for (ConvertFormat format :
+           {ConvertFormat::El, ConvertFormat::Gedcom551, ConvertFormat::PlacDefn, ConvertFormat::Tng}) {
+        for (PlaceSource placeSource : {PlaceSource::OwnTable, PlaceSource::TngPlaces, PlaceSource::None}) {
+          SCOPED_TRACE(convertFormatName(format) + " from place source " +
+                       std::to_string(static_cast<int>(placeSource)));
           ui->messages.clear();
           memo.clear();
           memo.appendLines(QStringLiteral("earlier log"));
@@ -1155,10 +1160,11 @@ class ShapesConversion : public Conversion {
     }
     zel::saveTableToFile(table, tableFile, dm.csvTGedcomPlaces);
     const std::vector<SourceLine> in = readSource(zel::readFile(source));
-    for (std::uint8_t format : {FormatEl, Format551, FormatPlacDefn, FormatTng}) {
+    for (ConvertFormat format :
+         {ConvertFormat::El, ConvertFormat::Gedcom551, ConvertFormat::PlacDefn, ConvertFormat::Tng}) {
       SCOPED_TRACE(convertFormatName(format));
       ui->messages.clear();
-      ConvertParameters p = params(format, 0);
+      ConvertParameters p = params(format, PlaceSource::OwnTable);
       p.sourceFile = source;
       p.destinationFile = destination;
       EXPECT_EQ(convertGedcom(p, s), ConvertDone);
@@ -1191,7 +1197,7 @@ TEST_F(ShapesConversion, EveryFixtureKeepsItsLinesAndItsPlacesGetTheirCoordinate
 // wrong, with what each format must show beyond the checks above.
 TEST_F(ShapesConversion, EachRealWorldShapeInAllFormats) {
   struct Expect {
-    std::uint8_t format;
+    ConvertFormat format;
     std::string text;
     int times;  // how often the text stands in the destination
   };
@@ -1208,63 +1214,65 @@ TEST_F(ShapesConversion, EachRealWorldShapeInAllFormats) {
       {"trailer_blank.ged",
        "a trailer with a blank after it",
        nullptr,
-       {{FormatEl, "2 TYPE DEGREE\r\n0 TRLR \r\n", 1},
-        {FormatEl, "3 _LOC @P200@\r\n", 2},
-        {FormatPlacDefn, "0 TRLR \r\n", 1},
-        {FormatPlacDefn, own + "Cardiff, Glamorgan, Wales\r\n", 1},
-        {FormatTng, "3 NOTES \r\n0 TRLR \r\n", 1}}},
+       {{ConvertFormat::El, "2 TYPE DEGREE\r\n0 TRLR \r\n", 1},
+        {ConvertFormat::El, "3 _LOC @P200@\r\n", 2},
+        {ConvertFormat::PlacDefn, "0 TRLR \r\n", 1},
+        {ConvertFormat::PlacDefn, own + "Cardiff, Glamorgan, Wales\r\n", 1},
+        {ConvertFormat::Tng, "3 NOTES \r\n0 TRLR \r\n", 1}}},
       {"trailer_lower.ged",
        "the trailer in small letters, LF line ends",
        nullptr,
-       {{FormatEl, "2 TYPE DEGREE\r\n0 trlr\r\n", 1}, {FormatPlacDefn, "0 trlr\r\n", 1}}},
+       {{ConvertFormat::El, "2 TYPE DEGREE\r\n0 trlr\r\n", 1}, {ConvertFormat::PlacDefn, "0 trlr\r\n", 1}}},
       {"no_trailer.ged",
        "no trailer, no last line end",
        nullptr,
-       {{FormatEl, "0 @P200@ _LOC\r\n1 NAME Utrecht\r\n", 1},
-        {FormatPlacDefn, "2 PLAC Utrecht\r\n" + own + "Utrecht\r\n", 1},
-        {FormatTng, own + "Leiden\r\n", 1}}},
+       {{ConvertFormat::El, "0 @P200@ _LOC\r\n1 NAME Utrecht\r\n", 1},
+        {ConvertFormat::PlacDefn, "2 PLAC Utrecht\r\n" + own + "Utrecht\r\n", 1},
+        {ConvertFormat::Tng, own + "Leiden\r\n", 1}}},
       {"own_references.ged",
        "cross-references of its own: @P200@ after the places, @p201@ before, @P200_1@",
        nullptr,
-       {{FormatEl, "0 @P200@ _PLAC Uppsala\r\n", 1},
-        {FormatEl, "2 PLAC Uppsala\r\n3 _LOC @P200_2@\r\n", 2},
-        {FormatEl, "0 @P200_2@ _LOC\r\n1 NAME Uppsala\r\n", 1},
-        {FormatEl, "2 PLAC Stockholm\r\n3 _LOC @P201_1@\r\n", 1},
-        {FormatEl, "0 @P202@ _LOC\r\n1 NAME Göteborg\r\n", 1},
-        {FormatEl, "@P200@", 1}}},
+       {{ConvertFormat::El, "0 @P200@ _PLAC Uppsala\r\n", 1},
+        {ConvertFormat::El, "2 PLAC Uppsala\r\n3 _LOC @P200_2@\r\n", 2},
+        {ConvertFormat::El, "0 @P200_2@ _LOC\r\n1 NAME Uppsala\r\n", 1},
+        {ConvertFormat::El, "2 PLAC Stockholm\r\n3 _LOC @P201_1@\r\n", 1},
+        {ConvertFormat::El, "0 @P202@ _LOC\r\n1 NAME Göteborg\r\n", 1},
+        {ConvertFormat::El, "@P200@", 1}}},
       {"lds.ged",
        "LDS ordinances with places",
        nullptr,
-       {{Format551, "1 BAPL\r\n2 DATE 5 JUN 1852\r\n2 PLAC Aalborg, Denmark\r\n1 CONL\r\n", 1},
-        {Format551, "2 TEMP LOGAN\r\n2 PLAC Logan, Utah\r\n1 DEAT\r\n2 PLAC Salt Lake City, Utah\r\n3 MAP\r\n", 1},
-        {Format551, "2 PLAC Endowment House, Salt Lake City, Utah\r\n0 TRLR\r\n", 1},
-        {Format551, "3 MAP\r\n", 4},
-        {FormatEl, "_LOC @", 4},
-        {FormatEl, "NAME Logan, Utah", 0},
-        {FormatPlacDefn, own + "Logan, Utah\r\n2 MAP\r\n", 1},
-        {FormatTng, own + "Endowment House, Salt Lake City, Utah\r\n2 MAP\r\n", 1}}},
+       {{ConvertFormat::Gedcom551, "1 BAPL\r\n2 DATE 5 JUN 1852\r\n2 PLAC Aalborg, Denmark\r\n1 CONL\r\n", 1},
+        {ConvertFormat::Gedcom551,
+         "2 TEMP LOGAN\r\n2 PLAC Logan, Utah\r\n1 DEAT\r\n2 PLAC Salt Lake City, Utah\r\n3 MAP\r\n", 1},
+        {ConvertFormat::Gedcom551, "2 PLAC Endowment House, Salt Lake City, Utah\r\n0 TRLR\r\n", 1},
+        {ConvertFormat::Gedcom551, "3 MAP\r\n", 4},
+        {ConvertFormat::El, "_LOC @", 4},
+        {ConvertFormat::El, "NAME Logan, Utah", 0},
+        {ConvertFormat::PlacDefn, own + "Logan, Utah\r\n2 MAP\r\n", 1},
+        {ConvertFormat::Tng, own + "Endowment House, Salt Lake City, Utah\r\n2 MAP\r\n", 1}}},
       {"note_quote.ged",
        "notes that quote a place line",
        nullptr,
-       {{Format551, "2 CONT 2 PLAC Haworth, Yorks.\r\n2 CONC  and the census as 2 PLAC Haworth, Yorks.\r\n0 @N1@", 1},
-        {Format551, "1 CONT 2 PLAC Haworth, Yorks.\r\n0 TRLR\r\n", 1},
-        {Format551, "3 MAP\r\n", 1},
-        {FormatEl, "_LOC @", 1},
-        {FormatTng, own + "Haworth, Yorks.\r\n", 1}}},
+       {{ConvertFormat::Gedcom551,
+         "2 CONT 2 PLAC Haworth, Yorks.\r\n2 CONC  and the census as 2 PLAC Haworth, Yorks.\r\n0 @N1@", 1},
+        {ConvertFormat::Gedcom551, "1 CONT 2 PLAC Haworth, Yorks.\r\n0 TRLR\r\n", 1},
+        {ConvertFormat::Gedcom551, "3 MAP\r\n", 1},
+        {ConvertFormat::El, "_LOC @", 1},
+        {ConvertFormat::Tng, own + "Haworth, Yorks.\r\n", 1}}},
       {"own_plac_defn.ged",
        "\"_PLAC_DEFN\" records of its own",
        nullptr,
-       {{FormatPlacDefn, "1 PLAC Haworth, Yorkshire, England\r\n2 MAP\r\n", 1},
-        {FormatPlacDefn, "1 PLAC Keighley, Yorkshire, England\r\n2 MAP\r\n3 LATI N53.8674\r\n", 1},
-        {FormatPlacDefn, "1 PLAC BRADFORD, YORKSHIRE, ENGLAND\r\n2 MAP\r\n", 1},
-        {FormatPlacDefn, "0 _PLAC_DEFN\r\n", 5},
-        {FormatTng, "0 _PLAC_DEFN\r\n", 5},
-        {FormatTng, "2 _TNG\r\n", 5},
-        {FormatTng, "1 PLAC Leeds, Yorkshire, England\r\n2 MAP\r\n", 1},
-        {FormatTng, "3 ZOOM 9\r\n3 PLACELEVEL 3\r\n3 NOTES City\r\n", 1},
-        {Format551, "3 MAP\r\n", 5},
-        {Format551, "2 MAP\r\n", 1},
-        {FormatEl, "_LOC @", 5}}},
+       {{ConvertFormat::PlacDefn, "1 PLAC Haworth, Yorkshire, England\r\n2 MAP\r\n", 1},
+        {ConvertFormat::PlacDefn, "1 PLAC Keighley, Yorkshire, England\r\n2 MAP\r\n3 LATI N53.8674\r\n", 1},
+        {ConvertFormat::PlacDefn, "1 PLAC BRADFORD, YORKSHIRE, ENGLAND\r\n2 MAP\r\n", 1},
+        {ConvertFormat::PlacDefn, "0 _PLAC_DEFN\r\n", 5},
+        {ConvertFormat::Tng, "0 _PLAC_DEFN\r\n", 5},
+        {ConvertFormat::Tng, "2 _TNG\r\n", 5},
+        {ConvertFormat::Tng, "1 PLAC Leeds, Yorkshire, England\r\n2 MAP\r\n", 1},
+        {ConvertFormat::Tng, "3 ZOOM 9\r\n3 PLACELEVEL 3\r\n3 NOTES City\r\n", 1},
+        {ConvertFormat::Gedcom551, "3 MAP\r\n", 5},
+        {ConvertFormat::Gedcom551, "2 MAP\r\n", 1},
+        {ConvertFormat::El, "_LOC @", 5}}},
   };
   auto count = [](const std::string& text, const std::string& part) {
     int n = 0;

@@ -31,8 +31,8 @@
 
 namespace {
 
-const QColor KRed = QColor::fromRgb(StepColourPending);
-const QColor KGreen = QColor::fromRgb(StepColourDone);
+const QColor Red = QColor::fromRgb(StepColourPending);
+const QColor Green = QColor::fromRgb(StepColourDone);
 
 class DialogTest : public ::testing::Test {
  protected:
@@ -70,8 +70,8 @@ QString grouped1234() { return QString::fromStdString(zel::formatCount(1234)); }
 TEST_F(DialogTest, RunShowsCountersStepsAndFillsTrees) {
   LoadDialog d(nullptr, context, gedcom1234(), &ready, &unready);
   d.show();
-  EXPECT_EQ(colour(zeltest::child<QLabel>(d, "ElLabel_Step_1")), KGreen);
-  EXPECT_EQ(colour(zeltest::child<QLabel>(d, "ElLabel_Step_2")), KRed);
+  EXPECT_EQ(colour(zeltest::child<QLabel>(d, "ElLabel_Step_1")), Green);
+  EXPECT_EQ(colour(zeltest::child<QLabel>(d, "ElLabel_Step_2")), Red);
   EXPECT_TRUE(zeltest::child<QLabel>(d, "ElLabel_Step_2")->font().bold());
   d.run();
 
@@ -97,7 +97,7 @@ TEST_F(DialogTest, RunShowsCountersStepsAndFillsTrees) {
                                 std::pair{zeltest::child<QLabel>(d, "ElLabel_Step_4"), "Step 4 - Generate lists ("}}) {
     EXPECT_TRUE(label->text().startsWith(caption)) << label->text().toStdString();
     EXPECT_TRUE(label->text().endsWith(")"));
-    EXPECT_EQ(colour(label), KGreen);
+    EXPECT_EQ(colour(label), Green);
   }
   EXPECT_FALSE(zeltest::child<QLineEdit>(d, "ElEdit_Start_time")->text().isEmpty());
   EXPECT_FALSE(zeltest::child<QLineEdit>(d, "ElEdit_End_Time")->text().isEmpty());
@@ -111,7 +111,7 @@ TEST_F(DialogTest, RunShowsCountersStepsAndFillsTrees) {
   d.run();
   EXPECT_EQ(zeltest::child<QLabel>(d, "ElLabel_Step_2")->text(), "Step 2 - Load GEDCOM (skipped)");
   EXPECT_EQ(zeltest::child<QLabel>(d, "ElLabel_Step_3")->text(), "Step 3 - Process data (skipped)");
-  EXPECT_EQ(colour(zeltest::child<QLabel>(d, "ElLabel_Step_3")), KGreen);
+  EXPECT_EQ(colour(zeltest::child<QLabel>(d, "ElLabel_Step_3")), Green);
   EXPECT_TRUE(zeltest::child<QLineEdit>(d, "ElEdit_rows")->text().isEmpty());
   EXPECT_EQ(unready.topLevelItemCount(), 7);
   EXPECT_EQ(context.placePersons.count(), 0u);
@@ -129,7 +129,7 @@ TEST_F(DialogTest, MissingFileEndsTheRunWithStepsInRed) {
   EXPECT_TRUE(context.hideIndividuals);
   for (QLabel* l : {zeltest::child<QLabel>(d, "ElLabel_Step_2"), zeltest::child<QLabel>(d, "ElLabel_Step_3"),
                     zeltest::child<QLabel>(d, "ElLabel_Step_4")})
-    EXPECT_EQ(colour(l), KRed);
+    EXPECT_EQ(colour(l), Red);
   EXPECT_TRUE(zeltest::child<QLineEdit>(d, "ElEdit_End_Time")->text().isEmpty());
   EXPECT_EQ(unready.topLevelItemCount(), 1);
   EXPECT_TRUE(zeltest::child<QPushButton>(d, "ElPopupButton_Start")->isEnabled());

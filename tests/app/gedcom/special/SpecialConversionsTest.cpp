@@ -192,13 +192,13 @@ class SpecialRunTest : public ::testing::Test {
     memo.appendLines(QStringLiteral("earlier run"));
   }
 
-  ConvertParameters params(const std::string& source) {
-    ConvertParameters p;
+  SpecialParameters params(const std::string& source) {
+    SpecialParameters p;
     p.sourceFile = dir + source;
     p.statusMemo = &status;
-    p.callNameQuote = "'";
-    p.startCode = "[!";
-    p.endCode = "!]";
+    p.codes.quote = "'";
+    p.codes.startCode = "[!";
+    p.codes.endCode = "!]";
     return p;
   }
 
@@ -265,7 +265,7 @@ TEST_F(SpecialRunTest, DestinationNames) {
   zel::writeFileAtomic(dir + "chosen.ged", "old");
 
   struct Case {
-    int (*run)(const ConvertParameters&);
+    int (*run)(const SpecialParameters&);
     std::string source;
     std::string destination;  // "Destination file:"
     std::string written;
@@ -284,7 +284,7 @@ TEST_F(SpecialRunTest, DestinationNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source + " -> " + c.written);
     ui->messages.clear();
-    ConvertParameters p = params(c.source);
+    SpecialParameters p = params(c.source);
     if (!c.destination.empty()) p.destinationFile = dir + c.destination;
     EXPECT_EQ(c.run(p), SpecialDone);
     EXPECT_TRUE(fs::exists(dir + c.written));
@@ -312,26 +312,26 @@ TEST_F(SpecialRunTest, RefusalsShowTheirMessageAndTouchNothing) {
       "\" cannot be converted: its first line is no GEDCOM line: Dear Sir,. Nothing was written.";
   const auto before = folderContents(dir);
   struct Case {
-    int (*run)(const ConvertParameters&);
-    ConvertParameters p;
+    int (*run)(const SpecialParameters&);
+    SpecialParameters p;
     QString message;
   };
   auto with = [this](const std::string& source, auto change) {
-    ConvertParameters p = params(source);
+    SpecialParameters p = params(source);
     change(p);
     return p;
   };
-  auto same = [](ConvertParameters&) {};
+  auto same = [](SpecialParameters&) {};
   const Case cases[] = {
       {convertOrdiToMarr, with("absent.ged", same), "GEDCOM 5.5 file not exists!"},
       {prepareCallNameUnderlining, with("absent.ged", same), "GEDCOM 5.5 file not exists!"},
       {underlineRtf, with("absent.rtf", same), "RTF file not exists!"},
       {convertOrdiToMarr, with("", same), "GEDCOM 5.5 file not exists!"},
-      {prepareCallNameUnderlining, with("names.ged", [](ConvertParameters& p) { p.callNameQuote.clear(); }),
+      {prepareCallNameUnderlining, with("names.ged", [](SpecialParameters& p) { p.codes.quote.clear(); }),
        "No call name quote defined! Please define call name quote first!"},
-      {prepareCallNameUnderlining, with("names.ged", [](ConvertParameters& p) { p.endCode = "[!"; }),
+      {prepareCallNameUnderlining, with("names.ged", [](SpecialParameters& p) { p.codes.endCode = "[!"; }),
        "Start code = End code! Please use different codes!"},
-      {underlineRtf, with("names.rtf", [](ConvertParameters& p) { p.endCode = "[!"; }),
+      {underlineRtf, with("names.rtf", [](SpecialParameters& p) { p.codes.endCode = "[!"; }),
        "Start code = End code! Please use different codes!"},
       // The load's one message for a source it refuses.
       {convertOrdiToMarr, with("utf16.ged", same), utf16Refused},
@@ -340,7 +340,7 @@ TEST_F(SpecialRunTest, RefusalsShowTheirMessageAndTouchNothing) {
       {prepareCallNameUnderlining, with("letter.ged", same), letterRefused},
       // The named destination is the source itself.
       {prepareCallNameUnderlining,
-       with("names.ged", [this](ConvertParameters& p) { p.destinationFile = dir + "./names.ged"; }),
+       with("names.ged", [this](SpecialParameters& p) { p.destinationFile = dir + "./names.ged"; }),
        "The destination file is the source file itself! Please choose another destination file.\n\n(" +
            zel::toQString(dir + "./names.ged") + ")"},
   };

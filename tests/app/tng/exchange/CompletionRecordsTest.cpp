@@ -17,7 +17,7 @@ namespace {
 
 using Record = std::tuple<std::string, std::string, std::string, std::string, std::string, std::string>;
 
-std::vector<Record> records(std::uint8_t format, const std::string& converted) {
+std::vector<Record> records(ConvertFormat format, const std::string& converted) {
   std::vector<Record> out;
   for (const auto& u : readCompletionRecords(zel::splitLines(converted), format))
     out.emplace_back(u.place, u.latitude, u.longitude, u.zoom, u.placelevel, u.notes);
@@ -31,24 +31,24 @@ TEST(CompletionRecords, EveryFormatReadsBackWhatTheConversionWrote) {
   const Record obrien{OddPlace, "51.9", "-8.25", "", "", ""};
   const Record kapstadt{"Kapstadt", "-33.92", "18.42", "", "", ""};
   struct Case {
-    std::uint8_t format;
+    ConvertFormat format;
     std::vector<Record> expected;
   };
   const Case cases[] = {
-      {FormatEl, {berlin, obrien, kapstadt}},
-      {Format551, {berlin, kapstadt, obrien}},  // in the order of the place texts
-      {FormatPlacDefn, {berlin, obrien, kapstadt}},
-      {FormatTng,
+      {ConvertFormat::El, {berlin, obrien, kapstadt}},
+      {ConvertFormat::Gedcom551, {berlin, kapstadt, obrien}},  // in the order of the place texts
+      {ConvertFormat::PlacDefn, {berlin, obrien, kapstadt}},
+      {ConvertFormat::Tng,
        {{"Berlin", "52.5167", "13.4", "10", "3", "capital"},
         {OddPlace, "51.9", "-8.25", "", "", "a \"quoted\" note"},
         {"Kapstadt", "-33.92", "18.42", "12", "", ""}}},
   };
   for (const Case& c : cases) {
     const std::string converted = convertedFile(known, c.format);
-    std::uint8_t format = 99;
+    ConvertFormat format = static_cast<ConvertFormat>(99);
     ASSERT_TRUE(completionFormat(zel::splitLines(converted), format));
     EXPECT_EQ(format, c.format);
-    EXPECT_EQ(records(c.format, converted), c.expected) << "format " << int(c.format);
+    EXPECT_EQ(records(c.format, converted), c.expected) << "format " << convertFormatName(c.format);
   }
 }
 
@@ -83,8 +83,10 @@ TEST_F(TngFixture, CompletionRoundTripGivesEachPlaceItsOwnCoordinates) {
       "\"1\",\"t\",\"Berlin\",\"13.4\",\"52.5\",\"10\",\"3\",\"capital\"\r\r\n\"2\",\"t\",\"Berolina\",,,,,\r\r\n"
       "\"3\",\"t\",\"Paris\",\"2.35\",\"48.85\",\"5\",,\r\r\n"
       "\"4\",\"t\",\"Bonn\",\"7.1\",\"50.73\",,\"2\",\"old capital\"\r\r\n";
-  const std::pair<std::uint8_t, std::string> cases[] = {
-      {FormatEl, coordinates}, {Format551, coordinates}, {FormatPlacDefn, coordinates}, {FormatTng, withTng}};
+  const std::pair<ConvertFormat, std::string> cases[] = {{ConvertFormat::El, coordinates},
+                                                         {ConvertFormat::Gedcom551, coordinates},
+                                                         {ConvertFormat::PlacDefn, coordinates},
+                                                         {ConvertFormat::Tng, withTng}};
   for (const auto& [format, expected] : cases) {
     GedcomConverter converter(format, tngTableFinder(known), nullptr);
     converter.convert(source);
@@ -93,7 +95,7 @@ TEST_F(TngFixture, CompletionRoundTripGivesEachPlaceItsOwnCoordinates) {
     CompleteSources s;
     s.table = &table;
     ASSERT_EQ(completeTngPlaces(params(converted, local), s), CompleteDone) << int(format);
-    EXPECT_EQ(zel::readFile(dir + "tng_places_01.bak"), expected) << "format " << int(format) << "\n"
+    EXPECT_EQ(zel::readFile(dir + "tng_places_01.bak"), expected) << "format " << convertFormatName(format) << "\n"
                                                                   << converter.output();
   }
 }
@@ -102,17 +104,17 @@ TEST(CompletionRecords, HeaderMarkerDecidesTheFormat) {
   struct Case {
     const char* text;
     bool ours;
-    std::uint8_t format;
+    ConvertFormat format;
   };
   const Case cases[] = {
-      {"0 HEAD\r\n1 GEDC\r\n2 VERS 5.5\r\n", false, 0},
-      {"0 HEAD\r\n1 gedc\r\n2 VERS 5.5 ZV_EL ZV_TNG\r\n", true, FormatTng},
-      {"0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n", true, Format551},
-      {"0 HEAD\r\n1 SOUR X\r\n", true, 0},  // no version line: nothing to complete
-      {"0 HEAD\r\n1 GEDC\r\n2 FORM LINEAGE\r\n", true, 0},
+      {"0 HEAD\r\n1 GEDC\r\n2 VERS 5.5\r\n", false, ConvertFormat::None},
+      {"0 HEAD\r\n1 gedc\r\n2 VERS 5.5 ZV_EL ZV_TNG\r\n", true, ConvertFormat::Tng},
+      {"0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n", true, ConvertFormat::Gedcom551},
+      {"0 HEAD\r\n1 SOUR X\r\n", true, ConvertFormat::None},  // no version line: nothing to complete
+      {"0 HEAD\r\n1 GEDC\r\n2 FORM LINEAGE\r\n", true, ConvertFormat::None},
   };
   for (const Case& c : cases) {
-    std::uint8_t format = 99;
+    ConvertFormat format = static_cast<ConvertFormat>(99);
     EXPECT_EQ(completionFormat(zel::splitLines(c.text), format), c.ours) << c.text;
     if (c.ours) {
       EXPECT_EQ(format, c.format) << c.text;
@@ -124,7 +126,7 @@ TEST(CompletionRecords, PlacesOf551CountOnceWhateverTheirLetterCase) {
   const std::string text =
       "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n1 BIRT\r\n2 PLAC Rom\r\n3 MAP\r\n4 LATI N41.9\r\n4 LONG E12.5\r\n"
       "1 DEAT\r\n2 PLAC ROM\r\n3 MAP\r\n4 LATI S1\r\n4 LONG W2\r\n0 TRLR\r\n";
-  EXPECT_EQ(records(Format551, text), (std::vector<Record>{{"Rom", "41.9", "12.5", "", "", ""}}));
+  EXPECT_EQ(records(ConvertFormat::Gedcom551, text), (std::vector<Record>{{"Rom", "41.9", "12.5", "", "", ""}}));
 }
 
 }  // namespace

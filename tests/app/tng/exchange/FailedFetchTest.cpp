@@ -45,7 +45,7 @@ TEST_F(TngFixture, FailedFetchOfTheSitesPlacesIsNoSuccess) {
   zel::MemTable known;
   readTngPlaces(known, KnownPlaces);
   const std::string source = write(dir + "family.ged", Family);
-  const std::string converted = write(dir + "family_TNG.ged", convertedFile(known, FormatTng));
+  const std::string converted = write(dir + "family_TNG.ged", convertedFile(known, ConvertFormat::Tng));
   const std::string stale = write(dir + "earlier.bak", KnownPlaces);  // left by an earlier fetch
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -59,8 +59,8 @@ TEST_F(TngFixture, FailedFetchOfTheSitesPlacesIsNoSuccess) {
     ui->answers = {zel::MsgAnswer::No};  // the certificate's question
     ConvertParameters p = params(std::string(), stale);
     p.sourceFile = source;
-    p.format = Format551;
-    p.placeSource = 1;
+    p.format = ConvertFormat::Gedcom551;
+    p.placeSource = PlaceSource::TngPlaces;
     ConvertSources s;
     s.tngTable = &table;
     s.tngMode = c.sql ? TngPlacesMode::Sql : TngPlacesMode::Ftp;

@@ -39,7 +39,7 @@ class FtpExchange : public TngFixture {
 TEST_F(FtpExchange, CompletionReplacesTheSiteBackupWithTheCompletedPlaces) {
   zel::MemTable known;
   readTngPlaces(known, KnownPlaces);
-  const std::string converted = write(dir + "family_TNG.ged", convertedFile(known, FormatTng));
+  const std::string converted = write(dir + "family_TNG.ged", convertedFile(known, ConvertFormat::Tng));
   const std::string local = dir + "tng_places.bak";
   ConvertParameters p = params(converted, local);
   CompleteSources s;
@@ -65,7 +65,7 @@ TEST_F(FtpExchange, CompletionReplacesTheSiteBackupWithTheCompletedPlaces) {
 TEST_F(FtpExchange, WrongPasswordChangesNothingOnTheSiteAndSaysSo) {
   zel::MemTable known;
   readTngPlaces(known, KnownPlaces);
-  const std::string converted = write(dir + "family_EL.ged", convertedFile(known, FormatEl));
+  const std::string converted = write(dir + "family_EL.ged", convertedFile(known, ConvertFormat::El));
   const std::string local = write(dir + "tng_places.bak", SitePlaces);
   CompleteSources s;
   s.mode = TngCompleteMode::Ftp;
@@ -98,8 +98,8 @@ TEST_F(FtpExchange, ConversionTakesThePlacesFromTheSite) {
   const std::string source = write(dir + "family.ged", Family);
   ConvertParameters p = params(std::string(), std::string());
   p.sourceFile = source;
-  p.format = Format551;
-  p.placeSource = 1;
+  p.format = ConvertFormat::Gedcom551;
+  p.placeSource = PlaceSource::TngPlaces;
   ConvertSources s;
   s.tngTable = &table;
   s.tngMode = TngPlacesMode::Ftp;

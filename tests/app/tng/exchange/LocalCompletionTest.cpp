@@ -17,7 +17,7 @@ namespace {
 TEST_F(TngFixture, LocalFileCompletionWritesTheCompletedFileBesideIt) {
   zel::MemTable known;
   readTngPlaces(known, KnownPlaces);
-  const std::string converted = write(dir + "family_TNG.ged", convertedFile(known, FormatTng));
+  const std::string converted = write(dir + "family_TNG.ged", convertedFile(known, ConvertFormat::Tng));
   const std::string local = write(dir + "tng_places.bak", SitePlaces);
   CompleteSources s;
   s.treeId = "tree1";

@@ -57,8 +57,8 @@ TEST_F(SqlExchange, ConversionTakesThePlacesFromTheSiteTable) {
   const std::string source = write(dir + "family.ged", Family);
   ConvertParameters p = params(std::string(), dir + "site.bak");
   p.sourceFile = source;
-  p.format = FormatTng;
-  p.placeSource = 1;
+  p.format = ConvertFormat::Tng;
+  p.placeSource = PlaceSource::TngPlaces;
   ConvertSources s;
   s.tngTable = &table;
   s.tngMode = TngPlacesMode::Sql;
@@ -88,7 +88,7 @@ TEST_F(SqlExchange, CompletionUpdatesTheRowsOfTheTree) {
          {std::int64_t{id}, std::string(tree), std::string(place)});
   zel::MemTable known;
   readTngPlaces(known, KnownPlaces);
-  const std::string converted = write(dir + "family_TNG.ged", convertedFile(known, FormatTng));
+  const std::string converted = write(dir + "family_TNG.ged", convertedFile(known, ConvertFormat::Tng));
   CompleteSources s;
   s.mode = TngCompleteMode::Sql;
   s.treeId = "tree1";
@@ -111,7 +111,7 @@ TEST_F(SqlExchange, WrongPasswordIsToldAndChangesNothing) {
   exec("INSERT INTO tng_places VALUES (1, 'tree1', 'Berlin', NULL, NULL, NULL, NULL, NULL, 0)");
   zel::MemTable known;
   readTngPlaces(known, KnownPlaces);
-  const std::string converted = write(dir + "family_EL.ged", convertedFile(known, FormatEl));
+  const std::string converted = write(dir + "family_EL.ged", convertedFile(known, ConvertFormat::El));
   CompleteSources s;
   s.mode = TngCompleteMode::Sql;
   s.sql = parameter("wrong");

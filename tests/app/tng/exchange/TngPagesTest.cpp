@@ -69,7 +69,7 @@ TEST_F(TngPagesTest, CompleteButtonRunsTheActiveModeAndLogsToItsMemo) {
   zel::MemTable known;
   readTngPlaces(known, KnownPlaces);
   zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_TNG_To_TNG_Source_File")
-      ->setText(zel::toQString(write(dir + "f_TNG.ged", convertedFile(known, FormatTng))));
+      ->setText(zel::toQString(write(dir + "f_TNG.ged", convertedFile(known, ConvertFormat::Tng))));
   zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_TNG_To_TNG_Place_File")
       ->setText(zel::toQString(write(dir + "tng_places.bak", SitePlaces)));
   zeltest::child<QLineEdit>(main, "ElEdit_TNG_To_TNG_Tree_ID")->setText("tree1");

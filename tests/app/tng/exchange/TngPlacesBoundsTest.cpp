@@ -104,7 +104,7 @@ TEST_F(TngFixture, NulByteIsNamedWithFileRecordAndReason) {
 TEST_F(TngFixture, CompletionWithoutPlacesEndsWithAnError) {
   zel::MemTable known;
   readTngPlaces(known, KnownPlaces);
-  const std::string converted = write(dir + "family_TNG.ged", convertedFile(known, FormatTng));
+  const std::string converted = write(dir + "family_TNG.ged", convertedFile(known, ConvertFormat::Tng));
   const std::pair<const char*, const char*> cases[] = {
       {"missing", nullptr}, {"empty", ""}, {"line ends only", "\r\n\r\n"}};
   for (auto [name, content] : cases) {
@@ -138,7 +138,7 @@ TEST_F(TngFixture, EmptySiteBackupIsNeverReplacedByAnEmptyCompletedFile) {
   write(backupDir + "tng_places.bak", "\r\n");
   zel::MemTable known;
   readTngPlaces(known, KnownPlaces);
-  const std::string converted = write(dir + "family_EL.ged", convertedFile(known, FormatEl));
+  const std::string converted = write(dir + "family_EL.ged", convertedFile(known, ConvertFormat::El));
   CompleteSources s;
   s.mode = TngCompleteMode::Ftp;
   s.ftp = {"127.0.0.1:" + std::to_string(ftpPort()), "backup", FtpUser, FtpPassword};

@@ -55,7 +55,7 @@ inline const std::string SiteCompletedTree1 =
     "\"5\",\"tree1\",\"Ohne\",,,,,\r\r\n";
 
 // The family file converted with the places of `table`.
-inline std::string convertedFile(const zel::MemTable& table, std::uint8_t format) {
+inline std::string convertedFile(const zel::MemTable& table, ConvertFormat format) {
   GedcomConverter converter(format, tngTableFinder(table), nullptr);
   converter.convert(Family);
   return converter.output();
