@@ -155,6 +155,17 @@ std::vector<StoredTest> storedProperties() {
   };
 }
 
+// The columns' headers whole (at least their size hint) and within the tree's viewport.
+void expectHeadersInView(QTreeWidget* tree, std::initializer_list<int> columns) {
+  QHeaderView* h = tree->header();
+  for (int c : columns) {
+    SCOPED_TRACE(tree->headerItem()->text(c).toStdString());
+    EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c));
+    EXPECT_GE(h->sectionViewportPosition(c), 0);
+    EXPECT_LE(h->sectionViewportPosition(c) + h->sectionSize(c), tree->viewport()->width());
+  }
+}
+
 TEST_F(WindowSettings, FirstRunShowsTheDesignedValues) {
   auto w = start();
   for (const StoredTest& s : storedProperties())
@@ -178,18 +189,9 @@ TEST_F(WindowSettings, FirstRunLayoutShowsWholeHeadersAndTheCoordinates) {
         ASSERT_GT(translation.setLanguage("de"), 0);
       }
       auto w = start(size);
-      auto inView = [](QTreeWidget* tree, std::initializer_list<int> columns) {
-        QHeaderView* h = tree->header();
-        for (int c : columns) {
-          SCOPED_TRACE(tree->headerItem()->text(c).toStdString());
-          EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c));
-          EXPECT_GE(h->sectionViewportPosition(c), 0);
-          EXPECT_LE(h->sectionViewportPosition(c) + h->sectionSize(c), tree->viewport()->width());
-        }
-      };
-      inView(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Ready"), {0, 1, 2});
-      inView(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults"),
-             {ColSearchresult, ColNumber, ColFlag, ColLatitude, ColLongitude});
+      expectHeadersInView(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Ready"), {0, 1, 2});
+      expectHeadersInView(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults"),
+                          {ColSearchresult, ColNumber, ColFlag, ColLatitude, ColLongitude});
       w->close();
       fs::remove_all(dir_ / "data");
       fs::create_directories(dir_ / "data");
@@ -201,15 +203,6 @@ TEST_F(WindowSettings, FirstRunLayoutShowsWholeHeadersAndTheCoordinates) {
 // trees' headers and after switching the language both ways: every header of the place trees
 // and of the results up to their longitude is whole and in view.
 TEST_F(WindowSettings, HeadersStayWholeAndInViewAfterAFillAndLanguageSwitches) {
-  auto inView = [](QTreeWidget* tree, std::initializer_list<int> columns) {
-    QHeaderView* h = tree->header();
-    for (int c : columns) {
-      SCOPED_TRACE(tree->headerItem()->text(c).toStdString());
-      EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c));
-      EXPECT_GE(h->sectionViewportPosition(c), 0);
-      EXPECT_LE(h->sectionViewportPosition(c) + h->sectionSize(c), tree->viewport()->width());
-    }
-  };
   for (const std::string first : {"en", "de"})
     for (const QSize size : {QSize(800, 600), QSize(1280, 800)}) {
       const std::string second = first == "en" ? "de" : "en";
@@ -228,9 +221,9 @@ TEST_F(WindowSettings, HeadersStayWholeAndInViewAfterAFillAndLanguageSwitches) {
         SCOPED_TRACE(first + " " + std::to_string(size.width()) + ", " + step);
         if (step != "filled") language(step);
         EXPECT_TRUE(ready->headerItem()->text(0).endsWith(" [0]"));
-        inView(ready, {0, 1, 2});
-        inView(unready, {0});
-        inView(results, {ColSearchresult, ColNumber, ColFlag, ColLatitude, ColLongitude});
+        expectHeadersInView(ready, {0, 1, 2});
+        expectHeadersInView(unready, {0});
+        expectHeadersInView(results, {ColSearchresult, ColNumber, ColFlag, ColLatitude, ColLongitude});
       }
       w->close();
       fs::remove_all(dir_ / "data");
