@@ -653,8 +653,9 @@ TEST_F(SearchWindow, GedcomCoordinatesMustBeFiniteNumbersWithinTheirRange) {
   }
 }
 
-// A conversion from the place table's file and from the TNG places file, in every format:
-// refused, and the destination is not written.
+// A conversion from the place table's file and from the TNG places file, in every format: a
+// table row's value leaves that place without coordinates and named in the closing box; the
+// TNG places file is refused and the destination is not written.
 TEST_F(SearchWindow, ConversionCoordinatesMustBeFiniteNumbersWithinTheirRange) {
   const std::string dir = dir_.path().toStdString() + "/coordinates/";
   zel::forceDirectories(dir);
