@@ -261,65 +261,21 @@ std::string unescapeText(std::string_view s) {
   return out;
 }
 
-// Splits the text after "=" of a field definition into its items: a double-quoted item may
-// hold commas, blanks and doubled quotes; any other item ends at a comma or a blank; blanks
-// between items are skipped and each comma separates two items.
-struct DefItem {
-  std::string text;
-  bool quoted = false;
-};
-
-std::vector<DefItem> splitDefinitionItems(std::string_view s) {
-  std::vector<DefItem> items;
-  std::size_t i = 0;
-  const std::size_t n = s.size();
-  auto skipBlanks = [&] {
-    while (i < n && s[i] == ' ') ++i;
-  };
-  skipBlanks();
-  if (i >= n) return items;
-  for (;;) {
-    skipBlanks();
-    DefItem it;
-    if (i < n && s[i] == '"') {
-      it.quoted = true;
-      ++i;
-      while (i < n) {
-        if (s[i] == '"') {
-          if (i + 1 < n && s[i + 1] == '"') {
-            it.text += '"';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        it.text += s[i++];
-      }
-    } else {
-      std::size_t st = i;
-      while (i < n && s[i] != ',' && s[i] != ' ') ++i;
-      it.text.assign(s.substr(st, i - st));
-    }
-    items.push_back(std::move(it));
-    skipBlanks();
-    if (i >= n) break;
-    if (s[i] == ',') {
-      ++i;
-      continue;  // a comma always separates two items, the second one may be empty
-    }
-    // Another item after blanks only.
-  }
-  return items;
-}
-
+// The text after "=" of a field definition is split into its items with blanks as separators
+// of their own: a double-quoted item may hold commas, blanks and doubled quotes; any other
+// item ends at a comma or a blank; blanks between items are skipped and each comma separates
+// two items.
 FieldDef parseFieldDefinition(std::string_view text) {
   std::size_t eq = text.find('=');
   FieldDef f;
   f.name = std::string(trimBlanks(text.substr(0, eq == std::string_view::npos ? text.size() : eq)));
-  std::vector<DefItem> items =
-      eq == std::string_view::npos ? std::vector<DefItem>{} : splitDefinitionItems(text.substr(eq + 1));
-  std::string typeName = items.empty() ? std::string() : items[0].text;
+  DelimitedFormat itemFormat;
+  itemFormat.blanks = DelimitedFormat::Blanks::Separate;
+  DelimitedFieldSplitter splitter(itemFormat);
+  static const std::vector<DelimitedField> noItems;
+  const std::vector<DelimitedField>& items =
+      eq == std::string_view::npos ? noItems : splitter.split(text.substr(eq + 1));
+  std::string typeName = items.empty() ? std::string() : std::string(items[0].text);
   auto type = fieldTypeFromName(typeName);
   if (!type || isUnusableType(*type))
     throw TableError("Unknown field type (" + typeName + ") in CSV file. (" + std::string(text) + ")");
@@ -331,7 +287,8 @@ FieldDef parseFieldDefinition(std::string_view text) {
     int size = 0;
     std::string_view st = trimBlanks(items[1].text);
     if (!st.empty() && (!parseUnsigned(st, size) || size > (1 << 24)))
-      throw TableError("Invalid field size (" + items[1].text + ") in CSV file. (" + std::string(text) + ")");
+      throw TableError("Invalid field size (" + std::string(items[1].text) + ") in CSV file. (" + std::string(text) +
+                       ")");
     f.size = size;
   }
   if (items.size() > 2 && items[2].text != f.name) f.displayLabel = items[2].text;
@@ -353,11 +310,11 @@ FieldDef parseFieldDefinition(std::string_view text) {
     else if (items[i].text == "INV")
       f.invisible = true;
   }
-  if (items.size() > 6) {
-    f.defaultExpr = items.back().text;
-    items.pop_back();
-  }
-  f.kind = items.size() >= 6 ? items.back().text : std::string("Data");
+  // From seven items on, the last is the default and the one before it the kind; with six,
+  // the last is the kind.
+  std::size_t kindItems = items.size();
+  if (kindItems > 6) f.defaultExpr = items[--kindItems].text;
+  f.kind = kindItems >= 6 ? std::string(items[kindItems - 1].text) : std::string("Data");
   return f;
 }
 
