@@ -42,10 +42,12 @@ const std::vector<DelimitedField>& DelimitedFieldSplitter::split(std::string_vie
   const char delim = format_.fieldDelimiter;
   const char* p = record.data();
   const char* e = p + record.size();
+  if (format_.blanks == DelimitedFormat::Blanks::Separate) return splitBlankSeparated(p, e);
   bool delimited = false;  // whether the last field ended at a delimiter
   while (p < e && fields_.size() < format_.maxFields) {
     DelimitedField f;
-    if (*p == quote) {
+    if (*p == quote) {  // as readQuoted() reads it (DelimitedItems.cpp says why a copy)
+      f.quoted = true;
       const char* q = p + 1;
       std::string* buf = nullptr;
       for (;;) {

@@ -41,6 +41,7 @@ class DelimitedRecords {
 struct DelimitedField {
   std::string_view text;  // the value, without its quotes, doubled quotes made single
   bool null = false;      // an unquoted empty value
+  bool quoted = false;    // the value stood in quotes
 };
 
 struct DelimitedFormat {
@@ -55,6 +56,13 @@ struct DelimitedFormat {
   // being a value of its own.
   char recordDelimiter = '\0';
   AfterQuote afterQuote = AfterQuote::OneCharacter;
+  // Blanks: part of the values; or separators of their own. Separating, blanks around values
+  // are skipped, an unquoted value also ends at a blank, values with only blanks between
+  // them are two, a quoted value ends at its closing quote (what follows begins the next
+  // value), and a field delimiter is always followed by a value, an empty one at the end of
+  // the record. `afterQuote`, `recordDelimiter` and `maxFields` apply to kept blanks only.
+  enum class Blanks { Kept, Separate };
+  Blanks blanks = Blanks::Kept;
   // Fields split off at most; the text after the delimiter that ends the last of them is
   // kept whole as the record's rest.
   std::size_t maxFields = SIZE_MAX;
@@ -73,6 +81,10 @@ class DelimitedFieldSplitter {
 
  private:
   std::string* takeBuffer();
+  // Reads the quoted value whose opening quote is at `p` into `field`: the position after its
+  // closing quote, or nullptr when it has none (the value then runs to `end`).
+  const char* readQuoted(const char* p, const char* end, DelimitedField& field);
+  const std::vector<DelimitedField>& splitBlankSeparated(const char* p, const char* end);
 
   DelimitedFormat format_;
   bool closesNull_;

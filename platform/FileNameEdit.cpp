@@ -28,7 +28,6 @@ void FileNameEdit::browse() {
                                   : ui().saveFileName(window(), caption, dir, filter_);
   if (f.isEmpty()) return;
   setText(f);
-  emit fileChosen(f);
 }
 
 }  // namespace zel

@@ -13,9 +13,9 @@
 
 #include <algorithm>
 #include <ctime>
-#include <mutex>
 #include <random>
 
+#include "platform/CurlSetup.h"
 #include "platform/NetworkError.h"
 #include "platform/Numbers.h"
 #include "platform/TextCodec.h"
@@ -34,11 +34,7 @@ FtpError controlCharacters() {
 }
 
 void globalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-      throw FtpError(text(tr("The FTP library could not be initialised.")), -1);
-  });
+  if (!setUpCurl()) throw FtpError(text(tr("The FTP library could not be initialised.")), -1);
 }
 
 struct Sink {

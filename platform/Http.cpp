@@ -4,8 +4,8 @@
 #include <curl/curl.h>
 
 #include <memory>
-#include <mutex>
 
+#include "platform/CurlSetup.h"
 #include "platform/NetworkError.h"
 #include "platform/Numbers.h"
 #include "platform/TextCodec.h"
@@ -23,10 +23,7 @@ namespace {
 QString tr(const char* text) { return QCoreApplication::translate("Network", text); }
 
 void globalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw HttpError("The HTTP library could not be initialised");
-  });
+  if (!setUpCurl()) throw HttpError("The HTTP library could not be initialised");
 }
 
 struct Sink {

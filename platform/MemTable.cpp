@@ -198,12 +198,6 @@ int MemTable::field(std::string_view fieldName) const {
   return i;
 }
 
-int MemTable::fieldIndexByDisplayName(std::string_view displayName) const {
-  for (std::size_t i = 0; i < fields_.size(); ++i)
-    if (equalsIgnoreCase(fields_[i].displayName(), displayName)) return static_cast<int>(i);
-  return -1;
-}
-
 void MemTable::open() {
   if (fields_.empty()) throw TableError("Table '" + name_ + "' has no field definitions");
   active_ = true;

@@ -121,8 +121,6 @@ class MemTable {
   int fieldIndex(std::string_view fieldName) const;
   // Index of the field, or throws TableError "Field '<name>' not found".
   int field(std::string_view fieldName) const;
-  // Index of the field whose display name matches (letter case ignored), or -1.
-  int fieldIndexByDisplayName(std::string_view displayName) const;
 
   bool active() const { return active_; }
   void open();   // needs field definitions
@@ -149,9 +147,6 @@ class MemTable {
   double asFloat(std::size_t row, int field) const;
   bool asBool(std::size_t row, int field) const;
   bool isNullAt(std::size_t row, int field) const { return isNull(get(row, field)); }
-
-  // Highest auto-increment number handed out or loaded so far.
-  std::int64_t lastAutoInc() const { return autoInc_; }
 
   // --- order
   void setSortFields(std::vector<std::string> fieldNames);  // ascending

@@ -201,27 +201,6 @@ bool SettingsStore::keyExists(const std::string& key) const {
   return false;
 }
 
-std::vector<std::string> SettingsStore::valueNames(const std::string& key) const {
-  std::vector<std::string> r;
-  auto it = keys_.find(lowerAscii(normKey(key)));
-  if (it != keys_.end())
-    for (const auto& [ln, nv] : it->second.second) r.push_back(nv.first);
-  return r;
-}
-
-std::vector<std::string> SettingsStore::subKeys(const std::string& key) const {
-  std::string nk = normKey(key);
-  std::string prefix = nk.empty() ? "" : lowerAscii(nk) + "/";
-  std::vector<std::string> r;
-  for (const auto& [k, v] : keys_) {
-    if (k.size() <= prefix.size() || k.compare(0, prefix.size(), prefix) != 0) continue;
-    std::string rest = v.first.substr(prefix.size());
-    rest = rest.substr(0, rest.find('/'));
-    if (r.empty() || !equalsIgnoreCase(r.back(), rest)) r.push_back(rest);
-  }
-  return r;
-}
-
 void SettingsStore::writeText(const std::string& key, const std::string& name, const std::string& value) {
   Op op{Op::Write, normKey(key), name, Entry{Kind::Text, value, 0}};
   apply(keys_, op);

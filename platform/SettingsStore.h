@@ -42,8 +42,6 @@ class SettingsStore {
   std::optional<std::int32_t> readNumber(const std::string& key, const std::string& name) const;
   bool valueExists(const std::string& key, const std::string& name) const;
   bool keyExists(const std::string& key) const;
-  std::vector<std::string> valueNames(const std::string& key) const;
-  std::vector<std::string> subKeys(const std::string& key) const;
 
   void writeText(const std::string& key, const std::string& name, const std::string& value);
   void writeNumber(const std::string& key, const std::string& name, std::int32_t value);

@@ -199,65 +199,21 @@ std::string unescapeText(std::string_view s) {
   return out;
 }
 
-// Splits the text after "=" of a field definition into its items: a double-quoted item may
-// hold commas, blanks and doubled quotes; any other item ends at a comma or a blank; blanks
-// between items are skipped and each comma separates two items.
-struct DefItem {
-  std::string text;
-  bool quoted = false;
-};
-
-std::vector<DefItem> splitDefinitionItems(std::string_view s) {
-  std::vector<DefItem> items;
-  std::size_t i = 0;
-  const std::size_t n = s.size();
-  auto skipBlanks = [&] {
-    while (i < n && s[i] == ' ') ++i;
-  };
-  skipBlanks();
-  if (i >= n) return items;
-  for (;;) {
-    skipBlanks();
-    DefItem it;
-    if (i < n && s[i] == '"') {
-      it.quoted = true;
-      ++i;
-      while (i < n) {
-        if (s[i] == '"') {
-          if (i + 1 < n && s[i + 1] == '"') {
-            it.text += '"';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        it.text += s[i++];
-      }
-    } else {
-      std::size_t st = i;
-      while (i < n && s[i] != ',' && s[i] != ' ') ++i;
-      it.text.assign(s.substr(st, i - st));
-    }
-    items.push_back(std::move(it));
-    skipBlanks();
-    if (i >= n) break;
-    if (s[i] == ',') {
-      ++i;
-      continue;  // a comma always separates two items, the second one may be empty
-    }
-    // Another item after blanks only.
-  }
-  return items;
-}
-
+// The text after "=" of a field definition is split into its items with blanks as separators
+// of their own: a double-quoted item may hold commas, blanks and doubled quotes; any other
+// item ends at a comma or a blank; blanks between items are skipped and each comma separates
+// two items.
 FieldDef parseFieldDefinition(std::string_view text) {
   std::size_t eq = text.find('=');
   FieldDef f;
   f.name = std::string(trimBlanks(text.substr(0, eq == std::string_view::npos ? text.size() : eq)));
-  std::vector<DefItem> items =
-      eq == std::string_view::npos ? std::vector<DefItem>{} : splitDefinitionItems(text.substr(eq + 1));
-  std::string typeName = items.empty() ? std::string() : items[0].text;
+  DelimitedFormat itemFormat;
+  itemFormat.blanks = DelimitedFormat::Blanks::Separate;
+  DelimitedFieldSplitter splitter(itemFormat);
+  static const std::vector<DelimitedField> noItems;
+  const std::vector<DelimitedField>& items =
+      eq == std::string_view::npos ? noItems : splitter.split(text.substr(eq + 1));
+  std::string typeName = items.empty() ? std::string() : std::string(items[0].text);
   auto type = fieldTypeFromName(typeName);
   if (!type || isUnusableType(*type))
     throw TableError("Unknown field type (" + typeName + ") in CSV file. (" + std::string(text) + ")");
@@ -269,7 +225,8 @@ FieldDef parseFieldDefinition(std::string_view text) {
     int size = 0;
     std::string_view st = trimBlanks(items[1].text);
     if (!st.empty() && (!parseUnsigned(st, size) || size > (1 << 24)))
-      throw TableError("Invalid field size (" + items[1].text + ") in CSV file. (" + std::string(text) + ")");
+      throw TableError("Invalid field size (" + std::string(items[1].text) + ") in CSV file. (" + std::string(text) +
+                       ")");
     f.size = size;
   }
   if (items.size() > 2 && items[2].text != f.name) f.displayLabel = items[2].text;
@@ -291,12 +248,221 @@ FieldDef parseFieldDefinition(std::string_view text) {
     else if (items[i].text == "INV")
       f.invisible = true;
   }
-  if (items.size() > 6) {
-    f.defaultExpr = items.back().text;
-    items.pop_back();
-  }
-  f.kind = items.size() >= 6 ? items.back().text : std::string("Data");
+  // From seven items on, the last is the default and the one before it the kind; with six,
+  // the last is the kind.
+  std::size_t kindItems = items.size();
+  if (kindItems > 6) f.defaultExpr = items[--kindItems].text;
+  f.kind = kindItems >= 6 ? std::string(items[kindItems - 1].text) : std::string("Data");
   return f;
+}
+
+// Reads a table file into a staging area: its structure, where it has definitions, and its
+// records. They are committed to the table at the end, so a file that fails part-way leaves
+// the table as it was.
+class TableReader {
+ public:
+  TableReader(const MemTable& table, std::string_view data, const CsvFormat& fmt);
+  void read();
+  void commitTo(MemTable& table, ReadMode mode);
+
+ private:
+  // Before the definitions and between them and the data, the definitions of the fields and
+  // of the indexes, the header line, the records.
+  enum class Section { Preamble, TableDef, IndexDef, Header, Records };
+
+  static DelimitedFormat delimitedFormat(const CsvFormat& fmt);
+  void reserveRows();
+  // A line before the data: the file version or the start of the definitions (true), or the
+  // first line of the data (false), which then begins.
+  bool readPreambleLine(std::string_view first);
+  void readDefinitionLine(std::string_view first);
+  void endDefinitions();
+  void beginData();
+  void readHeader(const std::vector<DelimitedField>& cells);
+  void readRecord(const std::vector<DelimitedField>& cells);
+  TableError lineTooLong() const;
+
+  std::string_view data_;
+  const CsvFormat& fmt_;
+  std::vector<FieldDef> fields_;
+  std::vector<FieldDef> newDefs_;
+  bool replaceStructure_ = false;
+  bool structureDone_ = false;
+  std::vector<std::vector<Value>> rows_;
+  std::vector<int> columns_;  // column -> field index or -1
+  std::size_t valueCount_ = 0;
+  Section section_ = Section::Preamble;
+  DelimitedRecords lines_;
+  DelimitedFieldSplitter parser_;
+};
+
+TableReader::TableReader(const MemTable& table, std::string_view data, const CsvFormat& fmt)
+    : data_(data), fmt_(fmt), fields_(table.fieldDefs()), lines_(data, true), parser_(delimitedFormat(fmt)) {
+  if (data.size() > fmt.maxFileSize)
+    throw TableError("Table file too large (" + std::to_string(data.size()) + " bytes, at most " +
+                     std::to_string(fmt.maxFileSize) + " allowed).");
+  reserveRows();
+}
+
+DelimitedFormat TableReader::delimitedFormat(const CsvFormat& fmt) {
+  DelimitedFormat delimited;
+  delimited.quote = fmt.quote;
+  delimited.fieldDelimiter = fmt.fieldDelimiter;
+  delimited.recordDelimiter = fmt.recordDelimiter;
+  return delimited;
+}
+
+// One row per line feed at most.
+void TableReader::reserveRows() {
+  std::size_t lf = 0;
+  for (const char* q = data_.data();
+       (q = static_cast<const char*>(std::memchr(q, '\n', static_cast<std::size_t>(data_.data() + data_.size() - q))));
+       ++q)
+    ++lf;
+  rows_.reserve(lf + 1);
+}
+
+TableError TableReader::lineTooLong() const {
+  return TableError("Line " + std::to_string(lines_.recordNumber()) + " of the table file is longer than " +
+                    std::to_string(fmt_.maxLineLength) + " bytes.");
+}
+
+void TableReader::read() {
+  std::string_view line;
+  while (lines_.next(line)) {
+    if (line.size() > fmt_.maxLineLength) throw lineTooLong();
+    const auto& cells = parser_.split(line);
+    if (section_ == Section::Preamble || section_ == Section::TableDef || section_ == Section::IndexDef) {
+      const std::string_view first = cells.empty() || cells[0].null ? std::string_view() : cells[0].text;
+      if (section_ != Section::Preamble) {
+        readDefinitionLine(first);
+        continue;
+      }
+      if (readPreambleLine(first)) continue;
+    }
+    if (section_ == Section::Header) {
+      readHeader(cells);
+      continue;
+    }
+    readRecord(cells);
+  }
+  if (!structureDone_) {
+    if (section_ == Section::TableDef || section_ == Section::IndexDef)
+      throw TableError("Table definition in CSV file is not complete.");
+    beginData();
+  }
+}
+
+bool TableReader::readPreambleLine(std::string_view first) {
+  if (first == "@@FILE VERSION@@") return true;
+  if (first == "@@TABLEDEF START@@") {
+    section_ = Section::TableDef;
+    if (fmt_.readDefinitions) newDefs_.clear();
+    return true;
+  }
+  beginData();
+  section_ = fmt_.readHeader ? Section::Header : Section::Records;
+  return false;
+}
+
+void TableReader::readDefinitionLine(std::string_view first) {
+  if (first == "@@TABLEDEF END@@") {
+    endDefinitions();
+    section_ = Section::Preamble;
+  } else if (first == "@@INDEXDEF START@@") {
+    section_ = Section::IndexDef;
+  } else if (first == "@@INDEXDEF END@@") {
+    section_ = Section::TableDef;
+  } else if (section_ == Section::TableDef && fmt_.readDefinitions) {
+    if (newDefs_.size() >= fmt_.maxFields)
+      throw TableError("The table file declares more than " + std::to_string(fmt_.maxFields) + " fields.");
+    newDefs_.push_back(parseFieldDefinition(first));
+  }
+  // Index definitions are not kept: no table of the system declares one.
+}
+
+void TableReader::endDefinitions() {
+  if (!fmt_.readDefinitions) return;
+  if (const FieldDef* dup = firstAmbiguousHeader(newDefs_))
+    throw TableError("Duplicate field name (" + dup->name + ") in CSV file.");
+  fields_ = newDefs_;
+  replaceStructure_ = true;
+  rows_.clear();
+}
+
+void TableReader::beginData() {
+  if (fields_.empty()) throw TableError("Couldnt determine field count for load.");
+  structureDone_ = true;
+}
+
+// The header line gives the field of each column: display names (letter case ignored) to the
+// first field that has each.
+void TableReader::readHeader(const std::vector<DelimitedField>& cells) {
+  std::unordered_map<std::string, int> byName;
+  byName.reserve(fields_.size());
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    byName.emplace(lowerAscii(fields_[i].displayName()), static_cast<int>(i));
+  columns_.clear();
+  columns_.reserve(cells.size());
+  std::string key;
+  for (const DelimitedField& c : cells) {
+    int fi = -1;
+    if (!c.null) {
+      key.assign(c.text);
+      for (char& ch : key)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+      if (auto it = byName.find(key); it != byName.end()) fi = it->second;
+    }
+    columns_.push_back(fi);
+  }
+  // A header that names no field is no header of this table (a file whose beginning
+  // is lost, say): reading on would keep none of its values.
+  if (std::none_of(columns_.begin(), columns_.end(), [](int fi) { return fi >= 0; }))
+    throw TableError("The header line of the table file (line " + std::to_string(lines_.recordNumber()) +
+                     ") names none of its fields.");
+  section_ = Section::Records;
+}
+
+void TableReader::readRecord(const std::vector<DelimitedField>& cells) {
+  if (!fmt_.readHeader && columns_.empty()) {
+    for (std::size_t i = 0; i < fields_.size(); ++i) columns_.push_back(static_cast<int>(i));
+  }
+  // Every record holds a value per field, however short its line: a file whose lines are
+  // far shorter than its field count would need memory out of all proportion to its size.
+  valueCount_ += fields_.size();
+  if (valueCount_ > data_.size() + fmt_.maxValuesBeyondSize)
+    throw TableError("The records of the table file are too short for its " + std::to_string(fields_.size()) +
+                     " fields (line " + std::to_string(lines_.recordNumber()) + ").");
+  std::vector<Value> row(fields_.size());
+  const std::size_t n = std::min(cells.size(), columns_.size());
+  for (std::size_t ci = 0; ci < n; ++ci) {
+    int fi = columns_[ci];
+    const DelimitedField& c = cells[ci];
+    if (fi < 0 || c.null) continue;
+    const FieldDef& f = fields_[static_cast<std::size_t>(fi)];
+    std::string_view s = c.text;
+    Value& v = row[static_cast<std::size_t>(fi)];
+    if (isEscapedTextType(f.type)) {
+      v = unescapeText(s);
+    } else if (isBinaryType(f.type)) {
+      QByteArray b = QByteArray::fromBase64(QByteArray(s.data(), static_cast<qsizetype>(s.size())));
+      v = std::string(b.constData(), static_cast<std::size_t>(b.size()));
+    } else {
+      v = valueFromText(f, s, fmt_.localFormat, fmt_.trueText);
+    }
+  }
+  rows_.push_back(std::move(row));
+}
+
+void TableReader::commitTo(MemTable& table, ReadMode mode) {
+  if (replaceStructure_) {
+    table.close();
+    table.setFieldDefs(fields_);
+  } else if (mode == ReadMode::Replace) {
+    table.emptyTable();
+  }
+  table.appendRows(std::move(rows_));
+  if (replaceStructure_) table.open();
 }
 
 }  // namespace
@@ -306,166 +472,9 @@ void readTable(MemTable& table, std::string_view data, const CsvFormat& fmt) {
 }
 
 void readTable(MemTable& table, std::string_view data, const CsvFormat& fmt, ReadMode mode) {
-  if (data.size() > fmt.maxFileSize)
-    throw TableError("Table file too large (" + std::to_string(data.size()) + " bytes, at most " +
-                     std::to_string(fmt.maxFileSize) + " allowed).");
-
-  // Everything is read into a staging area first and committed at the end, so a file that
-  // fails part-way leaves the table as it was.
-  std::vector<FieldDef> fields = table.fieldDefs();
-  bool replaceStructure = false;
-  std::vector<FieldDef> newDefs;
-  std::vector<std::vector<Value>> rows;
-  {
-    std::size_t lf = 0;
-    for (const char* q = data.data();
-         (q = static_cast<const char*>(std::memchr(q, '\n', static_cast<std::size_t>(data.data() + data.size() - q))));
-         ++q)
-      ++lf;
-    rows.reserve(lf + 1);
-  }
-  std::vector<int> columns;  // column -> field index or -1
-  std::size_t valueCount = 0;
-
-  enum class State { Definitions, TableDef, IndexDef, Header, Records } state = State::Definitions;
-  bool structureDone = false;
-  DelimitedRecords lines(data, true);  // a NUL ends a line too
-  DelimitedFormat delimited;
-  delimited.quote = fmt.quote;
-  delimited.fieldDelimiter = fmt.fieldDelimiter;
-  delimited.recordDelimiter = fmt.recordDelimiter;
-  DelimitedFieldSplitter parser(delimited);
-  std::string_view line;
-
-  auto lineTooLong = [&] {
-    return TableError("Line " + std::to_string(lines.recordNumber()) + " of the table file is longer than " +
-                      std::to_string(fmt.maxLineLength) + " bytes.");
-  };
-  auto beginData = [&] {
-    if (fields.empty()) throw TableError("Couldnt determine field count for load.");
-    structureDone = true;
-  };
-  auto firstValue = [&](const std::vector<DelimitedField>& cells) -> std::string_view {
-    if (cells.empty() || cells[0].null) return {};
-    return cells[0].text;
-  };
-
-  while (lines.next(line)) {
-    if (line.size() > fmt.maxLineLength) throw lineTooLong();
-    const auto& cells = parser.split(line);
-    if (state == State::Definitions || state == State::TableDef || state == State::IndexDef) {
-      std::string_view first = firstValue(cells);
-      if (state == State::Definitions) {
-        if (first == "@@FILE VERSION@@") continue;
-        if (first == "@@TABLEDEF START@@") {
-          state = State::TableDef;
-          if (fmt.readDefinitions) newDefs.clear();
-          continue;
-        }
-        beginData();
-        state = fmt.readHeader ? State::Header : State::Records;
-        // falls through to the header or record handling below
-      } else {
-        if (first == "@@TABLEDEF END@@") {
-          if (fmt.readDefinitions) {
-            if (const FieldDef* dup = firstAmbiguousHeader(newDefs))
-              throw TableError("Duplicate field name (" + dup->name + ") in CSV file.");
-            fields = newDefs;
-            replaceStructure = true;
-            rows.clear();
-          }
-          state = State::Definitions;
-          continue;
-        }
-        if (first == "@@INDEXDEF START@@") {
-          state = State::IndexDef;
-          continue;
-        }
-        if (first == "@@INDEXDEF END@@") {
-          state = State::TableDef;
-          continue;
-        }
-        if (state == State::TableDef && fmt.readDefinitions) {
-          if (newDefs.size() >= fmt.maxFields)
-            throw TableError("The table file declares more than " + std::to_string(fmt.maxFields) + " fields.");
-          newDefs.push_back(parseFieldDefinition(first));
-        }
-        continue;  // index definitions are not kept: no table of the system declares one
-      }
-    }
-    if (state == State::Header) {
-      // Display names (letter case ignored) to the first field that has each.
-      std::unordered_map<std::string, int> byName;
-      byName.reserve(fields.size());
-      for (std::size_t i = 0; i < fields.size(); ++i)
-        byName.emplace(lowerAscii(fields[i].displayName()), static_cast<int>(i));
-      columns.clear();
-      columns.reserve(cells.size());
-      std::string key;
-      for (const DelimitedField& c : cells) {
-        int fi = -1;
-        if (!c.null) {
-          std::string_view name = c.text;
-          key.assign(name);
-          for (char& ch : key)
-            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-          if (auto it = byName.find(key); it != byName.end()) fi = it->second;
-        }
-        columns.push_back(fi);
-      }
-      // A header that names no field is no header of this table (a file whose beginning
-      // is lost, say): reading on would keep none of its values.
-      if (std::none_of(columns.begin(), columns.end(), [](int fi) { return fi >= 0; }))
-        throw TableError("The header line of the table file (line " + std::to_string(lines.recordNumber()) +
-                         ") names none of its fields.");
-      state = State::Records;
-      continue;
-    }
-    // A record.
-    if (!fmt.readHeader && columns.empty()) {
-      for (std::size_t i = 0; i < fields.size(); ++i) columns.push_back(static_cast<int>(i));
-    }
-    // Every record holds a value per field, however short its line: a file whose lines are
-    // far shorter than its field count would need memory out of all proportion to its size.
-    valueCount += fields.size();
-    if (valueCount > data.size() + fmt.maxValuesBeyondSize)
-      throw TableError("The records of the table file are too short for its " + std::to_string(fields.size()) +
-                       " fields (line " + std::to_string(lines.recordNumber()) + ").");
-    std::vector<Value> row(fields.size());
-    const std::size_t n = std::min(cells.size(), columns.size());
-    for (std::size_t ci = 0; ci < n; ++ci) {
-      int fi = columns[ci];
-      const DelimitedField& c = cells[ci];
-      if (fi < 0 || c.null) continue;
-      const FieldDef& f = fields[static_cast<std::size_t>(fi)];
-      std::string_view s = c.text;
-      Value& v = row[static_cast<std::size_t>(fi)];
-      if (isEscapedTextType(f.type)) {
-        v = unescapeText(s);
-      } else if (isBinaryType(f.type)) {
-        QByteArray b = QByteArray::fromBase64(QByteArray(s.data(), static_cast<qsizetype>(s.size())));
-        v = std::string(b.constData(), static_cast<std::size_t>(b.size()));
-      } else {
-        v = valueFromText(f, s, fmt.localFormat, fmt.trueText);
-      }
-    }
-    rows.push_back(std::move(row));
-  }
-  if (!structureDone) {
-    if (state == State::TableDef || state == State::IndexDef)
-      throw TableError("Table definition in CSV file is not complete.");
-    beginData();
-  }
-
-  // Commit.
-  if (replaceStructure) {
-    table.close();
-    table.setFieldDefs(fields);
-  } else if (mode == ReadMode::Replace) {
-    table.emptyTable();
-  }
-  table.appendRows(std::move(rows));
-  if (replaceStructure) table.open();
+  TableReader reader(table, data, fmt);
+  reader.read();
+  reader.commitTo(table, mode);
 }
 
 void saveTableToFile(const MemTable& table, const std::string& fileName, const CsvFormat& fmt) {

@@ -11,10 +11,6 @@
 namespace zel {
 
 namespace {
-QString& folderOverride() {
-  static QString folder;
-  return folder;
-}
 bool isLower(char c) { return c >= 'a' && c <= 'z'; }
 bool isLetter(char c) { return isLower(c) || (c >= 'A' && c <= 'Z'); }
 }  // namespace
@@ -46,14 +42,9 @@ bool Translation::isValidLanguageCode(std::string_view code) {
 std::string Translation::systemLanguage() { return QLocale::system().name().toStdString(); }
 
 QString Translation::translationsFolder() {
-  if (!folderOverride().isEmpty()) return folderOverride();
   const QString beside = QCoreApplication::applicationDirPath() + "/translations/";
   if (QDir(beside).exists()) return beside;
   return QString::fromStdString(readOnlyFolder(programFolder())) + "translations/";
-}
-
-void Translation::setTranslationsFolder(const QString& folder) {
-  folderOverride() = folder.isEmpty() || folder.endsWith('/') ? folder : folder + '/';
 }
 
 void Translation::unload() {

@@ -44,8 +44,6 @@ class Translation {
   // Folder of the catalogues, ending with "/": "translations/" beside the program, or in
   // the share folder of an installed program.
   static QString translationsFolder();
-  // Tests may point the catalogues elsewhere; empty restores the default.
-  static void setTranslationsFolder(const QString& folder);
 
   // Makes `code` the language of this deliverable: removes the catalogues loaded before and
   // loads every catalogue of the code (for "de_DE" the region's, else those of "de").

@@ -9,14 +9,15 @@ namespace {
 
 using After = zel::DelimitedFormat::AfterQuote;
 
-// Fields written as texts, a null one as "<null>"; a rest, when there is one, after "|".
-std::string splitToText(const zel::DelimitedFormat& format, std::string_view record) {
+// Fields written as texts, a null one as "<null>", a quoted one (where shown) with a quote in
+// front; a rest, when there is one, after "|".
+std::string splitToText(const zel::DelimitedFormat& format, std::string_view record, bool showQuoted = false) {
   zel::DelimitedFieldSplitter splitter(format);
   splitter.split("\"other\"\"record\",x");  // the buffers of an earlier record must not show
   std::string out;
   for (const zel::DelimitedField& f : splitter.split(record)) {
     if (!out.empty()) out += ' ';
-    out += f.null ? std::string("<null>") : "[" + std::string(f.text) + "]";
+    out += f.null ? std::string("<null>") : (showQuoted && f.quoted ? "\"[" : "[") + std::string(f.text) + "]";
   }
   if (splitter.rest()) out += " |" + std::string(*splitter.rest());
   return out;
@@ -54,6 +55,32 @@ TEST(DelimitedText, SplitsFieldsByTheFormat) {
     format.maxFields = c.maxFields;
     EXPECT_EQ(splitToText(format, c.record), c.expected) << c.record;
   }
+}
+
+// Blanks as separators of their own, as in the items of a table file's field definition.
+TEST(DelimitedText, SplitsBlankSeparatedValues) {
+  const struct {
+    const char* record;
+    const char* expected;
+  } cases[] = {
+      {"String,10,\"Place, \"\"full\"\"\",\"!a b\",33,REQ,RO,INV,InternalCalc,\"'x', y\"",
+       "[String] [10] \"[Place, \"full\"] \"[!a b] [33] [REQ] [RO] [INV] [InternalCalc] \"['x', y]"},
+      {"  String ,  12 ,\"Lbl\"", "[String] [12] \"[Lbl]"},
+      {"", ""},
+      {"   ", ""},
+      {"a,", "[a] <null>"},  // a delimiter is always followed by a value
+      {",", "<null> <null>"},
+      {" , ", "<null> <null>"},
+      {"x,,", "[x] <null> <null>"},
+      {"a , , b", "[a] <null> [b]"},
+      {"\"a\"b", "\"[a] [b]"},  // what follows a closing quote begins the next value
+      {"a\"b\" c", "[a\"b\"] [c]"},
+      {"\"unclosed, \"\"x", "\"[unclosed, \"x]"},
+      {"String,5,,,,\"REQ\",Data", "[String] [5] <null> <null> <null> \"[REQ] [Data]"},
+  };
+  zel::DelimitedFormat format;
+  format.blanks = zel::DelimitedFormat::Blanks::Separate;
+  for (const auto& c : cases) EXPECT_EQ(splitToText(format, c.record, true), c.expected) << c.record;
 }
 
 TEST(DelimitedText, RecordsEndAtRunsOfLineEnds) {

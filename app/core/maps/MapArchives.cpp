@@ -263,10 +263,6 @@ MapsArchivesLoadReport loadMapsArchives(AppContext& context) {
   return report;
 }
 
-void efs001FileFound(AppContext& context, const zel::FoundFile& found) {
-  loadMapIndexFile(context.dataModule.mapsArchivesIndex, context.dataModule.csvMapsArchivesIndex, found.path());
-}
-
 void findMapsForPosition(AppContext& context, std::int32_t resultNumber, double longitude, double latitude) {
   findMapsForPositionIn(context.dataModule.mapsArchivesIndex, context.mapSheetFinder, context.mapList, resultNumber,
                         longitude, latitude);

@@ -92,8 +92,6 @@ struct AppContext;
 // data module's mapsArchives and mapsArchivesIndex and builds the sheet index. Files
 // that cannot be read are named in one warning message; the others still load.
 MapsArchivesLoadReport loadMapsArchives(AppContext& context);
-// Loads one found map-index file into the data module's mapsArchivesIndex, adding its records.
-void efs001FileFound(AppContext& context, const zel::FoundFile& found);
 // Appends Number "=" archiveId to the context's map list for every sheet whose first box
 // contains the position, in table order.
 void findMapsForPosition(AppContext& context, std::int32_t number, double longitude, double latitude);

@@ -256,6 +256,29 @@ TEST(TableFile, FieldDefinitionsRoundTripWithAllAttributes) {
   }
 }
 
+// The stored table files of the system, written by this writer, read back to field definitions
+// that are written again byte for byte: every item of every definition is read as it stands.
+TEST(TableFile, StoredDefinitionsReadBackAsWritten) {
+  const std::filesystem::path root = std::filesystem::path(ZELVORA_TEST_DATA) / "../../..";
+  for (const char* stored : {"tests/app/data/T_GEDCOM_Places_earlier.txt", "tests/app/maps/archives/data/0.001",
+                             "tests/app/maps/archives/data/3.001", "tests/kml/converters/golden/guf_index.001",
+                             "tests/kml/converters/golden/i2g_list.txt", "tests/kml/converters/golden/kml_list.txt",
+                             "tests/plugins/tarnavel/Continent_Codes_GN.txt"}) {
+    const std::string text = zel::readFile((root / stored).string());
+    const std::string endMarker = "\"@@TABLEDEF END@@\"\r\n";
+    const std::size_t end = text.find(endMarker);
+    ASSERT_NE(end, std::string::npos) << stored;
+    const std::string definitions = text.substr(0, end + endMarker.size());
+    CsvFormat fmt;
+    fmt.fieldDelimiter = definitions[std::string("\"@@FILE VERSION@@\"").size()];
+    fmt.writeHeader = false;
+    MemTable t("T");
+    readTable(t, definitions, fmt);
+    EXPECT_GT(t.fieldCount(), 2) << stored;
+    EXPECT_EQ(writeTable(t, fmt), definitions) << stored;
+  }
+}
+
 TEST(TableFile, ErrorsLeaveTheTableAsItWas) {
   auto defLine = [](const std::string& text) {
     std::string q = "\"";
