@@ -23,8 +23,8 @@ enum ResultColumns : int {
 };
 
 // File names of the two place tables in the data folder.
-extern const char* const TGedcomPlacesFileName;  // "gedcomPlaces.txt"
-extern const char* const TTngPlacesFileName;     // "tngPlaces.txt"
+extern const char* const TGedcomPlacesFileName;  // "T_GEDCOM_Places.txt"
+extern const char* const TTngPlacesFileName;     // "T_TNG_Places.txt"
 
 // What the main window hands to a conversion, a TNG completion or a special conversion.
 // Every caller starts from a cleared record, so unused fields are empty, 0 or false.

@@ -18,7 +18,7 @@ namespace {
 class EnvGuard {
  public:
   EnvGuard() {
-    for (const char* n : KNames) {
+    for (const char* n : ProxyVariables) {
       const char* v = std::getenv(n);
       saved_.emplace_back(n, v ? std::optional<std::string>(v) : std::nullopt);
       unsetenv(n);
@@ -29,8 +29,8 @@ class EnvGuard {
   }
 
  private:
-  static constexpr const char* KNames[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
-                                           "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
+  static constexpr const char* ProxyVariables[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
+                                                   "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
   std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 

@@ -47,12 +47,12 @@ class QuenloEnvironment : public ::testing::Environment {
 };
 ::testing::Environment* const RegisteredQuenloEnvironment = ::testing::AddGlobalTestEnvironment(new QuenloEnvironment);
 
-const std::string KData = std::string(ZELVORA_TEST_DATA) + "/data/";
+const std::string DataFolder = std::string(ZELVORA_TEST_DATA) + "/data/";
 
 std::string readAll(const std::string& file) { return zel::fileExists(file) ? zel::readFile(file) : std::string(); }
 
 void copyFixture(const std::string& name, const std::string& toFolder) {
-  std::filesystem::copy_file(KData + name, toFolder + name, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(DataFolder + name, toFolder + name, std::filesystem::copy_options::overwrite_existing);
 }
 
 QTreeWidgetItem* addResult(QTreeWidgetItem* attempt, qlonglong number, const QString& caption, const QString& lat,
@@ -122,7 +122,7 @@ TEST_F(GoogleMaps, MarkerFileOfTheResultsMatchesTheFixtureUnderEveryLocale) {
   QTreeWidget tree;
   setupSearchresultsTree(&tree);
   fillResults(&tree, context_.mapList);
-  const std::string golden = readAll(KData + "gm_golden.xml");
+  const std::string golden = readAll(DataFolder + "gm_golden.xml");
   ASSERT_FALSE(golden.empty());
   for (const char* locale : {"C", "de_DE.UTF-8"}) {
     if (!std::setlocale(LC_ALL, locale)) continue;
@@ -210,7 +210,7 @@ TEST_F(GoogleEarth, KmlOfTheResultsMatchesTheFixtureUnderEveryLocale) {
   QTreeWidget tree;
   setupSearchresultsTree(&tree);
   fillResults(&tree, context_.mapList);
-  const std::string golden = readAll(KData + "ZVQ5_golden.kml");
+  const std::string golden = readAll(DataFolder + "ZVQ5_golden.kml");
   ASSERT_FALSE(golden.empty());
   for (const char* locale : {"C", "de_DE.UTF-8"}) {
     if (!std::setlocale(LC_ALL, locale)) continue;
@@ -302,14 +302,14 @@ TEST_F(MapsWindow, SwitchesOffWriteNothingAndShowABlankMap) {
 TEST_F(MapsWindow, SwitchesOnWriteTheFilesAndOpenThem) {
   zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Maps")->click();
   ASSERT_TRUE(zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Maps")->isChecked());
-  EXPECT_EQ(readAll(gmFile()), readAll(KData + "gm_golden.xml"));
+  EXPECT_EQ(readAll(gmFile()), readAll(DataFolder + "gm_golden.xml"));
   EXPECT_EQ(map()->url().toStdString(), gmPageUrl(context_.folders.gm, map()->height()).toStdString());
   EXPECT_GT(map()->height(), 100);
   EXPECT_TRUE(map()->url().startsWith("file:///") && map()->url().contains("/gm/map.htm?height="));
 
   zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Earth")->click();
   EXPECT_EQ(ui_->opened, QStringList{QString::fromStdString(kmlFile())});
-  EXPECT_EQ(readAll(kmlFile()), readAll(KData + "ZVQ5_golden.kml"));
+  EXPECT_EQ(readAll(kmlFile()), readAll(DataFolder + "ZVQ5_golden.kml"));
 
   // Switching off writes nothing more.
   zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Earth")->click();
@@ -396,7 +396,7 @@ void MapsLook::TestBody() {
 }
 
 // Registered only when ZELVORA_SHOW_MAPS is set, so that the suite never lists it.
-const bool KMapsLookRegistered =
+const bool MapsLookRegistered =
     std::getenv("ZELVORA_SHOW_MAPS") != nullptr &&
     ::testing::RegisterTest("MapsLook", "ShowForALook", nullptr, nullptr, __FILE__, __LINE__,
                             []() -> MapsLook* { return new MapsLook; }) != nullptr;
