@@ -55,15 +55,15 @@ void writeFileAtomic(const std::string& fileName, std::string_view data, unsigne
 }
 
 namespace {
-constexpr std::size_t KWriteBuffer = 1 << 16;
-constexpr const char* KTempInfix = ".tmp";
-constexpr std::size_t KTempDigits = 6;  // the random suffix is below 10^6
+constexpr std::size_t WriteBuffer = 1 << 16;
+constexpr const char* TempInfix = ".tmp";
+constexpr std::size_t TempDigits = 6;  // the random suffix is below 10^6
 
 // Whether `entry` is a temporary file name of the writer for `target`:
 // "." + target + ".tmp" + 1 to 6 digits, nothing else.
 bool isTempOf(const std::string& entry, const std::string& target) {
-  const std::string prefix = "." + target + KTempInfix;
-  if (entry.size() <= prefix.size() || entry.size() > prefix.size() + KTempDigits) return false;
+  const std::string prefix = "." + target + TempInfix;
+  if (entry.size() <= prefix.size() || entry.size() > prefix.size() + TempDigits) return false;
   if (entry.compare(0, prefix.size(), prefix) != 0) return false;
   for (std::size_t i = prefix.size(); i < entry.size(); ++i)
     if (entry[i] < '0' || entry[i] > '9') return false;
@@ -128,7 +128,7 @@ void AtomicFileWriter::open(const std::string& target, unsigned mode, bool exact
   int err = 0;
   std::string temp;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temp = (dir / ("." + name + KTempInfix + std::to_string(rng() % 1000000))).string();
+    temp = (dir / ("." + name + TempInfix + std::to_string(rng() % 1000000))).string();
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
     err = errno;
     if (fd < 0 && err != EEXIST) break;
@@ -156,12 +156,12 @@ void AtomicFileWriter::open(const std::string& target, unsigned mode, bool exact
 
 void AtomicFileWriter::write(std::string_view data) {
   if (!isOpen()) throw std::runtime_error("Cannot write " + kind_ + " \"" + fileName_ + "\": it is not open");
-  if (buffer_.size() + data.size() < KWriteBuffer) {
+  if (buffer_.size() + data.size() < WriteBuffer) {
     buffer_.append(data);
     return;
   }
   flushBuffer();
-  if (data.size() < KWriteBuffer) {
+  if (data.size() < WriteBuffer) {
     buffer_.append(data);
     return;
   }
@@ -171,12 +171,12 @@ void AtomicFileWriter::write(std::string_view data) {
 void AtomicFileWriter::writePieces(const std::string_view* pieces, std::size_t count) {
   if (!isOpen()) throw std::runtime_error("Cannot write " + kind_ + " \"" + fileName_ + "\": it is not open");
   if (!buffer_.empty()) flushBuffer();
-  constexpr std::size_t kMaxPieces = 1024;  // IOV_MAX on Linux
-  iovec iov[kMaxPieces];
+  constexpr std::size_t MaxPieces = 1024;  // IOV_MAX on Linux
+  iovec iov[MaxPieces];
   std::size_t i = 0;
   while (i < count) {
     std::size_t n = 0, bytes = 0;
-    for (std::size_t j = i; j < count && n < kMaxPieces; ++j) {
+    for (std::size_t j = i; j < count && n < MaxPieces; ++j) {
       if (pieces[j].empty()) continue;
       iov[n].iov_base = const_cast<char*>(pieces[j].data());
       iov[n].iov_len = pieces[j].size();

@@ -16,14 +16,14 @@ namespace zel {
 
 // Hash of a text, eight bytes at a time. Never 0 (0 marks a free slot).
 inline std::uint64_t hashText(std::string_view s) {
-  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15ull;
   const char* p = s.data();
   std::size_t n = s.size();
-  std::uint64_t h = 0x243F6A8885A308D3ull ^ (n * kMul);
+  std::uint64_t h = 0x243F6A8885A308D3ull ^ (n * Multiplier);
   while (n >= 8) {
     std::uint64_t w;
     std::memcpy(&w, p, 8);
-    h = (h ^ w) * kMul;
+    h = (h ^ w) * Multiplier;
     h ^= h >> 29;
     p += 8;
     n -= 8;
@@ -31,7 +31,7 @@ inline std::uint64_t hashText(std::string_view s) {
   if (n > 0) {
     std::uint64_t w = 0;
     std::memcpy(&w, p, n);
-    h = (h ^ w) * kMul;
+    h = (h ^ w) * Multiplier;
   }
   h ^= h >> 32;
   h *= 0xD6E8FEB86659FD93ull;

@@ -26,13 +26,13 @@ namespace zel {
 
 namespace {
 
-constexpr const char* KTypeNames[] = {
+constexpr const char* TypeNames[] = {
     "Unknown", "String",     "SmallInt", "Integer",     "Word",     "Boolean",   "Float",      "Currency", "BCD",
     "Date",    "Time",       "DateTime", "Bytes",       "VarBytes", "AutoInc",   "Blob",       "Memo",     "Graphic",
     "FmtMemo", "ParadoxOle", "dBaseOle", "TypedBinary", "Cursor",   "FixedChar", "WideString", "LargeInt", "ADT",
     "Array",   "Reference",  "DataSet",  "OraBlob",     "OraClob",  "Variant",   "Interface",  "Dispatch", "Guid"};
-constexpr int KTypeCount = static_cast<int>(sizeof KTypeNames / sizeof KTypeNames[0]);
-static_assert(KTypeCount == 36);
+constexpr int TypeCount = static_cast<int>(sizeof TypeNames / sizeof TypeNames[0]);
+static_assert(TypeCount == 36);
 
 }  // namespace
 
@@ -40,12 +40,12 @@ using namespace detail;
 
 const char* fieldTypeName(FieldType t) {
   int i = static_cast<int>(t);
-  return i >= 0 && i < KTypeCount ? KTypeNames[i] : "Unknown";
+  return i >= 0 && i < TypeCount ? TypeNames[i] : "Unknown";
 }
 
 std::optional<FieldType> fieldTypeFromName(std::string_view name) {
-  for (int i = 0; i < KTypeCount; ++i)
-    if (name == KTypeNames[i]) return static_cast<FieldType>(i);
+  for (int i = 0; i < TypeCount; ++i)
+    if (name == TypeNames[i]) return static_cast<FieldType>(i);
   return std::nullopt;
 }
 
@@ -155,7 +155,7 @@ const FieldDef* firstDuplicateName(const std::vector<FieldDef>& defs) {
 void checkFieldDef(const FieldDef& def) {
   if (def.name.empty()) throw TableError("Field name missing");
   int t = static_cast<int>(def.type);
-  if (t < 0 || t >= KTypeCount) throw TableError("Invalid field type for field '" + def.name + "'");
+  if (t < 0 || t >= TypeCount) throw TableError("Invalid field type for field '" + def.name + "'");
 }
 
 }  // namespace

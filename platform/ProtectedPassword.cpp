@@ -12,7 +12,7 @@ namespace zel {
 
 namespace {
 
-constexpr std::string_view KPrefix = "zpw1:";
+constexpr std::string_view Prefix = "zpw1:";
 
 void initSodium() {
   if (sodium_init() < 0) throw std::runtime_error("The encryption library could not be initialised.");
@@ -69,12 +69,12 @@ std::string protectPassword(std::string_view plain) {
   std::string out(sodium_base64_encoded_len(box.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
   sodium_bin2base64(out.data(), out.size(), box.data(), box.size(), sodium_base64_VARIANT_ORIGINAL);
   out.resize(out.size() - 1);  // the terminating NUL
-  return std::string(KPrefix) + out;
+  return std::string(Prefix) + out;
 }
 
 std::string unprotectPassword(std::string_view stored) {
-  if (stored.substr(0, KPrefix.size()) != KPrefix) return {};
-  stored.remove_prefix(KPrefix.size());
+  if (stored.substr(0, Prefix.size()) != Prefix) return {};
+  stored.remove_prefix(Prefix.size());
   if (stored.empty() || sodium_init() < 0) return {};
   std::vector<unsigned char> box(stored.size());
   std::size_t len = 0;

@@ -68,7 +68,7 @@ void civilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
   y += m <= 2;
 }
 
-const std::int64_t KEpochDays = daysFromCivil(1899, 12, 30);
+const std::int64_t EpochDays = daysFromCivil(1899, 12, 30);
 
 bool parseUnsigned(std::string_view s, int& out) {
   if (s.empty() || s.size() > 9) return false;
@@ -96,10 +96,10 @@ std::optional<double> parseDatePart(std::string_view s) {
       !parseUnsigned(s.substr(b + 1), y))
     return std::nullopt;
   if (m < 1 || m > 12 || d < 1 || y < 1 || y > 9999) return std::nullopt;
-  static const int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  static const int MonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  if (d > kMonthDays[m - 1] || (m == 2 && d == 29 && !leap)) return std::nullopt;
-  return static_cast<double>(daysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) - KEpochDays);
+  if (d > MonthDays[m - 1] || (m == 2 && d == 29 && !leap)) return std::nullopt;
+  return static_cast<double>(daysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) - EpochDays);
 }
 
 // "hh:nn[:ss[.zzz]]"
@@ -158,7 +158,7 @@ std::string formatDateValue(FieldType t, double v) {
   if (t != FieldType::Time) {
     std::int64_t y = 0;
     unsigned m = 0, d = 0;
-    civilFromDays(days + KEpochDays, y, m, d);
+    civilFromDays(days + EpochDays, y, m, d);
     appendTwo(out, static_cast<int>(d));
     out += '/';
     appendTwo(out, static_cast<int>(m));

@@ -6,10 +6,9 @@ namespace zel {
 
 namespace {
 // Windows-1252 0x80..0x9F; 0 marks bytes that are undefined there (kept as U+0080+n).
-const char16_t KCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+const char16_t Cp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                 0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -122,7 +121,7 @@ std::string toUtf8(std::string_view bytes) {
     if (c < 0x80) {
       out += ch;
     } else if (c < 0xA0) {
-      char16_t m = KCp1252High[c - 0x80];
+      char16_t m = Cp1252High[c - 0x80];
       appendUtf8(out, m ? m : c);
     } else {
       appendUtf8(out, c);

@@ -55,12 +55,12 @@ void Translation::unload() {
 }
 
 namespace {
-constexpr const char* KProgramLanguageProperty = "zelvoraProgramLanguage";
+constexpr const char* ProgramLanguageProperty = "zelvoraProgramLanguage";
 }
 
 std::string Translation::programLanguage() {
   return QCoreApplication::instance()
-             ? QCoreApplication::instance()->property(KProgramLanguageProperty).toString().toStdString()
+             ? QCoreApplication::instance()->property(ProgramLanguageProperty).toString().toStdString()
              : std::string();
 }
 
@@ -72,7 +72,7 @@ int Translation::setLanguage(const std::string& code) {
   unload();
   language_ = code;
   if (withQtCatalogue_ && QCoreApplication::instance())
-    QCoreApplication::instance()->setProperty(KProgramLanguageProperty, QString::fromStdString(code));
+    QCoreApplication::instance()->setProperty(ProgramLanguageProperty, QString::fromStdString(code));
   if (!isValidLanguageCode(code)) return 0;
   QDir dir(ownFolder_.isEmpty() ? translationsFolder() : ownFolder_);
   QStringList candidates{QString::fromStdString(code)};

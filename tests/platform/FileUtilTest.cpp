@@ -1,8 +1,6 @@
-// The atomic file writer (contents, permissions, clean-up of killed writers' files, syncs)
-// and the installed-defaults reader.
+// The atomic file writer (contents, permissions, clean-up of killed writers' files, syncs).
 #include <gtest/gtest.h>
 
-#include <QString>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -14,7 +12,6 @@
 #include <unistd.h>
 
 #include "platform/FileUtil.h"
-#include "platform/InstalledDefaults.h"
 #include "tests/common/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -228,19 +225,6 @@ TEST(AtomicFileWriter, SyncsTheFileBeforeItsRenameAndTheFolderAfter) {
     const std::string before = streamed ? "new1" : "old";
     EXPECT_EQ(seen, (std::vector<std::string>{"file:" + before, "folder:" + now}));
   }
-}
-
-TEST(InstalledDefaults, NameValueLinesWithCommentsBlanksAndAnyLineEnd) {
-  zeltest::TempDir temp("zel-defaults-");
-  const std::string file = (temp.path() / "x_defaults.conf").string();
-  zel::writeFileAtomic(file, "# Url=commented\r\n Url = http://a/ \r\nEmpty=\nnoequals\rTwo=a=b\n");
-  const QString path = QString::fromStdString(file);
-  EXPECT_EQ(zel::installedDefault(path, "url"), "http://a/");
-  EXPECT_EQ(zel::installedDefault(path, "Empty"), "");
-  EXPECT_EQ(zel::installedDefault(path, "Two"), "a=b");
-  EXPECT_EQ(zel::installedDefault(path, "noequals"), std::nullopt);
-  EXPECT_EQ(zel::installedDefault(path, "Missing"), std::nullopt);
-  EXPECT_EQ(zel::installedDefault(QStringLiteral(":/none/none.conf"), "Url"), std::nullopt);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class IniFileTest : public ::testing::Test {
 };
 
 // Mixed line ends, a byte order mark, blanks, quotes and repeated names.
-const char* const KProfile =
+const char* const Profile =
     "\xEF\xBB\xBF[Alpha]\r\n"
     "  Key1 =  spaced value  \r\n"
     "quoted=\"  kept blanks  \"\n"
@@ -43,7 +43,7 @@ const char* const KProfile =
     "x=1";
 
 TEST_F(IniFileTest, ReadsTheProfileFormat) {
-  zel::writeFileAtomic(file, KProfile);
+  zel::writeFileAtomic(file, Profile);
   zel::IniFile ini(file);
   struct Case {
     const char* section;

@@ -24,7 +24,7 @@ class TextArena {
  public:
   std::string_view store(std::string_view s) {
     if (s.size() > free_) {
-      const std::size_t size = std::max(KBlock, s.size());
+      const std::size_t size = std::max(Block, s.size());
       blocks_.push_back(std::make_unique<char[]>(size));
       next_ = blocks_.back().get();
       free_ = size;
@@ -42,7 +42,7 @@ class TextArena {
   }
 
  private:
-  static constexpr std::size_t KBlock = std::size_t{1} << 16;
+  static constexpr std::size_t Block = std::size_t{1} << 16;
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* next_ = nullptr;
   std::size_t free_ = 0;
@@ -118,10 +118,10 @@ struct LargeBlockAllocator {
   LargeBlockAllocator() = default;
   template <class U>
   LargeBlockAllocator(const LargeBlockAllocator<U>&) {}
-  static constexpr std::size_t kLarge = std::size_t{1} << 20;
+  static constexpr std::size_t Large = std::size_t{1} << 20;
   t* allocate(std::size_t n) {
     const std::size_t bytes = n * sizeof(t);
-    if (bytes < kLarge) return std::allocator<t>().allocate(n);
+    if (bytes < Large) return std::allocator<t>().allocate(n);
     void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
     ::madvise(p, bytes, MADV_HUGEPAGE);
@@ -129,7 +129,7 @@ struct LargeBlockAllocator {
   }
   void deallocate(t* p, std::size_t n) {
     const std::size_t bytes = n * sizeof(t);
-    if (bytes < kLarge)
+    if (bytes < Large)
       std::allocator<t>().deallocate(p, n);
     else
       ::munmap(p, bytes);
@@ -203,8 +203,8 @@ struct PlacePersonList::Data {
   LargeVector<Pair> pairs;
   KeySet seen;  // folded place id << 32 | folded person id
   // Pairs given to addPairLater whose slots are being fetched; checked in order.
-  static constexpr std::size_t KPending = 16;
-  Pair pending[KPending];
+  static constexpr std::size_t PendingCapacity = 16;
+  Pair pending[PendingCapacity];
   std::size_t pendingCount = 0;
   bool sorted = true;
   // The name most recently added: consecutive pairs mostly share it.
@@ -273,7 +273,7 @@ bool PlacePersonList::addPair(std::uint32_t placeId, std::uint32_t personId) {
 
 void PlacePersonList::addPairLater(std::uint32_t placeId, std::uint32_t personId) {
   Data& d = *d_;
-  if (d.pendingCount == Data::KPending) d.flush();
+  if (d.pendingCount == Data::PendingCapacity) d.flush();
   d.seen.prefetch(d.keyOf(placeId, personId));
   d.pending[d.pendingCount++] = {placeId, personId};
 }

@@ -13,7 +13,7 @@ zel::FieldDef makeFieldDef(const std::string& name, zel::FieldType type, int siz
 
 class PlaceTables;
 
-// The default file of a table: dataFolder + "gedcomPlaces.txt" or "tngPlaces.txt"
+// The default file of a table: dataFolder + "T_GEDCOM_Places.txt" or "T_TNG_Places.txt"
 // for the two place tables, empty for any other table.
 std::string defaultTableFile(const zel::MemTable& table, const std::string& dataFolder);
 

@@ -117,13 +117,13 @@ MapsArchivesLoadReport loadMapsArchivesFrom(MemTable& archives, const zel::CsvFo
 // every sheet finds.
 
 namespace {
-constexpr int KMinLevel = -20;                        // cells of about 1e-6 degrees
-constexpr int KMaxLevel = 9;                          // cells of 512 degrees
-constexpr double KCellClamp = 4611686018427387904.0;  // 2^62
+constexpr int MinLevel = -20;                        // cells of about 1e-6 degrees
+constexpr int MaxLevel = 9;                          // cells of 512 degrees
+constexpr double CellClamp = 4611686018427387904.0;  // 2^62
 
 std::int64_t cellOf(double x, int level) {
   double c = std::floor(std::ldexp(x, -level));
-  return static_cast<std::int64_t>(std::clamp(c, -KCellClamp, KCellClamp));
+  return static_cast<std::int64_t>(std::clamp(c, -CellClamp, CellClamp));
 }
 
 struct CellKey {
@@ -166,7 +166,7 @@ void MapSheetFinder::build(const MemTable& index) {
   next.table = &index;
   next.recordCount = index.recordCount();
   BoxFields f(index);
-  std::vector<bool> levelUsed(KMaxLevel - KMinLevel + 1, false);
+  std::vector<bool> levelUsed(MaxLevel - MinLevel + 1, false);
   for (std::size_t row = 0; row < index.recordCount(); ++row) {
     if (index.isNullAt(row, f.north) || index.isNullAt(row, f.south) || index.isNullAt(row, f.west) ||
         index.isNullAt(row, f.east))
@@ -179,15 +179,15 @@ void MapSheetFinder::build(const MemTable& index) {
     next.boxes.push_back(b);
 
     double size = std::max(b.north - b.south, b.east - b.west);
-    if (!(size <= std::ldexp(1.0, KMaxLevel))) {
+    if (!(size <= std::ldexp(1.0, MaxLevel))) {
       next.large.push_back(boxIndex);
       continue;
     }
-    int level = KMinLevel;
-    if (size > std::ldexp(1.0, KMinLevel)) {
+    int level = MinLevel;
+    if (size > std::ldexp(1.0, MinLevel)) {
       int exp = 0;
       std::frexp(size, &exp);  // size <= 2^exp
-      level = std::clamp(exp, KMinLevel, KMaxLevel);
+      level = std::clamp(exp, MinLevel, MaxLevel);
     }
     std::int64_t x0 = cellOf(b.west, level), x1 = cellOf(b.east, level);
     std::int64_t y0 = cellOf(b.south, level), y1 = cellOf(b.north, level);
@@ -195,12 +195,12 @@ void MapSheetFinder::build(const MemTable& index) {
       next.large.push_back(boxIndex);
       continue;
     }
-    levelUsed[level - KMinLevel] = true;
+    levelUsed[level - MinLevel] = true;
     for (std::int64_t x = x0; x <= x1; ++x)
       for (std::int64_t y = y0; y <= y1; ++y) next.cells[CellKey{x, y, level}].push_back(boxIndex);
   }
-  for (int l = KMinLevel; l <= KMaxLevel; ++l)
-    if (levelUsed[l - KMinLevel]) next.levels.push_back(l);
+  for (int l = MinLevel; l <= MaxLevel; ++l)
+    if (levelUsed[l - MinLevel]) next.levels.push_back(l);
   *impl_ = std::move(next);
 }
 

@@ -47,9 +47,9 @@ class DataModule : public ::testing::Test {
   std::unique_ptr<PlaceTables> dm;
 };
 
-const std::vector<std::string> KPlaceFields = {"ID:AutoInc:0",       "GEDCOM_PLAC:String:200", "geonameid:Integer:0",
-                                               "latitude:String:30", "longitude:String:30",    "GOVid:String:200",
-                                               "TNG_ID:Integer:0",   "TNG_gedcom:String:200"};
+const std::vector<std::string> PlaceFields = {"ID:AutoInc:0",       "GEDCOM_PLAC:String:200", "geonameid:Integer:0",
+                                              "latitude:String:30", "longitude:String:30",    "GOVid:String:200",
+                                              "TNG_ID:Integer:0",   "TNG_gedcom:String:200"};
 
 }  // namespace
 
@@ -66,7 +66,7 @@ TEST(TCU, ConstantsOfTheUnit) {
 
 TEST_F(DataModule, FirstStartWritesBothFilesWithEightFieldsAndNoRecords) {
   updateTableStructures(*dm);
-  EXPECT_EQ(fieldNames(dm->gedcomPlaces), KPlaceFields);
+  EXPECT_EQ(fieldNames(dm->gedcomPlaces), PlaceFields);
   EXPECT_EQ(
       fieldNames(dm->tngPlaces),
       (std::vector<std::string>{"ID:Integer:0", "gedcom:String:200", "place:String:200", "longitude:String:200",
@@ -107,7 +107,7 @@ TEST_F(DataModule, FirstStartWritesBothFilesWithEightFieldsAndNoRecords) {
   // A second start finds everything in place and leaves both files as they are.
   restart();
   updateTableStructures(*dm);
-  EXPECT_EQ(fieldNames(dm->gedcomPlaces), KPlaceFields);
+  EXPECT_EQ(fieldNames(dm->gedcomPlaces), PlaceFields);
   EXPECT_EQ(zel::readFile(tngFile()), expected);
   EXPECT_EQ(zel::readFile(placesFile()), places);
 }
@@ -118,7 +118,7 @@ TEST_F(DataModule, EarlierFiveFieldFileIsUpgradedKeepingRecordsAndIds) {
   updateTableStructures(*dm);
 
   MemTable& t = dm->gedcomPlaces;
-  EXPECT_EQ(fieldNames(t), KPlaceFields);
+  EXPECT_EQ(fieldNames(t), PlaceFields);
   auto check = [&](MemTable& tb) {
     ASSERT_EQ(tb.recordCount(), 3u);
     // In file order, with the IDs of the file.
@@ -141,7 +141,7 @@ TEST_F(DataModule, EarlierFiveFieldFileIsUpgradedKeepingRecordsAndIds) {
   // The file itself was rewritten with the new structure.
   MemTable fromFile("F");
   zel::loadTableFromFile(fromFile, placesFile(), dm->kbmCSVStreamFormat);
-  EXPECT_EQ(fieldNames(fromFile), KPlaceFields);
+  EXPECT_EQ(fieldNames(fromFile), PlaceFields);
   check(fromFile);
 }
 
@@ -191,7 +191,7 @@ TEST_F(DataModule, FailedLoadKeepsTableAndFailedSaveKeepsFile) {
   } catch (const zel::TableError& e) {
     EXPECT_STREQ(e.what(), "Unknown field type (Widget) in CSV file. (X=Widget,1)");
   }
-  EXPECT_EQ(fieldNames(t), KPlaceFields);
+  EXPECT_EQ(fieldNames(t), PlaceFields);
   ASSERT_EQ(t.recordCount(), 1u);
   EXPECT_EQ(t.asString(0, 1), "Celle");
 

@@ -97,7 +97,7 @@ class UpdateWindow : public ::testing::Test {
   std::string data, version;
 };
 
-const QString KUpToDate = "The program is up to date!";
+const QString UpToDate = "The program is up to date!";
 
 }  // namespace
 
@@ -111,7 +111,7 @@ TEST_F(UpdateWindow, StartCheckAsksBothChannelsQuietlyAndTheMenuOnlyTheSetupChan
   EXPECT_TRUE(ui->messages.empty());
 
   zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Check_Update")->trigger();
-  EXPECT_EQ(texts(), std::vector<QString>{KUpToDate});
+  EXPECT_EQ(texts(), std::vector<QString>{UpToDate});
   EXPECT_EQ(count(server, "/SetupSinceV1.3.htm"), 2u);
   EXPECT_EQ(count(server, "/UpdateSinceV1.3.htm"), 1u);
 }
@@ -390,7 +390,7 @@ void UpdateLook::TestBody() {
 }
 
 // Registered only when ZELVORA_SHOW_UPDATE is set, so that the suite never lists it.
-const bool KUpdateLookRegistered =
+const bool UpdateLookRegistered =
     std::getenv("ZELVORA_SHOW_UPDATE") != nullptr &&
     ::testing::RegisterTest("UpdateLook", "ShowForALook", nullptr, nullptr, __FILE__, __LINE__,
                             []() -> UpdateLook* { return new UpdateLook; }) != nullptr;

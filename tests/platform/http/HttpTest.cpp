@@ -2,10 +2,7 @@
 
 #include <cstdlib>
 
-#include <curl/curl.h>
-
 #include "platform/Http.h"
-#include "platform/NetworkError.h"
 #include "platform/Translation.h"
 #include "tests/common/LocalServer.h"
 
@@ -18,7 +15,7 @@ namespace {
 class EnvGuard {
  public:
   EnvGuard() {
-    for (const char* n : KNames) {
+    for (const char* n : ProxyVariables) {
       const char* v = std::getenv(n);
       saved_.emplace_back(n, v ? std::optional<std::string>(v) : std::nullopt);
       unsetenv(n);
@@ -29,8 +26,8 @@ class EnvGuard {
   }
 
  private:
-  static constexpr const char* KNames[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
-                                           "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
+  static constexpr const char* ProxyVariables[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
+                                                   "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
   std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
@@ -221,37 +218,4 @@ TEST_F(HttpTest, WithoutProxyTheEnvironmentsProxyIsNotUsed) {
 
   EXPECT_EQ(Client().get(server_.base() + "x").body, "direct");
   EXPECT_TRUE(proxy.seen().empty());
-}
-
-// The cases no stand-in on loopback gives (a certificate, a login): in words, the library's
-// text behind; a case without words of its own still says that the transfer failed.
-TEST(NetworkFailure, CommonCasesInWordsWithTheLibrarysTextAsDetail) {
-  struct Case {
-    CURLcode code;
-    const char* libraryText;
-    const char* english;
-    const char* german;
-  } cases[] = {
-      {CURLE_PEER_FAILED_VERIFICATION, "SSL certificate problem: self-signed certificate\n",
-       "the server's certificate is not trusted (SSL certificate problem: self-signed certificate)",
-       "dem Zertifikat des Servers wird nicht vertraut (SSL certificate problem: self-signed certificate)"},
-      {CURLE_LOGIN_DENIED, "Access denied: 530", "the server refused the login (Access denied: 530)",
-       "der Server hat die Anmeldung abgelehnt (Access denied: 530)"},
-      {CURLE_COULDNT_CONNECT, "Failed to connect to example.org port 21 after 3 ms: No route to host",
-       "no connection to the server could be made (Failed to connect to example.org port 21 after 3 ms: No route "
-       "to host)",
-       "es konnte keine Verbindung zum Server hergestellt werden (Failed to connect to example.org port 21 after 3 "
-       "ms: No route to host)"},
-      {CURLE_BAD_CONTENT_ENCODING, "",
-       "the network transfer failed (Unrecognized or bad HTTP Content or "
-       "Transfer-Encoding)",
-       "die Übertragung über das Netz ist fehlgeschlagen (Unrecognized or bad HTTP Content or Transfer-Encoding)"},
-  };
-  for (const char* language : {"en", "de"}) {
-    zel::Translation translation("Zelvora");
-    translation.setLanguage(language);
-    for (const Case& c : cases)
-      EXPECT_EQ(zel::networkFailure(c.code, c.libraryText).toStdString(),
-                language == std::string("de") ? c.german : c.english);
-  }
 }

@@ -42,7 +42,7 @@ std::string errorOf(MemTable& t, std::string_view data, const CsvFormat& fmt = {
   return "no error";
 }
 
-const char* kDefinitions =
+const char* Definitions =
     "\"@@FILE VERSION@@\",\"251\"\r\n"
     "\"@@TABLEDEF START@@\"\r\n"
     R"("ID=AutoInc,0,""ID"","""",0,Data,""""")"
@@ -80,7 +80,7 @@ TEST(TableFile, WritesDefinitionsHeaderAndRecordsInTheFixedForm) {
   t.setFilter([](const MemTable&, std::size_t) { return false; });  // filtered records are written too
 
   std::string expected =
-      std::string(kDefinitions) +
+      std::string(Definitions) +
       "\"ID\",\"Name\",\"Count\",\"Lat\",\"Flag\",\"When\",\r\n"
       "\"1\",\"Say \"\"Hi\"\", 100%% %c%n\tdone\",\"-7\",\"52.5\",\"True\",\"05/03/2021 14:07:09\",\r\n"
       "\"2\",\"\",,,\"False\",,\r\n";
@@ -154,7 +154,7 @@ TEST(TableFile, ReadingAppendsMapsHeadersAndKeepsFieldsWithoutDefinitions) {
   byPosition.readDefinitions = false;
   MemTable p("P");
   p.setFieldDefs({zel::fieldDef("A", FieldType::String, 5), zel::fieldDef("B", FieldType::Integer)});
-  readTable(p, std::string(kDefinitions) + "\"x\",\"1\",\r\n\"y\",,\"extra\",\r\n", byPosition);
+  readTable(p, std::string(Definitions) + "\"x\",\"1\",\r\n\"y\",,\"extra\",\r\n", byPosition);
   EXPECT_EQ(p.fieldCount(), 2);
   EXPECT_EQ(dump(p), (std::vector<std::string>{"x|1", "y|~"}));
 }
@@ -340,7 +340,7 @@ TEST(TableFile, HostileInputIsBoundedAndNeverCrashes) {
     std::string data = "\"Name\",\"Count\",\"Lat\",\"When\",\r\n";
     int len = static_cast<int>(rng() % 200);
     for (int k = 0; k < len; ++k) data += alphabet[rng() % (sizeof alphabet - 1)];
-    if (i % 3 == 0) data = std::string(kDefinitions).substr(0, rng() % 400) + data;
+    if (i % 3 == 0) data = std::string(Definitions).substr(0, rng() % 400) + data;
     MemTable r("R");
     makeTable(r);
     try {

@@ -16,7 +16,7 @@ using zel::MemTable;
 
 namespace {
 
-const std::string KData = std::string(ZELVORA_TEST_DATA) + "/data/";
+const std::string DataFolder = std::string(ZELVORA_TEST_DATA) + "/data/";
 
 zel::CsvFormat indexFormat() {
   zel::CsvFormat f;
@@ -33,7 +33,7 @@ std::vector<std::string> ids(const MemTable& t, const std::vector<std::size_t>& 
 // A copy of the fixture folder that a test may change.
 class TempData {
  public:
-  TempData() { fs::copy(KData, dir_, fs::copy_options::recursive); }
+  TempData() { fs::copy(DataFolder, dir_, fs::copy_options::recursive); }
   std::string folder() const { return temp_.folder(); }
   void write(const std::string& rel, const std::string& content) const {
     std::ofstream(dir_ / rel, std::ios::binary) << content;
@@ -53,11 +53,11 @@ struct Loaded {
 };
 
 TEST(MapArchiveLoad, FixtureFolder) {
-  Loaded l(KData);
+  Loaded l(DataFolder);
   EXPECT_TRUE(l.report.archiveListFound);
   EXPECT_TRUE(l.report.problems.empty());
   // The index files in sorted order; the "0.001" in the subfolder is left out.
-  EXPECT_EQ(l.report.indexFiles, (std::vector<std::string>{KData + "3.001", KData + "sub/7.001"}));
+  EXPECT_EQ(l.report.indexFiles, (std::vector<std::string>{DataFolder + "3.001", DataFolder + "sub/7.001"}));
 
   // Rows of the second file follow those of the first; the file's own definitions were skipped.
   EXPECT_EQ(l.index.fieldCount(), 21);
@@ -77,7 +77,7 @@ TEST(MapArchiveLoad, FixtureFolder) {
 }
 
 TEST(MapArchiveLoad, SheetBelongsToItsArchive) {
-  Loaded l(KData);
+  Loaded l(DataFolder);
   EXPECT_EQ(archiveOfSheet(300017), 3);
   EXPECT_EQ(archiveOfSheet(399999), 3);
   EXPECT_EQ(archiveOfSheet(400000), 4);
@@ -117,8 +117,8 @@ TEST(MapArchiveLoad, UnreadableFilesAreNamedAndTheOthersLoad) {
 }
 
 TEST(MapArchiveLoad, ReloadReplacesEarlierContents) {
-  Loaded l(KData);
-  auto again = loadMapsArchivesFrom(l.archives, zel::CsvFormat{}, l.index, indexFormat(), KData);
+  Loaded l(DataFolder);
+  auto again = loadMapsArchivesFrom(l.archives, zel::CsvFormat{}, l.index, indexFormat(), DataFolder);
   EXPECT_TRUE(again.problems.empty());
   EXPECT_EQ(l.index.recordCount(), 4u);
   EXPECT_EQ(l.archives.recordCount(), 2u);
@@ -127,7 +127,7 @@ TEST(MapArchiveLoad, ReloadReplacesEarlierContents) {
 // Sheet A: lat 50..51, lon 10..11 (archive 3). Sheet Q: lat 51..52, lon 11..12 (archive 3).
 // Cadastre 1: lat 50.5..51.5, lon 10.5..11.5 (archive 7). Sheet 300002 has no corners.
 TEST(MapArchiveLookup, PositionsAroundTheFixtureSheets) {
-  Loaded l(KData);
+  Loaded l(DataFolder);
   MapSheetFinder finder;
   finder.build(l.index);
   const double below10 = std::nextafter(10.0, 0.0), below50 = std::nextafter(50.0, 0.0);
@@ -163,7 +163,7 @@ TEST(MapArchiveLookup, PositionsAroundTheFixtureSheets) {
 }
 
 TEST(MapArchiveLookup, MapListLines) {
-  Loaded l(KData);
+  Loaded l(DataFolder);
   MapSheetFinder finder;
   MapList list;
   findMapsForPositionIn(l.index, finder, list, 4, 10.75, 50.75);  // builds the index itself
