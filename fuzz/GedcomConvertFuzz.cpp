@@ -41,7 +41,7 @@ struct Result {
   bool operator==(const Result&) const = default;
 };
 
-Result convert(std::uint8_t format, std::string_view source, std::size_t blockSize) {
+Result convert(ConvertFormat format, std::string_view source, std::size_t blockSize) {
   Result r;
   GedcomConverter converter(format, findPlace, [&r](const QString& line) { r.log.push_back(line); });
   try {
@@ -89,7 +89,8 @@ Result convert(std::uint8_t format, std::string_view source, std::size_t blockSi
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view source(reinterpret_cast<const char*>(data), size);
   const std::size_t blockSize = 1 + (size ? data[0] % 17 : 0);
-  for (std::uint8_t format : {FormatEl, Format551, FormatPlacDefn, FormatTng}) {
+  for (ConvertFormat format :
+       {ConvertFormat::El, ConvertFormat::Gedcom551, ConvertFormat::PlacDefn, ConvertFormat::Tng}) {
     const Result whole = convert(format, source, 0);
     const Result pieces = convert(format, source, blockSize);
     FUZZ_CHECK(pieces == whole);
