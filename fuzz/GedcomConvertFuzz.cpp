@@ -20,10 +20,10 @@ namespace {
 // A place source that knows a few places, one of them in two spellings.
 bool findPlace(const std::string& text, ConvertPlace& row) {
   static const ConvertPlace known[] = {
-      {"1", "Berlin", "52.5166", "13.4", "10", "2", "capital"},
-      {"2", "Hamburg", "-53.55", "-9.99", "", "", ""},
-      {"3", "Köln, Nordrhein-Westfalen", "50.9", "6.95", "12", "3", "note \"quoted\""},
-      {"4", "berlin", "1", "2", "", "", ""},
+      {"1", "Berlin", "52.5166", "13.4", "10", "2", "capital", ""},
+      {"2", "Hamburg", "-53.55", "-9.99", "", "", "", ""},
+      {"3", "Köln, Nordrhein-Westfalen", "50.9", "6.95", "12", "3", "note \"quoted\"", ""},
+      {"4", "berlin", "1", "2", "", "", "", ""},
   };
   for (const auto& k : known)
     if (k.name == text) {

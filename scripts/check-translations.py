@@ -10,7 +10,6 @@ lupdate on the way:
   - translated("...") of a window that keeps its texts under another context
     (ZELVORA_TRANSLATION_CONTEXT in platform/Translation.h): read as tr() and the class's
     context mapped to the catalogue context;
-  - the KML library's translations.tr(context, text): left to the QT_*_NOOP marks of its texts;
   - a file's own helper `QString tr(const char* text) { return
     QCoreApplication::translate("Context", text); }`: its calls rewritten to that call.
 Usage: check-translations.py [--root <source tree>] [lupdate]
@@ -63,9 +62,6 @@ def copy_sources(target):
                     head, tail = text[:helper.end()], text[helper.end():]
                     tail = re.sub(r'(?<![\w.:>])tr\(', 'QCoreApplication::translate("%s", ' % helper.group(1), tail)
                     text = head + tail
-                # The KML library's lookups name their context as an argument; the texts
-                # themselves are marked with QT_TR_NOOP / QT_TRANSLATE_NOOP.
-                text = re.sub(r'\btranslations\.tr\(', 'translations.libraryText(', text)
                 out = os.path.join(target, os.path.relpath(path, ROOT))
                 os.makedirs(os.path.dirname(out), exist_ok=True)
                 with open(out, "w", encoding="utf-8") as f:

@@ -59,7 +59,7 @@ TngDatabaseConnection connectTngDatabase(const SqlParameter& parameter) {
   return connection;
 }
 
-int saveResultToCsv(TngDatabaseSession& session, const std::string& fileName) {
+void saveResultToCsv(TngDatabaseSession& session, const std::string& fileName) {
   std::string out;
   if (session.result) {
     zel::MySqlResult& r = *session.result;
@@ -75,7 +75,6 @@ int saveResultToCsv(TngDatabaseSession& session, const std::string& fileName) {
     }
   }
   zel::writeFileAtomic(fileName, out);
-  return 0;
 }
 
 void sqlShowNotConnected() {

@@ -59,8 +59,8 @@ TngDatabaseConnection connectTngDatabase(const SqlParameter& parameter);
 // "," between values, CR LF after each row, no header. A value is taken with at most 255
 // characters; NULL is written like an empty value. Line breaks, NUL and "%" inside a value
 // are escaped as in the table files ("%c", "%n", "%0", "%%"), so each row stays on one line
-// and reads back unchanged. Always 0; a file that cannot be written throws.
-int saveResultToCsv(TngDatabaseSession& session, const std::string& fileName);
+// and reads back unchanged. A file that cannot be written throws.
+void saveResultToCsv(TngDatabaseSession& session, const std::string& fileName);
 
 // The error box of a connection that could not be made.
 void sqlShowNotConnected();

@@ -25,7 +25,7 @@ class FtpExchange : public TngFixture {
     zel::writeFileAtomic(backupDir + "tng_places.bak", SitePlaces);
   }
   TngFtpAccess access(const std::string& password = FtpPassword) const {
-    return {"127.0.0.1:" + std::to_string(ftpPort()), "backup", FtpUser, password};
+    return {"127.0.0.1:" + std::to_string(ftpPort()), "backup", FtpUser, password, ""};
   }
   std::vector<std::string> serverFiles() const {
     std::vector<std::string> names;

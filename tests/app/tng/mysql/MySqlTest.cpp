@@ -164,7 +164,7 @@ TEST_F(MySqlTest, ResultFileQuotesCutsAndReadsBackByPosition) {
   ASSERT_TRUE(sqlReadPlaces(session, ""));
   QTemporaryDir dir;
   const std::string file = dir.filePath("TNG_SQL_places.txt").toStdString();
-  EXPECT_EQ(saveResultToCsv(session, file), 0);
+  saveResultToCsv(session, file);
   const std::string text = zel::readFile(file);
   EXPECT_EQ(
       text.substr(0, text.find("\r\n") + 2),
