@@ -14,29 +14,40 @@
 
 namespace zel {
 
-namespace {
 std::runtime_error fileError(const std::string& what, const std::string& fileName, int err) {
   return std::runtime_error(what + " \"" + fileName + "\": " + std::strerror(err));
 }
-}  // namespace
+
+InputFile::InputFile(const std::string& fileName)
+    : fileName_(fileName), fd_(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC)) {
+  if (fd_ < 0) throw fileError("Cannot open file", fileName, errno);
+}
+
+InputFile::~InputFile() { ::close(fd_); }
+
+std::size_t InputFile::read(char* buffer, std::size_t n) {
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer, n);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) throw fileError("Cannot read file", fileName_, errno);
+  }
+}
+
+void InputFile::rewind() {
+  if (::lseek(fd_, 0, SEEK_SET) != 0) throw fileError("Cannot read file", fileName_, errno);
+}
+
+std::size_t InputFile::size() const {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) throw fileError("Cannot read file", fileName_, errno);
+  return static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0);
+}
 
 std::string readFile(const std::string& fileName) {
-  int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw fileError("Cannot open file", fileName, errno);
+  InputFile file(fileName);
   std::string data;
   char buf[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      throw fileError("Cannot read file", fileName, e);
-    }
-    if (n == 0) break;
-    data.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+  while (const std::size_t n = file.read(buf, sizeof buf)) data.append(buf, n);
   return data;
 }
 

@@ -2,11 +2,38 @@
 // Whole-file reading and atomic writing. Every file the system writes goes to a temporary
 // file in the same folder and is renamed into place, so a failed write leaves the previous
 // file as it was.
+#include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace zel {
+
+// The error of a file operation, as every file error reads: "<what> \"<file>\": <the
+// system's reason for the error number>".
+std::runtime_error fileError(const std::string& what, const std::string& fileName, int err);
+
+// A file opened for reading and closed when it goes. Errors are std::runtime_error texts
+// "Cannot open|read file \"<name>\": <reason>".
+class InputFile {
+ public:
+  explicit InputFile(const std::string& fileName);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // Reads up to n bytes (an interrupted read is repeated); 0 at the end of the file.
+  std::size_t read(char* buffer, std::size_t n);
+  // Goes back to the start, for a second pass.
+  void rewind();
+  // The file's size as it stands now.
+  std::size_t size() const;
+
+ private:
+  std::string fileName_;
+  int fd_;
+};
 
 // Reads the whole file; throws std::runtime_error naming the file when it cannot be read.
 std::string readFile(const std::string& fileName);

@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <unordered_map>
 
@@ -483,22 +480,11 @@ void saveTableToFile(const MemTable& table, const std::string& fileName, const C
 
 namespace {
 
-std::runtime_error tableFileError(const char* what, const std::string& fileName, int err) {
-  return std::runtime_error(std::string(what) + " \"" + fileName + "\": " + std::strerror(err));
-}
-
 // The whole file in one buffer of its size, read in one pass; a file over the format's size
 // bound is refused before anything is read.
 std::string readTableFile(const std::string& fileName, const CsvFormat& fmt) {
-  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw tableFileError("Cannot open file", fileName, errno);
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) throw tableFileError("Cannot read file", fileName, errno);
-  const auto size = static_cast<std::uint64_t>(st.st_size > 0 ? st.st_size : 0);
+  InputFile file(fileName);
+  const std::uint64_t size = file.size();
   if (size > fmt.maxFileSize)
     throw TableError("Table file \"" + fileName + "\" is too large (" + std::to_string(size) + " bytes).");
   std::string data;
@@ -508,20 +494,16 @@ std::string readTableFile(const std::string& fileName, const CsvFormat& fmt) {
   for (;;) {
     // Into the buffer while it has room; then in pieces, for a file that grows while read.
     const bool room = used < data.size();
-    const ssize_t n = room ? ::read(fd, data.data() + used, data.size() - used) : ::read(fd, more, sizeof more);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw tableFileError("Cannot read file", fileName, errno);
-    }
+    const std::size_t n = room ? file.read(data.data() + used, data.size() - used) : file.read(more, sizeof more);
     if (n == 0) break;
     if (room) {
-      used += static_cast<std::size_t>(n);
+      used += n;
       continue;
     }
-    if (data.size() + static_cast<std::size_t>(n) > fmt.maxFileSize)
+    if (data.size() + n > fmt.maxFileSize)
       throw TableError("Table file \"" + fileName + "\" is too large (more than " + std::to_string(fmt.maxFileSize) +
                        " bytes).");
-    data.append(more, static_cast<std::size_t>(n));
+    data.append(more, n);
     used = data.size();
   }
   data.resize(used);

@@ -15,15 +15,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <bit>
-#include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace {
 
@@ -31,21 +28,12 @@ QString tr(const char* text) { return QCoreApplication::translate("Routinen_Conv
 
 constexpr std::string_view Crlf = "\r\n";
 
-std::runtime_error fileError(const char* what, const std::string& fileName, int err) {
-  return std::runtime_error(std::string(what) + " \"" + fileName + "\": " + std::strerror(err));
-}
-
 // Reads the source in large blocks through one buffer, converts it and writes the
 // destination through one output buffer. A source that needs a second pass is read and
 // written again from the start.
 void convertFile(GedcomConverter& converter, const std::string& sourceFile, const std::string& destination) {
   constexpr std::size_t block = 4u << 20;
-  int fd = ::open(sourceFile.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw fileError("Cannot open file", sourceFile, errno);
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
+  zel::InputFile source(sourceFile);
 
   // An earlier file of that name stays as it was until the run has succeeded.
   zel::AtomicFileWriter out;
@@ -59,7 +47,7 @@ void convertFile(GedcomConverter& converter, const std::string& sourceFile, cons
     if (pass == 0) {
       converter.begin();
     } else {
-      if (::lseek(fd, 0, SEEK_SET) != 0) throw fileError("Cannot read file", sourceFile, errno);
+      source.rewind();
       converter.beginSecondPass();
     }
     out.open(destination);  // a second pass starts the file anew
@@ -73,13 +61,9 @@ void convertFile(GedcomConverter& converter, const std::string& sourceFile, cons
         buffer = std::move(bigger);
         capacity *= 2;
       }
-      ssize_t n = ::read(fd, buffer.get() + used, capacity - used);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        throw fileError("Cannot read file", sourceFile, errno);
-      }
+      const std::size_t n = source.read(buffer.get() + used, capacity - used);
       end = n == 0;
-      used += static_cast<std::size_t>(n);
+      used += n;
       std::size_t done = converter.process(std::string_view(buffer.get(), used), end);
       const std::string& made = converter.output();
       pieces.clear();

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include <cerrno>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -15,11 +14,8 @@
 #include <deque>
 #include <memory>
 #include <new>
-#include <fcntl.h>
 #include <optional>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "app/core/data/PlaceTables.h"
 #include "app/core/startup/AppContext.h"
@@ -156,32 +152,12 @@ class LineEndCounter {
   char lastByte_ = 0;
 };
 
-int openForReading(const std::string& fileName) {
-  int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("Cannot open file \"" + fileName + "\": " + std::strerror(errno));
-  return fd;
-}
-
-// Reads up to n bytes; 0 at the end of the file.
-std::size_t readSome(int fd, char* buf, std::size_t n, const std::string& fileName) {
-  for (;;) {
-    ssize_t got = ::read(fd, buf, n);
-    if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) throw std::runtime_error("Cannot read file \"" + fileName + "\": " + std::strerror(errno));
-  }
-}
-
-struct FileHandle {
-  int fd;
-  ~FileHandle() { ::close(fd); }
-};
-
 // The lines of a file, and whether it holds a NUL byte anywhere.
 std::size_t countFileLines(const std::string& fileName, std::size_t blockSize, bool& nul) {
-  FileHandle f{openForReading(fileName)};
+  zel::InputFile file(fileName);
   std::unique_ptr<char[]> buf(new char[blockSize]);
   LineEndCounter counter;
-  while (std::size_t n = readSome(f.fd, buf.get(), blockSize, fileName)) counter.add(buf.get(), n);
+  while (std::size_t n = file.read(buf.get(), blockSize)) counter.add(buf.get(), n);
   nul = counter.nul();
   return counter.lines();
 }
@@ -301,11 +277,11 @@ namespace {
 
 // Why the file cannot be GEDCOM text, judged by its first bytes; empty when it can.
 QString notGedcomReason(const std::string& fileName) {
-  FileHandle f{openForReading(fileName)};
+  zel::InputFile file(fileName);
   std::string head(64 * 1024, '\0');
   std::size_t n = 0;
   while (n < head.size()) {
-    const std::size_t got = readSome(f.fd, head.data() + n, head.size() - n, fileName);
+    const std::size_t got = file.read(head.data() + n, head.size() - n);
     if (got == 0) break;
     n += got;
   }
@@ -650,7 +626,7 @@ int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, Load
   // ahead than a block holds.
   PlaceReader reader(target, index, progress, nul);
   {
-    FileHandle f{openForReading(fileName)};
+    zel::InputFile file(fileName);
     std::size_t capacity = blockSize;
     std::unique_ptr<char[]> buffer(new char[capacity]);
     std::size_t used = 0;
@@ -661,7 +637,7 @@ int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, Load
         buffer = std::move(bigger);
         capacity *= 2;
       }
-      const std::size_t n = readSome(f.fd, buffer.get() + used, std::min(capacity - used, blockSize), fileName);
+      const std::size_t n = file.read(buffer.get() + used, std::min(capacity - used, blockSize));
       end = n == 0;
       used += n;
       const std::size_t done = reader.process(std::string_view(buffer.get(), used), end);

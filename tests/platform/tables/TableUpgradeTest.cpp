@@ -115,6 +115,8 @@ TEST_F(TableUpgrade, AnEmptyTableGetsARecordForTheDefaultOnlyWhereAsked) {
     MemTable read("R");
     zel::loadTableFromFile(read, file_, zel::CsvFormat{});
     ASSERT_EQ(read.recordCount(), recordForDefault ? 1u : 0u);
-    if (recordForDefault) EXPECT_EQ(read.asInt(0, read.field("iconId")), -1);
+    if (recordForDefault) {
+      EXPECT_EQ(read.asInt(0, read.field("iconId")), -1);
+    }
   }
 }
