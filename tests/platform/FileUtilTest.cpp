@@ -24,6 +24,37 @@ std::size_t entries(const fs::path& dir) {
   return n;
 }
 
+// A file that cannot be opened or read is named with the system's reason; a second pass
+// reads the same bytes again.
+TEST(InputFile, ErrorsNameTheFileAndTheReasonAndARewindReadsAgain) {
+  zeltest::TempDir temp("zel-fileutil-");
+  const std::string missing = temp.folder() + "missing.ged";
+  try {
+    zel::readFile(missing);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + missing + "\": No such file or directory");
+  }
+  try {  // a folder opens, but cannot be read
+    zel::readFile(temp.folder());
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot read file \"" + temp.folder() + "\": Is a directory");
+  }
+
+  const std::string file = temp.folder() + "places.txt";
+  zel::writeFileAtomic(file, "Haworth");
+  zel::InputFile input(file);
+  EXPECT_EQ(input.size(), 7u);
+  for (int pass = 0; pass < 2; ++pass) {
+    char buffer[16];
+    std::string read;
+    while (const std::size_t n = input.read(buffer, 3)) read.append(buffer, n);
+    EXPECT_EQ(read, "Haworth");
+    input.rewind();
+  }
+}
+
 TEST(AtomicFileWriter, TargetChangesOnlyOnCommitAndStreamedPiecesArriveInOrder) {
   zeltest::TempDir temp("zel-fileutil-");
   const std::string target = (temp.path() / "out.txt").string();
