@@ -66,7 +66,7 @@ void setColour(QLabel* label, unsigned rgb) {
 
 LoadDialog::LoadDialog(QWidget* parent, AppContext& context, const QString& gedcomFile, QTreeWidget* readyTree,
                        QTreeWidget* unreadyTree)
-    : QDialog(parent), gedcomFile_(gedcomFile), readyTree_(readyTree), unreadyTree_(unreadyTree), context_(context) {
+    : WorkDialog(parent), gedcomFile_(gedcomFile), readyTree_(readyTree), unreadyTree_(unreadyTree), context_(context) {
   setObjectName(QStringLiteral("F_Load"));
   setModal(true);
 
@@ -96,6 +96,7 @@ LoadDialog::LoadDialog(QWidget* parent, AppContext& context, const QString& gedc
   buttonClose_ = new QPushButton(this);
   buttonClose_->setObjectName(QStringLiteral("ElButton_Close"));
   buttonClose_->setAutoDefault(false);
+  setRunButtons({buttonStart_, buttonClose_});
 
   auto* layout = new QVBoxLayout(this);
   auto form = [&](std::initializer_list<QLineEdit*> edits) {
@@ -185,42 +186,15 @@ void LoadDialog::resetSteps() {
 
 void LoadDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!running_) {
+  if (!running()) {
     resetSteps();
     buttonStart_->setFocus();
   }
 }
 
-void LoadDialog::reject() {
-  // The run works inside this dialog: it cannot be closed under it.
-  if (running_) return;
-  QDialog::reject();
-}
-
-void LoadDialog::closeEvent(QCloseEvent* event) {
-  if (running_) {
-    event->ignore();
-    return;
-  }
-  QDialog::closeEvent(event);
-}
-
 void LoadDialog::run() {
-  if (running_) return;
-  running_ = true;
-  buttonStart_->setEnabled(false);
-  buttonClose_->setEnabled(false);
-  struct EndRun {
-    LoadDialog* d;
-    ~EndRun() {
-      d->running_ = false;
-      d->buttonStart_->setEnabled(true);
-      d->buttonClose_->setEnabled(true);
-    }
-  } endRun{this};
-  try {
+  runWork([this] {
     context_.hideIndividuals = checkBoxDisableShowingOccurringIndividuals_->isChecked();
-    zel::BusyCursor busy;
     resetSteps();
     processed_ = individuals_ = places_ = 0;
     startTime_ = zel::ui().now();
@@ -242,9 +216,7 @@ void LoadDialog::run() {
     endTime_ = zel::ui().now();
     editEndTime_->setText(timeText(endTime_));
     editDuration_->setText(durationText(startTime_, endTime_));
-  } catch (const std::exception& e) {
-    zel::ui().message(this, zel::MsgType::Error, QString::fromUtf8(e.what()));
-  }
+  });
 }
 
 void LoadDialog::showCounters(bool force) {

@@ -3,13 +3,13 @@
 // its progress as numbered steps with counters and times.
 #include <QDateTime>
 #include "platform/Translation.h"
-#include <QDialog>
 #include <QString>
 
 #include <chrono>
 #include <cstddef>
 
 #include "app/core/gedcom/GedcomPlaceLoader.h"
+#include "app/gui/WorkDialog.h"
 
 class QCheckBox;
 struct AppContext;
@@ -18,7 +18,7 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
-class LoadDialog : public QDialog, public LoadProgress {
+class LoadDialog : public WorkDialog, public LoadProgress {
   Q_OBJECT
   ZELVORA_TRANSLATION_CONTEXT("TF_Load")
 
@@ -31,7 +31,6 @@ class LoadDialog : public QDialog, public LoadProgress {
   void resetSteps();
   // The run: loads the file (unless only the trees are to be rebuilt) and fills the trees.
   void run();
-  bool running() const { return running_; }
 
   // LoadProgress
   void rowsRead(std::size_t rows) override;
@@ -40,12 +39,8 @@ class LoadDialog : public QDialog, public LoadProgress {
   void foundedPlaces(std::size_t count) override;
   void processingDone(std::size_t rows, std::size_t individuals, std::size_t places) override;
 
- public slots:
-  void reject() override;
-
  protected:
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   // The window's texts in the current language.
@@ -62,7 +57,6 @@ class LoadDialog : public QDialog, public LoadProgress {
   QDateTime endTime_;
   QDateTime step3Start_;
   AppContext& context_;
-  bool running_ = false;
   std::size_t processed_ = 0, individuals_ = 0, places_ = 0;
   std::chrono::steady_clock::time_point lastShown_{};
 

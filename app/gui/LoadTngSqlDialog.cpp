@@ -53,7 +53,7 @@ struct FilterGuard {
 // ---------------------------------------------------------------------------------------
 // Common part
 
-TngSqlDialog::TngSqlDialog(QWidget* parent, const char* formName) : QDialog(parent) {
+TngSqlDialog::TngSqlDialog(QWidget* parent, const char* formName) : WorkDialog(parent) {
   setObjectName(QString::fromLatin1(formName));
   setModal(true);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -86,6 +86,7 @@ TngSqlDialog::TngSqlDialog(QWidget* parent, const char* formName) : QDialog(pare
   buttonClose_ = new QPushButton(this);
   buttonClose_->setObjectName(QStringLiteral("ElButton_Close"));
   buttonClose_->setAutoDefault(false);
+  setRunButtons({buttonStart_, buttonClose_});
   connect(buttonClose_, &QPushButton::clicked, this, &TngSqlDialog::reject);
 
   grid_ = new QGridLayout(this);
@@ -243,43 +244,9 @@ void TngSqlDialog::disconnectStep(QLabel* step, TngDatabaseSession& session) {
   if (session.disconnect()) stepDone(step, translated("Step 4 - Database disconnected"), since);
 }
 
-void TngSqlDialog::run(const std::function<void()>& work) {
-  if (running_) return;
-  running_ = true;
-  buttonStart_->setEnabled(false);
-  buttonClose_->setEnabled(false);
-  struct EndRun {
-    TngSqlDialog* d;
-    ~EndRun() {
-      d->running_ = false;
-      d->buttonStart_->setEnabled(true);
-      d->buttonClose_->setEnabled(true);
-    }
-  } endRun{this};
-  try {
-    zel::BusyCursor busy;
-    work();
-  } catch (const std::exception& e) {
-    zel::ui().message(this, zel::MsgType::Error, QString::fromUtf8(e.what()));
-  }
-}
-
-void TngSqlDialog::reject() {
-  if (running_) return;  // the run works inside this dialog
-  QDialog::reject();
-}
-
-void TngSqlDialog::closeEvent(QCloseEvent* event) {
-  if (running_) {
-    event->ignore();
-    return;
-  }
-  QDialog::closeEvent(event);
-}
-
 void TngSqlDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!running_) buttonStart_->setFocus();
+  if (!running()) buttonStart_->setFocus();
 }
 
 void TngSqlDialog::hideEvent(QHideEvent* event) {
@@ -352,7 +319,7 @@ void LoadTngSqlDialog::resetLoadSteps() {
 }
 
 void LoadTngSqlDialog::loadPlaces() {
-  run([this] {
+  runWork([this] {
     resetLoadSteps();
     showStartTime();
     const SqlParameter parameter = sqlParameter();

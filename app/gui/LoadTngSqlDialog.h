@@ -4,7 +4,6 @@
 // (SaveTngSqlDialog). Both share the option edits, the step captions and the times.
 #include <QDateTime>
 #include "platform/Translation.h"
-#include <QDialog>
 #include <QString>
 #include <cstddef>
 #include <functional>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "app/core/tng/TngDatabase.h"
+#include "app/gui/WorkDialog.h"
 
 struct AppContext;
 class QGridLayout;
@@ -25,16 +25,13 @@ class MemTable;
 
 // Common part of both dialogs: the options of step 1, the start and close buttons, the
 // times and the step captions (bold; red until done, then green with the time taken).
-class TngSqlDialog : public QDialog {
+class TngSqlDialog : public WorkDialog {
   Q_OBJECT
   ZELVORA_TRANSLATION_CONTEXT("TTNG_SQL_Dialog")
  public:
   // The access data of the edits; a port that is no number throws.
   SqlParameter sqlParameter() const;
   std::string treeId() const;
-
- public slots:
-  void reject() override;
 
  protected:
   // `formName` is the object name and the settings key of the window.
@@ -69,13 +66,8 @@ class TngSqlDialog : public QDialog {
   // The disconnect step: closes the session's connection.
   void disconnectStep(QLabel* step, TngDatabaseSession& session);
 
-  // Runs `work` as one run: start button and close disabled, hourglass cursor, errors shown
-  // in an error box, the end time and duration shown in every case.
-  void run(const std::function<void()>& work);
-
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
 
   // The options of step 1, the start and close buttons, the times.
   QLabel* labelStep1_;
@@ -100,7 +92,6 @@ class TngSqlDialog : public QDialog {
   void restoreSettings();
   QGridLayout* grid_;
   int row_ = 0;
-  bool running_ = false;
 };
 
 class LoadTngSqlDialog : public TngSqlDialog {

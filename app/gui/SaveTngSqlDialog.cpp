@@ -53,7 +53,7 @@ void SaveTngSqlDialog::resetSaveSteps() {
 }
 
 void SaveTngSqlDialog::savePlaces() {
-  run([this] {
+  runWork([this] {
     resetSaveSteps();
     showStartTime();
     const SqlParameter parameter = sqlParameter();
