@@ -13,7 +13,14 @@ build="${ZELVORA_BUILD_DIR:-build}"
 what="${1:-}"
 mode="${2:-}"
 case "$what" in
-  update) var=ZELVORA_SHOW_UPDATE bin=bin/update_tests filter='UpdateLook.*' mode="${mode:-about}" ;;
+  update)
+    mode="${mode:-about}"
+    if [ "$mode" = about ]; then
+      var=ZELVORA_SHOW_ABOUT bin=bin/help_tests filter='AboutLook.*'
+    else
+      var=ZELVORA_SHOW_UPDATE bin=bin/update_tests filter='UpdateLook.*'
+    fi
+    ;;
   maps) var=ZELVORA_SHOW_MAPS bin=bin/maps_tests filter='MapsLook.*' mode="${mode:-1}" ;;
   search) var=ZELVORA_SHOW_SEARCH bin=bin/search_tests filter='SearchLook.*' mode="${mode:-en 1280x800}" ;;
   tarnavel) var=ZELVORA_SHOW_DIALOG bin=bin/tarnavel_dialog_tests filter='TarnavelDialogLook.*' mode="${mode:-1}" ;;

@@ -1,13 +1,11 @@
-// The menu "?" of the main window: update check with its messages and progress dialog,
-// the stored "Check update on start", the manual, the online manual and the About window.
+// The update check from the menu "?" of the main window and at start: its messages and
+// progress dialog, the stored "Check update on start", the offered file's download and check.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QLabel>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -16,7 +14,6 @@
 #include <optional>
 
 #include "app/core/startup/AppContext.h"
-#include "app/gui/AboutDialog.h"
 #include "app/gui/MainWindow.h"
 #include "tests/common/WindowChild.h"
 #include "platform/FileUtil.h"
@@ -234,120 +231,9 @@ TEST_F(UpdateWindow, ACheckWithoutUpdateAddressSaysSoAndAsksNoServer) {
   }
 }
 
-TEST_F(UpdateWindow, ManualIsOpenedFromTheProgramFolderOrReportedMissing) {
-  window = std::make_unique<MainWindow>(context);
-  context.folders.program = dir.folder();
-  zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Manual")->trigger();
-  EXPECT_EQ(texts(), std::vector<QString>{"Manual not found in the application folder!"});
-  EXPECT_TRUE(ui->opened.isEmpty());
-
-  zel::writeFileAtomic(dir.folder() + "Handbuch.pdf", "%PDF-1.4\n");
-  ui->messages.clear();
-  zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Manual")->trigger();
-  EXPECT_TRUE(ui->messages.empty());
-  EXPECT_EQ(ui->opened, QStringList{QString::fromStdString(dir.folder() + "Handbuch.pdf")});
-  EXPECT_EQ(zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Manual")->shortcut(), QKeySequence(Qt::Key_F1));
-
-  // The online manual: its address is a setting; only web addresses are opened.
-  ui->opened.clear();
-  zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Manual_online")->trigger();
-  EXPECT_EQ(ui->messages.size(), 1u);
-  setting("ManualOnline", "file:///etc/passwd");
-  zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Manual_online")->trigger();
-  EXPECT_EQ(ui->messages.size(), 2u);
-  setting("ManualOnline", "https://manual.invalid/zelvora/");
-  zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Manual_online")->trigger();
-  EXPECT_EQ(ui->opened, QStringList{"https://manual.invalid/zelvora/"});
-}
-
-TEST_F(UpdateWindow, LanguageMenuAndDonationTextFollowTheLanguageInUse) {
-  // The start language, from the argument or the system locale; then a switch in the menu.
-  struct Case {
-    const char* start;
-    bool german;
-  } cases[] = {{"de", true}, {"de_DE", true}, {"en", false}, {"en_US", false}, {"fr", false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.start);
-    programTranslation().setLanguage(c.start);
-    window = std::make_unique<MainWindow>(context);
-    EXPECT_EQ(zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_German")->isChecked(), c.german);
-    EXPECT_EQ(zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_English")->isChecked(), !c.german);
-    {
-      AboutDialog about;
-      about.show();
-      EXPECT_EQ(zeltest::child<QLabel>(about, "ElLabel_Donate_german")->isVisible(), c.german);
-      EXPECT_EQ(zeltest::child<QLabel>(about, "ElLabel_Donate_english")->isVisible(), !c.german);
-      EXPECT_EQ(zeltest::child<QLabel>(about, "ElLabel_Copyright")->text(),
-                c.german ? QString::fromUtf8("Copyright © 2026 die Entwickler von Zelvora")
-                         : QString::fromUtf8("Copyright © 2026 the Zelvora developers"));
-    }
-    (c.german ? zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_English")
-              : zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_German"))
-        ->trigger();
-    EXPECT_EQ(zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_German")->isChecked(), !c.german);
-    EXPECT_EQ(zeltest::child<QAction>(*window, "ElMainMenu_MI_Language_MI_English")->isChecked(), c.german);
-    AboutDialog about;
-    about.show();
-    EXPECT_EQ(zeltest::child<QLabel>(about, "ElLabel_Donate_german")->isVisible(), !c.german);
-    EXPECT_EQ(zeltest::child<QLabel>(about, "ElLabel_Donate_english")->isVisible(), c.german);
-    EXPECT_EQ(zeltest::child<QLabel>(about, "ElLabel_Copyright")->text().contains("Entwickler"), !c.german);
-  }
-  // An installation without a German copyright line shows its one line in both languages.
-  setting("AboutCopyright", "Copyright 2026 Example Ltd.");
-  setting("AboutCopyrightGerman", "");
-  programTranslation().setLanguage("de");
-  {
-    AboutDialog about;
-    about.show();
-    EXPECT_EQ(zeltest::child<QLabel>(about, "ElLabel_Copyright")->text(), "Copyright 2026 Example Ltd.");
-  }
-  programTranslation().setLanguage("en");
-}
-
-TEST_F(UpdateWindow, AboutShowsTheVersionAndOpensTheCharityLink) {
-  setting("AboutCharityLink", "https://charity.invalid/give");
-  AboutDialog about;
-  about.show();
-  EXPECT_EQ(about.size(), QSize(437, 495));
-  EXPECT_EQ(zeltest::child<QLabel>(about, "ElLabel_Version")->text(), "Version: V" + MainWindow::fileVersion());
-  EXPECT_FALSE(zeltest::child<QLabel>(about, "ElURLLabel_Link")->isVisible());
-  about.show();
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, {});
-  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton, {});
-  QApplication::sendEvent(zeltest::child<QLabel>(about, "Image2"), &press);
-  QApplication::sendEvent(zeltest::child<QLabel>(about, "Image2"), &release);
-  EXPECT_EQ(ui->opened, QStringList{"https://charity.invalid/give"});
-  zeltest::child<QPushButton>(about, "ElButton_OK")->click();
-  EXPECT_FALSE(about.isVisible());
-
-  // The menu opens it modally and frees it when it closes.
-  window = std::make_unique<MainWindow>(context);
-  bool seen = false;
-  QTimer::singleShot(0, [&seen] {
-    if (auto* d = qobject_cast<AboutDialog*>(QApplication::activeModalWidget())) {
-      seen = d->isVisible();
-      zeltest::child<QPushButton>(*d, "ElButton_OK")->click();
-    }
-  });
-  zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_About")->trigger();
-  EXPECT_TRUE(seen);
-  EXPECT_EQ(window->findChildren<AboutDialog*>().size(), 0);
-}
-
-TEST_F(UpdateWindow, GermanTextsComeFromTheCatalogue) {
-  programTranslation().setLanguage("de");
-  window = std::make_unique<MainWindow>(context);
-  context.folders.program = dir.folder();
-  zeltest::child<QAction>(*window, "ElMainMenu_MI_Help_MI_Manual")->trigger();
-  programTranslation().setLanguage("en");
-  ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages[0].text, QString::fromUtf8("Handbuch nicht im Programmordner gefunden!"));
-}
-
 // Not a check and not part of the suite: shows the windows for a look at them on a display
-// (scripts/look.sh update about|offer|progress): =about for the About window, =offer for the
-// offer of a new version, =progress for the download progress. Closes by itself after
-// ZELVORA_SHOW_SECONDS (10).
+// (scripts/look.sh update offer|progress): =offer for the offer of a new version, =progress
+// for the download progress. Closes by itself after ZELVORA_SHOW_SECONDS (10).
 class UpdateLook : public ::testing::Test {
   void TestBody() override;
 };
@@ -361,17 +247,6 @@ void UpdateLook::TestBody() {
     if (QWidget* w = QApplication::activeModalWidget()) w->close();
     QApplication::exit(0);
   });
-  {
-    zel::SettingsStore store("Zelvora");
-    store.writeText("Installation", "AboutWebsite", "https://zelvora.invalid/");
-    store.writeText("Installation", "AboutEmail", "info@zelvora.invalid");
-    store.writeText("Installation", "AboutCharityLink", "https://charity.invalid/");
-  }
-  if (mode == "about") {
-    AboutDialog about;
-    about.exec();
-    return;
-  }
   zeltest::LocalServer server;
   servePage(server, "/p.htm", page("1.4.0.12", "files/slow.bin"));
   serveSlowFile(server, "/files/slow.bin", 500);
