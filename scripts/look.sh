@@ -9,7 +9,7 @@
 # Without a display they run under Xvfb. ZELVORA_SHOW_SECONDS (10) closes the timed ones.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build="${ZELVORA_BUILD_DIR:-build}"
+build="$(realpath "${ZELVORA_BUILD_DIR:-build}")"
 what="${1:-}"
 mode="${2:-}"
 case "$what" in
@@ -29,13 +29,17 @@ case "$what" in
     export ZELVORA_SHOW_LANGUAGE="${3:-en}"
     ;;
   *)
-    sed -n '4,7p' "$0" >&2
+    sed -n '4,8p' "$0" >&2
     exit 2
     ;;
 esac
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-xcb}"
 run=(env "$var=$mode" "$build/$bin" "--gtest_filter=$filter")
 if [ -z "${DISPLAY:-}" ] && [ "$QT_QPA_PLATFORM" = xcb ]; then
-  exec xvfb-run -a -s "-screen 0 1280x800x24" "${run[@]}"
+  run=(xvfb-run -a -s "-screen 0 1280x800x24" "${run[@]}")
 fi
-exec "${run[@]}"
+# The windows store their layout in the working folder: a folder of their own, removed after.
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+"${run[@]}"
