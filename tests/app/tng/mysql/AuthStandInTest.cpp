@@ -177,7 +177,9 @@ TEST(MySqlLogin, ServerThatAsksForTheClearTextPasswordGetsNoPassword) {
     EXPECT_FALSE(client.connect(cfg));
     const std::string& got = server.received();
     // Without TLS on offer the login goes over plain TCP (the user name is in it) ...
-    if (std::string(c.plugin) == "mysql_native_password") EXPECT_NE(got.find(cfg.user), std::string::npos);
+    if (std::string(c.plugin) == "mysql_native_password") {
+      EXPECT_NE(got.find(cfg.user), std::string::npos);
+    }
     // ... but the password never does.
     EXPECT_EQ(got.find(cfg.password), std::string::npos);
     EXPECT_EQ(client.lastError().find(cfg.password), std::string::npos) << client.lastError();
