@@ -40,6 +40,7 @@
 #include "app/core/maps/GoogleEarthExport.h"
 #include "app/core/tng/TngPlacesFile.h"
 #include "platform/Numbers.h"
+#include "tests/common/CoordinateCases.h"
 #include "tests/common/LocalServer.h"
 #include "app/core/maps/MapMarkerFile.h"
 #include "platform/MemTable.h"
@@ -507,55 +508,10 @@ TEST_F(SearchWindow, ServiceErrorsAndRowsThatFail) {
   EXPECT_TRUE(ui_->messages[0].text.startsWith("P")) << ui_->messages[0].text.toStdString();
 }
 
-// Every coordinate that comes from outside: answers of both services, result rows exported
-// to Google Earth, the TNG places file, GEDCOM LATI and LONG, and the place table's file that
-// a conversion reads. A value that is no finite number within its range is refused with the
-// message for an unreadable number (a conversion writes that place without coordinates and
-// names it), and no file ever gets NAN or INF.
-struct CoordinateCase {
-  std::string text;  // as a service, a table file or the TNG file gives it
-  zel::CoordinateAxis axis;
-  std::string gedcom;  // as a GEDCOM LATI or LONG value
-  bool valid;
-
-  bool latitude() const { return axis == zel::CoordinateAxis::Latitude; }
-  // The case's value on its axis, 10 on the other.
-  std::string latitudeText() const { return latitude() ? text : "10"; }
-  std::string longitudeText() const { return latitude() ? "10" : text; }
-};
-
-const CoordinateCase CoordinateCases[] = {
-    {"nan", zel::CoordinateAxis::Latitude, "Nnan", false},
-    {"inf", zel::CoordinateAxis::Longitude, "Einf", false},
-    {"-infinity", zel::CoordinateAxis::Latitude, "Sinfinity", false},
-    {"INF", zel::CoordinateAxis::Longitude, "WINF", false},
-    {"1e5", zel::CoordinateAxis::Latitude, "N1e5", false},
-    {"-91", zel::CoordinateAxis::Latitude, "S91", false},
-    {"181", zel::CoordinateAxis::Longitude, "E181", false},
-    {"1e999", zel::CoordinateAxis::Longitude, "E1e999", false},
-    {"90", zel::CoordinateAxis::Latitude, "N90", true},
-    {"-180", zel::CoordinateAxis::Longitude, "W180", true},
-};
-
-void expectNoNonNumber(const std::string& file) {
-  const std::string text = zel::readFile(file);
-  for (const char* bad : {"NAN", "nan", "INF", "inf"}) EXPECT_EQ(text.find(bad), std::string::npos) << file;
-}
-
-// A place name of its own for each case.
-std::string casePlace(std::size_t index) { return "Haworth " + std::to_string(index + 1); }
-
-// The TNG places file with the case's coordinates for its place.
-std::string writeTngPlacesFile(const std::string& dir, const CoordinateCase& c, const std::string& place) {
-  const std::string tngFile = dir + "tng_places.bak";
-  zel::writeFileAtomic(tngFile,
-                       "1,\"tree\",\"" + place + "\",\"" + c.longitudeText() + "\",\"" + c.latitudeText() + "\",,,\n");
-  return tngFile;
-}
-
-// Answers of both services: a refused result gets no row, only the message.
+// Answers of both services: a refused result gets no row, only the message; the other
+// readers of coordinates are tested with the same cases beside their code.
 TEST_F(SearchWindow, AnswerCoordinatesMustBeFiniteNumbersWithinTheirRange) {
-  for (const CoordinateCase& c : CoordinateCases) {
+  for (const zeltest::CoordinateCase& c : zeltest::CoordinateCases) {
     SCOPED_TRACE(c.text);
     const std::string latitude = c.latitudeText(), longitude = c.longitudeText();
     const std::string message = "'" + c.text + "' is not a valid floating point value";
@@ -568,7 +524,7 @@ TEST_F(SearchWindow, AnswerCoordinatesMustBeFiniteNumbersWithinTheirRange) {
     addTarnavelResults(context_, tarnavel, counter,
                        readGeoNamesAnswer("<g><t>1</t><r><name>A</name><lat>" + latitude + "</lat><lng>" + longitude +
                                           "</lng><fcl>P</fcl></r></g>"));
-    addGovResults(context_, gov, counter, {GovResult{"object_1", "B", latitude, longitude, ""}}, nullptr,
+    addGovResults(context_, gov, counter, {GovResult{"object_1", "B", latitude, longitude, "", {}}}, nullptr,
                   ProxyProperties{});
     EXPECT_EQ(tarnavel->childCount(), c.valid ? 1 : 0);
     EXPECT_EQ(gov->childCount(), c.valid ? 1 : 0);
@@ -580,14 +536,14 @@ TEST_F(SearchWindow, AnswerCoordinatesMustBeFiniteNumbersWithinTheirRange) {
 
 // The Google Earth export: refused before the file is begun.
 TEST_F(SearchWindow, GoogleEarthCoordinatesMustBeFiniteNumbersWithinTheirRange) {
-  for (const CoordinateCase& c : CoordinateCases) {
+  for (const zeltest::CoordinateCase& c : zeltest::CoordinateCases) {
     SCOPED_TRACE(c.text);
     const std::string kml = context_.folders.kml + "coordinates.kml";
     std::filesystem::remove(kml);
     const ResultPoint point{c.latitudeText(), c.longitudeText(), "P", 1, "A"};
     if (c.valid) {
       exportGoogleEarth(context_, "coordinates", {point}, false);
-      expectNoNonNumber(kml);
+      zeltest::expectNoNonNumber(kml);
       EXPECT_NE(zel::readFile(kml).find(c.latitude() ? "10,90,0" : "-180,10,0"), std::string::npos);
     } else {
       EXPECT_THROW(exportGoogleEarth(context_, "coordinates", {point}, false), std::runtime_error);
@@ -600,11 +556,11 @@ TEST_F(SearchWindow, GoogleEarthCoordinatesMustBeFiniteNumbersWithinTheirRange) 
 TEST_F(SearchWindow, TngPlacesFileCoordinatesMustBeFiniteNumbersWithinTheirRange) {
   const std::string dir = dir_.path().toStdString() + "/coordinates/";
   zel::forceDirectories(dir);
-  for (std::size_t i = 0; i < std::size(CoordinateCases); ++i) {
-    const CoordinateCase& c = CoordinateCases[i];
+  for (std::size_t i = 0; i < std::size(zeltest::CoordinateCases); ++i) {
+    const zeltest::CoordinateCase& c = zeltest::CoordinateCases[i];
     SCOPED_TRACE(c.text);
     const bool lat = c.latitude();
-    const std::string tngFile = writeTngPlacesFile(dir, c, casePlace(i));
+    const std::string tngFile = zeltest::writeTngPlacesFile(dir, c, zeltest::casePlace(i));
     zel::MemTable tng("T_Places");
     if (c.valid) {
       readTngPlaces(tng, zel::readFile(tngFile));
@@ -627,11 +583,11 @@ TEST_F(SearchWindow, TngPlacesFileCoordinatesMustBeFiniteNumbersWithinTheirRange
 TEST_F(SearchWindow, GedcomCoordinatesMustBeFiniteNumbersWithinTheirRange) {
   const std::string dir = dir_.path().toStdString() + "/coordinates/";
   zel::forceDirectories(dir);
-  for (std::size_t i = 0; i < std::size(CoordinateCases); ++i) {
-    const CoordinateCase& c = CoordinateCases[i];
+  for (std::size_t i = 0; i < std::size(zeltest::CoordinateCases); ++i) {
+    const zeltest::CoordinateCase& c = zeltest::CoordinateCases[i];
     SCOPED_TRACE(c.text);
     const bool lat = c.latitude();
-    const std::string place = casePlace(i);
+    const std::string place = zeltest::casePlace(i);
     const std::string gedcomFile = dir + "source.ged";
     zel::writeFileAtomic(gedcomFile, "0 HEAD\n0 @I1@ INDI\n1 NAME Anne /Bronte/\n1 BIRT\n2 PLAC " + place +
                                          "\n3 MAP\n4 LATI " + (lat ? c.gedcom : "N10") + "\n4 LONG " +
@@ -659,12 +615,12 @@ TEST_F(SearchWindow, GedcomCoordinatesMustBeFiniteNumbersWithinTheirRange) {
 TEST_F(SearchWindow, ConversionCoordinatesMustBeFiniteNumbersWithinTheirRange) {
   const std::string dir = dir_.path().toStdString() + "/coordinates/";
   zel::forceDirectories(dir);
-  for (std::size_t i = 0; i < std::size(CoordinateCases); ++i) {
-    const CoordinateCase& c = CoordinateCases[i];
+  for (std::size_t i = 0; i < std::size(zeltest::CoordinateCases); ++i) {
+    const zeltest::CoordinateCase& c = zeltest::CoordinateCases[i];
     SCOPED_TRACE(c.text);
     const bool lat = c.latitude();
-    const std::string place = casePlace(i);
-    const std::string tngFile = writeTngPlacesFile(dir, c, place);
+    const std::string place = zeltest::casePlace(i);
+    const std::string tngFile = zeltest::writeTngPlacesFile(dir, c, place);
     const std::string plainFile = dir + "plain.ged";
     zel::writeFileAtomic(plainFile,
                          "0 HEAD\n0 @I1@ INDI\n1 NAME Anne /Bronte/\n1 BIRT\n2 PLAC " + place + "\n0 TRLR\n");
@@ -697,13 +653,13 @@ TEST_F(SearchWindow, ConversionCoordinatesMustBeFiniteNumbersWithinTheirRange) {
         std::filesystem::remove(p.destinationFile);
         if (c.valid) {
           EXPECT_EQ(convertGedcom(p, s), ConvertDone);
-          expectNoNonNumber(p.destinationFile);
+          zeltest::expectNoNonNumber(p.destinationFile);
           EXPECT_NE(zel::readFile(p.destinationFile).find(lat ? "90" : "180"), std::string::npos);
         } else if (source == PlaceSource::OwnTable) {
           // A row of the place table: the place goes without coordinates, named in the closing box.
           ui_->messages.clear();
           EXPECT_EQ(convertGedcom(p, s), ConvertDone);
-          expectNoNonNumber(p.destinationFile);
+          zeltest::expectNoNonNumber(p.destinationFile);
           EXPECT_EQ(zel::readFile(p.destinationFile).find("MAP"), std::string::npos);
           ASSERT_EQ(ui_->messages.size(), 1u);
           EXPECT_EQ(ui_->messages[0].type, zel::MsgType::Warning);
