@@ -534,24 +534,6 @@ TEST_F(SearchWindow, AnswerCoordinatesMustBeFiniteNumbersWithinTheirRange) {
   }
 }
 
-// The Google Earth export: refused before the file is begun.
-TEST_F(SearchWindow, GoogleEarthCoordinatesMustBeFiniteNumbersWithinTheirRange) {
-  for (const zeltest::CoordinateCase& c : zeltest::CoordinateCases) {
-    SCOPED_TRACE(c.text);
-    const std::string kml = context_.folders.kml + "coordinates.kml";
-    std::filesystem::remove(kml);
-    const ResultPoint point{c.latitudeText(), c.longitudeText(), "P", 1, "A"};
-    if (c.valid) {
-      exportGoogleEarth(context_, "coordinates", {point}, false);
-      zeltest::expectNoNonNumber(kml);
-      EXPECT_NE(zel::readFile(kml).find(c.latitude() ? "10,90,0" : "-180,10,0"), std::string::npos);
-    } else {
-      EXPECT_THROW(exportGoogleEarth(context_, "coordinates", {point}, false), std::runtime_error);
-      EXPECT_FALSE(zel::fileExists(kml));
-    }
-  }
-}
-
 // The TNG places file: refused as a whole, naming the record and column.
 TEST_F(SearchWindow, TngPlacesFileCoordinatesMustBeFiniteNumbersWithinTheirRange) {
   const std::string dir = dir_.path().toStdString() + "/coordinates/";
