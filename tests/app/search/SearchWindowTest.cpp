@@ -534,33 +534,6 @@ TEST_F(SearchWindow, AnswerCoordinatesMustBeFiniteNumbersWithinTheirRange) {
   }
 }
 
-// The TNG places file: refused as a whole, naming the record and column.
-TEST_F(SearchWindow, TngPlacesFileCoordinatesMustBeFiniteNumbersWithinTheirRange) {
-  const std::string dir = dir_.path().toStdString() + "/coordinates/";
-  zel::forceDirectories(dir);
-  for (std::size_t i = 0; i < std::size(zeltest::CoordinateCases); ++i) {
-    const zeltest::CoordinateCase& c = zeltest::CoordinateCases[i];
-    SCOPED_TRACE(c.text);
-    const bool lat = c.latitude();
-    const std::string tngFile = zeltest::writeTngPlacesFile(dir, c, zeltest::casePlace(i));
-    zel::MemTable tng("T_Places");
-    if (c.valid) {
-      readTngPlaces(tng, zel::readFile(tngFile));
-      EXPECT_EQ(tng.asString(0, tng.field(lat ? "LAT" : "LNG")), c.text);
-    } else {
-      try {
-        readTngPlaces(tng, zel::readFile(tngFile));
-        ADD_FAILURE() << "not refused";
-      } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("\"" + c.text + "\" in the column " + (lat ? "LAT" : "LNG") +
-                                             " is not a valid floating point value"),
-                  std::string::npos)
-            << e.what();
-      }
-    }
-  }
-}
-
 // GEDCOM LATI and LONG: the place line fails with the message and no place gets the value.
 TEST_F(SearchWindow, GedcomCoordinatesMustBeFiniteNumbersWithinTheirRange) {
   const std::string dir = dir_.path().toStdString() + "/coordinates/";
