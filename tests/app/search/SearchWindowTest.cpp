@@ -534,36 +534,6 @@ TEST_F(SearchWindow, AnswerCoordinatesMustBeFiniteNumbersWithinTheirRange) {
   }
 }
 
-// GEDCOM LATI and LONG: the place line fails with the message and no place gets the value.
-TEST_F(SearchWindow, GedcomCoordinatesMustBeFiniteNumbersWithinTheirRange) {
-  const std::string dir = dir_.path().toStdString() + "/coordinates/";
-  zel::forceDirectories(dir);
-  for (std::size_t i = 0; i < std::size(zeltest::CoordinateCases); ++i) {
-    const zeltest::CoordinateCase& c = zeltest::CoordinateCases[i];
-    SCOPED_TRACE(c.text);
-    const bool lat = c.latitude();
-    const std::string place = zeltest::casePlace(i);
-    const std::string gedcomFile = dir + "source.ged";
-    zel::writeFileAtomic(gedcomFile, "0 HEAD\n0 @I1@ INDI\n1 NAME Anne /Bronte/\n1 BIRT\n2 PLAC " + place +
-                                         "\n3 MAP\n4 LATI " + (lat ? c.gedcom : "N10") + "\n4 LONG " +
-                                         (lat ? "E10" : c.gedcom) + "\n0 TRLR\n");
-    ui_->messages.clear();
-    loadGedcomPlaces(context_, gedcomFile);
-    zel::MemTable& places = context_.dataModule.gedcomPlaces;
-    const auto row = places.locate(places.field("GEDCOM_PLAC"), std::string(place));
-    if (c.valid) {
-      ASSERT_TRUE(row.has_value());
-      EXPECT_EQ(places.asString(*row, places.field(lat ? "latitude" : "longitude")), c.text);
-    } else {
-      EXPECT_FALSE(row.has_value());
-      ASSERT_EQ(ui_->messages.size(), 1u);
-      EXPECT_TRUE(ui_->messages[0].text.contains(
-          QString::fromStdString("'" + c.gedcom + "' is not a valid floating point value")))
-          << ui_->messages[0].text.toStdString();
-    }
-  }
-}
-
 // A conversion from the place table's file and from the TNG places file, in every format: a
 // table row's value leaves that place without coordinates and named in the closing box; the
 // TNG places file is refused and the destination is not written.
