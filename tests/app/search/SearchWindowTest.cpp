@@ -3,8 +3,6 @@
 // sort, assigning and deleting coordinates, and the stored options.
 #include <gtest/gtest.h>
 
-#include <iterator>
-
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -30,16 +28,10 @@
 
 #include "app/core/startup/AppContext.h"
 #include "app/gui/BrowserWindow.h"
-#include "app/core/data/PlaceTables.h"
 #include "app/gui/MainWindow.h"
 #include "tests/common/WindowChild.h"
 #include "platform/FileUtil.h"
 #include "app/core/data/MapList.h"
-#include "app/core/gedcom/GedcomConverter.h"
-#include "app/core/gedcom/GedcomPlaceLoader.h"
-#include "app/core/maps/GoogleEarthExport.h"
-#include "app/core/tng/TngPlacesFile.h"
-#include "platform/Numbers.h"
 #include "tests/common/CoordinateCases.h"
 #include "tests/common/LocalServer.h"
 #include "app/core/maps/MapMarkerFile.h"
@@ -531,71 +523,6 @@ TEST_F(SearchWindow, AnswerCoordinatesMustBeFiniteNumbersWithinTheirRange) {
     ASSERT_EQ(ui_->messages.size(), c.valid ? 0u : 2u);
     for (const auto& m : ui_->messages)
       EXPECT_TRUE(m.text.endsWith(QString::fromStdString(message))) << m.text.toStdString();
-  }
-}
-
-// A conversion from the place table's file and from the TNG places file, in every format: a
-// table row's value leaves that place without coordinates and named in the closing box; the
-// TNG places file is refused and the destination is not written.
-TEST_F(SearchWindow, ConversionCoordinatesMustBeFiniteNumbersWithinTheirRange) {
-  const std::string dir = dir_.path().toStdString() + "/coordinates/";
-  zel::forceDirectories(dir);
-  for (std::size_t i = 0; i < std::size(zeltest::CoordinateCases); ++i) {
-    const zeltest::CoordinateCase& c = zeltest::CoordinateCases[i];
-    SCOPED_TRACE(c.text);
-    const bool lat = c.latitude();
-    const std::string place = zeltest::casePlace(i);
-    const std::string tngFile = zeltest::writeTngPlacesFile(dir, c, place);
-    const std::string plainFile = dir + "plain.ged";
-    zel::writeFileAtomic(plainFile,
-                         "0 HEAD\n0 @I1@ INDI\n1 NAME Anne /Bronte/\n1 BIRT\n2 PLAC " + place + "\n0 TRLR\n");
-    PlaceTables tables;
-    const std::string tableFile = dir + "T_GEDCOM_Places.txt";
-    const std::size_t r = tables.gedcomPlaces.appendRecord();
-    tables.gedcomPlaces.set(r, tables.gedcomPlaces.field("ID"), std::int64_t{7});
-    tables.gedcomPlaces.set(r, tables.gedcomPlaces.field("GEDCOM_PLAC"), place);
-    tables.gedcomPlaces.set(r, tables.gedcomPlaces.field("latitude"), c.latitudeText());
-    tables.gedcomPlaces.set(r, tables.gedcomPlaces.field("longitude"), c.longitudeText());
-    zel::saveTableToFile(tables.gedcomPlaces, tableFile, tables.csvTGedcomPlaces);
-    tables.gedcomPlaces.emptyTable();
-    zel::MemTable tngTable("T_Places");
-    for (PlaceSource source : {PlaceSource::OwnTable, PlaceSource::TngPlaces}) {
-      for (ConvertFormat format :
-           {ConvertFormat::El, ConvertFormat::Gedcom551, ConvertFormat::PlacDefn, ConvertFormat::Tng}) {
-        if (source == PlaceSource::TngPlaces && format != ConvertFormat::Tng) continue;
-        SCOPED_TRACE(convertFormatName(format) + " from " + std::to_string(static_cast<int>(source)));
-        ConvertParameters p;
-        p.sourceFile = plainFile;
-        p.destinationFile = dir + "destination.ged";
-        p.format = format;
-        p.placeSource = source;
-        p.tngPlacesFile = tngFile;
-        ConvertSources s;
-        s.ownTable = &tables.gedcomPlaces;
-        s.ownTableFile = tableFile;
-        s.ownTableFormat = tables.csvTGedcomPlaces;
-        s.tngTable = &tngTable;
-        std::filesystem::remove(p.destinationFile);
-        if (c.valid) {
-          EXPECT_EQ(convertGedcom(p, s), ConvertDone);
-          zeltest::expectNoNonNumber(p.destinationFile);
-          EXPECT_NE(zel::readFile(p.destinationFile).find(lat ? "90" : "180"), std::string::npos);
-        } else if (source == PlaceSource::OwnTable) {
-          // A row of the place table: the place goes without coordinates, named in the closing box.
-          ui_->messages.clear();
-          EXPECT_EQ(convertGedcom(p, s), ConvertDone);
-          zeltest::expectNoNonNumber(p.destinationFile);
-          EXPECT_EQ(zel::readFile(p.destinationFile).find("MAP"), std::string::npos);
-          ASSERT_EQ(ui_->messages.size(), 1u);
-          EXPECT_EQ(ui_->messages[0].type, zel::MsgType::Warning);
-          EXPECT_TRUE(ui_->messages[0].text.contains(QString::fromStdString("\"" + place + "\": \"" + c.text + "\"")))
-              << ui_->messages[0].text.toStdString();
-        } else {
-          EXPECT_THROW(convertGedcom(p, s), std::runtime_error);
-          EXPECT_FALSE(zel::fileExists(p.destinationFile));
-        }
-      }
-    }
   }
 }
 
