@@ -3,8 +3,6 @@
 // sort, assigning and deleting coordinates, and the stored options.
 #include <gtest/gtest.h>
 
-#include <iterator>
-
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -30,16 +28,11 @@
 
 #include "app/core/startup/AppContext.h"
 #include "app/gui/BrowserWindow.h"
-#include "app/core/data/PlaceTables.h"
 #include "app/gui/MainWindow.h"
 #include "tests/common/WindowChild.h"
 #include "platform/FileUtil.h"
 #include "app/core/data/MapList.h"
-#include "app/core/gedcom/GedcomConverter.h"
-#include "app/core/gedcom/GedcomPlaceLoader.h"
-#include "app/core/maps/GoogleEarthExport.h"
-#include "app/core/tng/TngPlacesFile.h"
-#include "platform/Numbers.h"
+#include "tests/common/CoordinateCases.h"
 #include "tests/common/LocalServer.h"
 #include "app/core/maps/MapMarkerFile.h"
 #include "platform/MemTable.h"
@@ -507,55 +500,10 @@ TEST_F(SearchWindow, ServiceErrorsAndRowsThatFail) {
   EXPECT_TRUE(ui_->messages[0].text.startsWith("P")) << ui_->messages[0].text.toStdString();
 }
 
-// Every coordinate that comes from outside: answers of both services, result rows exported
-// to Google Earth, the TNG places file, GEDCOM LATI and LONG, and the place table's file that
-// a conversion reads. A value that is no finite number within its range is refused with the
-// message for an unreadable number (a conversion writes that place without coordinates and
-// names it), and no file ever gets NAN or INF.
-struct CoordinateCase {
-  std::string text;  // as a service, a table file or the TNG file gives it
-  zel::CoordinateAxis axis;
-  std::string gedcom;  // as a GEDCOM LATI or LONG value
-  bool valid;
-
-  bool latitude() const { return axis == zel::CoordinateAxis::Latitude; }
-  // The case's value on its axis, 10 on the other.
-  std::string latitudeText() const { return latitude() ? text : "10"; }
-  std::string longitudeText() const { return latitude() ? "10" : text; }
-};
-
-const CoordinateCase CoordinateCases[] = {
-    {"nan", zel::CoordinateAxis::Latitude, "Nnan", false},
-    {"inf", zel::CoordinateAxis::Longitude, "Einf", false},
-    {"-infinity", zel::CoordinateAxis::Latitude, "Sinfinity", false},
-    {"INF", zel::CoordinateAxis::Longitude, "WINF", false},
-    {"1e5", zel::CoordinateAxis::Latitude, "N1e5", false},
-    {"-91", zel::CoordinateAxis::Latitude, "S91", false},
-    {"181", zel::CoordinateAxis::Longitude, "E181", false},
-    {"1e999", zel::CoordinateAxis::Longitude, "E1e999", false},
-    {"90", zel::CoordinateAxis::Latitude, "N90", true},
-    {"-180", zel::CoordinateAxis::Longitude, "W180", true},
-};
-
-void expectNoNonNumber(const std::string& file) {
-  const std::string text = zel::readFile(file);
-  for (const char* bad : {"NAN", "nan", "INF", "inf"}) EXPECT_EQ(text.find(bad), std::string::npos) << file;
-}
-
-// A place name of its own for each case.
-std::string casePlace(std::size_t index) { return "Haworth " + std::to_string(index + 1); }
-
-// The TNG places file with the case's coordinates for its place.
-std::string writeTngPlacesFile(const std::string& dir, const CoordinateCase& c, const std::string& place) {
-  const std::string tngFile = dir + "tng_places.bak";
-  zel::writeFileAtomic(tngFile,
-                       "1,\"tree\",\"" + place + "\",\"" + c.longitudeText() + "\",\"" + c.latitudeText() + "\",,,\n");
-  return tngFile;
-}
-
-// Answers of both services: a refused result gets no row, only the message.
+// Answers of both services: a refused result gets no row, only the message; the other
+// readers of coordinates are tested with the same cases beside their code.
 TEST_F(SearchWindow, AnswerCoordinatesMustBeFiniteNumbersWithinTheirRange) {
-  for (const CoordinateCase& c : CoordinateCases) {
+  for (const zeltest::CoordinateCase& c : zeltest::CoordinateCases) {
     SCOPED_TRACE(c.text);
     const std::string latitude = c.latitudeText(), longitude = c.longitudeText();
     const std::string message = "'" + c.text + "' is not a valid floating point value";
@@ -568,153 +516,13 @@ TEST_F(SearchWindow, AnswerCoordinatesMustBeFiniteNumbersWithinTheirRange) {
     addTarnavelResults(context_, tarnavel, counter,
                        readGeoNamesAnswer("<g><t>1</t><r><name>A</name><lat>" + latitude + "</lat><lng>" + longitude +
                                           "</lng><fcl>P</fcl></r></g>"));
-    addGovResults(context_, gov, counter, {GovResult{"object_1", "B", latitude, longitude, ""}}, nullptr,
+    addGovResults(context_, gov, counter, {GovResult{"object_1", "B", latitude, longitude, "", {}}}, nullptr,
                   ProxyProperties{});
     EXPECT_EQ(tarnavel->childCount(), c.valid ? 1 : 0);
     EXPECT_EQ(gov->childCount(), c.valid ? 1 : 0);
     ASSERT_EQ(ui_->messages.size(), c.valid ? 0u : 2u);
     for (const auto& m : ui_->messages)
       EXPECT_TRUE(m.text.endsWith(QString::fromStdString(message))) << m.text.toStdString();
-  }
-}
-
-// The Google Earth export: refused before the file is begun.
-TEST_F(SearchWindow, GoogleEarthCoordinatesMustBeFiniteNumbersWithinTheirRange) {
-  for (const CoordinateCase& c : CoordinateCases) {
-    SCOPED_TRACE(c.text);
-    const std::string kml = context_.folders.kml + "coordinates.kml";
-    std::filesystem::remove(kml);
-    const ResultPoint point{c.latitudeText(), c.longitudeText(), "P", 1, "A"};
-    if (c.valid) {
-      exportGoogleEarth(context_, "coordinates", {point}, false);
-      expectNoNonNumber(kml);
-      EXPECT_NE(zel::readFile(kml).find(c.latitude() ? "10,90,0" : "-180,10,0"), std::string::npos);
-    } else {
-      EXPECT_THROW(exportGoogleEarth(context_, "coordinates", {point}, false), std::runtime_error);
-      EXPECT_FALSE(zel::fileExists(kml));
-    }
-  }
-}
-
-// The TNG places file: refused as a whole, naming the record and column.
-TEST_F(SearchWindow, TngPlacesFileCoordinatesMustBeFiniteNumbersWithinTheirRange) {
-  const std::string dir = dir_.path().toStdString() + "/coordinates/";
-  zel::forceDirectories(dir);
-  for (std::size_t i = 0; i < std::size(CoordinateCases); ++i) {
-    const CoordinateCase& c = CoordinateCases[i];
-    SCOPED_TRACE(c.text);
-    const bool lat = c.latitude();
-    const std::string tngFile = writeTngPlacesFile(dir, c, casePlace(i));
-    zel::MemTable tng("T_Places");
-    if (c.valid) {
-      readTngPlaces(tng, zel::readFile(tngFile));
-      EXPECT_EQ(tng.asString(0, tng.field(lat ? "LAT" : "LNG")), c.text);
-    } else {
-      try {
-        readTngPlaces(tng, zel::readFile(tngFile));
-        ADD_FAILURE() << "not refused";
-      } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("\"" + c.text + "\" in the column " + (lat ? "LAT" : "LNG") +
-                                             " is not a valid floating point value"),
-                  std::string::npos)
-            << e.what();
-      }
-    }
-  }
-}
-
-// GEDCOM LATI and LONG: the place line fails with the message and no place gets the value.
-TEST_F(SearchWindow, GedcomCoordinatesMustBeFiniteNumbersWithinTheirRange) {
-  const std::string dir = dir_.path().toStdString() + "/coordinates/";
-  zel::forceDirectories(dir);
-  for (std::size_t i = 0; i < std::size(CoordinateCases); ++i) {
-    const CoordinateCase& c = CoordinateCases[i];
-    SCOPED_TRACE(c.text);
-    const bool lat = c.latitude();
-    const std::string place = casePlace(i);
-    const std::string gedcomFile = dir + "source.ged";
-    zel::writeFileAtomic(gedcomFile, "0 HEAD\n0 @I1@ INDI\n1 NAME Anne /Bronte/\n1 BIRT\n2 PLAC " + place +
-                                         "\n3 MAP\n4 LATI " + (lat ? c.gedcom : "N10") + "\n4 LONG " +
-                                         (lat ? "E10" : c.gedcom) + "\n0 TRLR\n");
-    ui_->messages.clear();
-    loadGedcomPlaces(context_, gedcomFile);
-    zel::MemTable& places = context_.dataModule.gedcomPlaces;
-    const auto row = places.locate(places.field("GEDCOM_PLAC"), std::string(place));
-    if (c.valid) {
-      ASSERT_TRUE(row.has_value());
-      EXPECT_EQ(places.asString(*row, places.field(lat ? "latitude" : "longitude")), c.text);
-    } else {
-      EXPECT_FALSE(row.has_value());
-      ASSERT_EQ(ui_->messages.size(), 1u);
-      EXPECT_TRUE(ui_->messages[0].text.contains(
-          QString::fromStdString("'" + c.gedcom + "' is not a valid floating point value")))
-          << ui_->messages[0].text.toStdString();
-    }
-  }
-}
-
-// A conversion from the place table's file and from the TNG places file, in every format: a
-// table row's value leaves that place without coordinates and named in the closing box; the
-// TNG places file is refused and the destination is not written.
-TEST_F(SearchWindow, ConversionCoordinatesMustBeFiniteNumbersWithinTheirRange) {
-  const std::string dir = dir_.path().toStdString() + "/coordinates/";
-  zel::forceDirectories(dir);
-  for (std::size_t i = 0; i < std::size(CoordinateCases); ++i) {
-    const CoordinateCase& c = CoordinateCases[i];
-    SCOPED_TRACE(c.text);
-    const bool lat = c.latitude();
-    const std::string place = casePlace(i);
-    const std::string tngFile = writeTngPlacesFile(dir, c, place);
-    const std::string plainFile = dir + "plain.ged";
-    zel::writeFileAtomic(plainFile,
-                         "0 HEAD\n0 @I1@ INDI\n1 NAME Anne /Bronte/\n1 BIRT\n2 PLAC " + place + "\n0 TRLR\n");
-    PlaceTables tables;
-    const std::string tableFile = dir + "T_GEDCOM_Places.txt";
-    const std::size_t r = tables.gedcomPlaces.appendRecord();
-    tables.gedcomPlaces.set(r, tables.gedcomPlaces.field("ID"), std::int64_t{7});
-    tables.gedcomPlaces.set(r, tables.gedcomPlaces.field("GEDCOM_PLAC"), place);
-    tables.gedcomPlaces.set(r, tables.gedcomPlaces.field("latitude"), c.latitudeText());
-    tables.gedcomPlaces.set(r, tables.gedcomPlaces.field("longitude"), c.longitudeText());
-    zel::saveTableToFile(tables.gedcomPlaces, tableFile, tables.csvTGedcomPlaces);
-    tables.gedcomPlaces.emptyTable();
-    zel::MemTable tngTable("T_Places");
-    for (PlaceSource source : {PlaceSource::OwnTable, PlaceSource::TngPlaces}) {
-      for (ConvertFormat format :
-           {ConvertFormat::El, ConvertFormat::Gedcom551, ConvertFormat::PlacDefn, ConvertFormat::Tng}) {
-        if (source == PlaceSource::TngPlaces && format != ConvertFormat::Tng) continue;
-        SCOPED_TRACE(convertFormatName(format) + " from " + std::to_string(static_cast<int>(source)));
-        ConvertParameters p;
-        p.sourceFile = plainFile;
-        p.destinationFile = dir + "destination.ged";
-        p.format = format;
-        p.placeSource = source;
-        p.tngPlacesFile = tngFile;
-        ConvertSources s;
-        s.ownTable = &tables.gedcomPlaces;
-        s.ownTableFile = tableFile;
-        s.ownTableFormat = tables.csvTGedcomPlaces;
-        s.tngTable = &tngTable;
-        std::filesystem::remove(p.destinationFile);
-        if (c.valid) {
-          EXPECT_EQ(convertGedcom(p, s), ConvertDone);
-          expectNoNonNumber(p.destinationFile);
-          EXPECT_NE(zel::readFile(p.destinationFile).find(lat ? "90" : "180"), std::string::npos);
-        } else if (source == PlaceSource::OwnTable) {
-          // A row of the place table: the place goes without coordinates, named in the closing box.
-          ui_->messages.clear();
-          EXPECT_EQ(convertGedcom(p, s), ConvertDone);
-          expectNoNonNumber(p.destinationFile);
-          EXPECT_EQ(zel::readFile(p.destinationFile).find("MAP"), std::string::npos);
-          ASSERT_EQ(ui_->messages.size(), 1u);
-          EXPECT_EQ(ui_->messages[0].type, zel::MsgType::Warning);
-          EXPECT_TRUE(ui_->messages[0].text.contains(QString::fromStdString("\"" + place + "\": \"" + c.text + "\"")))
-              << ui_->messages[0].text.toStdString();
-        } else {
-          EXPECT_THROW(convertGedcom(p, s), std::runtime_error);
-          EXPECT_FALSE(zel::fileExists(p.destinationFile));
-        }
-      }
-    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/MemTable.h"
 #include "platform/TextCodec.h"
 #include "platform/UiService.h"
+#include "tests/common/CoordinateCases.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -701,6 +703,72 @@ TEST_F(Conversion, PlacesWhoseRowHoldsNoCoordinateAreWrittenWithoutOne) {
       EXPECT_NE(box.find("\"" + std::string(place) + "\": \"" + value + "\""), std::string::npos) << box;
     }
     EXPECT_EQ(box.find("Berlin"), std::string::npos) << box;
+  }
+}
+
+// Coordinates that are no finite numbers within their range, from the place table's file and
+// from the TNG places file, in every format: a table row's value leaves that place without
+// coordinates and named in the closing box; the TNG places file is refused and the
+// destination is not written. No destination ever gets NAN or INF.
+TEST_F(Conversion, CoordinatesMustBeFiniteNumbersWithinTheirRange) {
+  const std::string folder = dir + "coordinates/";
+  zel::forceDirectories(folder);
+  for (std::size_t i = 0; i < std::size(zeltest::CoordinateCases); ++i) {
+    const zeltest::CoordinateCase& c = zeltest::CoordinateCases[i];
+    SCOPED_TRACE(c.text);
+    const bool lat = c.latitude();
+    const std::string place = zeltest::casePlace(i);
+    const std::string tngFile = zeltest::writeTngPlacesFile(folder, c, place);
+    const std::string plainFile = folder + "plain.ged";
+    zel::writeFileAtomic(plainFile,
+                         "0 HEAD\n0 @I1@ INDI\n1 NAME Anne /Bronte/\n1 BIRT\n2 PLAC " + place + "\n0 TRLR\n");
+    PlaceTables tables;
+    const std::string tableFile = folder + "T_GEDCOM_Places.txt";
+    const std::size_t r = tables.gedcomPlaces.appendRecord();
+    tables.gedcomPlaces.set(r, tables.gedcomPlaces.field("ID"), std::int64_t{7});
+    tables.gedcomPlaces.set(r, tables.gedcomPlaces.field("GEDCOM_PLAC"), place);
+    tables.gedcomPlaces.set(r, tables.gedcomPlaces.field("latitude"), c.latitudeText());
+    tables.gedcomPlaces.set(r, tables.gedcomPlaces.field("longitude"), c.longitudeText());
+    zel::saveTableToFile(tables.gedcomPlaces, tableFile, tables.csvTGedcomPlaces);
+    tables.gedcomPlaces.emptyTable();
+    zel::MemTable tngTable("T_Places");
+    for (PlaceSource source : {PlaceSource::OwnTable, PlaceSource::TngPlaces}) {
+      for (ConvertFormat format :
+           {ConvertFormat::El, ConvertFormat::Gedcom551, ConvertFormat::PlacDefn, ConvertFormat::Tng}) {
+        if (source == PlaceSource::TngPlaces && format != ConvertFormat::Tng) continue;
+        SCOPED_TRACE(convertFormatName(format) + " from " + std::to_string(static_cast<int>(source)));
+        ConvertParameters p;
+        p.sourceFile = plainFile;
+        p.destinationFile = folder + "destination.ged";
+        p.format = format;
+        p.placeSource = source;
+        p.tngPlacesFile = tngFile;
+        ConvertSources s;
+        s.ownTable = &tables.gedcomPlaces;
+        s.ownTableFile = tableFile;
+        s.ownTableFormat = tables.csvTGedcomPlaces;
+        s.tngTable = &tngTable;
+        std::filesystem::remove(p.destinationFile);
+        if (c.valid) {
+          EXPECT_EQ(convertGedcom(p, s), ConvertDone);
+          zeltest::expectNoNonNumber(p.destinationFile);
+          EXPECT_NE(zel::readFile(p.destinationFile).find(lat ? "90" : "180"), std::string::npos);
+        } else if (source == PlaceSource::OwnTable) {
+          // A row of the place table: the place goes without coordinates, named in the closing box.
+          ui->messages.clear();
+          EXPECT_EQ(convertGedcom(p, s), ConvertDone);
+          zeltest::expectNoNonNumber(p.destinationFile);
+          EXPECT_EQ(zel::readFile(p.destinationFile).find("MAP"), std::string::npos);
+          ASSERT_EQ(ui->messages.size(), 1u);
+          EXPECT_EQ(ui->messages[0].type, zel::MsgType::Warning);
+          EXPECT_TRUE(ui->messages[0].text.contains(QString::fromStdString("\"" + place + "\": \"" + c.text + "\"")))
+              << ui->messages[0].text.toStdString();
+        } else {
+          EXPECT_THROW(convertGedcom(p, s), std::runtime_error);
+          EXPECT_FALSE(zel::fileExists(p.destinationFile));
+        }
+      }
+    }
   }
 }
 

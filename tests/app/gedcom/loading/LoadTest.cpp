@@ -3,6 +3,7 @@
 
 #include <QTemporaryDir>
 
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "app/core/startup/Startup.h"
 #include "platform/Translation.h"
 #include "platform/UiService.h"
+#include "tests/common/CoordinateCases.h"
 
 namespace {
 
@@ -434,6 +436,33 @@ TEST_F(LoadTest, StrayControlBytesAreMalformedLinesNotBinaryFiles) {
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_NE(ui->messages[0].text.toStdString().find(c.reason), std::string::npos)
         << ui->messages[0].text.toStdString();
+  }
+}
+
+// GEDCOM LATI and LONG: a value that is no finite number within its range fails the place
+// line with the message for an unreadable number, and no place gets the value.
+TEST_F(LoadTest, CoordinatesMustBeFiniteNumbersWithinTheirRange) {
+  for (std::size_t i = 0; i < std::size(zeltest::CoordinateCases); ++i) {
+    const zeltest::CoordinateCase& c = zeltest::CoordinateCases[i];
+    SCOPED_TRACE(c.text);
+    const bool lat = c.latitude();
+    const std::string place = zeltest::casePlace(i);
+    const std::string gedcomFile =
+        writeGedcom("0 HEAD\n0 @I1@ INDI\n1 NAME Anne /Bronte/\n1 BIRT\n2 PLAC " + place + "\n3 MAP\n4 LATI " +
+                    (lat ? c.gedcom : "N10") + "\n4 LONG " + (lat ? "E10" : c.gedcom) + "\n0 TRLR\n");
+    ui->messages.clear();
+    load(gedcomFile);
+    const auto row = table.locate(table.field("GEDCOM_PLAC"), place);
+    if (c.valid) {
+      ASSERT_TRUE(row.has_value());
+      EXPECT_EQ(table.asString(*row, table.field(lat ? "latitude" : "longitude")), c.text);
+    } else {
+      EXPECT_FALSE(row.has_value());
+      ASSERT_EQ(ui->messages.size(), 1u);
+      EXPECT_TRUE(ui->messages[0].text.contains(
+          QString::fromStdString("'" + c.gedcom + "' is not a valid floating point value")))
+          << ui->messages[0].text.toStdString();
+    }
   }
 }
 

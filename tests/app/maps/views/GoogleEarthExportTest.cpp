@@ -1,10 +1,12 @@
-// The KML file of a small results tree, compared byte for byte with a fixture file.
+// The KML file of a small results tree, compared byte for byte with a fixture file, and the
+// coordinates the export refuses.
 #include <gtest/gtest.h>
 
 #include <QLocale>
 #include <QTreeWidget>
 
 #include <clocale>
+#include <filesystem>
 #include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
@@ -13,8 +15,10 @@
 #include "app/core/maps/GoogleEarthExport.h"
 #include "app/core/startup/Startup.h"
 #include "app/gui/SearchResultsTree.h"
+#include "platform/FileUtil.h"
 #include "platform/Translation.h"
 #include "tests/app/maps/views/MapsTestSupport.h"
+#include "tests/common/CoordinateCases.h"
 
 namespace {
 
@@ -84,6 +88,25 @@ TEST_F(GoogleEarth, TheDocumentIsNamedInTheProgramsLanguage) {
     EXPECT_STREQ(doc.select_node("//Document/name").node().text().get(), name) << language;
   }
   programTranslation().setLanguage("en");
+}
+
+// Every coordinate of a result row is a finite number within its range: a refused one stops
+// the export before the file is begun, and the file never gets NAN or INF.
+TEST_F(GoogleEarth, CoordinatesMustBeFiniteNumbersWithinTheirRange) {
+  for (const zeltest::CoordinateCase& c : zeltest::CoordinateCases) {
+    SCOPED_TRACE(c.text);
+    const std::string kml = context_.folders.kml + "coordinates.kml";
+    std::filesystem::remove(kml);
+    const ResultPoint point{c.latitudeText(), c.longitudeText(), "P", 1, "A"};
+    if (c.valid) {
+      exportGoogleEarth(context_, "coordinates", {point}, false);
+      zeltest::expectNoNonNumber(kml);
+      EXPECT_NE(zel::readFile(kml).find(c.latitude() ? "10,90,0" : "-180,10,0"), std::string::npos);
+    } else {
+      EXPECT_THROW(exportGoogleEarth(context_, "coordinates", {point}, false), std::runtime_error);
+      EXPECT_FALSE(zel::fileExists(kml));
+    }
+  }
 }
 
 }  // namespace
