@@ -24,7 +24,7 @@ std::vector<zel::FieldDef> placeFields() {
 }
 
 struct Result {
-  int code = -1;
+  LoadResult code = LoadResult::Refused;
   std::string table;
   std::string tableFile;
   std::vector<std::string> pairs;
@@ -64,9 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A block size taken from the input, so that the fuzzer moves the block ends around.
   const std::size_t small = 1 + (size ? data[size - 1] % 13 : 0);
   const Result smallBlocks = load(gedcom, small);
-  // 0: loaded; 1: refused as no GEDCOM text (UTF-16, binary), with one message and nothing
-  // changed. The file exists, so nothing else may come back.
-  FUZZ_CHECK(large.code == 0 || large.code == 1);
+  // Loaded, or refused as no GEDCOM text (UTF-16, binary) with one message and nothing
+  // changed; the same whatever the block size.
+  if (large.code == LoadResult::Refused)
+    FUZZ_CHECK(large.messages.size() == 1 && large.pairs.empty() && large.tableFile.empty());
   FUZZ_CHECK(smallBlocks == large);
   return 0;
 }

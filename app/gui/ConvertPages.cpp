@@ -136,7 +136,7 @@ ConvertPlaceSource ConvertPages::tngPlaceSource() const {
   return ConvertPlaceSource::TngLocalFile;
 }
 
-int ConvertPages::startConvert(StatusLogView* statusMemo, ConvertPlaceSource source) {
+ConvertResult ConvertPages::startConvert(StatusLogView* statusMemo, ConvertPlaceSource source) {
   const ConvertWindowState state = windowState(source);
   MemoStatusSink status(statusMemo);
   ConvertParameters p = convertParametersFrom(state, statusMemo ? &status : nullptr);

@@ -29,7 +29,7 @@ class ConvertPages : public QObject {
 
   // Starts a conversion from the window's inputs with the places of `source`, logging to
   // the memo.
-  int startConvert(StatusLogView* statusMemo, ConvertPlaceSource source);
+  ConvertResult startConvert(StatusLogView* statusMemo, ConvertPlaceSource source);
   // The window's inputs as startConvert reads them, with the places of `source`.
   ConvertWindowState windowState(ConvertPlaceSource source) const;
   // The source of the button on "5.5 To Format": the TNG places by the tab chosen there.

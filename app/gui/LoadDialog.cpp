@@ -206,7 +206,7 @@ void LoadDialog::run() {
       stepDone(labelStep2_, skipped);
       stepDone(labelStep3_, skipped);
       letRepaint();
-    } else if (loadGedcomPlaces(context_, gedcomFile_.toStdString(), this) == 1) {
+    } else if (loadGedcomPlaces(context_, gedcomFile_.toStdString(), this) == LoadResult::Refused) {
       return;  // refused: the table, its file, the list and the trees stay as they were
     }
     const QDateTime step4 = zel::ui().now();

@@ -247,8 +247,8 @@ void MainWindow::createSearchPage() {
       named(new QSplitter(Qt::Vertical, panelPlaceSearchSearchTreeviews_), "ElSplitter_Place_Search_Treeviews");
   splitterPlaceSearchTreeviews_->setChildrenCollapsible(false);
   treesLayout->addWidget(splitterPlaceSearchTreeviews_);
-  auto labelledTree = [this](QSplitter* splitter, QLabel*& label, const char* labelName, QTreeWidget*& tree,
-                             const char* treeName, int columns) {
+  auto labelledTree = [](QSplitter* splitter, QLabel*& label, const char* labelName, QTreeWidget*& tree,
+                         const char* treeName, int columns) {
     auto* box = new QWidget(splitter);
     auto* l = new QVBoxLayout(box);
     l->setContentsMargins(0, 0, 0, 0);

@@ -238,7 +238,7 @@ bool TngPages::fetchPlaces(const ConvertParameters& p, TngPlacesMode mode, QStri
   return true;
 }
 
-int TngPages::startComplete() {
+CompleteResult TngPages::startComplete() {
   ConvertParameters p;
   p.sourceFile = zel::fromQString(main_.inputFile());
   p.destinationFile = zel::fromQString(fileNameEditTngToTngSourceFile_->text());

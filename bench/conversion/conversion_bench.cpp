@@ -21,6 +21,7 @@
 #include <chrono>
 #include <functional>
 #include <cstdio>
+#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -116,13 +117,13 @@ int main(int argc, char** argv) {
     p.sourceFile = input;
     p.format = format;
     p.placeSource = PlaceSource::OwnTable;
-    int result = -1;
+    std::optional<ConvertResult> result;
     const double t = secondsOf([&] { result = convertGedcom(p, sources); });
     const std::string out = work + "input_" + convertFormatName(format) + ".ged";
     std::printf("%-12s %8.3f s  %7.1f MiB peak so far  %5.1fx cp  %5.1fx wc -l  (%.1f MB)\n",
                 ("to " + convertFormatName(format)).c_str(), t, bench::peakMibSelf(), t / cp, t / wc,
                 fs::file_size(out) / 1e6);
-    ok = ok && result == ConvertDone;
+    ok = ok && result == ConvertResult::Done;
     fs::remove(out);
   }
   fs::remove_all(work);

@@ -89,11 +89,12 @@ int main(int argc, char** argv) {
 
   const long rssBefore = currentRss();
   auto t = Clock::now();
-  const int rc = loadGedcomPlaces(*context, file);
+  const LoadResult result = loadGedcomPlaces(*context, file);
   const double load = seconds(t);
   const long peak = peakRss() - rssBefore;
-  if (rc != 0 || !ui->messages.empty()) {
-    std::fprintf(stderr, "load failed: result %d, %zu messages\n", rc, ui->messages.size());
+  if (result != LoadResult::Loaded || !ui->messages.empty()) {
+    std::fprintf(stderr, "load failed: %s, %zu messages\n", result == LoadResult::Loaded ? "loaded" : "refused",
+                 ui->messages.size());
     return 1;
   }
   const std::size_t places = context->dataModule.gedcomPlaces.recordCount();

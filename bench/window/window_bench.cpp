@@ -93,7 +93,7 @@ int convert(const std::string& file, const std::string& work, ConvertFormat form
   sources.ownTable = &dm.gedcomPlaces;
   sources.ownTableFile = dataFolder + TGedcomPlacesFileName;
   sources.ownTableFormat = dm.csvTGedcomPlaces;
-  const int result = convertGedcom(p, sources);
+  const ConvertResult result = convertGedcom(p, sources);
   QApplication::processEvents();  // the last lines painted
   const double seconds = since(t);
   std::printf("seconds %.6f\n", seconds);
@@ -104,7 +104,7 @@ int convert(const std::string& file, const std::string& work, ConvertFormat form
     QApplication::exec();
   }
   fs::remove(destination);
-  return result == ConvertDone ? 0 : 1;
+  return result == ConvertResult::Done ? 0 : 1;
 }
 
 // The load dialog's load, and then the trees with the individuals shown.
@@ -130,9 +130,9 @@ int load(const std::string& file, const std::string& work, bool trees) {
   QApplication::processEvents();
 
   auto t = Clock::now();
-  const int rc = loadGedcomPlaces(context, file, &dialog);
+  const LoadResult result = loadGedcomPlaces(context, file, &dialog);
   double seconds = since(t);
-  if (rc != 0) return 1;
+  if (result != LoadResult::Loaded) return 1;
   const std::size_t places = context.dataModule.gedcomPlaces.recordCount();
   if (trees) {
     context.hideIndividuals = false;

@@ -301,7 +301,9 @@ bool isOrdinanceTag(const char* p) {
   std::uint32_t w;
   std::memcpy(&w, p, 4);
   if constexpr (std::endian::native != std::endian::little) w = __builtin_bswap32(w);
-  return (w == word("BAPL")) | (w == word("CONL")) | (w == word("ENDL")) | (w == word("SLGC")) | (w == word("SLGS"));
+  // Bitwise on purpose: no branch per word.
+  return (unsigned{w == word("BAPL")} | unsigned{w == word("CONL")} | unsigned{w == word("ENDL")} |
+          unsigned{w == word("SLGC")} | unsigned{w == word("SLGS")}) != 0;
 }
 
 // Whether the second word of a trimmed line is the tag PLAC (a place line without a level).
@@ -895,24 +897,24 @@ void showClosingMessage(const std::string& destination, const QString& warning) 
   }
 }
 
-int convertGedcom(const ConvertParameters& p, const ConvertSources& s) {
+ConvertResult convertGedcom(const ConvertParameters& p, const ConvertSources& s) {
   StatusSink* memo = p.statusMemo;
   auto log = [memo](const QString& line) { statusLine(memo, line); };
 
   if (!zel::fileExists(p.sourceFile)) {
     zel::ui().message(nullptr, zel::MsgType::Error, tr("GEDCOM 5.5 file not exists!"));
-    return ConvertSourceMissing;
+    return ConvertResult::SourceMissing;
   }
   // A file that the load refuses (UTF-16, binary data, no GEDCOM text) gets the load's one
   // message here too, and nothing is written.
-  if (!acceptGedcomText(p.sourceFile, GedcomUse::Convert)) return ConvertSourceNotGedcom;
+  if (!acceptGedcomText(p.sourceFile, GedcomUse::Convert)) return ConvertResult::SourceNotGedcom;
   const std::string destination = conversionDestination(p.sourceFile, p.destinationFile, p.format);
   if (sameFile(destination, p.sourceFile)) {
     zel::ui().message(nullptr, zel::MsgType::Error,
                       tr("The destination file is the GEDCOM 5.5 file itself! Please choose another "
                          "destination file.") +
                           "\n\n(" + zel::toQString(destination) + ")");
-    return ConvertDestinationIsSource;
+    return ConvertResult::DestinationIsSource;
   }
   if (memo) memo->clear();
 
@@ -937,7 +939,7 @@ int convertGedcom(const ConvertParameters& p, const ConvertSources& s) {
     if (s.tngMode == TngPlacesMode::LocalFile) {
       if (!zel::fileExists(p.tngPlacesFile)) {
         zel::ui().message(nullptr, zel::MsgType::Error, tr("Places not exists!"));
-        return ConvertTngPlacesMissing;
+        return ConvertResult::TngPlacesMissing;
       }
     }
     // Over FTP or SQL the places go to the named file, or to the sources' default file when
@@ -950,7 +952,7 @@ int convertGedcom(const ConvertParameters& p, const ConvertSources& s) {
       const QString text = tr("The places of the TNG site could not be fetched, so no destination file was written.");
       log(text);
       zel::ui().message(nullptr, zel::MsgType::Error, text + "\n\n" + failure);
-      return ConvertTngPlacesNotFetched;
+      return ConvertResult::TngPlacesNotFetched;
     }
     loadTPlaces(table, fetched.tngPlacesFile, memo);
     log(tr("Start converting"));
@@ -1013,7 +1015,7 @@ int convertGedcom(const ConvertParameters& p, const ConvertSources& s) {
     if (refused.size() > Listed) warning += "\n...";
   }
   showClosingMessage(destination, warning);
-  return ConvertDone;
+  return ConvertResult::Done;
 }
 
 ConvertParameters convertParametersFrom(const ConvertWindowState& state, StatusSink* status) {

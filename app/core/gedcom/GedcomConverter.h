@@ -19,13 +19,13 @@ class StatusSink;
 #include "platform/MemTable.h"
 
 // Result codes of convertGedcom.
-enum ConvertResult : int {
-  ConvertDone = 0,
-  ConvertSourceMissing = 1,
-  ConvertTngPlacesMissing = 3,
-  ConvertDestinationIsSource = 4,
-  ConvertSourceNotGedcom = 5,      // UTF-16, binary data or no GEDCOM text: refused as the load refuses it
-  ConvertTngPlacesNotFetched = 6,  // the TNG site's places could not be fetched over FTP or SQL
+enum class ConvertResult {
+  Done,
+  SourceMissing,
+  TngPlacesMissing,
+  DestinationIsSource,
+  SourceNotGedcom,      // UTF-16, binary data or no GEDCOM text: refused as the load refuses it
+  TngPlacesNotFetched,  // the TNG site's places could not be fetched over FTP or SQL
 };
 
 // Name of a format: "", "EL", "551", "PLAC_DEFN", "TNG" ("" for a value beyond them).
@@ -344,13 +344,13 @@ struct ConvertSources {
   std::string tngPlacesDefaultFile;
 };
 
-// The conversion run. Returns ConvertDone, ConvertSourceMissing (nothing done),
-// ConvertSourceNotGedcom (the load's one message, nothing done), ConvertTngPlacesMissing
-// (memo cleared, nothing written), ConvertTngPlacesNotFetched (an error message that says
+// The conversion run. Returns ConvertResult::Done, ConvertResult::SourceMissing (nothing done),
+// ConvertResult::SourceNotGedcom (the load's one message, nothing done), ConvertResult::TngPlacesMissing
+// (memo cleared, nothing written), ConvertResult::TngPlacesNotFetched (an error message that says
 // why, nothing written: a copy of an earlier fetch is no stand-in for the site's places) or
-// ConvertDestinationIsSource (nothing done). Errors of reading, writing and of the
+// ConvertResult::DestinationIsSource (nothing done). Errors of reading, writing and of the
 // place sources propagate as exceptions; the destination is then left as it was.
-int convertGedcom(const ConvertParameters& p, const ConvertSources& sources);
+ConvertResult convertGedcom(const ConvertParameters& p, const ConvertSources& sources);
 
 // What startConvert reads from the main window.
 struct ConvertWindowState {

@@ -582,15 +582,15 @@ bool acceptGedcomText(const std::string& fileName, GedcomUse use) {
   return false;
 }
 
-int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, LoadProgress* progress,
-                     const GedcomLoadOptions& options) {
+LoadResult loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, LoadProgress* progress,
+                            const GedcomLoadOptions& options) {
   const std::size_t blockSize = std::max<std::size_t>(options.blockSize, 1);
   if (!zel::fileExists(fileName)) {
     zel::ui().message(nullptr, zel::MsgType::Error, tr("File not exists! ABORTED!"));
-    return 1;
+    return LoadResult::Refused;
   }
   // A file that is no GEDCOM text gets one message and changes nothing.
-  if (!acceptGedcomText(fileName)) return 1;
+  if (!acceptGedcomText(fileName)) return LoadResult::Refused;
 
   // From here the load replaces the list of individuals per place.
   target.pairs.clear();
@@ -661,10 +661,10 @@ int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, Load
     if (StatusSink* log = progress ? progress->statusLog() : nullptr) log->addLine(text.section('\n', 0, 0));
     zel::ui().message(nullptr, zel::MsgType::Information, text);
   }
-  return 0;
+  return LoadResult::Loaded;
 }
 
-int loadGedcomPlaces(AppContext& context, const std::string& fileName, LoadProgress* progress) {
+LoadResult loadGedcomPlaces(AppContext& context, const std::string& fileName, LoadProgress* progress) {
   PlaceTables& dm = context.dataModule;
   return loadGedcomPlaces(fileName,
                           LoadTarget{dm.gedcomPlaces, dm.csvTGedcomPlaces, context.folders.data + TGedcomPlacesFileName,

@@ -67,8 +67,11 @@ struct LoadTarget {
 enum class GedcomUse { Load, Convert };
 bool acceptGedcomText(const std::string& fileName, GedcomUse use = GedcomUse::Load);
 
-// Collects the places of the GEDCOM file. Returns 0 after a load, 1 when the file does not
-// exist or is no GEDCOM text (UTF-16, binary data, a first line that is no GEDCOM line):
+// What a load came to: the file loaded, or refused before anything changed.
+enum class LoadResult { Loaded, Refused };
+
+// Collects the places of the GEDCOM file. Returns Loaded after a load, Refused when the file
+// does not exist or is no GEDCOM text (UTF-16, binary data, a first line that is no GEDCOM line):
 // after one error message that says why; the table, its file and the list are then left as
 // they were. Otherwise the list is emptied first and holds the pairs of this file only.
 // Blank lines are skipped. A line that cannot be processed (one without a level number, or
@@ -79,12 +82,12 @@ bool acceptGedcomText(const std::string& fileName, GedcomUse use = GedcomUse::Lo
 // (zel::parseCoordinate) is such a line: listed with the message for an unreadable number
 // after its text, and its place is not taken. A place text is stored whole, without the
 // blanks at its end.
-int loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, LoadProgress* progress = nullptr,
-                     const GedcomLoadOptions& options = {});
+LoadResult loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, LoadProgress* progress = nullptr,
+                            const GedcomLoadOptions& options = {});
 
 // The same on the context's gedcomPlaces, its file in the data folder through
 // csvTGedcomPlaces, and the context's place-person list.
-int loadGedcomPlaces(AppContext& context, const std::string& fileName, LoadProgress* progress = nullptr);
+LoadResult loadGedcomPlaces(AppContext& context, const std::string& fileName, LoadProgress* progress = nullptr);
 
 // Fills the place from the PLAC line at `index` and the LATI and LONG lines below it
 // (N and E dropped, S and W turned into a minus sign). Leaves it empty when the line is no

@@ -137,12 +137,12 @@ void appendLine(std::string& out, std::string_view line) {
 }
 
 // The frame common to the three runs, after their own checks.
-int runSpecial(const SpecialParameters& p, const SpecialRun& run) {
+SpecialResult runSpecial(const SpecialParameters& p, const SpecialRun& run) {
   StatusSink* memo = p.statusMemo;
   if (sameFile(run.destination, p.sourceFile)) {
     refuse(tr("The destination file is the source file itself! Please choose another destination file.") + "\n\n(" +
            zel::toQString(run.destination) + ")");
-    return SpecialRefused;
+    return SpecialResult::Refused;
   }
   if (memo) memo->clear();
   const std::string data = zel::readFile(p.sourceFile);
@@ -156,7 +156,7 @@ int runSpecial(const SpecialParameters& p, const SpecialRun& run) {
   zel::writeFileAtomic(run.destination, out);
   log(memo, tr("Destination file saved"));
   showClosingMessage(run.destination);
-  return SpecialDone;
+  return SpecialResult::Done;
 }
 
 }  // namespace
@@ -227,13 +227,13 @@ std::string underlineRtfLine(std::string_view line, std::string_view startCode, 
   return zel::replaceAll(r, rtfEscaped(endCode), "\\ulnone ");
 }
 
-int convertOrdiToMarr(const SpecialParameters& p) {
+SpecialResult convertOrdiToMarr(const SpecialParameters& p) {
   if (!zel::fileExists(p.sourceFile)) {
     refuse(tr("GEDCOM 5.5 file not exists!"));
-    return SpecialRefused;
+    return SpecialResult::Refused;
   }
   // Refused as the load refuses it, with its one message.
-  if (!acceptGedcomText(p.sourceFile, GedcomUse::Convert)) return SpecialRefused;
+  if (!acceptGedcomText(p.sourceFile, GedcomUse::Convert)) return SpecialResult::Refused;
   SpecialRun run;
   run.startLine = tr("Start converting");
   run.endLine = tr("End converting");
@@ -249,21 +249,21 @@ int convertOrdiToMarr(const SpecialParameters& p) {
   return runSpecial(p, run);
 }
 
-int prepareCallNameUnderlining(const SpecialParameters& p) {
+SpecialResult prepareCallNameUnderlining(const SpecialParameters& p) {
   if (!zel::fileExists(p.sourceFile)) {
     refuse(tr("GEDCOM 5.5 file not exists!"));
-    return SpecialRefused;
+    return SpecialResult::Refused;
   }
   // Refused as the load refuses it, with its one message.
-  if (!acceptGedcomText(p.sourceFile, GedcomUse::Convert)) return SpecialRefused;
+  if (!acceptGedcomText(p.sourceFile, GedcomUse::Convert)) return SpecialResult::Refused;
   const CallNameCodes& codes = p.codes;
   if (codes.quote.empty()) {
     refuse(tr("No call name quote defined! Please define call name quote first!"));
-    return SpecialRefused;
+    return SpecialResult::Refused;
   }
   if (codes.startCode == codes.endCode) {
     refuse(tr("Start code = End code! Please use different codes!"));
-    return SpecialRefused;
+    return SpecialResult::Refused;
   }
   StatusSink* memo = p.statusMemo;
   SpecialRun run;
@@ -283,15 +283,15 @@ int prepareCallNameUnderlining(const SpecialParameters& p) {
   return runSpecial(p, run);
 }
 
-int underlineRtf(const SpecialParameters& p) {
+SpecialResult underlineRtf(const SpecialParameters& p) {
   if (!zel::fileExists(p.sourceFile)) {
     refuse(tr("RTF file not exists!"));
-    return SpecialRefused;
+    return SpecialResult::Refused;
   }
   // Equal codes would switch underlining on at every code and never off again.
   if (!p.codes.startCode.empty() && p.codes.startCode == p.codes.endCode) {
     refuse(tr("Start code = End code! Please use different codes!"));
-    return SpecialRefused;
+    return SpecialResult::Refused;
   }
   const std::string startCode = p.codes.startCode, endCode = p.codes.endCode;
   SpecialRun run;

@@ -15,9 +15,9 @@
 class StatusSink;
 
 // Results of the three runs.
-enum SpecialResult : int {
-  SpecialDone = 0,
-  SpecialRefused = 1,  // a check failed; nothing was cleared or written
+enum class SpecialResult {
+  Done,
+  Refused,  // a check failed; nothing was cleared or written
 };
 
 // --- Line conversions -------------------------------------------------------------------
@@ -64,14 +64,14 @@ struct SpecialParameters {
 
 // Each takes the parameters of the page, logs to
 // the status memo (none when null) and ends with the closing message. A failed check shows
-// an error box and returns SpecialRefused; the two GEDCOM runs refuse a source that the load
+// an error box and returns SpecialResult::Refused; the two GEDCOM runs refuse a source that the load
 // refuses (acceptGedcomText: UTF-16, binary data, no GEDCOM text) with the load's message. Errors of reading and
 // writing propagate as exceptions; the destination is then left as it was.
 
 // Destination: the source name with "_MARR" before its ".ged".
-int convertOrdiToMarr(const SpecialParameters& p);
+SpecialResult convertOrdiToMarr(const SpecialParameters& p);
 // Destination: destinationFile when it names an existing file, else the source name with
 // "_PreparedUnderlining" before its ".ged".
-int prepareCallNameUnderlining(const SpecialParameters& p);
+SpecialResult prepareCallNameUnderlining(const SpecialParameters& p);
 // Destination: the RTF file's name with "_Underlined" before its ".rtf".
-int underlineRtf(const SpecialParameters& p);
+SpecialResult underlineRtf(const SpecialParameters& p);

@@ -318,7 +318,7 @@ bool completeBySql(const std::vector<TngPlaceUpdate>& records, ConvertFormat for
 
 }  // namespace
 
-int completeTngPlaces(const ConvertParameters& p, const CompleteSources& s) {
+CompleteResult completeTngPlaces(const ConvertParameters& p, const CompleteSources& s) {
   StatusSink* memo = p.statusMemo;
   auto log = [memo](const QString& line) { statusLine(memo, line); };
   // The file to complete is the one the page names "Source file": the file a conversion
@@ -327,12 +327,12 @@ int completeTngPlaces(const ConvertParameters& p, const CompleteSources& s) {
     zel::ui().message(nullptr, zel::MsgType::Error,
                       tr("No source file is chosen: the field \"Source file\" is empty. Choose the GEDCOM file that "
                          "the conversion wrote."));
-    return CompleteDestinationMissing;
+    return CompleteResult::DestinationMissing;
   }
   if (!zel::fileExists(p.destinationFile)) {
     zel::ui().message(nullptr, zel::MsgType::Error,
                       tr("The source file \"%1\" does not exist.").arg(zel::toQString(p.destinationFile)));
-    return CompleteDestinationMissing;
+    return CompleteResult::DestinationMissing;
   }
   if (memo) memo->clear();
   log(tr("File validating ..."));
@@ -341,7 +341,7 @@ int completeTngPlaces(const ConvertParameters& p, const CompleteSources& s) {
   ConvertFormat format = ConvertFormat::None;
   if (!completionFormat(lines, format)) {
     zel::ui().message(nullptr, zel::MsgType::Error, tr("The file is not a Zelvora file! CANCEL!"));
-    return CompleteNotZelvoraFile;
+    return CompleteResult::NotZelvoraFile;
   }
   log(tr("File validated"));
 
@@ -370,11 +370,11 @@ int completeTngPlaces(const ConvertParameters& p, const CompleteSources& s) {
         const QString text = tr("The places of the TNG site could not be fetched, so nothing was completed.");
         log(text);
         zel::ui().message(nullptr, zel::MsgType::Error, text + "\n\n" + failure);
-        return CompleteSiteNotReached;
+        return CompleteResult::SiteNotReached;
       }
       const bool connected = session.connected();
       loadTPlaces(table, placesFile, memo);
-      if (noPlaces(placesFile)) return CompletePlacesFileMissing;
+      if (noPlaces(placesFile)) return CompleteResult::PlacesFileMissing;
       log(tr("Start completing"));
       if (format != ConvertFormat::None) {
         completeTable(table, readCompletionRecords(lines, format), format, s.treeId, memo);
@@ -387,14 +387,14 @@ int completeTngPlaces(const ConvertParameters& p, const CompleteSources& s) {
       break;
     }
     case TngCompleteMode::Sql:
-      if (!completeBySql(readCompletionRecords(lines, format), format, s, memo)) return CompleteSiteNotReached;
+      if (!completeBySql(readCompletionRecords(lines, format), format, s, memo)) return CompleteResult::SiteNotReached;
       break;
     case TngCompleteMode::LocalFile:
       if (format != ConvertFormat::None) {
         prepareTPlaces(table);
         table.emptyTable();
         if (zel::fileExists(p.tngPlacesFile)) loadTPlaces(table, p.tngPlacesFile, memo);
-        if (noPlaces(p.tngPlacesFile)) return CompletePlacesFileMissing;
+        if (noPlaces(p.tngPlacesFile)) return CompleteResult::PlacesFileMissing;
         log(tr("Start completing"));
         completeTable(table, readCompletionRecords(lines, format), format, s.treeId, memo);
         const std::string completed = completedPlacesFileName(p.tngPlacesFile);
@@ -411,5 +411,5 @@ int completeTngPlaces(const ConvertParameters& p, const CompleteSources& s) {
     zel::ui().message(nullptr, zel::MsgType::Warning,
                       tr("Finished, but the TNG site was not changed!") + "\n\n" + warning);
   }
-  return CompleteDone;
+  return CompleteResult::Done;
 }

@@ -21,12 +21,12 @@ struct TngPlaceUpdate {
 };
 
 // Result codes of completeTngPlaces.
-enum CompleteResult : int {
-  CompleteDone = 0,
-  CompleteDestinationMissing = 1,
-  CompleteNotZelvoraFile = 2,
-  CompletePlacesFileMissing = 3,  // the TNG places file (local or downloaded) is missing or has no records
-  CompleteSiteNotReached = 4      // the FTP server or the database could not be connected: nothing completed
+enum class CompleteResult {
+  Done,
+  DestinationMissing,
+  NotZelvoraFile,
+  PlacesFileMissing,  // the TNG places file (local or downloaded) is missing or has no records
+  SiteNotReached      // the FTP server or the database could not be connected: nothing completed
 };
 
 // The converted file is read as its lines (zel::splitLines).
@@ -61,9 +61,9 @@ struct CompleteSources {
 // the completed file; "SQL" sends one update per place; "Places - local file" completes
 // the local places file and writes the completed places file next to it. Logs to
 // P.statusMemo. A missing or empty places file (local file or FTP) ends the run with an
-// error message and CompletePlacesFileMissing; nothing is uploaded then. An FTP server or a
+// error message and CompleteResult::PlacesFileMissing; nothing is uploaded then. An FTP server or a
 // database that cannot be connected (or a certificate the user refuses) ends it with an
-// error message that says why and CompleteSiteNotReached: no completed file is written from
+// error message that says why and CompleteResult::SiteNotReached: no completed file is written from
 // a copy of an earlier download.
 // Errors of files, tables and the FTP server propagate as exceptions.
-int completeTngPlaces(const ConvertParameters& p, const CompleteSources& s);
+CompleteResult completeTngPlaces(const ConvertParameters& p, const CompleteSources& s);

@@ -114,7 +114,7 @@ TEST_F(Conversion, GoldenFilesInAllFormats) {
     ui->messages.clear();
     memo.clear();
     memo.appendLines(QStringLiteral("left from the last run"));
-    ASSERT_EQ(convertGedcom(params(c.format, c.source), sources()), ConvertDone);
+    ASSERT_EQ(convertGedcom(params(c.format, c.source), sources()), ConvertResult::Done);
     const std::string destination = dir + "family_" + convertFormatName(c.format) + ".ged";
     EXPECT_EQ(zel::readFile(destination), zel::readFile(Data + c.expected + ".ged"));
     EXPECT_EQ(linesOf(memo), zel::readFile(Data + c.expected + ".log"));
@@ -192,7 +192,7 @@ TEST_F(Conversion, WritesToTheChosenOrDerivedDestinationAndNeverTheSource) {
     ConvertParameters p = params(ConvertFormat::El, PlaceSource::None);
     p.sourceFile = c.source;
     p.destinationFile = c.destination;
-    ASSERT_EQ(convertGedcom(p, sources()), ConvertDone);
+    ASSERT_EQ(convertGedcom(p, sources()), ConvertResult::Done);
     const std::string out = zel::readFile(c.written);
     EXPECT_NE(out.find("2 VERS 5.5 ZV_EL\r\n"), std::string::npos);
     EXPECT_EQ(zel::readFile(c.source), zel::readFile(Data + "family.ged"));
@@ -207,23 +207,23 @@ TEST_F(Conversion, RefusedRunsWriteNothing) {
   struct Case {
     const char* what;
     std::function<void(ConvertParameters&)> change;
-    int result;
+    ConvertResult result;
     const char* message;
     bool memoCleared;
   };
   const Case cases[] = {
-      {"source missing", [&](ConvertParameters& p) { p.sourceFile = dir + "none.ged"; }, ConvertSourceMissing,
+      {"source missing", [&](ConvertParameters& p) { p.sourceFile = dir + "none.ged"; }, ConvertResult::SourceMissing,
        "GEDCOM 5.5 file not exists!", false},
       {"TNG places missing",
        [&](ConvertParameters& p) {
          p.placeSource = PlaceSource::TngPlaces;
          p.tngPlacesFile = dir + "none.bak";
        },
-       ConvertTngPlacesMissing, "Places not exists!", true},
+       ConvertResult::TngPlacesMissing, "Places not exists!", true},
       {"destination is the source", [&](ConvertParameters& p) { p.destinationFile = p.sourceFile; },
-       ConvertDestinationIsSource, "The destination file is the GEDCOM 5.5 file itself!", false},
+       ConvertResult::DestinationIsSource, "The destination file is the GEDCOM 5.5 file itself!", false},
       {"destination leads to the source", [&](ConvertParameters& p) { p.destinationFile = dir + "link.ged"; },
-       ConvertDestinationIsSource, "The destination file is the GEDCOM 5.5 file itself!", false},
+       ConvertResult::DestinationIsSource, "The destination file is the GEDCOM 5.5 file itself!", false},
   };
   const auto before = folderContents(dir);
   for (const Case& c : cases) {
@@ -387,7 +387,7 @@ TEST_F(Conversion, WithoutTrailerTheRecordsGoAtTheEnd) {
   zel::writeFileAtomic(dir + "open.ged", "0 HEAD\r\n1 BIRT\r\n2 PLAC Berlin\r\n");
   ConvertParameters p = params(ConvertFormat::El, PlaceSource::OwnTable);
   p.sourceFile = dir + "open.ged";
-  ASSERT_EQ(convertGedcom(p, sources()), ConvertDone);
+  ASSERT_EQ(convertGedcom(p, sources()), ConvertResult::Done);
   EXPECT_EQ(zel::readFile(dir + "open_EL.ged"),
             "0 HEAD\r\n1 BIRT\r\n2 PLAC Berlin\r\n3 _LOC @P7@\r\n0 @P7@ _LOC\r\n1 NAME Berlin\r\n"
             "1 MAP 52.5167N 13.4E\r\n2 TYPE DEGREE\r\n");
@@ -571,7 +571,7 @@ TEST_F(Conversion, LogShowsPlaceTextsInEitherEncoding) {
   zel::writeFileAtomic(dir + "enc.ged", "0 HEAD\r\n1 BIRT\r\n2 PLAC M\xFCnchen\r\n2 PLAC K\xC3\xB6ln\r\n0 TRLR\r\n");
   ConvertParameters p = params(ConvertFormat::Gedcom551, PlaceSource::OwnTable);
   p.sourceFile = dir + "enc.ged";
-  ASSERT_EQ(convertGedcom(p, sources()), ConvertDone);
+  ASSERT_EQ(convertGedcom(p, sources()), ConvertResult::Done);
   const std::string log = linesOf(memo);
   EXPECT_NE(log.find("Start converting\n> M\xC3\xBCnchen\n> K\xC3\xB6ln\nEnd converting\n"), std::string::npos) << log;
 }
@@ -620,7 +620,7 @@ TEST_F(Conversion, CoordinatesInOtherFormsOfANumberAreLetteredRight) {
                        "1 DEAT\r\n2 PLAC Exponentdorf\r\n3 MAP\r\n4 LATI 4.236e1\r\n4 LONG E+1.5\r\n0 TRLR\r\n");
   ASSERT_EQ(loadGedcomPlaces(dir + "forms.ged", LoadTarget{dm.gedcomPlaces, dm.csvTGedcomPlaces,
                                                            dataFolder + "T_GEDCOM_Places.txt", pairs}),
-            0);
+            LoadResult::Loaded);
   // Converted: a file that names the places without coordinates of its own.
   zel::writeFileAtomic(dir + "places.ged",
                        "0 HEAD\r\n1 BIRT\r\n2 PLAC Signhausen\r\n1 DEAT\r\n2 PLAC Exponentdorf\r\n0 TRLR\r\n");
@@ -638,7 +638,7 @@ TEST_F(Conversion, CoordinatesInOtherFormsOfANumberAreLetteredRight) {
     SCOPED_TRACE(convertFormatName(c.format));
     ConvertParameters p = params(c.format, PlaceSource::OwnTable);
     p.sourceFile = dir + "places.ged";
-    ASSERT_EQ(convertGedcom(p, sources()), ConvertDone);
+    ASSERT_EQ(convertGedcom(p, sources()), ConvertResult::Done);
     const std::string out = zel::readFile(dir + "places_" + convertFormatName(c.format) + ".ged");
     for (const std::string& line : c.lines)
       EXPECT_NE(out.find(line + "\r\n"), std::string::npos) << line << "\n" << out;
@@ -681,7 +681,7 @@ TEST_F(Conversion, PlacesWhoseRowHoldsNoCoordinateAreWrittenWithoutOne) {
     ui->messages.clear();
     ConvertParameters p = params(c.format, PlaceSource::OwnTable);
     p.sourceFile = dir + "bad.ged";
-    ASSERT_EQ(convertGedcom(p, sources()), ConvertDone);
+    ASSERT_EQ(convertGedcom(p, sources()), ConvertResult::Done);
     const std::string destination = dir + "bad_" + convertFormatName(c.format) + ".ged";
     const std::string out = zel::readFile(destination);
     EXPECT_NE(out.find(c.part), std::string::npos) << out;
@@ -750,13 +750,13 @@ TEST_F(Conversion, CoordinatesMustBeFiniteNumbersWithinTheirRange) {
         s.tngTable = &tngTable;
         std::filesystem::remove(p.destinationFile);
         if (c.valid) {
-          EXPECT_EQ(convertGedcom(p, s), ConvertDone);
+          EXPECT_EQ(convertGedcom(p, s), ConvertResult::Done);
           zeltest::expectNoNonNumber(p.destinationFile);
           EXPECT_NE(zel::readFile(p.destinationFile).find(lat ? "90" : "180"), std::string::npos);
         } else if (source == PlaceSource::OwnTable) {
           // A row of the place table: the place goes without coordinates, named in the closing box.
           ui->messages.clear();
-          EXPECT_EQ(convertGedcom(p, s), ConvertDone);
+          EXPECT_EQ(convertGedcom(p, s), ConvertResult::Done);
           zeltest::expectNoNonNumber(p.destinationFile);
           EXPECT_EQ(zel::readFile(p.destinationFile).find("MAP"), std::string::npos);
           ASSERT_EQ(ui->messages.size(), 1u);
@@ -1183,7 +1183,7 @@ class ShapesConversion : public Conversion {
     zel::saveTableToFile(table, tableFile, dm.csvTGedcomPlaces);
     PlacePersonList pairs;
     ui->messages.clear();
-    if (loadGedcomPlaces(source, LoadTarget{table, dm.csvTGedcomPlaces, tableFile, pairs}) != 0) {
+    if (loadGedcomPlaces(source, LoadTarget{table, dm.csvTGedcomPlaces, tableFile, pairs}) != LoadResult::Loaded) {
       // What the load refuses, every conversion refuses, with one message of the same reason
       // that says nothing was converted and written.
       result.refused = true;
@@ -1201,7 +1201,7 @@ class ShapesConversion : public Conversion {
           ConvertParameters p = params(format, placeSource);
           p.sourceFile = source;
           p.destinationFile = destination;
-          EXPECT_EQ(convertGedcom(p, s), ConvertSourceNotGedcom);
+          EXPECT_EQ(convertGedcom(p, s), ConvertResult::SourceNotGedcom);
           EXPECT_EQ(folderContents(dir), before);
           EXPECT_EQ(memo.toPlainText(), "earlier log");
           EXPECT_EQ(ui->messages.size(), 1u);
@@ -1235,7 +1235,7 @@ class ShapesConversion : public Conversion {
       ConvertParameters p = params(format, PlaceSource::OwnTable);
       p.sourceFile = source;
       p.destinationFile = destination;
-      EXPECT_EQ(convertGedcom(p, s), ConvertDone);
+      EXPECT_EQ(convertGedcom(p, s), ConvertResult::Done);
       EXPECT_EQ(ui->messages.size(), 1u);
       const std::string text = zel::readFile(destination);
       fs::remove(destination);

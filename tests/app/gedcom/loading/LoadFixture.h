@@ -67,7 +67,7 @@ class LoadFixture : public ::testing::Test {
     zel::writeFileAtomic(file, content);
     return file;
   }
-  int load(const std::string& file, LoadProgress* p = nullptr, std::size_t blockSize = DefaultGedcomBlockSize) {
+  LoadResult load(const std::string& file, LoadProgress* p = nullptr, std::size_t blockSize = DefaultGedcomBlockSize) {
     return loadGedcomPlaces(file, LoadTarget{table, format, tableFile(), pairs}, p, GedcomLoadOptions{blockSize});
   }
   // A fresh table and no table file.

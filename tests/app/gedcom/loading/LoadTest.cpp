@@ -81,9 +81,9 @@ class LoadTest : public LoadFixture {
 };
 
 TEST_F(LoadTest, SecondFileKeepsFirstFilesPlacesAndCoordinatesUnlessItGivesOwn) {
-  ASSERT_EQ(load(fixture("first.ged")), 0);
+  ASSERT_EQ(load(fixture("first.ged")), LoadResult::Loaded);
   const auto firstIds = ids();
-  ASSERT_EQ(load(fixture("second.ged")), 0);
+  ASSERT_EQ(load(fixture("second.ged")), LoadResult::Loaded);
   EXPECT_EQ(places(), (std::map<std::string, Coordinates>{
                           {"Berlin", {"52.5166", "13.4"}}, {"Hamburg", {"-53.55", "-9.99"}}, {"Köln", {"", ""}}}));
   // Records met again keep their numbers.
@@ -99,7 +99,7 @@ TEST_F(LoadTest, SecondFileKeepsFirstFilesPlacesAndCoordinatesUnlessItGivesOwn) 
 }
 
 TEST_F(LoadTest, CollectsPlacesByRecordAndParentTag) {
-  ASSERT_EQ(load(fixture("records.ged"), &progress), 0);
+  ASSERT_EQ(load(fixture("records.ged"), &progress), LoadResult::Loaded);
   EXPECT_EQ(places(), (std::map<std::string, Coordinates>{{"Headtown", {}},
                                                           {"Berlin", {}},
                                                           {"berlin", {}},  // letter case makes a record
@@ -138,7 +138,7 @@ TEST_F(LoadTest, LineEndsLfCrLfAndCrAlsoAcrossReadBlocks) {
       resetTable();
       pairs.clear();
       TestProgress p;
-      ASSERT_EQ(load(writeGedcom(convert(end)), &p, block), 0);
+      ASSERT_EQ(load(writeGedcom(convert(end)), &p, block), LoadResult::Loaded);
       EXPECT_EQ(p.done, (std::vector<std::size_t>{40, 5, 8}));
       EXPECT_EQ(table.recordCount(), 7u);
       EXPECT_EQ(pairTexts().front(), "A=B=Late /Name/");
@@ -149,9 +149,9 @@ TEST_F(LoadTest, LineEndsLfCrLfAndCrAlsoAcrossReadBlocks) {
 }
 
 TEST_F(LoadTest, MissingFileReturnsOneAndLeavesTableAndListAlone) {
-  ASSERT_EQ(load(fixture("first.ged")), 0);
+  ASSERT_EQ(load(fixture("first.ged")), LoadResult::Loaded);
   const std::string before = zel::readFile(tableFile());
-  ASSERT_EQ(load(dir.filePath("missing.ged").toStdString(), &progress), 1);
+  ASSERT_EQ(load(dir.filePath("missing.ged").toStdString(), &progress), LoadResult::Refused);
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
   EXPECT_EQ(ui->messages[0].text, "File not exists! ABORTED!");
@@ -218,7 +218,7 @@ TEST_F(LoadTest, FailedLinesAreReportedAndTheLoadGoesOn) {
     resetTable();
     ui->messages.clear();
     TestProgress p;
-    ASSERT_EQ(load(writeGedcom(c.gedcom), &p), 0);
+    ASSERT_EQ(load(writeGedcom(c.gedcom), &p), LoadResult::Loaded);
     EXPECT_EQ(failedLines(p), c.failed);
     std::vector<std::string> got;
     for (const auto& [text, coordinates] : places()) got.push_back(text);
@@ -236,7 +236,7 @@ TEST_F(LoadTest, TheCountOfSkippedLinesTakesItsPluralFormInGerman) {
   for (const auto& [gedcom, summary] : cases) {
     SCOPED_TRACE(summary);
     ui->messages.clear();
-    ASSERT_EQ(load(writeGedcom(gedcom)), 0);
+    ASSERT_EQ(load(writeGedcom(gedcom)), LoadResult::Loaded);
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_TRUE(ui->messages[0].text.startsWith(QString::fromUtf8(summary))) << ui->messages[0].text.toStdString();
   }
@@ -269,7 +269,7 @@ TEST_F(LoadTest, MalformedLineEndsThePlacesScanAndThePlaceKeepsItsIndividual) {
     const std::string gedcom = "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Lee/\n1 BIRT\n2 PLAC Paderborn\n" + c.below +
                                "0 @I2@ INDI\n1 NAME Bob /Lee/\n1 DEAT\n2 PLAC Paderborn\n0 TRLR\n";
     for (std::size_t block : {std::size_t{7}, DefaultGedcomBlockSize}) {
-      ASSERT_EQ(load(writeGedcom(gedcom), &p, block), 0);
+      ASSERT_EQ(load(writeGedcom(gedcom), &p, block), LoadResult::Loaded);
       EXPECT_EQ(failedLines(p), c.failed);
       EXPECT_EQ(places(), (std::map<std::string, Coordinates>{{"Paderborn", c.coordinates}}));
       EXPECT_EQ(pairs.personsOf("Paderborn"), (std::vector<std::string_view>{"Ann /Lee/", "Bob /Lee/"}));
@@ -287,8 +287,8 @@ TEST_F(LoadTest, PlaceTextsAreStoredWholeWithoutTrailingBlanks) {
   const std::string gedcom = "0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 PLAC " + longText + "\n3 MAP\n4 LATI N1." +
                              std::string(40, '1') + "\n1 DEAT\n2 PLAC Berlin \t\n1 BURI\n2 PLAC Berlin\n0 TRLR\n";
   const std::string file = writeGedcom(gedcom);
-  ASSERT_EQ(load(file), 0);
-  ASSERT_EQ(load(file), 0);
+  ASSERT_EQ(load(file), LoadResult::Loaded);
+  ASSERT_EQ(load(file), LoadResult::Loaded);
   EXPECT_EQ(places(),
             (std::map<std::string, Coordinates>{{longText, {"1." + std::string(28, '1'), ""}}, {"Berlin", {}}}));
   EXPECT_EQ(pairs.personsOf(longText), (std::vector<std::string_view>{"A /B/"}));
@@ -298,7 +298,7 @@ TEST_F(LoadTest, PlaceTextsAreStoredWholeWithoutTrailingBlanks) {
   const std::size_t r = table.appendRecord();
   table.set(r, table.field("GEDCOM_PLAC"), zel::Value{longText.substr(0, 200)});
   zel::saveTableToFile(table, tableFile(), format);
-  ASSERT_EQ(load(file), 0);
+  ASSERT_EQ(load(file), LoadResult::Loaded);
   EXPECT_EQ(table.recordCount(), 2u);
   EXPECT_EQ(places().count(longText.substr(0, 200)), 1u);
   EXPECT_TRUE(ui->messages.empty());
@@ -309,7 +309,7 @@ TEST_F(LoadTest, IndentedLinesLoadWithoutMessages) {
       "0 HEAD\n  1 GEDC\n    2 VERS 5.5\n0 @I1@ INDI\n  1 NAME Ann /Lee/\n  1 BIRT\n    2  PLAC Dorf\n"
       "      3 MAP\n        4 LATI N1.5\n\t\t4 LONG W2\n0 TRLR\n";
   TestProgress p;
-  ASSERT_EQ(load(writeGedcom(gedcom), &p), 0);
+  ASSERT_EQ(load(writeGedcom(gedcom), &p), LoadResult::Loaded);
   EXPECT_EQ(places(), (std::map<std::string, Coordinates>{{"Dorf", {"1.5", "-2"}}}));
   EXPECT_EQ(pairs.personsOf("Dorf"), (std::vector<std::string_view>{"Ann /Lee/"}));
   EXPECT_EQ(p.done, (std::vector<std::size_t>{11, 1, 1}));
@@ -318,7 +318,7 @@ TEST_F(LoadTest, IndentedLinesLoadWithoutMessages) {
 }
 
 TEST_F(LoadTest, FileThatIsNoGedcomTextGetsOneMessageAndChangesNothing) {
-  ASSERT_EQ(load(fixture("first.ged")), 0);
+  ASSERT_EQ(load(fixture("first.ged")), LoadResult::Loaded);
   const std::string tableBefore = zel::readFile(tableFile());
   // A few thousand lines, so that a load line by line would be noticed.
   std::string text = "0 HEAD\r\n";
@@ -350,7 +350,7 @@ TEST_F(LoadTest, FileThatIsNoGedcomTextGetsOneMessageAndChangesNothing) {
     pairs.add("Keep", "Me");
     const std::string file = writeGedcom(c.content);
     TestProgress p;
-    EXPECT_EQ(load(file, &p), 1);
+    EXPECT_EQ(load(file, &p), LoadResult::Refused);
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
     const std::string message = ui->messages[0].text.toStdString();
@@ -365,7 +365,7 @@ TEST_F(LoadTest, FileThatIsNoGedcomTextGetsOneMessageAndChangesNothing) {
   // A UTF-8 byte order mark and blank lines before the header are no reason.
   ui->messages.clear();
   pairs.clear();
-  EXPECT_EQ(load(writeGedcom("\xEF\xBB\xBF\r\n\r\n0 HEAD\r\n1 BIRT\r\n2 PLAC Köln\r\n0 TRLR\r\n")), 0);
+  EXPECT_EQ(load(writeGedcom("\xEF\xBB\xBF\r\n\r\n0 HEAD\r\n1 BIRT\r\n2 PLAC Köln\r\n0 TRLR\r\n")), LoadResult::Loaded);
   EXPECT_TRUE(ui->messages.empty());
   EXPECT_EQ(places().count("Köln"), 1u);
 }
@@ -402,7 +402,7 @@ TEST_F(LoadTest, StrayControlBytesAreMalformedLinesNotBinaryFiles) {
     resetTable();
     ui->messages.clear();
     TestProgress p;
-    ASSERT_EQ(load(writeGedcom(c.content), &p), 0);
+    ASSERT_EQ(load(writeGedcom(c.content), &p), LoadResult::Loaded);
     const std::vector<std::string> failed = failedLines(p);
     if (c.failedData.empty()) {
       EXPECT_TRUE(failed.empty());
@@ -432,7 +432,7 @@ TEST_F(LoadTest, StrayControlBytesAreMalformedLinesNotBinaryFiles) {
   for (const Refused& c : refused) {
     SCOPED_TRACE(c.what);
     ui->messages.clear();
-    EXPECT_EQ(load(writeGedcom(c.content)), 1);
+    EXPECT_EQ(load(writeGedcom(c.content)), LoadResult::Refused);
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_NE(ui->messages[0].text.toStdString().find(c.reason), std::string::npos)
         << ui->messages[0].text.toStdString();

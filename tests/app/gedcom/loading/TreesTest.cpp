@@ -16,7 +16,7 @@ class TreesTest : public LoadFixture {
   TreesTest() {
     unready.setColumnCount(1);
     ready.setColumnCount(3);
-    EXPECT_EQ(load(fixture("records.ged")), 0);
+    EXPECT_EQ(load(fixture("records.ged")), LoadResult::Loaded);
     setCoordinates("Deathtown", "51.1", "");  // latitude only: still without coordinates
     setCoordinates("Fifthtown", "48.2", "-9.5");
   }

@@ -211,7 +211,7 @@ class SpecialRunTest : public ::testing::Test {
 
 TEST_F(SpecialRunTest, ORDIToMARRWritesTheEventsAsReligiousMarriages) {
   const std::string source = zel::readFile(dir + "progen.ged");
-  EXPECT_EQ(convertOrdiToMarr(params("progen.ged")), SpecialDone);
+  EXPECT_EQ(convertOrdiToMarr(params("progen.ged")), SpecialResult::Done);
   EXPECT_EQ(zel::readFile(dir + "progen_MARR.ged"), zel::readFile(Data + "progen_MARR.expected"));
   EXPECT_EQ(zel::readFile(dir + "progen.ged"), source);
   EXPECT_EQ(linesOf(memo), QStringList({"Start converting", "End converting", "Destination file saving ...",
@@ -222,12 +222,12 @@ TEST_F(SpecialRunTest, ORDIToMARRWritesTheEventsAsReligiousMarriages) {
 
   // A converted file holds no ORDI any more: a second run changes nothing.
   ui->messages.clear();
-  EXPECT_EQ(convertOrdiToMarr(params("progen_MARR.ged")), SpecialDone);
+  EXPECT_EQ(convertOrdiToMarr(params("progen_MARR.ged")), SpecialResult::Done);
   EXPECT_EQ(zel::readFile(dir + "progen_MARR_MARR.ged"), zel::readFile(dir + "progen_MARR.ged"));
 }
 
 TEST_F(SpecialRunTest, PreparationMarksTheCallNamesAndLogsEachNameLine) {
-  EXPECT_EQ(prepareCallNameUnderlining(params("names.ged")), SpecialDone);
+  EXPECT_EQ(prepareCallNameUnderlining(params("names.ged")), SpecialResult::Done);
   EXPECT_EQ(zel::readFile(dir + "names_PreparedUnderlining.ged"),
             zel::readFile(Data + "names_PreparedUnderlining.expected"));
   EXPECT_EQ(linesOf(memo), QStringList({
@@ -251,7 +251,7 @@ TEST_F(SpecialRunTest, PreparationMarksTheCallNamesAndLogsEachNameLine) {
 }
 
 TEST_F(SpecialRunTest, UnderliningTurnsTheCodesIntoRTFControlWords) {
-  EXPECT_EQ(underlineRtf(params("names.rtf")), SpecialDone);
+  EXPECT_EQ(underlineRtf(params("names.rtf")), SpecialResult::Done);
   EXPECT_EQ(zel::readFile(dir + "names_Underlined.rtf"), zel::readFile(Data + "names_Underlined.expected"));
   EXPECT_EQ(linesOf(memo), QStringList({"Start underlining", "End underlining", "Destination file saving ...",
                                         "Destination file saved"}));
@@ -265,7 +265,7 @@ TEST_F(SpecialRunTest, DestinationNames) {
   zel::writeFileAtomic(dir + "chosen.ged", "old");
 
   struct Case {
-    int (*run)(const SpecialParameters&);
+    SpecialResult (*run)(const SpecialParameters&);
     std::string source;
     std::string destination;  // "Destination file:"
     std::string written;
@@ -286,7 +286,7 @@ TEST_F(SpecialRunTest, DestinationNames) {
     ui->messages.clear();
     SpecialParameters p = params(c.source);
     if (!c.destination.empty()) p.destinationFile = dir + c.destination;
-    EXPECT_EQ(c.run(p), SpecialDone);
+    EXPECT_EQ(c.run(p), SpecialResult::Done);
     EXPECT_TRUE(fs::exists(dir + c.written));
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_TRUE(ui->messages[0].text.endsWith("(" + zel::toQString(dir + c.written) + ")"));
@@ -312,7 +312,7 @@ TEST_F(SpecialRunTest, RefusalsShowTheirMessageAndTouchNothing) {
       "\" cannot be converted: its first line is no GEDCOM line: Dear Sir,. Nothing was written.";
   const auto before = folderContents(dir);
   struct Case {
-    int (*run)(const SpecialParameters&);
+    SpecialResult (*run)(const SpecialParameters&);
     SpecialParameters p;
     QString message;
   };
@@ -347,7 +347,7 @@ TEST_F(SpecialRunTest, RefusalsShowTheirMessageAndTouchNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message.toStdString());
     ui->messages.clear();
-    EXPECT_EQ(c.run(c.p), SpecialRefused);
+    EXPECT_EQ(c.run(c.p), SpecialResult::Refused);
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
     EXPECT_EQ(ui->messages[0].text, c.message);
@@ -358,7 +358,7 @@ TEST_F(SpecialRunTest, RefusalsShowTheirMessageAndTouchNothing) {
 
 TEST_F(SpecialRunTest, EmptySourceGivesAnEmptyDestination) {
   zel::writeFileAtomic(dir + "empty.ged", "");
-  EXPECT_EQ(convertOrdiToMarr(params("empty.ged")), SpecialDone);
+  EXPECT_EQ(convertOrdiToMarr(params("empty.ged")), SpecialResult::Done);
   EXPECT_EQ(zel::readFile(dir + "empty_MARR.ged"), "");
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Information);

@@ -94,7 +94,7 @@ TEST_F(TngFixture, CompletionRoundTripGivesEachPlaceItsOwnCoordinates) {
     fs::remove(dir + "tng_places_01.bak");
     CompleteSources s;
     s.table = &table;
-    ASSERT_EQ(completeTngPlaces(params(converted, local), s), CompleteDone) << int(format);
+    ASSERT_EQ(completeTngPlaces(params(converted, local), s), CompleteResult::Done) << int(format);
     EXPECT_EQ(zel::readFile(dir + "tng_places_01.bak"), expected) << "format " << convertFormatName(format) << "\n"
                                                                   << converter.output();
   }

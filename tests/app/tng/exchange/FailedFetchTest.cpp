@@ -65,7 +65,7 @@ TEST_F(TngFixture, FailedFetchOfTheSitesPlacesIsNoSuccess) {
     s.tngTable = &table;
     s.tngMode = c.sql ? TngPlacesMode::Sql : TngPlacesMode::Ftp;
     s.tngFetch = fetch;
-    EXPECT_EQ(convertGedcom(p, s), ConvertTngPlacesNotFetched);
+    EXPECT_EQ(convertGedcom(p, s), ConvertResult::TngPlacesNotFetched);
     EXPECT_FALSE(fs::exists(dir + "family_551.ged"));
     ASSERT_FALSE(ui->messages.empty());
     const auto& m = ui->messages.back();
@@ -85,7 +85,7 @@ TEST_F(TngFixture, FailedFetchOfTheSitesPlacesIsNoSuccess) {
     cs.mode = c.sql ? TngCompleteMode::Sql : TngCompleteMode::Ftp;
     cs.ftp = c.ftp;
     if (c.sql) cs.sql = *c.sql;
-    EXPECT_EQ(completeTngPlaces(params(converted, stale), cs), CompleteSiteNotReached);
+    EXPECT_EQ(completeTngPlaces(params(converted, stale), cs), CompleteResult::SiteNotReached);
     EXPECT_FALSE(fs::exists(dir + "earlier_01.bak"));
     ASSERT_FALSE(ui->messages.empty());
     EXPECT_EQ(ui->messages.back().type, zel::MsgType::Error);

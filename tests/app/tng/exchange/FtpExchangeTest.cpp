@@ -47,7 +47,7 @@ TEST_F(FtpExchange, CompletionReplacesTheSiteBackupWithTheCompletedPlaces) {
   s.treeId = "tree1";
   s.ftp = access();
   s.table = &table;
-  EXPECT_EQ(completeTngPlaces(p, s), CompleteDone);
+  EXPECT_EQ(completeTngPlaces(p, s), CompleteResult::Done);
 
   EXPECT_EQ(zel::readFile(backupDir + "tng_places.bak"), SiteCompletedTree1);
   EXPECT_EQ(serverFiles(), std::vector<std::string>{"tng_places.bak"});  // no temporary file left
@@ -71,7 +71,7 @@ TEST_F(FtpExchange, WrongPasswordChangesNothingOnTheSiteAndSaysSo) {
   s.mode = TngCompleteMode::Ftp;
   s.ftp = access("not-the-password");
   s.table = &table;
-  EXPECT_EQ(completeTngPlaces(params(converted, local), s), CompleteSiteNotReached);
+  EXPECT_EQ(completeTngPlaces(params(converted, local), s), CompleteResult::SiteNotReached);
 
   EXPECT_EQ(zel::readFile(backupDir + "tng_places.bak"), SitePlaces);
   EXPECT_EQ(serverFiles(), std::vector<std::string>{"tng_places.bak"});
@@ -108,7 +108,7 @@ TEST_F(FtpExchange, ConversionTakesThePlacesFromTheSite) {
     TngFtpSession session;
     return downloadTngPlacesFile(session, access(), p.tngPlacesFile, true, p.statusMemo, failure);
   };
-  EXPECT_EQ(convertGedcom(p, s), ConvertDone);
+  EXPECT_EQ(convertGedcom(p, s), ConvertResult::Done);
   // No places file named: the download goes to the data folder.
   EXPECT_EQ(zel::readFile(dataFolder + "tng_places.bak"), KnownPlaces);
   const std::string out = zel::readFile(dir + "family_551.ged");

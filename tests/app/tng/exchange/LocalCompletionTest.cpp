@@ -22,7 +22,7 @@ TEST_F(TngFixture, LocalFileCompletionWritesTheCompletedFileBesideIt) {
   CompleteSources s;
   s.treeId = "tree1";
   s.table = &table;
-  EXPECT_EQ(completeTngPlaces(params(converted, local), s), CompleteDone);
+  EXPECT_EQ(completeTngPlaces(params(converted, local), s), CompleteResult::Done);
   EXPECT_EQ(zel::readFile(dir + "tng_places_01.bak"), SiteCompletedTree1);
   EXPECT_EQ(zel::readFile(local), SitePlaces);
 }
@@ -37,14 +37,15 @@ TEST_F(TngFixture, EmptyTreeIDCompletesThePlaceInEveryTree) {
 
 TEST_F(TngFixture, FileWithoutMarkerIsRefused) {
   const std::string file = write(dir + "plain.ged", "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5\r\n0 TRLR\r\n");
-  EXPECT_EQ(completeTngPlaces(params(file, std::string()), CompleteSources{}), CompleteNotZelvoraFile);
+  EXPECT_EQ(completeTngPlaces(params(file, std::string()), CompleteSources{}), CompleteResult::NotZelvoraFile);
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, "The file is not a Zelvora file! CANCEL!");
   // An empty "Source file" and a file that is not there: the message names the field or the file.
   ui->messages.clear();
-  EXPECT_EQ(completeTngPlaces(params(std::string(), std::string()), CompleteSources{}), CompleteDestinationMissing);
+  EXPECT_EQ(completeTngPlaces(params(std::string(), std::string()), CompleteSources{}),
+            CompleteResult::DestinationMissing);
   EXPECT_EQ(completeTngPlaces(params(dir + "missing.ged", std::string()), CompleteSources{}),
-            CompleteDestinationMissing);
+            CompleteResult::DestinationMissing);
   ASSERT_EQ(ui->messages.size(), 2u);
   EXPECT_TRUE(ui->messages[0].text.startsWith("No source file is chosen: the field \"Source file\" is empty."))
       << ui->messages[0].text.toStdString();

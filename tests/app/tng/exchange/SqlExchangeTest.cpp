@@ -65,7 +65,7 @@ TEST_F(SqlExchange, ConversionTakesThePlacesFromTheSiteTable) {
   s.tngFetch = [this](const ConvertParameters& p, QString& failure) {
     return fetchTngPlacesBySql(parameter(), p.tngPlacesFile, p.statusMemo, failure);
   };
-  EXPECT_EQ(convertGedcom(p, s), ConvertDone);
+  EXPECT_EQ(convertGedcom(p, s), ConvertResult::Done);
   // The fetched places: every value quoted with quotes doubled, NULL as empty, a line break as a blank.
   EXPECT_EQ(zel::readFile(dir + "site.bak"),
             "\"3\",\"tree1\",\"O'Brien \"\"Hill\"\" \\ Town\",\"-8.25\",\"51.9\",\"\",\"\",\"100% \"\"sure\"\"  second "
@@ -93,7 +93,7 @@ TEST_F(SqlExchange, CompletionUpdatesTheRowsOfTheTree) {
   s.mode = TngCompleteMode::Sql;
   s.treeId = "tree1";
   s.sql = parameter();
-  EXPECT_EQ(completeTngPlaces(params(converted, std::string()), s), CompleteDone);
+  EXPECT_EQ(completeTngPlaces(params(converted, std::string()), s), CompleteResult::Done);
   using R = std::vector<std::optional<std::string>>;
   const std::optional<std::string> null;
   EXPECT_EQ(rows(), (std::vector<R>{{"1", "tree1", "13.4", "52.5167", "10", "3", "capital"},
@@ -115,7 +115,7 @@ TEST_F(SqlExchange, WrongPasswordIsToldAndChangesNothing) {
   CompleteSources s;
   s.mode = TngCompleteMode::Sql;
   s.sql = parameter("wrong");
-  EXPECT_EQ(completeTngPlaces(params(converted, std::string()), s), CompleteSiteNotReached);
+  EXPECT_EQ(completeTngPlaces(params(converted, std::string()), s), CompleteResult::SiteNotReached);
   ASSERT_EQ(ui->messages.size(), 1u);  // no closing box that calls it a success
   EXPECT_EQ(ui->messages[0].text, "Database NOT CONNECTED. Please verifying data!");
   EXPECT_EQ(rows()[0][2], std::nullopt);

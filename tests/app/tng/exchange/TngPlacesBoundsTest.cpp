@@ -115,7 +115,7 @@ TEST_F(TngFixture, CompletionWithoutPlacesEndsWithAnError) {
     ui->messages.clear();
     CompleteSources s;
     s.table = &table;
-    EXPECT_EQ(completeTngPlaces(params(converted, local), s), CompletePlacesFileMissing) << name;
+    EXPECT_EQ(completeTngPlaces(params(converted, local), s), CompleteResult::PlacesFileMissing) << name;
     ASSERT_EQ(ui->messages.size(), 1u) << name;
     EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error) << name;
     EXPECT_TRUE(ui->messages[0].text.startsWith("The TNG places file is missing or empty")) << name;
@@ -125,7 +125,7 @@ TEST_F(TngFixture, CompletionWithoutPlacesEndsWithAnError) {
   ui->messages.clear();
   CompleteSources s;
   s.table = &table;
-  EXPECT_EQ(completeTngPlaces(params(converted, ""), s), CompletePlacesFileMissing);
+  EXPECT_EQ(completeTngPlaces(params(converted, ""), s), CompleteResult::PlacesFileMissing);
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, "No TNG places file is named: nothing was completed.");
 }
@@ -143,7 +143,7 @@ TEST_F(TngFixture, EmptySiteBackupIsNeverReplacedByAnEmptyCompletedFile) {
   s.mode = TngCompleteMode::Ftp;
   s.ftp = {"127.0.0.1:" + std::to_string(ftpPort()), "backup", FtpUser, FtpPassword, ""};
   s.table = &table;
-  EXPECT_EQ(completeTngPlaces(params(converted, dir + "tng_places.bak"), s), CompletePlacesFileMissing);
+  EXPECT_EQ(completeTngPlaces(params(converted, dir + "tng_places.bak"), s), CompleteResult::PlacesFileMissing);
   EXPECT_EQ(zel::readFile(backupDir + "tng_places.bak"), "\r\n");
   EXPECT_FALSE(fs::exists(dir + "tng_places_01.bak"));
   ASSERT_EQ(ui->messages.size(), 1u);
