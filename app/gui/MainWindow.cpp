@@ -71,6 +71,18 @@ void translateTabBarButtons(const QWidget* window) {
         button->setAccessibleName(QCoreApplication::translate(context, text));
 }
 
+// The mode chosen on a tab control of the TNG modes: its tabs are the local file, FTP and SQL.
+TngPlacesMode tngPlacesModeOf(const QTabWidget* modePages) {
+  switch (modePages->currentIndex()) {
+    case 1:
+      return TngPlacesMode::Ftp;
+    case 2:
+      return TngPlacesMode::Sql;
+    default:
+      return TngPlacesMode::LocalFile;
+  }
+}
+
 }  // namespace
 
 MainWindow::MainWindow(AppContext& context, zel::BrowserEngine engine, QWidget* parent)
@@ -131,27 +143,9 @@ ConvertFormat MainWindow::destinationFormat() const {
   return format;
 }
 
-TngPlacesMode MainWindow::convertTngMode() const {
-  switch (pagesTngToFormatMode_->currentIndex()) {
-    case 1:
-      return TngPlacesMode::Ftp;
-    case 2:
-      return TngPlacesMode::Sql;
-    default:
-      return TngPlacesMode::LocalFile;
-  }
-}
+TngPlacesMode MainWindow::convertTngMode() const { return tngPlacesModeOf(pagesTngToFormatMode_); }
 
-TngCompleteMode MainWindow::completeTngMode() const {
-  switch (pagesTngToTngMode_->currentIndex()) {
-    case 1:
-      return TngCompleteMode::Ftp;
-    case 2:
-      return TngCompleteMode::Sql;
-    default:
-      return TngCompleteMode::LocalFile;
-  }
-}
+TngPlacesMode MainWindow::completeTngMode() const { return tngPlacesModeOf(pagesTngToTngMode_); }
 
 QString MainWindow::fileVersion() { return QStringLiteral(ZELVORA_VERSION); }
 

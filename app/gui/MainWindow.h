@@ -91,7 +91,7 @@ class MainWindow : public QMainWindow, public MainWindowAccess {
   QString destinationFile() const override;
   ConvertFormat destinationFormat() const override;
   TngPlacesMode convertTngMode() const override;
-  TngCompleteMode completeTngMode() const override;
+  TngPlacesMode completeTngMode() const override;
   // The options as the page "Options" shows them now.
   SearchOptions searchOptions() const override;
   bool fetchTngPlaces(const ConvertParameters& parameters, TngPlacesMode mode, QString& failure) override;

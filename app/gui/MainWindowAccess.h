@@ -46,7 +46,7 @@ class MainWindowAccess {
   // Where the TNG places come from as the source tabs of "5.5 To Format" and of
   // "Format To TNG" show it.
   virtual TngPlacesMode convertTngMode() const = 0;
-  virtual TngCompleteMode completeTngMode() const = 0;
+  virtual TngPlacesMode completeTngMode() const = 0;
   // The options as the page "Options" shows them now.
   virtual SearchOptions searchOptions() const = 0;
   // Fills the TNG places file over FTP or SQL with the access data of the TNG page. False when

@@ -250,8 +250,8 @@ CompleteResult TngPages::startComplete() {
   s.dataFolder = main_.context().folders.data;
   s.treeId = zel::fromQString(editTngToTngTreeId_->text().trimmed());
   s.mode = main_.completeTngMode();
-  if (s.mode == TngCompleteMode::Ftp) s.ftp = completeFtpAccess();
-  if (s.mode == TngCompleteMode::Sql) s.sql = completeSqlParameter();
+  if (s.mode == TngPlacesMode::Ftp) s.ftp = completeFtpAccess();
+  if (s.mode == TngPlacesMode::Sql) s.sql = completeSqlParameter();
   return completeTngPlaces(p, s);
 }
 

@@ -36,6 +36,10 @@ enum class PlaceSource : std::uint8_t {
   None,       // no place lookup: the source is copied with its format marker
 };
 
+// How the places of a TNG site are reached, in a conversion and in a completion: a local
+// places file, the site's backup file over FTP, or SQL against the site's database.
+enum class TngPlacesMode { LocalFile, Ftp, Sql };
+
 // What the main window hands to a conversion or a TNG completion. Every caller starts from a
 // cleared record, so unused fields are empty.
 struct ConvertParameters {

@@ -325,8 +325,6 @@ bool sameFile(const std::string& a, const std::string& b);
 // warning, a warning box that says the file is not complete.
 void showClosingMessage(const std::string& destination, const QString& warning = {});
 
-// Where the places of a TNG source come from in a conversion.
-enum class TngPlacesMode { LocalFile = 0, Ftp = 1, Sql = 2 };
 // Fills the TNG places file over FTP or SQL before it is loaded. False when the site's places
 // could not be fetched; `failure` then says why, in the user's language.
 using TngPlacesFetch = std::function<bool(const ConvertParameters&, QString& failure)>;

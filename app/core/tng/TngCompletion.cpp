@@ -362,7 +362,7 @@ CompleteResult completeTngPlaces(const ConvertParameters& p, const CompleteSourc
   };
   QString warning;
   switch (s.mode) {
-    case TngCompleteMode::Ftp: {
+    case TngPlacesMode::Ftp: {
       const std::string placesFile = tngPlacesFileOrDefault(p.tngPlacesFile, s.dataFolder);
       TngFtpSession session;  // closed when the run ends, also by an error
       QString failure;
@@ -386,10 +386,10 @@ CompleteResult completeTngPlaces(const ConvertParameters& p, const CompleteSourc
       log(tr("End completing"));
       break;
     }
-    case TngCompleteMode::Sql:
+    case TngPlacesMode::Sql:
       if (!completeBySql(readCompletionRecords(lines, format), format, s, memo)) return CompleteResult::SiteNotReached;
       break;
-    case TngCompleteMode::LocalFile:
+    case TngPlacesMode::LocalFile:
       if (format != ConvertFormat::None) {
         prepareTPlaces(table);
         table.emptyTable();

@@ -45,10 +45,8 @@ std::vector<TngPlaceUpdate> readCompletionRecords(const std::vector<std::string_
 std::size_t completePlaceRow(zel::MemTable& table, const TngPlaceUpdate& update, const std::string& treeID,
                              bool tngFormat);
 
-enum class TngCompleteMode { LocalFile = 0, Ftp = 1, Sql = 2 };
-
 struct CompleteSources {
-  TngCompleteMode mode = TngCompleteMode::LocalFile;
+  TngPlacesMode mode = TngPlacesMode::LocalFile;
   std::string treeId;  // empty: all trees
   TngFtpAccess ftp;
   SqlParameter sql;

@@ -82,7 +82,7 @@ TEST_F(TngFixture, FailedFetchOfTheSitesPlacesIsNoSuccess) {
     ui->answers = {zel::MsgAnswer::No};
     CompleteSources cs;
     cs.table = &table;
-    cs.mode = c.sql ? TngCompleteMode::Sql : TngCompleteMode::Ftp;
+    cs.mode = c.sql ? TngPlacesMode::Sql : TngPlacesMode::Ftp;
     cs.ftp = c.ftp;
     if (c.sql) cs.sql = *c.sql;
     EXPECT_EQ(completeTngPlaces(params(converted, stale), cs), CompleteResult::SiteNotReached);

@@ -43,7 +43,7 @@ TEST_F(FtpExchange, CompletionReplacesTheSiteBackupWithTheCompletedPlaces) {
   const std::string local = dir + "tng_places.bak";
   ConvertParameters p = params(converted, local);
   CompleteSources s;
-  s.mode = TngCompleteMode::Ftp;
+  s.mode = TngPlacesMode::Ftp;
   s.treeId = "tree1";
   s.ftp = access();
   s.table = &table;
@@ -68,7 +68,7 @@ TEST_F(FtpExchange, WrongPasswordChangesNothingOnTheSiteAndSaysSo) {
   const std::string converted = write(dir + "family_EL.ged", convertedFile(known, ConvertFormat::El));
   const std::string local = write(dir + "tng_places.bak", SitePlaces);
   CompleteSources s;
-  s.mode = TngCompleteMode::Ftp;
+  s.mode = TngPlacesMode::Ftp;
   s.ftp = access("not-the-password");
   s.table = &table;
   EXPECT_EQ(completeTngPlaces(params(converted, local), s), CompleteResult::SiteNotReached);

@@ -90,7 +90,7 @@ TEST_F(SqlExchange, CompletionUpdatesTheRowsOfTheTree) {
   readTngPlaces(known, KnownPlaces);
   const std::string converted = write(dir + "family_TNG.ged", convertedFile(known, ConvertFormat::Tng));
   CompleteSources s;
-  s.mode = TngCompleteMode::Sql;
+  s.mode = TngPlacesMode::Sql;
   s.treeId = "tree1";
   s.sql = parameter();
   EXPECT_EQ(completeTngPlaces(params(converted, std::string()), s), CompleteResult::Done);
@@ -113,7 +113,7 @@ TEST_F(SqlExchange, WrongPasswordIsToldAndChangesNothing) {
   readTngPlaces(known, KnownPlaces);
   const std::string converted = write(dir + "family_EL.ged", convertedFile(known, ConvertFormat::El));
   CompleteSources s;
-  s.mode = TngCompleteMode::Sql;
+  s.mode = TngPlacesMode::Sql;
   s.sql = parameter("wrong");
   EXPECT_EQ(completeTngPlaces(params(converted, std::string()), s), CompleteResult::SiteNotReached);
   ASSERT_EQ(ui->messages.size(), 1u);  // no closing box that calls it a success

@@ -140,7 +140,7 @@ TEST_F(TngFixture, EmptySiteBackupIsNeverReplacedByAnEmptyCompletedFile) {
   readTngPlaces(known, KnownPlaces);
   const std::string converted = write(dir + "family_EL.ged", convertedFile(known, ConvertFormat::El));
   CompleteSources s;
-  s.mode = TngCompleteMode::Ftp;
+  s.mode = TngPlacesMode::Ftp;
   s.ftp = {"127.0.0.1:" + std::to_string(ftpPort()), "backup", FtpUser, FtpPassword, ""};
   s.table = &table;
   EXPECT_EQ(completeTngPlaces(params(converted, dir + "tng_places.bak"), s), CompleteResult::PlacesFileMissing);
