@@ -194,12 +194,12 @@ PlaceFinder tableFinder(const zel::MemTable& table, const char* placeField, cons
     row.name = table.asString(*r, fPlace);
     row.latitude = table.asString(*r, fLat);
     row.longitude = table.asString(*r, fLng);
-    row.refusedCoordinate.clear();
     // A value that is no coordinate reaches no destination: the place goes without coordinates.
-    for (const std::string* value : {&row.latitude, &row.longitude}) {
-      const auto axis = value == &row.latitude ? zel::CoordinateAxis::Latitude : zel::CoordinateAxis::Longitude;
-      if (row.refusedCoordinate.empty() && !isWritableCoordinate(*value, axis)) row.refusedCoordinate = *value;
-    }
+    row.refusedCoordinate.clear();
+    if (!isWritableCoordinate(row.latitude, zel::CoordinateAxis::Latitude))
+      row.refusedCoordinate = row.latitude;
+    else if (!isWritableCoordinate(row.longitude, zel::CoordinateAxis::Longitude))
+      row.refusedCoordinate = row.longitude;
     if (!row.refusedCoordinate.empty()) {
       row.latitude.clear();
       row.longitude.clear();

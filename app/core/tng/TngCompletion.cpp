@@ -57,16 +57,12 @@ namespace {
 
 // One line of the converted file by level and tag, as the load and the conversion read it; a
 // cross-reference after the level is passed over ("0 @P1@ _LOC" has the tag "_LOC").
-struct CompletionLine {
-  long long level = -1;  // -1: no GEDCOM line
-  std::string_view tag;
-  std::string_view value;
-};
-
-CompletionLine completionLine(std::string_view text) {
-  const GedcomLineParts parts = splitGedcomLine(text);
-  CompletionLine line{parts.level, parts.tag, parts.value};
-  if (line.level >= 0 && isCrossReference(line.tag)) splitAfterCrossReference(parts.value, line.tag, line.value);
+GedcomLineParts completionLine(std::string_view text) {
+  GedcomLineParts line = splitGedcomLine(text);
+  if (line.level >= 0 && isCrossReference(line.tag)) {
+    const std::string_view rest = line.value;
+    splitAfterCrossReference(rest, line.tag, line.value);
+  }
   return line;
 }
 
@@ -78,18 +74,18 @@ std::string trimmedText(std::string_view value) { return std::string(zel::trimme
 void readPlaceDefinitions(const std::vector<std::string_view>& lines, bool tng, std::vector<TngPlaceUpdate>& records) {
   const std::size_t n = lines.size();
   for (std::size_t i = 0; i < n; ++i) {
-    const CompletionLine head = completionLine(lines[i]);
+    const GedcomLineParts head = completionLine(lines[i]);
     if (head.level != 0 || head.tag != "_PLAC_DEFN") continue;
     TngPlaceUpdate u;
     bool havePlace = false, underPlace = false, haveLatitude = false, haveLongitude = false;
     bool firstMap = false, firstTng = false, mapSeen = false, tngSeen = false;  // the open level-2 structure
     for (; i + 1 < n; ++i) {
-      const CompletionLine line = completionLine(lines[i + 1]);
+      const GedcomLineParts line = completionLine(lines[i + 1]);
       if (line.level == 0) break;
       if (line.level < 0) continue;
       if (line.level == 1) {
         std::string_view value;
-        underPlace = !havePlace && isPlaceLine(GedcomLineParts{line.level, line.tag, line.value}, value);
+        underPlace = !havePlace && isPlaceLine(line, value);
         if (underPlace) {
           havePlace = true;
           u.place = std::string(placeTextOf(value));
@@ -128,11 +124,11 @@ void readPlaceDefinitions(const std::vector<std::string_view>& lines, bool tng, 
 void readLocations(const std::vector<std::string_view>& lines, std::vector<TngPlaceUpdate>& records) {
   const std::size_t n = lines.size();
   for (std::size_t i = 0; i < n; ++i) {
-    const CompletionLine head = completionLine(lines[i]);
+    const GedcomLineParts head = completionLine(lines[i]);
     if (head.level != 0 || head.tag != "_LOC") continue;
     std::optional<std::string> name, map;
     for (; i + 1 < n; ++i) {
-      const CompletionLine line = completionLine(lines[i + 1]);
+      const GedcomLineParts line = completionLine(lines[i + 1]);
       if (line.level == 0) break;
       if (line.level != 1) continue;
       if (!name && line.tag == "NAME") name = std::string(placeTextOf(line.value));
@@ -175,12 +171,12 @@ void readPlaceMaps(const std::vector<std::string_view>& lines, std::vector<TngPl
     places.try_emplace(key, std::move(u));
   };
   for (std::string_view text : lines) {
-    const CompletionLine line = completionLine(text);
+    const GedcomLineParts line = completionLine(text);
     if (line.level < 0) continue;
     if (open.mapLevel >= 0 && line.level <= open.mapLevel) closeMap();
     if (open.placeLevel >= 0 && line.level <= open.placeLevel) open.placeLevel = -1;
     std::string_view value;
-    if (isPlaceLine(GedcomLineParts{line.level, line.tag, line.value}, value)) {
+    if (isPlaceLine(line, value)) {
       open = Open{};
       open.placeLevel = line.level;
       open.place = std::string(placeTextOf(value));
