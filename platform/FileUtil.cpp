@@ -14,9 +14,12 @@
 
 namespace zel {
 
+namespace {
+// The error of a file operation: "<what> \"<file>\": <the system's reason>".
 std::runtime_error fileError(const std::string& what, const std::string& fileName, int err) {
   return std::runtime_error(what + " \"" + fileName + "\": " + std::strerror(err));
 }
+}  // namespace
 
 InputFile::InputFile(const std::string& fileName)
     : fileName_(fileName), fd_(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC)) {

@@ -3,16 +3,11 @@
 // file in the same folder and is renamed into place, so a failed write leaves the previous
 // file as it was.
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace zel {
-
-// The error of a file operation, as every file error reads: "<what> \"<file>\": <the
-// system's reason for the error number>".
-std::runtime_error fileError(const std::string& what, const std::string& fileName, int err);
 
 // A file opened for reading and closed when it goes. Errors are std::runtime_error texts
 // "Cannot open|read file \"<name>\": <reason>".

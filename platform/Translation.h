@@ -29,13 +29,6 @@ class Translation {
   Translation(const Translation&) = delete;
   Translation& operator=(const Translation&) = delete;
 
-  // The file patterns of a language's catalogues of the deliverable: its own and the
-  // platform's. `code` must be a valid language code.
-  static QStringList cataloguePatterns(const std::string& deliverable, const QString& code);
-
-  // A language code as the system accepts it: two or three lower-case letters, optionally
-  // "_" and a two-letter region ("de", "en", "de_DE"). Nothing else selects a catalogue.
-  static bool isValidLanguageCode(std::string_view code);
   // The user's system language as a code ("de_DE" for a German desktop).
   static std::string systemLanguage();
   // The code the program's translation (the one that also loads Qt's catalogue) was last set
@@ -57,6 +50,12 @@ class Translation {
   QString text(const char* context, const char* sourceText) const;
 
  private:
+  // The file patterns of a language's catalogues of the deliverable: its own and the
+  // platform's. `code` must be a valid language code.
+  static QStringList cataloguePatterns(const std::string& deliverable, const QString& code);
+  // A language code as the system accepts it: two or three lower-case letters, optionally
+  // "_" and a two-letter region ("de", "en", "de_DE"). Nothing else selects a catalogue.
+  static bool isValidLanguageCode(std::string_view code);
   void unload();
   std::string deliverable_;
   bool withQtCatalogue_ = false;
