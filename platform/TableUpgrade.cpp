@@ -27,7 +27,7 @@ bool hasValue(const Value& v) {
 
 }  // namespace
 
-bool addFieldToTableFile(const MemTable& table, MemTable& scratch, const std::string& file, const CsvFormat& format,
+bool addFieldToTableFile(const MemTable& table, const std::string& file, const CsvFormat& format,
                          const std::string& fieldName, FieldType fieldType, const Value& defaultValue,
                          const FieldUpgradeOptions& options) {
   if (table.fieldIndex(fieldName) >= 0) return false;
@@ -39,7 +39,7 @@ bool addFieldToTableFile(const MemTable& table, MemTable& scratch, const std::st
     if (options.displayWidth) def.displayWidth = isTextType(fieldType) && size > 0 ? size : 10;
     defs.push_back(std::move(def));
   }
-  scratch.close();
+  MemTable scratch("MemTable_Update");
   scratch.setFieldDefs(defs);
   scratch.open();
 
@@ -61,7 +61,6 @@ bool addFieldToTableFile(const MemTable& table, MemTable& scratch, const std::st
   scratch.appendRows(std::move(rows));
 
   if (scratch.fieldCount() > 0) saveTableToFile(scratch, file, format);
-  scratch.emptyTable();
   return true;
 }
 

@@ -22,10 +22,9 @@ struct FieldUpgradeOptions {
 // field appended and every record kept with its values, numbers included; a default other
 // than null or the empty text is given to every record. A text field gets size 200;
 // integer, Boolean, floating-point, date-time and memo fields size 0; a field of another type
-// is not added (the file is written all the same). The copy goes through `scratch`, which is
-// left empty. Returns false, writing nothing, when the table has the field; after true the
-// caller reads the table from the file again.
-bool addFieldToTableFile(const MemTable& table, MemTable& scratch, const std::string& file, const CsvFormat& format,
+// is not added (the file is written all the same). Returns false, writing nothing, when the table has the field; after
+// true the caller reads the table from the file again.
+bool addFieldToTableFile(const MemTable& table, const std::string& file, const CsvFormat& format,
                          const std::string& fieldName, FieldType fieldType, const Value& defaultValue,
                          const FieldUpgradeOptions& options);
 

@@ -34,10 +34,8 @@ void loadTable(const PlaceTables& dm, zel::MemTable& table, const std::string& f
 
 void ensureField(PlaceTables& dm, zel::MemTable& table, const std::string& name, zel::FieldType type,
                  const std::string& defaultValue) {
-  std::string file = tableFileName(dm, table, {});
-  loadTable(dm, table, file);
-  if (zel::addFieldToTableFile(table, dm.upgradeScratch, file, dm.tableFormat, name, type, zel::Value{defaultValue},
-                               {}))
+  const std::string file = tableFileName(dm, table, {});
+  if (zel::addFieldToTableFile(table, file, dm.tableFormat, name, type, zel::Value{defaultValue}, {}))
     loadTable(dm, table, file);
 }
 

@@ -18,8 +18,8 @@ std::string tableFileName(const PlaceTables& dm, const zel::MemTable& table, con
 void loadTable(const PlaceTables& dm, zel::MemTable& table, const std::string& fileName = {});
 // Writes the table to its file; a table without fields is not written.
 void saveTable(const PlaceTables& dm, zel::MemTable& table, const std::string& fileName = {});
-// Gives the table's default file the field when it lacks it, keeping the records; a
-// non-empty default is set in every record.
+// Gives the table's default file the field when the table (as read from that file) lacks it,
+// keeping the records, and reads the table again; a non-empty default is set in every record.
 void ensureField(PlaceTables& dm, zel::MemTable& table, const std::string& name, zel::FieldType type,
                  const std::string& defaultValue);
 // The object-type table with its four fields.

@@ -17,7 +17,6 @@ class PlaceTables {
   // typeId (Integer), locale_name (String 200, UTF-8 as the service gave it), names
   // (String 200, not written), iconId (Integer: index into the icon list, -1 for none).
   zel::MemTable govObjectTypes{"T_GOV_ObjectTypes"};
-  zel::MemTable upgradeScratch{"MemTable_Update"};
   zel::CsvFormat tableFormat;
   const std::string dataFolder;  // ends with "/"
 };

@@ -21,8 +21,6 @@ class PlaceTables {
   zel::MemTable gedcomPlaces{"T_GEDCOM_Places"};
   // The TNG site's place rows of the last SQL load; its fields come from the upgrade.
   zel::MemTable tngPlaces{"T_TNG_Places"};
-  // Scratch table of the structure upgrade.
-  zel::MemTable memTableUpdate{"MemTable_Update"};
   // Map-archive list and map-sheet index; their fields are defined by the map-archive unit.
   zel::MemTable mapsArchives{"T_Maps_Archives"};
   zel::MemTable mapsArchivesIndex{"T_Maps_Archives_Index"};

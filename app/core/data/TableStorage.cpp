@@ -81,8 +81,7 @@ void addFieldIfMissing(PlaceTables& dm, MemTable& table, const std::string& fiel
   zel::FieldUpgradeOptions options;
   options.displayWidth = true;
   options.recordForDefault = true;
-  if (zel::addFieldToTableFile(table, dm.memTableUpdate, file, streamFormat(), fieldName, fieldType, defaultValue,
-                               options))
+  if (zel::addFieldToTableFile(table, file, streamFormat(), fieldName, fieldType, defaultValue, options))
     openTable(table, file);
 }
 

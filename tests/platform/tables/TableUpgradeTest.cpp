@@ -32,13 +32,11 @@ struct AddedField {
 // as the callers do.
 void upgrade(const std::string& file, const std::vector<AddedField>& fields, const zel::FieldUpgradeOptions& options) {
   MemTable table("T");
-  MemTable scratch("MemTable_Update");
   const zel::CsvFormat format;
   if (fs::exists(file)) zel::loadTableFromFile(table, file, format, zel::ReadMode::Replace);
   for (const AddedField& f : fields)
-    if (zel::addFieldToTableFile(table, scratch, file, format, f.name, f.type, f.defaultValue, options))
+    if (zel::addFieldToTableFile(table, file, format, f.name, f.type, f.defaultValue, options))
       zel::loadTableFromFile(table, file, format, zel::ReadMode::Replace);
-  EXPECT_EQ(scratch.recordCount(), 0u);
 }
 
 zel::FieldUpgradeOptions programOptions() {
@@ -107,10 +105,9 @@ TEST_F(TableUpgrade, AnEmptyTableGetsARecordForTheDefaultOnlyWhereAsked) {
     table.setFieldDefs({zel::fieldDef("ID", FieldType::AutoInc)});
     table.open();
     zel::saveTableToFile(table, file_, zel::CsvFormat{});
-    MemTable scratch("S");
     zel::FieldUpgradeOptions options;
     options.recordForDefault = recordForDefault;
-    ASSERT_TRUE(zel::addFieldToTableFile(table, scratch, file_, zel::CsvFormat{}, "iconId", FieldType::Integer,
+    ASSERT_TRUE(zel::addFieldToTableFile(table, file_, zel::CsvFormat{}, "iconId", FieldType::Integer,
                                          Value{std::string("-1")}, options));
     MemTable read("R");
     zel::loadTableFromFile(read, file_, zel::CsvFormat{});
