@@ -180,14 +180,6 @@ CURLcode perform(CURL* curl, char* errorBuffer, const Settings& s, const std::st
   return curl_easy_perform(curl);
 }
 
-// The failure of the last request on `curl` in the user's words, the library's text as a detail.
-QString reason(CURL* curl, CURLcode code, const char* errorBuffer) {
-  long osError = 0;
-  curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &osError);
-  return networkFailure(code, errorBuffer && *errorBuffer ? std::string_view(errorBuffer) : std::string_view(),
-                        osError);
-}
-
 // The verification of a handshake: the server's certificate is kept (in DER form, in the
 // string given) and then verified as it would be without this step.
 int verifyKeepingCertificate(X509_STORE_CTX* store, void* kept) {
@@ -237,7 +229,7 @@ bool Client::connect() {
   curl_easy_setopt(d_->curl, CURLOPT_NOBODY, 0L);
   certificateRejected_ = rc == CURLE_PEER_FAILED_VERIFICATION;
   if (rc != CURLE_OK) {
-    lastError_ = text(reason(d_->curl, rc, d_->errorBuffer));
+    lastError_ = text(transferFailure(d_->curl, rc, d_->errorBuffer));
     disconnect();
     return false;
   }
@@ -322,7 +314,7 @@ void Client::changeDir(const std::string& folder) {
     curl_easy_setopt(d_->curl, CURLOPT_NOBODY, 0L);
     if (rc != CURLE_OK)
       throw FtpError(text(tr("FTP: the folder \"%1\" cannot be opened: %2")
-                              .arg(toQString(folder), reason(d_->curl, rc, d_->errorBuffer))),
+                              .arg(toQString(folder), transferFailure(d_->curl, rc, d_->errorBuffer))),
                      rc);
   } catch (...) {
     dir_ = previous;
@@ -346,7 +338,7 @@ std::string Client::download(const std::string& name) {
                    rc);
   if (rc != CURLE_OK)
     throw FtpError(text(tr("FTP: the file \"%1\" cannot be downloaded: %2")
-                            .arg(toQString(name), reason(d_->curl, rc, d_->errorBuffer))),
+                            .arg(toQString(name), transferFailure(d_->curl, rc, d_->errorBuffer))),
                    rc);
   return std::move(sink.data);
 }
@@ -385,13 +377,13 @@ void Client::upload(const std::string& name, std::string_view data) {
   curl_easy_setopt(d_->curl, CURLOPT_READDATA, nullptr);
   const std::string folderUrl = url("");
   if (rc != CURLE_OK) {
-    const QString why = reason(d_->curl, rc, d_->errorBuffer);
+    const QString why = transferFailure(d_->curl, rc, d_->errorBuffer);
     commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"*DELE " + temp});
     throw FtpError(text(tr("FTP: the file \"%1\" cannot be uploaded: %2").arg(toQString(name), why)), rc);
   }
   rc = commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"RNFR " + temp, "RNTO " + name});
   if (rc == CURLE_OK) return;
-  const QString why = reason(d_->curl, rc, d_->errorBuffer);
+  const QString why = transferFailure(d_->curl, rc, d_->errorBuffer);
   auto renameFailed = [&](const QString& because) {
     return FtpError(text(tr("FTP: the uploaded file \"%1\" cannot be renamed to \"%2\": %3")
                              .arg(toQString(temp), toQString(name), because)),
@@ -405,7 +397,7 @@ void Client::upload(const std::string& name, std::string_view data) {
     throw renameFailed(why);
   rc = commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"RNFR " + temp, "RNTO " + name});
   if (rc != CURLE_OK) {
-    const QString whyAgain = reason(d_->curl, rc, d_->errorBuffer);
+    const QString whyAgain = transferFailure(d_->curl, rc, d_->errorBuffer);
     if (commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"RNFR " + aside, "RNTO " + name}) != CURLE_OK)
       throw renameFailed(tr("%1; the server's file was kept as \"%2\"").arg(whyAgain, toQString(aside)));
     throw renameFailed(whyAgain);
@@ -419,7 +411,7 @@ void Client::remove(const std::string& name) {
   const CURLcode rc = commands(d_->curl, d_->errorBuffer, settings_, url(""), {"DELE " + name});
   if (rc != CURLE_OK)
     throw FtpError(text(tr("FTP: the file \"%1\" cannot be deleted: %2")
-                            .arg(toQString(name), reason(d_->curl, rc, d_->errorBuffer))),
+                            .arg(toQString(name), transferFailure(d_->curl, rc, d_->errorBuffer))),
                    rc);
 }
 
@@ -435,7 +427,8 @@ std::vector<std::string> Client::list() {
   curl_easy_setopt(d_->curl, CURLOPT_WRITEFUNCTION, discard);
   curl_easy_setopt(d_->curl, CURLOPT_WRITEDATA, nullptr);
   if (rc != CURLE_OK)
-    throw FtpError(text(tr("FTP: the folder cannot be listed: %1").arg(reason(d_->curl, rc, d_->errorBuffer))), rc);
+    throw FtpError(text(tr("FTP: the folder cannot be listed: %1").arg(transferFailure(d_->curl, rc, d_->errorBuffer))),
+                   rc);
   std::vector<std::string> names;
   std::size_t pos = 0;
   while (pos < sink.data.size()) {

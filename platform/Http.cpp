@@ -154,12 +154,8 @@ Response Client::perform(const std::string& url, const std::string_view* body, c
                                     .arg(address, toQString(formatCount(static_cast<std::int64_t>(maxResponseSize))))));
   if (rc == CURLE_ABORTED_BY_CALLBACK)
     throw HttpError(fromQString(tr("The request to %1 was cancelled.").arg(address)));
-  if (rc != CURLE_OK) {
-    long osError = 0;
-    curl_easy_getinfo(c, CURLINFO_OS_ERRNO, &osError);
-    throw HttpError(
-        fromQString(tr("The request to %1 failed: %2.").arg(address, networkFailure(rc, errorText, osError))));
-  }
+  if (rc != CURLE_OK)
+    throw HttpError(fromQString(tr("The request to %1 failed: %2.").arg(address, transferFailure(c, rc, errorText))));
 
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);

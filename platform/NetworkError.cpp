@@ -74,4 +74,10 @@ QString networkFailure(int code, std::string_view libraryText, long osError) {
   return detail.isEmpty() ? text : text + QStringLiteral(" (") + detail + QStringLiteral(")");
 }
 
+QString transferFailure(void* curl, int code, const char* errorBuffer) {
+  long osError = 0;
+  curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &osError);
+  return networkFailure(code, errorBuffer ? std::string_view(errorBuffer) : std::string_view(), osError);
+}
+
 }  // namespace zel

@@ -13,5 +13,8 @@ namespace zel {
 // the system's error number of the connection (libcurl's CURLINFO_OS_ERRNO; 0: none), which
 // tells a refused connection from one that found no way to the server.
 QString networkFailure(int code, std::string_view libraryText, long osError = 0);
+// The same for the last transfer on the libcurl handle `curl` (a CURL*), its system error
+// number read from the handle; `errorBuffer` is the handle's error buffer.
+QString transferFailure(void* curl, int code, const char* errorBuffer);
 
 }  // namespace zel
