@@ -25,6 +25,13 @@ QString applicationText(const char* context, const char* text, const void*) {
   return QCoreApplication::translate(context, text);
 }
 
+// The "TableStorage" texts through the caller's translator, the application's when it gives
+// none. Not named tr: lupdate reads the marked texts only outside a tr() call.
+auto tableWords(TableTextTranslator translate, const void* owner) {
+  if (!translate) translate = applicationText;
+  return [translate, owner](const char* text) { return translate("TableStorage", text, owner); };
+}
+
 }  // namespace
 
 std::string keepDamagedFile(const std::string& file, const QDateTime& when) {
@@ -54,9 +61,7 @@ std::string keepDamagedFile(const std::string& file, const QDateTime& when) {
 }
 
 QString tableReadProblem(const std::exception& error, TableTextTranslator translate, const void* owner) {
-  if (!translate) translate = applicationText;
-  // Not named tr: lupdate reads the marked texts only outside a tr() call.
-  const auto words = [translate, owner](const char* text) { return translate("TableStorage", text, owner); };
+  const auto words = tableWords(translate, owner);
   const std::string_view text = error.what();
   if (contains(text, "too large") || contains(text, "is longer than"))
     return words(QT_TRANSLATE_NOOP("TableStorage", "the file is larger than a table file can be"));
@@ -78,9 +83,7 @@ QString tableReadProblem(const std::exception& error, TableTextTranslator transl
 
 QString damagedTableNotKeptError(const std::string& file, const QString& reason, int moveError,
                                  TableTextTranslator translate, const void* owner) {
-  if (!translate) translate = applicationText;
-  // Not named tr: lupdate reads the marked texts only outside a tr() call.
-  const auto words = [translate, owner](const char* text) { return translate("TableStorage", text, owner); };
+  const auto words = tableWords(translate, owner);
   QString why;
   if (moveError == EACCES || moveError == EPERM)
     why = words(QT_TRANSLATE_NOOP("TableStorage", "the program may not write in this folder"));
@@ -117,13 +120,10 @@ DamagedTableFile keepDamagedTable(const std::string& file, const std::exception&
 }
 
 QString damagedTableWarning(const DamagedTableFile& damaged, TableTextTranslator translate, const void* owner) {
-  if (!translate) translate = applicationText;
-  return translate("TableStorage",
-                   QT_TRANSLATE_NOOP("TableStorage",
-                                     "The table file \"%1\" could not be read: %2.\n\n"
-                                     "The damaged file was kept as \"%3\". The program starts with "
-                                     "an empty table in its place."),
-                   owner)
+  return tableWords(translate, owner)(QT_TRANSLATE_NOOP("TableStorage",
+                                                        "The table file \"%1\" could not be read: %2.\n\n"
+                                                        "The damaged file was kept as \"%3\". The program starts "
+                                                        "with an empty table in its place."))
       .arg(toQString(damaged.file), damaged.reason, toQString(damaged.keptAs));
 }
 
