@@ -23,12 +23,17 @@ Translation::Translation(std::string deliverable, QString folder)
 
 Translation::~Translation() { unload(); }
 
-QString Translation::text(const char* context, const char* sourceText) const {
-  for (const auto& t : translators_) {
+QString textFrom(const std::vector<std::unique_ptr<QTranslator>>& catalogues, const char* context,
+                 const char* sourceText) {
+  for (const auto& t : catalogues) {
     QString s = t->translate(context, sourceText);
     if (!s.isEmpty()) return s;
   }
   return QString::fromUtf8(sourceText);
+}
+
+QString Translation::text(const char* context, const char* sourceText) const {
+  return textFrom(translators_, context, sourceText);
 }
 
 bool Translation::isValidLanguageCode(std::string_view code) {

@@ -17,6 +17,10 @@ class QTranslator;
 
 namespace zel {
 
+// The text from the first of the catalogues that has it; else the source text.
+QString textFrom(const std::vector<std::unique_ptr<QTranslator>>& catalogues, const char* context,
+                 const char* sourceText);
+
 class Translation {
  public:
   // With `withQtCatalogue` the language also loads Qt's own catalogue ("qtbase_<code>.qm"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/ProgramFolders.h"
+#include "platform/Translation.h"
 
 namespace {
 // Folder of the file this function was loaded from: the library, or a program that holds
@@ -62,11 +63,7 @@ void QuenloTranslations::load() {
 void QuenloTranslations::unload() { translators_.clear(); }
 
 QString QuenloTranslations::text(const char* context, const char* sourceText) const {
-  for (const auto& t : translators_) {
-    QString s = t->translate(context, sourceText);
-    if (!s.isEmpty()) return s;
-  }
-  return QString::fromUtf8(sourceText);
+  return zel::textFrom(translators_, context, sourceText);
 }
 
 std::string quenloMessage(const char* context, const char* sourceText, const std::vector<std::string>& args) {
