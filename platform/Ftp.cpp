@@ -240,15 +240,20 @@ bool Client::connect() {
 
 namespace {
 
-std::string nameText(const X509_NAME* name) {
-  BIO* bio = BIO_new(BIO_s_mem());
-  if (!bio) return {};
-  X509_NAME_print_ex(bio, name, 0, XN_FLAG_ONELINE & ~ASN1_STRFLGS_ESC_MSB);
+// What a memory BIO holds, as text; the BIO is freed.
+std::string takeBioText(BIO* bio) {
   char* data = nullptr;
   const long size = BIO_get_mem_data(bio, &data);
   std::string text(data ? data : "", size > 0 ? std::size_t(size) : 0);
   BIO_free(bio);
   return text;
+}
+
+std::string nameText(const X509_NAME* name) {
+  BIO* bio = BIO_new(BIO_s_mem());
+  if (!bio) return {};
+  X509_NAME_print_ex(bio, name, 0, XN_FLAG_ONELINE & ~ASN1_STRFLGS_ESC_MSB);
+  return takeBioText(bio);
 }
 
 std::optional<ServerCertificate> certificateOf(const std::string& der) {
@@ -262,10 +267,7 @@ std::optional<ServerCertificate> certificateOf(const std::string& der) {
   if (ASN1_TIME_to_tm(X509_get0_notAfter(x), &end) == 1) c.expiresUtc = static_cast<long long>(timegm(&end));
   if (BIO* bio = BIO_new(BIO_s_mem())) {
     PEM_write_bio_X509(bio, x);
-    char* data = nullptr;
-    const long size = BIO_get_mem_data(bio, &data);
-    c.pem.assign(data ? data : "", size > 0 ? std::size_t(size) : 0);
-    BIO_free(bio);
+    c.pem = takeBioText(bio);
   }
   X509_free(x);
   c.sha256Fingerprint = QCryptographicHash::hash(QByteArray::fromStdString(der), QCryptographicHash::Sha256)
