@@ -418,21 +418,18 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
   context_.mapList.clear();
 
   // A service that fails is reported once per search, with the status and reason of its
-  // reply, and is not asked again; the other service is still asked.
-  auto reportFailure = [this](const QString& service, const QString& reason) {
+  // reply, and is not asked again; the other service is still asked. The attempt node says
+  // so, with the few words of what went wrong when there are some.
+  auto fail = [this](QTreeWidgetItem* node, const QString& service, const QString& shortReason, const QString& reason) {
+    markFailed(node, shortReason.isEmpty() ? translated("error") : translated("error") + ": " + shortReason);
     zel::ui().message(this, zel::MsgType::Error, translated("The search in %1 failed:\n%2").arg(service, reason));
-  };
-  // A request or an answer that failed in any way: the attempt node says so (with the few
-  // words of an answer that is none), and the message tells why.
-  auto requestFailed = [&](QTreeWidgetItem* node, const QString& service, const std::exception& error) {
-    if (const auto* answer = dynamic_cast<const ServiceAnswerError*>(&error)) {
-      markFailed(node, translated("error") + ": " + answer->reason());
-      reportFailure(service, answer->message());
-    } else {
-      markFailed(node, translated("error"));
-      reportFailure(service, zel::toQString(error.what()));
-    }
     return Attempt::Failed;
+  };
+  // A request or an answer that failed in any way.
+  auto requestFailed = [&](QTreeWidgetItem* node, const QString& service, const std::exception& error) {
+    if (const auto* answer = dynamic_cast<const ServiceAnswerError*>(&error))
+      return fail(node, service, answer->reason(), answer->message());
+    return fail(node, service, {}, zel::toQString(error.what()));
   };
 
   // Runs the first attempt and, when it finds nothing, the retry with the cut value.
@@ -465,15 +462,9 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
       }
       if (answer.failed) {  // an empty answer
         const QString reason = translated("the service sent an empty answer");
-        markFailed(node, translated("error") + ": " + reason);
-        reportFailure(host, reason);
-        return Attempt::Failed;
+        return fail(node, host, reason, reason);
       }
-      if (!answer.error.empty()) {
-        markFailed(node, translated("error") + ": " + zel::toQString(answer.error));
-        reportFailure(host, zel::toQString(answer.error));
-        return Attempt::Failed;
-      }
+      if (!answer.error.empty()) return fail(node, host, zel::toQString(answer.error), zel::toQString(answer.error));
       if (!answer.found()) {
         node->setText(ColSearchresult, withCount(node->text(ColSearchresult), "0"));
         return Attempt::Nothing;
