@@ -234,8 +234,6 @@ class MainWindow : public QMainWindow, public MainWindowAccess {
   void searchPlace(QTreeWidgetItem* item, bool edit, bool single);
   // The requests of searchPlace and the results tree, without the map views.
   void searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool single);
-  ProxyProperties tarnavelProxyProperties() const;
-  ProxyProperties govProxyProperties() const;
   // Assigns the selected result to the place that was searched.
   void assignSearchresult();
 

@@ -343,9 +343,6 @@ SearchOptions MainWindow::searchOptions() const {
   return o;
 }
 
-ProxyProperties MainWindow::tarnavelProxyProperties() const { return getProxyProperties(searchOptions()); }
-ProxyProperties MainWindow::govProxyProperties() const { return getProxyProperties(searchOptions()); }
-
 // --- The search.
 
 void MainWindow::searchPlace(QTreeWidgetItem* item, bool edit, bool single) {
@@ -413,6 +410,7 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
     }
   }
   const SearchOptions options = searchOptions();
+  const ProxyProperties proxy = getProxyProperties(options);
   value = trimSearchValue(value, false, options);
   std::int32_t counter = 0;
   context_.mapList.clear();
@@ -456,7 +454,7 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
     search(db, [&](QTreeWidgetItem* node, const std::string& utf) {
       GeoNamesAnswer answer;
       try {
-        answer = searchGeoNames(this, utf, tarnavelProxyProperties());
+        answer = searchGeoNames(this, utf, proxy);
       } catch (const std::exception& e) {
         return requestFailed(node, host, e);
       }
@@ -481,7 +479,7 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
     search(db, [&](QTreeWidgetItem* node, const std::string& utf) {
       std::vector<GovResult> objects;
       try {
-        objects = searchGov(this, utf, govProxyProperties());
+        objects = searchGov(this, utf, proxy);
       } catch (const std::exception& e) {
         return requestFailed(node, captions.caption, e);
       }
@@ -490,7 +488,7 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
         return Attempt::Nothing;
       }
       node->setText(ColSearchresult, withCount(node->text(ColSearchresult), std::to_string(objects.size())));
-      addGovResults(context_, node, counter, objects, this, govProxyProperties());
+      addGovResults(context_, node, counter, objects, this, proxy);
       return Attempt::Found;
     });
   }
