@@ -70,8 +70,6 @@ namespace {
 constexpr int TagRole = Qt::UserRole;      // ISO-Numeric of a country
 constexpr int RowRole = Qt::UserRole + 1;  // its record in the country list
 
-std::string keyOf(const char* control) { return std::string(ParametersKey) + "/" + control; }
-
 template <class W>
 W* named(QWidget* parent, W* widget, const char* name) {
   widget->setObjectName(QString::fromLatin1(name));
@@ -372,7 +370,7 @@ void TarnavelSettingsDialog::showModal() {
 void TarnavelSettingsDialog::storeControls() {
   zel::SettingsStore store(SettingsDeliverable);
   for (const StoredControl& c : storedControls()) {
-    const std::string key = keyOf(c.name);
+    const std::string key = controlKey(c.name);
     const QString name = QString::fromLatin1(c.name);
     const std::string_view property(c.property);
     if (property == "Text")
@@ -390,7 +388,7 @@ void TarnavelSettingsDialog::storeControls() {
 void TarnavelSettingsDialog::restoreControls() {
   zel::SettingsStore store(SettingsDeliverable);
   for (const StoredControl& c : storedControls()) {
-    const std::string key = keyOf(c.name);
+    const std::string key = controlKey(c.name);
     const QString name = QString::fromLatin1(c.name);
     const std::string_view property(c.property);
     if (property == "Text") {
