@@ -176,7 +176,7 @@ void Gk1910Dialog::convert() {
     Params params;
     params.indexFile = textOf(indexFileEdit_);
     convertGufFolder(tables_, listParams_, textOf(gufFolderEdit_), listParams_.listFile, params.indexFile, index_,
-                     indexFormat_, packages_);
+                     indexFormat_);
     zel::ui().message(this, zel::MsgType::Information, t(QT_TRANSLATE_NOOP("ConverterDialogs", "done")));
   });
 }

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 
 #include "kml/library/LibraryTranslation.h"
-#include "kml/maps/MapPackageReader.h"
 #include "platform/FileNameEdit.h"
 #include "shared/KmlTypes.h"
 #include "platform/MemTable.h"
@@ -65,7 +64,6 @@ class Gk1910Dialog : public ConverterDialog {
   KmlTables& tables_;
   const QuenloToolSettings& settings_;
   KmlMapParameters listParams_;
-  MapPackageReader packages_;
   zel::MemTable index_{"T_Index"};
   zel::CsvFormat indexFormat_;
   bool shown_ = false;
