@@ -80,6 +80,12 @@ const char* const GufFormSettings = "F_GK1910/";
 
 }  // namespace
 
+// ----- ConverterDialog
+
+ConverterDialog::ConverterDialog(QWidget* owner) : QDialog(owner) { translations_.load(); }
+
+QString ConverterDialog::t(const char* sourceText) const { return translations_.text(TextContext, sourceText); }
+
 // ----- FolderNameEdit
 
 FolderNameEdit::FolderNameEdit(const QString& chooseText, QWidget* parent)
@@ -99,8 +105,7 @@ void FolderNameEdit::browse() {
 
 Gk1910Dialog::Gk1910Dialog(KmlTables& tables, const QuenloToolSettings& settings, KmlMapParameters listParams,
                            QWidget* owner)
-    : QDialog(owner), tables_(tables), settings_(settings), listParams_(std::move(listParams)) {
-  translations_.load();
+    : ConverterDialog(owner), tables_(tables), settings_(settings), listParams_(std::move(listParams)) {
   setObjectName("F_GK1910");
   setWindowTitle("Convert GUF To MemTable");
   gufFolderEdit_ =
@@ -133,8 +138,6 @@ Gk1910Dialog::Gk1910Dialog(KmlTables& tables, const QuenloToolSettings& settings
   connect(convertButton_, &QPushButton::clicked, this, [this] { convert(); });
   connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
-
-QString Gk1910Dialog::t(const char* sourceText) const { return translations_.text(TextContext, sourceText); }
 
 void Gk1910Dialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
@@ -173,7 +176,7 @@ void Gk1910Dialog::convert() {
     Params params;
     params.indexFile = textOf(indexFileEdit_);
     convertGufFolder(tables_, listParams_, textOf(gufFolderEdit_), listParams_.listFile, params.indexFile, index_,
-                     indexFormat_, packages_);
+                     indexFormat_);
     zel::ui().message(this, zel::MsgType::Information, t(QT_TRANSLATE_NOOP("ConverterDialogs", "done")));
   });
 }
@@ -182,8 +185,7 @@ void Gk1910Dialog::convert() {
 
 AmzpDialog::AmzpDialog(KmlTables& tables, const QuenloToolSettings& settings, KmlMapParameters listParams,
                        QWidget* owner)
-    : QDialog(owner), tables_(tables), listParams_(std::move(listParams)) {
-  translations_.load();
+    : ConverterDialog(owner), tables_(tables), listParams_(std::move(listParams)) {
   setObjectName("F_AMZP");
   setWindowTitle("Convert KML To MemTable");
   kmlFolderEdit_ =
@@ -208,8 +210,6 @@ AmzpDialog::AmzpDialog(KmlTables& tables, const QuenloToolSettings& settings, Km
   connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QString AmzpDialog::t(const char* sourceText) const { return translations_.text(TextContext, sourceText); }
-
 void AmzpDialog::convert() {
   run(this, convertButton_, [this] {
     convertKmlFolder(tables_, textOf(kmlFolderEdit_), listParams_.listFile, [this](const std::string& name) {
@@ -224,8 +224,7 @@ void AmzpDialog::convert() {
 
 I2gDialog::I2gDialog(KmlTables& tables, const QuenloToolSettings& settings, const KmlMapCollections& collections,
                      QWidget* owner)
-    : QDialog(owner), tables_(tables), settings_(settings), collections_(collections) {
-  translations_.load();
+    : ConverterDialog(owner), tables_(tables), settings_(settings), collections_(collections) {
   setObjectName("F_I2G");
   setWindowTitle("Convert I2G To MemTable");
   collectionGroup_ =
@@ -275,8 +274,6 @@ I2gDialog::I2gDialog(KmlTables& tables, const QuenloToolSettings& settings, cons
   connect(convertButton_, &QPushButton::clicked, this, [this] { convert(); });
   connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
-
-QString I2gDialog::t(const char* sourceText) const { return translations_.text(TextContext, sourceText); }
 
 int I2gDialog::chosenCollection() const { return collectionButtons_->checkedId(); }
 

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 
 #include "kml/library/LibraryTranslation.h"
-#include "kml/maps/MapPackageReader.h"
 #include "platform/FileNameEdit.h"
 #include "shared/KmlTypes.h"
 #include "platform/MemTable.h"
@@ -32,9 +31,21 @@ class FolderNameEdit : public QLineEdit {
   QString chooseText_;
 };
 
+// What the three converter dialogs share: the library's catalogues, loaded when the dialog
+// is made, and their lookup under the dialogs' context.
+class ConverterDialog : public QDialog {
+ protected:
+  explicit ConverterDialog(QWidget* owner);
+  // The text in the dialog's language.
+  QString t(const char* sourceText) const;
+
+ private:
+  QuenloTranslations translations_;
+};
+
 // GUF packages -> map list and map-index file. The three edits keep their text between calls
 // (settings "F_GK1910/<edit>", value "Text").
-class Gk1910Dialog : public QDialog {
+class Gk1910Dialog : public ConverterDialog {
  public:
   Gk1910Dialog(KmlTables& tables, const QuenloToolSettings& settings, KmlMapParameters listParams,
                QWidget* owner = nullptr);
@@ -49,13 +60,10 @@ class Gk1910Dialog : public QDialog {
   // The preset folder of the archive type, before the stored texts come.
   void presetFolder();
   void convert();
-  QString t(const char* sourceText) const;
 
   KmlTables& tables_;
   const QuenloToolSettings& settings_;
   KmlMapParameters listParams_;
-  QuenloTranslations translations_;
-  MapPackageReader packages_;
   zel::MemTable index_{"T_Index"};
   zel::CsvFormat indexFormat_;
   bool shown_ = false;
@@ -68,18 +76,16 @@ class Gk1910Dialog : public QDialog {
 };
 
 // Ground-overlay KML files -> map list (no index file).
-class AmzpDialog : public QDialog {
+class AmzpDialog : public ConverterDialog {
  public:
   AmzpDialog(KmlTables& tables, const QuenloToolSettings& settings, KmlMapParameters listParams,
              QWidget* owner = nullptr);
 
  private:
   void convert();
-  QString t(const char* sourceText) const;
 
   KmlTables& tables_;
   KmlMapParameters listParams_;
-  QuenloTranslations translations_;
 
   FolderNameEdit* kmlFolderEdit_ = nullptr;
   QLabel* currentFileLabel_ = nullptr;
@@ -88,7 +94,7 @@ class AmzpDialog : public QDialog {
 };
 
 // Georeference files of six collections -> map list and map-index file.
-class I2gDialog : public QDialog {
+class I2gDialog : public ConverterDialog {
  public:
   // `collections` gives the preset folders, list files and archive numbers of the choices.
   I2gDialog(KmlTables& tables, const QuenloToolSettings& settings, const KmlMapCollections& collections,
@@ -103,12 +109,10 @@ class I2gDialog : public QDialog {
   // Fills the folder and the two files in from the chosen collection.
   void presetCollectionFiles();
   void convert();
-  QString t(const char* sourceText) const;
 
   KmlTables& tables_;
   const QuenloToolSettings& settings_;
   const KmlMapCollections& collections_;
-  QuenloTranslations translations_;
   zel::MemTable index_{"T_Index"};
   zel::CsvFormat indexFormat_;
   bool shown_ = false;

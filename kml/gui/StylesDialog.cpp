@@ -21,6 +21,7 @@
 #include "kml/library/QuenloLibrary.h"
 #include "kml/styles/StyleFiles.h"
 #include "kml/gui/StyleWidgets.h"
+#include "platform/Guard.h"
 #include "platform/TextCodec.h"
 #include "platform/UiService.h"
 #include "shared/ProxyProperties.h"
@@ -122,15 +123,6 @@ QLabel* labelFor(const QString& text, QWidget* buddy, QWidget* parent) {
 }
 
 }  // namespace
-
-template <class F>
-void StylesDialog::guarded(F&& handler) {
-  try {
-    handler();
-  } catch (const std::exception& e) {
-    zel::ui().message(this, zel::MsgType::Error, toScreen(e.what()), zel::MsgButtons::Ok);
-  }
-}
 
 StylesDialog::StylesDialog(StyleFiles& files, const KmlStyle& defaultStyle, std::string stylesFolder, QWidget* owner)
     : QDialog(owner), styleFiles_(files), defaultStyle_(defaultStyle), stylesFolder_(std::move(stylesFolder)) {
@@ -369,23 +361,24 @@ QWidget* StylesDialog::buildVariablesPage() {
 
 void StylesDialog::connectHandlers() {
   // A click on a list entry, or moving through a list with the keys, loads the style.
-  connect(userStyleList_, &QListWidget::itemClicked, this, [this] { guarded([this] { loadSelectedUserStyle(); }); });
+  connect(userStyleList_, &QListWidget::itemClicked, this, zel::guardedSlot(this, [this] { loadSelectedUserStyle(); }));
   connect(systemStyleList_, &QListWidget::itemClicked, this,
-          [this] { guarded([this] { loadSelectedSystemStyle(); }); });
-  connect(userStyleList_, &QListWidget::currentRowChanged, this, [this] {
-    if (userStyleList_->hasFocus()) guarded([this] { loadSelectedUserStyle(); });
-  });
-  connect(systemStyleList_, &QListWidget::currentRowChanged, this, [this] {
-    if (systemStyleList_->hasFocus()) guarded([this] { loadSelectedSystemStyle(); });
-  });
-  connect(saveButton_, &QPushButton::clicked, this, [this] { guarded([this] { saveStyle(); }); });
-  connect(newUserStyleButton_, &QPushButton::clicked, this, [this] { guarded([this] { createUserStyle(); }); });
-  connect(deleteUserStyleButton_, &QPushButton::clicked, this, [this] { guarded([this] { deleteUserStyle(); }); });
-  connect(copyUserStyleButton_, &QPushButton::clicked, this, [this] { guarded([this] { copyUserStyle(); }); });
-  connect(copySystemStyleButton_, &QPushButton::clicked, this, [this] { guarded([this] { copySystemStyle(); }); });
-  connect(newVariableButton_, &QPushButton::clicked, this, [this] { guarded([this] { addVariable(); }); });
-  connect(userVariableList_, &QListWidget::itemDoubleClicked, this, [this] { guarded([this] { changeVariable(); }); });
-  connect(deleteVariableButton_, &QPushButton::clicked, this, [this] { guarded([this] { deleteVariable(); }); });
+          zel::guardedSlot(this, [this] { loadSelectedSystemStyle(); }));
+  connect(userStyleList_, &QListWidget::currentRowChanged, this, zel::guardedSlot(this, [this] {
+            if (userStyleList_->hasFocus()) loadSelectedUserStyle();
+          }));
+  connect(systemStyleList_, &QListWidget::currentRowChanged, this, zel::guardedSlot(this, [this] {
+            if (systemStyleList_->hasFocus()) loadSelectedSystemStyle();
+          }));
+  connect(saveButton_, &QPushButton::clicked, this, zel::guardedSlot(this, [this] { saveStyle(); }));
+  connect(newUserStyleButton_, &QPushButton::clicked, this, zel::guardedSlot(this, [this] { createUserStyle(); }));
+  connect(deleteUserStyleButton_, &QPushButton::clicked, this, zel::guardedSlot(this, [this] { deleteUserStyle(); }));
+  connect(copyUserStyleButton_, &QPushButton::clicked, this, zel::guardedSlot(this, [this] { copyUserStyle(); }));
+  connect(copySystemStyleButton_, &QPushButton::clicked, this, zel::guardedSlot(this, [this] { copySystemStyle(); }));
+  connect(newVariableButton_, &QPushButton::clicked, this, zel::guardedSlot(this, [this] { addVariable(); }));
+  connect(userVariableList_, &QListWidget::itemDoubleClicked, this,
+          zel::guardedSlot(this, [this] { changeVariable(); }));
+  connect(deleteVariableButton_, &QPushButton::clicked, this, zel::guardedSlot(this, [this] { deleteVariable(); }));
   connect(iconHrefEdit_, &QLineEdit::textChanged, this, [this] { showIconHrefPreview(); });
   connect(nameEdit_, &QLineEdit::textChanged, this, [this] { showIconHrefPreview(); });
   connect(pages_, &QTabWidget::currentChanged, this, [this] { showIconHrefPreview(); });

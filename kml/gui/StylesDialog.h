@@ -78,9 +78,6 @@ class StylesDialog : public QDialog {
   // `baseName`; selects and loads the copy.
   void copyStyle(int fromStore, const std::string& name, std::string baseName);
   std::string styleName() const;
-  // Runs a handler; an error it raises is shown in an error box.
-  template <class F>
-  void guarded(F&& handler);
   // The text in the form's language.
   QString t(const char* sourceText) const;
 

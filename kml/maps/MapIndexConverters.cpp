@@ -13,6 +13,7 @@
 #include "platform/FileUtil.h"
 #include "platform/Numbers.h"
 #include "kml/maps/MapListFiles.h"
+#include "kml/maps/MapPackageReader.h"
 #include "kml/maps/MapCollections.h"
 #include "platform/TextCodec.h"
 #include "platform/TextLines.h"
@@ -234,12 +235,11 @@ std::size_t ConverterRun::appendIndexRecord() {
 
 // ----- GUF
 
-void gufFileFound(KmlTables& tables, const KmlMapParameters& params, ConverterRun& run, const zel::FoundFile& found,
-                  const MapPackageReader& packages) {
+void gufFileFound(KmlTables& tables, const KmlMapParameters& params, ConverterRun& run, const zel::FoundFile& found) {
   const std::string full = found.path();
   if (!acceptable(found, ".GUF") || found.name.rfind("100000101", 0) == 0) return;
   forFile(full, [&] {
-    const MapDefinition d = parseMapDefinition(packages.title(full));
+    const MapDefinition d = parseMapDefinition(mapPackageTitle(full));
     auto at = [&](int n) -> const std::string& { return d[static_cast<std::size_t>(n)]; };
     auto optional = [&](int n) { return at(n).empty() ? 0.0 : strToFloatSystem(at(n)); };
     strToInt32(at(1));
@@ -280,11 +280,11 @@ void gufFileFound(KmlTables& tables, const KmlMapParameters& params, ConverterRu
 
 void convertGufFolder(KmlTables& tables, const KmlMapParameters& params, const std::string& folder,
                       const std::string& listFile, const std::string& indexFile, zel::MemTable& index,
-                      const zel::CsvFormat& indexFormat, const MapPackageReader& packages) {
+                      const zel::CsvFormat& indexFormat) {
   prepareIndex(index);
   ConverterRun run(index, indexFile);
   startMapList(tables);
-  scan(folder, "*.GUF", [&](const zel::FoundFile& found) { gufFileFound(tables, params, run, found, packages); });
+  scan(folder, "*.GUF", [&](const zel::FoundFile& found) { gufFileFound(tables, params, run, found); });
   saveOutputs(tables, listFile, &index, indexFile, &indexFormat);
 }
 

@@ -14,7 +14,6 @@
 #include <string>
 #include <string_view>
 
-#include "kml/maps/MapPackageReader.h"
 #include "platform/FileSearch.h"
 #include "shared/KmlTypes.h"
 #include "platform/MemTable.h"
@@ -76,10 +75,9 @@ using FileShown = std::function<void(const std::string&)>;
 // over) becomes a map list record and an index record. Writes listFile and indexFile.
 void convertGufFolder(KmlTables& tables, const KmlMapParameters& params, const std::string& folder,
                       const std::string& listFile, const std::string& indexFile, zel::MemTable& index,
-                      const zel::CsvFormat& indexFormat, const MapPackageReader& packages = {});
+                      const zel::CsvFormat& indexFormat);
 // One package (the GUF dialog's file handler).
-void gufFileFound(KmlTables& tables, const KmlMapParameters& params, ConverterRun& run, const zel::FoundFile& found,
-                  const MapPackageReader& packages = {});
+void gufFileFound(KmlTables& tables, const KmlMapParameters& params, ConverterRun& run, const zel::FoundFile& found);
 
 // Largest ground-overlay file read.
 inline constexpr std::size_t MaxKmlFileSize = 64u << 20;

@@ -9,14 +9,14 @@
 #include "kml/library/LibraryTranslation.h"
 #include "platform/FileUtil.h"
 
-std::string MapPackageReader::title(const std::string& fileName) const {
+std::string mapPackageTitle(const std::string& fileName) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(fileName, ec);
   if (ec)
     throw std::runtime_error(quenloMessage("MapConverters",
                                            QT_TRANSLATE_NOOP("MapConverters", "The package \"%1\" cannot be read: %2"),
                                            {fileName, ec.message()}));
-  if (size > MaxPackageSize)
+  if (size > MaxMapPackageSize)
     throw std::runtime_error(quenloMessage(
         "MapConverters", QT_TRANSLATE_NOOP("MapConverters", "The package \"%1\" is too large."), {fileName}));
   const std::string data = zel::readFile(fileName);

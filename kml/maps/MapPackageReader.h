@@ -7,11 +7,8 @@
 #include <cstddef>
 #include <string>
 
-class MapPackageReader {
- public:
-  // Largest package read.
-  static constexpr std::size_t MaxPackageSize = 256u << 20;
-  // The title text; throws std::runtime_error naming the file when the file cannot be read,
-  // is larger than MaxPackageSize or holds no title.
-  std::string title(const std::string& fileName) const;
-};
+// Largest package read.
+inline constexpr std::size_t MaxMapPackageSize = 256u << 20;
+// The title text; throws std::runtime_error naming the file when the file cannot be read,
+// is larger than MaxMapPackageSize or holds no title.
+std::string mapPackageTitle(const std::string& fileName);

@@ -88,11 +88,11 @@ void OstrilenLibrary::loadTranslations(const std::string& language) {
   language_ = language;
   // The code in lower case ("de_de" for the system locale's "de_DE"); a region's code falls
   // back to its language's catalogues, as the program's own translation does. English is
-  // the source language: it loads none.
+  // the source language: it loads none; nor does the C locale's "c", which is no language code.
   const std::string code =
       zel::fromQString((language.empty() ? QLocale::system().name() : zel::toQString(language)).toLower());
   const std::string base = code.substr(0, code.find('_'));
-  translation_.setLanguage(base == "en" || base == "c" ? std::string() : code);
+  translation_.setLanguage(base == "en" ? std::string() : code);
 }
 
 QString OstrilenLibrary::translate(const char* context, const char* text) const {

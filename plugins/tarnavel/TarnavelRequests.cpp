@@ -31,8 +31,6 @@ std::string runningProgramFolder() {
   return withSlash(exe.parent_path().string());
 }
 
-std::string controlKey(const char* control) { return std::string(ParametersKey) + "/" + control; }
-
 // A check box or radio button counts only when its value is stored as a number and set.
 bool counts(const zel::SettingsStore& store, const char* control) {
   std::optional<std::int32_t> n = store.readNumber(controlKey(control), "Checked");
@@ -69,6 +67,8 @@ std::string trimBlanks(std::string_view s) { return std::string(zel::trimmed(s))
 bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 }  // namespace
+
+std::string controlKey(const char* control) { return std::string(ParametersKey) + "/" + control; }
 
 TarnavelLibrary::TarnavelLibrary(const std::string& programFolder) {
   const std::string base = programFolder.empty() ? runningProgramFolder() : withSlash(programFolder);

@@ -20,6 +20,8 @@ class PlaceTables;
 // The deliverable's name in the settings store, and the key of the settings window.
 inline constexpr const char* SettingsDeliverable = "Tarnavel";
 inline constexpr const char* ParametersKey = "F_Parameters";
+// The settings key of a control of the settings window: ParametersKey + "/" + its name.
+std::string controlKey(const char* control);
 
 // What the library keeps from its start-up to its exit. PluginStartup makes it,
 // PluginShutdown destroys it; the exports reach it through startedLibrary().

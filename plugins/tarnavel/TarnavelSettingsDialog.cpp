@@ -23,6 +23,7 @@
 #include "plugins/tarnavel/CountryInfo.h"
 #include "plugins/tarnavel/TarnavelTables.h"
 #include "platform/FileUtil.h"
+#include "platform/Guard.h"
 #include "platform/DamagedTable.h"
 #include "platform/MemTable.h"
 #include "plugins/tarnavel/TarnavelRequests.h"
@@ -68,8 +69,6 @@ namespace {
 
 constexpr int TagRole = Qt::UserRole;      // ISO-Numeric of a country
 constexpr int RowRole = Qt::UserRole + 1;  // its record in the country list
-
-std::string keyOf(const char* control) { return std::string(ParametersKey) + "/" + control; }
 
 template <class W>
 W* named(QWidget* parent, W* widget, const char* name) {
@@ -160,28 +159,21 @@ TarnavelSettingsDialog::~TarnavelSettingsDialog() = default;
 
 void TarnavelSettingsDialog::connectControls() {
   // Every handler runs under one guard: an error is shown, the window stays open.
-  auto guarded = [this](auto handler) {
-    try {
-      handler();
-    } catch (const std::exception& e) {
-      showError(zel::toQString(e.what()));
-    }
-  };
   for (QRadioButton* chosen : {chosenContinents_, chosenCountries_, chosenClasses_})
-    connect(chosen, &QRadioButton::toggled, this, [=, this] { guarded([this] { showChosenRestrictions(); }); });
+    connect(chosen, &QRadioButton::toggled, this, zel::guardedSlot(this, [this] { showChosenRestrictions(); }));
   connect(countryTree_, &QTreeWidget::itemChanged, this,
-          [=, this](QTreeWidgetItem* item, int column) { guarded([&] { markCountry(item, column); }); });
+          zel::guardedSlot(this, [this](QTreeWidgetItem* item, int column) { markCountry(item, column); }));
   connect(continentTree_, &QTreeWidget::itemChanged, this,
-          [=, this](QTreeWidgetItem* item, int column) { guarded([&] { markContinent(item, column); }); });
+          zel::guardedSlot(this, [this](QTreeWidgetItem* item, int column) { markContinent(item, column); }));
   connect(rebuildCountriesButton_, &QPushButton::clicked, this,
-          [=, this] { guarded([this] { rebuildCountryList(); }); });
-  connect(downloadButton_, &QPushButton::clicked, this, [=, this] { guarded([this] { downloadCountryFile(); }); });
+          zel::guardedSlot(this, [this] { rebuildCountryList(); }));
+  connect(downloadButton_, &QPushButton::clicked, this, zel::guardedSlot(this, [this] { downloadCountryFile(); }));
   connect(rebuildContinentsButton_, &QPushButton::clicked, this,
-          [=, this] { guarded([this] { rebuildContinentList(); }); });
+          zel::guardedSlot(this, [this] { rebuildContinentList(); }));
   connect(countryFileGrabber_, &UrlGrabber::done, this,
-          [=, this](const QByteArray& data) { guarded([&] { takeDownloadedCountryFile(data); }); });
+          zel::guardedSlot(this, [this](const QByteArray& data) { takeDownloadedCountryFile(data); }));
   connect(countryFileGrabber_, &UrlGrabber::failed, this,
-          [=, this](const QString& message, int) { guarded([&] { reportFailedDownload(message); }); });
+          zel::guardedSlot(this, [this](const QString& message, int) { reportFailedDownload(message); }));
   connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
   connect(progressTimer_, &QTimer::timeout, this, [this] { showDownloadProgress(); });
 }
@@ -378,7 +370,7 @@ void TarnavelSettingsDialog::showModal() {
 void TarnavelSettingsDialog::storeControls() {
   zel::SettingsStore store(SettingsDeliverable);
   for (const StoredControl& c : storedControls()) {
-    const std::string key = keyOf(c.name);
+    const std::string key = controlKey(c.name);
     const QString name = QString::fromLatin1(c.name);
     const std::string_view property(c.property);
     if (property == "Text")
@@ -396,7 +388,7 @@ void TarnavelSettingsDialog::storeControls() {
 void TarnavelSettingsDialog::restoreControls() {
   zel::SettingsStore store(SettingsDeliverable);
   for (const StoredControl& c : storedControls()) {
-    const std::string key = keyOf(c.name);
+    const std::string key = controlKey(c.name);
     const QString name = QString::fromLatin1(c.name);
     const std::string_view property(c.property);
     if (property == "Text") {
@@ -417,17 +409,11 @@ void TarnavelSettingsDialog::restoreControls() {
 void TarnavelSettingsDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
-  try {
+  zel::guarded(this, [this] {
     restoreControls();
     showChosenRestrictions();
-  } catch (const std::exception& e) {
-    showError(zel::toQString(e.what()));
-  }
-  try {
-    loadLists();
-  } catch (const std::exception& e) {
-    showError(zel::toQString(e.what()));
-  }
+  });
+  zel::guarded(this, [this] { loadLists(); });
   // Sized for the groups the restored choices show, centred on the screen.
   if (!isMaximized()) {
     layout()->invalidate();
@@ -442,16 +428,8 @@ void TarnavelSettingsDialog::done(int result) {
   // A download still running ends here; its file is not taken.
   countryFileGrabber_->cancel();
   downloadEnded();
-  try {
-    saveLists();
-  } catch (const std::exception& e) {
-    showError(zel::toQString(e.what()));
-  }
-  try {
-    storeControls();
-  } catch (const std::exception& e) {
-    showError(zel::toQString(e.what()));
-  }
+  zel::guarded(this, [this] { saveLists(); });
+  zel::guarded(this, [this] { storeControls(); });
   QDialog::done(result);
 }
 
