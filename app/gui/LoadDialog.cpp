@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -15,9 +14,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <exception>
-
-#include "platform/BusyCursor.h"
 #include "platform/FormPersist.h"
 #include "app/core/data/MapList.h"
 #include "platform/Numbers.h"

@@ -1,7 +1,6 @@
 #include "app/gui/LoadTngSqlDialog.h"
 #include "app/core/startup/AppContext.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -15,10 +14,8 @@
 #include <QTime>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <exception>
 #include <unordered_map>
 
-#include "platform/BusyCursor.h"
 #include "app/core/data/PlaceTables.h"
 #include "app/core/data/MapList.h"
 #include "platform/Guard.h"
