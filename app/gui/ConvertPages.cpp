@@ -97,47 +97,19 @@ void ConvertPages::retranslate() {
   labelTngToFormatStatus_->setText(translated("Status:"));
 }
 
-ConvertWindowState ConvertPages::windowState(ConvertPlaceSource source) const {
+ConvertWindowState ConvertPages::windowState(PlaceSource source, TngPlacesMode tngMode) const {
   ConvertWindowState s;
   s.gedcomFile = zel::fromQString(main_.inputFile());
   s.destinationFile = zel::fromQString(main_.destinationFile());
   s.format = main_.destinationFormat();
   s.tngPlacesFile = zel::fromQString(fileNameEditTngPlaces_->text());
-  // The own table, or the TNG places in the mode named.
-  switch (source) {
-    case ConvertPlaceSource::OwnTable:
-      s.placeSource = PlaceSource::OwnTable;
-      break;
-    case ConvertPlaceSource::TngLocalFile:
-      s.placeSource = PlaceSource::TngPlaces;
-      s.tngMode = TngPlacesMode::LocalFile;
-      break;
-    case ConvertPlaceSource::TngFtp:
-      s.placeSource = PlaceSource::TngPlaces;
-      s.tngMode = TngPlacesMode::Ftp;
-      break;
-    case ConvertPlaceSource::TngSql:
-      s.placeSource = PlaceSource::TngPlaces;
-      s.tngMode = TngPlacesMode::Sql;
-      break;
-  }
+  s.placeSource = source;
+  s.tngMode = tngMode;
   return s;
 }
 
-ConvertPlaceSource ConvertPages::tngPlaceSource() const {
-  switch (main_.convertTngMode()) {
-    case TngPlacesMode::Ftp:
-      return ConvertPlaceSource::TngFtp;
-    case TngPlacesMode::Sql:
-      return ConvertPlaceSource::TngSql;
-    case TngPlacesMode::LocalFile:
-      break;
-  }
-  return ConvertPlaceSource::TngLocalFile;
-}
-
-ConvertResult ConvertPages::startConvert(StatusLogView* statusMemo, ConvertPlaceSource source) {
-  const ConvertWindowState state = windowState(source);
+ConvertResult ConvertPages::startConvert(StatusLogView* statusMemo, PlaceSource source, TngPlacesMode tngMode) {
+  const ConvertWindowState state = windowState(source, tngMode);
   MemoStatusSink status(statusMemo);
   ConvertParameters p = convertParametersFrom(state, statusMemo ? &status : nullptr);
   AppContext& context = main_.context();
@@ -156,16 +128,19 @@ ConvertResult ConvertPages::startConvert(StatusLogView* statusMemo, ConvertPlace
   return convertGedcom(p, s);
 }
 
-void ConvertPages::run(QPushButton* button, StatusLogView* memo, ConvertPlaceSource source) {
+void ConvertPages::run(QPushButton* button, StatusLogView* memo, PlaceSource source, TngPlacesMode tngMode) {
   DisabledWhile disabled(button);
   zel::BusyCursor busy;
-  startConvert(memo, source);
+  startConvert(memo, source, tngMode);
 }
 
+// The own table's run does not use the TNG mode; it keeps the state's default.
 void ConvertPages::convertWithOwnTable() {
-  run(buttonPlaceSearchConvertConvert_, memoPlaceSearchConvertStatus_, ConvertPlaceSource::OwnTable);
+  run(buttonPlaceSearchConvertConvert_, memoPlaceSearchConvertStatus_, PlaceSource::OwnTable, TngPlacesMode::LocalFile);
 }
 
-void ConvertPages::convertWithTngPlaces() { run(buttonConvert_, memoTngToFormatStatus_, tngPlaceSource()); }
+void ConvertPages::convertWithTngPlaces() {
+  run(buttonConvert_, memoTngToFormatStatus_, PlaceSource::TngPlaces, main_.convertTngMode());
+}
 
 ConvertPages* createConvertPages(MainWindowAccess& main) { return new ConvertPages(main); }

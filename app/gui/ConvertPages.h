@@ -16,10 +16,6 @@ namespace zel {
 class FileNameEdit;
 }
 
-// Where a conversion looks its places up: the own place table, or the TNG site's places
-// from the local file, over FTP or over SQL. Each "Convert" button names its own.
-enum class ConvertPlaceSource { OwnTable, TngLocalFile, TngFtp, TngSql };
-
 class ConvertPages : public QObject {
   Q_OBJECT
   ZELVORA_TRANSLATION_CONTEXT("TConvert_Pages")
@@ -27,13 +23,11 @@ class ConvertPages : public QObject {
   // Builds the controls into the main window's page containers; owned by the window.
   explicit ConvertPages(MainWindowAccess& main);
 
-  // Starts a conversion from the window's inputs with the places of `source`, logging to
-  // the memo.
-  ConvertResult startConvert(StatusLogView* statusMemo, ConvertPlaceSource source);
-  // The window's inputs as startConvert reads them, with the places of `source`.
-  ConvertWindowState windowState(ConvertPlaceSource source) const;
-  // The source of the button on "5.5 To Format": the TNG places by the tab chosen there.
-  ConvertPlaceSource tngPlaceSource() const;
+  // Starts a conversion from the window's inputs with the places of `source` (the TNG places
+  // in `tngMode`), logging to the memo.
+  ConvertResult startConvert(StatusLogView* statusMemo, PlaceSource source, TngPlacesMode tngMode);
+  // The window's inputs as startConvert reads them, with the places of `source` in `tngMode`.
+  ConvertWindowState windowState(PlaceSource source, TngPlacesMode tngMode) const;
   // The edit of the local TNG places file (tab "Places - local file"), which the TNG page
   // stores with its own inputs.
   zel::FileNameEdit* tngPlacesFileEdit() const { return fileNameEditTngPlaces_; }
@@ -42,7 +36,7 @@ class ConvertPages : public QObject {
   // The buttons: with the own place table, and with the TNG places of the tab chosen.
   void convertWithOwnTable();
   void convertWithTngPlaces();
-  void run(QPushButton* button, StatusLogView* memo, ConvertPlaceSource source);
+  void run(QPushButton* button, StatusLogView* memo, PlaceSource source, TngPlacesMode tngMode);
   void retranslate();
 
   MainWindowAccess& main_;

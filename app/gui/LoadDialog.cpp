@@ -3,39 +3,22 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
-#include <QTime>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <exception>
-
-#include "platform/BusyCursor.h"
 #include "platform/FormPersist.h"
 #include "app/core/data/MapList.h"
-#include "platform/Numbers.h"
 #include "platform/Repaint.h"
 #include "app/gui/PlaceTrees.h"
 #include "platform/UiService.h"
 
 namespace {
-
-QString count(std::size_t n) { return QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(n))); }
-
-QString timeText(const QDateTime& t) { return QLocale().toString(t.time(), QStringLiteral("HH:mm:ss")); }
-
-QString durationText(const QDateTime& from, const QDateTime& to) {
-  qint64 ms = from.msecsTo(to);
-  if (ms < 0) ms = 0;
-  return QLocale().toString(QTime(0, 0).addMSecs(static_cast<int>(ms % 86400000)), QStringLiteral("HH:mm:ss.zzz"));
-}
 
 void letRepaint() { zel::processPendingPaint(true); }
 
@@ -45,21 +28,6 @@ QLineEdit* countEdit(QWidget* parent, const char* name) {
   e->setReadOnly(true);
   e->setAlignment(Qt::AlignRight);
   return e;
-}
-
-QLabel* stepLabel(QWidget* parent, const char* name) {
-  auto* l = new QLabel(parent);
-  l->setObjectName(QString::fromLatin1(name));
-  QFont f = l->font();
-  f.setBold(true);
-  l->setFont(f);
-  return l;
-}
-
-void setColour(QLabel* label, unsigned rgb) {
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, QColor::fromRgb(rgb));
-  label->setPalette(p);
 }
 
 }  // namespace
@@ -223,14 +191,14 @@ void LoadDialog::showCounters(bool force) {
   const auto now = std::chrono::steady_clock::now();
   if (!force && now - lastShown_ < std::chrono::milliseconds(50)) return;
   lastShown_ = now;
-  if (processed_) editProcessedRows_->setText(count(processed_));
-  if (individuals_) editFoundedIndividuals_->setText(count(individuals_));
-  if (places_) editFoundedPlaces_->setText(count(places_));
+  if (processed_) editProcessedRows_->setText(countText(processed_));
+  if (individuals_) editFoundedIndividuals_->setText(countText(individuals_));
+  if (places_) editFoundedPlaces_->setText(countText(places_));
   letRepaint();
 }
 
 void LoadDialog::rowsRead(std::size_t rows) {
-  editRows_->setText(count(rows));
+  editRows_->setText(countText(rows));
   stepDone(labelStep2_, durationText(startTime_, zel::ui().now()));
   letRepaint();
   step3Start_ = zel::ui().now();
@@ -253,8 +221,8 @@ void LoadDialog::foundedPlaces(std::size_t n) {
 
 void LoadDialog::processingDone(std::size_t, std::size_t individuals, std::size_t places) {
   editProcessedRows_->setText(editRows_->text());
-  editFoundedIndividuals_->setText(count(individuals));
-  editFoundedPlaces_->setText(count(places));
+  editFoundedIndividuals_->setText(countText(individuals));
+  editFoundedPlaces_->setText(countText(places));
   letRepaint();
   stepDone(labelStep3_, durationText(step3Start_, zel::ui().now()));
   letRepaint();

@@ -83,7 +83,3 @@ class LoadDialog : public WorkDialog, public LoadProgress {
 // dialog modally and frees it when it closes.
 void showLoadDialog(QWidget* parent, AppContext& context, const QString& gedcomFile, QTreeWidget* resultTree,
                     QTreeWidget* readyTree, QTreeWidget* unreadyTree);
-
-// Step caption colours: red until the step is done, then dark green.
-inline constexpr unsigned StepColourPending = 0xFF0000;  // RGB
-inline constexpr unsigned StepColourDone = 0x008000;

@@ -1,28 +1,22 @@
 #include "app/gui/LoadTngSqlDialog.h"
 #include "app/core/startup/AppContext.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTime>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <exception>
 #include <unordered_map>
 
-#include "platform/BusyCursor.h"
 #include "app/core/data/PlaceTables.h"
 #include "app/core/data/MapList.h"
 #include "platform/Guard.h"
-#include "platform/Numbers.h"
 #include "platform/FormPersist.h"
 #include "platform/Repaint.h"
 #include "app/core/data/TableStorage.h"
@@ -32,15 +26,6 @@
 #include "platform/UiService.h"
 
 namespace {
-
-constexpr unsigned ColourPending = 0xFF0000;  // RGB: red
-constexpr unsigned ColourDone = 0x008000;     // dark green
-
-void setColour(QLabel* label, unsigned rgb) {
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, QColor::fromRgb(rgb));
-  label->setPalette(p);
-}
 
 // Removes the restriction of a table when the step ends, also by an error.
 struct FilterGuard {
@@ -58,8 +43,8 @@ TngSqlDialog::TngSqlDialog(QWidget* parent, const char* formName) : WorkDialog(p
   setModal(true);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-  labelStep1_ = makeStepLabel("ElLabel_Step_1");
-  setColour(labelStep1_, ColourDone);
+  labelStep1_ = stepLabel(this, "ElLabel_Step_1");
+  setColour(labelStep1_, StepColourDone);
   labelRemoteAccess_ = new QLabel(this);
   labelRemoteAccess_->setObjectName(QStringLiteral("ElLabel_Remote_Access"));
   auto edit = [this](const char* name) {
@@ -94,15 +79,6 @@ TngSqlDialog::TngSqlDialog(QWidget* parent, const char* formName) : WorkDialog(p
   grid_->setVerticalSpacing(4);
   grid_->setContentsMargins(12, 12, 12, 12);
   restoreSettings();
-}
-
-QLabel* TngSqlDialog::makeStepLabel(const char* name) {
-  auto* l = new QLabel(this);
-  l->setObjectName(QString::fromLatin1(name));
-  QFont f = l->font();
-  f.setBold(true);
-  l->setFont(f);
-  return l;
 }
 
 QLineEdit* TngSqlDialog::makeCountEdit(const char* name) {
@@ -189,26 +165,14 @@ std::string TngSqlDialog::treeId() const { return zel::fromQString(editTngSqlTre
 
 void TngSqlDialog::stepPending(QLabel* step, const QString& text) {
   step->setText(text);
-  setColour(step, ColourPending);
+  setColour(step, StepColourPending);
   letRepaint();
 }
 
 void TngSqlDialog::stepDone(QLabel* step, const QString& text, const QDateTime& since) {
   step->setText(text + QStringLiteral(" (") + durationText(since, zel::ui().now()) + QStringLiteral(")"));
-  setColour(step, ColourDone);
+  setColour(step, StepColourDone);
   letRepaint();
-}
-
-QString TngSqlDialog::countText(std::size_t n) {
-  return QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(n)));
-}
-
-QString TngSqlDialog::timeText(const QDateTime& t) { return QLocale().toString(t.time(), QStringLiteral("HH:mm:ss")); }
-
-QString TngSqlDialog::durationText(const QDateTime& from, const QDateTime& to) {
-  qint64 ms = from.msecsTo(to);
-  if (ms < 0) ms = 0;
-  return QLocale().toString(QTime(0, 0).addMSecs(static_cast<int>(ms % 86400000)), QStringLiteral("HH:mm:ss.zzz"));
 }
 
 void TngSqlDialog::letRepaint(bool force) { zel::processPendingPaint(force); }
@@ -272,12 +236,12 @@ void TngSqlDialog::restoreSettings() {
 LoadTngSqlDialog::LoadTngSqlDialog(QWidget* parent, AppContext& context, QTreeWidget* readyTree,
                                    QTreeWidget* unreadyTree)
     : TngSqlDialog(parent, "F_Load_TNG_SQL"), readyTree_(readyTree), unreadyTree_(unreadyTree), context_(context) {
-  labelStep2_ = makeStepLabel("ElLabel_Step_2");
-  labelStep3_ = makeStepLabel("ElLabel_Step_3");
+  labelStep2_ = stepLabel(this, "ElLabel_Step_2");
+  labelStep3_ = stepLabel(this, "ElLabel_Step_3");
   editPlaces_ = makeCountEdit("ElEdit_places");
-  labelStep4_ = makeStepLabel("ElLabel_Step_4");
-  labelStep5_ = makeStepLabel("ElLabel_Step_5");
-  labelStep6_ = makeStepLabel("ElLabel_Step_6");
+  labelStep4_ = stepLabel(this, "ElLabel_Step_4");
+  labelStep5_ = stepLabel(this, "ElLabel_Step_5");
+  labelStep6_ = stepLabel(this, "ElLabel_Step_6");
   editPlacesWithCoordinates_ = makeCountEdit("ElEdit_places_with_coordinates");
   editPlacesWithoutCoordinates_ = makeCountEdit("ElEdit_places_without_coordinates");
 

@@ -39,7 +39,6 @@ class TngSqlDialog : public WorkDialog {
 
   // Builders of the layout, one grid from top to bottom: captions span both columns; each
   // edit stands right of its label, which is its buddy.
-  QLabel* makeStepLabel(const char* name);
   QLineEdit* makeCountEdit(const char* name);
   void addCaption(QWidget* caption);
   void addRow(QLineEdit* edit);
@@ -53,9 +52,6 @@ class TngSqlDialog : public WorkDialog {
 
   void stepPending(QLabel* step, const QString& text);
   void stepDone(QLabel* step, const QString& text, const QDateTime& since);
-  static QString countText(std::size_t n);
-  static QString timeText(const QDateTime& t);
-  static QString durationText(const QDateTime& from, const QDateTime& to);
   static void letRepaint(bool force = true);
 
   // The start time of a run (FStart_Time) and, at its end, the end time and duration shown.

@@ -19,10 +19,10 @@ struct FilterGuard {
 
 SaveTngSqlDialog::SaveTngSqlDialog(QWidget* parent, zel::MemTable& places)
     : TngSqlDialog(parent, "F_Save_TNG_SQL"), places_(places) {
-  labelStep2_ = makeStepLabel("ElLabel_Step_2");
-  labelStep3_ = makeStepLabel("ElLabel_Step_3");
+  labelStep2_ = stepLabel(this, "ElLabel_Step_2");
+  labelStep3_ = stepLabel(this, "ElLabel_Step_3");
   editNumberOfPlaces_ = makeCountEdit("ElEdit_Number_of_places");
-  labelStep4_ = makeStepLabel("ElLabel_Step_4");
+  labelStep4_ = stepLabel(this, "ElLabel_Step_4");
 
   buildOptions();
   addCaption(labelStep2_);

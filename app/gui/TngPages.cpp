@@ -238,7 +238,7 @@ bool TngPages::fetchPlaces(const ConvertParameters& p, TngPlacesMode mode, QStri
   return true;
 }
 
-CompleteResult TngPages::startComplete() {
+void TngPages::startComplete() {
   ConvertParameters p;
   p.sourceFile = zel::fromQString(main_.inputFile());
   p.destinationFile = zel::fromQString(fileNameEditTngToTngSourceFile_->text());
@@ -252,7 +252,8 @@ CompleteResult TngPages::startComplete() {
   s.mode = main_.completeTngMode();
   if (s.mode == TngPlacesMode::Ftp) s.ftp = completeFtpAccess();
   if (s.mode == TngPlacesMode::Sql) s.sql = completeSqlParameter();
-  return completeTngPlaces(p, s);
+  // The run reports how it went itself (the memo, its messages).
+  completeTngPlaces(p, s);
 }
 
 void TngPages::runCompletion() {
@@ -309,8 +310,7 @@ void TngPages::addStored(zel::FormPersist& table) {
                            {editTngToTngSqlUser_, false},
                            {editTngToTngSqlPassword_, true},
                            {editTngToTngSqlDatabase_, false}};
-  for (const Stored& s : stored)
-    if (s.edit) table.text(s.edit, s.password);
+  for (const Stored& s : stored) table.text(s.edit, s.password);
 }
 
 bool TngPages::eventFilter(QObject* watched, QEvent* event) {

@@ -51,7 +51,7 @@ class TngPages : public QObject {
   SqlParameter convertSqlParameter() const;
   TngFtpAccess completeFtpAccess() const;
   // Starts the completion from the page's inputs.
-  CompleteResult startComplete();
+  void startComplete();
   // The completion as the button starts it: the button disabled and the busy cursor while it runs.
   void runCompletion();
   // "Use same data": the conversion's SQL access data into the completion's SQL tab.

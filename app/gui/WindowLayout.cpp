@@ -97,7 +97,6 @@ namespace {
 // The columns the user sized, kept in a property of the tree. A press on the header's
 // viewport starts a change by hand, its release ends it.
 const char* const UserSizedProperty = "userSizedColumns";
-const char* const UserSizedTrackedProperty = "userSizedColumnsTracked";
 
 class UserColumnWidths : public QObject {
  public:
@@ -131,18 +130,8 @@ class UserColumnWidths : public QObject {
 
 bool sizedByUser(const QTreeWidget* tree, int column) { return (userSizedColumns(tree) >> column) & 1; }
 
-}  // namespace
-
-void trackUserColumnWidths(QTreeWidget* tree) {
-  if (tree->property(UserSizedTrackedProperty).toBool()) return;
-  tree->setProperty(UserSizedTrackedProperty, true);
-  new UserColumnWidths(tree);
-}
-
-int userSizedColumns(const QTreeWidget* tree) { return tree->property(UserSizedProperty).toInt(); }
-
-void setUserSizedColumns(QTreeWidget* tree, int columns) { tree->setProperty(UserSizedProperty, columns); }
-
+// The width the name column needs for the names of the result rows (with their indentation
+// and picture), leaving out the captions of the database and attempt nodes.
 int resultNamesWidth(const QTreeWidget* results) {
   const QAbstractItemModel* model = results->model();
   QStyleOptionViewItem option;
@@ -166,6 +155,20 @@ int resultNamesWidth(const QTreeWidget* results) {
   return width;
 }
 
+// The narrowest the name column gets when the results are short of room: its header and
+// the results' names whole.
+int leastNamesWidth(const QTreeWidget* results) {
+  return std::max(results->header()->sectionSizeHint(ColSearchresult), resultNamesWidth(results));
+}
+
+}  // namespace
+
+void trackUserColumnWidths(QTreeWidget* tree) { new UserColumnWidths(tree); }
+
+int userSizedColumns(const QTreeWidget* tree) { return tree->property(UserSizedProperty).toInt(); }
+
+void setUserSizedColumns(QTreeWidget* tree, int columns) { tree->setProperty(UserSizedProperty, columns); }
+
 void fitResultColumns(QTreeWidget* results) {
   QHeaderView* header = results->header();
   results->doItemsLayout();                 // the rows just added, and the scroll bar they may need
@@ -185,9 +188,7 @@ void fitResultColumns(QTreeWidget* results) {
   const int room = results->viewport()->width();
   const int all = content(ColSearchresult);
   int width = room - others;
-  if (width < all)
-    width =
-        std::max({header->sectionSizeHint(ColSearchresult), resultNamesWidth(results), std::min(all, room - leading)});
+  if (width < all) width = std::max(leastNamesWidth(results), std::min(all, room - leading));
   header->resizeSection(ColSearchresult, width);
 }
 
@@ -273,16 +274,14 @@ void keepHeadersInView(QSplitter* splitter, QTreeWidget* placesUnready, QTreeWid
   const int lastInView = header->visualIndex(ColLongitude);
   int resultsShort = neededWidth(results, lastInView) - results->width();
   if (resultsShort > 0 && !sizedByUser(results, ColSearchresult)) {
-    const int least = std::max(header->sectionSizeHint(ColSearchresult), resultNamesWidth(results));
+    const int least = leastNamesWidth(results);
     const int spare = std::max(0, header->sectionSize(ColSearchresult) - least);
     const int given = std::min(spare, resultsShort);
     header->resizeSection(ColSearchresult, header->sectionSize(ColSearchresult) - given);
     resultsShort -= given;
   }
   // The tree of places without coordinates has one column that fills its width.
-  const int unreadyNeeded = 2 * placesUnready->frameWidth() +
-                            placesUnready->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, placesUnready) +
-                            placesUnready->header()->sectionSizeHint(0);
+  const int unreadyNeeded = neededWidth(placesUnready, -1) + placesUnready->header()->sectionSizeHint(0);
   const int placesShort = std::max(neededWidth(placesReady, placesReady->header()->count() - 1) - placesReady->width(),
                                    unreadyNeeded - placesUnready->width());
   QList<int> sizes = splitter->sizes();

@@ -24,7 +24,8 @@ bool isLayoutPresetClick(const QMouseEvent& event);
 void applyLayoutPreset(QWidget& window, QTreeWidget* results, QWidget* placeTreesPanel, bool wide);
 
 // Notes which columns of a tree the user sizes by hand (dragging a header divider or
-// double-clicking it); bit i stands for column i. The fits below keep those widths.
+// double-clicking it); bit i stands for column i. The fits below keep those widths. Called
+// once for a tree.
 void trackUserColumnWidths(QTreeWidget* tree);
 int userSizedColumns(const QTreeWidget* tree);
 void setUserSizedColumns(QTreeWidget* tree, int columns);
@@ -34,9 +35,6 @@ void setUserSizedColumns(QTreeWidget* tree, int columns);
 // names stay whole first, then the columns up to the longitude in view, then the captions of
 // the nodes whole. Columns the user sized and hidden ones are left alone.
 void fitResultColumns(QTreeWidget* results);
-// The width the name column needs for the names of the result rows (with their indentation
-// and picture), leaving out the captions of the database and attempt nodes.
-int resultNamesWidth(const QTreeWidget* results);
 
 // Widens every shown column whose header text does not fit (after a language switch, say);
 // no column is narrowed.

@@ -2,13 +2,22 @@
 // A dialog that runs its work inside itself, started by its Start button: while the work
 // runs, the buttons that would start it again or close the dialog are off, the hourglass
 // shows, and neither Escape nor the window's close button closes the dialog under it.
+// The dialogs show their run as steps with counters and times; the captions' colours and
+// the texts of those are shared here.
 #include <QDialog>
 
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <vector>
 
+class QDateTime;
+class QLabel;
 class QPushButton;
+
+// Step caption colours: red until the step is done, then dark green.
+inline constexpr unsigned StepColourPending = 0xFF0000;  // RGB
+inline constexpr unsigned StepColourDone = 0x008000;
 
 class WorkDialog : public QDialog {
   Q_OBJECT
@@ -29,6 +38,16 @@ class WorkDialog : public QDialog {
   void runWork(const std::function<void()>& work);
 
   void closeEvent(QCloseEvent* event) override;
+
+  // The texts of the counters and times: a count with its thousands separators, a time of
+  // day, and the time from `from` to `to` (none when `to` is earlier) to the millisecond.
+  static QString countText(std::size_t n);
+  static QString timeText(const QDateTime& t);
+  static QString durationText(const QDateTime& from, const QDateTime& to);
+  // A step caption on `parent`: bold, named `name`.
+  static QLabel* stepLabel(QWidget* parent, const char* name);
+  // The caption's text colour (RGB, StepColourPending or StepColourDone).
+  static void setColour(QLabel* label, unsigned rgb);
 
  private:
   std::vector<QPushButton*> runButtons_;
