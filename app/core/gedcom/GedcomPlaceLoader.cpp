@@ -361,6 +361,15 @@ class PlaceReader {
     return static_cast<std::size_t>(pos - begin_);
   }
 
+  // After the last line: the places of the families go to their spouses, wherever in the
+  // file the spouses' records stand. A spouse without a record of its own gets none.
+  void finish() {
+    closeRecord();
+    for (const FamilyCredit& credit : familyCredits_)
+      if (const std::uint32_t person = xrefPersons_[credit.spouse]; person != NoPerson)
+        target_.pairs.addPairLater(credit.place, person);
+  }
+
   std::size_t rows() const { return row_; }
   std::size_t individuals() const { return individuals_; }
   std::size_t places() const { return places_; }
@@ -487,6 +496,10 @@ class PlaceReader {
     if (ahead == Ahead::NeedMore) return false;
 
     path_.enter(parts.level, tag);
+    if (parts.level == 0)
+      beginRecord(individual, tag, parts.tag);
+    else if (parts.level == 1 && record_ == Record::Family && (isTag(tag, "HUSB") || isTag(tag, "WIFE")))
+      noteSpouse(zel::trimmed(parts.value));
     if (individual) {
       ++individuals_;
       if (progress_ && individuals_ % 100 == 0) progress_->foundedIndividuals(individuals_);
@@ -518,6 +531,55 @@ class PlaceReader {
     ++row_;
   }
 
+  // A level-0 line closes the record before it and opens the next one; `xref` is the word
+  // after the level.
+  void beginRecord(bool individual, std::string_view type, std::string_view xref) {
+    closeRecord();
+    if (individual)
+      record_ = Record::Individual;
+    else if (type == "FAM" && isCrossReference(xref))
+      record_ = Record::Family;
+    else
+      record_ = Record::Other;
+    if (individual && isCrossReference(xref)) recordXref_ = xrefNumber(xref);
+  }
+
+  // A spouse of the open family, by the cross-reference of its HUSB or WIFE line.
+  void noteSpouse(std::string_view xref) {
+    if (isCrossReference(xref)) familySpouses_.push_back(xrefNumber(xref));
+  }
+
+  // At the end of an individual's record its cross-reference gets the name its places were
+  // credited to; at the end of a family's record its places are noted for each spouse.
+  void closeRecord() {
+    if (record_ == Record::Individual && recordXref_ != NoXref && !currentName_.empty() &&
+        xrefPersons_[recordXref_] == NoPerson) {
+      xrefPersons_[recordXref_] = currentPerson();
+    } else if (record_ == Record::Family) {
+      for (std::uint32_t spouse : familySpouses_)
+        for (std::uint32_t place : familyPlaces_) familyCredits_.push_back({spouse, place});
+    }
+    familySpouses_.clear();
+    familyPlaces_.clear();
+    recordXref_ = NoXref;
+    record_ = Record::None;
+  }
+
+  std::uint32_t xrefNumber(std::string_view xref) {
+    bool added = false;
+    const std::uint32_t number = numberOf(xrefs_, xref, added);
+    if (added) xrefPersons_.push_back(NoPerson);
+    return number;
+  }
+
+  std::uint32_t currentPerson() {
+    if (!havePerson_) {
+      person_ = target_.pairs.personNumber(currentName_);
+      havePerson_ = true;
+    }
+    return person_;
+  }
+
   void addPlace(std::string_view placeText) {
     const std::string_view latitude = cutToFieldSize(place_.latitude, CoordinateFieldSize);
     const std::string_view longitude = cutToFieldSize(place_.longitude, CoordinateFieldSize);
@@ -539,13 +601,15 @@ class PlaceReader {
       if (!latitude.empty()) setText(table_, found->row, fLatitude_, latitude);
       if (!longitude.empty()) setText(table_, found->row, fLongitude_, longitude);
     }
+    // The places of an individual's record are the individual's, those of a family its
+    // spouses' (known when the file has been read); those of any other record nobody's.
+    if (record_ != Record::Individual && record_ != Record::Family) return;
     PlaceEntry& entry = *found;
     if (entry.pairPlace == PlaceEntry::NoPairPlace) entry.pairPlace = target_.pairs.placeNumber(placeText);
-    if (!havePerson_) {
-      person_ = target_.pairs.personNumber(currentName_);
-      havePerson_ = true;
-    }
-    target_.pairs.addPairLater(entry.pairPlace, person_);
+    if (record_ == Record::Family)
+      familyPlaces_.push_back(entry.pairPlace);
+    else
+      target_.pairs.addPairLater(entry.pairPlace, currentPerson());
   }
 
   const bool fileHasNul_;
@@ -569,6 +633,19 @@ class PlaceReader {
   bool havePerson_ = false;
   TagPath path_;
   Place place_;
+  // The record being read, and what crediting its places needs.
+  enum class Record { None, Individual, Family, Other };
+  static constexpr std::uint32_t NoXref = 0xFFFFFFFFu, NoPerson = 0xFFFFFFFFu;
+  struct FamilyCredit {
+    std::uint32_t spouse;  // number of the cross-reference
+    std::uint32_t place;   // number of the place text in the pair list
+  };
+  Record record_ = Record::None;
+  std::uint32_t recordXref_ = NoXref;
+  TextIndex<NumberedText> xrefs_;           // cross-references, numbered as met
+  std::vector<std::uint32_t> xrefPersons_;  // cross-reference -> number of its name in the pair list
+  std::vector<std::uint32_t> familySpouses_, familyPlaces_;
+  std::vector<FamilyCredit> familyCredits_;
 };
 
 }  // namespace
@@ -645,6 +722,7 @@ LoadResult loadGedcomPlaces(const std::string& fileName, const LoadTarget& targe
       used -= done;
     }
   }
+  reader.finish();
 
   zel::saveTableToFile(table, target.tableFile, target.format);
   if (progress) progress->processingDone(rows, reader.individuals(), reader.places());

@@ -87,7 +87,7 @@ TEST_F(TreesTest, PlacesSplitByCoordinatesWithCountsAndIndividuals) {
   EXPECT_EQ(fifth->data(0, PlaceIdRole).toLongLong(), table.asInt(*row, table.field("ID")));
 
   EXPECT_EQ(children(find(unready, "Berlin")), (QStringList{"Anna MEIER", "John SMITH"}));
-  EXPECT_EQ(children(find(unready, "A=B")), QStringList{"Late NAME"});
+  EXPECT_EQ(children(find(unready, "A=B")), QStringList{"John SMITH"});  // the family's husband
   EXPECT_EQ(children(fifth), QStringList{"Deep ONE"});
   EXPECT_TRUE(children(find(unready, "Headtown")).isEmpty());  // credited to no name
   EXPECT_TRUE(children(find(unready, "berlin")).isEmpty());    // its pair equals Berlin's
@@ -137,7 +137,7 @@ TEST_F(TreesTest, IndividualsAreCreatedWhenThePlaceIsExpanded) {
   QTreeWidgetItem* ab = find(unready, "A=B");
   showOccurringIndividuals(ab, pairs);
   EXPECT_TRUE(ab->isExpanded());
-  EXPECT_EQ(children(ab), QStringList{"Late NAME"});
+  EXPECT_EQ(children(ab), QStringList{"John SMITH"});
 
   // The markers of the tree with coordinates are its places, not the individuals below.
   ready.topLevelItem(0)->setExpanded(true);
