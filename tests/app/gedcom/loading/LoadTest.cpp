@@ -133,6 +133,15 @@ TEST_F(LoadTest, FamilyPlacesGoToTheSpousesAndOtherRecordsPlacesToNobody) {
   const std::string anna = "0 @I1@ INDI\n1 NAME Anna /Alt/\n1 BIRT\n2 PLAC Geburtsort\n";
   const std::string berta = "0 @I2@ INDI\n1 NAME Berta /Letzte/\n";
   const std::string carl = "0 @I3@ INDI\n1 NAME Carl /Neu/\n";
+  // Individuals of many letters before their numbers, each the husband of a family.
+  std::string series;
+  std::vector<std::string> seriesPairs;
+  for (char letter = 'A'; letter <= 'T'; ++letter) {
+    const std::string l(1, letter);
+    series += "0 @" + l + "7@ INDI\n1 NAME " + l + " /Reihe/\n0 @F" + l + "@ FAM\n1 HUSB @" + l +
+              "7@\n1 MARR\n2 PLAC Ort" + l + "\n";
+    seriesPairs.push_back("Ort" + l + "=" + l + " /Reihe/");
+  }
   const Case cases[] = {
       {"wife defined before, another individual read last",
        anna + berta + "0 @F1@ FAM\n1 WIFE @I1@\n1 MARR\n2 PLAC Heiratsort\n0 TRLR\n",
@@ -162,6 +171,14 @@ TEST_F(LoadTest, FamilyPlacesGoToTheSpousesAndOtherRecordsPlacesToNobody) {
       {"the first record of a cross-reference named twice counts",
        anna + "0 @I1@ INDI\n1 NAME Doppelt /Zwei/\n0 @F1@ FAM\n1 WIFE @I1@\n1 MARR\n2 PLAC Heiratsort\n0 TRLR\n",
        {"Geburtsort=Anna /Alt/", "Heiratsort=Anna /Alt/"}},
+      // Cross-references are compared as texts: @I01@ is not @I1@.
+      {"cross-references of every form, defined after the family",
+       "0 @F1@ FAM\n1 HUSB @I01@\n1 WIFE @I900000@\n1 HUSB @X-7@\n1 WIFE @12@\n1 HUSB @i1@\n1 MARR\n2 PLAC Ort\n" +
+           anna + "0 @I01@ INDI\n1 NAME Null /Eins/\n0 @I900000@ INDI\n1 NAME Weit /Weg/\n" +
+           "0 @I900000@ INDI\n1 NAME Noch /Weiter/\n0 @X-7@ INDI\n1 NAME Text /Form/\n" +
+           "0 @X-7@ INDI\n1 NAME Auch /Text/\n0 @12@ INDI\n1 NAME Zahl /Allein/\n0 TRLR\n",
+       {"Geburtsort=Anna /Alt/", "Ort=Null /Eins/", "Ort=Text /Form/", "Ort=Weit /Weg/", "Ort=Zahl /Allein/"}},
+      {"many letters of cross-references", series + "0 TRLR\n", seriesPairs},
   };
   for (const Case& c : cases) {
     for (std::size_t block : {std::size_t{1}, std::size_t{5}, DefaultGedcomBlockSize}) {
