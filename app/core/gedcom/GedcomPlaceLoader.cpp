@@ -590,7 +590,7 @@ class PlaceReader {
     if (parts.level == 0)
       beginRecord(individual, tag, parts.tag);
     else if (parts.level == 1 && record_ == Record::Family && (isTag(tag, "HUSB") || isTag(tag, "WIFE")))
-      noteSpouse(zel::trimmed(parts.value));
+      noteSpouse(isTag(tag, "HUSB") ? 0 : 1, zel::trimmed(parts.value));
     if (individual) {
       ++individuals_;
       if (progress_ && individuals_ % 100 == 0) progress_->foundedIndividuals(individuals_);
@@ -636,9 +636,14 @@ class PlaceReader {
     if (haveXref_) recordXref_ = xrefPersons_.ref(xref);
   }
 
-  // A spouse of the open family, by the cross-reference of its HUSB or WIFE line.
-  void noteSpouse(std::string_view xref) {
-    if (isCrossReference(xref)) familySpouses_.push_back(xrefPersons_.ref(xref));
+  // A spouse of the open family, by the cross-reference of its HUSB (0) or WIFE (1) line. A
+  // family has one of each: a second such line is not read, so that a family's places are
+  // credited at most twice each.
+  void noteSpouse(int which, std::string_view xref) {
+    if (!haveSpouse_[which] && isCrossReference(xref)) {
+      spouses_[which] = xrefPersons_.ref(xref);
+      haveSpouse_[which] = true;
+    }
   }
 
   // At the end of an individual's record its cross-reference gets the name its places were
@@ -647,10 +652,11 @@ class PlaceReader {
     if (record_ == Record::Individual && haveXref_ && !currentName_.empty()) {
       xrefPersons_.set(recordXref_, currentPerson());
     } else if (record_ == Record::Family) {
-      for (const XrefPersons::Ref& spouse : familySpouses_)
-        for (std::uint32_t place : familyPlaces_) familyCredits_.push_back({spouse, place});
+      for (int which : {0, 1})
+        if (haveSpouse_[which])
+          for (std::uint32_t place : familyPlaces_) familyCredits_.push_back({spouses_[which], place});
     }
-    familySpouses_.clear();
+    haveSpouse_[0] = haveSpouse_[1] = false;
     familyPlaces_.clear();
     haveXref_ = false;
     record_ = Record::None;
@@ -726,8 +732,9 @@ class PlaceReader {
   Record record_ = Record::None;
   XrefPersons::Ref recordXref_{};  // of the individual's record, when haveXref_
   bool haveXref_ = false;
-  XrefPersons xrefPersons_;  // -> number of the name in the pair list
-  std::vector<XrefPersons::Ref> familySpouses_;
+  XrefPersons xrefPersons_;        // -> number of the name in the pair list
+  XrefPersons::Ref spouses_[2]{};  // the open family's husband and wife, when haveSpouse_
+  bool haveSpouse_[2] = {false, false};
   std::vector<std::uint32_t> familyPlaces_;
   std::vector<FamilyCredit> familyCredits_;
 };

@@ -172,13 +172,18 @@ TEST_F(LoadTest, FamilyPlacesGoToTheSpousesAndOtherRecordsPlacesToNobody) {
        anna + "0 @I1@ INDI\n1 NAME Doppelt /Zwei/\n0 @F1@ FAM\n1 WIFE @I1@\n1 MARR\n2 PLAC Heiratsort\n0 TRLR\n",
        {"Geburtsort=Anna /Alt/", "Heiratsort=Anna /Alt/"}},
       // Cross-references are compared as texts: @I01@ is not @I1@.
-      {"cross-references of every form, defined after the family",
-       "0 @F1@ FAM\n1 HUSB @I01@\n1 WIFE @I900000@\n1 HUSB @X-7@\n1 WIFE @12@\n1 HUSB @i1@\n1 MARR\n2 PLAC Ort\n" +
-           anna + "0 @I01@ INDI\n1 NAME Null /Eins/\n0 @I900000@ INDI\n1 NAME Weit /Weg/\n" +
+      {"cross-references of every form, defined after the families",
+       "0 @F1@ FAM\n1 HUSB @I01@\n1 WIFE @I900000@\n1 MARR\n2 PLAC Ort\n0 @F2@ FAM\n1 HUSB @X-7@\n1 WIFE @12@\n"s +
+           "1 MARR\n2 PLAC Ort\n0 @F3@ FAM\n1 HUSB @i1@\n1 MARR\n2 PLAC Ort\n" + anna +
+           "0 @I01@ INDI\n1 NAME Null /Eins/\n0 @I900000@ INDI\n1 NAME Weit /Weg/\n" +
            "0 @I900000@ INDI\n1 NAME Noch /Weiter/\n0 @X-7@ INDI\n1 NAME Text /Form/\n" +
            "0 @X-7@ INDI\n1 NAME Auch /Text/\n0 @12@ INDI\n1 NAME Zahl /Allein/\n0 TRLR\n",
        {"Geburtsort=Anna /Alt/", "Ort=Null /Eins/", "Ort=Text /Form/", "Ort=Weit /Weg/", "Ort=Zahl /Allein/"}},
       {"many letters of cross-references", series + "0 TRLR\n", seriesPairs},
+      {"one husband and one wife: further spouse lines are not read",
+       anna + berta + carl + "0 @F1@ FAM\n1 HUSB @I3@\n1 HUSB @I2@\n1 WIFE @I9@\n1 WIFE @I1@\n1 MARR\n2 PLAC Kirche\n" +
+           "0 TRLR\n",
+       {"Geburtsort=Anna /Alt/", "Kirche=Carl /Neu/"}},
   };
   for (const Case& c : cases) {
     for (std::size_t block : {std::size_t{1}, std::size_t{5}, DefaultGedcomBlockSize}) {
