@@ -122,6 +122,7 @@ TEST_F(FtpExchange, UploadReplacesTheFileOnlyWhenItIsComplete) {
   s.host = "127.0.0.1:" + std::to_string(ftpPort());
   s.user = FtpUser;
   s.password = FtpPassword;
+  s.plainAllowed = true;
   zel::ftp::Client client(s);
   ASSERT_TRUE(client.connect()) << client.lastError();
   client.changeDir("/backup");
