@@ -217,20 +217,27 @@ bool downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& given, co
   }
   if (connected) {
     log(tr("FTP: Server connected"));
-    log(tr("FTP: Directory changing ..."));
-    client->changeDir(access.backupDirectory);
-    log(tr("FTP: Directory changed"));
-    log(tr("FTP: File downloading ..."));
-    const std::string data = client->download(TngPlacesBackupName);
-    zel::writeFileAtomic(placesFile, data);
-    log(tr("FTP: File downloaded"));
+    // A missing backup folder or file is the site's places not fetched, with the server's reason.
+    try {
+      log(tr("FTP: Directory changing ..."));
+      client->changeDir(access.backupDirectory);
+      log(tr("FTP: Directory changed"));
+      log(tr("FTP: File downloading ..."));
+      const std::string data = client->download(TngPlacesBackupName);
+      zel::writeFileAtomic(placesFile, data);
+      log(tr("FTP: File downloaded"));
+    } catch (const zel::ftp::FtpError& e) {
+      failure = QString::fromStdString(e.what());
+      log(failure);
+      connected = false;
+    }
   } else {
     const QString why = QString::fromStdString(client->lastError());
     log(tr("FTP: Server NOT CONNECTED: %1").arg(why));
     if (failure.isEmpty())
       failure = tr("The FTP server \"%1\" could not be connected: %2").arg(zel::toQString(access.host), why);
   }
-  if (closeAfter) {
+  if (closeAfter || !connected) {
     log(tr("FTP: Server disconnecting ..."));
     client.reset();
     log(tr("FTP: Server disconnected"));

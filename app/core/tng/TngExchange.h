@@ -76,8 +76,9 @@ QString certificateExpiryText(long long expiresUtc, const QLocale& locale);
 
 // Logs in, changes to the backup directory and downloads "tng_places.bak" into the places
 // file, replacing it only once the whole file has arrived; true then. When the server cannot
-// be connected (or the user refuses its certificate) the failure is logged, the file is left
-// as it was, `failure` says why in the user's language, and false is returned. When the server's
+// be connected (or the user refuses its certificate), the backup folder or file is missing or
+// refused, the failure is logged, the file is left as it was, `failure` says why in the
+// user's language, the connection is closed and false is returned. When the server's
 // certificate cannot be verified, the certificate its handshake showed (no login of any kind
 // was sent) is shown and the user is asked whether to trust it: yes keeps it as the site's
 // trusted certificate in the data folder and connects again; no leaves it untrusted. When it
@@ -86,8 +87,7 @@ QString certificateExpiryText(long long expiresUtc, const QLocale& locale);
 // offers no encryption gets no login either: for a site with a trusted certificate that is a
 // failure; otherwise the user is asked whether to send the login unencrypted (yes is kept for
 // the site). With `closeAfter` the connection is closed and that is logged; otherwise it stays
-// open in the session for the upload. A refused folder or a missing remote file throws; the
-// connection is closed then.
+// open in the session for the upload.
 bool downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& access, const std::string& placesFile,
                            bool closeAfter, StatusSink* statusMemo, QString& failure);
 

@@ -1,4 +1,5 @@
-// A fetch of the site's places that fails, over FTP, FTPS or SQL.
+// A fetch of the site's places that fails, over FTP, FTPS or SQL: the server not reached, the
+// login refused, the site's backup folder or file missing.
 #include "platform/TextLines.h"
 #include "tests/app/tng/exchange/TngTestUtil.h"
 
@@ -27,6 +28,9 @@ TEST_F(TngFixture, FailedFetchOfTheSitesPlacesIsNoSuccess) {
   auto ftp = [&](int port, const char* password, const char* folder = "backup", const char* host = "127.0.0.1") {
     return TngFtpAccess{host + (":" + std::to_string(port)), folder, FtpUser, password, dataFolder};
   };
+  // A backup folder without the site's backup file.
+  zel::forceDirectories(ftpHome() + "nobackup/");
+  fs::remove(ftpHome() + "nobackup/" + TngPlacesBackupName);
   struct Case {
     const char* name;
     TngFtpAccess ftp;
@@ -41,6 +45,11 @@ TEST_F(TngFixture, FailedFetchOfTheSitesPlacesIsNoSuccess) {
        ftp(ftpPort(), FtpPassword, "backup", "localhost"),
        {},
        "offers no encryption, and you chose not to send your password unencrypted"},
+      {"backup folder missing",
+       ftp(ftpPort(), FtpPassword, "no-such-folder"),
+       {},
+       "\"no-such-folder\" cannot be opened"},
+      {"backup file missing", ftp(ftpPort(), FtpPassword, "nobackup"), {}, "\"tng_places.bak\" cannot be downloaded"},
       {"database refuses",
        {},
        SqlParameter{"127.0.0.1", static_cast<std::int32_t>(mySqlPort()), "zelvora", "not-the-password", "zelvora_test"},
