@@ -147,5 +147,9 @@
         <source>FTP: the folder cannot be listed: %1</source>
         <translation>FTP: Der Ordner kann nicht aufgelistet werden: %1</translation>
     </message>
+    <message>
+        <source>the data connection showed another certificate than the server&apos;s (%1, SHA-256 fingerprint %2)</source>
+        <translation>die Datenverbindung zeigte ein anderes Zertifikat als der Server (%1, SHA-256-Fingerabdruck %2)</translation>
+    </message>
 </context>
 </TS>
