@@ -735,8 +735,9 @@ TEST_F(SearchWindow, OptionsAreStoredWithTheProxyPasswordProtected) {
 }
 
 // The results of a search with long names, for a look at the window (scripts/look.sh
-// search): ZELVORA_SHOW_SEARCH is "<language>[-<language>...] <width>x<height>", the first
-// language the one the search runs in, each further one switched to afterwards.
+// search): ZELVORA_SHOW_SEARCH is "<language>[-<language>...] <width>x<height> [<value>]", the
+// first language the one the search runs in, each further one switched to afterwards; the
+// value searched for is "Hörde" unless given ("Hostile": names that look like markup).
 class SearchLook : public SearchWindow {
   void TestBody() override;
 };
@@ -754,7 +755,8 @@ void SearchLook::TestBody() {
   w_->resize(size.value(0).toInt(), size.value(1).toInt());
   w_->show();
   while (zeltest::child<QTimer>(*w_, "TimerProgramStart")->isActive()) QApplication::processEvents();
-  zeltest::child<QLineEdit>(*w_, "ElButtonEdit_Place_Search_Single_Search")->setText(QString::fromUtf8("Hörde"));
+  zeltest::child<QLineEdit>(*w_, "ElButtonEdit_Place_Search_Single_Search")
+      ->setText(mode.value(2, QString::fromUtf8("Hörde")));
   zeltest::child<QPushButton>(*w_, "ElButtonEdit_Place_Search_Single_Search_Button")->click();
   for (int i = 1; i < languages.size(); ++i) language(languages[i]);
   const int seconds = std::getenv("ZELVORA_SHOW_SECONDS") ? std::atoi(std::getenv("ZELVORA_SHOW_SECONDS")) : 10;
