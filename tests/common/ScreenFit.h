@@ -23,7 +23,8 @@ inline constexpr int SmallScreenWidth = 800;
 inline constexpr int SmallScreenHeight = 600;
 
 // What does not fit in `window` as it is laid out now, one line per fault; empty when it fits.
-inline QStringList screenFitFaults(const QWidget& window) {
+// `exempt` (and what lies in it) is left out: a control the layout lets go short by design.
+inline QStringList screenFitFaults(const QWidget& window, const QWidget* exempt = nullptr) {
   QStringList faults;
   const auto size = [](const QSize& s) { return QStringLiteral("%1 x %2").arg(s.width()).arg(s.height()); };
   for (const auto& [what, s] : {std::pair{"window", window.size()}, std::pair{"least size", window.minimumSizeHint()}})
@@ -31,6 +32,7 @@ inline QStringList screenFitFaults(const QWidget& window) {
       faults << QStringLiteral("%1 %2 is larger than the screen").arg(QString::fromLatin1(what), size(s));
   for (const QWidget* w : window.findChildren<QWidget*>()) {
     if (!w->isVisibleTo(&window) || w->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored) continue;
+    if (exempt && (w == exempt || exempt->isAncestorOf(w))) continue;
     QString text;
     int needed = 0;
     if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
@@ -60,15 +62,14 @@ inline QStringList screenFitFaults(const QWidget& window) {
     for (const QWidget* p = w->parentWidget(); p && p != &window; p = p->parentWidget())
       scrolled |= qobject_cast<const QAbstractScrollArea*>(p) != nullptr;
     const QRect at(w->mapTo(&window, QPoint(0, 0)), w->size());
-    if (!scrolled && !window.rect().contains(at))
-      faults << QStringLiteral("\"%1\" lies outside the window").arg(text);
+    if (!scrolled && !window.rect().contains(at)) faults << QStringLiteral("\"%1\" lies outside the window").arg(text);
   }
   return faults;
 }
 
 // The faults of every page of the window: each tab of each page control is shown in turn,
 // and the page controls on a page with it.
-inline void addPageFaults(QWidget& window, QWidget& scope, QStringList& faults) {
+inline void addPageFaults(QWidget& window, QWidget& scope, QStringList& faults, const QWidget* exempt) {
   for (QTabWidget* pages : scope.findChildren<QTabWidget*>()) {
     bool nested = false;
     for (const QWidget* p = pages->parentWidget(); p && p != &scope; p = p->parentWidget())
@@ -78,18 +79,18 @@ inline void addPageFaults(QWidget& window, QWidget& scope, QStringList& faults) 
     for (int i = 0; i < pages->count(); ++i) {
       pages->setCurrentIndex(i);
       QCoreApplication::processEvents();
-      for (const QString& f : screenFitFaults(window))
+      for (const QString& f : screenFitFaults(window, exempt))
         if (!faults.contains(f)) faults << f;
-      addPageFaults(window, *pages->widget(i), faults);
+      addPageFaults(window, *pages->widget(i), faults, exempt);
     }
     pages->setCurrentIndex(shown);
   }
 }
 
-inline QStringList screenFitFaultsOfEveryPage(QWidget& window) {
+inline QStringList screenFitFaultsOfEveryPage(QWidget& window, const QWidget* exempt = nullptr) {
   QCoreApplication::processEvents();
-  QStringList faults = screenFitFaults(window);
-  addPageFaults(window, window, faults);
+  QStringList faults = screenFitFaults(window, exempt);
+  addPageFaults(window, window, faults, exempt);
   return faults;
 }
 
