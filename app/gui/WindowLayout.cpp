@@ -339,10 +339,11 @@ void widenResultsForColumns(QSplitter* splitter, QTreeWidget* results) {
   if (sizes.size() != 3) return;
   const int lacking = neededWidth(results, results->header()->visualIndex(ColLongitude)) - results->width();
   const int total = sizes[0] + sizes[1] + sizes[2];
-  // The captions of the database and attempt nodes may take the browser down to a tenth, as
-  // the headers may: on the smallest window they are cut otherwise.
-  const int captionsLacking = neededWidth(results, -1) + nodeCaptionsWidth(results) - results->width();
-  const int given = std::max(std::min(lacking, sizes[2] - total / 6), std::min(captionsLacking, sizes[2] - total / 10));
+  // The results' names and the captions of the database and attempt nodes may take the
+  // browser down to a tenth, as the headers may: on the smallest window they are cut otherwise.
+  const int textsLacking =
+      neededWidth(results, -1) + std::max(nodeCaptionsWidth(results), leastNamesWidth(results)) - results->width();
+  const int given = std::max(std::min(lacking, sizes[2] - total / 6), std::min(textsLacking, sizes[2] - total / 10));
   if (given <= 0) return;
   sizes[1] += given;
   sizes[2] -= given;

@@ -56,6 +56,6 @@ void fitSearchPageLayout(QSplitter* splitter, QTreeWidget* placesReady, QTreeWid
 void keepHeadersInView(QSplitter* splitter, QTreeWidget* placesUnready, QTreeWidget* placesReady, QTreeWidget* results);
 // Widens the results' panel by what their columns up to the longitude lack (names that
 // arrived longer than the panel holds), the browser giving up room down to a sixth of the
-// page; for the captions of the database and attempt nodes down to a tenth. `splitter` as
-// above.
+// page; for the results' names and the captions of the database and attempt nodes down to
+// a tenth. `splitter` as above.
 void widenResultsForColumns(QSplitter* splitter, QTreeWidget* results);

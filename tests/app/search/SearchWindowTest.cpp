@@ -789,11 +789,12 @@ TEST_F(SearchWindow, ResultColumnsFitTheirContentsWithinTheTree) {
   language("en");
 }
 
-// On the smallest window, in both languages and after a switch, the captions of the database
-// and attempt nodes ("GOV - Genealogisches Ortsverzeichnis") are whole and in view: where the
+// On the smallest window, in both languages and after a switch, the results' names and the
+// captions of the database and attempt nodes ("GOV - Genealogisches Ortsverzeichnis") are
+// whole and in view: where the
 // coordinates are not in view beside the names, and otherwise once the browser has given up
 // its room down to a tenth of the page.
-TEST_F(SearchWindow, NodeCaptionsAreWholeOnTheSmallestWindow) {
+TEST_F(SearchWindow, NamesAndNodeCaptionsAreWholeOnTheSmallestWindow) {
   auto language = [this](const char* code) {
     zeltest::child<QAction>(
         *w_, code == std::string("de") ? "ElMainMenu_MI_Language_MI_German" : "ElMainMenu_MI_Language_MI_English")
@@ -814,7 +815,11 @@ TEST_F(SearchWindow, NodeCaptionsAreWholeOnTheSmallestWindow) {
     for (int d = 0; d < m->rowCount(); ++d) {
       const QModelIndex database = m->index(d, ColSearchresult);
       QList<QModelIndex> nodes{database};
-      for (int a = 0; a < m->rowCount(database); ++a) nodes << m->index(a, ColSearchresult, database);
+      for (int a = 0; a < m->rowCount(database); ++a) {
+        const QModelIndex attempt = m->index(a, ColSearchresult, database);
+        nodes << attempt;
+        for (int r = 0; r < m->rowCount(attempt); ++r) nodes << m->index(r, ColSearchresult, attempt);
+      }
       for (const QModelIndex& node : nodes) {
         const QRect cell = view->visualRect(node);
         const bool whole = cell.left() + view->sizeHintForIndex(node).width() <= std::min(cell.right() + 1, room);
