@@ -130,26 +130,30 @@ class UserColumnWidths : public QObject {
 
 bool sizedByUser(const QTreeWidget* tree, int column) { return (userSizedColumns(tree) >> column) & 1; }
 
-// The width the name column needs for the names of the result rows (with their indentation
-// and picture), leaving out the captions of the database and attempt nodes.
-int resultNamesWidth(const QTreeWidget* results) {
-  const QAbstractItemModel* model = results->model();
+// The width a cell of the name column needs for its text and picture (in the cell's own
+// font) at tree level `level`, with its indentation.
+int nameCellWidth(const QTreeWidget* results, const QModelIndex& cell, int level) {
   QStyleOptionViewItem option;
   option.initFrom(results);
   option.font = results->font();
   option.decorationSize = results->iconSize();
   option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
   const int rootIndent = results->rootIsDecorated() ? results->indentation() : 0;
+  return rootIndent + level * results->indentation() +
+         results->itemDelegateForIndex(cell)->sizeHint(option, cell).width();
+}
+
+// The width the name column needs for the names of the result rows (with their indentation
+// and picture), leaving out the captions of the database and attempt nodes.
+int resultNamesWidth(const QTreeWidget* results) {
+  const QAbstractItemModel* model = results->model();
   int width = 0;
   for (int d = 0; d < model->rowCount(); ++d) {
     const QModelIndex database = model->index(d, ColSearchresult);
     for (int a = 0; a < model->rowCount(database); ++a) {
       const QModelIndex attempt = model->index(a, ColSearchresult, database);
-      for (int r = 0; r < model->rowCount(attempt); ++r) {
-        const QModelIndex row = model->index(r, ColSearchresult, attempt);
-        const int hint = results->itemDelegateForIndex(row)->sizeHint(option, row).width();
-        width = std::max(width, rootIndent + 2 * results->indentation() + hint);
-      }
+      for (int r = 0; r < model->rowCount(attempt); ++r)
+        width = std::max(width, nameCellWidth(results, model->index(r, ColSearchresult, attempt), 2));
     }
   }
   return width;
@@ -159,21 +163,12 @@ int resultNamesWidth(const QTreeWidget* results) {
 // database's in bold), with their indentation and picture.
 int nodeCaptionsWidth(const QTreeWidget* results) {
   const QAbstractItemModel* model = results->model();
-  QStyleOptionViewItem option;
-  option.initFrom(results);
-  option.font = results->font();
-  option.decorationSize = results->iconSize();
-  option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
-  const int rootIndent = results->rootIsDecorated() ? results->indentation() : 0;
   int width = 0;
   for (int d = 0; d < model->rowCount(); ++d) {
     const QModelIndex database = model->index(d, ColSearchresult);
-    width = std::max(width, rootIndent + results->itemDelegateForIndex(database)->sizeHint(option, database).width());
-    for (int a = 0; a < model->rowCount(database); ++a) {
-      const QModelIndex attempt = model->index(a, ColSearchresult, database);
-      const int hint = results->itemDelegateForIndex(attempt)->sizeHint(option, attempt).width();
-      width = std::max(width, rootIndent + results->indentation() + hint);
-    }
+    width = std::max(width, nameCellWidth(results, database, 0));
+    for (int a = 0; a < model->rowCount(database); ++a)
+      width = std::max(width, nameCellWidth(results, model->index(a, ColSearchresult, database), 1));
   }
   return width;
 }
