@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -81,18 +82,48 @@ QString tableReadProblem(const std::exception& error, TableTextTranslator transl
   return words(QT_TRANSLATE_NOOP("TableStorage", "its content is not a table"));
 }
 
+QString folderWriteProblem(int error, TableTextTranslator translate, const void* owner) {
+  const auto words = tableWords(translate, owner);
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return words(QT_TRANSLATE_NOOP("TableStorage", "the program may not write in this folder"));
+    case EROFS:
+      return words(QT_TRANSLATE_NOOP("TableStorage", "the folder lies on a read-only file system"));
+    case ENOSPC:
+    case EDQUOT:
+      return words(QT_TRANSLATE_NOOP("TableStorage", "there is no space left for it"));
+    case ENOTDIR:
+    case EEXIST:
+      return words(QT_TRANSLATE_NOOP("TableStorage", "a file of that name stands in the way of a folder"));
+    default:
+      return QString::fromLocal8Bit(std::strerror(error));
+  }
+}
+
+QString dataFolderNotCreatedError(const std::string& folder, int error, TableTextTranslator translate,
+                                  const void* owner) {
+  // The nearest folder above that exists is the one the program needs to write in.
+  std::filesystem::path above = std::filesystem::path(folder).lexically_normal();
+  if (!above.has_filename()) above = above.parent_path();
+  std::error_code ec;
+  above = above.parent_path();
+  while (above.has_relative_path() && !std::filesystem::is_directory(above, ec)) above = above.parent_path();
+  std::string aboveText = above.empty() ? std::string(".") : above.string();
+  if (aboveText.back() != '/') aboveText += '/';
+  return tableWords(translate, owner)(
+             QT_TRANSLATE_NOOP("TableStorage",
+                               "The data folder \"%1\" cannot be created in the folder \"%2\": %3.\n\n"
+                               "Get write permission for that folder, or create the data folder yourself; then "
+                               "start the program again."))
+      .arg(toQString(folder), toQString(aboveText), folderWriteProblem(error, translate, owner));
+}
+
 QString damagedTableNotKeptError(const std::string& file, const QString& reason, int moveError,
                                  TableTextTranslator translate, const void* owner) {
   const auto words = tableWords(translate, owner);
-  QString why;
-  if (moveError == EACCES || moveError == EPERM)
-    why = words(QT_TRANSLATE_NOOP("TableStorage", "the program may not write in this folder"));
-  else if (moveError == EROFS)
-    why = words(QT_TRANSLATE_NOOP("TableStorage", "the folder lies on a read-only file system"));
-  else if (moveError != 0)
-    why = QString::fromLocal8Bit(std::strerror(moveError));
-  else
-    why = words(QT_TRANSLATE_NOOP("TableStorage", "no free name was found for it"));
+  const QString why = moveError != 0 ? folderWriteProblem(moveError, translate, owner)
+                                     : words(QT_TRANSLATE_NOOP("TableStorage", "no free name was found for it"));
   std::string folder = file.substr(0, file.rfind('/') + 1);
   if (folder.empty()) folder = "./";
   return words(QT_TRANSLATE_NOOP("TableStorage",

@@ -1,6 +1,7 @@
 #pragma once
 // A table file that cannot be read at start: kept aside for the user under a name that says
-// so, and the reader's error told in words a user understands.
+// so, and the reader's error told in words a user understands. Also a data folder that cannot
+// be created at start, told with its cause and what the user can do.
 #include <QString>
 #include <exception>
 #include <string>
@@ -43,6 +44,16 @@ DamagedTableFile keepDamagedTable(const std::string& file, const std::exception&
 // can do.
 QString damagedTableNotKeptError(const std::string& file, const QString& reason, int moveError,
                                  TableTextTranslator translate = nullptr, const void* owner = nullptr);
+
+// Why a folder could not be written or created (`error`, the system's error code), in words
+// for the user.
+QString folderWriteProblem(int error, TableTextTranslator translate = nullptr, const void* owner = nullptr);
+
+// The error that stops the start when the data folder `folder` cannot be created (`error`,
+// the system's error code): the folder, the folder above it the program would write in, why,
+// and what the user can do.
+QString dataFolderNotCreatedError(const std::string& folder, int error, TableTextTranslator translate = nullptr,
+                                  const void* owner = nullptr);
 
 // The warning that tells the user which table file was damaged, why, and where it is now.
 QString damagedTableWarning(const DamagedTableFile& damaged, TableTextTranslator translate = nullptr,

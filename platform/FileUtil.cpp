@@ -273,9 +273,18 @@ bool fileExists(const std::string& fileName) {
 }
 
 bool forceDirectories(const std::string& folder) {
+  int error = 0;
+  return forceDirectories(folder, error);
+}
+
+bool forceDirectories(const std::string& folder, int& error) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  return std::filesystem::is_directory(folder, ec);
+  error = ec.value();
+  std::error_code statError;
+  const bool made = std::filesystem::is_directory(folder, statError);
+  if (made) error = 0;
+  return made;
 }
 
 bool forceDirectories(const std::string& folder, unsigned mode) {

@@ -86,6 +86,8 @@ class AtomicFileWriter {
 };
 // Creates the folder and any missing parents; returns false when it could not.
 bool forceDirectories(const std::string& folder);
+// The same; when it could not, `error` holds the system's reason (0 when it gave none).
+bool forceDirectories(const std::string& folder, int& error);
 // The same, creating each missing folder with the permissions `mode` as they stand (0700 for
 // folders only their owner may read).
 bool forceDirectories(const std::string& folder, unsigned mode);

@@ -69,6 +69,11 @@ std::string Translation::programLanguage() {
              : std::string();
 }
 
+QLocale Translation::programLocale() {
+  const std::string code = programLanguage();
+  return isValidLanguageCode(code) ? QLocale(QString::fromStdString(code)) : QLocale();
+}
+
 QStringList Translation::cataloguePatterns(const std::string& deliverable, const QString& code) {
   return {QString::fromStdString(deliverable) + "_*_" + code + ".qm", "Platform_*_" + code + ".qm"};
 }

@@ -6,6 +6,7 @@
 // Translation, whose translators it installs and removes on its own, so switching one
 // deliverable's language leaves the others' as they are.
 #include <QCoreApplication>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -38,6 +39,9 @@ class Translation {
   // The code the program's translation (the one that also loads Qt's catalogue) was last set
   // to ("" before): the libraries' windows follow it, so that a language switch reaches them.
   static std::string programLanguage();
+  // The locale of the program's language (its numbers, its catalogues' language): that of
+  // programLanguage() once it is set, else the default locale (the user's unless changed).
+  static QLocale programLocale();
   // Folder of the catalogues, ending with "/": "translations/" beside the program, or in
   // the share folder of an installed program.
   static QString translationsFolder();

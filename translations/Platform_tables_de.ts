@@ -40,6 +40,22 @@ Die beschädigte Datei wurde als &quot;%3&quot; aufbewahrt. Das Programm startet
         <translation>Der Ordner liegt auf einem schreibgeschützten Dateisystem</translation>
     </message>
     <message>
+        <source>there is no space left for it</source>
+        <translation>Es ist kein Platz mehr dafür frei</translation>
+    </message>
+    <message>
+        <source>a file of that name stands in the way of a folder</source>
+        <translation>Eine Datei gleichen Namens steht einem Ordner im Weg</translation>
+    </message>
+    <message>
+        <source>The data folder &quot;%1&quot; cannot be created in the folder &quot;%2&quot;: %3.
+
+Get write permission for that folder, or create the data folder yourself; then start the program again.</source>
+        <translation>Der Datenordner &quot;%1&quot; kann im Ordner &quot;%2&quot; nicht angelegt werden: %3.
+
+Verschaffen Sie sich Schreibrechte für diesen Ordner oder legen Sie den Datenordner selbst an; starten Sie das Programm dann erneut.</translation>
+    </message>
+    <message>
         <source>no free name was found for it</source>
         <translation>Es wurde kein freier Name für sie gefunden</translation>
     </message>

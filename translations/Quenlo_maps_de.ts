@@ -4,6 +4,10 @@
 <context>
     <name>MapConverters</name>
     <message>
+        <source>The input folder &quot;%1&quot; does not exist.</source>
+        <translation>Der Eingabeordner &quot;%1&quot; existiert nicht.</translation>
+    </message>
+    <message>
         <source>The package &quot;%1&quot; cannot be read: %2</source>
         <translation>Das Paket &quot;%1&quot; kann nicht gelesen werden: %2</translation>
     </message>
@@ -58,6 +62,33 @@
     <message>
         <source>No collection chosen.</source>
         <translation>Keine Sammlung gewählt.</translation>
+    </message>
+</context>
+<context>
+    <name>MapSelectionDialog</name>
+    <message>
+        <source>Map selection</source>
+        <translation>Kartenauswahl</translation>
+    </message>
+    <message>
+        <source>(double-click to mark or unmark)</source>
+        <translation>(Doppelklick markieren/demarkieren)</translation>
+    </message>
+    <message>
+        <source>show marked only</source>
+        <translation>nur markierte anzeigen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Bezeichnung</translation>
+    </message>
+    <message>
+        <source>Delete record?</source>
+        <translation>Datensatz löschen?</translation>
     </message>
 </context>
 </TS>

@@ -36,6 +36,14 @@ Es wurde kein Programm gefunden, das sie öffnet. Bitte ein Programm für KML-Da
 <context>
     <name>Routinen_GoogleMapsU</name>
     <message>
+        <source>Loading the map ...</source>
+        <translation>Die Karte wird geladen ...</translation>
+    </message>
+    <message>
+        <source>The map service is not available.</source>
+        <translation>Der Kartendienst ist nicht erreichbar.</translation>
+    </message>
+    <message>
         <source>%1 (latitude &quot;%2&quot;, longitude &quot;%3&quot;)</source>
         <translation>%1 (Breite &quot;%2&quot;, Länge &quot;%3&quot;)</translation>
     </message>

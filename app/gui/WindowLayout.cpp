@@ -130,27 +130,45 @@ class UserColumnWidths : public QObject {
 
 bool sizedByUser(const QTreeWidget* tree, int column) { return (userSizedColumns(tree) >> column) & 1; }
 
-// The width the name column needs for the names of the result rows (with their indentation
-// and picture), leaving out the captions of the database and attempt nodes.
-int resultNamesWidth(const QTreeWidget* results) {
-  const QAbstractItemModel* model = results->model();
+// The width a cell of the name column needs for its text and picture (in the cell's own
+// font) at tree level `level`, with its indentation.
+int nameCellWidth(const QTreeWidget* results, const QModelIndex& cell, int level) {
   QStyleOptionViewItem option;
   option.initFrom(results);
   option.font = results->font();
   option.decorationSize = results->iconSize();
   option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
   const int rootIndent = results->rootIsDecorated() ? results->indentation() : 0;
+  return rootIndent + level * results->indentation() +
+         results->itemDelegateForIndex(cell)->sizeHint(option, cell).width();
+}
+
+// The width the name column needs for the names of the result rows (with their indentation
+// and picture), leaving out the captions of the database and attempt nodes.
+int resultNamesWidth(const QTreeWidget* results) {
+  const QAbstractItemModel* model = results->model();
   int width = 0;
   for (int d = 0; d < model->rowCount(); ++d) {
     const QModelIndex database = model->index(d, ColSearchresult);
     for (int a = 0; a < model->rowCount(database); ++a) {
       const QModelIndex attempt = model->index(a, ColSearchresult, database);
-      for (int r = 0; r < model->rowCount(attempt); ++r) {
-        const QModelIndex row = model->index(r, ColSearchresult, attempt);
-        const int hint = results->itemDelegateForIndex(row)->sizeHint(option, row).width();
-        width = std::max(width, rootIndent + 2 * results->indentation() + hint);
-      }
+      for (int r = 0; r < model->rowCount(attempt); ++r)
+        width = std::max(width, nameCellWidth(results, model->index(r, ColSearchresult, attempt), 2));
     }
+  }
+  return width;
+}
+
+// The width the name column needs for the captions of the database and attempt nodes (the
+// database's in bold), with their indentation and picture.
+int nodeCaptionsWidth(const QTreeWidget* results) {
+  const QAbstractItemModel* model = results->model();
+  int width = 0;
+  for (int d = 0; d < model->rowCount(); ++d) {
+    const QModelIndex database = model->index(d, ColSearchresult);
+    width = std::max(width, nameCellWidth(results, database, 0));
+    for (int a = 0; a < model->rowCount(database); ++a)
+      width = std::max(width, nameCellWidth(results, model->index(a, ColSearchresult, database), 1));
   }
   return width;
 }
@@ -187,8 +205,12 @@ void fitResultColumns(QTreeWidget* results) {
   // captions of the database and attempt nodes whole; what is left goes to the names too.
   const int room = results->viewport()->width();
   const int all = content(ColSearchresult);
+  const int least = leastNamesWidth(results);
   int width = room - others;
-  if (width < all) width = std::max(leastNamesWidth(results), std::min(all, room - leading));
+  if (width < all) width = std::max(least, std::min(all, room - leading));
+  // Where the coordinates cannot be in view beside the names anyway, the names and captions
+  // take the whole width of the tree, so that no caption is cut while there is room for it.
+  if (least + leading > room) width = std::max(width, std::min(all, room));
   header->resizeSection(ColSearchresult, width);
 }
 
@@ -273,25 +295,30 @@ void keepHeadersInView(QSplitter* splitter, QTreeWidget* placesUnready, QTreeWid
   QHeaderView* header = results->header();
   const int lastInView = header->visualIndex(ColLongitude);
   int resultsShort = neededWidth(results, lastInView) - results->width();
-  if (resultsShort > 0 && !sizedByUser(results, ColSearchresult)) {
-    const int least = leastNamesWidth(results);
-    const int spare = std::max(0, header->sectionSize(ColSearchresult) - least);
-    const int given = std::min(spare, resultsShort);
-    header->resizeSection(ColSearchresult, header->sectionSize(ColSearchresult) - given);
-    resultsShort -= given;
-  }
-  // The tree of places without coordinates has one column that fills its width.
-  const int unreadyNeeded = neededWidth(placesUnready, -1) + placesUnready->header()->sectionSizeHint(0);
-  const int placesShort = std::max(neededWidth(placesReady, placesReady->header()->count() - 1) - placesReady->width(),
-                                   unreadyNeeded - placesUnready->width());
   QList<int> sizes = splitter->sizes();
-  if (sizes.size() != 3 || (placesShort <= 0 && resultsShort <= 0)) return;
+  if (sizes.size() != 3) return;
   const int total = sizes[0] + sizes[1] + sizes[2];
   // The browser may go below what its tab bar asks for (its own minimum): at the smallest
   // window the headers need that room.
   QWidget* browser = splitter->widget(2);
   const int browserLeast =
       std::max(total / 10, browser->minimumWidth() > 0 ? browser->minimumWidth() : browser->minimumSizeHint().width());
+  if (resultsShort > 0 && !sizedByUser(results, ColSearchresult)) {
+    const int least = leastNamesWidth(results);
+    const int spare = std::max(0, header->sectionSize(ColSearchresult) - least);
+    // The name column gives up room only where that brings the longitude in view; else it
+    // keeps its width, and with it the captions of the nodes whole.
+    if (spare + std::max(0, sizes[2] - browserLeast) >= resultsShort) {
+      const int given = std::min(spare, resultsShort);
+      header->resizeSection(ColSearchresult, header->sectionSize(ColSearchresult) - given);
+      resultsShort -= given;
+    }
+  }
+  // The tree of places without coordinates has one column that fills its width.
+  const int unreadyNeeded = neededWidth(placesUnready, -1) + placesUnready->header()->sectionSizeHint(0);
+  const int placesShort = std::max(neededWidth(placesReady, placesReady->header()->count() - 1) - placesReady->width(),
+                                   unreadyNeeded - placesUnready->width());
+  if (placesShort <= 0 && resultsShort <= 0) return;
   int spare = std::max(0, sizes[2] - browserLeast);
   for (auto [section, lacking] : {std::pair{0, placesShort}, std::pair{1, resultsShort}}) {
     const int given = std::min(spare, std::max(0, lacking));
@@ -307,7 +334,11 @@ void widenResultsForColumns(QSplitter* splitter, QTreeWidget* results) {
   if (sizes.size() != 3) return;
   const int lacking = neededWidth(results, results->header()->visualIndex(ColLongitude)) - results->width();
   const int total = sizes[0] + sizes[1] + sizes[2];
-  const int given = std::min(lacking, sizes[2] - total / 6);
+  // The results' names and the captions of the database and attempt nodes may take the
+  // browser down to a tenth, as the headers may: on the smallest window they are cut otherwise.
+  const int textsLacking =
+      neededWidth(results, -1) + std::max(nodeCaptionsWidth(results), leastNamesWidth(results)) - results->width();
+  const int given = std::max(std::min(lacking, sizes[2] - total / 6), std::min(textsLacking, sizes[2] - total / 10));
   if (given <= 0) return;
   sizes[1] += given;
   sizes[2] -= given;

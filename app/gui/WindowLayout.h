@@ -33,7 +33,8 @@ void setUserSizedColumns(QTreeWidget* tree, int columns);
 // Sizes the results' columns to their contents and headers when results arrive, within the
 // tree's width: the name column takes what is left; where that is too little, the results'
 // names stay whole first, then the columns up to the longitude in view, then the captions of
-// the nodes whole. Columns the user sized and hidden ones are left alone.
+// the nodes whole; where the coordinates cannot be in view beside the names anyway, the name
+// column takes the tree's whole width. Columns the user sized and hidden ones are left alone.
 void fitResultColumns(QTreeWidget* results);
 
 // Widens every shown column whose header text does not fit (after a language switch, say);
@@ -55,5 +56,6 @@ void fitSearchPageLayout(QSplitter* splitter, QTreeWidget* placesReady, QTreeWid
 void keepHeadersInView(QSplitter* splitter, QTreeWidget* placesUnready, QTreeWidget* placesReady, QTreeWidget* results);
 // Widens the results' panel by what their columns up to the longitude lack (names that
 // arrived longer than the panel holds), the browser giving up room down to a sixth of the
-// page. `splitter` as above.
+// page; for the results' names and the captions of the database and attempt nodes down to
+// a tenth. `splitter` as above.
 void widenResultsForColumns(QSplitter* splitter, QTreeWidget* results);

@@ -24,6 +24,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/TextCodec.h"
 #include "platform/UiService.h"
+#include "platform/WindowSize.h"
 #include "shared/ProxyProperties.h"
 
 namespace {
@@ -139,7 +140,7 @@ Gk1910Dialog::Gk1910Dialog(KmlTables& tables, const QuenloToolSettings& settings
   layout->addLayout(grid);
   layout->addSpacing(8);
   layout->addLayout(buttonRow(convertButton_, cancelButton_));
-  resize(832, sizeHint().height());
+  zel::resizeWithinScreen(this, 832, sizeHint().height());
 
   defineIndexFields(index_);
   connect(convertButton_, &QPushButton::clicked, this, [this] { convert(); });
@@ -273,7 +274,7 @@ I2gDialog::I2gDialog(KmlTables& tables, const QuenloToolSettings& settings, cons
   auto* bottom = buttonRow(convertButton_, cancelButton_);
   bottom->insertWidget(0, currentFileLabel_, 1);
   layout->addLayout(bottom);
-  resize(812, sizeHint().height());
+  zel::resizeWithinScreen(this, 812, sizeHint().height());
 
   defineIndexFields(index_);
   connect(collectionButtons_, &QButtonGroup::idClicked, this,
@@ -304,11 +305,7 @@ void I2gDialog::convert() {
   Params params;
   params.inputFolder = textOf(i2gFolderEdit_);
   params.indexFile = textOf(indexFileEdit_);
-  std::error_code ec;
-  if (!std::filesystem::is_directory(params.inputFolder, ec)) {
-    zel::ui().message(this, zel::MsgType::Error, "Inputpath not exists!");
-    return;
-  }
+  // A missing input folder stops the conversion before anything is written, with its error.
   run(this, convertButton_, [&] {
     const std::string listFile = textOf(listFileEdit_);
     convertI2GFolder(tables_, std::max(0, chosenCollection()), params.inputFolder, listFile, params.indexFile, index_,

@@ -44,7 +44,8 @@ KmlTableDataSource* dataSource(const QTableView* grid) { return dynamic_cast<Kml
 MapSelectionDialog::MapSelectionDialog(KmlTables& tables, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), tables_(tables) {
   setObjectName("F_Kartenauswahl");
-  setWindowTitle(QString::fromUtf8("Kartenauswahl"));
+  translations_.load();
+  setWindowTitle(t(QT_TRANSLATE_NOOP("MapSelectionDialog", "Map selection")));
 
   sheetGrid_ = new QTableView(this);
   sheetGrid_->setObjectName("DBG");
@@ -61,15 +62,15 @@ MapSelectionDialog::MapSelectionDialog(KmlTables& tables, QWidget* owner)
   sheetGrid_->setItemDelegate(new MapDelegate(this));
   sheetGrid_->installEventFilter(this);
 
-  hintLabel_ = new QLabel(QString::fromUtf8("(Doppelklick markieren/demarkieren)"), this);
+  hintLabel_ = new QLabel(t(QT_TRANSLATE_NOOP("MapSelectionDialog", "(double-click to mark or unmark)")), this);
   hintLabel_->setObjectName("ElLabel1");
   hintLabel_->setBuddy(sheetGrid_);
 
-  markedOnlyCheck_ = new QCheckBox(QString::fromUtf8("nur markierte anzeigen"), this);
+  markedOnlyCheck_ = new QCheckBox(t(QT_TRANSLATE_NOOP("MapSelectionDialog", "show marked only")), this);
   markedOnlyCheck_->setObjectName("ElCB_nur_markierte");
   markedOnlyCheck_->setChecked(false);
 
-  okButton_ = new QPushButton(QString::fromUtf8("OK"), this);
+  okButton_ = new QPushButton(t(QT_TRANSLATE_NOOP("MapSelectionDialog", "OK")), this);
   okButton_->setObjectName("ElPopupButton1");
   okButton_->setDefault(true);
   okButton_->setAutoDefault(true);
@@ -92,6 +93,10 @@ MapSelectionDialog::MapSelectionDialog(KmlTables& tables, QWidget* owner)
   connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+QString MapSelectionDialog::t(const char* sourceText) const {
+  return translations_.text("MapSelectionDialog", sourceText);
+}
+
 template <class F>
 void MapSelectionDialog::guarded(F&& handler) {
   try {
@@ -108,7 +113,7 @@ void MapSelectionDialog::showEvent(QShowEvent* event) {
 
 void MapSelectionDialog::showMapList() {
   if (sheetGrid_->model() != &tables_.dsMaps) {
-    tables_.dsMaps.setColumns({{"Description", QString::fromUtf8("Bezeichnung")}});
+    tables_.dsMaps.setColumns({{"Description", t(QT_TRANSLATE_NOOP("MapSelectionDialog", "Description"))}});
     sheetGrid_->setModel(&tables_.dsMaps);
     sheetGrid_->setColumnWidth(0, 243);
     if (tables_.dsMaps.rowCount() > 0) sheetGrid_->setCurrentIndex(tables_.dsMaps.index(0, 0));
@@ -163,7 +168,7 @@ void MapSelectionDialog::deleteCurrentSheet() {
   KmlTableDataSource* ds = dataSource(sheetGrid_);
   const QModelIndex current = sheetGrid_->currentIndex();
   if (!ds || !current.isValid()) return;
-  if (zel::ui().message(this, zel::MsgType::Confirmation, QString::fromUtf8("Datensatz löschen?"),
+  if (zel::ui().message(this, zel::MsgType::Confirmation, t(QT_TRANSLATE_NOOP("MapSelectionDialog", "Delete record?")),
                         zel::MsgButtons::YesNo) != zel::MsgAnswer::Yes)
     return;
   ds->dataSet().deleteRecord(ds->recordOfRow(current.row()));

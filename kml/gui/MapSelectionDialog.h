@@ -1,8 +1,10 @@
 #pragma once
 // The map selection dialog: the sheets of one map list, marked and unmarked by double
 // click, in the map list table mapsTable of the tables handed to it. A tool of the collection
-// maintainer; its texts are German and not translated.
+// maintainer; its texts come from the library's catalogues, in the program's language.
 #include <QDialog>
+
+#include "kml/library/LibraryTranslation.h"
 
 class QCheckBox;
 class KmlTables;
@@ -35,10 +37,14 @@ class MapSelectionDialog : public QDialog {
   // Runs a handler; an error is shown in a message box and goes no further.
   template <class F>
   void guarded(F&& handler);
+  // The text in the form's language.
+  QString t(const char* sourceText) const;
   // Refreshes the grid and keeps the cursor on the same row number, as far as it exists.
   void refreshGrid();
 
   KmlTables& tables_;
+  // The library's catalogues of the form's texts, loaded when the form is made.
+  QuenloTranslations translations_;
   QTableView* sheetGrid_ = nullptr;
   QLabel* hintLabel_ = nullptr;
   QCheckBox* markedOnlyCheck_ = nullptr;

@@ -24,6 +24,7 @@
 #include "platform/Guard.h"
 #include "platform/TextCodec.h"
 #include "platform/UiService.h"
+#include "platform/WindowSize.h"
 #include "shared/ProxyProperties.h"
 
 namespace {
@@ -127,7 +128,10 @@ QLabel* labelFor(const QString& text, QWidget* buddy, QWidget* parent) {
 StylesDialog::StylesDialog(StyleFiles& files, const KmlStyle& defaultStyle, std::string stylesFolder, QWidget* owner)
     : QDialog(owner), styleFiles_(files), defaultStyle_(defaultStyle), stylesFolder_(std::move(stylesFolder)) {
   setObjectName("F_Styles");
+  // Texts and numbers ("1.0", "1,0") in the program's language, which may have been
+  // switched since the start.
   translations_.load();
+  setLocale(zel::Translation::programLocale());
   buildUi();
   pages_->setCurrentWidget(stylesPage_);
 }
@@ -143,7 +147,7 @@ void StylesDialog::buildUi() {
   setWindowTitle(t(QT_TR_NOOP("Style administration")));
   // No close box: the dialog is closed with its OK button.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  resize(802, 448);
+  zel::resizeWithinScreen(this, 802, 448);
 
   pages_ = new QTabWidget(this);
   pages_->setObjectName("ElPC_Administration");
@@ -216,17 +220,18 @@ QGridLayout* StylesDialog::buildStyleLists(QWidget* page) {
   copySystemStyleButton_ = new QPushButton(t(QT_TR_NOOP("Copy")), page);
   copySystemStyleButton_->setObjectName("B_Style_System_Copy");
 
+  // The buttons two by two, so that the lists leave the editor its room on a small screen.
   auto* lists = new QGridLayout;
-  lists->addWidget(labelFor(t(QT_TR_NOOP("User:")), userStyleList_, page), 0, 0, 1, 3);
-  lists->addWidget(userStyleList_, 1, 0, 1, 3);
+  lists->addWidget(labelFor(t(QT_TR_NOOP("User:")), userStyleList_, page), 0, 0, 1, 2);
+  lists->addWidget(userStyleList_, 1, 0, 1, 2);
   lists->addWidget(newUserStyleButton_, 2, 0);
   lists->addWidget(copyUserStyleButton_, 2, 1);
-  lists->addWidget(deleteUserStyleButton_, 2, 2);
-  lists->addWidget(labelFor(t(QT_TR_NOOP("System:")), systemStyleList_, page), 3, 0, 1, 3);
-  lists->addWidget(systemStyleList_, 4, 0, 1, 3);
-  lists->addWidget(copySystemStyleButton_, 5, 1);
+  lists->addWidget(deleteUserStyleButton_, 3, 0);
+  lists->addWidget(labelFor(t(QT_TR_NOOP("System:")), systemStyleList_, page), 4, 0, 1, 2);
+  lists->addWidget(systemStyleList_, 5, 0, 1, 2);
+  lists->addWidget(copySystemStyleButton_, 6, 1);
   lists->setRowStretch(1, 3);
-  lists->setRowStretch(4, 2);
+  lists->setRowStretch(5, 2);
   return lists;
 }
 
@@ -300,13 +305,15 @@ QGroupBox* StylesDialog::buildLabelGroup(QWidget* page) {
   labelColorCombo_->setObjectName("ElCC_LabelStyle_textColor");
   labelScaleEdit_ = scaleEdit(labelGroup, "ElFSE_LabelStyle_scale", 0.5);
   labelOpacityEdit_ = percentEdit(labelGroup, "ElSE_LabelStyle_opacity");
+  // One value a row, as in the balloon's group beside it.
   auto* label = new QGridLayout(labelGroup);
   label->addWidget(labelFor(t(QT_TR_NOOP("Text-Color:")), labelColorCombo_, labelGroup), 0, 0);
-  label->addWidget(labelColorCombo_, 0, 1, 1, 3);
+  label->addWidget(labelColorCombo_, 0, 1);
   label->addWidget(labelFor(t(QT_TR_NOOP("Scale:")), labelScaleEdit_, labelGroup), 1, 0);
-  label->addWidget(labelScaleEdit_, 1, 1);
-  label->addWidget(labelFor(t(QT_TR_NOOP("Opacity:")), labelOpacityEdit_, labelGroup), 1, 2);
-  label->addWidget(labelOpacityEdit_, 1, 3);
+  label->addWidget(labelScaleEdit_, 1, 1, Qt::AlignLeft);
+  label->addWidget(labelFor(t(QT_TR_NOOP("Opacity:")), labelOpacityEdit_, labelGroup), 2, 0);
+  label->addWidget(labelOpacityEdit_, 2, 1, Qt::AlignLeft);
+  label->setColumnStretch(1, 1);
   return labelGroup;
 }
 

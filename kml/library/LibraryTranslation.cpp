@@ -43,7 +43,7 @@ QuenloTranslations::~QuenloTranslations() = default;
 
 void QuenloTranslations::load() {
   translators_.clear();
-  const QString name = QLocale().name();  // "de_DE"
+  const QString name = zel::Translation::programLocale().name();  // "de_DE"
   QStringList languages{name};
   if (name.contains('_')) languages << name.section('_', 0, 0);
   for (const QString& lang : languages) {

@@ -19,8 +19,9 @@ class QuenloTranslations {
   QuenloTranslations(const QuenloTranslations&) = delete;
   QuenloTranslations& operator=(const QuenloTranslations&) = delete;
 
-  // Loads the catalogues of the current language (QLocale(): the user's language unless
-  // the program set another default), dropping those loaded before. English loads none.
+  // Loads the catalogues of the program's language (zel::Translation::programLocale(): the
+  // language the program was last switched to, else the default locale), dropping those
+  // loaded before. English loads none.
   void load();
   void unload();
   // The text in the loaded language, or the English source text.

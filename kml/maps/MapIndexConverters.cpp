@@ -468,7 +468,9 @@ void convertI2GFolder(KmlTables& dm, int choice, const std::string& folder, cons
   if (choice < 0 || choice >= I2GChoiceCount)
     throw std::out_of_range(message(QT_TRANSLATE_NOOP("MapConverters", "No collection chosen.")));
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) throw ConvertError("Inputpath not exists!");
+  if (!std::filesystem::is_directory(folder, ec))
+    throw ConvertError(
+        message(QT_TRANSLATE_NOOP("MapConverters", "The input folder \"%1\" does not exist."), {folder}));
   prepareIndex(index);
   ConverterRun run(index, indexFile);
   startMapList(dm);

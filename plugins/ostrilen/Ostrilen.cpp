@@ -59,9 +59,11 @@ OstrilenLibrary::OstrilenLibrary(const std::string& programFolder, const std::st
     : programFolder_(hostProgramFolder(programFolder)),
       dm_(zel::writableFolderRoot(programFolder_) + OstrilenDataFolderName),
       translation_(SettingsDeliverable, zel::toQString(zel::readOnlyFolder(programFolder_) + "translations")) {
-  if (!zel::forceDirectories(dm_.dataFolder))
-    throw std::runtime_error("The data folder \"" + dm_.dataFolder + "\" could not be created.");
+  // The library's language first: a data folder that cannot be made is told in it.
   loadTranslations(language);
+  if (int error = 0; !zel::forceDirectories(dm_.dataFolder, error))
+    throw std::runtime_error(
+        zel::fromQString(zel::dataFolderNotCreatedError(dm_.dataFolder, error, libraryText, this)));
 
   defineParameters(nullptr, false);
 

@@ -30,6 +30,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/TextCodec.h"
 #include "platform/UiService.h"
+#include "platform/WindowSize.h"
 #include "plugins/tarnavel/UrlGrabber.h"
 #include "shared/TarnavelInterface.h"
 
@@ -209,9 +210,10 @@ void TarnavelSettingsDialog::buildControls() {
 
 QGroupBox* TarnavelSettingsDialog::buildScopeGroup() {
   QGroupBox* box = group(this, "ElGroupBox_What", "Suchumfang:");
+  // The longest choice on two lines: on one it made the window wider than a small screen.
   QRadioButton* allKinds = radio(box, "ElRadioButton_What_q",
-                                 "Suche nach allen Arten von Orten: Ortsnamen, Ländernamen, administrative Orte "
-                                 "(z.B. Landkreise), ...");
+                                 "Suche nach allen Arten von Orten: Ortsnamen, Ländernamen,\n"
+                                 "administrative Orte (z.B. Landkreise), ...");
   QRadioButton* namesOnly = radio(box, "ElRadioButton_What_name", "Suche nur nach Ortsnamen");
   QRadioButton* exactName = radio(box, "ElRadioButton_What_name_equals", "Suche nach dem exakten Ortsnamen");
   QRadioButton* nameStart = radio(box, "ElRadioButton_What_name_startsWith",
@@ -418,7 +420,8 @@ void TarnavelSettingsDialog::showEvent(QShowEvent* event) {
   if (!isMaximized()) {
     layout()->invalidate();
     layout()->activate();
-    resize(layout()->totalSizeHint());
+    const QSize designed = layout()->totalSizeHint();
+    zel::resizeWithinScreen(this, designed.width(), designed.height());
     QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
     if (screen) move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
   }

@@ -104,5 +104,10 @@ QString gmPageUrl(const std::string& gmFolder, int browserHeight) {
   if (!folder.endsWith('/')) folder += '/';
   // QUrl gives a folder with blanks or "#" in its name a valid address.
   QString url = QUrl::fromLocalFile(folder + GmPageFileName).toString(QUrl::FullyEncoded);
-  return url + "?height=" + QString::number(browserHeight - 4);
+  // The page's own texts come in the user's language with its address; every character that
+  // means something in an address is encoded ("+" too, which a page would read as a blank).
+  const auto text = [](const char* source) { return QString::fromLatin1(QUrl::toPercentEncoding(tr(source))); };
+  return url + "?height=" + QString::number(browserHeight - 4) +
+         "&loading=" + text(QT_TRANSLATE_NOOP("Routinen_GoogleMapsU", "Loading the map ...")) +
+         "&unavailable=" + text(QT_TRANSLATE_NOOP("Routinen_GoogleMapsU", "The map service is not available."));
 }

@@ -48,5 +48,6 @@ enum class GmTree { Searchresults, Ready };
 // left out. Returns false when the folder is missing and nothing was written.
 bool writeGmMarkersFile(const std::string& fileName, const std::vector<ResultPoint>& points, GmTree kind);
 
-// "file://" + folder + "map.htm?height=" + (browser height - 4).
+// "file://" + folder + "map.htm?height=" + (browser height - 4), followed by the page's texts
+// in the program's language: "&loading=" and "&unavailable=" (percent-encoded).
 QString gmPageUrl(const std::string& gmFolder, int browserHeight);

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -829,6 +830,62 @@ TEST_F(SearchWindow, ResultColumnsFitTheirContentsWithinTheTree) {
         check();
       }
     }
+  language("en");
+}
+
+// On the smallest window, in both languages and after a switch, the results' names and the
+// captions of the database and attempt nodes ("GOV - Genealogisches Ortsverzeichnis") are
+// whole and in view: where the
+// coordinates are not in view beside the names, and otherwise once the browser has given up
+// its room down to a tenth of the page.
+TEST_F(SearchWindow, NamesAndNodeCaptionsAreWholeOnTheSmallestWindow) {
+  auto language = [this](const char* code) {
+    zeltest::child<QAction>(
+        *w_, code == std::string("de") ? "ElMainMenu_MI_Language_MI_German" : "ElMainMenu_MI_Language_MI_English")
+        ->trigger();
+  };
+  w_->show();
+  while (zeltest::child<QTimer>(*w_, "TimerProgramStart")->isActive()) QApplication::processEvents();
+  QTreeWidget* t = results();
+  QAbstractItemView* view = t;
+  const QSplitter* splitter = zeltest::child<QSplitter>(*w_, "ElSplitter_Place_Search_Search");
+  auto check = [&] {
+    const QAbstractItemModel* m = t->model();
+    const QHeaderView* h = t->header();
+    const int room = t->viewport()->width();
+    const bool coordinatesInView = h->sectionViewportPosition(ColLongitude) + h->sectionSize(ColLongitude) <= room;
+    const QList<int> sizes = splitter->sizes();
+    const bool browserAtLeast = sizes[2] <= (sizes[0] + sizes[1] + sizes[2]) / 10 + 1;
+    for (int d = 0; d < m->rowCount(); ++d) {
+      const QModelIndex database = m->index(d, ColSearchresult);
+      QList<QModelIndex> nodes{database};
+      for (int a = 0; a < m->rowCount(database); ++a) {
+        const QModelIndex attempt = m->index(a, ColSearchresult, database);
+        nodes << attempt;
+        for (int r = 0; r < m->rowCount(attempt); ++r) nodes << m->index(r, ColSearchresult, attempt);
+      }
+      for (const QModelIndex& node : nodes) {
+        const QRect cell = view->visualRect(node);
+        const bool whole = cell.left() + view->sizeHintForIndex(node).width() <= std::min(cell.right() + 1, room);
+        if (!whole) {
+          EXPECT_TRUE(coordinatesInView && browserAtLeast)
+              << node.data().toString().toStdString() << " is cut, the browser keeps " << sizes[2];
+        }
+      }
+    }
+  };
+  for (const char* first : {"en", "de"}) {
+    language(first);
+    w_->resize(800, 600);
+    QApplication::processEvents();
+    searchBerlin();
+    ASSERT_EQ(t->topLevelItemCount(), 2);
+    for (const char* code : {first, first == std::string("en") ? "de" : "en", first}) {
+      SCOPED_TRACE(std::string(first) + " then " + code);
+      language(code);
+      check();
+    }
+  }
   language("en");
 }
 

@@ -24,6 +24,7 @@
 #include "platform/UiService.h"
 #include "shared/KmlTypes.h"
 #include "tests/common/ShownText.h"
+#include "tests/common/ScreenFit.h"
 #include "tests/common/TestSupport.h"
 #include "tests/kml/converters/ConverterFixture.h"
 #include "tests/common/WindowChild.h"
@@ -97,7 +98,8 @@ TEST_F(ConverterDialogs, I2GDialogFillsEditsByCollectionAndChecksTheFolder) {
   button(form, "ElPB_Convert")->click();
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
-  EXPECT_EQ(ui->messages[0].text, "Inputpath not exists!");
+  EXPECT_EQ(ui->messages[0].text,
+            QString::fromStdString("The input folder \"" + path("missing") + "\" does not exist."));
   form.reject();
 }
 
@@ -155,11 +157,12 @@ TEST_F(ConverterDialogs, TextsInBothLanguages) {
     const char* folderLabel;
     const char* collections;
     const char* done;
+    const char* missingFolder;
   } cases[] = {
       {QLocale(QLocale::English, QLocale::UnitedStates), "Convert", "Cancel",
-       "GUF folder:", "Available collections:", "done"},
+       "GUF folder:", "Available collections:", "done", "The input folder \"%1\" does not exist."},
       {QLocale(QLocale::German, QLocale::Germany), "Konvertieren", "Abbrechen",
-       "GUF-Verzeichnis:", "Verf\xc3\xbcgbare Sammlungen:", "fertig"},
+       "GUF-Verzeichnis:", "Verf\xc3\xbcgbare Sammlungen:", "fertig", "Der Eingabeordner \"%1\" existiert nicht."},
   };
   KmlTables dm;
   for (const Case& c : cases) {
@@ -180,6 +183,21 @@ TEST_F(ConverterDialogs, TextsInBothLanguages) {
     EXPECT_EQ(ui->messages[0].text, c.done);
     I2gDialog i2g(dm, settings, collections);
     EXPECT_EQ(zeltest::child<QGroupBox>(i2g, "ElRG_Sammlungen")->title(), QString::fromUtf8(c.collections));
+    // The converter's own error, a missing input folder, in the same language.
+    ui->messages.clear();
+    edit(i2g, "ElFoNE_I2G_Path")->setText(QString::fromStdString(path("missing")));
+    button(i2g, "ElPB_Convert")->click();
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, QString::fromUtf8(c.missingFolder).arg(QString::fromStdString(path("missing"))));
+    // Each dialog fits a screen of 800 x 600 with its texts whole.
+    AmzpDialog amzp(dm, settings, collections[0]);
+    for (QWidget* w : std::initializer_list<QWidget*>{&form, &i2g, &amzp}) {
+      SCOPED_TRACE(w->windowTitle().toStdString());
+      w->show();
+      const QStringList faults = zeltest::screenFitFaultsOfEveryPage(*w);
+      EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+      w->hide();
+    }
   }
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }

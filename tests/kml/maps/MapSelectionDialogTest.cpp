@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QFont>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -20,8 +21,10 @@
 #include "platform/FileUtil.h"
 #include "shared/KmlTypes.h"
 #include "tests/kml/maps/MapListSheets.h"
+#include "platform/Translation.h"
 #include "platform/UiService.h"
 #include "tests/common/ShownText.h"
+#include "tests/common/ScreenFit.h"
 #include "tests/common/WindowChild.h"
 
 namespace {
@@ -52,10 +55,8 @@ TEST_F(MapListTest, DialogMarksFiltersAndDeletes) {
   dm.dsMaps.setEnabled(true);
   MapSelectionDialog form(dm);
   form.show();
-  EXPECT_EQ(form.windowTitle(), "Kartenauswahl");
   EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint);
   ASSERT_EQ(grid(form)->model(), &dm.dsMaps);
-  EXPECT_EQ(grid(form)->model()->headerData(0, Qt::Horizontal).toString(), "Bezeichnung");
   EXPECT_EQ(gridRows(form), (std::vector<std::string>{"*Stolp 1568", "Aachen, \"Alt\" 5202", "Zoppot 1e-5"}));
 
   // Double click marks an unmarked (empty) sheet and unmarks a marked one.
@@ -82,8 +83,49 @@ TEST_F(MapListTest, DialogMarksFiltersAndDeletes) {
     QApplication::sendEvent(grid(form), &press);
   }
   ASSERT_EQ(ui->messages.size(), 2u);
-  EXPECT_EQ(ui->messages[0].text, QString::fromUtf8("Datensatz löschen?"));
   EXPECT_EQ(gridRows(form), (std::vector<std::string>{"Stolp 1568", "Aachen, \"Alt\" 5202"}));
+}
+
+// The dialog's texts in the program's language, the question before a deletion too; it fits
+// a screen of 800 x 600 with its texts whole.
+TEST_F(MapListTest, DialogSpeaksTheProgramsLanguage) {
+  zel::Translation programTranslation("Zelvora", true);
+  struct Case {
+    const char* language;
+    std::vector<QString> texts;  // title, column, hint, check box, button, question
+  } const cases[] = {
+      {"en",
+       {"Map selection", "Description", "(double-click to mark or unmark)", "show marked only", "OK",
+        "Delete record?"}},
+      {"de",
+       {"Kartenauswahl", "Bezeichnung", "(Doppelklick markieren/demarkieren)", "nur markierte anzeigen", "OK",
+        QString::fromUtf8("Datensatz löschen?")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    programTranslation.setLanguage(c.language);
+    zel::ScopedScriptedUi ui;
+    KmlTables dm;
+    fill(dm.mapsTable);
+    dm.dsMaps.setEnabled(true);
+    MapSelectionDialog form(dm);
+    form.show();
+    ui->answers = {zel::MsgAnswer::No};
+    grid(form)->setCurrentIndex(grid(form)->model()->index(0, 0));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::sendEvent(grid(form), &press);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    const std::vector<QString> shown{form.windowTitle(),
+                                     grid(form)->model()->headerData(0, Qt::Horizontal).toString(),
+                                     zeltest::child<QLabel>(form, "ElLabel1")->text(),
+                                     markedOnly(form)->text(),
+                                     okButton(form)->text(),
+                                     ui->messages[0].text};
+    EXPECT_EQ(shown, c.texts);
+    const QStringList faults = zeltest::screenFitFaultsOfEveryPage(form);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  }
+  programTranslation.setLanguage("");
 }
 
 // Runs `step` on the selection dialog once it is shown modally.

@@ -22,11 +22,13 @@
 
 #include "kml/gui/StylesDialog.h"
 #include "platform/FileUtil.h"
+#include "platform/Translation.h"
 #include "shared/KmlTypes.h"
 #include "kml/library/QuenloLibrary.h"
 #include "kml/styles/StyleFiles.h"
 #include "kml/gui/StyleWidgets.h"
 #include "platform/UiService.h"
+#include "tests/common/ScreenFit.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/WindowChild.h"
 
@@ -440,6 +442,39 @@ TEST_F(StylesDialogTest, GermanTextsFromTheLibrarysCatalogue) {
   EXPECT_EQ(ui->messages[0].text, "\"_\" ist als erstes Zeichen des Namens nicht erlaubt");
   // The program's own translators are not touched.
   EXPECT_EQ(QCoreApplication::translate("TF_Styles", "Save"), "Save");
+}
+
+// The form follows the program's language as it was last switched, whatever the default
+// locale says: its texts, its numbers, and it fits a screen of 800 x 600 in each language.
+TEST_F(StylesDialogTest, FollowsTheProgramsLanguageSwitchAndFitsASmallScreen) {
+  zel::Translation programTranslation("Zelvora", true);
+  struct Case {
+    const char* language;
+    QLocale defaultLocale;  // the other language: the form must not take it
+    const char* title;
+    const char* save;
+    const char* scale;
+  } const cases[] = {
+      {"de", QLocale(QLocale::English, QLocale::UnitedStates), "Stilverwaltung", "Speichern", "1,0"},
+      {"en", QLocale(QLocale::German, QLocale::Germany), "Style administration", "Save", "1.0"},
+      {"de", QLocale(QLocale::English, QLocale::UnitedStates), "Stilverwaltung", "Speichern", "1,0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    QLocale::setDefault(c.defaultLocale);
+    programTranslation.setLanguage(c.language);
+    StylesDialog& d = open();
+    Controls controls(d);
+    EXPECT_EQ(d.windowTitle(), c.title);
+    EXPECT_EQ(controls.save->text(), c.save);
+    EXPECT_EQ(controls.iconScale->text(), c.scale);
+    EXPECT_EQ(controls.labelScale->text(), c.scale);
+    const QStringList faults = zeltest::screenFitFaultsOfEveryPage(d);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    controls.ok->click();
+    dlg.reset();
+  }
+  programTranslation.setLanguage("");
 }
 
 TEST_F(StylesDialogTest, AdministrationExportOwnsTheDialogForTheCall) {

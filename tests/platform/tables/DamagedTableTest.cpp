@@ -91,7 +91,9 @@ TEST(DamagedTable, AFileThatCannotBeKeptAsideStopsTheStartWithWordsForTheUser) {
       {EACCES, "the program may not write in this folder"},
       {EPERM, "the program may not write in this folder"},
       {EROFS, "the folder lies on a read-only file system"},
-      {ENOSPC, std::strerror(ENOSPC)},
+      {ENOSPC, "there is no space left for it"},
+      {ENOTDIR, "a file of that name stands in the way of a folder"},
+      {EIO, std::strerror(EIO)},
       {0, "no free name was found for it"},
   };
   for (const Case& c : cases) {
@@ -117,4 +119,43 @@ TEST(DamagedTable, TheStopIsToldInGermanWithTheCatalogue) {
       text.contains(QString::fromUtf8("im Ordner \"/srv/data/\" nicht aufbewahrt werden: Das Programm darf in "
                                       "diesem Ordner nicht schreiben.")))
       << text.toStdString();
+}
+
+// A data folder that cannot be made stops the start: the message names the folder, the
+// folder above it the program would write in, why, and what to do, in the user's language.
+TEST(DamagedTable, ADataFolderThatCannotBeCreatedIsToldWithItsCauseAndAdvice) {
+  zeltest::TempDir dir("datafolder-");
+  fs::create_directories(dir.folder() + "prog");
+  struct Case {
+    std::string folder;
+    int error;
+    std::string above;
+    const char* english;
+    const char* german;
+  } const cases[] = {
+      {dir.folder() + "prog/data_GOV/", EACCES, dir.folder() + "prog/", "the program may not write in this folder",
+       "Das Programm darf in diesem Ordner nicht schreiben"},
+      {dir.folder() + "prog/missing/deeper/data/", EROFS, dir.folder() + "prog/",
+       "the folder lies on a read-only file system", "Der Ordner liegt auf einem schreibgeschützten Dateisystem"},
+      {dir.folder() + "prog/data", ENOSPC, dir.folder() + "prog/", "there is no space left for it",
+       "Es ist kein Platz mehr dafür frei"},
+  };
+  QTranslator german;
+  ASSERT_TRUE(german.load(QCoreApplication::applicationDirPath() + "/translations/Platform_tables_de.qm"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const QString english = zel::dataFolderNotCreatedError(c.folder, c.error);
+    EXPECT_EQ(english, QString::fromStdString("The data folder \"" + c.folder +
+                                              "\" cannot be created in the folder \"" + c.above + "\": " + c.english +
+                                              ".\n\nGet write permission for that folder, or create the data folder "
+                                              "yourself; then start the program again."));
+    QCoreApplication::installTranslator(&german);
+    const QString text = zel::dataFolderNotCreatedError(c.folder, c.error);
+    QCoreApplication::removeTranslator(&german);
+    EXPECT_EQ(text, QString::fromStdString("Der Datenordner \"" + c.folder + "\" kann im Ordner \"" + c.above +
+                                           "\" nicht angelegt werden: ") +
+                        QString::fromUtf8(c.german) +
+                        QString::fromUtf8(".\n\nVerschaffen Sie sich Schreibrechte für diesen Ordner oder legen Sie "
+                                          "den Datenordner selbst an; starten Sie das Programm dann erneut."));
+  }
 }

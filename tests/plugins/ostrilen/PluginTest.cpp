@@ -132,6 +132,34 @@ TEST_F(OstrilenPlugin, ADamagedTableIsKeptAsideAndTheTableStartsEmpty) {
   }
 }
 
+// A data folder that cannot be made stops the library's start with a message in its language
+// that names the folder, the cause and what to do.
+TEST_F(OstrilenPlugin, ADataFolderThatCannotBeCreatedIsToldInTheLibrarysLanguage) {
+  zel::forceDirectories(program_ + "translations");
+  ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/translations/Platform_tables_de.qm",
+                          QString::fromStdString(program_ + "translations/Platform_tables_de.qm")));
+  zel::writeFileAtomic(program_ + "data_GOV", "a file where the folder belongs");
+  const std::pair<const char*, const char*> languages[] = {
+      {"en",
+       "The data folder \"%1data_GOV/\" cannot be created in the folder \"%1\": a file of that name stands "
+       "in the way of a folder.\n\nGet write permission for that folder, or create the data folder yourself; "
+       "then start the program again."},
+      {"de",
+       "Der Datenordner \"%1data_GOV/\" kann im Ordner \"%1\" nicht angelegt werden: Eine Datei gleichen "
+       "Namens steht einem Ordner im Weg.\n\nVerschaffen Sie sich Schreibrechte für diesen Ordner oder legen Sie "
+       "den Datenordner selbst an; starten Sie das Programm dann erneut."}};
+  for (auto [language, expected] : languages) {
+    SCOPED_TRACE(language);
+    try {
+      Ostrilen::PluginStartup(program_, language);
+      ADD_FAILURE() << "started without its data folder";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(expected).arg(QString::fromStdString(program_)));
+    }
+    EXPECT_EQ(Ostrilen::startedLibrary(), nullptr);
+  }
+}
+
 TEST_F(OstrilenPlugin, ObjectTypeIcons) {
   auto fields = OldFields;
   fields.push_back(zel::fieldDef("iconId", zel::FieldType::Integer));

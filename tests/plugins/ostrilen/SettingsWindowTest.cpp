@@ -17,6 +17,7 @@
 #include "platform/UiService.h"
 #include "plugins/ostrilen/Ostrilen.h"
 #include "plugins/ostrilen/OstrilenSettingsDialog.h"
+#include "tests/common/ScreenFit.h"
 #include "tests/common/WindowChild.h"
 #include "tests/plugins/ostrilen/OstrilenPluginFixture.h"
 
@@ -209,6 +210,24 @@ TEST_F(OstrilenPlugin, SettingsWindowFollowsTheProgramsLanguageSwitch) {
     }
     Ostrilen::PluginShutdown();
     programTranslation.setLanguage("");
+  }
+}
+
+// The settings window fits a screen of 800 x 600 with its texts whole, in both languages.
+TEST_F(OstrilenPlugin, SettingsWindowFitsASmallScreenInBothLanguages) {
+  zel::forceDirectories(program_ + "translations");
+  ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/translations/Ostrilen_parameters_de.qm",
+                          QString::fromStdString(program_ + "translations/Ostrilen_parameters_de.qm")));
+  for (const char* language : {"en", "de"}) {
+    SCOPED_TRACE(language);
+    Ostrilen::PluginStartup(program_, language);
+    {
+      Ostrilen::OstrilenSettingsDialog w(&library(), nullptr);
+      w.show();
+      const QStringList faults = zeltest::screenFitFaultsOfEveryPage(w);
+      EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    }
+    Ostrilen::PluginShutdown();
   }
 }
 

@@ -24,6 +24,7 @@
 #include "plugins/tarnavel/TarnavelSettingsDialog.h"
 #include "platform/FileUtil.h"
 #include "tests/common/LocalServer.h"
+#include "tests/common/ScreenFit.h"
 #include "tests/common/WindowChild.h"
 #include "plugins/tarnavel/TarnavelRequests.h"
 #include "platform/SettingsStore.h"
@@ -190,6 +191,31 @@ TEST_F(TarnavelDialogTest, FirstShowingShowsTheDesignStateAndClosingStoresIt) {
   EXPECT_TRUE(listFile(CountryListFileName, "ISO").empty());
   EXPECT_TRUE(listFile(ContinentListFileName, "ContinentCode").empty());
   EXPECT_TRUE(ui->messages.empty());
+}
+
+// The window fits a screen of 800 x 600 with its texts whole, as designed and with every
+// restriction's list shown.
+TEST_F(TarnavelDialogTest, FitsASmallScreenWithEveryListShown) {
+  zel::ScopedScriptedUi ui;
+  struct Case {
+    const char* name;
+    std::vector<const char*> chosen;
+  } const cases[] = {
+      {"as designed", {}},
+      {"every list shown",
+       {"ElRadioButton_Following_Countries", "ElRadioButton_Following_Continents",
+        "ElRadioButton_Following_Featureclasses"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tarnavel::PlaceTables dm;
+    TarnavelSettingsDialog w(dm, data_, nullptr);
+    w.show();
+    for (const char* r : c.chosen) radio(w, r)->click();
+    const QStringList faults = zeltest::screenFitFaultsOfEveryPage(w);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    w.close();
+  }
 }
 
 TEST_F(TarnavelDialogTest, SettingsAreStoredWhenHiddenAndRestoredWhenShown) {

@@ -2,8 +2,11 @@
 // names and page address the map page takes, and the page showing the markers' names.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QStringList>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QTreeWidget>
 
 #include <clocale>
@@ -13,6 +16,8 @@
 #include <vector>
 
 #include "app/core/maps/MapMarkerFile.h"
+#include "app/core/startup/Startup.h"
+#include "platform/Translation.h"
 #include "app/gui/SearchResultsTree.h"
 #include "tests/app/maps/views/MapsTestSupport.h"
 #include "tests/common/ShownText.h"
@@ -46,9 +51,34 @@ TEST(GoogleMapsNames, IconTypesAndPageAddress) {
   for (const Case& c : {Case{"P", 7, "P7"}, Case{"S", 120, "S0"}, Case{"A", 1, "A1"}, Case{"H", 99, "H99"},
                         Case{"T", 100, "T0"}, Case{"", 5, "W5"}})
     EXPECT_EQ(gmIconType(c.fcl, c.number), c.icon) << c.fcl << c.number;
-  EXPECT_EQ(gmPageUrl("/opt/Prog/gm/", 242), "file:///opt/Prog/gm/map.htm?height=238");
+  const std::string englishTexts =
+      "&loading=Loading%20the%20map%20...&unavailable=The%20map%20service%20is%20not%20available.";
+  EXPECT_EQ(gmPageUrl("/opt/Prog/gm/", 242).toStdString(), "file:///opt/Prog/gm/map.htm?height=238" + englishTexts);
   // A folder name with a blank or "#" still gives an address that reaches the page.
-  EXPECT_EQ(gmPageUrl("/home/a b/#x/gm/", 104), "file:///home/a%20b/%23x/gm/map.htm?height=100");
+  EXPECT_EQ(gmPageUrl("/home/a b/#x/gm/", 104).toStdString(),
+            "file:///home/a%20b/%23x/gm/map.htm?height=100" + englishTexts);
+}
+
+// The map page's own texts come with its address in the program's language.
+TEST(GoogleMapsNames, ThePageAddressCarriesThePagesTextsInTheProgramsLanguage) {
+  struct Case {
+    const char* language;
+    const char* texts;
+  } const cases[] = {
+      {"en", "&loading=Loading%20the%20map%20...&unavailable=The%20map%20service%20is%20not%20available."},
+      {"de", "&loading=Die%20Karte%20wird%20geladen%20...&unavailable=Der%20Kartendienst%20ist%20nicht%20erreichbar."},
+  };
+  for (const Case& c : cases) {
+    programTranslation().setLanguage(c.language);
+    EXPECT_EQ(gmPageUrl("/opt/Prog/gm/", 242).toStdString(),
+              std::string("file:///opt/Prog/gm/map.htm?height=238") + c.texts)
+        << c.language;
+    // The page reads the texts back as they were.
+    const QUrlQuery query(QUrl(gmPageUrl("/opt/Prog/gm/", 242)));
+    EXPECT_EQ(query.queryItemValue("unavailable", QUrl::FullyDecoded),
+              QCoreApplication::translate("Routinen_GoogleMapsU", "The map service is not available."));
+  }
+  programTranslation().setLanguage("en");
 }
 
 // The marker file is the same byte for byte under a locale with a decimal comma.
