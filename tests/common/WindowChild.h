@@ -1,8 +1,11 @@
 #pragma once
 // Reaching a window's controls by their object names, the names their settings are stored
-// under.
+// under, and clicking them as the user does.
+#include <QApplication>
+#include <QMouseEvent>
 #include <QObject>
 #include <QString>
+#include <QWidget>
 
 #include <stdexcept>
 #include <string>
@@ -15,6 +18,17 @@ t* child(const QObject& window, const char* name) {
   t* found = window.findChild<t*>(QString::fromLatin1(name));
   if (!found) throw std::runtime_error(std::string("no control ") + name);
   return found;
+}
+
+// A left click in the middle of `w`, through the application as the user's click comes
+// (so that the application's event filters see it).
+inline void click(QWidget* w) {
+  const QPointF at(w->width() / 2.0, w->height() / 2.0);
+  for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(t, at, w->mapToGlobal(at), Qt::LeftButton,
+                  t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  }
 }
 
 }  // namespace zeltest
