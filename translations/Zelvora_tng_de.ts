@@ -298,10 +298,10 @@ Diesem Zertifikat vertrauen und verbinden? Ihr Passwort wird erst danach gesende
         <translation>SQL: Aktualisierung fehlgeschlagen: %1</translation>
     </message>
     <message numerus="yes">
-        <source>SQL: %n update(s) failed</source>
+        <source>SQL: %Ln update(s) failed</source>
         <translation>
-            <numerusform>SQL: %n Aktualisierung fehlgeschlagen</numerusform>
-            <numerusform>SQL: %n Aktualisierungen fehlgeschlagen</numerusform>
+            <numerusform>SQL: %Ln Aktualisierung fehlgeschlagen</numerusform>
+            <numerusform>SQL: %Ln Aktualisierungen fehlgeschlagen</numerusform>
         </translation>
     </message>
     <message>

@@ -177,10 +177,11 @@ SheetBox rule3Box(const std::string& number) {
   return b;
 }
 
-// The current date and time in the system's short date and long time notation.
+// The current date and time in the system's short date and long time notation (the file
+// keeps the system's notation whatever language the program shows).
 std::string timeStampText() {
   const QDateTime now = zel::ui().now();
-  const QLocale loc;
+  const QLocale loc = QLocale::system();
   QString result = loc.toString(now.date(), QLocale::ShortFormat);
   if (now.time() != QTime(0, 0)) {
     QString format = loc.timeFormat(QLocale::LongFormat);
