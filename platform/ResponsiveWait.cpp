@@ -51,8 +51,10 @@ bool answersDuringWait(QObject* target) {
 class InputGate : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    const bool closesWindow = event->type() == QEvent::Close && watched->isWidgetType() &&
-                              static_cast<QWidget*>(watched)->isWindow();
+    // The window system's events come to the window first, which hands them on to the widget
+    // they are for: they are judged there.
+    if (!watched->isWidgetType()) return false;
+    const bool closesWindow = event->type() == QEvent::Close && static_cast<QWidget*>(watched)->isWindow();
     if ((!closesWindow && !isUserInput(event->type())) || answersDuringWait(watched)) return false;
     if (closesWindow)
       event->ignore();

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QWidget>
+#include <QWindow>
 
 #include <stdexcept>
 #include <string>
@@ -20,14 +21,15 @@ t* child(const QObject& window, const char* name) {
   return found;
 }
 
-// A left click in the middle of `w`, through the application as the user's click comes
-// (so that the application's event filters see it).
+// A left click in the middle of `w` as the window system brings it: to the shown widget's
+// window, which hands it on to the widget (the application's event filters see both).
 inline void click(QWidget* w) {
-  const QPointF at(w->width() / 2.0, w->height() / 2.0);
+  QWindow* window = w->window()->windowHandle();
+  const QPointF at = w->mapTo(w->window(), QPointF(w->width() / 2.0, w->height() / 2.0));
   for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-    QMouseEvent e(t, at, w->mapToGlobal(at), Qt::LeftButton,
+    QMouseEvent e(t, at, w->window()->mapToGlobal(at), Qt::LeftButton,
                   t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
+    QApplication::sendEvent(window, &e);
   }
 }
 
