@@ -108,7 +108,8 @@ TEST(ResponsiveWait, TheWindowPaintsAndAnswersOnlyItsLetThroughButtonWhileAServi
       if (c.cancel) run.cancel();
     });
     bool waited = false;
-    QTimer::singleShot(300, [&] {
+    QObject thisCase;  // its timer ends with the case, also when the call did not wait
+    QTimer::singleShot(300, &thisCase, [&] {
       waited = zel::waiting();
       window.resize(420, 260);
       zeltest::click(start);

@@ -745,7 +745,8 @@ TEST_F(SearchWindow, ASearchWaitingForASilentServicePaintsAndEndsOnCancel) {
     bool cancelOn = false, searchOff = false;
     QString during;
     QSize resized;
-    QTimer::singleShot(400, [&] {
+    QObject thisCase;  // its timers end with the case, also when the search did not wait
+    QTimer::singleShot(400, &thisCase, [&] {
       cancelOn = cancel->isEnabled();
       searchOff = !search->isEnabled();
       during = status->text();
@@ -754,7 +755,7 @@ TEST_F(SearchWindow, ASearchWaitingForASilentServicePaintsAndEndsOnCancel) {
       // A double click on another place would start a second search: held back.
       unready()->setCurrentItem(unreadyPlace("Nowhere"));
       doubleClick(unready()->viewport());
-      QTimer::singleShot(200, [&] { zeltest::click(cancel); });
+      QTimer::singleShot(200, &thisCase, [&] { zeltest::click(cancel); });
     });
     searchBerlin();
 
