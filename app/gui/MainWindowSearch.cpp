@@ -383,6 +383,10 @@ void MainWindow::searchPlace(QTreeWidgetItem* item, bool edit, bool single) {
   try {
     searchPlaceRequests(item, edit, single);
   } catch (...) {
+    // A cancelled search shows its attempts, the cancelled one among them.
+    if (run.cancelled())
+      for (int i = 0; i < treePlaceSearchSearchresults_->topLevelItemCount(); ++i)
+        treePlaceSearchSearchresults_->topLevelItem(i)->setExpanded(true);
     try {
       fitResults();
       refreshViews();

@@ -770,6 +770,7 @@ TEST_F(SearchWindow, ASearchWaitingForASilentServicePaintsAndEndsOnCancel) {
     QTreeWidgetItem* attempt = results()->topLevelItem(c.node)->child(0);
     ASSERT_NE(attempt, nullptr);
     EXPECT_EQ(attempt->text(ColSearchresult), "Berlin, Deutschland [cancelled]");
+    EXPECT_TRUE(results()->topLevelItem(c.node)->isExpanded());
     EXPECT_EQ(results()->topLevelItemCount(), c.askedAfter ? 1 : 2);
     // The other service is not asked after the cancel (for "gov" it was asked before), and
     // the held-back double click started no search of its own: the attempt is Berlin's.
