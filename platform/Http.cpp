@@ -172,6 +172,8 @@ Response Client::perform(const std::string& url, const std::string_view* body, c
                    if (cancelRequested()) cancelled = true;
                    if (cancelled || (progress && !progress(state.received, state.total))) state.stop = true;
                  });
+  // The last figures, also of a transfer that ended between two polls.
+  if (progress && !state.direct && rc == CURLE_OK) progress(state.received, state.total);
   // The failures in the user's words and language; the address is the one asked for.
   const QString address = toQString(url);
   if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
