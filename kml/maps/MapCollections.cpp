@@ -177,11 +177,10 @@ SheetBox rule3Box(const std::string& number) {
   return b;
 }
 
-// The current date and time in the system's short date and long time notation (the file
-// keeps the system's notation whatever language the program shows).
+// The current date and time in the system's short date and long time notation.
 std::string timeStampText() {
   const QDateTime now = zel::ui().now();
-  const QLocale loc = QLocale::system();
+  const QLocale loc;
   QString result = loc.toString(now.date(), QLocale::ShortFormat);
   if (now.time() != QTime(0, 0)) {
     QString format = loc.timeFormat(QLocale::LongFormat);
