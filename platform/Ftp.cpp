@@ -19,6 +19,7 @@
 #include "platform/FileUtil.h"
 #include "platform/NetworkError.h"
 #include "platform/Numbers.h"
+#include "platform/ResponsiveWait.h"
 #include "platform/TextCodec.h"
 
 namespace zel::ftp {
@@ -215,7 +216,10 @@ CURLcode perform(CURL* curl, char* errorBuffer, const Settings& s, const std::st
   }
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
   errorBuffer[0] = 0;
-  return curl_easy_perform(curl);
+  // The windows keep answering while the server is waited for.
+  CURLcode rc = CURLE_OK;
+  waitResponsive([&] { rc = curl_easy_perform(curl); });
+  return rc;
 }
 
 // The DER form of a certificate; empty when it cannot be written.

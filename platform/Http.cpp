@@ -3,11 +3,13 @@
 #include <QCoreApplication>
 #include <curl/curl.h>
 
+#include <atomic>
 #include <memory>
 
 #include "platform/CurlSetup.h"
 #include "platform/NetworkError.h"
 #include "platform/Numbers.h"
+#include "platform/ResponsiveWait.h"
 #include "platform/TextCodec.h"
 
 namespace zel::http {
@@ -58,9 +60,24 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+// The transfer's progress as libcurl reports it. A transfer waited for on the application's
+// thread runs on a worker: its callback only notes the figures and answers whether to stop,
+// and the waiting thread hands them to the caller's progress function. Elsewhere the callback
+// calls it directly.
+struct Progress {
+  const std::function<bool(std::uint64_t, std::uint64_t)>* report = nullptr;
+  bool direct = true;
+  std::atomic<std::uint64_t> received{0};
+  std::atomic<std::uint64_t> total{0};
+  std::atomic<bool> stop{false};
+};
+
 int onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t) {
-  const auto& progress = *static_cast<const std::function<bool(std::uint64_t, std::uint64_t)>*>(user);
-  return progress(static_cast<std::uint64_t>(dlNow), static_cast<std::uint64_t>(dlTotal)) ? 0 : 1;
+  auto* p = static_cast<Progress*>(user);
+  p->received = static_cast<std::uint64_t>(dlNow);
+  p->total = static_cast<std::uint64_t>(dlTotal);
+  if (p->direct && *p->report && !(*p->report)(p->received, p->total)) p->stop = true;
+  return p->stop ? 1 : 0;
 }
 
 struct CurlDeleter {
@@ -103,11 +120,11 @@ Response Client::perform(const std::string& url, const std::string_view* body, c
   check(curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink), "body");
   check(curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader), "headers");
   check(curl_easy_setopt(c, CURLOPT_HEADERDATA, &sink), "headers");
-  if (progress) {
-    check(curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress), "progress");
-    check(curl_easy_setopt(c, CURLOPT_XFERINFODATA, &progress), "progress");
-    check(curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L), "progress");
-  }
+  Progress state;
+  state.report = &progress;
+  check(curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress), "progress");
+  check(curl_easy_setopt(c, CURLOPT_XFERINFODATA, &state), "progress");
+  check(curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L), "progress");
   if (http10) check(curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0)), "version");
 
   if (!username.empty()) {
@@ -146,14 +163,27 @@ Response Client::perform(const std::string& url, const std::string_view* body, c
   }
   if (headers) check(curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get()), "headers");
 
-  CURLcode rc = curl_easy_perform(c);
+  // The windows keep answering while the request waits; the user may cancel it.
+  CURLcode rc = CURLE_OK;
+  bool cancelled = false;
+  state.direct = !onApplicationThread();
+  waitResponsive([&] { rc = curl_easy_perform(c); },
+                 [&] {
+                   if (cancelRequested()) cancelled = true;
+                   if (cancelled || (progress && !progress(state.received, state.total))) state.stop = true;
+                 });
+  // The last figures, also of a transfer that ended between two polls.
+  if (progress && !state.direct && rc == CURLE_OK) progress(state.received, state.total);
   // The failures in the user's words and language; the address is the one asked for.
   const QString address = toQString(url);
   if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
     throw HttpError(fromQString(tr("The answer from %1 is larger than %2 bytes.")
                                     .arg(address, toQString(formatCount(static_cast<std::int64_t>(maxResponseSize))))));
-  if (rc == CURLE_ABORTED_BY_CALLBACK)
-    throw HttpError(fromQString(tr("The request to %1 was cancelled.").arg(address)));
+  if (rc == CURLE_ABORTED_BY_CALLBACK) {
+    const std::string text = fromQString(tr("The request to %1 was cancelled.").arg(address));
+    if (cancelled) throw HttpCancelled(text);
+    throw HttpError(text);
+  }
   if (rc != CURLE_OK)
     throw HttpError(fromQString(tr("The request to %1 failed: %2.").arg(address, transferFailure(c, rc, errorText))));
 

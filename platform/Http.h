@@ -5,7 +5,10 @@
 // - Redirects are never followed: a status of 300 or more is an error (HttpStatusError)
 //   that keeps the status, its reason text and the reply body.
 // - Everything else that keeps a request from completing (no connection, unknown host,
-//   time-out, reply too large, bad settings) throws HttpError.
+//   time-out, reply too large, bad settings) throws HttpError; a request the user cancelled
+//   throws HttpCancelled.
+// - On the application's thread the windows keep painting and answering while a request
+//   waits (zel::waitResponsive).
 // - The proxy is explicit: with `proxy.server` empty no proxy is used at all, whatever the
 //   proxy environment variables say; otherwise the request goes through that proxy, with
 //   basic proxy authentication when it is switched on.
@@ -22,6 +25,12 @@ namespace zel::http {
 class HttpError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// The user cancelled the request (see zel::CancellableRun).
+class HttpCancelled : public HttpError {
+ public:
+  using HttpError::HttpError;
 };
 
 // The server answered with a status of 300 or more.
@@ -67,8 +76,8 @@ class Client {
   long totalTimeoutMs = 120000;
   std::size_t maxResponseSize = 64u << 20;
   // Called now and then while a request runs (also while it waits), with the bytes of the
-  // answer received so far and its announced size (0 while unknown). Returning false
-  // cancels the request, which then throws HttpError.
+  // answer received so far and its announced size (0 while unknown), on the thread that
+  // made the request. Returning false cancels the request, which then throws HttpError.
   std::function<bool(std::uint64_t received, std::uint64_t total)> progress;
 
   Response get(const std::string& url) const;

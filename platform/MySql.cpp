@@ -2,6 +2,8 @@
 
 #include <mysql.h>
 
+#include "platform/ResponsiveWait.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -33,7 +35,22 @@ MySqlClient::~MySqlClient() = default;
 
 void MySqlClient::setError(std::string text) { lastError_ = std::move(text); }
 
+// The connector blocks without a callback: each call waits on a worker while the windows
+// keep answering.
 bool MySqlClient::connect(const MySqlConfig& config) {
+  bool ok = false;
+  waitResponsive([&] { ok = connectWaiting(config); });
+  return ok;
+}
+
+std::unique_ptr<MySqlResult> MySqlClient::query(const std::string& sql, const std::vector<SqlValue>& params,
+                                                bool& executed) {
+  std::unique_ptr<MySqlResult> result;
+  waitResponsive([&] { result = queryWaiting(sql, params, executed); });
+  return result;
+}
+
+bool MySqlClient::connectWaiting(const MySqlConfig& config) {
   close();
   setError({});
   d_->db.reset(mysql_init(nullptr));
@@ -83,8 +100,8 @@ bool MySqlClient::connected() const { return d_->db != nullptr; }
 
 void MySqlClient::close() { d_->db.reset(); }
 
-std::unique_ptr<MySqlResult> MySqlClient::query(const std::string& sql, const std::vector<SqlValue>& params,
-                                                bool& executed) {
+std::unique_ptr<MySqlResult> MySqlClient::queryWaiting(const std::string& sql, const std::vector<SqlValue>& params,
+                                                       bool& executed) {
   executed = false;
   setError({});
   if (!d_->db) {

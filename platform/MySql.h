@@ -64,8 +64,8 @@ class MySqlClient {
   MySqlClient(const MySqlClient&) = delete;
   MySqlClient& operator=(const MySqlClient&) = delete;
 
-  // Connects with the settings; a connection held before is closed first. Returns whether
-  // the connection stands; otherwise lastError() tells why. Texts travel as UTF-8.
+  // Connects with the settings (the windows keep answering meanwhile, as during a query); a connection held before is
+  // closed first. Returns whether the connection stands; otherwise lastError() tells why. Texts travel as UTF-8.
   bool connect(const MySqlConfig& config);
   bool connected() const;
   void close();
@@ -80,6 +80,10 @@ class MySqlClient {
   bool busy() const { return false; }
 
  private:
+  // connect() and query() as they run on the worker of their wait.
+  bool connectWaiting(const MySqlConfig& config);
+  std::unique_ptr<MySqlResult> queryWaiting(const std::string& sql, const std::vector<SqlValue>& params,
+                                            bool& executed);
   void setError(std::string text);
   struct Impl;
   std::unique_ptr<Impl> d_;

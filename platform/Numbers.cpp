@@ -1,5 +1,7 @@
 #include "platform/Numbers.h"
 
+#include <QLocale>
+
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -102,10 +104,11 @@ std::optional<std::int64_t> parseInt(std::string_view s) {
 }
 
 std::string formatCount(std::int64_t v) {
-  // The separator as the user's locale writes it ("." in German, "," in English; it may be
-  // more than one byte); a locale without one (C) keeps ",".
-  const std::lconv* lc = std::localeconv();
-  const std::string sep = lc && lc->thousands_sep && lc->thousands_sep[0] ? lc->thousands_sep : ",";
+  // The separator of the program's language (the default QLocale, which the program's
+  // translation sets): "." in German, "," in English; it may be more than one byte. A locale
+  // without one (C) keeps ",".
+  const QString group = QLocale().groupSeparator();
+  const std::string sep = group.isEmpty() ? std::string(",") : group.toStdString();
   const std::string digits = std::to_string(v);
   const std::size_t first = v < 0 ? 1 : 0;
   std::string out = digits.substr(0, first);

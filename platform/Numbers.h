@@ -31,9 +31,9 @@ std::optional<double> parseCoordinate(std::string_view text, CoordinateAxis axis
 // notAFloatMessage(text).
 double readCoordinate(std::string_view text, CoordinateAxis axis);
 std::optional<std::int64_t> parseInt(std::string_view s);
-// "###,###,##0" for counters shown to the user: thousands grouped with the locale's
-// separator ("1.234" in German, "1,234" in English; "," where the locale has none).
-// Never for numbers in files.
+// "###,###,##0" for counts, sizes and row numbers shown to the user: thousands grouped with
+// the separator of the program's language, whatever the system's locale ("1.234" in German,
+// "1,234" in English; "," where the language has none). Never for numbers in files.
 std::string formatCount(std::int64_t v);
 // The user's decimal separator (from the locale), for the few places that follow it.
 char localeDecimalSeparator();

@@ -83,6 +83,10 @@ int Translation::setLanguage(const std::string& code) {
   language_ = code;
   if (withQtCatalogue_ && QCoreApplication::instance())
     QCoreApplication::instance()->setProperty(ProgramLanguageProperty, QString::fromStdString(code));
+  // The numbers, dates and times the windows show follow the program's language, not the
+  // system's locale (an unknown code: the system's). Files keep their own formats.
+  if (withQtCatalogue_)
+    QLocale::setDefault(isValidLanguageCode(code) ? QLocale(QString::fromStdString(code)) : QLocale::system());
   if (!isValidLanguageCode(code)) return 0;
   QDir dir(ownFolder_.isEmpty() ? translationsFolder() : ownFolder_);
   QStringList candidates{QString::fromStdString(code)};

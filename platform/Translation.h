@@ -25,7 +25,8 @@ QString textFrom(const std::vector<std::unique_ptr<QTranslator>>& catalogues, co
 class Translation {
  public:
   // With `withQtCatalogue` the language also loads Qt's own catalogue ("qtbase_<code>.qm"
-  // from Qt's translations folder), so standard buttons and dialogs follow it.
+  // from Qt's translations folder), so standard buttons and dialogs follow it, and becomes
+  // the default QLocale, so the numbers the windows show follow it too.
   explicit Translation(std::string deliverable, bool withQtCatalogue = false);
   // A library's own catalogues, read from `folder` and not installed in the application: its
   // texts are looked up through text(), and the program's language switch does not reach them.

@@ -4,6 +4,26 @@
 <context>
     <name>TF_Main</name>
     <message>
+        <source>Cancel search</source>
+        <translation>Suche abbrechen</translation>
+    </message>
+    <message>
+        <source>Cancelling the search ...</source>
+        <translation>Die Suche wird abgebrochen ...</translation>
+    </message>
+    <message>
+        <source>The search was cancelled.</source>
+        <translation>Die Suche wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Searching &quot;%1&quot; in %2 ...</source>
+        <translation>Suche nach &quot;%1&quot; in %2 ...</translation>
+    </message>
+    <message>
+        <source>cancelled</source>
+        <translation>abgebrochen</translation>
+    </message>
+    <message>
         <source>Single search:</source>
         <translation>Einzelsuche:</translation>
     </message>

@@ -338,10 +338,10 @@ Sie unverschlüsselt an diesen Server senden? Ihre Antwort wird für diesen Serv
         <translation>SQL: Aktualisierung fehlgeschlagen: %1</translation>
     </message>
     <message numerus="yes">
-        <source>SQL: %n update(s) failed</source>
+        <source>SQL: %Ln update(s) failed</source>
         <translation>
-            <numerusform>SQL: %n Aktualisierung fehlgeschlagen</numerusform>
-            <numerusform>SQL: %n Aktualisierungen fehlgeschlagen</numerusform>
+            <numerusform>SQL: %Ln Aktualisierung fehlgeschlagen</numerusform>
+            <numerusform>SQL: %Ln Aktualisierungen fehlgeschlagen</numerusform>
         </translation>
     </message>
     <message>

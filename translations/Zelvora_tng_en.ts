@@ -4,10 +4,10 @@
 <context>
     <name>Routinen_TNG_CompletionU</name>
     <message numerus="yes">
-        <source>SQL: %n update(s) failed</source>
+        <source>SQL: %Ln update(s) failed</source>
         <translation>
-            <numerusform>SQL: %n update failed</numerusform>
-            <numerusform>SQL: %n updates failed</numerusform>
+            <numerusform>SQL: %Ln update failed</numerusform>
+            <numerusform>SQL: %Ln updates failed</numerusform>
         </translation>
     </message>
 </context>

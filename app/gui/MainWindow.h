@@ -30,6 +30,7 @@ class QPushButton;
 class QTreeWidgetItem;
 namespace zel {
 class Browser;
+class CancellableRun;
 class FormPersist;
 class SettingsStore;
 }  // namespace zel
@@ -198,6 +199,12 @@ class MainWindow : public QMainWindow, public MainWindowAccess {
   QLabel* labelPlaceSearchSingleSearch_;
   QLineEdit* editPlaceSearchSingleSearch_;
   QPushButton* editPlaceSearchSingleSearchButton_;
+  // Stops the running search; enabled only while one runs.
+  QPushButton* buttonPlaceSearchCancel_;
+  // What the search does now, and how the last one ended when it was cancelled.
+  QLabel* labelPlaceSearchStatus_;
+  // The running search (null when none runs).
+  zel::CancellableRun* searchRun_ = nullptr;
   QPushButton* buttonPlaceSearchSearchTarnavelOptions_;
   QPushButton* buttonPlaceSearchSearchGovOptions_;
   QMenu* popupMenuTreePlaceSearchSearchresults_;

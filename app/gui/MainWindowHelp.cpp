@@ -23,6 +23,7 @@
 #include "app/core/data/MapList.h"
 #include "platform/Guard.h"
 #include "platform/Repaint.h"
+#include "platform/ResponsiveWait.h"
 #include "platform/TextCodec.h"
 #include "platform/UiService.h"
 
@@ -105,6 +106,8 @@ void MainWindow::createHelp() {
   buttons->addWidget(progressDialogUpdateCancel_);
   column->addLayout(buttons);
   layout->addLayout(column, 1);
+  // The dialog takes the user's input while the download is waited for: its cancel stops it.
+  zel::answerDuringWait(progressDialogUpdate_);
   connect(progressDialogUpdateCancel_, &QPushButton::clicked, this,
           zel::guardedSlot(this, [this] { cancelDownload(); }));
   // Escape cancels the download too; the dialog is hidden when the download ends.

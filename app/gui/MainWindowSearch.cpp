@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -31,6 +32,7 @@
 #include "shared/KmlTypes.h"
 #include "platform/Guard.h"
 #include "platform/ProtectedPassword.h"
+#include "platform/ResponsiveWait.h"
 #include "app/core/maps/GoogleEarthExport.h"
 #include "app/core/maps/MapMarkerFile.h"
 #include "app/gui/PlaceTrees.h"
@@ -96,6 +98,11 @@ void MainWindow::createSearchControls() {
   labelPlaceSearchSingleSearch_->setBuddy(editPlaceSearchSingleSearch_);
   editPlaceSearchSingleSearchButton_ = named(new QPushButton(bar), "ElButtonEdit_Place_Search_Single_Search_Button");
   editPlaceSearchSingleSearchButton_->setIcon(placesImage(ImageAttempt));
+  // The one control that answers while a search waits for a service.
+  buttonPlaceSearchCancel_ = named(new QPushButton(bar), "ElButton_Place_Search_Cancel");
+  buttonPlaceSearchCancel_->setEnabled(false);
+  zel::answerDuringWait(buttonPlaceSearchCancel_);
+  labelPlaceSearchStatus_ = named(new QLabel(bar), "ElLabel_Place_Search_Status");
   buttonPlaceSearchSearchTarnavelOptions_ =
       named(new QPushButton(bar), "ElGraphicButton_Place_Search_Search_Tarnavel_Options");
   buttonPlaceSearchSearchGovOptions_ = named(new QPushButton(bar), "ElGraphicButton_Place_Search_Search_GOV_Options");
@@ -104,9 +111,11 @@ void MainWindow::createSearchControls() {
   top->insertWidget(at++, labelPlaceSearchSingleSearch_);
   top->insertWidget(at++, editPlaceSearchSingleSearch_, 1);
   top->insertWidget(at++, editPlaceSearchSingleSearchButton_);
+  top->insertWidget(at++, buttonPlaceSearchCancel_);
   second->addWidget(buttonPlaceSearchSearchTarnavelOptions_);
   second->addWidget(buttonPlaceSearchSearchGovOptions_);
-  second->addStretch(1);
+  second->addSpacing(12);
+  second->addWidget(labelPlaceSearchStatus_, 1);
   // The two view switches stay down when pressed and come up at the next press.
   buttonPlaceSearchGoogleMaps_ = named(new QToolButton(bar), "ElGraphicButton_Place_Search_Google_Maps");
   buttonPlaceSearchGoogleEarth_ = named(new QToolButton(bar), "ElGraphicButton_Place_Search_Google_Earth");
@@ -119,6 +128,11 @@ void MainWindow::createSearchControls() {
           zel::guardedSlot(this, [this] { searchSingleValue(); }));
   connect(editPlaceSearchSingleSearch_, &QLineEdit::returnPressed, this,
           zel::guardedSlot(this, [this] { searchSingleValue(); }));
+  connect(buttonPlaceSearchCancel_, &QPushButton::clicked, this, [this] {
+    if (!searchRun_) return;
+    searchRun_->cancel();
+    labelPlaceSearchStatus_->setText(translated("Cancelling the search ..."));
+  });
   connect(buttonPlaceSearchSearchTarnavelOptions_, &QPushButton::clicked, this,
           zel::guardedSlot(this, [this] { showTarnavelOptions(); }));
   connect(buttonPlaceSearchSearchGovOptions_, &QPushButton::clicked, this,
@@ -297,6 +311,7 @@ void MainWindow::retranslateSearch() {
   const QString host = QString::fromLatin1(GeoNamesNodeCaption);
   labelPlaceSearchSingleSearch_->setText(translated("Single search:"));
   editPlaceSearchSingleSearchButton_->setText(translated("Search", "button"));
+  buttonPlaceSearchCancel_->setText(translated("Cancel search"));
   buttonPlaceSearchSearchTarnavelOptions_->setText(host + translated(" - Options"));
   buttonPlaceSearchSearchGovOptions_->setText(translated("GOV - Options"));
   buttonPlaceSearchGoogleMaps_->setText(translated("Google Maps"));
@@ -352,17 +367,40 @@ void MainWindow::searchPlace(QTreeWidgetItem* item, bool edit, bool single) {
     refreshGoogleMapsView();
     refreshGoogleEarthView();
   };
+  // While the services are waited for, the window keeps answering; only the cancel button
+  // takes input, and the controls that start a search or a plug-in's window are off.
+  zel::CancellableRun run;
+  searchRun_ = &run;
+  buttonPlaceSearchCancel_->setEnabled(true);
+  labelPlaceSearchStatus_->clear();
+  const zel::DisabledWhile offSearch(editPlaceSearchSingleSearchButton_);
+  const zel::DisabledWhile offTarnavelOptions(buttonPlaceSearchSearchTarnavelOptions_);
+  const zel::DisabledWhile offGovOptions(buttonPlaceSearchSearchGovOptions_);
+  const auto finished = qScopeGuard([this] {
+    searchRun_ = nullptr;
+    buttonPlaceSearchCancel_->setEnabled(false);
+  });
   try {
     searchPlaceRequests(item, edit, single);
   } catch (...) {
+    // A cancelled search shows its attempts, the cancelled one among them.
+    if (run.cancelled())
+      for (int i = 0; i < treePlaceSearchSearchresults_->topLevelItemCount(); ++i)
+        treePlaceSearchSearchresults_->topLevelItem(i)->setExpanded(true);
     try {
       fitResults();
       refreshViews();
     } catch (const std::exception&) {
       // The error of the search is the one to show.
     }
-    throw;
+    // A cancelled search ends quietly, with what it found so far.
+    if (!run.cancelled()) throw;
   }
+  if (run.cancelled()) {
+    labelPlaceSearchStatus_->setText(translated("The search was cancelled."));
+    return;
+  }
+  labelPlaceSearchStatus_->clear();
   fitResults();
   refreshViews();
 }
@@ -391,7 +429,7 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
   const bool isPlace = item && !item->parent() && item->treeWidget() == treePlaceSearchUnready_;
   if (!single && !isPlace) return;
   QTreeWidget* tree = treePlaceSearchSearchresults_;
-  TreeUpdate update(tree);
+  // The tree keeps painting while the services are waited for (no update bracket here).
   tree->clear();
   QString value;
   std::int64_t tag = -1;
@@ -425,6 +463,10 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
   };
   // A request or an answer that failed in any way.
   auto requestFailed = [&](QTreeWidgetItem* node, const QString& service, const std::exception& error) {
+    if (zel::cancelRequested()) {  // the user stopped the search: no message, nothing more asked
+      markFailed(node, translated("cancelled"));
+      throw;
+    }
     if (const auto* answer = dynamic_cast<const ServiceAnswerError*>(&error))
       return fail(node, service, answer->reason(), answer->message());
     return fail(node, service, {}, zel::toQString(error.what()));
@@ -433,13 +475,19 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
   // Runs the first attempt and, when it finds nothing, the retry with the cut value.
   auto search = [&](QTreeWidgetItem* db, const std::function<Attempt(QTreeWidgetItem*, const std::string&)>& attempt) {
     QTreeWidgetItem* first = addAttemptNode(db, value, tag, false);
+    const QString service = db->text(ColSearchresult);
+    auto searching = [&](const QString& text) {
+      labelPlaceSearchStatus_->setText(translated("Searching \"%1\" in %2 ...").arg(text, service));
+    };
     {
       zel::BusyCursor busy;
       const std::string utf = zel::fromQString(value);
       first->setText(ColSearchresult, zel::toQString(utf));
+      searching(first->text(ColSearchresult));
       if (attempt(first, utf) == Attempt::Nothing) {
         const std::string cut = zel::fromQString(trimSearchValue(value, true, options));
         QTreeWidgetItem* retry = addAttemptNode(db, zel::toQString(cut), tag, true);
+        searching(zel::toQString(cut));
         if (attempt(retry, cut) == Attempt::Found) retry->setExpanded(true);
       }
     }
@@ -467,7 +515,10 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
         node->setText(ColSearchresult, withCount(node->text(ColSearchresult), "0"));
         return Attempt::Nothing;
       }
-      node->setText(ColSearchresult, withCount(node->text(ColSearchresult), answer.total));
+      // The service's total, grouped as the program's language writes numbers.
+      const std::optional<std::int64_t> total = zel::parseInt(answer.total);
+      node->setText(ColSearchresult,
+                    withCount(node->text(ColSearchresult), total ? zel::formatCount(*total) : answer.total));
       addTarnavelResults(context_, node, counter, answer);
       return Attempt::Found;
     });
@@ -487,7 +538,8 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
         node->setText(ColSearchresult, withCount(node->text(ColSearchresult), "0"));
         return Attempt::Nothing;
       }
-      node->setText(ColSearchresult, withCount(node->text(ColSearchresult), std::to_string(objects.size())));
+      node->setText(ColSearchresult, withCount(node->text(ColSearchresult),
+                                               zel::formatCount(static_cast<std::int64_t>(objects.size()))));
       addGovResults(context_, node, counter, objects, this, proxy);
       return Attempt::Found;
     });

@@ -19,6 +19,7 @@
 #include "app/core/maps/GoogleEarthExport.h"
 #include "app/core/data/MapList.h"
 #include "platform/Numbers.h"
+#include "platform/ResponsiveWait.h"
 #include "app/core/maps/MapArchives.h"
 #include "platform/PlainToolTip.h"
 #include "platform/TextCodec.h"
@@ -314,6 +315,7 @@ void addGovResults(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& 
       }
       findMapsForPosition(context, counter, longitude, latitude);
     } catch (...) {
+      if (zel::cancelRequested()) throw;  // the user stopped the search: the rest is not asked
       reportRow(attempt, o.id, std::current_exception());
     }
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include <clocale>
 #include <stdexcept>
 #include <string>
@@ -56,19 +58,23 @@ TEST(Numbers, NonFiniteTextsAndCoordinatesOutOfRangeAreRefused) {
   }
 }
 
-TEST(Numbers, CountsAreGroupedWithTheLocalesSeparator) {
-  // A German reader takes "1,234" for a decimal number.
+TEST(Numbers, CountsAreGroupedAsTheProgramsLanguageWritesThemWhateverTheSystemsLocale) {
+  // A German reader takes "1,234" for a decimal number. The program's language is the
+  // default QLocale (its translation sets it); the system's locale is another one.
   struct Case {
-    const char* locale;
+    const char* language;
+    const char* systemLocale;
     std::int64_t v;
     const char* text;
-  } cases[] = {{"de_DE.UTF-8", 1234567, "1.234.567"}, {"de_DE.UTF-8", 1234, "1.234"},
-               {"de_DE.UTF-8", 999, "999"},           {"de_DE.UTF-8", -1234, "-1.234"},
-               {"en_US.UTF-8", 1234567, "1,234,567"}, {"en_US.UTF-8", 0, "0"},
-               {"en_US.UTF-8", -123456, "-123,456"},  {"C", 1234, "1,234"}};
+  } cases[] = {{"de", "en_US.UTF-8", 1234567, "1.234.567"}, {"de", "C.UTF-8", 1234, "1.234"},
+               {"de", "en_US.UTF-8", 999, "999"},           {"de", "C.UTF-8", -1234, "-1.234"},
+               {"en", "de_DE.UTF-8", 1234567, "1,234,567"}, {"en", "de_DE.UTF-8", 0, "0"},
+               {"en", "de_DE.UTF-8", -123456, "-123,456"},  {"C", "de_DE.UTF-8", 1234, "1,234"}};
   for (const auto& c : cases) {
-    ASSERT_NE(std::setlocale(LC_ALL, c.locale), nullptr) << "locale " << c.locale << " missing";
-    EXPECT_EQ(zel::formatCount(c.v), c.text) << c.locale << " " << c.v;
+    ASSERT_NE(std::setlocale(LC_ALL, c.systemLocale), nullptr) << "locale " << c.systemLocale << " missing";
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.language)));
+    EXPECT_EQ(zel::formatCount(c.v), c.text) << c.language << " " << c.v;
   }
   std::setlocale(LC_ALL, "C");
+  QLocale::setDefault(QLocale::system());
 }

@@ -305,7 +305,7 @@ bool completeBySql(const std::vector<TngPlaceUpdate>& records, ConvertFormat for
   }
   log(tr("End completing"));
   if (failed > 0)
-    log(QCoreApplication::translate("Routinen_TNG_CompletionU", "SQL: %n update(s) failed", nullptr,
+    log(QCoreApplication::translate("Routinen_TNG_CompletionU", "SQL: %Ln update(s) failed", nullptr,
                                     static_cast<int>(std::min<std::size_t>(failed, INT_MAX))));
   log(tr("SQL: Database disconnecting ..."));
   if (session.disconnect()) log(tr("SQL: Database disconnected"));

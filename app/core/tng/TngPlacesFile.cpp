@@ -17,6 +17,9 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("Routinen_TNG_PlacesU", text); }
 
+// A size or record number in a message, grouped as the program's language writes it.
+QString countText(std::uint64_t n) { return zel::toQString(zel::formatCount(static_cast<std::int64_t>(n))); }
+
 constexpr int ColumnCount = 8;
 constexpr int IdColumn = 0, LongitudeColumn = 3, LatitudeColumn = 4, ZoomColumn = 5, LevelColumn = 6;
 
@@ -38,8 +41,8 @@ std::vector<zel::FieldDef> placesFields() {
 
 // Where a fault lies: the file (when it has a name) and the record.
 QString recordPlace(const std::string& fileName, std::size_t record) {
-  if (fileName.empty()) return tr("TNG places file, record %1").arg(static_cast<qulonglong>(record));
-  return tr("TNG places file \"%1\", record %2").arg(zel::toQString(fileName)).arg(static_cast<qulonglong>(record));
+  if (fileName.empty()) return tr("TNG places file, record %1").arg(countText(record));
+  return tr("TNG places file \"%1\", record %2").arg(zel::toQString(fileName)).arg(countText(record));
 }
 
 [[noreturn]] void notANumber(const std::string& fileName, std::size_t record, const std::string& text,
@@ -66,8 +69,8 @@ void prepareTPlaces(zel::MemTable& table) {
 void readTngPlaces(zel::MemTable& table, std::string_view data, const std::string& fileName) {
   if (data.size() > MaxTngPlacesFileSize)
     throw std::runtime_error(zel::fromQString(tr("The TNG places file is too large (%1 bytes, at most %2 allowed).")
-                                                  .arg(static_cast<qulonglong>(data.size()))
-                                                  .arg(static_cast<qulonglong>(MaxTngPlacesFileSize))));
+                                                  .arg(countText(data.size()))
+                                                  .arg(countText(MaxTngPlacesFileSize))));
   prepareTPlaces(table);
   const auto& defs = table.fieldDefs();
   const int fields = table.fieldCount();
@@ -88,7 +91,7 @@ void readTngPlaces(zel::MemTable& table, std::string_view data, const std::strin
     if (records.size() >= maxRecords)
       throw std::runtime_error(zel::fromQString(tr("%1: the file holds more records than its size of %2 bytes allows.")
                                                     .arg(recordPlace(fileName, records.size() + 1))
-                                                    .arg(static_cast<qulonglong>(n))));
+                                                    .arg(countText(n))));
     // A text file the site writes holds no NUL byte: such a file is binary data, and a value
     // cut at the NUL would reach the site or a message cut short.
     if (line.find('\0') != std::string_view::npos)
@@ -139,8 +142,8 @@ void loadTPlaces(zel::MemTable& table, const std::string& fileName, StatusSink* 
       throw std::runtime_error(
           zel::fromQString(tr("The TNG places file \"%1\" is too large (%2 bytes, at most %3 allowed).")
                                .arg(zel::toQString(fileName))
-                               .arg(static_cast<qulonglong>(size))
-                               .arg(static_cast<qulonglong>(MaxTngPlacesFileSize))));
+                               .arg(countText(size))
+                               .arg(countText(MaxTngPlacesFileSize))));
     readTngPlaces(table, zel::readFile(fileName), fileName);
   }
   statusLine(statusMemo, tr("Places loaded"));

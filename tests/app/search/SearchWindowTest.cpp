@@ -36,6 +36,7 @@
 #include "tests/common/CoordinateCases.h"
 #include "tests/common/LocalServer.h"
 #include "tests/common/ShownText.h"
+#include "tests/common/SilentServer.h"
 #include "app/core/maps/MapMarkerFile.h"
 #include "platform/MemTable.h"
 #include "platform/ProtectedPassword.h"
@@ -733,6 +734,91 @@ TEST_F(SearchWindow, OptionsAreStoredWithTheProxyPasswordProtected) {
   EXPECT_TRUE(zeltest::child<QGroupBox>(again, "ElGroupBox_Place_Search_Options_GE")
                   ->isVisibleTo(zeltest::child<QWidget>(again, "ElPC_Place_Search_TS_Options")));
   again.close();
+}
+
+// Notes the size a widget was last painted at.
+class PaintSize : public QObject {
+ public:
+  explicit PaintSize(QWidget* w) : QObject(w) { w->installEventFilter(this); }
+  QSize painted;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted = static_cast<QWidget*>(watched)->size();
+    return false;
+  }
+};
+
+// A service that accepts the connection and never answers: while the search waits, the
+// window is resized and repaints, only the cancel button answers (the search button and the
+// place trees are held back), and the cancel ends the search at once with a status line,
+// no message and the other service not asked.
+TEST_F(SearchWindow, ASearchWaitingForASilentServicePaintsAndEndsOnCancel) {
+  struct Case {
+    const char* silent;  // the service that never answers
+    int node;            // its top-level node
+    bool askedAfter;     // the other service comes after it (and is then not asked)
+  };
+  for (const Case& c : {Case{"tarnavel", 0, true}, Case{"gov", 1, false}}) {
+    SCOPED_TRACE(c.silent);
+    zeltest::SilentServer silent;
+    if (std::string(c.silent) == "tarnavel") {
+      zel::SettingsStore t("Tarnavel");
+      t.writeText("", "GeoNamesServiceUrl", silent.base() + "tarnavel/");
+      t.commit();
+    } else {
+      setServiceBase(server_.base());
+      zel::SettingsStore g("Ostrilen");
+      g.writeText("", "DefaultServiceBaseUrl", silent.base() + "gov/");
+      g.writeText("F_Parameters/ElEdit_URL_Ostrilen", "Text", silent.base() + "gov/");
+      g.commit();
+      Ostrilen::Define_Parameters(nullptr, false);
+    }
+    const std::size_t seenBefore = server_.seen().size();
+    w_->resize(900, 600);
+    w_->show();
+    QApplication::processEvents();
+    auto* cancel = zeltest::child<QPushButton>(*w_, "ElButton_Place_Search_Cancel");
+    auto* search = zeltest::child<QPushButton>(*w_, "ElButtonEdit_Place_Search_Single_Search_Button");
+    auto* status = zeltest::child<QLabel>(*w_, "ElLabel_Place_Search_Status");
+    EXPECT_FALSE(cancel->isEnabled());
+    PaintSize tree(results()->viewport());
+
+    bool cancelOn = false, searchOff = false;
+    QString during;
+    QSize resized;
+    QObject thisCase;  // its timers end with the case, also when the search did not wait
+    QTimer::singleShot(400, &thisCase, [&] {
+      cancelOn = cancel->isEnabled();
+      searchOff = !search->isEnabled();
+      during = status->text();
+      w_->resize(1100, 700);
+      resized = results()->viewport()->size();
+      // A double click on another place would start a second search: held back.
+      unready()->setCurrentItem(unreadyPlace("Nowhere"));
+      doubleClick(unready()->viewport());
+      QTimer::singleShot(200, &thisCase, [&] { zeltest::click(cancel); });
+    });
+    searchBerlin();
+
+    EXPECT_TRUE(cancelOn);
+    EXPECT_TRUE(searchOff);
+    EXPECT_TRUE(during.startsWith("Searching \"Berlin, Deutschland\" in ")) << during.toStdString();
+    EXPECT_NE(resized, QSize());
+    EXPECT_EQ(tree.painted, resized) << "the results were not painted at their new size during the wait";
+    EXPECT_EQ(status->text(), "The search was cancelled.");
+    EXPECT_TRUE(ui_->messages.empty()) << ui_->messages[0].text.toStdString();
+    ASSERT_GT(results()->topLevelItemCount(), c.node);
+    QTreeWidgetItem* attempt = results()->topLevelItem(c.node)->child(0);
+    ASSERT_NE(attempt, nullptr);
+    EXPECT_EQ(attempt->text(ColSearchresult), "Berlin, Deutschland [cancelled]");
+    EXPECT_TRUE(results()->topLevelItem(c.node)->isExpanded());
+    EXPECT_EQ(results()->topLevelItemCount(), c.askedAfter ? 1 : 2);
+    // The other service is not asked after the cancel (for "gov" it was asked before), and
+    // the held-back double click started no search of its own: the attempt is Berlin's.
+    if (c.askedAfter) EXPECT_EQ(server_.seen().size(), seenBefore);
+    EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_TRUE(search->isEnabled());
+    w_->hide();
+  }
 }
 
 // The results of a search with long names, for a look at the window (scripts/look.sh

@@ -1,6 +1,7 @@
 // The load dialog: steps, counters and captions of a run, and runs that cannot overlap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include <QTreeWidget>
 
 #include "app/core/startup/AppContext.h"
+#include "app/core/startup/Startup.h"
 #include "tests/app/gedcom/loading/LoadFixture.h"
 #include "tests/common/WindowChild.h"
 #include "app/gui/LoadDialog.h"
@@ -214,6 +216,42 @@ TEST_F(DialogTest, GermanTexts) {
   EXPECT_EQ(ui->messages[0].text, "Datei existiert nicht! ABGEBROCHEN!");
   const PlaceTreeMenus menus = setupPlaceTrees(&d, &unready, &ready);
   EXPECT_EQ(menus.itemShowIndividuals->text(), "Vorkommende Personen anzeigen");
+}
+
+// The counts of a load follow the language the program was started in, not the system's
+// locale: the suite runs this test also under LANG=C.UTF-8 and under LANG=de_DE.UTF-8.
+TEST_F(DialogTest, CountsAreGroupedAsTheProgramsLanguageWritesThem) {
+  // records fixture and 1500 lines that are no GEDCOM lines: 1540 lines, 1500 skipped.
+  std::string s = zel::readFile(std::string(ZELVORA_TEST_DATA) + "/data/records.ged");
+  s.resize(s.size() - std::string("0 TRLR\n").size());
+  for (int i = 0; i < 1500; ++i) s += "no level\n";
+  s += "0 TRLR\n";
+  const std::string file = dir.filePath("skipped.ged").toStdString();
+  zel::writeFileAtomic(file, s);
+  const std::size_t lines = static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n'));
+  ASSERT_EQ(lines, 1540u);
+
+  struct Case {
+    const char* language;
+    const char* rows;
+    const char* summary;
+  };
+  for (const Case& c : {Case{"de", "1.540", "1.500 Zeilen konnten nicht verarbeitet werden"},
+                        Case{"en", "1,540", "1,500 lines could not be processed"}}) {
+    SCOPED_TRACE(c.language);
+    programTranslation().setLanguage(c.language);
+    ui->messages.clear();
+    {
+      LoadDialog d(nullptr, context, QString::fromStdString(file), &ready, &unready);
+      d.show();
+      d.run();
+      EXPECT_EQ(zeltest::child<QLineEdit>(d, "ElEdit_rows")->text(), c.rows);
+      EXPECT_EQ(zeltest::child<QLineEdit>(d, "ElEdit_processed_rows")->text(), c.rows);
+    }
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_TRUE(ui->messages[0].text.startsWith(c.summary)) << ui->messages[0].text.toStdString();
+  }
+  programTranslation().setLanguage("en");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/core/tng/TngExchange.h"
+#include "platform/Numbers.h"
 
 namespace fs = std::filesystem;
 
@@ -51,7 +52,10 @@ TEST(TNGPlacesBounds, ShortLinesAndOversizedFilesAreRefused) {
     readTngPlaces(table, shortLines);
     ADD_FAILURE() << "no error";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("holds more records than its size of 400000 bytes allows"), std::string::npos)
+    // The size as the program's language groups it in a message.
+    const std::string size = zel::formatCount(400000);
+    EXPECT_NE(std::string(e.what()).find("holds more records than its size of " + size + " bytes allows"),
+              std::string::npos)
         << e.what();
   }
   ASSERT_EQ(table.recordCount(), 1u);
