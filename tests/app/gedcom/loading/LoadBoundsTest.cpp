@@ -17,6 +17,12 @@ namespace {
 
 using namespace std::string_literals;
 
+std::string repeated(const std::string& line, int times) {
+  std::string s;
+  for (int i = 0; i < times; ++i) s += line;
+  return s;
+}
+
 class LoadBoundsTest : public LoadFixture {
  protected:
   void SetUp() override { programTranslation().setLanguage("en"); }
@@ -103,21 +109,16 @@ TEST_F(LoadBoundsTest, LongLookAheadsAndLongLinesAcrossManySmallBlocks) {
        {"Here=Ann /Lee/"},
        "|"},
       {"blank lines with CR LF after an individual",
-       "0 @I1@ INDI\r\n" + [] {
-         std::string s;
-         for (int i = 0; i < (1 << 20); ++i) s += "\r\n";
-         return s;
-       }() + "1 NAME Ann /Lee/\r\n1 BIRT\r\n2 PLAC Here\r\n0 TRLR\r\n",
+       "0 @I1@ INDI\r\n" + repeated("\r\n", 1 << 20) + "1 NAME Ann /Lee/\r\n1 BIRT\r\n2 PLAC Here\r\n0 TRLR\r\n",
        {"Here=Ann /Lee/"},
        "|"},
-      {"deep lines below a place", individual + "1 NAME Ann /Lee/\n1 BIRT\n2 PLAC Here\n" + [] {
-         std::string s;
-         for (int i = 0; i < (1 << 18); ++i) s += "3 NOTE n\n";
-         return s;
-       }() + "3 MAP\n4 LATI N51.7\n4 LONG E8.7\n0 TRLR\n",
+      {"deep lines below a place",
+       individual + "1 NAME Ann /Lee/\n1 BIRT\n2 PLAC Here\n" + repeated("3 NOTE n\n", 1 << 18) +
+           "3 MAP\n4 LATI N51.7\n4 LONG E8.7\n0 TRLR\n",
        {"Here=Ann /Lee/"},
        "51.7|8.7"},
-      {"a long line", individual + "1 NAME Ann /Lee/\n1 NOTE " + std::string(8u << 20, 'n') + "\n1 BIRT\n2 PLAC Here\n0 TRLR\n",
+      {"a long line",
+       individual + "1 NAME Ann /Lee/\n1 NOTE " + std::string(8u << 20, 'n') + "\n1 BIRT\n2 PLAC Here\n0 TRLR\n",
        {"Here=Ann /Lee/"},
        "|"},
       {"a long line with a NUL byte at its end",
