@@ -101,6 +101,21 @@ void appendFieldValue(std::string& out, const FieldDef& f, const Value& v, const
   }
 }
 
+// Appends the values of a record and its record delimiter; returns their length, the length
+// of the line as the reader measures it.
+std::size_t appendRecordLine(std::string& out, const MemTable& table, std::size_t row, const CsvFormat& fmt,
+                             std::string& scratch) {
+  const std::size_t start = out.size();
+  const auto& fields = table.fieldDefs();
+  const int n = table.fieldCount();
+  for (int i = 0; i < n; ++i) {
+    if (i) out += fmt.fieldDelimiter;
+    appendFieldValue(out, fields[static_cast<std::size_t>(i)], table.get(row, i), fmt, scratch);
+  }
+  if (fmt.recordDelimiter != '\0') out += fmt.recordDelimiter;
+  return out.size() - start;
+}
+
 }  // namespace
 
 std::string writeTable(const MemTable& table, const CsvFormat& fmt) {
@@ -135,15 +150,22 @@ std::string writeTable(const MemTable& table, const CsvFormat& fmt) {
     endLine(out, fmt);
   }
   std::string scratch;
-  const int n = table.fieldCount();
   for (std::size_t r = 0; r < table.recordCount(); ++r) {
-    for (int i = 0; i < n; ++i) {
-      if (i) out += fmt.fieldDelimiter;
-      appendFieldValue(out, fields[static_cast<std::size_t>(i)], table.get(r, i), fmt, scratch);
-    }
-    endLine(out, fmt);
+    const std::size_t length = appendRecordLine(out, table, r, fmt, scratch);
+    if (length > fmt.maxLineLength)
+      throw TableError("Record " + std::to_string(r + 1) + " is longer than " + std::to_string(fmt.maxLineLength) +
+                       " bytes; the table file would not read back.");
+    out += "\r\n";
+    if (out.size() > fmt.maxFileSize)
+      throw TableError("The table is too large for a table file (more than " + std::to_string(fmt.maxFileSize) +
+                       " bytes); it would not read back.");
   }
   return out;
+}
+
+std::size_t recordLineLength(const MemTable& table, std::size_t row, const CsvFormat& fmt) {
+  std::string line, scratch;
+  return appendRecordLine(line, table, row, fmt, scratch);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -31,8 +31,13 @@ struct CsvFormat {
   std::size_t maxValuesBeyondSize = 1u << 16;
 };
 
-// Writes the table (all records, also filtered ones) in the format.
+// Writes the table (all records, also filtered ones) in the format. A table that would not read
+// back (a record's line longer than the format's line bound, a file over its size bound) throws
+// TableError instead.
 std::string writeTable(const MemTable& table, const CsvFormat& fmt);
+// The length of the record's line in the file, as the reader measures it against the format's
+// line bound.
+std::size_t recordLineLength(const MemTable& table, std::size_t row, const CsvFormat& fmt);
 // Reads records into the table, appending to those present. With readDefinitions and a
 // definition section, the table's structure is replaced (its records dropped first).
 // On error throws TableError with the format's messages; the table is then left exactly

@@ -112,8 +112,10 @@ bool isValidUtf8(std::string_view s) {
   return true;
 }
 
-std::string toUtf8(std::string_view bytes) {
-  if (isValidUtf8(bytes)) return std::string(bytes);
+namespace {
+
+// Each byte decoded as Windows-1252.
+std::string fromCp1252(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);
   for (char ch : bytes) {
@@ -128,6 +130,59 @@ std::string toUtf8(std::string_view bytes) {
     }
   }
   return out;
+}
+
+// How the excerpt shows a character; empty: as itself.
+QString visibleForm(char32_t c) {
+  if (c == 0) return QStringLiteral("<NUL>");
+  if (c == '\t') return QStringLiteral(" ");
+  const QChar::Category category = QChar::category(c);
+  if (category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Separator_Line ||
+      category == QChar::Separator_Paragraph)
+    return QStringLiteral("<U+%1>").arg(static_cast<uint>(c), 4, 16, QChar('0')).toUpper();
+  return {};
+}
+
+}  // namespace
+
+std::string toUtf8(std::string_view bytes) {
+  if (isValidUtf8(bytes)) return std::string(bytes);
+  return fromCp1252(bytes);
+}
+
+QString excerpt(const QString& text, qsizetype maxLength) {
+  const qsizetype limit = std::max<qsizetype>(maxLength, 1);
+  QString out;
+  for (qsizetype i = 0; i < text.size();) {
+    char32_t c = text[i].unicode();
+    qsizetype length = 1;
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+      length = 2;
+    } else if (QChar::isSurrogate(c)) {
+      c = QChar::ReplacementCharacter;
+    }
+    QString piece = visibleForm(c);
+    if (piece.isEmpty()) piece = QString::fromUcs4(&c, 1);
+    if (out.size() + piece.size() > limit) {
+      out += QChar(0x2026);
+      break;
+    }
+    out += piece;
+    i += length;
+  }
+  return out;
+}
+
+QString excerpt(std::string_view bytes, qsizetype maxLength) {
+  // One character more than shown tells that the text goes on.
+  const std::size_t characters = static_cast<std::size_t>(std::max<qsizetype>(maxLength, 1)) + 1;
+  if (!isValidUtf8(bytes)) {
+    const std::string head = fromCp1252(bytes.substr(0, characters));
+    return excerpt(QString::fromUtf8(head.data(), static_cast<qsizetype>(head.size())), maxLength);
+  }
+  const std::string_view head = bytes.substr(0, charOffset(bytes, characters));
+  return excerpt(QString::fromUtf8(head.data(), static_cast<qsizetype>(head.size())), maxLength);
 }
 
 QString toQString(std::string_view bytes) {

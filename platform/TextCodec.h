@@ -18,6 +18,16 @@ std::size_t charOffset(std::string_view s, std::size_t count);
 // UTF-8 as is; otherwise each byte decoded as Windows-1252.
 std::string toUtf8(std::string_view bytes);
 QString toQString(std::string_view bytes);
+// Where a message quotes outside text (a line of a file, a service's answer): at most
+// `maxLength` characters of it, cut at a whole character and followed by "…" when cut.
+// Characters that show nothing or change how the rest is shown are written visibly: NUL as
+// "<NUL>", a tab as a blank, other control characters, format characters (zero-width ones,
+// direction marks and overrides) and line or paragraph separators as "<U+XXXX>"; an unpaired
+// surrogate as U+FFFD. Their visible forms count towards the bound. The bytes are read as
+// toQString reads them; only the beginning of a long text is decoded.
+inline constexpr qsizetype ExcerptLength = 200;
+QString excerpt(const QString& text, qsizetype maxLength = ExcerptLength);
+QString excerpt(std::string_view bytes, qsizetype maxLength = ExcerptLength);
 // Back from the screen: UTF-8 bytes.
 std::string fromQString(const QString& s);
 // Case-insensitive comparison of ASCII letters (the rest compared as bytes).

@@ -103,6 +103,17 @@
         <translation>Daten: </translation>
     </message>
     <message numerus="yes">
+        <source>... and %Ln more line(s)</source>
+        <translation>
+            <numerusform>... und %Ln weitere Zeile</numerusform>
+            <numerusform>... und %Ln weitere Zeilen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>the place text is too long for the place table</source>
+        <translation>der Ortsname ist zu lang für die Ortstabelle</translation>
+    </message>
+    <message numerus="yes">
         <source>%Ln line(s) could not be processed and were skipped:</source>
         <translation>
             <numerusform>%Ln Zeile konnte nicht verarbeitet werden und wurde übersprungen:</numerusform>

@@ -4,6 +4,13 @@
 <context>
     <name>Routinen_GEDCOMU</name>
     <message numerus="yes">
+        <source>... and %Ln more line(s)</source>
+        <translation>
+            <numerusform>... and %Ln more line</numerusform>
+            <numerusform>... and %Ln more lines</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%Ln line(s) could not be processed and were skipped:</source>
         <translation>
             <numerusform>%Ln line could not be processed and was skipped:</numerusform>

@@ -76,7 +76,7 @@ class TreeUpdate {
 };
 
 QString withCount(const QString& caption, const std::string& count) {
-  return caption + QStringLiteral(" [") + zel::toQString(count) + QStringLiteral("]");
+  return caption + QStringLiteral(" [") + zel::excerpt(count) + QStringLiteral("]");
 }
 
 void selectAndExpand(QTreeWidget* tree, QTreeWidgetItem* item) {
@@ -469,7 +469,7 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
     }
     if (const auto* answer = dynamic_cast<const ServiceAnswerError*>(&error))
       return fail(node, service, answer->reason(), answer->message());
-    return fail(node, service, {}, zel::toQString(error.what()));
+    return fail(node, service, {}, zel::excerpt(std::string_view(error.what())));
   };
 
   // Runs the first attempt and, when it finds nothing, the retry with the cut value.
@@ -510,7 +510,10 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
         const QString reason = translated("the service sent an empty answer");
         return fail(node, host, reason, reason);
       }
-      if (!answer.error.empty()) return fail(node, host, zel::toQString(answer.error), zel::toQString(answer.error));
+      if (!answer.error.empty()) {  // the service's own words, quoted
+        const QString error = zel::excerpt(answer.error);
+        return fail(node, host, error, error);
+      }
       if (!answer.found()) {
         node->setText(ColSearchresult, withCount(node->text(ColSearchresult), "0"));
         return Attempt::Nothing;

@@ -1,19 +1,26 @@
-// Hostile inputs for the readers of table files, the TNG places file and INI files, each
-// generated at a few sizes and read in a fresh process (this program started again), so
-// that the printed peak memory (ru_maxrss) is that of the read alone. The growth of time
-// and memory with the input size shows whether a reader stays linear and bounded; a
-// refused input shows the reader's error.
+// Hostile inputs for the readers of table files, the TNG places file, INI files and the
+// GEDCOM load, each generated at a few sizes and read in a fresh process (this program
+// started again), so that the printed peak memory (ru_maxrss) is that of the read alone. The
+// growth of time and memory with the input size shows whether a reader stays linear and
+// bounded; a refused input shows the reader's error.
 //
-//   bench_hostile [base size in KB]   sizes: base, 4 x base, 16 x base (default 64 KB)
+//   bench_hostile [base size in KB] [--only kind,...] [--against other_bench_hostile]
+//     sizes: base, 4 x base, 16 x base (default 64 KB). --against runs the same inputs through
+//     another build of this program too (one built from an earlier version of the code) and
+//     prints its line below each, marked "other".
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/core/gedcom/GedcomPlaceLoader.h"
+#include "app/core/startup/AppContext.h"
 #include "platform/FileUtil.h"
+#include "platform/UiService.h"
 #include "platform/IniFile.h"
 #include "app/core/maps/MapArchives.h"
 #include "platform/MemTable.h"
@@ -38,6 +45,9 @@ const Kind Kinds[] = {
     {"tng-real", "TNG places file of site-like lines (for the memory ratio of a sound file)"},
     {"ini-sections", "INI file of sections with one key each, every section read by name"},
     {"ini-keys", "INI file of one section with many keys, every key read by name"},
+    {"ged-blank", "GEDCOM load: an individual, then blank lines before its NAME line"},
+    {"ged-deep", "GEDCOM load: a place, then deeper lines below it before its coordinates"},
+    {"ged-long-nul", "GEDCOM load: one long place line with a NUL byte (the size of the summary quoting it)"},
 };
 
 std::string fieldDefinitions(std::size_t bytes, std::size_t maxFields) {
@@ -71,6 +81,18 @@ std::string generate(const std::string& kind, std::size_t bytes) {
     for (std::size_t i = 0; s.size() < bytes; ++i)
       s += "\"" + std::to_string(i) + "\",\"tree1\",\"Place " + std::to_string(i) +
            ", Kreis Celle, Niedersachsen, Deutschland\",\"10.08\",\"52.62\",\"10\",\"3\",\"\"\r\r\n";
+  } else if (kind == "ged-blank") {
+    s = "0 HEAD\n0 @I1@ INDI\n";
+    s.append(bytes > s.size() + 64 ? bytes - s.size() - 64 : 0, '\n');
+    s += "1 NAME Ann /Lee/\n1 BIRT\n2 PLAC Here\n0 TRLR\n";
+  } else if (kind == "ged-deep") {
+    s = "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Lee/\n1 BIRT\n2 PLAC Here\n";
+    fillLines(s, bytes - std::min<std::size_t>(bytes, 64), "3 NOTE deep\n");
+    s += "3 MAP\n4 LATI N51.7\n4 LONG E8.7\n0 TRLR\n";
+  } else if (kind == "ged-long-nul") {
+    s = "0 HEAD\n1 BIRT\n2 PLAC ";
+    s.append(bytes > s.size() + 16 ? bytes - s.size() - 16 : 0, 'x');
+    s += std::string(1, '\0') + "\n0 TRLR\n";
   } else if (kind == "ini-sections") {
     for (std::size_t i = 0; s.size() < bytes; ++i)
       s += "[S" + std::to_string(i) + "]\r\na=" + std::to_string(i) + "\r\n";
@@ -115,6 +137,18 @@ int child(const std::string& kind, const std::string& file) {
       zel::MemTable t("T_Places");
       loadTPlaces(t, file, nullptr);
       outcome = "read, " + std::to_string(t.recordCount()) + " records";
+    } else if (kind.rfind("ged-", 0) == 0) {
+      const std::string folder = std::filesystem::path(file).parent_path().string() + "/";
+      auto context = std::make_unique<AppContext>();
+      context->folders.data = folder;
+      context->dataModule.setDataFolder(folder);
+      zel::ScopedScriptedUi ui;
+      loadGedcomPlaces(*context, file);
+      qsizetype longest = 0;
+      for (const auto& m : ui->messages) longest = std::max(longest, m.text.size());
+      outcome = "loaded, " + std::to_string(context->dataModule.gedcomPlaces.recordCount()) + " places, " +
+                std::to_string(context->placePersons.count()) + " pairs, " + std::to_string(ui->messages.size()) +
+                " messages of " + std::to_string(longest) + " characters at most";
     } else if (kind == "ini-sections") {
       zel::IniFile ini(file);
       std::size_t found = 0;
@@ -141,12 +175,23 @@ int child(const std::string& kind, const std::string& file) {
 int main(int argc, char** argv) {
   if (argc > 3 && std::string(argv[1]) == "--child") return child(argv[2], argv[3]);
   bench::Launcher::instance().start();
-  const std::size_t base = (argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 64) * 1024;
+  std::size_t base = 64 * 1024;
+  std::string only, other;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--only" && i + 1 < argc)
+      only = "," + std::string(argv[++i]) + ",";
+    else if (a == "--against" && i + 1 < argc)
+      other = argv[++i];
+    else
+      base = std::strtoul(argv[i], nullptr, 10) * 1024;
+  }
   const std::string self = bench::selfExe();
   const bench::Run idle = bench::Launcher::instance().run({self, "--child", "none", "/dev/null"}, true);
   std::printf("peak memory of the program reading nothing: %.1f MB (launcher floor %.1f MB)\n\n",
               bench::mb(idle.peakKb), bench::mb(bench::Launcher::instance().floorKb()));
   for (const Kind& k : Kinds) {
+    if (!only.empty() && only.find("," + std::string(k.name) + ",") == std::string::npos) continue;
     std::printf("%s: %s\n", k.name, k.what);
     for (std::size_t size : {base, 4 * base, 16 * base}) {
       const std::string dir = bench::freshFolder("zel_bench_hostile_");
@@ -154,13 +199,17 @@ int main(int argc, char** argv) {
           dir + "/" + (std::string(k.name) == "maparchive" ? std::string(MapsArchivesFileName) : "input");
       const std::string data = generate(k.name, size);
       zel::writeFileAtomic(file, data);
-      bench::Run r = bench::Launcher::instance().run({self, "--child", k.name, file}, true);
-      double ms = 0;
-      char outcome[512] = "";
-      std::sscanf(r.output.c_str(), "%lf %511[^\n]", &ms, outcome);
-      std::printf("  %9zu bytes %9.1f ms %8.1f MB peak (%+.1f MB, %5.1fx the input)  %s\n", data.size(), ms,
-                  bench::mb(r.peakKb), bench::mb(r.peakKb - idle.peakKb),
-                  (r.peakKb - idle.peakKb) * 1024.0 / static_cast<double>(data.size()), outcome);
+      for (const std::string& program : {self, other}) {
+        if (program.empty()) continue;
+        bench::Run r = bench::Launcher::instance().run({program, "--child", k.name, file}, true);
+        double ms = 0;
+        char outcome[512] = "";
+        std::sscanf(r.output.c_str(), "%lf %511[^\n]", &ms, outcome);
+        std::printf("  %-5s %9zu bytes %9.1f ms %8.1f MB peak (%+.1f MB, %5.1fx the input)  %s\n",
+                    program == self ? "this" : "other", data.size(), ms, bench::mb(r.peakKb),
+                    bench::mb(r.peakKb - idle.peakKb),
+                    (r.peakKb - idle.peakKb) * 1024.0 / static_cast<double>(data.size()), outcome);
+      }
       std::filesystem::remove_all(dir);
     }
     std::printf("\n");

@@ -10,6 +10,8 @@
 
 #include "platform/TextCodec.h"
 
+using namespace std::string_literals;
+
 namespace {
 
 // The reader's error for the document, or "" when a strict reader takes it.
@@ -53,5 +55,64 @@ TEST(XmlText, AnyTextGivesAWellFormedDocumentThatReadsBack) {
     EXPECT_EQ(std::string(d.child("r").attribute("a").value()), c.out);
     EXPECT_EQ(std::string(d.child("r").child_value("t")), c.out);
     EXPECT_EQ(std::string(d.child("r").child_value("c")), c.out);
+  }
+}
+
+// A message quotes outside text as a bounded excerpt in which nothing hides: controls, format
+// characters and separators are written visibly, and a cut never splits a character.
+TEST(Excerpt, ShowsHiddenCharactersAndCutsAtWholeCharacters) {
+  const QString more = QString(QChar(0x2026));
+  struct Case {
+    const char* what;
+    std::string in;
+    qsizetype max;
+    QString out;
+  } cases[] = {
+      {"short text as it is", "Paderborn", 200, "Paderborn"},
+      {"NUL inside and at the end", "a\0b\0"s, 200, "a<NUL>b<NUL>"},
+      {"only a NUL", "\0"s, 200, "<NUL>"},
+      {"ESC and DEL", "x\x1B[31my\x7F", 200, "x<U+001B>[31my<U+007F>"},
+      {"tab as a blank, line breaks visibly", "a\tb\r\nc", 200, "a b<U+000D><U+000A>c"},
+      {"direction override and isolate",
+       "abc\xE2\x80\xAE"
+       "def\xE2\x81\xA6",
+       200, "abc<U+202E>def<U+2066>"},
+      {"zero-width space, joiner, byte order mark",
+       "a\xE2\x80\x8B"
+       "b\xE2\x80\x8D"
+       "c\xEF\xBB\xBF",
+       200, "a<U+200B>b<U+200D>c<U+FEFF>"},
+      {"line separator",
+       "a\xE2\x80\xA8"
+       "b",
+       200, "a<U+2028>b"},
+      {"C1 control of a UTF-8 text",
+       "a\xC2\x85"
+       "b",
+       200, "a<U+0085>b"},
+      {"cut after the bound", "abcdefgh", 5, "abcde" + more},
+      {"exactly the bound is not cut", "abcde", 5, "abcde"},
+      {"a character beyond the basic plane is not split", "abcd\xF0\x9F\x98\x80", 5, "abcd" + more},
+      {"a character beyond the basic plane that fits", "abc\xF0\x9F\x98\x80", 5, "abc\xF0\x9F\x98\x80"},
+      {"a visible form is not split", "abc\x1B", 5, "abc" + more},
+      {"Windows-1252 text", "M\xFCnster\x80", 200, QString::fromUtf8("Münster€")},
+      {"Windows-1252 text cut", "\xFC\xFC\xFC\xFC\xFC\xFC", 3, QString::fromUtf8("üüü") + more},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(zel::excerpt(c.in, c.max), c.out);
+    EXPECT_EQ(zel::excerpt(zel::toQString(c.in), c.max), c.out);
+  }
+  // An unpaired surrogate of a text from the screen.
+  EXPECT_EQ(zel::excerpt(QString("a") + QChar(0xD83D) + "b"), QString("a") + QChar(0xFFFD) + "b");
+}
+
+// A huge text gives an excerpt of the bound, valid UTF-8 or not, whatever stands at its end.
+TEST(Excerpt, AHugeTextGivesABoundedExcerpt) {
+  for (std::string huge : {std::string(8u << 20, 'x') + "\xFC", std::string(8u << 20, '\0'),
+                           std::string(8u << 20, 'a') + "\xE2\x80\xAE"}) {
+    const QString e = zel::excerpt(huge);
+    EXPECT_LE(e.size(), zel::ExcerptLength + 1);
+    EXPECT_TRUE(e.endsWith(QChar(0x2026)));
   }
 }

@@ -116,24 +116,18 @@ class LineEndCounter {
     pendingCR_ = false;
     const char* const last = p + n - 1;  // the byte whose successor lies outside the block
 #ifdef __SSE2__
-    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), zero = _mm_setzero_si128();
-    __m128i zeros = zero;
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
     for (; last - p >= 16; p += 16) {
       const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
       const __m128i ends =
           _mm_or_si128(_mm_cmpeq_epi8(here, lf), _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr)));
       count_ += bitsSet16(static_cast<unsigned>(_mm_movemask_epi8(ends)));
-      zeros = _mm_or_si128(zeros, _mm_cmpeq_epi8(here, zero));
     }
-    if (_mm_movemask_epi8(zeros) != 0) nul_ = true;
 #endif
-    for (; p < last; ++p) {
+    for (; p < last; ++p)
       if (*p == '\n' || (*p == '\r' && p[1] != '\n')) ++count_;
-      if (*p == '\0') nul_ = true;
-    }
     if (*last == '\n') ++count_;
-    if (*last == '\0') nul_ = true;
     pendingCR_ = *last == '\r';
     lastByte_ = *last;
     any_ = true;
@@ -142,25 +136,30 @@ class LineEndCounter {
   std::size_t lines() const {
     return count_ + (pendingCR_ ? 1 : 0) + (any_ && lastByte_ != '\n' && lastByte_ != '\r' ? 1 : 0);
   }
-  // Whether a NUL byte was met.
-  bool nul() const { return nul_; }
 
  private:
   std::size_t count_ = 0;
-  bool nul_ = false;
   bool pendingCR_ = false;
   bool any_ = false;
   char lastByte_ = 0;
 };
 
-// The lines of a file, and whether it holds a NUL byte anywhere.
-std::size_t countFileLines(const std::string& fileName, std::size_t blockSize, bool& nul) {
+// The lines of a file, for the progress shown while it is loaded.
+std::size_t countFileLines(const std::string& fileName, std::size_t blockSize) {
   zel::InputFile file(fileName);
   std::unique_ptr<char[]> buf(new char[blockSize]);
   LineEndCounter counter;
   while (std::size_t n = file.read(buf.get(), blockSize)) counter.add(buf.get(), n);
-  nul = counter.nul();
   return counter.lines();
+}
+
+// Without the blanks and control characters at both ends, as zel::trimmed, but a NUL byte
+// stays: a line that holds one is reported with it shown, also at its end or alone.
+std::string_view trimmedKeepingNul(std::string_view s) {
+  const auto blank = [](char c) { return c != '\0' && static_cast<unsigned char>(c) <= ' '; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
 }
 
 struct VectorLines {
@@ -366,9 +365,8 @@ void getPlaceFromGedcom(const GedcomLines& lines, std::size_t index, Place& plac
 
 namespace {
 
-// Why the file cannot be GEDCOM text, judged by its first bytes; empty when it can.
-QString notGedcomReason(const std::string& fileName) {
-  zel::InputFile file(fileName);
+// The first bytes of a file, by which it is judged.
+std::string readHead(zel::InputFile& file) {
   std::string head(64 * 1024, '\0');
   std::size_t n = 0;
   while (n < head.size()) {
@@ -377,6 +375,12 @@ QString notGedcomReason(const std::string& fileName) {
     n += got;
   }
   head.resize(n);
+  return head;
+}
+
+// Why the file cannot be GEDCOM text, judged by its first bytes; empty when it can.
+QString notGedcomReason(std::string_view head) {
+  const std::size_t n = head.size();
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(head[i]); };
   if (n >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF)))
     return tr("it is UTF-16 text; GEDCOM files are read as 8-bit text (ANSI or UTF-8)");
@@ -405,7 +409,7 @@ QString notGedcomReason(const std::string& fileName) {
     const std::string_view line = zel::trimmed(text.substr(0, static_cast<std::size_t>(e - text.data())));
     if (!line.empty()) {
       if (splitGedcomLine(line).level >= 0) return {};
-      return tr("its first line is no GEDCOM line: %1").arg(zel::toQString(cutToFieldSize(line, 80)));
+      return tr("its first line is no GEDCOM line: %1").arg(zel::excerpt(line, 80));
     }
     text.remove_prefix(std::min(text.size(), static_cast<std::size_t>(e - text.data()) + 1));
   }
@@ -415,13 +419,13 @@ QString notGedcomReason(const std::string& fileName) {
 // The load's pass over the lines of the file. The bytes come in blocks; a line is
 // processed once the lines it looks ahead at (the NAME line of an individual, the lines
 // below a place) are in the block too, otherwise the caller passes the rest again with the
-// next block.
+// next block. What was learnt of the rest is kept: the search for a line's end and the
+// look-ahead go on where they stopped, so each byte is read a few times at most however
+// long a line or a look-ahead is.
 class PlaceReader {
  public:
-  // `nul`: the file holds NUL bytes, so its lines are searched for them.
-  PlaceReader(const LoadTarget& target, PlaceIndex& index, LoadProgress* progress, bool nul)
-      : fileHasNul_(nul),
-        target_(target),
+  PlaceReader(const LoadTarget& target, PlaceIndex& index, LoadProgress* progress)
+      : target_(target),
         table_(target.places),
         index_(index),
         progress_(progress),
@@ -434,8 +438,11 @@ class PlaceReader {
     begin_ = data.data();
     end_ = begin_ + data.size();
     last_ = last;
-    // Lines are searched for NUL bytes only in data that holds one.
-    hasNul_ = fileHasNul_ && std::memchr(begin_, 0, data.size()) != nullptr;
+    // Lines are searched for NUL bytes only past the beginning of the data known to hold none.
+    if (const void* nul = std::memchr(begin_ + nulFree_, 0, data.size() - nulFree_))
+      nulFree_ = static_cast<std::size_t>(static_cast<const char*>(nul) - begin_);
+    else
+      nulFree_ = data.size();
     const char* pos = begin_;
     if (!bomChecked_) {
       // A UTF-8 byte order mark before the first line.
@@ -446,10 +453,15 @@ class PlaceReader {
     while (pos < end_) {
       Line line;
       if (!lineAt(pos, line)) break;
-      if (!processLine(line)) break;
+      if (!processLine(line)) {
+        waiting_ = waitingLine(pos, line);  // its look-ahead waits for more data
+        break;
+      }
       pos = line.next;
     }
-    return static_cast<std::size_t>(pos - begin_);
+    const std::size_t done = static_cast<std::size_t>(pos - begin_);
+    rebase(done);
+    return done;
   }
 
   // After the last line: the places of the families go to their spouses, wherever in the
@@ -476,32 +488,68 @@ class PlaceReader {
     bool nul = false;       // it holds a NUL byte: no GEDCOM line
   };
   enum class Ahead { Ok, NeedMore, PastEnd };
+  static constexpr std::size_t NotKnown = static_cast<std::size_t>(-1);
+  // What is known of the data the caller passes again, as offsets from its beginning: the
+  // line whose look-ahead waits for more data (its text and the next line from its start).
+  struct WaitingLine {
+    std::size_t start = NotKnown;
+    std::size_t textBegin = 0, textEnd = 0, next = 0;
+    bool nul = false;
+  };
+  WaitingLine waitingLine(const char* p, const Line& line) const {
+    const auto from = [p](const char* q) { return static_cast<std::size_t>(q - p); };
+    return {static_cast<std::size_t>(p - begin_), from(line.text.data()), from(line.text.data()) + line.text.size(),
+            from(line.next), line.nul};
+  }
+
+  // The data is passed again without its first `done` bytes: what is known of the rest moves.
+  void rebase(std::size_t done) {
+    const auto moved = [done](std::size_t& offset) {
+      offset = offset == NotKnown || offset < done ? NotKnown : offset - done;
+    };
+    moved(waiting_.start);
+    moved(endSearchLine_);
+    if (endSearchLine_ != NotKnown) endSearchFrom_ -= done;
+    if (ahead_.from != NotKnown) ahead_.from -= done;  // set only while its line waits, at `done`
+    nulFree_ = nulFree_ > done ? nulFree_ - done : 0;
+  }
 
   // The line that starts at p; false when its end is not in the data yet.
-  bool lineAt(const char* p, Line& line) const {
-    const char* e = findLineEnd(p, end_);
-    const char* next;
-    if (e == end_) {
-      if (!last_) return false;
-      next = e;
-    } else if (*e == '\r') {
-      if (e + 1 == end_ && !last_) return false;
-      next = e + 1 < end_ && e[1] == '\n' ? e + 2 : e + 1;
-    } else {
-      next = e + 1;
+  bool lineAt(const char* p, Line& line) {
+    const std::size_t at = static_cast<std::size_t>(p - begin_);
+    if (at == waiting_.start) {
+      line.text = std::string_view(p + waiting_.textBegin, waiting_.textEnd - waiting_.textBegin);
+      line.next = p + waiting_.next;
+      line.nul = waiting_.nul;
+      return true;
     }
-    line.text = zel::trimmed(std::string_view(p, static_cast<std::size_t>(e - p)));
+    // The search for the end of a long line goes on where it stopped.
+    const char* e = findLineEnd(at == endSearchLine_ ? begin_ + endSearchFrom_ : p, end_);
+    const char* next;
+    if (e == end_ || (*e == '\r' && e + 1 == end_)) {
+      if (!last_) {
+        endSearchLine_ = at;
+        endSearchFrom_ = static_cast<std::size_t>(e - begin_);
+        return false;
+      }
+      next = end_;
+    } else {
+      next = *e == '\r' && e[1] == '\n' ? e + 2 : e + 1;
+    }
+    const std::string_view raw(p, static_cast<std::size_t>(e - p));
+    const char* const nulFree = begin_ + nulFree_;
+    line.nul = e > nulFree && std::memchr(std::max(p, nulFree), 0, static_cast<std::size_t>(e - std::max(p, nulFree)));
+    line.text = line.nul ? trimmedKeepingNul(raw) : zel::trimmed(raw);
     line.next = next;
-    line.nul = hasNul_ && std::memchr(p, 0, static_cast<std::size_t>(e - p)) != nullptr;
     return true;
   }
-  // The next line after `from` that is not blank.
-  Ahead nextLine(const char* from, Line& line) const {
-    for (const char* p = from;;) {
-      if (p >= end_) return last_ ? Ahead::PastEnd : Ahead::NeedMore;
-      if (!lineAt(p, line)) return Ahead::NeedMore;
+  // The next line at or after `from` that is not blank; `from` moves past the blank lines.
+  Ahead nextLine(const char*& from, Line& line) {
+    for (;;) {
+      if (from >= end_) return last_ ? Ahead::PastEnd : Ahead::NeedMore;
+      if (!lineAt(from, line)) return Ahead::NeedMore;
       if (!line.text.empty()) return Ahead::Ok;
-      p = line.next;
+      from = line.next;
     }
   }
 
@@ -509,7 +557,7 @@ class PlaceReader {
   // data (the message of a refused coordinate).
   void fail(std::string_view text, const QString& reason = {}) {
     ++failures_;
-    QString data = zel::toQString(text);
+    QString data = zel::excerpt(text);
     if (!reason.isEmpty()) data += " - " + reason;
     const std::size_t lineNumber = row_ + 1;
     const QString number = QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(lineNumber)));
@@ -526,9 +574,7 @@ class PlaceReader {
       return true;
     }
     if (line.nul) {  // a stray NUL byte: the line is malformed, shown with the byte marked
-      std::string shown;
-      for (char c : text) c == '\0' ? shown.append("<NUL>") : shown.append(1, c);
-      fail(shown, tr("the line holds a NUL byte"));
+      fail(text, tr("the line holds a NUL byte"));
       countRow();
       return true;
     }
@@ -550,15 +596,17 @@ class PlaceReader {
     std::string_view placeValue;
     const bool place = isPlaceLine(parts, placeValue) && !path_.parentSkips(parts.level);
 
-    // Look ahead first, so that a line waiting for more data has changed nothing.
+    // Look ahead first, so that a line waiting for more data has changed nothing but how far
+    // its look-ahead got, where it goes on with the next block.
     std::string_view name;
     bool nameFound = false;
     Ahead ahead = Ahead::Ok;
-    std::string refused;  // a LATI or LONG value below the place that is no coordinate
+    const bool resumed = ahead_.from != NotKnown;
+    const char* from = resumed ? begin_ + ahead_.from : line.next;
+    int lines = resumed ? ahead_.lines : 0;
     if (individual) {
       Line next;
-      const char* from = line.next;
-      for (int k = 0; k < 2; ++k) {
+      for (; lines < 2; ++lines) {
         ahead = nextLine(from, next);
         if (ahead != Ahead::Ok) break;
         const std::size_t at = next.nul ? std::string_view::npos : next.text.find(" NAME ");
@@ -570,21 +618,28 @@ class PlaceReader {
         from = next.next;
       }
     } else if (place) {
-      place_.latitude.clear();
-      place_.longitude.clear();
+      if (!resumed) {
+        place_.latitude.clear();
+        place_.longitude.clear();
+        refused_.clear();
+      }
       Line next;
-      for (const char* from = line.next;;) {
+      for (;;) {
         ahead = nextLine(from, next);
         if (ahead != Ahead::Ok) break;
         // Any line that is not a deeper level ends the scan; one without a level (or with a
         // NUL byte) is reported when it is read itself, and the place above it counts.
         const long long level = next.nul ? -1 : splitGedcomLine(next.text).level;
         if (level <= parts.level) break;
-        if (std::string value; !takeCoordinates(next.text, place_, value) && refused.empty()) refused = value;
+        if (std::string value; !takeCoordinates(next.text, place_, value) && refused_.empty()) refused_ = value;
         from = next.next;
       }
     }
-    if (ahead == Ahead::NeedMore) return false;
+    if (ahead == Ahead::NeedMore) {
+      ahead_ = {static_cast<std::size_t>(from - begin_), lines};
+      return false;
+    }
+    ahead_ = {};
 
     path_.enter(parts.level, tag);
     if (parts.level == 0)
@@ -605,13 +660,31 @@ class PlaceReader {
       if (progress_ && places_ % 100 == 0) progress_->foundedPlaces(places_);
       if (ahead != Ahead::Ok)
         fail(text);
-      else if (!refused.empty())
-        fail(text, zel::toQString(zel::notAFloatMessage(refused)));  // no place with a coordinate that is no number
+      else if (!refused_.empty())  // no place with a coordinate that is no number
+        fail(text, zel::toQString(zel::notAFloatMessage(zel::fromQString(zel::excerpt(refused_, 80)))));
+      else if (!fitsTable(placeTextOf(placeValue)))
+        fail(text, tr("the place text is too long for the place table"));
       else
         addPlace(placeTextOf(placeValue));
     }
     countRow();
     return true;
+  }
+
+  // Whether a new record of the place text reads back from the table file: the reader
+  // refuses a line over the format's bound, and a load must never write a table that every
+  // later start would set aside as damaged. A text far within the bound needs no look.
+  bool fitsTable(std::string_view placeText) {
+    const zel::CsvFormat& format = target_.format;
+    if (placeText.size() * 2 + 4096 < format.maxLineLength) return true;
+    zel::MemTable record;
+    record.setFieldDefs(table_.fieldDefs());
+    record.open();
+    const std::size_t r = record.appendRecord();
+    setText(record, r, fPlace_, placeText);
+    setText(record, r, fLatitude_, cutToFieldSize(place_.latitude, CoordinateFieldSize));
+    setText(record, r, fLongitude_, cutToFieldSize(place_.longitude, CoordinateFieldSize));
+    return zel::recordLineLength(record, r, format) <= format.maxLineLength;
   }
 
   void countRow() {
@@ -702,7 +775,6 @@ class PlaceReader {
       target_.pairs.addPairLater(entry.pairPlace, currentPerson());
   }
 
-  const bool fileHasNul_;
   const LoadTarget& target_;
   zel::MemTable& table_;
   PlaceIndex& index_;
@@ -711,8 +783,16 @@ class PlaceReader {
   const char* begin_ = nullptr;
   const char* end_ = nullptr;
   bool last_ = false;
-  bool hasNul_ = false;
   bool bomChecked_ = false;
+  std::size_t nulFree_ = 0;  // the data up to here holds no NUL byte
+  // The search for the end of the line at this offset got to endSearchFrom_.
+  std::size_t endSearchLine_ = NotKnown, endSearchFrom_ = 0;
+  WaitingLine waiting_;
+  struct LookAhead {
+    std::size_t from = NotKnown;  // where its look-ahead goes on
+    int lines = 0;                // lines an individual's look-ahead has read
+  } ahead_;
+  std::string refused_;  // a LATI or LONG value below the place that is no coordinate
   std::size_t row_ = 0;
   std::size_t untilShown_ = 1;  // row 0 is shown, then every hundredth
   std::size_t individuals_ = 0, places_ = 0;
@@ -741,13 +821,23 @@ class PlaceReader {
 
 }  // namespace
 
-bool acceptGedcomText(const std::string& fileName, GedcomUse use) {
-  const QString reason = notGedcomReason(fileName);
+namespace {
+
+// Shows why the file is no GEDCOM text, judged by its first bytes; false then.
+bool acceptGedcomHead(const std::string& fileName, std::string_view head, GedcomUse use) {
+  const QString reason = notGedcomReason(head);
   if (reason.isEmpty()) return true;
   const QString text = use == GedcomUse::Convert ? tr("The file \"%1\" cannot be converted: %2. Nothing was written.")
                                                  : tr("The file \"%1\" cannot be loaded: %2. Nothing was loaded.");
   zel::ui().message(nullptr, zel::MsgType::Error, text.arg(zel::toQString(fileName), reason));
   return false;
+}
+
+}  // namespace
+
+bool acceptGedcomText(const std::string& fileName, GedcomUse use) {
+  zel::InputFile file(fileName);
+  return acceptGedcomHead(fileName, readHead(file), use);
 }
 
 LoadResult loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, LoadProgress* progress,
@@ -757,8 +847,11 @@ LoadResult loadGedcomPlaces(const std::string& fileName, const LoadTarget& targe
     zel::ui().message(nullptr, zel::MsgType::Error, tr("File not exists! ABORTED!"));
     return LoadResult::Refused;
   }
-  // A file that is no GEDCOM text gets one message and changes nothing.
-  if (!acceptGedcomText(fileName)) return LoadResult::Refused;
+  // A file that is no GEDCOM text gets one message and changes nothing. It is judged by the
+  // bytes that are then loaded, not by another read that could find other bytes.
+  zel::InputFile file(fileName);
+  const std::string head = readHead(file);
+  if (!acceptGedcomHead(fileName, head, GedcomUse::Load)) return LoadResult::Refused;
 
   // From here the load replaces the list of individuals per place.
   target.pairs.clear();
@@ -786,18 +879,17 @@ LoadResult loadGedcomPlaces(const std::string& fileName, const LoadTarget& targe
     if (!index.find(text, h)) index.insertNew(text, h, PlaceEntry{r});
   }
 
-  bool nul = false;
-  const std::size_t rows = countFileLines(fileName, blockSize, nul);
+  const std::size_t rows = countFileLines(fileName, blockSize);
   if (progress) progress->rowsRead(rows);
 
   // The file in blocks through one buffer, which grows only for lines that look further
-  // ahead than a block holds.
-  PlaceReader reader(target, index, progress, nul);
+  // ahead than a block holds. The blocks begin with the bytes judged above.
+  PlaceReader reader(target, index, progress);
   {
-    zel::InputFile file(fileName);
     std::size_t capacity = blockSize;
     std::unique_ptr<char[]> buffer(new char[capacity]);
     std::size_t used = 0;
+    std::string_view judged = head;
     for (bool end = false; !end;) {
       if (used == capacity) {
         std::unique_ptr<char[]> bigger(new char[capacity * 2]);
@@ -805,11 +897,17 @@ LoadResult loadGedcomPlaces(const std::string& fileName, const LoadTarget& targe
         buffer = std::move(bigger);
         capacity *= 2;
       }
-      const std::size_t n = file.read(buffer.get() + used, std::min(capacity - used, blockSize));
+      std::size_t n = std::min({capacity - used, blockSize, judged.size()});
+      if (n > 0) {
+        std::memcpy(buffer.get() + used, judged.data(), n);
+        judged.remove_prefix(n);
+      } else {
+        n = file.read(buffer.get() + used, std::min(capacity - used, blockSize));
+      }
       end = n == 0;
       used += n;
       const std::size_t done = reader.process(std::string_view(buffer.get(), used), end);
-      std::memmove(buffer.get(), buffer.get() + done, used - done);
+      if (done > 0) std::memmove(buffer.get(), buffer.get() + done, used - done);
       used -= done;
     }
   }
@@ -826,7 +924,9 @@ LoadResult loadGedcomPlaces(const std::string& fileName, const LoadTarget& targe
     for (const auto& [line, data] : reader.firstFailures())
       text += "\n" + tr("Error in line: ") + QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(line))) +
               " - " + tr("Data: ") + data;
-    if (reader.failures() > reader.firstFailures().size()) text += "\n...";
+    if (const std::size_t more = reader.failures() - reader.firstFailures().size(); more > 0)
+      text += "\n" + QCoreApplication::translate("Routinen_GEDCOMU", "... and %Ln more line(s)", nullptr,
+                                                 static_cast<int>(std::min<std::size_t>(more, INT_MAX)));
     if (StatusSink* log = progress ? progress->statusLog() : nullptr) log->addLine(text.section('\n', 0, 0));
     zel::ui().message(nullptr, zel::MsgType::Information, text);
   }

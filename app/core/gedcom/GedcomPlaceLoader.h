@@ -75,13 +75,17 @@ enum class LoadResult { Loaded, Refused };
 // after one error message that says why; the table, its file and the list are then left as
 // they were. Otherwise the list is emptied first and holds the pairs of this file only.
 // Blank lines are skipped. A line that cannot be processed (one without a level number, or
-// with a NUL byte) is listed once in the progress's status log with its own line number and
-// text, the load goes on with the next line, and one message at the end sums these lines up.
+// with a NUL byte, also one that holds nothing else or ends in one) is listed once in the
+// progress's status log with its own line number and an excerpt of its text (zel::excerpt),
+// the load goes on with the next line, and one message at the end sums these lines up: their
+// count, the first few and how many more there are.
 // Such a line below a place line ends the scan for the place's coordinates, as any line that is
 // not a deeper level does, and the place counts. A place line whose LATI or LONG value is no coordinate
 // (zel::parseCoordinate) is such a line: listed with the message for an unreadable number
 // after its text, and its place is not taken. A place text is stored whole, without the
-// blanks at its end.
+// blanks at its end; one too long for a line of the table file is such a line too, so the
+// table written always reads back. Time and memory grow with the file alone, whatever the
+// shape of its lines.
 LoadResult loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, LoadProgress* progress = nullptr,
                             const GedcomLoadOptions& options = {});
 

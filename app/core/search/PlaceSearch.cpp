@@ -34,8 +34,8 @@ QString trimBlanksAndControls(const QString& s) {
 
 std::string trimAscii(std::string_view s) { return std::string(zel::trimmed(s)); }
 
-// An answer's text for a message: its first line that is not blank, without control
-// characters, shortened to 80 characters.
+// An answer's text for a message: an excerpt of its first line that is not blank, of 80
+// characters at most.
 QString firstLineOf(std::string_view text) {
   constexpr qsizetype MaxShown = 80;
   const QString all = zel::toQString(text.substr(0, 4096));
@@ -44,9 +44,7 @@ QString firstLineOf(std::string_view text) {
     line = l.simplified();
     if (!line.isEmpty()) break;
   }
-  line.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1F\\x7F]")));
-  if (line.size() > MaxShown) line = line.left(MaxShown) + QChar(0x2026);
-  return line;
+  return zel::excerpt(line, MaxShown);
 }
 
 // The text without a byte-order mark and without blanks and control characters in front.
@@ -297,6 +295,6 @@ std::vector<GovResult> searchGov(QWidget* appHandle, const std::string& utf8Valu
     throw;
   } catch (const std::exception& e) {
     // The converters' own texts follow as a detail.
-    throw ServiceAnswerError(tr("the answer cannot be read"), zel::toQString(e.what()));
+    throw ServiceAnswerError(tr("the answer cannot be read"), zel::excerpt(std::string_view(e.what())));
   }
 }

@@ -49,14 +49,14 @@ QString recordPlace(const std::string& fileName, std::size_t record) {
                              const std::string& field) {
   throw std::runtime_error(
       zel::fromQString(tr("%1: \"%2\" in the column %3 is not a whole number.")
-                           .arg(recordPlace(fileName, record), zel::toQString(text), QString::fromStdString(field))));
+                           .arg(recordPlace(fileName, record), zel::excerpt(text), QString::fromStdString(field))));
 }
 
 [[noreturn]] void notACoordinate(const std::string& fileName, std::size_t record, const std::string& text,
                                  const std::string& field) {
   throw std::runtime_error(
       zel::fromQString(tr("%1: \"%2\" in the column %3 is not a valid floating point value.")
-                           .arg(recordPlace(fileName, record), zel::toQString(text), QString::fromStdString(field))));
+                           .arg(recordPlace(fileName, record), zel::excerpt(text), QString::fromStdString(field))));
 }
 
 }  // namespace
@@ -78,9 +78,18 @@ void readTngPlaces(zel::MemTable& table, std::string_view data, const std::strin
   const int restField = table.fieldIndex(TPlacesFurtherColumns);
   // A record costs the same memory whatever the length of its line: lines far shorter than
   // any the site writes would make a small file take memory out of all proportion.
+  // The lines are counted before any record is made, so such a file is refused at once.
   const std::size_t maxRecords = 4096 + data.size() / 16;
-  std::vector<std::vector<zel::Value>> records;
   const std::size_t n = data.size();
+  std::size_t count = 0;
+  zel::DelimitedRecords counted(data);
+  for (std::string_view line; counted.next(line);)
+    if (++count > maxRecords)
+      throw std::runtime_error(zel::fromQString(tr("%1: the file holds more records than its size of %2 bytes allows.")
+                                                    .arg(recordPlace(fileName, count))
+                                                    .arg(countText(n))));
+  std::vector<std::vector<zel::Value>> records;
+  records.reserve(count);
   // Values by position; the text after the comma that ends the eighth value is kept whole.
   zel::DelimitedFormat format;
   format.afterQuote = zel::DelimitedFormat::AfterQuote::UpToDelimiter;
@@ -88,10 +97,6 @@ void readTngPlaces(zel::MemTable& table, std::string_view data, const std::strin
   zel::DelimitedFieldSplitter splitter(format);
   zel::DelimitedRecords lines(data);
   for (std::string_view line; lines.next(line);) {
-    if (records.size() >= maxRecords)
-      throw std::runtime_error(zel::fromQString(tr("%1: the file holds more records than its size of %2 bytes allows.")
-                                                    .arg(recordPlace(fileName, records.size() + 1))
-                                                    .arg(countText(n))));
     // A text file the site writes holds no NUL byte: such a file is binary data, and a value
     // cut at the NUL would reach the site or a message cut short.
     if (line.find('\0') != std::string_view::npos)

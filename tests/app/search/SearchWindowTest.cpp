@@ -132,6 +132,11 @@ void answer(const httplib::Request& req, httplib::Response& res) {
           "<geonames><status message=\"the daily limit of credits has been exceeded\" value=\"18\"/>"
           "</geonames>",
           "text/xml");
+    else if (q == "Escape")  // an error with characters that would hide or turn the rest
+      res.set_content(
+          "<geonames><status message=\"stop\x1B[2J\xE2\x80\xAE"
+          "done\" value=\"10\"/></geonames>",
+          "text/xml");
     else if (q == "Broken")
       res.set_content("<html><body>Bad gateway", "text/html");
     else if (q == "Empty")
@@ -162,6 +167,8 @@ void answer(const httplib::Request& req, httplib::Response& res) {
       res.set_content("", "text/plain");
     else if (placeText == "GovText")  // an error the service wrote in place of its answer
       res.set_content("Fehler: keine Verbindung zur Datenbank\n", "text/plain");
+    else if (placeText == "GovEscape")
+      res.set_content("Fehler\x1B[31m rot\xE2\x80\x8B\n", "text/plain");
     else if (placeText == "GovDumpError")
       res.set_content("stdClass Object\n(\n    [error] => login required\n)\n", "text/plain");
     else
@@ -432,6 +439,13 @@ TEST_F(SearchWindow, AFailingServiceIsReportedOnceAndTheOtherStillAnswers) {
        "The search in www.geonames.org failed:\nthe service sent an empty answer", "Empty [0]"},
       {"Limit", 0, "Limit [error: the daily limit of credits has been exceeded (18)]",
        "The search in www.geonames.org failed:\nthe daily limit of credits has been exceeded (18)", "Limit [0]"},
+      // The service's words are quoted with what would hide or turn the rest shown visibly.
+      {"Escape", 0, "Escape [error: stop<U+001B>[2J<U+202E>done (10)]",
+       "The search in www.geonames.org failed:\nstop<U+001B>[2J<U+202E>done (10)", "Escape [0]"},
+      {"GovEscape", 1, "GovEscape [error: the answer is not a list of places]",
+       "The search in GOV - genealogical gazetteer failed:\nthe answer is not a list of places (it begins with: "
+       "Fehler<U+001B>[31m rot<U+200B>)",
+       "GovEscape [0]"},
       // Answers with a success status that are none: a failure of that service, in words, with
       // what came instead; the other service is still asked.
       {"TarnavelJson", 0, "TarnavelJson [error: the answer is not XML]",

@@ -478,3 +478,50 @@ TEST(TableFile, FieldCountAndValuesPerByteAreBounded) {
   readTable(h, header + "\"nAME\",\r\n" + std::string(20000, ',') + "\"n\",\r\n", fmt);
   EXPECT_EQ(dump(h), (std::vector<std::string>{"1|n|~|~|~|~"}));
 }
+
+// A table is written only when it reads back: a record whose line (escapes included) is over
+// the reader's bound is refused before anything is written, and the file stays as it was.
+TEST(TableFile, ATableThatWouldNotReadBackIsNotWritten) {
+  zeltest::TempDir temp("zel_tables_");
+  const std::string file = (temp.path() / "t.txt").string();
+  CsvFormat small;
+  small.maxLineLength = 64;
+  MemTable t("T");
+  makeTable(t);
+  t.set(t.appendRecord(), 1, std::string("kept"));
+  saveTableToFile(t, file, small);
+  const std::string before = readFile(file);
+  struct Case {
+    const char* what;
+    std::string name;
+    bool readsBack;
+  } cases[] = {
+      {"a name that fits", std::string(40, 'x'), true},
+      {"a name over the line bound", std::string(70, 'x'), false},
+      {"a name that fits, its escapes not", std::string(30, '%'), false},
+      {"quotes doubled", std::string(30, '"'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemTable u("U");
+    makeTable(u);
+    u.set(u.appendRecord(), 1, std::string("kept"));
+    const std::size_t r = u.appendRecord();
+    u.set(r, 1, c.name);
+    EXPECT_EQ(recordLineLength(u, r, small) <= small.maxLineLength, c.readsBack) << recordLineLength(u, r, small);
+    if (c.readsBack) {
+      MemTable back("B");
+      EXPECT_NO_THROW(readTable(back, writeTable(u, small), small));
+      continue;
+    }
+    EXPECT_THROW(saveTableToFile(u, file, small), TableError);
+    EXPECT_EQ(readFile(file), before);
+  }
+  // A file over the size bound is refused the same way.
+  CsvFormat tiny = small;
+  tiny.maxFileSize = 200;
+  MemTable many("M");
+  makeTable(many);
+  for (int i = 0; i < 20; ++i) many.set(many.appendRecord(), 1, std::string("record"));
+  EXPECT_THROW(writeTable(many, tiny), TableError);
+}

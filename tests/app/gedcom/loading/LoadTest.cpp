@@ -308,6 +308,14 @@ TEST_F(LoadTest, FailedLinesAreReportedAndTheLoadGoesOn) {
        "1 BIRT\n2 PLAC Pa\0ris\n2 PLAC Next\n0 TRLR"s,
        {"2|2 PLAC Pa<NUL>ris - the line holds a NUL byte"},
        {"Next"}},
+      {"a line of a NUL byte alone, and one with blanks around it",
+       "1 BIRT\n2 PLAC Nul\n\0\n2 PLAC Next\n \0 \n0 TRLR"s,
+       {"3|<NUL> - the line holds a NUL byte", "5|<NUL> - the line holds a NUL byte"},
+       {"Next", "Nul"}},
+      {"a NUL byte at a line's end",
+       "1 BIRT\n2 PLAC Paris\0\n2 PLAC Next\0\0\r\n0 TRLR"s,
+       {"2|2 PLAC Paris<NUL> - the line holds a NUL byte", "3|2 PLAC Next<NUL><NUL> - the line holds a NUL byte"},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

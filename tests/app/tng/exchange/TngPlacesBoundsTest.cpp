@@ -4,6 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <new>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "app/core/tng/TngExchange.h"
 #include "platform/Numbers.h"
@@ -71,6 +75,67 @@ TEST(TNGPlacesBounds, ShortLinesAndOversizedFilesAreRefused) {
     ADD_FAILURE() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("is too large"), std::string::npos) << e.what();
+  }
+}
+
+// Reads the file in a process whose address space has room for twice the file beyond what
+// it holds; exits 0 when the read refuses it for its short records, 2 when memory ran out.
+[[noreturn]] void readWithinTwiceTheFile(const std::string& data) {
+  long pages = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  const rlim_t room =
+      static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + 2 * data.size() + (64u << 20);
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = room;
+  setrlimit(RLIMIT_AS, &limit);
+  int code = 3;
+  try {
+    zel::MemTable table;
+    readTngPlaces(table, data);
+  } catch (const std::bad_alloc&) {
+    code = 2;
+  } catch (const std::runtime_error& e) {
+    code = std::string(e.what()).find("holds more records than its size") != std::string::npos ? 0 : 1;
+  }
+  std::_Exit(code);
+}
+
+// A file of lines far shorter than any the site writes is refused after one count of its
+// lines, before any record is made: the read stays within a small multiple of the file where
+// records made first took a hundred times its size.
+TEST(TNGPlacesBounds, ShortLinesAreRefusedBeforeMemoryGrows) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers reserve address space of their own";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+  GTEST_SKIP() << "the sanitizers reserve address space of their own";
+#endif
+#endif
+  std::string shortLines;
+  for (int i = 0; i < (8 << 20); ++i) shortLines += "1\n";
+  EXPECT_EXIT(readWithinTwiceTheFile(shortLines), ::testing::ExitedWithCode(0), "");
+}
+
+// A message about a value quotes an excerpt of it, however long the value is.
+TEST(TNGPlacesBounds, MessagesQuoteAnExcerptOfAHugeValue) {
+  const std::string huge(4u << 20, '7');
+  const std::string cases[] = {
+      "\"x" + huge + "\",\"t\",\"P\"\r\n",       // an ID that is no number
+      "\"1\",\"t\",\"P\",\"" + huge + "\"\r\n",  // a longitude out of its range
+  };
+  for (const std::string& content : cases) {
+    zel::MemTable table;
+    try {
+      readTngPlaces(table, content);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      const std::string what = e.what();
+      EXPECT_LT(what.size(), 400u);
+      EXPECT_NE(what.find("7\xE2\x80\xA6\" in the column"), std::string::npos) << what;
+    }
   }
 }
 
