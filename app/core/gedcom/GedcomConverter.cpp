@@ -494,7 +494,6 @@ std::size_t GedcomConverter::process(std::string_view data, bool last) {
   line.kind = PlaceKind::Plain;
   line.ownMap = line.ownTng = false;
   line.mapEnd = size;  // where the place's own MAP structure ends
-  line.mapLatitude = line.mapLongitude = {};
   if (b.nextPlace + 6 <= lineEnd) {
     // The usual place line: a level of a few digits, blanks, and the PLAC found. It reads
     // as splitGedcomLine and isPlaceLine read it, without splitting the line.
@@ -536,6 +535,9 @@ std::size_t GedcomConverter::process(std::string_view data, bool last) {
 
 bool GedcomConverter::findOwnMap(const Block& b, Line& line) {
   bool inOwnMap = false;
+  // The coordinates of a source's own record's MAP, for the other spellings of its place.
+  const bool coordinates = line.kind == PlaceKind::SourceDefinition;
+  line.mapLatitude = line.mapLongitude = {};
   for (std::size_t at = line.next;;) {
     if (at >= b.size) return b.last;
     std::size_t end, next;
@@ -552,7 +554,7 @@ bool GedcomConverter::findOwnMap(const Block& b, Line& line) {
       if (parts.level == line.level + 1) {
         if (parts.tag == "MAP" && !line.ownMap) line.ownMap = inOwnMap = true;
         if (line.kind == PlaceKind::SourceDefinition && parts.tag == "_TNG") line.ownTng = true;
-      } else if (inOwnMap && parts.level == line.level + 2) {
+      } else if (coordinates && inOwnMap && parts.level == line.level + 2) {
         if (isTag(parts.tag, "LATI") && line.mapLatitude.empty()) line.mapLatitude = parts.value;
         if (isTag(parts.tag, "LONG") && line.mapLongitude.empty()) line.mapLongitude = parts.value;
       }

@@ -98,8 +98,10 @@ PlaceFinder tngTableFinder(const zel::MemTable& table);
 //   and LONG right below its place line when the record has no MAP of its own, and in TNG
 //   the "_TNG" block when it has none (behind the MAP structure, the record's own or the
 //   added one). The row is that of the record's own place text when it has coordinates,
-//   else that of the first other spelling of the place (letter case ignored) that has. EL and 551
-//   add nothing inside such a record.
+//   else the first coordinates met of the place in any spelling (letter case ignored), before
+//   or after the record: a row of the place source, or the MAP of another "_PLAC_DEFN" record
+//   of the source (which then gives only the coordinates). A record with a MAP of its own takes
+//   only its "_TNG" block from a row. EL and 551 add nothing inside such a record.
 class GedcomConverter {
  public:
   GedcomConverter(ConvertFormat format, PlaceFinder finder, ConvertLog log);
