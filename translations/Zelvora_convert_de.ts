@@ -48,8 +48,24 @@
         <translation>Beendet, aber die Zieldatei ist nicht vollständig!</translation>
     </message>
     <message>
-        <source>The place table &quot;%1&quot; holds values that are no coordinates. These places were written without coordinates:</source>
-        <translation>Die Ortstabelle &quot;%1&quot; enthält Werte, die keine Koordinaten sind. Diese Orte wurden ohne Koordinaten geschrieben:</translation>
+        <source>The place table &quot;%1&quot; holds coordinates that cannot be written. These places were written without coordinates:</source>
+        <translation>Die Ortstabelle &quot;%1&quot; enthält Koordinaten, die nicht geschrieben werden können. Diese Orte wurden ohne Koordinaten geschrieben:</translation>
+    </message>
+    <message>
+        <source>The place &quot;%1&quot; was written without coordinates: the place table &quot;%2&quot; holds its latitude &quot;%3&quot; but no longitude.</source>
+        <translation>Der Ort &quot;%1&quot; wurde ohne Koordinaten geschrieben: Die Ortstabelle &quot;%2&quot; enthält seine Breite &quot;%3&quot;, aber keine Länge.</translation>
+    </message>
+    <message>
+        <source>The place &quot;%1&quot; was written without coordinates: the place table &quot;%2&quot; holds its longitude &quot;%3&quot; but no latitude.</source>
+        <translation>Der Ort &quot;%1&quot; wurde ohne Koordinaten geschrieben: Die Ortstabelle &quot;%2&quot; enthält seine Länge &quot;%3&quot;, aber keine Breite.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: latitude &quot;%2&quot; without a longitude</source>
+        <translation>&quot;%1&quot;: Breite &quot;%2&quot; ohne Länge</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: longitude &quot;%2&quot; without a latitude</source>
+        <translation>&quot;%1&quot;: Länge &quot;%2&quot; ohne Breite</translation>
     </message>
     <message>
         <source>The place &quot;%1&quot; was written without coordinates: the place table &quot;%2&quot; holds &quot;%3&quot;, which is no coordinate.</source>

@@ -294,6 +294,26 @@ Sie unverschlüsselt an diesen Server senden? Ihre Antwort wird für diesen Serv
         <translation>Es ist keine Quelldatei gewählt: Das Feld &quot;Quelldatei&quot; ist leer. Bitte die GEDCOM-Datei wählen, die die Konvertierung geschrieben hat.</translation>
     </message>
     <message>
+        <source>The file holds no place with coordinates.</source>
+        <translation>Die Datei enthält keinen Ort mit Koordinaten.</translation>
+    </message>
+    <message>
+        <source>No update of the site&apos;s places could be executed.</source>
+        <translation>Keine Aktualisierung der Orte der Website konnte ausgeführt werden.</translation>
+    </message>
+    <message>
+        <source>None of the file&apos;s places with coordinates is among the TNG places.</source>
+        <translation>Keiner der Orte mit Koordinaten aus der Datei ist unter den TNG-Orten.</translation>
+    </message>
+    <message>
+        <source>No place was completed: %1</source>
+        <translation>Kein Ort wurde vervollständigt: %1</translation>
+    </message>
+    <message>
+        <source>Finished, but no place was completed!</source>
+        <translation>Beendet, aber kein Ort wurde vervollständigt!</translation>
+    </message>
+    <message>
         <source>File validating ...</source>
         <translation>Datei wird geprüft ...</translation>
     </message>

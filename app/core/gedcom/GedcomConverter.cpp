@@ -130,11 +130,9 @@ std::string lettered(std::string_view value, bool prefix, char positive, char ne
   }
   std::string r;
   r.reserve(value.size() + 1);
-  char letter = positive;
-  if (value.front() == '-') {
-    letter = negative;
-    value.remove_prefix(1);
-  }
+  // Zero lies on the positive side whatever its sign: -0.0 is N0.0, not S0.0.
+  const char letter = *number < 0 ? negative : positive;
+  if (value.front() == '-') value.remove_prefix(1);
   if (prefix) r += letter;
   r += value;
   if (!prefix) r += letter;
@@ -194,13 +192,21 @@ PlaceFinder tableFinder(const zel::MemTable& table, const char* placeField, cons
     row.name = table.asString(*r, fPlace);
     row.latitude = table.asString(*r, fLat);
     row.longitude = table.asString(*r, fLng);
-    // A value that is no coordinate reaches no destination: the place goes without coordinates.
+    // A value that is no coordinate, and a latitude without a longitude or the other way round,
+    // reach no destination: the place goes without coordinates.
+    row.fault = CoordinateFault::None;
     row.refusedCoordinate.clear();
-    if (!isWritableCoordinate(row.latitude, zel::CoordinateAxis::Latitude))
+    if (!isWritableCoordinate(row.latitude, zel::CoordinateAxis::Latitude)) {
+      row.fault = CoordinateFault::NoCoordinate;
       row.refusedCoordinate = row.latitude;
-    else if (!isWritableCoordinate(row.longitude, zel::CoordinateAxis::Longitude))
+    } else if (!isWritableCoordinate(row.longitude, zel::CoordinateAxis::Longitude)) {
+      row.fault = CoordinateFault::NoCoordinate;
       row.refusedCoordinate = row.longitude;
-    if (!row.refusedCoordinate.empty()) {
+    } else if (row.longitude.empty() != row.latitude.empty()) {
+      row.fault = row.longitude.empty() ? CoordinateFault::NoLongitude : CoordinateFault::NoLatitude;
+      row.refusedCoordinate = row.longitude.empty() ? row.latitude : row.longitude;
+    }
+    if (row.fault != CoordinateFault::None) {
       row.latitude.clear();
       row.longitude.clear();
     }
@@ -259,6 +265,7 @@ void GedcomConverter::reset() {
   pendingTng_.row = nullptr;
   row_ = 0;
   repeatNeeded_ = false;
+  ownMapRows_.clear();
 }
 
 void GedcomConverter::begin() {
@@ -528,6 +535,9 @@ std::size_t GedcomConverter::process(std::string_view data, bool last) {
 
 bool GedcomConverter::findOwnMap(const Block& b, Line& line) {
   bool inOwnMap = false;
+  // The coordinates of a source's own record's MAP, for the other spellings of its place.
+  const bool coordinates = line.kind == PlaceKind::SourceDefinition;
+  line.mapLatitude = line.mapLongitude = {};
   for (std::size_t at = line.next;;) {
     if (at >= b.size) return b.last;
     std::size_t end, next;
@@ -544,6 +554,9 @@ bool GedcomConverter::findOwnMap(const Block& b, Line& line) {
       if (parts.level == line.level + 1) {
         if (parts.tag == "MAP" && !line.ownMap) line.ownMap = inOwnMap = true;
         if (line.kind == PlaceKind::SourceDefinition && parts.tag == "_TNG") line.ownTng = true;
+      } else if (coordinates && inOwnMap && parts.level == line.level + 2) {
+        if (isTag(parts.tag, "LATI") && line.mapLatitude.empty()) line.mapLatitude = parts.value;
+        if (isTag(parts.tag, "LONG") && line.mapLongitude.empty()) line.mapLongitude = parts.value;
       }
     }
     at = next;
@@ -569,7 +582,7 @@ bool GedcomConverter::findOwnMap(const Block& b, Line& line) {
   }
   if (line.isPlace && finder_) {
     flush(b, line.next > b.span ? line.next : b.span);  // the place line itself, then what follows it
-    handlePlace(placeTextOf(line.placeValue), line.level, line.kind, line.ownMap, line.ownTng, line.mapEnd);
+    handlePlace(placeTextOf(line.placeValue), line);
     if (pendingTng_.row) b.tngAt = pendingTng_.at;
   }
 }
@@ -619,8 +632,8 @@ const ConvertPlace* GedcomConverter::lookUp(std::uint32_t number, std::string_vi
     if (finder_ && (finder_(std::string(placeText), *row) ||
                     (placeText.size() > PlaceFieldSize &&
                      finder_(std::string(cutToFieldSize(placeText, PlaceFieldSize)), *row)))) {
-      if (!row->refusedCoordinate.empty() && !secondPass_)
-        refusedCoordinates_.push_back({row->name, row->refusedCoordinate});
+      if (row->fault != CoordinateFault::None && !secondPass_)
+        refusedCoordinates_.push_back({row->name, row->refusedCoordinate, row->fault});
       // Coordinates in the lettered form of the format, made once per place text.
       const bool prefix = format_ != ConvertFormat::El;
       row->latitude = letteredLatitude(row->latitude, prefix);
@@ -643,8 +656,9 @@ namespace {
 bool hasCoordinates(const ConvertPlace* row) { return row && !row->latitude.empty() && !row->longitude.empty(); }
 }  // namespace
 
-void GedcomConverter::handlePlace(std::string_view placeText, long long level, PlaceKind kind, bool ownMap, bool ownTng,
-                                  std::size_t mapEnd) {
+void GedcomConverter::handlePlace(std::string_view placeText, const Line& line) {
+  const long long level = line.level;
+  const PlaceKind kind = line.kind;
   // Nothing goes into a deeper level of the source's own place records, and EL and 551 add
   // nothing inside them or inside an ordinance.
   if (kind == PlaceKind::InsideSourceDefinition) return;
@@ -669,7 +683,7 @@ void GedcomConverter::handlePlace(std::string_view placeText, long long level, P
   Seen* seen = format_ != ConvertFormat::Gedcom551 ? &seenPlaces_[seenNumber] : nullptr;
 
   if (kind == PlaceKind::SourceDefinition) {
-    completeSourceDefinition(number, placeText, *seen, level, ownMap, ownTng, mapEnd);
+    completeSourceDefinition(number, placeText, *seen, line);
     return;
   }
   if (seen && seen->seen) {
@@ -688,7 +702,8 @@ void GedcomConverter::handlePlace(std::string_view placeText, long long level, P
   logPlace(placeText);
   if (seen) {
     seen->seen = true;
-    seen->setRow(found, number);
+    // Coordinates met before, in the MAP of a record of the source's own, stay the first.
+    if (!hasCoordinates(seen->row)) seen->setRow(found, number);
   }
   switch (format_) {
     case ConvertFormat::El: {
@@ -701,7 +716,7 @@ void GedcomConverter::handlePlace(std::string_view placeText, long long level, P
     }
     case ConvertFormat::Gedcom551:
       // One MAP per place: a place with a MAP of its own keeps it.
-      if (!ownMap) add551Map(row.latitude, row.longitude, level);
+      if (!line.ownMap) add551Map(row.latitude, row.longitude, level);
       break;
     case ConvertFormat::PlacDefn:
     case ConvertFormat::Tng:
@@ -720,7 +735,8 @@ void GedcomConverter::handlePlace(std::string_view placeText, long long level, P
 }
 
 void GedcomConverter::completeSourceDefinition(std::uint32_t number, std::string_view placeText, Seen& seen,
-                                               long long level, bool ownMap, bool ownTng, std::size_t mapEnd) {
+                                               const Line& line) {
+  const long long level = line.level;
   // The source's own record is the place's one definition: a record made for it is
   // dropped, one already written needs a second pass.
   if (!seen.sourceDefined) {
@@ -736,36 +752,62 @@ void GedcomConverter::completeSourceDefinition(std::uint32_t number, std::string
       repeatNeeded_ = true;
     }
   }
-  // The row: that of the record's own text when it has coordinates, else that of the first
-  // other spelling of the place met before that has them, or (second pass) met after it.
+  // The row: that of the record's own text when it has coordinates, else the first
+  // coordinates met of the place in any spelling (a row of the place source, or the MAP of
+  // another of the source's own records), before it or (second pass) after it.
+  // A record with a MAP of its own takes nothing but the "_TNG" block from its row, and that
+  // from a row of the place source only.
   const ConvertPlace* row = lookUp(number, placeText);
-  if (!seen.row && row) seen.setRow(row, number);
-  if (!hasCoordinates(row) && hasCoordinates(seen.row)) row = seen.row;
-  if (!hasCoordinates(row) && secondPass_) {
+  if (row && (!seen.row || (!hasCoordinates(seen.row) && hasCoordinates(row)))) seen.setRow(row, number);
+  if (hasCoordinates(row) && seen.sourceLacking) noteLateCoordinates(number, placeText, seen, row);
+  if (!hasCoordinates(row) && hasCoordinates(seen.row) && !(line.ownMap && seen.rowFromMap)) row = seen.row;
+  if (!hasCoordinates(row) && !line.ownMap && secondPass_) {
     placeCaseKey(placeText, keyBuffer_);
     bool added = false;
     const std::uint32_t late = lateKeys_.contains(keyBuffer_) ? numberOf(lateKeys_, keyBuffer_, added) : NoRecord;
     if (late != NoRecord) row = &lateRows_[late];
   }
-  if (!ownMap && !hasCoordinates(row)) seen.sourceLacking = true;
+  if (line.ownMap) {
+    // The record's own MAP: its coordinates are met here, for the spellings that lack them.
+    const ConvertPlace* own = ownMapRow(placeText, line, row);
+    if (own && !hasCoordinates(seen.row)) seen.setRow(own, NoRecord, true);
+    if (own && seen.sourceLacking) noteLateCoordinates(number, placeText, seen, own);
+  } else if (!hasCoordinates(row)) {
+    seen.sourceLacking = true;
+  }
   if (!row) return;
   if (!seen.seen) {
     seen.seen = true;
     logPlace(placeText);
   }
   // Completed below its place line with what it lacks.
-  if (!ownMap) add551Map(row->latitude, row->longitude, level);
-  if (format_ == ConvertFormat::Tng && !ownTng) {
-    if (ownMap)
-      pendingTng_ = {row, level, mapEnd};  // behind the MAP structure
+  if (!line.ownMap) add551Map(row->latitude, row->longitude, level);
+  if (format_ == ConvertFormat::Tng && !line.ownTng) {
+    if (line.ownMap)
+      pendingTng_ = {row, level, line.mapEnd};  // behind the MAP structure
     else
       addTngBlock(outputLines_, level, *row);
   }
 }
 
-void GedcomConverter::Seen::setRow(const ConvertPlace* found, std::uint32_t text) {
+const ConvertPlace* GedcomConverter::ownMapRow(std::string_view placeText, const Line& line, const ConvertPlace* row) {
+  const std::string latitude = signedGedcomCoordinate(line.mapLatitude, zel::CoordinateAxis::Latitude);
+  const std::string longitude = signedGedcomCoordinate(line.mapLongitude, zel::CoordinateAxis::Longitude);
+  if (latitude.empty() || longitude.empty()) return nullptr;
+  auto own = std::make_unique<ConvertPlace>(row ? *row : ConvertPlace{});
+  if (!row) own->name = std::string(placeText);
+  own->latitude = letteredLatitude(latitude, format_ != ConvertFormat::El);
+  own->longitude = letteredLongitude(longitude, format_ != ConvertFormat::El);
+  own->fault = CoordinateFault::None;
+  own->refusedCoordinate.clear();
+  ownMapRows_.push_back(std::move(own));
+  return ownMapRows_.back().get();
+}
+
+void GedcomConverter::Seen::setRow(const ConvertPlace* found, std::uint32_t text, bool fromMap) {
   row = found;
   rowText = text;
+  rowFromMap = fromMap;
   rowLacking = !hasCoordinates(found);
 }
 
@@ -775,11 +817,12 @@ void GedcomConverter::takeSpellingWithCoordinates(std::uint32_t number, std::str
   if (hasCoordinates(other)) seen.setRow(other, number);
 }
 
-void GedcomConverter::noteLateCoordinates(std::uint32_t number, std::string_view placeText, Seen& seen) {
+void GedcomConverter::noteLateCoordinates(std::uint32_t number, std::string_view placeText, Seen& seen,
+                                          const ConvertPlace* row) {
   // Another spelling of a place whose own record in the source got no coordinates: when it
-  // has some, a second pass gives them to that record.
+  // has some (its row, or `row` given), a second pass gives them to that record.
   if (secondPass_) return;
-  const ConvertPlace* row = lookUp(number, placeText);
+  if (!row) row = lookUp(number, placeText);
   if (!hasCoordinates(row)) return;
   placeCaseKey(placeText, keyBuffer_);
   bool added = false;
@@ -1001,16 +1044,32 @@ ConvertResult convertGedcom(const ConvertParameters& p, const ConvertSources& s)
   const auto& refused = converter.refusedCoordinates();
   if (!refused.empty()) {
     const QString table = zel::toQString(tableFile);
-    warning = tr("The place table \"%1\" holds values that are no coordinates. These places were written "
+    warning = tr("The place table \"%1\" holds coordinates that cannot be written. These places were written "
                  "without coordinates:")
                   .arg(table);
     constexpr std::size_t Listed = 10;
     for (std::size_t i = 0; i < refused.size(); ++i) {
       const QString place = zel::toQString(refused[i].place), value = zel::toQString(refused[i].value);
-      log(tr("The place \"%1\" was written without coordinates: the place table \"%2\" holds \"%3\", which is no "
-             "coordinate.")
-              .arg(place, table, value));
-      if (i < Listed) warning += QStringLiteral("\n\"%1\": \"%2\"").arg(place, value);
+      switch (refused[i].fault) {
+        case CoordinateFault::NoLongitude:
+          log(tr("The place \"%1\" was written without coordinates: the place table \"%2\" holds its latitude "
+                 "\"%3\" but no longitude.")
+                  .arg(place, table, value));
+          if (i < Listed) warning += "\n" + tr("\"%1\": latitude \"%2\" without a longitude").arg(place, value);
+          break;
+        case CoordinateFault::NoLatitude:
+          log(tr("The place \"%1\" was written without coordinates: the place table \"%2\" holds its longitude "
+                 "\"%3\" but no latitude.")
+                  .arg(place, table, value));
+          if (i < Listed) warning += "\n" + tr("\"%1\": longitude \"%2\" without a latitude").arg(place, value);
+          break;
+        default:
+          log(tr("The place \"%1\" was written without coordinates: the place table \"%2\" holds \"%3\", which is "
+                 "no coordinate.")
+                  .arg(place, table, value));
+          if (i < Listed) warning += QStringLiteral("\n\"%1\": \"%2\"").arg(place, value);
+          break;
+      }
     }
     if (refused.size() > Listed) warning += "\n...";
   }

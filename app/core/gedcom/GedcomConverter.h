@@ -39,6 +39,14 @@ std::string convertFormatName(ConvertFormat format);
 std::string letteredLatitude(std::string_view value, bool prefix);
 std::string letteredLongitude(std::string_view value, bool prefix);
 
+// Why a row of the place source is given without coordinates although it holds one.
+enum class CoordinateFault : std::uint8_t {
+  None,
+  NoCoordinate,  // its latitude or longitude is no coordinate
+  NoLongitude,   // it holds a latitude and no longitude
+  NoLatitude,    // it holds a longitude and no latitude
+};
+
 // A row of the place source that a place text was found in.
 struct ConvertPlace {
   std::string id;
@@ -48,9 +56,10 @@ struct ConvertPlace {
   std::string zoom;
   std::string placelevel;
   std::string notes;
-  // A value of the row's latitude or longitude that is no coordinate, as the table holds it;
-  // the finder then gives the row without coordinates.
+  // A row whose coordinates cannot be written is given without coordinates: the value the
+  // table holds (the one that is no coordinate, or the one without its partner), and why.
   std::string refusedCoordinate;
+  CoordinateFault fault = CoordinateFault::None;
 };
 
 // Looks up a place text exactly (letter case counts); true and the row when found.
@@ -61,7 +70,8 @@ using ConvertPlaceLog = std::function<void(std::string_view placeText)>;
 
 // Finders over the two place tables: the own table by "GEDCOM_PLAC", the TNG table by
 // "Ort"; the first matching row in table order wins. A row whose latitude or longitude is no
-// coordinate (zel::parseCoordinate) is given without coordinates, with the refused value.
+// coordinate (zel::parseCoordinate), and a row with only one of the two, is given without
+// coordinates, with the refused value and why.
 PlaceFinder ownTableFinder(const zel::MemTable& table);
 PlaceFinder tngTableFinder(const zel::MemTable& table);
 
@@ -88,8 +98,10 @@ PlaceFinder tngTableFinder(const zel::MemTable& table);
 //   and LONG right below its place line when the record has no MAP of its own, and in TNG
 //   the "_TNG" block when it has none (behind the MAP structure, the record's own or the
 //   added one). The row is that of the record's own place text when it has coordinates,
-//   else that of the first other spelling of the place (letter case ignored) that has. EL and 551
-//   add nothing inside such a record.
+//   else the first coordinates met of the place in any spelling (letter case ignored), before
+//   or after the record: a row of the place source, or the MAP of another "_PLAC_DEFN" record
+//   of the source (which then gives only the coordinates). A record with a MAP of its own takes
+//   only its "_TNG" block from a row. EL and 551 add nothing inside such a record.
 class GedcomConverter {
  public:
   GedcomConverter(ConvertFormat format, PlaceFinder finder, ConvertLog log);
@@ -138,11 +150,12 @@ class GedcomConverter {
   const std::string& output() const { return outputLines_; }
   std::string& output() { return outputLines_; }
 
-  // The places whose row holds a coordinate that is no coordinate, in the order met: the place
-  // text of the row and the refused value. They were written without coordinates.
+  // The places whose row holds coordinates that cannot be written, in the order met: the place
+  // text of the row, the refused value and why. They were written without coordinates.
   struct RefusedCoordinate {
     std::string place;
     std::string value;
+    CoordinateFault fault = CoordinateFault::NoCoordinate;
   };
   const std::vector<RefusedCoordinate>& refusedCoordinates() const { return refusedCoordinates_; }
 
@@ -190,8 +203,9 @@ class GedcomConverter {
     long long level = -1;
     std::string_view placeValue;
     PlaceKind kind = PlaceKind::Plain;
-    bool ownMap = false, ownTng = false;  // the place line has a MAP, a "_TNG" right below it
-    std::size_t mapEnd = 0;               // where in the data that MAP's structure ends
+    bool ownMap = false, ownTng = false;         // the place line has a MAP, a "_TNG" right below it
+    std::size_t mapEnd = 0;                      // where in the data that MAP's structure ends
+    std::string_view mapLatitude, mapLongitude;  // the first LATI and LONG of that MAP
   };
   // Reads the line at `pos`: false when it waits for the next block (its end, or the lines
   // below a place line that tell whether it has its own MAP, are not all in the data yet).
@@ -205,15 +219,14 @@ class GedcomConverter {
   void insertPendingTng(Block& b, std::size_t pos);
 
   void reset();
-  // ownMap, ownTng: the place line has a MAP, a "_TNG" right below it; mapEnd: where in the
-  // data that MAP's structure ends.
-  void handlePlace(std::string_view placeText, long long level, PlaceKind kind, bool ownMap, bool ownTng,
-                   std::size_t mapEnd);
+  // The place line as the classifier read it (its own MAP and "_TNG" block included).
+  void handlePlace(std::string_view placeText, const Line& line);
   const ConvertPlace* lookUp(std::uint32_t number, std::string_view placeText);
   void logPlace(std::string_view placeText);
-  void completeSourceDefinition(std::uint32_t number, std::string_view placeText, Seen& seen, long long level,
-                                bool ownMap, bool ownTng, std::size_t mapEnd);
-  void noteLateCoordinates(std::uint32_t number, std::string_view placeText, Seen& seen);
+  void completeSourceDefinition(std::uint32_t number, std::string_view placeText, Seen& seen, const Line& line);
+  const ConvertPlace* ownMapRow(std::string_view placeText, const Line& line, const ConvertPlace* row);
+  void noteLateCoordinates(std::uint32_t number, std::string_view placeText, Seen& seen,
+                           const ConvertPlace* row = nullptr);
   void takeSpellingWithCoordinates(std::uint32_t number, std::string_view placeText, Seen& seen);
   std::string chooseReference(const std::string& id);
   void noteSourceReference(std::string_view reference);
@@ -239,7 +252,8 @@ class GedcomConverter {
     std::uint32_t rowText = NoRecord;   // the place text (placeTexts_) whose row is row
     const ConvertPlace* row = nullptr;  // the row of its first spelling found, or of the first with coordinates
     std::string reference;              // EL: the cross-reference of its record, without the "@"
-    void setRow(const ConvertPlace* found, std::uint32_t text);
+    bool rowFromMap = false;            // row holds the coordinates of a MAP of the source's own record
+    void setRow(const ConvertPlace* found, std::uint32_t text, bool fromMap = false);
   };
   // A distinct place text: its row (looked up once: the table does not change during a
   // run), with the coordinates already in the lettered form of the format, and the number
@@ -296,6 +310,9 @@ class GedcomConverter {
   // only under another spelling later on), by case key, for the second pass.
   TextIndex<NumberedText> lateKeys_;
   std::vector<ConvertPlace> lateRows_;
+  // The coordinates of the MAP of the source's own "_PLAC_DEFN" records, as rows of their
+  // place for the other spellings of the place (this pass).
+  std::vector<std::unique_ptr<ConvertPlace>> ownMapRows_;
   TextIndex<NumberedText> chosenReferences_;  // the EL records' cross-references, in small letters
   std::string referenceBuffer_;
   bool repeatNeeded_ = false;

@@ -2,12 +2,14 @@
 // Small routines on GEDCOM text that the place loader and the conversion share, so that
 // both read a place line the same way.
 #include "platform/FlatHash.h"
+#include "platform/Numbers.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -115,6 +117,23 @@ inline bool isPlaceLine(const GedcomLineParts& parts, std::string_view& value) {
   if (!isTag(tag, "PLAC") || rest.empty()) return false;
   value = rest;
   return true;
+}
+
+// The value of a LATI or LONG line as a signed decimal, as the load takes it over: the letter
+// of the positive side (N, E) dropped, that of the negative side (S, W) turned into a minus
+// sign. Empty for a value that is no coordinate of its axis (zel::parseCoordinate).
+inline std::string signedGedcomCoordinate(std::string_view value, zel::CoordinateAxis axis) {
+  const bool latitude = axis == zel::CoordinateAxis::Latitude;
+  std::string r;
+  if (!value.empty() && value[0] == (latitude ? 'N' : 'E')) {
+    value.remove_prefix(1);
+  } else if (!value.empty() && value[0] == (latitude ? 'S' : 'W')) {
+    value.remove_prefix(1);
+    r = "-";
+  }
+  r += value;
+  if (value.empty() || !zel::parseCoordinate(r, axis)) r.clear();
+  return r;
 }
 
 // Whether a level-0 tag is the trailer's: TRLR in any letter case ("0 trlr" ends a file as well).

@@ -20,8 +20,6 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("Routinen_TNG_CompletionU", text); }
 
-bool contains(std::string_view line, std::string_view part) { return line.find(part) != std::string_view::npos; }
-
 // Lettered coordinate back to signed decimal: the letter for the positive side is dropped,
 // any other letter dropped and "-" put in front. `atEnd`: the letter stands last (EL).
 std::string signedCoordinate(std::string value, char positive, bool atEnd) {
@@ -34,27 +32,6 @@ std::string signedCoordinate(std::string value, char positive, bool atEnd) {
   return letter == positive ? value : "-" + value;
 }
 
-}  // namespace
-
-bool completionFormat(const std::vector<std::string_view>& lines, ConvertFormat& format) {
-  format = ConvertFormat::None;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (!zel::equalsIgnoreCase(lines[i], "1 GEDC")) continue;
-    if (i + 1 >= lines.size()) break;
-    const std::string_view vers = lines[i + 1];
-    if (!contains(vers, "2 VERS")) break;
-    if (!contains(vers, "ZV_")) return false;
-    if (contains(vers, "ZV_EL")) format = ConvertFormat::El;
-    if (contains(vers, "ZV_551")) format = ConvertFormat::Gedcom551;
-    if (contains(vers, "ZV_PLAC_DEFN")) format = ConvertFormat::PlacDefn;
-    if (contains(vers, "ZV_TNG")) format = ConvertFormat::Tng;
-    break;
-  }
-  return true;
-}
-
-namespace {
-
 // One line of the converted file by level and tag, as the load and the conversion read it; a
 // cross-reference after the level is passed over ("0 @P1@ _LOC" has the tag "_LOC").
 GedcomLineParts completionLine(std::string_view text) {
@@ -65,6 +42,49 @@ GedcomLineParts completionLine(std::string_view text) {
   }
   return line;
 }
+
+// The format a marker word names, by its rank (a later conversion's marker wins); None for
+// a word that is none.
+ConvertFormat markerFormat(std::string_view word) {
+  for (ConvertFormat f : {ConvertFormat::El, ConvertFormat::Gedcom551, ConvertFormat::PlacDefn, ConvertFormat::Tng})
+    if (word.size() == 3 + convertFormatName(f).size() && word.substr(0, 3) == "ZV_" &&
+        word.substr(3) == convertFormatName(f))
+      return f;
+  return ConvertFormat::None;
+}
+
+}  // namespace
+
+bool completionFormat(const std::vector<std::string_view>& lines, ConvertFormat& format) {
+  format = ConvertFormat::None;
+  bool inHead = false, inGedc = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string_view text = lines[i];
+    if (i == 0 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    const GedcomLineParts line = completionLine(text);
+    if (line.level < 0) continue;
+    if (line.level == 0) {
+      if (inHead) break;  // the header record has ended
+      inHead = zel::equalsIgnoreCase(line.tag, "HEAD");
+      continue;
+    }
+    if (!inHead) continue;
+    if (line.level == 1) {
+      inGedc = zel::equalsIgnoreCase(line.tag, "GEDC");
+    } else if (line.level == 2 && inGedc && zel::equalsIgnoreCase(line.tag, "VERS")) {
+      // The conversion appends its marker to the version; a file converted again carries two.
+      for (std::size_t at = 0; at < line.value.size();) {
+        const std::size_t end = std::min(line.value.find_first_of(" \t\r\n", at), line.value.size());
+        const ConvertFormat f = markerFormat(line.value.substr(at, end - at));
+        if (f > format) format = f;
+        at = end + 1;
+      }
+    }
+  }
+  return format != ConvertFormat::None;
+}
+
+namespace {
 
 std::string trimmedText(std::string_view value) { return std::string(zel::trimmed(value)); }
 
@@ -242,8 +262,10 @@ std::size_t completePlaceRow(zel::MemTable& table, const TngPlaceUpdate& u, cons
 
 namespace {
 
-void completeTable(zel::MemTable& table, const std::vector<TngPlaceUpdate>& records, ConvertFormat format,
-                   const std::string& treeID, StatusSink* memo) {
+// Returns the number of places completed (found in the table).
+std::size_t completeTable(zel::MemTable& table, const std::vector<TngPlaceUpdate>& records, ConvertFormat format,
+                          const std::string& treeID, StatusSink* memo) {
+  std::size_t completed = 0;
   const bool logAll = format == ConvertFormat::PlacDefn || format == ConvertFormat::Tng;
   for (const TngPlaceUpdate& u : records) {
     if (logAll) statusLine(memo, "> " + zel::toQString(u.place));
@@ -257,7 +279,9 @@ void completeTable(zel::MemTable& table, const std::vector<TngPlaceUpdate>& reco
     if (!found) continue;
     if (!logAll) statusLine(memo, "> " + zel::toQString(u.place));
     completePlaceRow(table, probe, treeID, format == ConvertFormat::Tng);
+    ++completed;
   }
+  return completed;
 }
 
 // Empty zoom and place level go to the site as NULL: its columns hold whole numbers.
@@ -267,8 +291,10 @@ zel::SqlValue numberOrNull(const std::string& v) {
 }
 
 // False when the database could not be connected (after the error box): nothing completed.
+// `sent`: the number of updates the server executed.
 bool completeBySql(const std::vector<TngPlaceUpdate>& records, ConvertFormat format, const CompleteSources& s,
-                   StatusSink* memo) {
+                   StatusSink* memo, std::size_t& sent) {
+  sent = 0;
   auto log = [memo](const QString& line) { statusLine(memo, line); };
   log(tr("SQL: Database connecting ..."));
   TngDatabaseConnection connection = connectTngDatabase(s.sql);
@@ -301,6 +327,8 @@ bool completeBySql(const std::vector<TngPlaceUpdate>& records, ConvertFormat for
     if (!executed) {
       ++failed;
       log(tr("SQL: Update failed: %1").arg(QString::fromStdString(session.client().lastError())));
+    } else {
+      ++sent;
     }
   }
   log(tr("End completing"));
@@ -357,6 +385,13 @@ CompleteResult completeTngPlaces(const ConvertParameters& p, const CompleteSourc
     return true;
   };
   QString warning;
+  // Places with coordinates in the converted file, and how many of them were completed.
+  std::size_t offered = 0, completed = 0;
+  auto complete = [&] {
+    const std::vector<TngPlaceUpdate> records = readCompletionRecords(lines, format);
+    offered = records.size();
+    completed = completeTable(table, records, format, s.treeId, memo);
+  };
   switch (s.mode) {
     case TngPlacesMode::Ftp: {
       const std::string placesFile = tngPlacesFileOrDefault(p.tngPlacesFile, s.dataFolder);
@@ -373,7 +408,7 @@ CompleteResult completeTngPlaces(const ConvertParameters& p, const CompleteSourc
       if (noPlaces(placesFile)) return CompleteResult::PlacesFileMissing;
       log(tr("Start completing"));
       if (format != ConvertFormat::None) {
-        completeTable(table, readCompletionRecords(lines, format), format, s.treeId, memo);
+        complete();
         if (!uploadCompletedPlaces(session, table, placesFile) && connected)
           warning = tr("Nothing was uploaded: there is no TNG places file.");
       }
@@ -382,9 +417,12 @@ CompleteResult completeTngPlaces(const ConvertParameters& p, const CompleteSourc
       log(tr("End completing"));
       break;
     }
-    case TngPlacesMode::Sql:
-      if (!completeBySql(readCompletionRecords(lines, format), format, s, memo)) return CompleteResult::SiteNotReached;
+    case TngPlacesMode::Sql: {
+      const std::vector<TngPlaceUpdate> records = readCompletionRecords(lines, format);
+      offered = records.size();
+      if (!completeBySql(records, format, s, memo, completed)) return CompleteResult::SiteNotReached;
       break;
+    }
     case TngPlacesMode::LocalFile:
       if (format != ConvertFormat::None) {
         prepareTPlaces(table);
@@ -392,15 +430,28 @@ CompleteResult completeTngPlaces(const ConvertParameters& p, const CompleteSourc
         if (zel::fileExists(p.tngPlacesFile)) loadTPlaces(table, p.tngPlacesFile, memo);
         if (noPlaces(p.tngPlacesFile)) return CompleteResult::PlacesFileMissing;
         log(tr("Start completing"));
-        completeTable(table, readCompletionRecords(lines, format), format, s.treeId, memo);
-        const std::string completed = completedPlacesFileName(p.tngPlacesFile);
-        zel::writeFileAtomic(completed, tngPlacesText(table));
+        complete();
+        const std::string completedFile = completedPlacesFileName(p.tngPlacesFile);
+        zel::writeFileAtomic(completedFile, tngPlacesText(table));
         log(tr("End completing"));
-        log(tr("Completed places file saved: %1").arg(zel::toQString(completed)));
+        log(tr("Completed places file saved: %1").arg(zel::toQString(completedFile)));
       }
       break;
   }
-  if (warning.isEmpty()) {
+  // A run that completed no place says so, and why.
+  if (completed == 0) {
+    QString why;
+    if (offered == 0)
+      why = tr("The file holds no place with coordinates.");
+    else if (s.mode == TngPlacesMode::Sql)
+      why = tr("No update of the site's places could be executed.");
+    else
+      why = tr("None of the file's places with coordinates is among the TNG places.");
+    log(tr("No place was completed: %1").arg(why));
+    zel::ui().message(nullptr, zel::MsgType::Warning,
+                      tr("Finished, but no place was completed!") + "\n\n" + why +
+                          (warning.isEmpty() ? QString() : "\n\n" + warning));
+  } else if (warning.isEmpty()) {
     zel::ui().message(nullptr, zel::MsgType::Information, tr("Successfully finished!"));
   } else {
     log(warning);

@@ -30,10 +30,11 @@ enum class CompleteResult {
 };
 
 // The converted file is read as its lines (zel::splitLines).
-// The format the header marks: the line after the first line "1 GEDC" (letter case
-// ignored). Gives false when that line holds "2 VERS" without "ZV_" (not a file of this
-// program); otherwise the format code (0 when there is no such marker), the last one of
-// "ZV_EL", "ZV_551", "ZV_PLAC_DEFN", "ZV_TNG" found winning.
+// The format the header marks, read by level and tag as the conversion writes it: the words
+// "ZV_EL", "ZV_551", "ZV_PLAC_DEFN", "ZV_TNG" in a VERS line of the GEDC structure of the
+// header record (tags in any letter case, any spacing); of several, the one of the later
+// format in this order wins (a file converted twice carries two). False, and the format
+// None, when the header holds no such marker (not a file of this program, or no header).
 bool completionFormat(const std::vector<std::string_view>& lines, ConvertFormat& format);
 
 // The places with coordinates that the conversion wrote in the format.

@@ -26,6 +26,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -280,6 +281,13 @@ bool findTestPlace(const std::string& text, ConvertPlace& row) {
     return true;
   }
   return false;
+}
+
+// How often a part stands in a text.
+int count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
 }
 
 std::string convertText(ConvertFormat format, const std::string& source, std::vector<QString>* log = nullptr) {
@@ -587,6 +595,10 @@ TEST(Converter, LetteredCoordinates) {
       {"0", true, "N0", "0N"},
       {"-33.9", true, "S33.9", "33.9S"},
       {"-0.5", false, "W0.5", "0.5W"},
+      // Zero lies on the positive side whatever its sign.
+      {"-0.0", true, "N0.0", "0.0N"},
+      {"-0", false, "E0", "0E"},
+      {"-0e5", true, "N0", "0N"},
       {"13.40", false, "E13.40", "13.40E"},  // plain decimal keeps its digits
       {"", false, "", ""},
       // Other forms of a number are written in plain decimal first: never a letter beside a
@@ -646,20 +658,22 @@ TEST_F(Conversion, CoordinatesInOtherFormsOfANumberAreLetteredRight) {
   }
 }
 
-// A row of the place table whose latitude or longitude is no coordinate stops no
-// conversion: the place is written without coordinates, and the memo and the closing box
-// name the place, the table and the value.
+// A row of the place table whose latitude or longitude is no coordinate, or that holds only
+// one of the two, stops no conversion: the place is written without coordinates, and the memo
+// and the closing box name the place, the table and the value.
 TEST_F(Conversion, PlacesWhoseRowHoldsNoCoordinateAreWrittenWithoutOne) {
   {
     std::string table = zel::readFile(dataFolder + "T_GEDCOM_Places.txt");
     table +=
         "\"20\",\"Nanhausen\",,\"nan\",\"13.4\",,,,\r\n\"21\",\"Polheim\",,\"91\",\"1\",,,,\r\n"
-        "\"22\",\"Fernstadt\",,\"50\",\"1e999\",,,,\r\n";
+        "\"22\",\"Fernstadt\",,\"50\",\"1e999\",,,,\r\n\"23\",\"Halbdorf\",,\"50.25\",,,,,\r\n"
+        "\"24\",\"Langweg\",,,\"7.75\",,,,\r\n";
     zel::writeFileAtomic(dataFolder + "T_GEDCOM_Places.txt", table);
   }
   zel::writeFileAtomic(dir + "bad.ged",
                        "0 HEAD\r\n1 BIRT\r\n2 PLAC Nanhausen\r\n1 DEAT\r\n2 PLAC Polheim\r\n1 BURI\r\n"
-                       "2 PLAC Fernstadt\r\n1 RESI\r\n2 PLAC Berlin\r\n0 TRLR\r\n");
+                       "2 PLAC Fernstadt\r\n1 RESI\r\n2 PLAC Berlin\r\n1 EMIG\r\n2 PLAC Halbdorf\r\n"
+                       "1 IMMI\r\n2 PLAC Langweg\r\n0 TRLR\r\n");
   const std::string places = "2 PLAC Nanhausen\r\n1 DEAT\r\n2 PLAC Polheim\r\n1 BURI\r\n2 PLAC Fernstadt\r\n";
   struct Case {
     ConvertFormat format;
@@ -669,8 +683,9 @@ TEST_F(Conversion, PlacesWhoseRowHoldsNoCoordinateAreWrittenWithoutOne) {
       {ConvertFormat::El,
        "0 @P20@ _LOC\r\n1 NAME Nanhausen\r\n0 @P21@ _LOC\r\n1 NAME Polheim\r\n0 @P22@ _LOC\r\n"
        "1 NAME Fernstadt\r\n0 @P7@ _LOC\r\n1 NAME Berlin\r\n1 MAP 52.5167N 13.4E\r\n"},
-      {ConvertFormat::Gedcom551,
-       places + "1 RESI\r\n2 PLAC Berlin\r\n3 MAP\r\n4 LATI N52.5167\r\n4 LONG E13.4\r\n0 TRLR\r\n"},
+      {ConvertFormat::Gedcom551, places +
+                                     "1 RESI\r\n2 PLAC Berlin\r\n3 MAP\r\n4 LATI N52.5167\r\n4 LONG E13.4\r\n1 EMIG\r\n"
+                                     "2 PLAC Halbdorf\r\n1 IMMI\r\n2 PLAC Langweg\r\n0 TRLR\r\n"},
       {ConvertFormat::PlacDefn,
        "0 _PLAC_DEFN\r\n1 PLAC Nanhausen\r\n0 _PLAC_DEFN\r\n1 PLAC Polheim\r\n0 _PLAC_DEFN\r\n"
        "1 PLAC Fernstadt\r\n0 _PLAC_DEFN\r\n1 PLAC Berlin\r\n2 MAP\r\n"},
@@ -685,7 +700,8 @@ TEST_F(Conversion, PlacesWhoseRowHoldsNoCoordinateAreWrittenWithoutOne) {
     const std::string destination = dir + "bad_" + convertFormatName(c.format) + ".ged";
     const std::string out = zel::readFile(destination);
     EXPECT_NE(out.find(c.part), std::string::npos) << out;
-    for (const char* value : {"nan", "91", "1e999", "inf"}) EXPECT_EQ(out.find(value), std::string::npos) << value;
+    for (const char* value : {"nan", "91", "1e999", "inf", "50.25", "7.75"})
+      EXPECT_EQ(out.find(value), std::string::npos) << value;
     // Named in the memo and in the closing box, which is a warning.
     const std::string log = linesOf(memo);
     const std::string table = dataFolder + "T_GEDCOM_Places.txt";
@@ -701,6 +717,18 @@ TEST_F(Conversion, PlacesWhoseRowHoldsNoCoordinateAreWrittenWithoutOne) {
           std::string::npos)
           << log;
       EXPECT_NE(box.find("\"" + std::string(place) + "\": \"" + value + "\""), std::string::npos) << box;
+    }
+    // A row with only one of its two coordinates.
+    for (const auto& [place, held, value, missing] :
+         {std::tuple{"Halbdorf", "latitude", "50.25", "longitude"}, {"Langweg", "longitude", "7.75", "latitude"}}) {
+      EXPECT_NE(
+          log.find("The place \"" + std::string(place) + "\" was written without coordinates: the place table \"" +
+                   table + "\" holds its " + held + " \"" + value + "\" but no " + missing + "."),
+          std::string::npos)
+          << log;
+      EXPECT_NE(box.find("\"" + std::string(place) + "\": " + held + " \"" + value + "\" without a " + missing),
+                std::string::npos)
+          << box;
     }
     EXPECT_EQ(box.find("Berlin"), std::string::npos) << box;
   }
@@ -792,6 +820,91 @@ TEST(Converter, SourcesOwnRecordTakesTheFirstSpellingWithCoordinates) {
       EXPECT_EQ(out.find("1 PLAC york"), std::string::npos) << out;
       EXPECT_EQ(out.find("1 PLAC YORK"), std::string::npos) << out;
       for (std::size_t block : {1u, 9u, 64u}) EXPECT_EQ(convertInBlocks(format, source, block), out) << block;
+    }
+  }
+}
+
+// Records of the source's own for several spellings of one place: each record without a MAP
+// gets the first coordinates met of the place in any spelling (a row of the place source, or
+// the MAP of another of the source's records, before or after it), whichever spelling the
+// events use; a record with a MAP of its own keeps it. EL and 551 leave the records alone.
+TEST(Converter, EverySpellingsRecordGetsTheFirstCoordinatesMet) {
+  const std::string york = "2 MAP\r\n3 LATI N53.96\r\n3 LONG W1.08\r\n";  // YORK's row
+  const std::string leeds = "2 MAP\r\n3 LATI N53.8\r\n3 LONG W1.55\r\n";  // LEEDS' own MAP, no row
+  const std::string emptyTng = "2 _TNG\r\n3 ZOOM \r\n3 PLACELEVEL \r\n3 NOTES \r\n";
+  const std::string recordYork = "0 _PLAC_DEFN\n1 PLAC york\n",
+                    recordYORK = "0 _PLAC_DEFN\n1 PLAC YORK\n" + std::string("2 MAP\n3 LATI N53.96\n3 LONG W1.08\n"),
+                    recordYork2 = "0 _PLAC_DEFN\n1 PLAC York\n";
+  const std::string recordsLeeds =
+      "0 _PLAC_DEFN\n1 PLAC leeds\n0 _PLAC_DEFN\n1 PLAC LEEDS\n2 MAP\n3 LATI N53.8\n"
+      "3 LONG W1.55\n0 _PLAC_DEFN\n1 PLAC Leeds\n";
+  const std::string events = "0 @I1@ INDI\n1 BIRT\n2 PLAC York\n1 DEAT\n2 PLAC York\n1 RESI\n2 PLAC Leeds\n";
+  struct Case {
+    const char* what;
+    std::string source;
+  };
+  const Case cases[] = {
+      {"events first", events + recordYork + recordYORK + recordYork2 + recordsLeeds + "0 TRLR\n"},
+      {"records first", recordYork + recordYORK + recordYork2 + recordsLeeds + events + "0 TRLR\n"},
+      {"records around the events", recordYork + recordsLeeds + events + recordYORK + recordYork2 + "0 TRLR\n"},
+      {"events in small letters",
+       "0 @I1@ INDI\n1 BIRT\n2 PLAC york\n2 PLAC leeds\n" + recordYork2 + recordYork + recordYORK + recordsLeeds},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (ConvertFormat format : {ConvertFormat::PlacDefn, ConvertFormat::Tng}) {
+      SCOPED_TRACE(convertFormatName(format));
+      const bool tng = format == ConvertFormat::Tng;
+      const std::string out = convertText(format, c.source);
+      // york has a row without coordinates (its "_TNG" block from it), York none: both take
+      // YORK's; the Leeds records take LEEDS' own MAP.
+      EXPECT_NE(out.find("1 PLAC york\r\n" + york + (tng ? emptyTng : "")), std::string::npos) << out;
+      EXPECT_NE(out.find("1 PLAC York\r\n" + york + (tng ? emptyTng : "")), std::string::npos) << out;
+      EXPECT_NE(out.find("1 PLAC YORK\r\n" + york + (tng ? emptyTng : "") + "0 "), std::string::npos) << out;
+      EXPECT_NE(out.find("1 PLAC leeds\r\n" + leeds + (tng ? emptyTng : "")), std::string::npos) << out;
+      EXPECT_NE(out.find("1 PLAC Leeds\r\n" + leeds + (tng ? emptyTng : "")), std::string::npos) << out;
+      EXPECT_NE(out.find("1 PLAC LEEDS\r\n" + leeds + "0 "), std::string::npos) << out;
+      // One record for each spelling, one MAP in each.
+      for (const char* spelling : {"york", "YORK", "York", "leeds", "LEEDS", "Leeds"})
+        EXPECT_EQ(count(out, "1 PLAC " + std::string(spelling) + "\r\n"), 1) << spelling << "\n" << out;
+      EXPECT_EQ(count(out, "2 MAP\r\n"), 6) << out;
+      for (std::size_t block : {1u, 7u, 64u}) EXPECT_EQ(convertInBlocks(format, c.source, block), out) << block;
+    }
+    // EL and 551 add nothing inside the source's records.
+    for (ConvertFormat format : {ConvertFormat::El, ConvertFormat::Gedcom551}) {
+      const std::string out = convertText(format, c.source);
+      EXPECT_NE(out.find("1 PLAC york\r\n0 _PLAC_DEFN"), std::string::npos) << out;
+      EXPECT_EQ(out.find("1 PLAC York\r\n2 MAP"), std::string::npos) << out;
+    }
+  }
+}
+
+// The same on royal.ged (package libgedcom-perl) and on its 551 conversion, each with three
+// records of the source's own for one of its places in three spellings, only the second
+// with a MAP.
+TEST(Converter, RoyalGedRecordsOfEverySpellingGetTheFirstCoordinatesMet) {
+  const std::string royal = "/usr/share/doc/libgedcom-perl/examples/royal.ged";
+  if (!fs::exists(royal)) GTEST_SKIP() << royal << " (Debian package libgedcom-perl) is not installed";
+  const std::string text = zel::readFile(royal);
+  const std::string records =
+      "0 _PLAC_DEFN\n1 PLAC sandringham,norfolk,england\n0 _PLAC_DEFN\n1 PLAC SANDRINGHAM,NORFOLK,ENGLAND\n"
+      "2 MAP\n3 LATI N52.83\n3 LONG E0.5\n0 _PLAC_DEFN\n1 PLAC Sandringham,Norfolk,England\n";
+  const std::size_t trailer = text.rfind("0 TRLR");
+  ASSERT_NE(trailer, std::string::npos);
+  const std::string withRecords = text.substr(0, trailer) + records + text.substr(trailer);
+  const PlaceFinder none = [](const std::string&, ConvertPlace&) { return false; };
+  GedcomConverter to551(ConvertFormat::Gedcom551, none, {});
+  to551.convert(withRecords);
+  const std::string map = "2 MAP\r\n3 LATI N52.83\r\n3 LONG E0.5\r\n";
+  for (const std::string& source : {withRecords, to551.output()}) {
+    for (ConvertFormat format : {ConvertFormat::PlacDefn, ConvertFormat::Tng}) {
+      SCOPED_TRACE(convertFormatName(format));
+      GedcomConverter converter(format, none, {});
+      converter.convert(source);
+      const std::string& out = converter.output();
+      for (const char* spelling : {"sandringham,norfolk,england", "Sandringham,Norfolk,England"})
+        EXPECT_NE(out.find(std::string("0 _PLAC_DEFN\r\n1 PLAC ") + spelling + "\r\n" + map), std::string::npos)
+            << spelling;
     }
   }
 }
@@ -1341,11 +1454,6 @@ TEST_F(ShapesConversion, EachRealWorldShapeInAllFormats) {
         {ConvertFormat::Gedcom551, "3 MAP\r\n", 5},
         {ConvertFormat::Gedcom551, "2 MAP\r\n", 1},
         {ConvertFormat::El, "_LOC @", 5}}},
-  };
-  auto count = [](const std::string& text, const std::string& part) {
-    int n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
   };
   std::set<std::string> covered;
   for (const Shape& shape : shapes) {

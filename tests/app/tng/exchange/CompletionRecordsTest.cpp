@@ -109,16 +109,31 @@ TEST(CompletionRecords, HeaderMarkerDecidesTheFormat) {
   const Case cases[] = {
       {"0 HEAD\r\n1 GEDC\r\n2 VERS 5.5\r\n", false, ConvertFormat::None},
       {"0 HEAD\r\n1 gedc\r\n2 VERS 5.5 ZV_EL ZV_TNG\r\n", true, ConvertFormat::Tng},
+      {"0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_TNG ZV_EL\r\n", true, ConvertFormat::Tng},
       {"0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n", true, ConvertFormat::Gedcom551},
-      {"0 HEAD\r\n1 SOUR X\r\n", true, ConvertFormat::None},  // no version line: nothing to complete
-      {"0 HEAD\r\n1 GEDC\r\n2 FORM LINEAGE\r\n", true, ConvertFormat::None},
+      // Read by level and tag: any spacing, the version anywhere in the GEDC structure, a
+      // byte order mark, blanks after the marker, line ends of any kind.
+      {"0 HEAD\r\n1   GEDC\r\n2     VERS 5.5 ZV_551\r\n", true, ConvertFormat::Gedcom551},
+      {"0 HEAD\n1 GEDC\n2 FORM LINEAGE-LINKED\n2 VERS 5.5 ZV_PLAC_DEFN\n", true, ConvertFormat::PlacDefn},
+      {"\xEF\xBB\xBF"
+       "0 HEAD\r1 SOUR X\r2 VERS 2.2\r1 GEDC\r2 VERS 5.5  ZV_EL  \r0 TRLR\r",
+       true, ConvertFormat::El},
+      // No marker: refused as a file this program did not write.
+      {"0 HEAD\r\n1 SOUR X\r\n", false, ConvertFormat::None},
+      {"0 HEAD\r\n1 GEDC\r\n2 FORM LINEAGE\r\n", false, ConvertFormat::None},
+      {"Dear cousin,\r\nhere are the places.\r\n", false, ConvertFormat::None},
+      {"", false, ConvertFormat::None},
+      {"0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_ELX ZV_\r\n", false, ConvertFormat::None},
+      // A marker outside the header's GEDC structure is none.
+      {"0 HEAD\r\n1 SOUR X\r\n2 VERS 1 ZV_TNG\r\n1 GEDC\r\n2 VERS 5.5\r\n", false, ConvertFormat::None},
+      {"0 HEAD\r\n1 GEDC\r\n2 VERS 5.5\r\n0 @N1@ NOTE\r\n1 GEDC\r\n2 VERS 5.5 ZV_TNG\r\n", false, ConvertFormat::None},
+      {"0 @I1@ INDI\r\n1 GEDC\r\n2 VERS 5.5 ZV_TNG\r\n", false, ConvertFormat::None},
+      {"0 HEAD\r\n1 GEDC\r\n3 VERS 5.5 ZV_TNG\r\n", false, ConvertFormat::None},
   };
   for (const Case& c : cases) {
     ConvertFormat format = static_cast<ConvertFormat>(99);
     EXPECT_EQ(completionFormat(zel::splitLines(c.text), format), c.ours) << c.text;
-    if (c.ours) {
-      EXPECT_EQ(format, c.format) << c.text;
-    }
+    EXPECT_EQ(format, c.format) << c.text;
   }
 }
 

@@ -53,3 +53,89 @@ TEST_F(TngFixture, FileWithoutMarkerIsRefused) {
 }
 
 }  // namespace
+
+// The marker is read from the header by level and tag, as the conversion writes it: royal.ged
+// as the program converts it (its own spacing kept) and a version after the form are
+// completed; a file without the marker, also one without any header, is refused; a run that
+// completes no place says so.
+TEST_F(TngFixture, LocalCompletionReadsTheMarkerByLevelAndTag) {
+  const std::string site = "\"1\",\"t\",\"Berlin\",,,,,\r\n";
+  const std::string berlin = "\"13.4\",\"52.5\"";  // the row completed
+  const std::string body = "0 @I1@ INDI\r\n1 BIRT\r\n2 PLAC Berlin\r\n3 MAP\r\n4 LATI N52.5\r\n4 LONG E13.4\r\n";
+  const std::string head551 = "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n";
+  const QString refused = "The file is not a Zelvora file! CANCEL!";
+  const QString nothing = "Finished, but no place was completed!\n\n";
+  struct Case {
+    std::string text;
+    CompleteResult result;
+    QString box;
+    bool completedFile;  // a completed places file is written
+  };
+  const Case cases[] = {
+      {"0 HEAD\r\n1   GEDC\r\n2     VERS 5.5 ZV_551\r\n2     FORM LINEAGE-LINKED\r\n" + body + "0 TRLR\r\n",
+       CompleteResult::Done, "Successfully finished!", true},
+      {"0 HEAD\n1 GEDC\n2 FORM LINEAGE-LINKED\n2 VERS 5.5 ZV_551\n" + body, CompleteResult::Done,
+       "Successfully finished!", true},
+      {"Dear cousin,\r\nBerlin lies at 52.5 N, 13.4 E.\r\n2 PLAC Berlin\r\n", CompleteResult::NotZelvoraFile, refused,
+       false},
+      {"0 HEAD\r\n1 GEDC\r\n2 FORM LINEAGE-LINKED\r\n" + body, CompleteResult::NotZelvoraFile, refused, false},
+      {"0 HEAD\r\n1 GEDC\r\n2 VERS 5.5\r\n1 NOTE 2 VERS 5.5 ZV_551\r\n" + body, CompleteResult::NotZelvoraFile, refused,
+       false},
+      {head551 + "0 @I1@ INDI\r\n1 BIRT\r\n2 PLAC Paris\r\n3 MAP\r\n4 LATI N48.85\r\n4 LONG E2.35\r\n",
+       CompleteResult::Done, nothing + "None of the file's places with coordinates is among the TNG places.", true},
+      {head551 + "0 @I1@ INDI\r\n1 BIRT\r\n2 PLAC Berlin\r\n0 TRLR\r\n", CompleteResult::Done,
+       nothing + "The file holds no place with coordinates.", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ui->messages.clear();
+    std::filesystem::remove(dir + "site_01.bak");
+    const std::string converted = write(dir + "converted.ged", c.text);
+    const std::string local = write(dir + "site.bak", site);
+    EXPECT_EQ(completeTngPlaces(params(converted, local), CompleteSources{}), c.result);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, c.box);
+    EXPECT_EQ(zel::fileExists(dir + "site_01.bak"), c.completedFile);
+    if (c.completedFile) {
+      EXPECT_EQ(zel::readFile(dir + "site_01.bak").find(berlin) != std::string::npos,
+                c.box == "Successfully finished!");
+    }
+    if (c.box.startsWith(nothing)) {
+      EXPECT_TRUE(logLines().contains("No place was completed: " + c.box.mid(nothing.size())))
+          << zel::fromQString(logLines().join('\n'));
+    }
+  }
+}
+
+// royal.ged (package libgedcom-perl), converted into each format with a site that knows two of
+// its places, is completed back into the site's places.
+TEST_F(TngFixture, RoyalGedConvertedInEachFormatIsCompleted) {
+  const std::string royal = "/usr/share/doc/libgedcom-perl/examples/royal.ged";
+  if (!zel::fileExists(royal)) GTEST_SKIP() << royal << " (Debian package libgedcom-perl) is not installed";
+  zel::MemTable known;
+  readTngPlaces(known,
+                "\"1\",\"t\",\"Sandringham,Norfolk,England\",\"0.5\",\"52.83\",\"9\",\"1\",\"house\"\r\n"
+                "\"2\",\"t\",\"Westminster,Abbey,London,England\",\"-0.1275\",\"51.4994\",,,\r\n");
+  const std::string site =
+      "\"1\",\"t\",\"Sandringham,Norfolk,England\",,,,,\r\n"
+      "\"2\",\"t\",\"Westminster,Abbey,London,England\",,,,,\r\n";
+  for (ConvertFormat format :
+       {ConvertFormat::El, ConvertFormat::Gedcom551, ConvertFormat::PlacDefn, ConvertFormat::Tng}) {
+    SCOPED_TRACE(convertFormatName(format));
+    ui->messages.clear();
+    GedcomConverter converter(format, tngTableFinder(known), nullptr);
+    converter.convert(zel::readFile(royal));
+    // The header as royal.ged spaces it, with the marker.
+    EXPECT_NE(converter.output().find("1   GEDC\r\n2     VERS 5.5 ZV_" + convertFormatName(format) + "\r\n"),
+              std::string::npos);
+    const std::string converted = write(dir + "royal_converted.ged", converter.output());
+    const std::string local = write(dir + "royal_site.bak", site);
+    EXPECT_EQ(completeTngPlaces(params(converted, local), CompleteSources{}), CompleteResult::Done);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, "Successfully finished!");
+    const std::string completed = zel::readFile(dir + "royal_site_01.bak");
+    EXPECT_NE(completed.find("\"Sandringham,Norfolk,England\",\"0.5\",\"52.83\""), std::string::npos) << completed;
+    EXPECT_NE(completed.find("\"Westminster,Abbey,London,England\",\"-0.1275\",\"51.4994\""), std::string::npos)
+        << completed;
+  }
+}
