@@ -18,7 +18,7 @@ QString tr(const char* text) { return QCoreApplication::translate("Network", tex
 // error number.
 QString connectWords(long osError) {
   if (osError == ECONNREFUSED) return tr("the server refused the connection");
-  if (osError == ETIMEDOUT || osError == EINPROGRESS) return tr("the server did not answer in time");
+  if (osError == ETIMEDOUT) return tr("the server did not answer in time");
   return tr("no connection to the server could be made");
 }
 

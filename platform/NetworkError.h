@@ -20,7 +20,8 @@ QString transferFailure(void* curl, int code, const char* errorBuffer);
 // The failure of a MySQL connection or statement in the same words: `errorNumber` is the
 // connector's or the server's error number (CR_..., ER_...), `libraryText` its message, kept
 // as the detail; the system's error number that the connector puts at the end of a failed
-// connection's message ("... (111)") tells a refused connection from a time-out.
+// connection's message ("... (111)") tells a refused connection from a time-out; the
+// connector's "(115)" (a connection still in progress when it gave up) tells neither.
 QString databaseFailure(unsigned errorNumber, std::string_view libraryText);
 
 }  // namespace zel

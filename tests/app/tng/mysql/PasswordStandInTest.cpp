@@ -26,8 +26,7 @@ class StandIn {
  public:
   explicit StandIn(const QStringList& options) {
     process_.setProgram(QStringLiteral("/usr/bin/python3"));
-    process_.setArguments(QStringList{QStringLiteral(ZELVORA_TEST_DATA "/mysql_standin.py"), state_.path()} +
-                          options);
+    process_.setArguments(QStringList{QStringLiteral(ZELVORA_TEST_DATA "/mysql_standin.py"), state_.path()} + options);
     process_.setProcessChannelMode(QProcess::ForwardedChannels);
     process_.start();
     for (int i = 0; i < 200 && port_ == 0; ++i) {
@@ -95,7 +94,11 @@ TEST_F(PasswordStandInTest, NoPasswordReachesAServerWhoseCertificateIsNotTrusted
       {"self-signed, the user does not trust it", {}, Case::None, zel::MsgAnswer::No, true, "is not trusted"},
       {"trusted for another port only", {}, Case::OtherPort, zel::MsgAnswer::No, true, "is not trusted"},
       {"another certificate trusted before", {}, Case::Other, zel::MsgAnswer::No, true, "is not trusted"},
-      {"no TLS offered", {QStringLiteral("--no-tls")}, Case::None, zel::MsgAnswer::Yes, false,
+      {"no TLS offered",
+       {QStringLiteral("--no-tls")},
+       Case::None,
+       zel::MsgAnswer::Yes,
+       false,
        "offers no secure connection"},
       {"expired self-signed certificate",
        {QStringLiteral("--certificate"), QStringLiteral("expired")},
@@ -112,7 +115,8 @@ TEST_F(PasswordStandInTest, NoPasswordReachesAServerWhoseCertificateIsNotTrusted
     ui_->answers = {c.answer};
     StandIn server(c.options);
     ASSERT_NE(server.port(), 0u);
-    if (c.trustedBefore == Case::OtherPort) zel::trustCertificate(trustFolder(), site(other.port()), server.certificate());
+    if (c.trustedBefore == Case::OtherPort)
+      zel::trustCertificate(trustFolder(), site(other.port()), server.certificate());
     if (c.trustedBefore == Case::Other) zel::trustCertificate(trustFolder(), site(server.port()), other.certificate());
 
     TngDatabaseConnection connection = connectTngDatabase(parameter(server));
@@ -127,7 +131,8 @@ TEST_F(PasswordStandInTest, NoPasswordReachesAServerWhoseCertificateIsNotTrusted
     if (c.asked && questions() == 1) {
       const QString question = ui_->messages.at(0).text;
       EXPECT_TRUE(question.contains(QStringLiteral("SHA-256")));
-      EXPECT_EQ(question.contains(QStringLiteral("has changed")), c.trustedBefore == Case::Other) << question.toStdString();
+      EXPECT_EQ(question.contains(QStringLiteral("has changed")), c.trustedBefore == Case::Other)
+          << question.toStdString();
     }
     EXPECT_EQ(connection.error.find(Password), std::string::npos);
     // A refused certificate is not kept.
