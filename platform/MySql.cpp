@@ -114,27 +114,35 @@ class Socket {
 
 }  // namespace
 
+std::optional<bool> greetingOffersTls(std::string_view greeting) {
+  // Protocol 10, the server's version, its connection number, the first part of the challenge,
+  // a filler byte and the lower half of its capabilities.
+  if (greeting.empty() || greeting[0] != '\x0a') return std::nullopt;
+  const std::size_t versionEnd = greeting.find('\0', 1);
+  if (versionEnd == std::string_view::npos) return std::nullopt;
+  const std::size_t capabilitiesAt = versionEnd + 1 + 4 + 8 + 1;
+  if (greeting.size() < capabilitiesAt + 2) return std::nullopt;
+  const std::uint32_t capabilities =
+      static_cast<unsigned char>(greeting[capabilitiesAt]) |
+      static_cast<std::uint32_t>(static_cast<unsigned char>(greeting[capabilitiesAt + 1])) << 8;
+  return (capabilities & CapabilitySsl) != 0;
+}
+
 MySqlTlsProbe probeMySqlTls(const std::string& host, unsigned port, unsigned timeoutSeconds) {
   MySqlTlsProbe probe;
   Socket socket(host, port, timeoutSeconds);
   if (socket.fd() < 0) return probe;
-  // The greeting: protocol 10, the server's version, its connection number, the first part of
-  // the challenge, a filler byte and the lower half of its capabilities.
   char header[4];
   if (!socket.readExactly(header, 4)) return probe;
   const std::size_t length = static_cast<unsigned char>(header[0]) |
                              static_cast<std::size_t>(static_cast<unsigned char>(header[1])) << 8 |
                              static_cast<std::size_t>(static_cast<unsigned char>(header[2])) << 16;
   std::string greeting(length, '\0');
-  if (!socket.readExactly(greeting.data(), length) || greeting.empty() || greeting[0] != '\x0a') return probe;
-  const std::size_t versionEnd = greeting.find('\0', 1);
-  const std::size_t capabilitiesAt = versionEnd + 1 + 4 + 8 + 1;
-  if (versionEnd == std::string::npos || greeting.size() < capabilitiesAt + 2) return probe;
+  if (!socket.readExactly(greeting.data(), length)) return probe;
+  const std::optional<bool> offersTls = greetingOffersTls(greeting);
+  if (!offersTls) return probe;
   probe.reached = true;
-  const std::uint32_t capabilities =
-      static_cast<unsigned char>(greeting[capabilitiesAt]) |
-      static_cast<std::uint32_t>(static_cast<unsigned char>(greeting[capabilitiesAt + 1])) << 8;
-  probe.offersTls = (capabilities & CapabilitySsl) != 0;
+  probe.offersTls = *offersTls;
   if (!probe.offersTls) return probe;
 
   // The request for TLS: capabilities, largest packet, character set, 23 zero bytes. No login.
@@ -228,6 +236,10 @@ bool MySqlClient::attempt(const MySqlConfig& config, const std::string& fingerpr
     d_->db.reset();
     return false;
   }
+  // A server whose greeting names another method (a newer server names caching_sha2_password)
+  // gets the answer of mysql_native_password first: an account that uses it logs in, and for
+  // any other the server asks to switch, which the list above decides.
+  if (fingerprint.empty()) mysql_optionsv(db, MYSQL_DEFAULT_AUTH, "mysql_native_password");
   // The name check of the connector is not used: a verified certificate is pinned by its
   // fingerprint, which the server must show whatever name it is made out to.
   my_bool verifyName = 0;

@@ -132,6 +132,9 @@ struct MySqlTlsProbe {
   std::optional<ftp::ServerCertificate> certificate;
 };
 MySqlTlsProbe probeMySqlTls(const std::string& host, unsigned port, unsigned timeoutSeconds);
+// Whether the greeting packet's payload of a MySQL server offers TLS; nullopt when it is no
+// greeting of the protocol's version 10.
+std::optional<bool> greetingOffersTls(std::string_view greeting);
 
 // A name of a table or column as it may stand in a statement: one to 64 letters a-z, A-Z,
 // digits and "_", returned between backticks. Anything else throws std::invalid_argument.

@@ -184,3 +184,15 @@ TEST_F(PasswordStandInTest, ACertificateTheAuthoritiesVouchForNeedsNoQuestion) {
   EXPECT_TRUE(ui_->messages.empty());
   EXPECT_FALSE(zel::trustedCertificateFile(trustFolder(), site(server.port())));
 }
+
+// A server whose greeting names caching_sha2_password, for an account that uses
+// mysql_native_password: the login goes through with the hash alone, no question asked.
+TEST_F(PasswordStandInTest, AnAccountWithTheHashingMethodLogsInWithoutQuestion) {
+  StandIn server({QStringLiteral("--native-account")});
+  ASSERT_NE(server.port(), 0u);
+  TngDatabaseConnection connection = connectTngDatabase(parameter(server));
+  EXPECT_TRUE(connection) << connection.error;
+  EXPECT_TRUE(ui_->messages.empty());
+  EXPECT_NE(server.received().find("zelvora"), std::string::npos);
+  EXPECT_EQ(server.received().find(Password), std::string::npos);
+}

@@ -2,13 +2,15 @@
 """A stand-in MySQL server on 127.0.0.1 for the login tests.
 
     mysql_standin.py <state-folder> [--no-tls] [--certificate self-signed|expired|authority]
+                     [--native-account]
 
 It speaks the handshake and nothing more: a greeting that names caching_sha2_password (and
 offers TLS unless --no-tls), TLS on the client's request, then, whatever method the client
 starts with, a switch to caching_sha2_password and a demand for full authentication, which a
 client answers with the password itself. Every byte a client sends (after decryption) is
 appended to <state>/received.log, the evidence of what reached the server. A client that gets
-this far is let in and its statements are answered with OK.
+this far is let in and its statements are answered with OK. With --native-account a client that
+logs in with mysql_native_password is let in at once, as for an account that uses that method.
 
 The folder gets: port (written last), cert.pem (the server's certificate), authority.pem (the
 authority that signed it, for --certificate authority).
@@ -84,7 +86,8 @@ def make_certificates(state, kind):
 
 
 class Connection:
-    def __init__(self, sock, state, tls_context, log_lock):
+    def __init__(self, sock, state, tls_context, log_lock, native_account):
+        self.native_account = native_account
         self.sock = sock
         self.state = state
         self.tls_context = tls_context
@@ -130,11 +133,17 @@ class Connection:
         if len(login) == 32 and struct.unpack("<I", login[:4])[0] & CLIENT_SSL and self.tls_context:
             self.sock = self.tls_context.wrap_socket(self.sock, server_side=True)
             login = self.read_packet()
-        # Whatever the client began with: the method that needs the password itself.
-        self.send(b"\xfe" + PLUGIN + b"\x00" + SCRAMBLE + b"\x00")
-        self.read_packet()  # the hash of the fast path
-        self.send(b"\x01\x04")  # full authentication
-        self.read_packet()  # the password, or a request for the server's key
+        if self.native_account and login.endswith(b"mysql_native_password\x00"):
+            # The client names another method than the greeting: the server asks again, with a
+            # challenge for that method, and takes its hash.
+            self.send(b"\xfe" + b"mysql_native_password\x00" + SCRAMBLE + b"\x00")
+            self.read_packet()
+        else:
+            # Whatever the client began with: the method that needs the password itself.
+            self.send(b"\xfe" + PLUGIN + b"\x00" + SCRAMBLE + b"\x00")
+            self.read_packet()  # the hash of the fast path
+            self.send(b"\x01\x04")  # full authentication
+            self.read_packet()  # the password, or a request for the server's key
         self.send(b"\x00\x00\x00\x02\x00\x00\x00")
         while True:
             self.seq = 0
@@ -169,7 +178,7 @@ def main():
     def handle(sock):
         sock.settimeout(10)
         try:
-            Connection(sock, state, tls_context, log_lock).serve()
+            Connection(sock, state, tls_context, log_lock, "--native-account" in sys.argv).serve()
         except (EOFError, OSError, ssl.SSLError):
             pass
         finally:
