@@ -15,7 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(payload[0] == '\x0a');
     FUZZ_CHECK(payload.size() >= 16);
   }
-  for (unsigned number : {2002u, 2005u, 1045u, 0u})
-    FUZZ_CHECK(!zel::databaseFailure(number, payload).isEmpty());
+  for (unsigned number : {2002u, 2005u, 1045u, 0u}) FUZZ_CHECK(!zel::databaseFailure(number, payload).isEmpty());
   return 0;
 }

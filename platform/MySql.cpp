@@ -272,43 +272,40 @@ bool MySqlClient::connect(const MySqlConfig& config) {
     return false;
   };
   const std::string host = config.host.empty() ? std::string("localhost") : config.host;
+  // What the server shows in a TLS handshake without any login decides: a certificate that the
+  // system's authorities vouch for is pinned for the login; any other is refused with the reason.
+  auto byTheServersCertificate = [&] {
+    const MySqlTlsProbe probe = probeMySqlTls(host, config.port, config.connectTimeout);
+    if (!probe.reached) return false;
+    if (!probe.offersTls)
+      return refuse(MySqlRefusal::NoSecureConnection, std::nullopt,
+                    "The server demands a login that reveals the password and offers no TLS.");
+    if (!probe.certificate) return false;
+    if (expired(*probe.certificate))
+      return refuse(MySqlRefusal::CertificateExpired, probe.certificate, "The server's certificate has expired.");
+    if (!probe.verified)
+      return refuse(MySqlRefusal::CertificateNotTrusted, probe.certificate,
+                    "The server demands a login that reveals the password, and its certificate is not trusted.");
+    return attempt(config, sha1Fingerprint(probe.certificate->pem));
+  };
 
-  // A certificate the user trusted for this server: the server must show it.
+  // A certificate the user trusted for this server: the server must show it. When it has
+  // expired, or the server shows no TLS or another certificate, the server's own decides.
   if (!config.trustedCertificateFile.empty() && fileExists(config.trustedCertificateFile)) {
     if (std::optional<ftp::ServerCertificate> trusted =
             ftp::certificateFromPem(readFile(config.trustedCertificateFile))) {
-      if (expired(*trusted))
-        return refuse(MySqlRefusal::CertificateExpired, trusted, "The certificate trusted for the server has expired.");
-      if (attempt(config, sha1Fingerprint(trusted->pem))) return true;
-      if (lastErrorNumber_ != CR_SSL_CONNECTION_ERROR) return false;
-      // No TLS, or another certificate: which, so that the user can be asked about it.
-      const MySqlTlsProbe probe = probeMySqlTls(host, config.port, config.connectTimeout);
-      if (probe.reached && !probe.offersTls)
-        return refuse(MySqlRefusal::NoSecureConnection, std::nullopt, "The server offers no TLS.");
-      if (probe.certificate && probe.certificate->sha256Fingerprint != trusted->sha256Fingerprint)
-        return refuse(
-            expired(*probe.certificate) ? MySqlRefusal::CertificateExpired : MySqlRefusal::CertificateNotTrusted,
-            probe.certificate, "The server shows another certificate than the one trusted.");
-      return false;
+      if (!expired(*trusted)) {
+        if (attempt(config, sha1Fingerprint(trusted->pem))) return true;
+        if (lastErrorNumber_ != CR_SSL_CONNECTION_ERROR) return false;
+      }
+      return byTheServersCertificate();
     }
   }
 
   // Without a verified certificate only the methods that never reveal the password.
   if (attempt(config, {})) return true;
   if (lastErrorNumber_ != CR_PLUGIN_NOT_ALLOWED) return false;
-  // The server demands more: only over TLS to a server whose certificate verifies.
-  const MySqlTlsProbe probe = probeMySqlTls(host, config.port, config.connectTimeout);
-  if (!probe.reached) return false;
-  if (!probe.offersTls)
-    return refuse(MySqlRefusal::NoSecureConnection, std::nullopt,
-                  "The server demands a login that reveals the password and offers no TLS.");
-  if (!probe.certificate) return false;
-  if (expired(*probe.certificate))
-    return refuse(MySqlRefusal::CertificateExpired, probe.certificate, "The server's certificate has expired.");
-  if (!probe.verified)
-    return refuse(MySqlRefusal::CertificateNotTrusted, probe.certificate,
-                  "The server demands a login that reveals the password, and its certificate cannot be verified.");
-  return attempt(config, sha1Fingerprint(probe.certificate->pem));
+  return byTheServersCertificate();
 }
 
 bool MySqlClient::connected() const { return d_->db != nullptr; }

@@ -123,6 +123,7 @@ TngDatabaseConnection connectTngDatabase(const SqlParameter& parameter) {
       !parameter.trustFolder.empty()) {
     std::optional<zel::ftp::ServerCertificate> before;
     if (trusted) before = zel::ftp::certificateFromPem(zel::readFile(*trusted));
+    if (before && before->sha256Fingerprint == client->serverCertificate()->sha256Fingerprint) before.reset();
     if (askToTrust(parameter.host, *client->serverCertificate(), before)) {
       config.trustedCertificateFile =
           zel::trustCertificate(parameter.trustFolder, site, client->serverCertificate()->pem);

@@ -85,8 +85,9 @@ TEST_F(PasswordStandInTest, NoPasswordReachesAServerWhoseCertificateIsNotTrusted
   struct Case {
     const char* what;
     QStringList options;
-    // The certificate trusted before: none, this stand-in's for another port, or another one.
-    enum { None, OtherPort, Other } trustedBefore;
+    // The certificate trusted before: none, this stand-in's for another port or for its own
+    // (expired), another valid one, or another that has expired.
+    enum { None, OtherPort, Same, Other, OtherExpired } trustedBefore;
     zel::MsgAnswer answer;
     bool asked;
     const char* reason;  // part of the failure's words
@@ -106,9 +107,23 @@ TEST_F(PasswordStandInTest, NoPasswordReachesAServerWhoseCertificateIsNotTrusted
        zel::MsgAnswer::Yes,
        false,
        "expired on "},
+      {"expired certificate trusted before, shown still",
+       {QStringLiteral("--certificate"), QStringLiteral("expired")},
+       Case::Same,
+       zel::MsgAnswer::Yes,
+       false,
+       "expired on "},
+      {"expired certificate trusted before, the server shows a new one",
+       {},
+       Case::OtherExpired,
+       zel::MsgAnswer::No,
+       true,
+       "is not trusted"},
   };
   StandIn other({});
+  StandIn otherExpired({QStringLiteral("--certificate"), QStringLiteral("expired")});
   ASSERT_NE(other.port(), 0u);
+  ASSERT_NE(otherExpired.port(), 0u);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ui_->messages.clear();
@@ -117,7 +132,10 @@ TEST_F(PasswordStandInTest, NoPasswordReachesAServerWhoseCertificateIsNotTrusted
     ASSERT_NE(server.port(), 0u);
     if (c.trustedBefore == Case::OtherPort)
       zel::trustCertificate(trustFolder(), site(other.port()), server.certificate());
+    if (c.trustedBefore == Case::Same) zel::trustCertificate(trustFolder(), site(server.port()), server.certificate());
     if (c.trustedBefore == Case::Other) zel::trustCertificate(trustFolder(), site(server.port()), other.certificate());
+    if (c.trustedBefore == Case::OtherExpired)
+      zel::trustCertificate(trustFolder(), site(server.port()), otherExpired.certificate());
 
     TngDatabaseConnection connection = connectTngDatabase(parameter(server));
     // The stand-in's log: the password never came.
@@ -131,13 +149,14 @@ TEST_F(PasswordStandInTest, NoPasswordReachesAServerWhoseCertificateIsNotTrusted
     if (c.asked && questions() == 1) {
       const QString question = ui_->messages.at(0).text;
       EXPECT_TRUE(question.contains(QStringLiteral("SHA-256")));
-      EXPECT_EQ(question.contains(QStringLiteral("has changed")), c.trustedBefore == Case::Other)
+      EXPECT_EQ(question.contains(QStringLiteral("has changed")),
+                c.trustedBefore == Case::Other || c.trustedBefore == Case::OtherExpired)
           << question.toStdString();
     }
     EXPECT_EQ(connection.error.find(Password), std::string::npos);
     // A refused certificate is not kept.
     const std::optional<std::string> kept = zel::trustedCertificateFile(trustFolder(), site(server.port()));
-    if (c.trustedBefore != Case::Other) {
+    if (c.trustedBefore == Case::None || c.trustedBefore == Case::OtherPort) {
       EXPECT_FALSE(kept);
     }
   }
