@@ -16,6 +16,7 @@
 #include <random>
 
 #include "platform/CurlSetup.h"
+#include "platform/FileUtil.h"
 #include "platform/NetworkError.h"
 #include "platform/Numbers.h"
 #include "platform/TextCodec.h"
@@ -97,6 +98,14 @@ void checkName(const std::string& name) {
 
 }  // namespace
 
+struct HandshakeCheck {
+  std::string pinned;   // DER form of the pinned certificate; empty when none is pinned
+  std::string control;  // DER form of the certificate the login was made under
+  std::string last;     // DER form of the certificate of the last handshake
+  bool expired = false;
+  bool otherDataCertificate = false;
+};
+
 // The libcurl handle of a connection; freeing it ends the connection.
 struct Client::Impl {
   CURL* curl = curl_easy_init();
@@ -109,20 +118,41 @@ struct Client::Impl {
   }
 };
 
-Client::Client(Settings settings) : settings_(std::move(settings)) {}
+Client::Client(Settings settings) : settings_(std::move(settings)), handshakes_(std::make_unique<HandshakeCheck>()) {}
 
 Client::~Client() = default;
 
-std::string Client::url(const std::string& name) const {
-  std::string host = settings_.host;
+namespace {
+
+// The server part of the settings' host, with the port when it names one: without "ftp://", a
+// path or credentials.
+std::string serverAddress(const Settings& s) {
+  std::string host = s.host;
   if (auto p = host.find("://"); p != std::string::npos) host = host.substr(p + 3);
   if (auto p = host.find('/'); p != std::string::npos) host.resize(p);
   if (auto p = host.find('@'); p != std::string::npos) host = host.substr(p + 1);  // no credentials in the address
   for (unsigned char c : host)
     if (c <= 0x20 || c == 0x7F)
-      throw FtpError(text(tr("\"%1\" is not a server name.").arg(toQString(settings_.host))), CURLE_URL_MALFORMAT);
+      throw FtpError(text(tr("\"%1\" is not a server name.").arg(toQString(s.host))), CURLE_URL_MALFORMAT);
   if (host.empty()) throw FtpError(text(tr("No FTP server is given.")), CURLE_URL_MALFORMAT);
-  const bool hasPort = host.find(':') != std::string::npos && host.front() != '[';
+  return host;
+}
+
+bool namesPort(const std::string& address) { return address.find(':') != std::string::npos && address.front() != '['; }
+
+}  // namespace
+
+TrustedSite trustedSite(const Settings& settings) {
+  const std::string address = serverAddress(settings);
+  if (!namesPort(address)) return {TrustedService::Ftp, address, settings.port};
+  const std::size_t colon = address.rfind(':');
+  const auto port = parseInt(std::string_view(address).substr(colon + 1));
+  return {TrustedService::Ftp, address.substr(0, colon), port ? static_cast<int>(*port) : -1};
+}
+
+std::string Client::url(const std::string& name) const {
+  const std::string host = serverAddress(settings_);
+  const bool hasPort = namesPort(host);
   std::string u = "ftp://" + host;
   if (!hasPort) u += ":" + std::to_string(settings_.port);
   u += '/';
@@ -143,6 +173,9 @@ std::string Client::url(const std::string& name) const {
 
 void Client::ensureConnected() const {
   if (!connected_ || !d_) throw FtpError(text(tr("The FTP server is not connected.")), CURLE_COULDNT_CONNECT);
+  // Each operation's failure is told on its own: a data connection that showed another
+  // certificate in an earlier one is not this one's reason.
+  handshakes_->otherDataCertificate = false;
 }
 
 namespace {
@@ -153,18 +186,23 @@ CURLcode perform(CURL* curl, char* errorBuffer, const Settings& s, const std::st
   curl_easy_setopt(curl, CURLOPT_USERNAME, s.user.c_str());
   curl_easy_setopt(curl, CURLOPT_PASSWORD, s.password.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
-  // Explicit TLS (AUTH TLS) whenever the server offers it, for the login and the data; a
-  // server without TLS is still served in plain FTP. A server that offers TLS must show a
-  // certificate that verifies: against the trusted certificate file when one is set, else
-  // against the system's authorities.
-  curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+  // Explicit TLS (AUTH TLS) for the login and the data, required unless the user agreed that
+  // the server may be used without: a server that refuses it then gets no login at all.
+  curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(s.plainAllowed ? CURLUSESSL_TRY : CURLUSESSL_ALL));
   curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  // A certificate the user trusted for this server is its only anchor; its name need not be
-  // the server's (a host's shared certificate often names the host, not the site).
+  // A certificate the user trusted for this server is compared as it stands during the
+  // handshake (see verifyHandshake); its name need not be the server's (a host's shared
+  // certificate often names the host, not the site). A trusted file that is not pinned takes
+  // the place of the system's authorities: neither their file nor their folder is used then.
   const bool pinned = s.certificatePinned && !s.trustedCertificateFile.empty();
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, pinned ? 0L : 2L);
-  if (!s.trustedCertificateFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, s.trustedCertificateFile.c_str());
+  if (!s.trustedCertificateFile.empty()) {
+    curl_easy_setopt(curl, CURLOPT_CAINFO, s.trustedCertificateFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+  } else if (!s.authorityFolder.empty()) {
+    curl_easy_setopt(curl, CURLOPT_CAPATH, s.authorityFolder.c_str());
+  }
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, s.connectTimeoutMs);
@@ -180,20 +218,50 @@ CURLcode perform(CURL* curl, char* errorBuffer, const Settings& s, const std::st
   return curl_easy_perform(curl);
 }
 
-// The verification of a handshake: the server's certificate is kept (in DER form, in the
-// string given) and then verified as it would be without this step.
-int verifyKeepingCertificate(X509_STORE_CTX* store, void* kept) {
-  if (X509* certificate = X509_STORE_CTX_get0_cert(store)) {
-    unsigned char* der = nullptr;
-    const int size = i2d_X509(certificate, &der);
-    if (size > 0) static_cast<std::string*>(kept)->assign(reinterpret_cast<const char*>(der), std::size_t(size));
-    OPENSSL_free(der);
+// The DER form of a certificate; empty when it cannot be written.
+std::string derOf(X509* certificate) {
+  unsigned char* der = nullptr;
+  const int size = i2d_X509(certificate, &der);
+  std::string out;
+  if (size > 0) out.assign(reinterpret_cast<const char*>(der), std::size_t(size));
+  OPENSSL_free(der);
+  return out;
+}
+
+std::string derFromPem(std::string_view pem);
+
+// The verification of every handshake, of the control connection and of each data
+// connection: the server's certificate is kept, and then
+// - a data connection must show the certificate the control connection showed;
+// - an expired certificate fails, whoever issued or trusted it;
+// - a pinned certificate is the only one that passes: compared as it stands, no authority
+//   can vouch for another;
+// - otherwise the certificate is verified against the authorities set for the connection.
+int verifyHandshake(X509_STORE_CTX* store, void* data) {
+  auto* h = static_cast<HandshakeCheck*>(data);
+  X509* certificate = X509_STORE_CTX_get0_cert(store);
+  if (!certificate) return 0;
+  h->last = derOf(certificate);
+  if (!h->control.empty() && h->last != h->control) {
+    h->otherDataCertificate = true;
+    X509_STORE_CTX_set_error(store, X509_V_ERR_CERT_REJECTED);
+    return 0;
+  }
+  if (X509_cmp_current_time(X509_get0_notAfter(certificate)) < 0) {
+    h->expired = true;
+    X509_STORE_CTX_set_error(store, X509_V_ERR_CERT_HAS_EXPIRED);
+    return 0;
+  }
+  if (!h->pinned.empty()) {
+    if (h->last == h->pinned) return 1;
+    X509_STORE_CTX_set_error(store, X509_V_ERR_CERT_UNTRUSTED);
+    return 0;
   }
   return X509_verify_cert(store);
 }
 
-CURLcode captureCertificate(CURL*, void* sslContext, void* kept) {
-  SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(sslContext), verifyKeepingCertificate, kept);
+CURLcode setUpHandshake(CURL*, void* sslContext, void* handshakes) {
+  SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(sslContext), verifyHandshake, handshakes);
   return CURLE_OK;
 }
 
@@ -222,20 +290,45 @@ bool Client::connect() {
   curl_easy_setopt(d_->curl, CURLOPT_WRITEFUNCTION, discard);
   curl_easy_setopt(d_->curl, CURLOPT_NOBODY, 1L);
   // The server's certificate is taken from the handshake while it is verified.
-  handshakeCertificate_.clear();
-  curl_easy_setopt(d_->curl, CURLOPT_SSL_CTX_FUNCTION, captureCertificate);
-  curl_easy_setopt(d_->curl, CURLOPT_SSL_CTX_DATA, &handshakeCertificate_);
+  *handshakes_ = HandshakeCheck{};
+  certificateRejected_ = certificateExpired_ = encryptionRefused_ = false;
+  if (settings_.certificatePinned && !settings_.trustedCertificateFile.empty()) {
+    try {
+      handshakes_->pinned = derFromPem(readFile(settings_.trustedCertificateFile));
+    } catch (const std::runtime_error&) {
+    }
+    if (handshakes_->pinned.empty()) {
+      lastError_ = text(networkFailure(CURLE_SSL_CACERT_BADFILE, settings_.trustedCertificateFile));
+      disconnect();
+      return false;
+    }
+  }
+  curl_easy_setopt(d_->curl, CURLOPT_SSL_CTX_FUNCTION, setUpHandshake);
+  curl_easy_setopt(d_->curl, CURLOPT_SSL_CTX_DATA, handshakes_.get());
   const CURLcode rc = perform(d_->curl, d_->errorBuffer, settings_, u);
   curl_easy_setopt(d_->curl, CURLOPT_NOBODY, 0L);
   certificateRejected_ = rc == CURLE_PEER_FAILED_VERIFICATION;
+  certificateExpired_ = certificateRejected_ && handshakes_->expired;
+  encryptionRefused_ = rc == CURLE_USE_SSL_FAILED;
   if (rc != CURLE_OK) {
-    lastError_ = text(transferFailure(d_->curl, rc, d_->errorBuffer));
+    lastError_ = text(failureText(rc));
     disconnect();
     return false;
   }
+  // Every data connection of this login must show the certificate the login was made under.
+  handshakes_->control = handshakes_->last;
   lastError_.clear();
   connected_ = true;
   return true;
+}
+
+QString Client::failureText(int code) const {
+  if (handshakes_->otherDataCertificate) {
+    if (const std::optional<ServerCertificate> other = serverCertificate())
+      return tr("the data connection showed another certificate than the server's (%1, SHA-256 fingerprint %2)")
+          .arg(toQString(other->subject), toQString(other->sha256Fingerprint));
+  }
+  return transferFailure(d_->curl, code, d_->errorBuffer);
 }
 
 namespace {
@@ -277,27 +370,30 @@ std::optional<ServerCertificate> certificateOf(const std::string& der) {
   return c;
 }
 
+// The DER form of the first certificate of a PEM text; empty when it holds none that can be read.
+std::string derFromPem(std::string_view pem) {
+  if (pem.size() > (std::size_t{1} << 30)) return {};
+  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+  if (!bio) return {};
+  X509* x = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+  BIO_free(bio);
+  if (!x) return {};
+  std::string der = derOf(x);
+  X509_free(x);
+  return der;
+}
+
 }  // namespace
 
 std::optional<ServerCertificate> Client::serverCertificate() const {
-  if (handshakeCertificate_.empty()) return std::nullopt;
-  return certificateOf(handshakeCertificate_);
+  if (handshakes_->last.empty()) return std::nullopt;
+  return certificateOf(handshakes_->last);
 }
 
 std::optional<ServerCertificate> certificateFromPem(std::string_view pem) {
-  if (pem.size() > (std::size_t{1} << 30)) return std::nullopt;
-  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
-  if (!bio) return std::nullopt;
-  X509* x = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
-  BIO_free(bio);
-  if (!x) return std::nullopt;
-  unsigned char* der = nullptr;
-  const int size = i2d_X509(x, &der);
-  X509_free(x);
-  std::optional<ServerCertificate> c;
-  if (size > 0) c = certificateOf(std::string(reinterpret_cast<const char*>(der), std::size_t(size)));
-  OPENSSL_free(der);
-  return c;
+  const std::string der = derFromPem(pem);
+  if (der.empty()) return std::nullopt;
+  return certificateOf(der);
 }
 
 void Client::disconnect() {
@@ -315,8 +411,7 @@ void Client::changeDir(const std::string& folder) {
     const CURLcode rc = perform(d_->curl, d_->errorBuffer, settings_, u);
     curl_easy_setopt(d_->curl, CURLOPT_NOBODY, 0L);
     if (rc != CURLE_OK)
-      throw FtpError(text(tr("FTP: the folder \"%1\" cannot be opened: %2")
-                              .arg(toQString(folder), transferFailure(d_->curl, rc, d_->errorBuffer))),
+      throw FtpError(text(tr("FTP: the folder \"%1\" cannot be opened: %2").arg(toQString(folder), failureText(rc))),
                      rc);
   } catch (...) {
     dir_ = previous;
@@ -339,9 +434,7 @@ std::string Client::download(const std::string& name) {
                             .arg(toQString(name), toQString(formatCount(static_cast<std::int64_t>(sink.limit))))),
                    rc);
   if (rc != CURLE_OK)
-    throw FtpError(text(tr("FTP: the file \"%1\" cannot be downloaded: %2")
-                            .arg(toQString(name), transferFailure(d_->curl, rc, d_->errorBuffer))),
-                   rc);
+    throw FtpError(text(tr("FTP: the file \"%1\" cannot be downloaded: %2").arg(toQString(name), failureText(rc))), rc);
   return std::move(sink.data);
 }
 
@@ -379,13 +472,13 @@ void Client::upload(const std::string& name, std::string_view data) {
   curl_easy_setopt(d_->curl, CURLOPT_READDATA, nullptr);
   const std::string folderUrl = url("");
   if (rc != CURLE_OK) {
-    const QString why = transferFailure(d_->curl, rc, d_->errorBuffer);
+    const QString why = failureText(rc);
     commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"*DELE " + temp});
     throw FtpError(text(tr("FTP: the file \"%1\" cannot be uploaded: %2").arg(toQString(name), why)), rc);
   }
   rc = commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"RNFR " + temp, "RNTO " + name});
   if (rc == CURLE_OK) return;
-  const QString why = transferFailure(d_->curl, rc, d_->errorBuffer);
+  const QString why = failureText(rc);
   auto renameFailed = [&](const QString& because) {
     return FtpError(text(tr("FTP: the uploaded file \"%1\" cannot be renamed to \"%2\": %3")
                              .arg(toQString(temp), toQString(name), because)),
@@ -399,7 +492,7 @@ void Client::upload(const std::string& name, std::string_view data) {
     throw renameFailed(why);
   rc = commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"RNFR " + temp, "RNTO " + name});
   if (rc != CURLE_OK) {
-    const QString whyAgain = transferFailure(d_->curl, rc, d_->errorBuffer);
+    const QString whyAgain = failureText(rc);
     if (commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"RNFR " + aside, "RNTO " + name}) != CURLE_OK)
       throw renameFailed(tr("%1; the server's file was kept as \"%2\"").arg(whyAgain, toQString(aside)));
     throw renameFailed(whyAgain);
@@ -412,9 +505,7 @@ void Client::remove(const std::string& name) {
   checkName(name);
   const CURLcode rc = commands(d_->curl, d_->errorBuffer, settings_, url(""), {"DELE " + name});
   if (rc != CURLE_OK)
-    throw FtpError(text(tr("FTP: the file \"%1\" cannot be deleted: %2")
-                            .arg(toQString(name), transferFailure(d_->curl, rc, d_->errorBuffer))),
-                   rc);
+    throw FtpError(text(tr("FTP: the file \"%1\" cannot be deleted: %2").arg(toQString(name), failureText(rc))), rc);
 }
 
 std::vector<std::string> Client::list() {
@@ -428,9 +519,7 @@ std::vector<std::string> Client::list() {
   curl_easy_setopt(d_->curl, CURLOPT_DIRLISTONLY, 0L);
   curl_easy_setopt(d_->curl, CURLOPT_WRITEFUNCTION, discard);
   curl_easy_setopt(d_->curl, CURLOPT_WRITEDATA, nullptr);
-  if (rc != CURLE_OK)
-    throw FtpError(text(tr("FTP: the folder cannot be listed: %1").arg(transferFailure(d_->curl, rc, d_->errorBuffer))),
-                   rc);
+  if (rc != CURLE_OK) throw FtpError(text(tr("FTP: the folder cannot be listed: %1").arg(failureText(rc))), rc);
   std::vector<std::string> names;
   std::size_t pos = 0;
   while (pos < sink.data.size()) {

@@ -5,13 +5,17 @@
 // - The password is handed to libcurl only; it never appears in an address, an error text
 //   or a log line.
 // - Passive data connections by default; connect and total time-outs; downloads bounded.
-// - Explicit TLS (AUTH TLS) whenever the server offers it, so that the login and the files
-//   do not cross the network in clear; a server without TLS is used in plain FTP. The
-//   certificate of a server that offers TLS is always verified (see trustedCertificateFile).
+// - Explicit TLS (AUTH TLS) is required, so that the login and the files do not cross the
+//   network in clear: a server that refuses it gets no user name and no password, unless the
+//   user agreed that this server may be used without encryption (plainAllowed). The
+//   certificate of a server that speaks TLS is always verified (see trustedCertificateFile),
+//   on the control connection and on every data connection, which must show the same one.
 //   The certificate is taken from the TLS handshake while it is verified, so that when it
 //   cannot be verified it can be shown to the user, with no login of any kind sent.
 // - Remote names are taken as plain names: a folder path is split at "/" and each part
 //   encoded, so no text from a setting can reach the server as a command of its own.
+#include <QString>
+
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -19,6 +23,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/TrustedCertificates.h"
 
 namespace zel::ftp {
 
@@ -42,17 +48,27 @@ struct Settings {
   std::string password;
   bool passive = true;
   // A PEM file of certificates to trust in place of the system's authorities, e.g. the
-  // self-signed certificate of the site's server. Empty: the system's authorities.
+  // authority of a company's own servers. Empty: the system's authorities.
   std::string trustedCertificateFile;
   // The trusted certificate file holds the one certificate the user chose to trust for this
-  // server: the server must show it (or one it issued), whatever name it is made out to.
+  // server: the server must show exactly that certificate, whatever name it is made out to;
+  // no other passes, whoever issued it.
   bool certificatePinned = false;
+  // The folder of the system's authorities, used when no trusted certificate file is set
+  // ("": libcurl's own). Tests put an authority of their own in its place.
+  std::string authorityFolder;
+  // The user agreed that this server may be used without encryption: TLS is then still used
+  // whenever the server offers it, but a server that refuses it gets the login in clear.
+  bool plainAllowed = false;
   long connectTimeoutMs = 15000;
   long totalTimeoutMs = 300000;
   std::size_t maxDownloadSize = 256u << 20;
 };
 
 // The certificate a server showed in its TLS handshake.
+// What the verification of a client's TLS handshakes keeps and compares (see Ftp.cpp).
+struct HandshakeCheck;
+
 struct ServerCertificate {
   std::string subject;
   std::string issuer;
@@ -76,6 +92,12 @@ class Client {
   // Whether the last connect failed because the server's certificate could not be verified
   // (nothing but the TLS handshake took place: no user name, no password was sent).
   bool certificateRejected() const { return certificateRejected_; }
+  // Whether the certificate the server showed in the last connect has expired (then it was
+  // rejected, whatever was trusted: no trust can make it pass).
+  bool certificateExpired() const { return certificateExpired_; }
+  // Whether the last connect failed because the server offers no encryption (it refused
+  // AUTH TLS) and plainAllowed was not set: no user name, no password was sent.
+  bool encryptionRefused() const { return encryptionRefused_; }
   // The certificate the server showed in the TLS handshake of the last connect, kept also
   // when it failed the verification (then no command but AUTH TLS reached the server).
   // nullopt when there was no TLS handshake.
@@ -104,14 +126,23 @@ class Client {
   struct Impl;
   std::string url(const std::string& name) const;
   void ensureConnected() const;
+  // The failure of an operation in words: a data connection that showed another certificate
+  // than the control connection is named as such, with that certificate.
+  QString failureText(int code) const;
   Settings settings_;
   std::unique_ptr<Impl> d_;  // the connection's handle, null while disconnected
   bool connected_ = false;
   bool certificateRejected_ = false;
+  bool certificateExpired_ = false;
+  bool encryptionRefused_ = false;
   std::string dir_;
   std::string lastError_;
-  std::string handshakeCertificate_;  // DER form of the certificate of the last handshake
+  std::unique_ptr<HandshakeCheck> handshakes_;  // what the verification of the handshakes keeps
 };
+
+// The site a server is trusted as: the host as the settings name it (without "ftp://", a path
+// or a port) and the port it is reached on.
+TrustedSite trustedSite(const Settings& settings);
 
 // The first certificate of a PEM text (e.g. a trusted certificate file); nullopt when it holds
 // none that can be read.

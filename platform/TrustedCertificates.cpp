@@ -16,13 +16,26 @@ std::string withSlash(std::string folder) {
   return folder;
 }
 
-// The file of a site: the service's name and the SHA-256 of "host:port", the host in lower
-// case, so that "Example.org" and "example.org" share one entry.
-std::string siteFileName(const TrustedSite& site) {
+// The name of a site's entries: the service's name and the SHA-256 of "host:port", the host in
+// lower case, so that "Example.org" and "example.org" share one entry.
+std::string siteKey(const TrustedSite& site) {
   const QString key = QString::fromStdString(site.host).toLower() + QLatin1Char(':') + QString::number(site.port);
   const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex();
   const char* service = site.service == TrustedService::Ftp ? "ftp" : "mysql";
-  return std::string("trusted_") + service + "_" + hash.toStdString() + ".pem";
+  return std::string(service) + "_" + hash.toStdString();
+}
+
+std::string siteFileName(const TrustedSite& site) { return "trusted_" + siteKey(site) + ".pem"; }
+
+std::string unencryptedFileName(const TrustedSite& site) { return "unencrypted_" + siteKey(site); }
+
+// Writes a site's entry, creating the folder when it is missing; returns the file's path.
+std::string writeEntry(const std::string& folder, const std::string& name, std::string_view data) {
+  const std::string dir = withSlash(folder);
+  if (!dir.empty() && !forceDirectories(dir)) throw std::runtime_error("Cannot create folder \"" + dir + "\"");
+  const std::string file = dir + name;
+  writeFileAtomic(file, data);
+  return file;
 }
 
 }  // namespace
@@ -34,12 +47,15 @@ std::optional<std::string> trustedCertificateFile(const std::string& folder, con
 }
 
 std::string trustCertificate(const std::string& folder, const TrustedSite& site, std::string_view pem) {
-  const std::string dir = withSlash(folder);
-  if (!dir.empty() && !forceDirectories(dir))
-    throw std::runtime_error("Cannot create folder \"" + dir + "\" for the trusted certificate");
-  const std::string file = dir + siteFileName(site);
-  writeFileAtomic(file, pem);
-  return file;
+  return writeEntry(folder, siteFileName(site), pem);
+}
+
+bool unencryptedAllowed(const std::string& folder, const TrustedSite& site) {
+  return fileExists(withSlash(folder) + unencryptedFileName(site));
+}
+
+void allowUnencrypted(const std::string& folder, const TrustedSite& site) {
+  writeEntry(folder, unencryptedFileName(site), "The login may be sent to this site unencrypted.\n");
 }
 
 }  // namespace zel

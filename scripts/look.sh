@@ -3,7 +3,8 @@
 # They are no tests and the test suite does not list them.
 #   scripts/look.sh update [about|offer|progress]   the About window, the update offer, the download progress
 #   scripts/look.sh maps                            the Search page with the map view
-#   scripts/look.sh search ["de-en 800x600"]        search results with long names, languages switched after
+#   scripts/look.sh search ["de-en 800x600 [value]"]   search results with long names (value Hostile: names
+#                                                     that look like markup), languages switched after
 #   scripts/look.sh tarnavel [1|defaults|download]  the Tarnavel settings window
 #   scripts/look.sh messages [source|update|utf16|damaged|earth] [en|de]   one message box
 # Without a display they run under Xvfb. ZELVORA_SHOW_SECONDS (10) closes the timed ones.
@@ -29,7 +30,7 @@ case "$what" in
     export ZELVORA_SHOW_LANGUAGE="${3:-en}"
     ;;
   *)
-    sed -n '4,8p' "$0" >&2
+    sed -n '4,9p' "$0" >&2
     exit 2
     ;;
 esac

@@ -171,5 +171,9 @@
         <source>the table does not exist in the database</source>
         <translation>die Tabelle gibt es in der Datenbank nicht</translation>
     </message>
+    <message>
+        <source>the data connection showed another certificate than the server&apos;s (%1, SHA-256 fingerprint %2)</source>
+        <translation>die Datenverbindung zeigte ein anderes Zertifikat als der Server (%1, SHA-256-Fingerabdruck %2)</translation>
+    </message>
 </context>
 </TS>

@@ -242,6 +242,46 @@ Diesem Zertifikat vertrauen und verbinden? Ihr Passwort wird erst danach gesende
         <source>The site&apos;s place table could not be read.</source>
         <translation>Die Ortstabelle der Website konnte nicht gelesen werden.</translation>
     </message>
+    <message>
+        <source>FTP without encryption</source>
+        <translation>FTP ohne Verschlüsselung</translation>
+    </message>
+    <message>
+        <source>FTP: The login is sent unencrypted</source>
+        <translation>FTP: Die Anmeldung wird unverschlüsselt gesendet</translation>
+    </message>
+    <message>
+        <source>FTP: The password was not sent unencrypted</source>
+        <translation>FTP: Das Passwort wurde nicht unverschlüsselt gesendet</translation>
+    </message>
+    <message>
+        <source>FTP: The server no longer offers encryption</source>
+        <translation>FTP: Der Server bietet keine Verschlüsselung mehr an</translation>
+    </message>
+    <message>
+        <source>FTP: The server&apos;s certificate has expired</source>
+        <translation>FTP: Das Zertifikat des Servers ist abgelaufen</translation>
+    </message>
+    <message>
+        <source>The FTP server &quot;%1&quot; no longer offers encryption, although it showed a certificate you trusted. Someone may be answering in the server&apos;s place. Your password was not sent.</source>
+        <translation>Der FTP-Server &quot;%1&quot; bietet keine Verschlüsselung mehr an, obwohl er ein Zertifikat zeigte, dem Sie vertraut haben. Möglicherweise antwortet jemand anderes an Stelle des Servers. Ihr Passwort wurde nicht gesendet.</translation>
+    </message>
+    <message>
+        <source>The FTP server &quot;%1&quot; offers no encryption, and you chose not to send your password unencrypted.</source>
+        <translation>Der FTP-Server &quot;%1&quot; bietet keine Verschlüsselung an, und Sie haben entschieden, Ihr Passwort nicht unverschlüsselt zu senden.</translation>
+    </message>
+    <message>
+        <source>The FTP server &quot;%1&quot; offers no encryption. Your user name and password would cross the network unencrypted, readable to anyone on the way, and so would the site&apos;s places.
+
+Send them unencrypted to this server? Your answer is kept for this server.</source>
+        <translation>Der FTP-Server &quot;%1&quot; bietet keine Verschlüsselung an. Ihr Benutzername und Ihr Passwort gingen unverschlüsselt durch das Netz, lesbar für jeden auf dem Weg, und ebenso die Orte der Website.
+
+Sie unverschlüsselt an diesen Server senden? Ihre Antwort wird für diesen Server gespeichert.</translation>
+    </message>
+    <message>
+        <source>The certificate of the FTP server &quot;%1&quot; expired on %2, so the connection cannot be trusted. Ask your site&apos;s provider to renew it. Your password was not sent.</source>
+        <translation>Das Zertifikat des FTP-Servers &quot;%1&quot; ist am %2 abgelaufen, daher kann der Verbindung nicht vertraut werden. Bitten Sie den Anbieter Ihrer Website, es zu erneuern. Ihr Passwort wurde nicht gesendet.</translation>
+    </message>
 </context>
 <context>
     <name>Routinen_TNG_CompletionU</name>

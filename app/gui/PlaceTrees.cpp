@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -116,18 +117,41 @@ void translatePlaceTreeHeaders(QTreeWidget* ready, QTreeWidget* unready) {
   ready->headerItem()->setText(0, headerText(ready, tr("Places with coordinates")));
 }
 
+namespace {
+
+// The text from `from` on in upper case: ASCII letters by themselves, any other text by
+// Unicode (so "ü" becomes "Ü" and "ß" becomes "SS").
+void upperCaseFrom(std::string& text, std::size_t from) {
+  const auto nonAscii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+  if (std::none_of(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), nonAscii)) {
+    for (std::size_t i = from; i < text.size(); ++i)
+      if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 32);
+    return;
+  }
+  const QByteArray upper =
+      QString::fromUtf8(text.data() + from, static_cast<qsizetype>(text.size() - from)).toUpper().toUtf8();
+  text.replace(from, std::string::npos, upper.constData(), static_cast<std::size_t>(upper.size()));
+}
+
+}  // namespace
+
 std::string formatIndividualName(std::string_view name) {
+  // The name as the screen shows it: UTF-8 as it stands, any other bytes as Windows-1252.
+  const std::string text = zel::toUtf8(name);
   std::string r;
-  r.reserve(name.size() + 2);
+  r.reserve(text.size() + 2);
   bool surname = false;
+  std::size_t surnameStart = 0;  // where the open surname begins in r
   // A slash passed since the last character written: the blanks around it become one, also
   // where the file has none ("Marguerite/Bowes-Lyon/"); a comma follows without one.
   bool atSlash = false;
   auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  for (char c : name) {
+  for (char c : text) {
     if (c == '/') {
+      if (surname) upperCaseFrom(r, surnameStart);
       surname = !surname;
       while (!r.empty() && blank(r.back())) r.pop_back();
+      surnameStart = r.size();
       atSlash = true;
       continue;
     }
@@ -136,9 +160,9 @@ std::string formatIndividualName(std::string_view name) {
       if (!r.empty() && c != ',') r += ' ';
       atSlash = false;
     }
-    if (surname && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     r += c;
   }
+  if (surname) upperCaseFrom(r, surnameStart);
   return r;
 }
 

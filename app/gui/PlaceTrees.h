@@ -23,9 +23,10 @@ class MemTable;
 constexpr int PlaceIdRole = Qt::UserRole;
 constexpr int PlaceTextRole = Qt::UserRole + 1;
 
-// The display form of a GEDCOM name: the slashes dropped and the surname between them in
-// upper case (only the letters a to z change), with one blank between it and the given
-// names whatever the spacing around the slashes. Not trimmed.
+// The display form of a GEDCOM name, in UTF-8 (bytes that are no UTF-8 read as
+// Windows-1252): the slashes dropped and the surname between them in upper case by Unicode
+// ("Müller" becomes "MÜLLER"), with one blank between it and the given names whatever the
+// spacing around the slashes. Not trimmed. Only the display changes; the stored name stays.
 std::string formatIndividualName(std::string_view name);
 
 // Rebuilds both trees from the place table (the records it shows, sorted by place text).

@@ -20,6 +20,7 @@
 #include "app/core/data/MapList.h"
 #include "platform/Numbers.h"
 #include "app/core/maps/MapArchives.h"
+#include "platform/PlainToolTip.h"
 #include "platform/TextCodec.h"
 #include "platform/UiService.h"
 #include "shared/OstrilenInterface.h"
@@ -149,7 +150,7 @@ void addDetails(QTreeWidgetItem* row, const std::vector<SearchDetail>& details) 
 ResultItem* addRow(QTreeWidgetItem* attempt, std::int32_t number, const std::string& name) {
   auto* row = new ResultItem(attempt);
   row->setText(ColSearchresult, zel::toQString(name));
-  row->setToolTip(ColSearchresult, row->text(ColSearchresult));
+  row->setToolTip(ColSearchresult, zel::plainToolTip(row->text(ColSearchresult)));
   row->setData(ColSearchresult, ResultTagRole, static_cast<qlonglong>(number));
   row->setText(ColNumber, QString::number(number));
   return row;
@@ -267,7 +268,7 @@ void addTarnavelResults(AppContext& context, QTreeWidgetItem* attempt, std::int3
         }
       }
       row->setText(ColRegion, zel::toQString(r.countryCode + "-" + r.adminName1));
-      row->setToolTip(ColRegion, row->text(ColRegion));
+      row->setToolTip(ColRegion, zel::plainToolTip(row->text(ColRegion)));
       row->setText(ColLatitude, zel::toQString(r.lat));
       row->setText(ColLongitude, zel::toQString(r.lng));
       row->setText(ColGeonameid, zel::toQString(r.geonameid));
@@ -298,7 +299,7 @@ void addGovResults(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& 
       std::string description;
       if (!o.type.empty()) description = Ostrilen::getTypeDescriptionStr(appHandle, o.type, "deu", proxy);
       row->setText(ColRegion, zel::toQString(description));
-      row->setToolTip(ColRegion, row->text(ColRegion));
+      row->setToolTip(ColRegion, zel::plainToolTip(row->text(ColRegion)));
       row->setText(ColLatitude, zel::toQString(o.lat));
       row->setText(ColLongitude, zel::toQString(o.lon));
       row->setText(ColFcl, zel::toQString(fclOfIconIndex(iconIndex)));

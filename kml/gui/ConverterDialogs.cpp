@@ -65,6 +65,13 @@ t* named(t* w, const char* name) {
   return w;
 }
 
+// The file being converted: its name as it is in the folder, never read as markup.
+QLabel* currentFileLabel(QWidget* parent) {
+  auto* l = named(new QLabel(parent), "ElL_Dateiname");
+  l->setTextFormat(Qt::PlainText);
+  return l;
+}
+
 // Runs a conversion with the hourglass and the button disabled; an error is shown.
 template <class F>
 void run(QDialog* form, QPushButton* button, F&& f) {
@@ -191,7 +198,7 @@ AmzpDialog::AmzpDialog(KmlTables& tables, const QuenloToolSettings& settings, Km
   kmlFolderEdit_ =
       named(new FolderNameEdit(t(QT_TRANSLATE_NOOP("ConverterDialogs", "Choose folder")), this), "ElFoNE_KML_Path");
   kmlFolderEdit_->setText(zel::toQString(settings.kmlDefaultFolder));
-  currentFileLabel_ = named(new QLabel(this), "ElL_Dateiname");
+  currentFileLabel_ = currentFileLabel(this);
   convertButton_ = button("ElPB_Convert", t(QT_TRANSLATE_NOOP("ConverterDialogs", "Convert")), this);
   cancelButton_ = button("ElPopupButton1", t(QT_TRANSLATE_NOOP("ConverterDialogs", "Cancel")), this);
 
@@ -246,7 +253,7 @@ I2gDialog::I2gDialog(KmlTables& tables, const QuenloToolSettings& settings, cons
   indexFileEdit_ =
       named(new zel::FileNameEdit(this, zel::FileNameEdit::Mode::Save), "ElFileNameEdit_Morvaine_Indexfile");
   indexFileEdit_->setFilter(t(QT_TRANSLATE_NOOP("ConverterDialogs", "Index file (*.001);;All files (*)")));
-  currentFileLabel_ = named(new QLabel(this), "ElL_Dateiname");
+  currentFileLabel_ = currentFileLabel(this);
   convertButton_ = button("ElPB_Convert", t(QT_TRANSLATE_NOOP("ConverterDialogs", "Convert")), this);
   cancelButton_ = button("ElPopupButton1", t(QT_TRANSLATE_NOOP("ConverterDialogs", "Cancel")), this);
 

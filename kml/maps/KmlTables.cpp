@@ -2,6 +2,7 @@
 
 #include <QFont>
 
+#include "platform/PlainToolTip.h"
 #include "platform/TextCodec.h"
 
 // ----- KmlTableDataSource
@@ -40,7 +41,9 @@ QVariant KmlTableDataSource::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   const int field = table_.fieldIndex(columns_[static_cast<std::size_t>(index.column())].fieldName);
   if (field < 0) return {};
-  return zel::toQString(table_.asString(recordOfRow(index.row()), field));
+  const QString text = zel::toQString(table_.asString(recordOfRow(index.row()), field));
+  // The tables come from map lists and index files: their texts are shown as they are.
+  return role == Qt::ToolTipRole ? zel::plainToolTip(text) : text;
 }
 
 QVariant KmlTableDataSource::headerData(int section, Qt::Orientation orientation, int role) const {

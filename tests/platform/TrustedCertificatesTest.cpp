@@ -15,8 +15,9 @@ namespace {
 using zel::TrustedService;
 using zel::TrustedSite;
 
-// Trusting one site's certificate is found again for that site under any letter case of its
-// host, and for no other service, host or port; storing another site's leaves it as it was.
+// Trusting one site's certificate, and agreeing to use it unencrypted, is found again for that
+// site under any letter case of its host, and for no other service, host or port; storing
+// another site's leaves it as it was.
 TEST(TrustedCertificates, EachSiteKeepsItsOwnCertificate) {
   zeltest::TempDir temp("zel-trust-");
   const std::string folder = temp.folder() + "data";  // not there yet, no trailing slash
@@ -24,6 +25,7 @@ TEST(TrustedCertificates, EachSiteKeepsItsOwnCertificate) {
   EXPECT_EQ(zel::trustedCertificateFile(folder, site), std::nullopt);
   const std::string file = zel::trustCertificate(folder, site, "PEM A");
   EXPECT_EQ(zel::readFile(file), "PEM A");
+  zel::allowUnencrypted(folder, site);
   EXPECT_EQ(fs::path(file).parent_path(), fs::path(folder));
 
   struct Case {
@@ -42,6 +44,7 @@ TEST(TrustedCertificates, EachSiteKeepsItsOwnCertificate) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const auto found = zel::trustedCertificateFile(folder, c.site);
+    EXPECT_EQ(zel::unencryptedAllowed(folder, c.site), c.same);
     if (c.same) {
       EXPECT_EQ(found, file);
     } else {
@@ -56,6 +59,10 @@ TEST(TrustedCertificates, EachSiteKeepsItsOwnCertificate) {
   EXPECT_EQ(zel::trustCertificate(folder, site, "PEM C"), file);
   EXPECT_EQ(zel::readFile(file), "PEM C");
   EXPECT_EQ(zel::readFile(otherFile), "PEM B");
+  // An agreement to go unencrypted is no trusted certificate.
+  const TrustedSite plainOnly{TrustedService::Ftp, "plain.example.org", 21};
+  zel::allowUnencrypted(folder, plainOnly);
+  EXPECT_EQ(zel::trustedCertificateFile(folder, plainOnly), std::nullopt);
 }
 
 // No host text becomes part of the file's path: every entry lies in the folder itself, its
@@ -82,6 +89,7 @@ TEST(TrustedCertificates, AWriteFailureThrows) {
   EXPECT_THROW(zel::trustCertificate(blocker, {TrustedService::Ftp, "example.org", 21}, "PEM"), std::runtime_error);
   EXPECT_THROW(zel::trustCertificate(blocker + "/below", {TrustedService::Ftp, "example.org", 21}, "PEM"),
                std::runtime_error);
+  EXPECT_THROW(zel::allowUnencrypted(blocker, {TrustedService::Ftp, "example.org", 21}), std::runtime_error);
 }
 
 }  // namespace

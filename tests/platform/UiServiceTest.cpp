@@ -1,15 +1,18 @@
-// The real message boxes: which answer Enter gives; whether the desktop has a program for a file.
+// The real message boxes: which answer Enter gives, outside text shown as it is; whether the
+// desktop has a program for a file.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "platform/UiService.h"
+#include "tests/common/ShownText.h"
 
 namespace {
 
@@ -75,4 +78,31 @@ TEST(UiService, AFileTypeWithoutAProgramOnTheDesktopHasNoOpener) {
   EXPECT_FALSE(kmlOpener);
   EXPECT_TRUE(textOpener);
   EXPECT_TRUE(unknown);
+}
+
+// A message often carries outside text (a server's answer, a name from a file): the real box
+// shows it as it is, never as markup. (A picture of /dev/zero is left out: a box that read
+// markup would hang on it instead of failing.)
+TEST(UiService, AMessageShowsItsTextAsItIs) {
+  for (const QString& name : zeltest::hostileNames()) {
+    if (name.contains("/dev/zero")) continue;
+    SCOPED_TRACE(name.toStdString());
+    const QString text = name + QStringLiteral("\nThe service answered: ") + name;
+    QString shown;
+    QStringList requested;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      const QLabel* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      if (label) {
+        const zeltest::ShownText s(label->text(), label->textFormat());
+        shown = s.text();
+        requested = s.requested();
+      }
+      box->button(QMessageBox::Ok)->click();
+    });
+    zel::ui().message(nullptr, zel::MsgType::Error, text);
+    EXPECT_EQ(shown.toStdString(), text.toStdString());
+    EXPECT_TRUE(requested.isEmpty());
+  }
 }

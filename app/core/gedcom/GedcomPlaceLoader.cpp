@@ -16,6 +16,7 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "app/core/data/PlaceTables.h"
 #include "app/core/startup/AppContext.h"
@@ -237,6 +238,96 @@ class TagPath {
   std::vector<Entry> entries_;
 };
 
+// The individuals by cross-reference, so that the places of a family can be credited to its
+// spouses once the file has been read. The usual form, "@", a few letters and a number
+// without a leading zero, "@" ("@I12@"), is kept by its number in one list per letters,
+// which a file that numbers its individuals in order fills in order; a number far beyond
+// the individuals of its letters, and any other form, is kept by its text.
+class XrefPersons {
+ public:
+  static constexpr std::uint32_t None = 0xFFFFFFFFu;
+  // A cross-reference as kept: its letters' list and number, or the number of its text.
+  struct Ref {
+    std::uint32_t series;
+    std::uint32_t number;
+  };
+
+  Ref ref(std::string_view xref) {
+    const std::string_view inner = xref.substr(1, xref.size() - 2);
+    std::size_t letters = 0;
+    while (letters < inner.size() && letters < MaxLetters && isLetter(inner[letters])) ++letters;
+    const std::string_view digits = inner.substr(letters);
+    std::uint32_t number = 0;
+    const bool usual = !digits.empty() && digits.size() <= 9 && digits[0] != '0' &&
+                       std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (usual) {
+      for (char c : digits) number = number * 10 + static_cast<std::uint32_t>(c - '0');
+      if (const std::uint32_t series = seriesOf(inner.substr(0, letters)); series != TextSeries)
+        return {series, number};
+    }
+    bool added = false;
+    const std::uint32_t text = numberOf(texts_, xref, added);
+    if (added) textPersons_.push_back(None);
+    return {TextSeries, text};
+  }
+
+  // The person of an individual's cross-reference; the first record that names it counts.
+  void set(Ref r, std::uint32_t person) {
+    if (r.series == TextSeries) {
+      if (textPersons_[r.number] == None) textPersons_[r.number] = person;
+      return;
+    }
+    Series& s = series_[r.series];
+    const std::uint64_t key = (std::uint64_t{r.series} << 32) | r.number;
+    if (!beyond_.empty() && beyond_.count(key) != 0) return;
+    if (r.number >= s.persons.size()) {
+      // The list grows with the individuals met: a number far beyond them goes by itself.
+      if (r.number > 2 * s.count + 1024) {
+        beyond_.try_emplace(key, person);
+        return;
+      }
+      s.persons.resize(std::size_t{r.number} + 1, None);
+    }
+    if (s.persons[r.number] == None) {
+      s.persons[r.number] = person;
+      ++s.count;
+    }
+  }
+
+  std::uint32_t person(Ref r) const {
+    if (r.series == TextSeries) return textPersons_[r.number];
+    const Series& s = series_[r.series];
+    if (r.number < s.persons.size() && s.persons[r.number] != None) return s.persons[r.number];
+    const auto it = beyond_.find((std::uint64_t{r.series} << 32) | r.number);
+    return it == beyond_.end() ? None : it->second;
+  }
+
+ private:
+  static constexpr std::uint32_t TextSeries = 0xFFFFFFFFu;
+  static constexpr std::size_t MaxLetters = 8, MaxSeries = 16;
+  struct Series {
+    std::string letters;
+    std::vector<std::uint32_t> persons;  // by number
+    std::size_t count = 0;               // numbers that have a person
+  };
+  static bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+  // The list of the letters; TextSeries when there are too many lists.
+  std::uint32_t seriesOf(std::string_view letters) {
+    if (last_ < series_.size() && series_[last_].letters == letters) return last_;
+    for (std::uint32_t i = 0; i < series_.size(); ++i)
+      if (series_[i].letters == letters) return last_ = i;
+    if (series_.size() == MaxSeries) return TextSeries;
+    series_.push_back({std::string(letters), {}, 0});
+    return last_ = static_cast<std::uint32_t>(series_.size() - 1);
+  }
+
+  std::vector<Series> series_;
+  std::uint32_t last_ = 0;
+  std::unordered_map<std::uint64_t, std::uint32_t> beyond_;  // letters' list and number -> person
+  TextIndex<NumberedText> texts_;
+  std::vector<std::uint32_t> textPersons_;  // number of the text -> person
+};
+
 void setText(zel::MemTable& table, std::size_t row, int field, std::string_view text) {
   if (text.empty())
     table.setNull(row, field);
@@ -359,6 +450,15 @@ class PlaceReader {
       pos = line.next;
     }
     return static_cast<std::size_t>(pos - begin_);
+  }
+
+  // After the last line: the places of the families go to their spouses, wherever in the
+  // file the spouses' records stand. A spouse without a record of its own gets none.
+  void finish() {
+    closeRecord();
+    for (const FamilyCredit& credit : familyCredits_)
+      if (const std::uint32_t person = xrefPersons_.person(credit.spouse); person != XrefPersons::None)
+        target_.pairs.addPairLater(credit.place, person);
   }
 
   std::size_t rows() const { return row_; }
@@ -487,6 +587,10 @@ class PlaceReader {
     if (ahead == Ahead::NeedMore) return false;
 
     path_.enter(parts.level, tag);
+    if (parts.level == 0)
+      beginRecord(individual, tag, parts.tag);
+    else if (parts.level == 1 && record_ == Record::Family && (isTag(tag, "HUSB") || isTag(tag, "WIFE")))
+      noteSpouse(isTag(tag, "HUSB") ? 0 : 1, zel::trimmed(parts.value));
     if (individual) {
       ++individuals_;
       if (progress_ && individuals_ % 100 == 0) progress_->foundedIndividuals(individuals_);
@@ -518,6 +622,54 @@ class PlaceReader {
     ++row_;
   }
 
+  // A level-0 line closes the record before it and opens the next one; `xref` is the word
+  // after the level.
+  void beginRecord(bool individual, std::string_view type, std::string_view xref) {
+    closeRecord();
+    if (individual)
+      record_ = Record::Individual;
+    else if (type == "FAM" && isCrossReference(xref))
+      record_ = Record::Family;
+    else
+      record_ = Record::Other;
+    haveXref_ = individual && isCrossReference(xref);
+    if (haveXref_) recordXref_ = xrefPersons_.ref(xref);
+  }
+
+  // A spouse of the open family, by the cross-reference of its HUSB (0) or WIFE (1) line. A
+  // family has one of each: a second such line is not read, so that a family's places are
+  // credited at most twice each.
+  void noteSpouse(int which, std::string_view xref) {
+    if (!haveSpouse_[which] && isCrossReference(xref)) {
+      spouses_[which] = xrefPersons_.ref(xref);
+      haveSpouse_[which] = true;
+    }
+  }
+
+  // At the end of an individual's record its cross-reference gets the name its places were
+  // credited to; at the end of a family's record its places are noted for each spouse.
+  void closeRecord() {
+    if (record_ == Record::Individual && haveXref_ && !currentName_.empty()) {
+      xrefPersons_.set(recordXref_, currentPerson());
+    } else if (record_ == Record::Family) {
+      for (int which : {0, 1})
+        if (haveSpouse_[which])
+          for (std::uint32_t place : familyPlaces_) familyCredits_.push_back({spouses_[which], place});
+    }
+    haveSpouse_[0] = haveSpouse_[1] = false;
+    familyPlaces_.clear();
+    haveXref_ = false;
+    record_ = Record::None;
+  }
+
+  std::uint32_t currentPerson() {
+    if (!havePerson_) {
+      person_ = target_.pairs.personNumber(currentName_);
+      havePerson_ = true;
+    }
+    return person_;
+  }
+
   void addPlace(std::string_view placeText) {
     const std::string_view latitude = cutToFieldSize(place_.latitude, CoordinateFieldSize);
     const std::string_view longitude = cutToFieldSize(place_.longitude, CoordinateFieldSize);
@@ -539,13 +691,15 @@ class PlaceReader {
       if (!latitude.empty()) setText(table_, found->row, fLatitude_, latitude);
       if (!longitude.empty()) setText(table_, found->row, fLongitude_, longitude);
     }
+    // The places of an individual's record are the individual's, those of a family its
+    // spouses' (known when the file has been read); those of any other record nobody's.
+    if (record_ != Record::Individual && record_ != Record::Family) return;
     PlaceEntry& entry = *found;
     if (entry.pairPlace == PlaceEntry::NoPairPlace) entry.pairPlace = target_.pairs.placeNumber(placeText);
-    if (!havePerson_) {
-      person_ = target_.pairs.personNumber(currentName_);
-      havePerson_ = true;
-    }
-    target_.pairs.addPairLater(entry.pairPlace, person_);
+    if (record_ == Record::Family)
+      familyPlaces_.push_back(entry.pairPlace);
+    else
+      target_.pairs.addPairLater(entry.pairPlace, currentPerson());
   }
 
   const bool fileHasNul_;
@@ -569,6 +723,20 @@ class PlaceReader {
   bool havePerson_ = false;
   TagPath path_;
   Place place_;
+  // The record being read, and what crediting its places needs.
+  enum class Record { None, Individual, Family, Other };
+  struct FamilyCredit {
+    XrefPersons::Ref spouse;
+    std::uint32_t place;  // number of the place text in the pair list
+  };
+  Record record_ = Record::None;
+  XrefPersons::Ref recordXref_{};  // of the individual's record, when haveXref_
+  bool haveXref_ = false;
+  XrefPersons xrefPersons_;        // -> number of the name in the pair list
+  XrefPersons::Ref spouses_[2]{};  // the open family's husband and wife, when haveSpouse_
+  bool haveSpouse_[2] = {false, false};
+  std::vector<std::uint32_t> familyPlaces_;
+  std::vector<FamilyCredit> familyCredits_;
 };
 
 }  // namespace
@@ -645,6 +813,7 @@ LoadResult loadGedcomPlaces(const std::string& fileName, const LoadTarget& targe
       used -= done;
     }
   }
+  reader.finish();
 
   zel::saveTableToFile(table, target.tableFile, target.format);
   if (progress) progress->processingDone(rows, reader.individuals(), reader.places());

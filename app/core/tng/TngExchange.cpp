@@ -8,6 +8,7 @@
 #include "platform/FileUtil.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextCodec.h"
+#include "platform/TrustedCertificates.h"
 #include "platform/Translation.h"
 #include "platform/UiService.h"
 
@@ -29,25 +30,41 @@ std::string oneLine(std::string value) {
   return value;
 }
 
-// The certificate the user trusted before for the access data: the program's own file of the
-// settings, when it holds one.
-std::optional<zel::ftp::ServerCertificate> trustedCertificate(const TngFtpAccess& access) {
-  const zel::ftp::Settings settings = tngFtpSettings(access);
+// The folder of the site's trust: the data folder, or the places file's folder when none is given.
+std::string trustFolder(const TngFtpAccess& access, const std::string& placesFile) {
+  std::string folder = access.dataFolder;
+  if (folder.empty()) folder = std::filesystem::path(placesFile).parent_path().string();
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// The certificate the user trusted before for the access data: the site's own, or the one of
+// the earlier single setting that the program wrote.
+std::optional<zel::ftp::ServerCertificate> trustedCertificate(const zel::ftp::Settings& settings) {
   if (!settings.certificatePinned || !zel::fileExists(settings.trustedCertificateFile)) return std::nullopt;
   return zel::ftp::certificateFromPem(zel::readFile(settings.trustedCertificateFile));
 }
 
 // Shows the certificate of a server that could not be verified (the one its handshake showed:
 // nothing but AUTH TLS has reached the server) and, when the user trusts it, writes it as the
-// trusted certificate and connects again. The question's answer is the only way a
+// site's trusted certificate and connects again. The question's answer is the only way a
 // certificate becomes trusted; a certificate that changes later fails the check and brings
-// the question back, which then says so and shows both fingerprints.
+// the question back, which then says so and shows both fingerprints. An expired certificate
+// is not offered: no trust can make it pass.
 enum class TrustOutcome { Connected, NotConnected, Refused };
 TrustOutcome connectTrustingCertificate(std::unique_ptr<zel::ftp::Client>& client, const TngFtpAccess& access,
-                                        const std::string& placesFile, const std::function<void(const QString&)>& log) {
+                                        const std::function<void(const QString&)>& log, QString& failure) {
   const std::optional<zel::ftp::ServerCertificate> certificate = client->serverCertificate();
   if (!certificate) return TrustOutcome::NotConnected;
-  const std::optional<zel::ftp::ServerCertificate> before = trustedCertificate(access);
+  if (client->certificateExpired()) {
+    failure = tr("The certificate of the FTP server \"%1\" expired on %2, so the connection cannot be trusted. "
+                 "Ask your site's provider to renew it. Your password was not sent.")
+                  .arg(zel::toQString(access.host), certificateExpiryText(certificate->expiresUtc, programLocale()));
+    log(tr("FTP: The server's certificate has expired"));
+    return TrustOutcome::Refused;
+  }
+  const zel::ftp::Settings settings = tngFtpSettings(access);
+  const std::optional<zel::ftp::ServerCertificate> before = trustedCertificate(settings);
   const QString details = tr("Subject: %1\nIssuer: %2\nValid until: %3\nSHA-256 fingerprint:\n%4")
                               .arg(zel::toQString(certificate->subject), zel::toQString(certificate->issuer),
                                    certificateExpiryText(certificate->expiresUtc, programLocale()),
@@ -70,20 +87,60 @@ TrustOutcome connectTrustingCertificate(std::unique_ptr<zel::ftp::Client>& clien
   if (zel::ui().message(nullptr, zel::MsgType::Confirmation, text, zel::MsgButtons::YesNoDefaultNo,
                         tr("FTP server certificate")) != zel::MsgAnswer::Yes) {
     log(tr("FTP: The server's certificate was not trusted"));
+    failure = tr("You did not trust the certificate of the FTP server \"%1\".").arg(zel::toQString(access.host));
     return TrustOutcome::Refused;
   }
-  std::string folder = access.dataFolder;
-  if (folder.empty()) folder = std::filesystem::path(placesFile).parent_path().string();
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  zel::forceDirectories(folder);
-  const std::string file = folder + TngFtpTrustedCertificateName;
-  zel::writeFileAtomic(file, certificate->pem);
-  zel::SettingsStore store("Zelvora");
-  store.writeText(TngFtpSettingsKey, TngFtpTrustedCertificateValue, file);
-  store.commit();
+  const std::string file = zel::trustCertificate(access.dataFolder, zel::ftp::trustedSite(settings), certificate->pem);
   log(tr("FTP: The server's certificate is trusted (%1)").arg(zel::toQString(file)));
   client = std::make_unique<zel::ftp::Client>(tngFtpSettings(access));
   return client->connect() ? TrustOutcome::Connected : TrustOutcome::NotConnected;
+}
+
+// A server that refused AUTH TLS (no user name, no password has reached it). A site whose
+// certificate the user trusted offered encryption before: that it offers none now is told as
+// a failure. Otherwise the user is asked whether the login may go to this site unencrypted;
+// the yes is kept for the site and the connection made again without TLS required.
+TrustOutcome connectUnencrypted(std::unique_ptr<zel::ftp::Client>& client, const TngFtpAccess& access,
+                                const std::function<void(const QString&)>& log, QString& failure) {
+  const zel::ftp::Settings settings = tngFtpSettings(access);
+  const zel::TrustedSite site = zel::ftp::trustedSite(settings);
+  if (zel::trustedCertificateFile(access.dataFolder, site)) {
+    failure = tr("The FTP server \"%1\" no longer offers encryption, although it showed a certificate you trusted. "
+                 "Someone may be answering in the server's place. Your password was not sent.")
+                  .arg(zel::toQString(access.host));
+    log(tr("FTP: The server no longer offers encryption"));
+    return TrustOutcome::Refused;
+  }
+  const QString text =
+      tr("The FTP server \"%1\" offers no encryption. Your user name and password would cross the network "
+         "unencrypted, readable to anyone on the way, and so would the site's places.\n\nSend them unencrypted to "
+         "this server? Your answer is kept for this server.")
+          .arg(zel::toQString(access.host));
+  if (zel::ui().message(nullptr, zel::MsgType::Confirmation, text, zel::MsgButtons::YesNoDefaultNo,
+                        tr("FTP without encryption")) != zel::MsgAnswer::Yes) {
+    log(tr("FTP: The password was not sent unencrypted"));
+    failure = tr("The FTP server \"%1\" offers no encryption, and you chose not to send your password unencrypted.")
+                  .arg(zel::toQString(access.host));
+    return TrustOutcome::Refused;
+  }
+  zel::allowUnencrypted(access.dataFolder, site);
+  log(tr("FTP: The login is sent unencrypted"));
+  client = std::make_unique<zel::ftp::Client>(tngFtpSettings(access));
+  return client->connect() ? TrustOutcome::Connected : TrustOutcome::NotConnected;
+}
+
+// The certificate that earlier versions trusted for every site, in the program's own file,
+// becomes the trust of the site it is first used with; the setting then no longer stands for
+// any other site.
+void migrateEarlierTrust(const TngFtpAccess& access) {
+  const zel::ftp::Settings settings = tngFtpSettings(access);
+  if (!settings.certificatePinned) return;
+  const zel::TrustedSite site = zel::ftp::trustedSite(settings);
+  if (zel::trustedCertificateFile(access.dataFolder, site)) return;
+  zel::trustCertificate(access.dataFolder, site, zel::readFile(settings.trustedCertificateFile));
+  zel::SettingsStore store("Zelvora");
+  store.deleteValue(TngFtpSettingsKey, TngFtpTrustedCertificateValue);
+  store.commit();
 }
 
 }  // namespace
@@ -94,10 +151,29 @@ zel::ftp::Settings tngFtpSettings(const TngFtpAccess& access) {
   s.user = access.user;
   s.password = access.password;
   s.passive = true;
+  zel::TrustedSite site{zel::TrustedService::Ftp, std::string(), 0};
+  try {
+    site = zel::ftp::trustedSite(s);
+  } catch (const zel::ftp::FtpError&) {
+    return s;  // no server named: the connection tells so
+  }
+  // The site's own trusted certificate is pinned: the server must show it, under whatever name.
+  if (const std::optional<std::string> own = zel::trustedCertificateFile(access.dataFolder, site)) {
+    s.trustedCertificateFile = *own;
+    s.certificatePinned = true;
+    return s;
+  }
+  // The earlier single setting: the file the program wrote holds the one certificate the user
+  // trusted (pinned, until it becomes a site's own); any other file is a file of authorities
+  // in place of the system's.
   zel::SettingsStore store("Zelvora");
   s.trustedCertificateFile = store.readText(TngFtpSettingsKey, TngFtpTrustedCertificateValue).value_or(std::string());
-  // The file the program writes holds the one certificate the user trusted.
   s.certificatePinned = std::filesystem::path(s.trustedCertificateFile).filename() == TngFtpTrustedCertificateName;
+  if (s.certificatePinned && !zel::fileExists(s.trustedCertificateFile)) {
+    s.trustedCertificateFile.clear();
+    s.certificatePinned = false;
+  }
+  s.plainAllowed = zel::unencryptedAllowed(access.dataFolder, site);
   return s;
 }
 
@@ -120,40 +196,48 @@ QString certificateExpiryText(long long expiresUtc, const QLocale& locale) {
       .arg(locale.toString(end.date(), QLocale::LongFormat), locale.toString(end.time(), QStringLiteral("HH:mm")));
 }
 
-bool downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& access, const std::string& placesFile,
+bool downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& given, const std::string& placesFile,
                            bool closeAfter, StatusSink* statusMemo, QString& failure) {
   auto log = [statusMemo](const QString& line) { statusLine(statusMemo, line); };
   failure.clear();
+  TngFtpAccess access = given;
+  access.dataFolder = trustFolder(given, placesFile);
   log(tr("FTP: Server connecting ..."));
   // The run's client: handed to the session at the end when the connection stays open for the
   // upload; otherwise it closes the connection when it goes, also when an operation throws.
   session.client.reset();
   session.backupDirectory = access.backupDirectory;
+  migrateEarlierTrust(access);
   auto client = std::make_unique<zel::ftp::Client>(tngFtpSettings(access));
   bool connected = client->connect();
-  bool refused = false;
-  if (!connected && client->certificateRejected()) {
-    const TrustOutcome outcome = connectTrustingCertificate(client, access, placesFile, log);
+  if (!connected && (client->certificateRejected() || client->encryptionRefused())) {
+    const TrustOutcome outcome = client->encryptionRefused() ? connectUnencrypted(client, access, log, failure)
+                                                             : connectTrustingCertificate(client, access, log, failure);
     connected = outcome == TrustOutcome::Connected;
-    refused = outcome == TrustOutcome::Refused;
   }
   if (connected) {
     log(tr("FTP: Server connected"));
-    log(tr("FTP: Directory changing ..."));
-    client->changeDir(access.backupDirectory);
-    log(tr("FTP: Directory changed"));
-    log(tr("FTP: File downloading ..."));
-    const std::string data = client->download(TngPlacesBackupName);
-    zel::writeFileAtomic(placesFile, data);
-    log(tr("FTP: File downloaded"));
+    // A missing backup folder or file is the site's places not fetched, with the server's reason.
+    try {
+      log(tr("FTP: Directory changing ..."));
+      client->changeDir(access.backupDirectory);
+      log(tr("FTP: Directory changed"));
+      log(tr("FTP: File downloading ..."));
+      const std::string data = client->download(TngPlacesBackupName);
+      zel::writeFileAtomic(placesFile, data);
+      log(tr("FTP: File downloaded"));
+    } catch (const zel::ftp::FtpError& e) {
+      failure = QString::fromStdString(e.what());
+      log(failure);
+      connected = false;
+    }
   } else {
     const QString why = QString::fromStdString(client->lastError());
     log(tr("FTP: Server NOT CONNECTED: %1").arg(why));
-    failure = refused
-                  ? tr("You did not trust the certificate of the FTP server \"%1\".").arg(zel::toQString(access.host))
-                  : tr("The FTP server \"%1\" could not be connected: %2").arg(zel::toQString(access.host), why);
+    if (failure.isEmpty())
+      failure = tr("The FTP server \"%1\" could not be connected: %2").arg(zel::toQString(access.host), why);
   }
-  if (closeAfter) {
+  if (closeAfter || !connected) {
     log(tr("FTP: Server disconnecting ..."));
     client.reset();
     log(tr("FTP: Server disconnected"));

@@ -24,7 +24,8 @@ struct TngFtpAccess {
   std::string backupDirectory;
   std::string user;
   std::string password;
-  // Where a server certificate the user chose to trust is written ("": beside the places file).
+  // Where the certificates the user chose to trust are kept, one per site, and the sites the
+  // user agreed to use without encryption ("": beside the places file).
   std::string dataFolder;
 };
 
@@ -39,18 +40,22 @@ struct TngFtpSession {
   }
 };
 
-// Where the settings store keeps a certificate file that the FTP exchange trusts (a PEM
-// file, e.g. the self-signed certificate of the site's server).
+// Where the settings store keeps a certificate file that the FTP exchange trusts for every
+// site (a PEM file of authorities in place of the system's); earlier versions kept the one
+// certificate the user trusted there, in the file below.
 inline constexpr const char* TngFtpSettingsKey = "TNG";
 inline constexpr const char* TngFtpTrustedCertificateValue = "FTPTrustedCertificateFile";
-// The file, in the data folder, into which the program writes a certificate the user trusts.
+// The file, in the data folder, into which earlier versions wrote the certificate the user
+// trusted: it becomes the trust of the first site it is used with.
 inline constexpr const char* TngFtpTrustedCertificateName = "tng_ftp_certificate.pem";
 
-// Settings of the FTP client for the access data: passive data connections, TLS whenever
-// the server offers it, the server's certificate verified against the trusted certificate
-// file of the settings store or, when none is set, the system's authorities. A certificate
-// the user trusted through the question (the program's own file) is pinned: the server must
-// show it, under whatever name.
+// Settings of the FTP client for the access data: passive data connections, TLS required
+// unless the user agreed to use the site without encryption (never once the site has a
+// trusted certificate). A certificate the user trusted for the site (host and port) through
+// the question is pinned: the server must show exactly it, under whatever name. Otherwise
+// the server's certificate is verified against the trusted certificate file of the settings
+// store (the program's own file of earlier versions pinned, any other one in place of the
+// system's authorities) or, when none is set, the system's authorities.
 zel::ftp::Settings tngFtpSettings(const TngFtpAccess& access);
 
 // The local TNG places file to use: the named file, or dataFolder + "tng_places.bak" when
@@ -71,15 +76,18 @@ QString certificateExpiryText(long long expiresUtc, const QLocale& locale);
 
 // Logs in, changes to the backup directory and downloads "tng_places.bak" into the places
 // file, replacing it only once the whole file has arrived; true then. When the server cannot
-// be connected (or the user refuses its certificate) the failure is logged, the file is left
-// as it was, `failure` says why in the user's language, and false is returned. When the
-// server's certificate cannot be verified, the certificate its handshake showed (no login of
-// any kind was sent) is shown and the user is asked whether to trust it: yes writes it into
-// the data folder, makes it the trusted certificate and connects again; no leaves it
-// untrusted. When it replaces a certificate trusted before, the question says so and shows
-// both fingerprints. The password is sent only over a verified connection. With `closeAfter`
-// the connection is closed and that is logged; otherwise it stays open in the session for
-// the upload. A refused folder or a missing remote file throws; the connection is closed then.
+// be connected (or the user refuses its certificate), the backup folder or file is missing or
+// refused, the failure is logged, the file is left as it was, `failure` says why in the
+// user's language, the connection is closed and false is returned. When the server's
+// certificate cannot be verified, the certificate its handshake showed (no login of any kind
+// was sent) is shown and the user is asked whether to trust it: yes keeps it as the site's
+// trusted certificate in the data folder and connects again; no leaves it untrusted. When it
+// replaces a certificate trusted before, the question says so and shows both fingerprints.
+// An expired certificate is no question: the failure says when it expired. A server that
+// offers no encryption gets no login either: for a site with a trusted certificate that is a
+// failure; otherwise the user is asked whether to send the login unencrypted (yes is kept for
+// the site). With `closeAfter` the connection is closed and that is logged; otherwise it stays
+// open in the session for the upload.
 bool downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& access, const std::string& placesFile,
                            bool closeAfter, StatusSink* statusMemo, QString& failure);
 

@@ -34,6 +34,7 @@
 #include "app/core/data/MapList.h"
 #include "tests/common/CoordinateCases.h"
 #include "tests/common/LocalServer.h"
+#include "tests/common/ShownText.h"
 #include "app/core/maps/MapMarkerFile.h"
 #include "platform/MemTable.h"
 #include "platform/ProtectedPassword.h"
@@ -41,6 +42,7 @@
 #include "app/gui/PlaceTrees.h"
 #include "app/gui/SearchResultsTree.h"
 #include "platform/SettingsStore.h"
+#include "platform/TextCodec.h"
 #include "platform/UiService.h"
 #include "shared/OstrilenInterface.h"
 #include "shared/TarnavelInterface.h"
@@ -66,6 +68,39 @@ std::string typeDescription(const std::string& a, const std::string& b) {
          "\n        )\n\n)\n";
 }
 
+// One Tarnavel result for each hostile name, named and in a region of that name.
+std::string tarnavelHostile() {
+  std::string xml =
+      "<geonames><totalResultsCount>" + std::to_string(zeltest::hostileNames().size()) + "</totalResultsCount>";
+  int id = 3000000;
+  for (const QString& name : zeltest::hostileNames()) {
+    const std::string n = zel::xmlEscape(name.toStdString());
+    xml += "<geoname><name>" + n + "</name><lat>52.5</lat><lng>13.4</lng><geonameId>" + std::to_string(++id) +
+           "</geonameId><countryCode>DE</countryCode><fcl>P</fcl><adminName1>" + n + "</adminName1></geoname>";
+  }
+  return xml + "</geonames>";
+}
+
+// One GOV object for each hostile name, of type 99, whose description is hostile too.
+std::string govHostile() {
+  std::string dump = "stdClass Object\n(\n    [object] => Array\n        (\n";
+  int i = 0;
+  for (const QString& name : zeltest::hostileNames()) {
+    dump += "            [" + std::to_string(i) + "] => stdClass Object\n                (\n" +
+            "                    [id] => HOSTILE" + std::to_string(i) + "\n" +
+            "                    [name] => stdClass Object\n                        (\n" +
+            "                            [value] => " + name.toStdString() + "\n" +
+            "                            [lang] => deu\n                        )\n\n" +
+            "                    [position] => stdClass Object\n                        (\n" +
+            "                            [lon] => 13.4\n                            [lat] => 52.5\n" +
+            "                        )\n\n" +
+            "                    [type] => stdClass Object\n                        (\n" +
+            "                            [value] => 99\n                        )\n\n                )\n\n";
+    ++i;
+  }
+  return dump + "        )\n\n)\n";
+}
+
 // Both services on one server: "tarnavel/search" and "gov/...php"; also used as a proxy,
 // where the targets arrive as absolute addresses.
 void answer(const httplib::Request& req, httplib::Response& res) {
@@ -88,6 +123,8 @@ void answer(const httplib::Request& req, httplib::Response& res) {
           "<geonameId>2904799</geonameId><countryCode>DE</countryCode><fcl>L</fcl>"
           "<adminName1>North Rhine-Westphalia</adminName1></geoname></geonames>",
           "text/xml");
+    else if (q == "Hostile")
+      res.set_content(tarnavelHostile(), "text/xml");
     else if (q == "Limit")  // an error inside a success answer
       res.set_content(
           "<geonames><status message=\"the daily limit of credits has been exceeded\" value=\"18\"/>"
@@ -117,6 +154,8 @@ void answer(const httplib::Request& req, httplib::Response& res) {
     } else if (placeText == "GovLogin")  // a login page in place of the answer
       res.set_content("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<title>\r\n  GOV  Anmeldung\r\n</title></head></html>",
                       "text/html");
+    else if (placeText == "Hostile")
+      res.set_content(govHostile(), "text/plain");
     else if (placeText == "GovEmpty")
       res.set_content("", "text/plain");
     else if (placeText == "GovText")  // an error the service wrote in place of its answer
@@ -126,7 +165,10 @@ void answer(const httplib::Request& req, httplib::Response& res) {
     else
       res.set_content("stdClass Object\n(\n    [object] => Array\n        (\n        )\n\n)\n", "text/plain");
   } else if (t.find("gov/getTypeDescription.php") != std::string::npos) {
-    res.set_content(param(t, "typeId=") == "31" ? typeDescription("Stadt", "town") : typeDescription("?", ""),
+    const std::string typeId = param(t, "typeId=");
+    res.set_content(typeId == "31"   ? typeDescription("Stadt", "town")
+                    : typeId == "99" ? typeDescription("<img src=\"/etc/hostname\">", "<b>x</b>")
+                                     : typeDescription("?", ""),
                     "text/plain");
   } else {
     res.status = 404;
@@ -693,8 +735,9 @@ TEST_F(SearchWindow, OptionsAreStoredWithTheProxyPasswordProtected) {
 }
 
 // The results of a search with long names, for a look at the window (scripts/look.sh
-// search): ZELVORA_SHOW_SEARCH is "<language>[-<language>...] <width>x<height>", the first
-// language the one the search runs in, each further one switched to afterwards.
+// search): ZELVORA_SHOW_SEARCH is "<language>[-<language>...] <width>x<height> [<value>]", the
+// first language the one the search runs in, each further one switched to afterwards; the
+// value searched for is "Hörde" unless given ("Hostile": names that look like markup).
 class SearchLook : public SearchWindow {
   void TestBody() override;
 };
@@ -712,7 +755,8 @@ void SearchLook::TestBody() {
   w_->resize(size.value(0).toInt(), size.value(1).toInt());
   w_->show();
   while (zeltest::child<QTimer>(*w_, "TimerProgramStart")->isActive()) QApplication::processEvents();
-  zeltest::child<QLineEdit>(*w_, "ElButtonEdit_Place_Search_Single_Search")->setText(QString::fromUtf8("Hörde"));
+  zeltest::child<QLineEdit>(*w_, "ElButtonEdit_Place_Search_Single_Search")
+      ->setText(mode.value(2, QString::fromUtf8("Hörde")));
   zeltest::child<QPushButton>(*w_, "ElButtonEdit_Place_Search_Single_Search_Button")->click();
   for (int i = 1; i < languages.size(); ++i) language(languages[i]);
   const int seconds = std::getenv("ZELVORA_SHOW_SECONDS") ? std::atoi(std::getenv("ZELVORA_SHOW_SECONDS")) : 10;
@@ -854,4 +898,65 @@ TEST_F(SearchWindow, AGoogleEarthFileThatNoProgramOpensIsNamedInAMessage) {
   ui_->messages.clear();
   searchBerlin();
   EXPECT_TRUE(ui_->messages.empty());
+}
+
+// Names from both services and from the GEDCOM file are shown as they are, whatever markup
+// they look like: in the cells of the results and of the trees of places, and in the
+// tooltips of the results, which load nothing.
+TEST_F(SearchWindow, OutsideNamesAreShownAsTheyAre) {
+  const QStringList& names = zeltest::hostileNames();
+  zeltest::child<QLineEdit>(*w_, "ElButtonEdit_Place_Search_Single_Search")->setText("Hostile");
+  zeltest::child<QPushButton>(*w_, "ElButtonEdit_Place_Search_Single_Search_Button")->click();
+  ASSERT_TRUE(ui_->messages.empty()) << ui_->messages[0].text.toStdString();
+  QTreeWidget* t = results();
+  // What the tooltip of a cell shows when the user rests the mouse on it (read from the cell,
+  // so that a picture named in it is never loaded here).
+  auto hovered = [](QTreeWidgetItem* row, int column) { return zeltest::ShownText(row->toolTip(column)); };
+  struct Case {
+    const char* service;
+    QString region;
+  };
+  const Case cases[] = {{"Tarnavel", "DE-%1"}, {"GOV", "<img src=\"/etc/hostname\"> (<b>x</b>)"}};
+  ASSERT_EQ(t->topLevelItemCount(), 2);
+  for (int database = 0; database < 2; ++database) {
+    const Case& c = cases[database];
+    QTreeWidgetItem* attempt = t->topLevelItem(database)->child(0);
+    ASSERT_NE(attempt, nullptr) << c.service;
+    ASSERT_EQ(attempt->childCount(), names.size()) << c.service;
+    for (int i = 0; i < attempt->childCount(); ++i) {
+      QTreeWidgetItem* row = attempt->child(i);
+      const QString name = row->text(ColSearchresult);
+      const QString region = c.region.contains("%1") ? c.region.arg(name) : c.region;
+      SCOPED_TRACE(std::string(c.service) + " " + name.toStdString());
+      EXPECT_TRUE(names.contains(name));
+      EXPECT_EQ(row->text(ColRegion).toStdString(), region.toStdString());
+      for (const auto& [column, text] : {std::pair{ColSearchresult, name}, std::pair{ColRegion, region}}) {
+        const zeltest::ShownText tip = hovered(row, column);
+        EXPECT_EQ(tip.text().toStdString(), text.toStdString()) << "column " << column;
+        EXPECT_TRUE(tip.requested().isEmpty()) << tip.requested().join(' ').toStdString();
+      }
+    }
+  }
+
+  // The same names as places of the GEDCOM file, with and without coordinates.
+  zel::MemTable& places = context_.dataModule.gedcomPlaces;
+  for (const QString& name : names) {
+    for (const char* latitude : {"", "52.5"}) {
+      std::size_t row = places.appendRecord();
+      places.set(row, places.field("GEDCOM_PLAC"), name.toStdString() + (*latitude ? " " : ""));
+      places.set(row, places.field("latitude"), std::string(latitude));
+      places.set(row, places.field("longitude"), std::string(*latitude ? "13.4" : ""));
+    }
+  }
+  fillPlaceTrees(context_, zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Ready"), unready(), false, nullptr,
+                 nullptr);
+  for (const char* tree : {"ElXTree_Place_Search_Unready", "ElXTree_Place_Search_Ready"})
+    for (const QString& name : names) {
+      const QString place = tree == std::string("ElXTree_Place_Search_Ready") ? name + " " : name;
+      SCOPED_TRACE(std::string(tree) + " " + place.toStdString());
+      const auto found = zeltest::child<QTreeWidget>(*w_, tree)->findItems(place, Qt::MatchExactly);
+      ASSERT_EQ(found.size(), 1);
+      EXPECT_EQ(hovered(found[0], 0).text().toStdString(),
+                (found[0]->toolTip(0).isEmpty() ? QString() : place).toStdString());
+    }
 }

@@ -1,5 +1,6 @@
 // The map-index converter dialogs, offscreen with scripted answers: their kept texts, the
-// folders they fill in, their errors, and the exports that show them.
+// folders they fill in, their errors, the file names they show, and the exports that show
+// them.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/UiService.h"
 #include "shared/KmlTypes.h"
+#include "tests/common/ShownText.h"
 #include "tests/common/TestSupport.h"
 #include "tests/kml/converters/ConverterFixture.h"
 #include "tests/common/WindowChild.h"
@@ -114,6 +116,31 @@ TEST_F(ConverterDialogs, KmlDialogShowsErrorsAndStaysOpen) {
   EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(button(form, "ElPB_Convert")->isEnabled());
   EXPECT_EQ(zeltest::child<QLabel>(form, "ElL_Dateiname")->text(), "bad.kml");
+  form.reject();
+}
+
+// A file whose name looks like markup is named as it is while it is converted, and the
+// label loads nothing.
+TEST_F(ConverterDialogs, KmlDialogShowsFileNamesAsTheyAre) {
+  KmlTables dm;
+  KmlMapParameters p;
+  p.listFile = path("AMZP.txt");
+  AmzpDialog form(dm, settings, p);
+  form.show();
+  const QStringList names{"<img src=\"hostname\">.kml", "<b>x<b>.kml", "&amp;.kml", "<a href=\"x\">here<a>.kml",
+                          "<p style='white-space:pre'>x  y<p>.kml"};
+  for (int i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i].toStdString());
+    const std::string folder = "in" + std::to_string(i);
+    fs::create_directories(path(folder));
+    put(folder + "/" + names[i].toStdString(), "<kml>");  // its error keeps the name in view
+    edit(form, "ElFoNE_KML_Path")->setText(QString::fromStdString(path(folder)));
+    button(form, "ElPB_Convert")->click();
+    const QLabel* label = zeltest::child<QLabel>(form, "ElL_Dateiname");
+    const zeltest::ShownText shown(label->text(), label->textFormat());
+    EXPECT_EQ(shown.text().toStdString(), names[i].toStdString());
+    EXPECT_TRUE(shown.requested().isEmpty()) << shown.requested().join(' ').toStdString();
+  }
   form.reject();
 }
 

@@ -1,4 +1,5 @@
-// The map selection dialog and its export, offscreen with scripted answers.
+// The map selection dialog and its export, offscreen with scripted answers; the list's texts
+// shown as they are.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include "shared/KmlTypes.h"
 #include "tests/kml/maps/MapListSheets.h"
 #include "platform/UiService.h"
+#include "tests/common/ShownText.h"
 #include "tests/common/WindowChild.h"
 
 namespace {
@@ -161,3 +163,31 @@ TEST_F(MapListTest, ExportWithAnUnreadableListShowsNoDialogAndKeepsTheFile) {
 }
 
 }  // namespace
+
+// Sheets whose descriptions, places and numbers from a map list look like markup: the grid's
+// cells and their tooltips show them as they are and load nothing.
+TEST_F(MapListTest, DialogShowsTheListsTextsAsTheyAre) {
+  zel::ScopedScriptedUi ui;
+  KmlTables dm;
+  for (const QString& name : zeltest::hostileNames()) {
+    const std::size_t r = dm.mapsTable.appendRecord();
+    for (const char* field : {"Description", "Place", "BlattNr"})
+      dm.mapsTable.set(r, dm.mapsTable.field(field), name.toStdString().substr(0, field[0] == 'B' ? 10 : 255));
+  }
+  dm.dsMaps.setEnabled(true);
+  MapSelectionDialog form(dm);
+  form.resize(900, 400);
+  form.show();
+  QTableView* view = grid(form);
+  QAbstractItemModel* m = view->model();
+  ASSERT_EQ(m->rowCount(), zeltest::hostileNames().size());
+  for (int r = 0; r < m->rowCount(); ++r)
+    for (int c = 0; c < m->columnCount(); ++c) {
+      const QModelIndex index = m->index(r, c);
+      const QString text = index.data().toString();
+      SCOPED_TRACE(text.toStdString());
+      const zeltest::ShownText tip(index.data(Qt::ToolTipRole).toString());  // what hovering shows
+      EXPECT_EQ(tip.text().toStdString(), text.toStdString());
+      EXPECT_TRUE(tip.requested().isEmpty()) << tip.requested().join(' ').toStdString();
+    }
+}

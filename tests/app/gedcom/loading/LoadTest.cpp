@@ -1,6 +1,7 @@
 // Loading the places of GEDCOM files into the place table and the place-individual list.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <iterator>
@@ -108,16 +109,111 @@ TEST_F(LoadTest, CollectsPlacesByRecordAndParentTag) {
                                                           {"Deepbirth", {}},
                                                           {"Fifthtown", {}}}));
   EXPECT_EQ(pairTexts(), (std::vector<std::string>{
-                             "A=B=Late /Name/",  // family place: the last individual read before it
+                             "A=B=John /Smith/",  // family place: its husband's
                              "Berlin=Anna /Meier/",
                              "Berlin=John /Smith/",    // "berlin" with the same name is the same pair
                              "Deathtown=Late /Name/",  // NAME on the third line of the record
                              "Deepbirth=Deep /One/",
                              "Fifthtown=Deep /One/",  // NAME on the fourth line: previous name kept
-                             "Headtown=",             // before the first individual
                          }));
+  EXPECT_TRUE(pairs.personsOf("Headtown").empty());  // in the header: nobody's
   EXPECT_EQ(progress.rows, 40u);
   EXPECT_EQ(progress.done, (std::vector<std::size_t>{40, 5, 8}));
+  EXPECT_TRUE(ui->messages.empty());
+}
+
+// A family's places are its spouses', whether their records stand before or after it; the
+// places of records that are neither an individual nor a family are nobody's.
+TEST_F(LoadTest, FamilyPlacesGoToTheSpousesAndOtherRecordsPlacesToNobody) {
+  struct Case {
+    const char* what;
+    std::string gedcom;
+    std::vector<std::string> pairs;  // "place=name" in list order
+  };
+  const std::string anna = "0 @I1@ INDI\n1 NAME Anna /Alt/\n1 BIRT\n2 PLAC Geburtsort\n";
+  const std::string berta = "0 @I2@ INDI\n1 NAME Berta /Letzte/\n";
+  const std::string carl = "0 @I3@ INDI\n1 NAME Carl /Neu/\n";
+  // Individuals of many letters before their numbers, each the husband of a family.
+  std::string series;
+  std::vector<std::string> seriesPairs;
+  for (char letter = 'A'; letter <= 'T'; ++letter) {
+    const std::string l(1, letter);
+    series += "0 @" + l + "7@ INDI\n1 NAME " + l + " /Reihe/\n0 @F" + l + "@ FAM\n1 HUSB @" + l +
+              "7@\n1 MARR\n2 PLAC Ort" + l + "\n";
+    seriesPairs.push_back("Ort" + l + "=" + l + " /Reihe/");
+  }
+  const Case cases[] = {
+      {"wife defined before, another individual read last",
+       anna + berta + "0 @F1@ FAM\n1 WIFE @I1@\n1 MARR\n2 PLAC Heiratsort\n0 TRLR\n",
+       {"Geburtsort=Anna /Alt/", "Heiratsort=Anna /Alt/"}},
+      {"spouses defined after the family, spouse lines below the place",
+       "0 HEAD\n0 @F1@ FAM\n1 MARR\n2 PLAC Heiratsort\n1 DIV\n2 PLAC Scheidungsort\n1 HUSB @I3@\n1 WIFE @I1@\n" + anna +
+           carl + "0 TRLR\n",
+       {"Geburtsort=Anna /Alt/", "Heiratsort=Anna /Alt/", "Heiratsort=Carl /Neu/", "Scheidungsort=Anna /Alt/",
+        "Scheidungsort=Carl /Neu/"}},
+      {"two families at one place, blanks around the reference",
+       anna + berta + carl + "0 @F1@ FAM\n1 HUSB   @I3@ \n1 WIFE @I1@\n1 MARR\n2 PLAC Kirche\n" +
+           "0 @F2@ FAM\n1 WIFE @I2@\n1 MARR\n2 PLAC Kirche\n0 TRLR\n",
+       {"Geburtsort=Anna /Alt/", "Kirche=Anna /Alt/", "Kirche=Berta /Letzte/", "Kirche=Carl /Neu/"}},
+      {"children, an age below the event, a spouse without record and a family without spouses",
+       anna + berta + "0 @F1@ FAM\n1 CHIL @I2@\n1 MARR\n2 HUSB\n3 AGE 25\n2 PLAC Heiratsort\n1 HUSB @I9@\n" +
+           "0 @F2@ FAM\n1 MARR\n2 PLAC Leer\n0 TRLR\n",
+       {"Geburtsort=Anna /Alt/"}},
+      {"spouse lines outside a family",
+       anna + berta + "0 @S1@ SOUR\n1 HUSB @I1@\n1 PLAC Quellort\n" +
+           "0 @N1@ NOTE\n1 WIFE @I2@\n1 PLAC Notizort\n0 TRLR\n",
+       {"Geburtsort=Anna /Alt/"}},
+      {"header, source, repository, object, note and submitter after an individual",
+       "0 HEAD\n1 SOUR X\n2 PLAC Kopfort\n" + anna +
+           "0 @S1@ SOUR\n1 PLAC Quellort\n0 @R1@ REPO\n1 ADDR\n2 PLAC Archivort\n0 @O1@ OBJE\n1 PLAC Bildort\n"
+           "0 @N1@ NOTE Text\n1 PLAC Notizort\n0 @U1@ SUBM\n1 PLAC Einsenderort\n0 TRLR\n",
+       {"Geburtsort=Anna /Alt/"}},
+      {"the first record of a cross-reference named twice counts",
+       anna + "0 @I1@ INDI\n1 NAME Doppelt /Zwei/\n0 @F1@ FAM\n1 WIFE @I1@\n1 MARR\n2 PLAC Heiratsort\n0 TRLR\n",
+       {"Geburtsort=Anna /Alt/", "Heiratsort=Anna /Alt/"}},
+      // Cross-references are compared as texts: @I01@ is not @I1@.
+      {"cross-references of every form, defined after the families",
+       "0 @F1@ FAM\n1 HUSB @I01@\n1 WIFE @I900000@\n1 MARR\n2 PLAC Ort\n0 @F2@ FAM\n1 HUSB @X-7@\n1 WIFE @12@\n"s +
+           "1 MARR\n2 PLAC Ort\n0 @F3@ FAM\n1 HUSB @i1@\n1 MARR\n2 PLAC Ort\n" + anna +
+           "0 @I01@ INDI\n1 NAME Null /Eins/\n0 @I900000@ INDI\n1 NAME Weit /Weg/\n" +
+           "0 @I900000@ INDI\n1 NAME Noch /Weiter/\n0 @X-7@ INDI\n1 NAME Text /Form/\n" +
+           "0 @X-7@ INDI\n1 NAME Auch /Text/\n0 @12@ INDI\n1 NAME Zahl /Allein/\n0 TRLR\n",
+       {"Geburtsort=Anna /Alt/", "Ort=Null /Eins/", "Ort=Text /Form/", "Ort=Weit /Weg/", "Ort=Zahl /Allein/"}},
+      {"many letters of cross-references", series + "0 TRLR\n", seriesPairs},
+      {"one husband and one wife: further spouse lines are not read",
+       anna + berta + carl + "0 @F1@ FAM\n1 HUSB @I3@\n1 HUSB @I2@\n1 WIFE @I9@\n1 WIFE @I1@\n1 MARR\n2 PLAC Kirche\n" +
+           "0 TRLR\n",
+       {"Geburtsort=Anna /Alt/", "Kirche=Carl /Neu/"}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t block : {std::size_t{1}, std::size_t{5}, DefaultGedcomBlockSize}) {
+      SCOPED_TRACE(std::string(c.what) + ", block " + std::to_string(block));
+      resetTable();
+      ASSERT_EQ(load(writeGedcom(c.gedcom), nullptr, block), LoadResult::Loaded);
+      EXPECT_EQ(pairTexts(), c.pairs);
+      for (const auto& m : ui->messages) ADD_FAILURE() << m.text.toStdString();
+      ui->messages.clear();
+    }
+  }
+}
+
+// The royal family file that the GEDCOM Perl module installs as its example (package
+// libgedcom-perl): all its families follow the individuals, the last of whom has no place.
+TEST_F(LoadTest, MarriagePlacesOfARealFileGoToTheSpouses) {
+  const char* const royal = "/usr/share/doc/libgedcom-perl/examples/royal.ged";
+  if (!QFileInfo::exists(royal)) GTEST_SKIP() << royal << " (Debian package libgedcom-perl) is not installed";
+  ASSERT_EQ(load(royal), LoadResult::Loaded);
+  const std::pair<const char*, std::vector<std::string_view>> cases[] = {
+      {"St. George Chap.,Windsor,,England", {"Alexandra of_Denmark \"Alix\"//", "Edward_VII  /Wettin/"}},
+      {"Chapel Royal,St. James Palace", {"George_V  /Windsor/", "Mary_of_Teck (May) //"}},
+      {"Vienna,Austria", {"Marie-Christine  /von_Reibnitz/", "Michael  /Windsor/"}},
+      // A family without spouses beside two individuals' own places.
+      {"Chapel Royal,St. James Palace,England", {"Frederick  /Windsor/", "Gabriella Marina Alexandra/Windsor/"}},
+      {"St. Margarets,Westminster,England", {}},  // its family names no spouse
+      {"The Wardrobe, Narnia", {"resi test"}},
+  };
+  for (const auto& [place, persons] : cases) EXPECT_EQ(pairs.personsOf(place), persons) << place;
+  for (const PlacePersonList::Item& item : pairs.items()) EXPECT_NE(item.person, "_PRIM test") << item.place;
   EXPECT_TRUE(ui->messages.empty());
 }
 
@@ -141,8 +237,8 @@ TEST_F(LoadTest, LineEndsLfCrLfAndCrAlsoAcrossReadBlocks) {
       ASSERT_EQ(load(writeGedcom(convert(end)), &p, block), LoadResult::Loaded);
       EXPECT_EQ(p.done, (std::vector<std::size_t>{40, 5, 8}));
       EXPECT_EQ(table.recordCount(), 7u);
-      EXPECT_EQ(pairTexts().front(), "A=B=Late /Name/");
-      EXPECT_EQ(pairs.count(), 7u);
+      EXPECT_EQ(pairTexts().front(), "A=B=John /Smith/");
+      EXPECT_EQ(pairs.count(), 6u);
     }
   }
   EXPECT_TRUE(ui->messages.empty());

@@ -55,7 +55,15 @@ TEST(FormatIndividualName, SurnameInUpperCaseWithoutSlashes) {
   const std::pair<const char*, const char*> cases[] = {
       {"John /Smith/", "John SMITH"},
       {"/de la Cruz/ Maria", "DE LA CRUZ Maria"},
-      {"Hans /Müller/", "Hans MüLLER"},  // only a to z change
+      // The surname by Unicode, the given names as they stand.
+      {"Peter /Müller/", "Peter MÜLLER"},
+      {"Zoë /Brontë-Öberg/", "Zoë BRONTË-ÖBERG"},
+      {"/Strauß/ Jörg", "STRAUSS Jörg"},
+      {"Émile /Éluard/", "Émile ÉLUARD"},
+      {"Νίκος /Παπαδόπουλος/", "Νίκος ΠΑΠΑΔΌΠΟΥΛΟΣ"},
+      {"Hans /M\xFCller/", "Hans MÜLLER"},  // 8-bit text: read as Windows-1252, shown as UTF-8
+      {"Open /größe", "Open GRÖSSE"},
+      {"John /", "John"},
       {"/Smith/ John", "SMITH John"},
       {"Plain Name", "Plain Name"},
       {"Open /surname", "Open SURNAME"},
@@ -87,7 +95,7 @@ TEST_F(TreesTest, PlacesSplitByCoordinatesWithCountsAndIndividuals) {
   EXPECT_EQ(fifth->data(0, PlaceIdRole).toLongLong(), table.asInt(*row, table.field("ID")));
 
   EXPECT_EQ(children(find(unready, "Berlin")), (QStringList{"Anna MEIER", "John SMITH"}));
-  EXPECT_EQ(children(find(unready, "A=B")), QStringList{"Late NAME"});
+  EXPECT_EQ(children(find(unready, "A=B")), QStringList{"John SMITH"});  // the family's husband
   EXPECT_EQ(children(fifth), QStringList{"Deep ONE"});
   EXPECT_TRUE(children(find(unready, "Headtown")).isEmpty());  // credited to no name
   EXPECT_TRUE(children(find(unready, "berlin")).isEmpty());    // its pair equals Berlin's
@@ -137,7 +145,7 @@ TEST_F(TreesTest, IndividualsAreCreatedWhenThePlaceIsExpanded) {
   QTreeWidgetItem* ab = find(unready, "A=B");
   showOccurringIndividuals(ab, pairs);
   EXPECT_TRUE(ab->isExpanded());
-  EXPECT_EQ(children(ab), QStringList{"Late NAME"});
+  EXPECT_EQ(children(ab), QStringList{"John SMITH"});
 
   // The markers of the tree with coordinates are its places, not the individuals below.
   ready.topLevelItem(0)->setExpanded(true);
@@ -166,6 +174,27 @@ TEST_F(TreesTest, HiddenIndividualsAreShownOnDemandOnce) {
   showOccurringIndividuals(berlin->child(0), pairs);  // not a place
   EXPECT_EQ(berlin->child(0)->childCount(), 0);
   EXPECT_EQ(find(unready, "A=B")->childCount(), 0);
+}
+
+// The names as the file holds them, UTF-8 or 8-bit text, are shown with the surname in upper
+// case; the spouses of a family stand under its place.
+TEST_F(TreesTest, SpousesUnderTheMarriagePlaceWithSurnamesInUpperCase) {
+  const std::pair<const char*, std::string> files[] = {
+      {"UTF-8",
+       "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 PLAC Kirche\n0 @I1@ INDI\n1 NAME Peter /Müller/\n"
+       "0 @I2@ INDI\n1 NAME Jörg /Straße/\n0 TRLR\n"},
+      {"Windows-1252",
+       "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 PLAC Kirche\n0 @I1@ INDI\n"
+       "1 NAME Peter /M\xFCller/\n0 @I2@ INDI\n1 NAME J\xF6rg /Stra\xDF"
+       "e/\n0 TRLR\n"},
+  };
+  for (const auto& [encoding, gedcom] : files) {
+    SCOPED_TRACE(encoding);
+    resetTable();
+    ASSERT_EQ(load(writeGedcom(gedcom)), LoadResult::Loaded);
+    fill();
+    EXPECT_EQ(children(find(unready, "Kirche")), (QStringList{"Jörg STRASSE", "Peter MÜLLER"}));
+  }
 }
 
 TEST_F(TreesTest, EmptyOrFilteredTable) {

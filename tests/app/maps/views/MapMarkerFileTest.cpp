@@ -1,8 +1,9 @@
-// The marker file of a small results tree, compared byte for byte with a fixture file, and
-// the names and page address the map page takes.
+// The marker file of a small results tree, compared byte for byte with a fixture file, the
+// names and page address the map page takes, and the page showing the markers' names.
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <QStringList>
 #include <QTreeWidget>
 
 #include <clocale>
@@ -14,6 +15,21 @@
 #include "app/core/maps/MapMarkerFile.h"
 #include "app/gui/SearchResultsTree.h"
 #include "tests/app/maps/views/MapsTestSupport.h"
+#include "tests/common/ShownText.h"
+
+#ifdef ZELVORA_HAVE_WEBENGINE
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -110,5 +126,80 @@ TEST_F(GoogleMaps, RowsWithoutValidCoordinatesAreLeftOutAndNamed) {
   ASSERT_TRUE(writeGmMarkersFile(file, {ResultPoint{"1", "2", "P", 1, "A"}}, GmTree::Ready));
   EXPECT_TRUE(ui_->messages.empty());
 }
+
+#ifdef ZELVORA_HAVE_WEBENGINE
+// Records every address the page asks for and lets only the files of its own folder through.
+class RecordingInterceptor : public QWebEngineUrlRequestInterceptor {
+ public:
+  explicit RecordingInterceptor(const std::string& folder) : folder_(QString::fromStdString(folder)) {}
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+    const QUrl& url = info.requestUrl();
+    requested << url.toString(QUrl::RemoveQuery);
+    if (!url.isLocalFile() || !url.toLocalFile().startsWith(folder_)) info.block(true);
+  }
+  QStringList requested;
+
+ private:
+  QString folder_;
+};
+
+// Runs the script in the page and gives its result.
+QVariant evaluate(QWebEnginePage& page, const QString& script) {
+  QVariant result;
+  QEventLoop loop;
+  page.runJavaScript(script, [&](const QVariant& v) {
+    result = v;
+    loop.quit();
+  });
+  QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+  loop.exec();
+  return result;
+}
+
+// The map page lists the markers without the map service: each name that looks like markup
+// is listed as text, adds no element to the page and loads nothing.
+TEST_F(GoogleMaps, TheMapPageShowsTheNamesAsTheyAre) {
+  if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");  // as the program's start script
+  installOfflineMapPage(context_.folders.gm);
+  const QStringList& names = zeltest::hostileNames();
+  std::vector<ResultPoint> points;
+  for (int i = 0; i < names.size(); ++i) points.push_back({"52.5", "13.4", "P", i + 1, names[i].toStdString()});
+  ASSERT_TRUE(writeGmMarkersFile(context_.folders.gm + GmMarkersFileName, points, GmTree::Searchresults));
+
+  QWebEngineProfile profile;
+  RecordingInterceptor interceptor(context_.folders.gm);
+  profile.setUrlRequestInterceptor(&interceptor);
+  QWebEngineView view;
+  auto* page = new QWebEnginePage(&profile, &view);
+  view.setPage(page);
+  view.resize(600, 400);
+  view.show();
+  view.setUrl(QUrl(gmPageUrl(context_.folders.gm, 400)));
+  // The page lists the markers while it waits for the map service, and again when it gives up.
+  QJsonObject shown;
+  for (int wait = 0; wait < 200; ++wait) {
+    const QVariant v = evaluate(*page,
+                                "JSON.stringify({items: Array.from(document.querySelectorAll('#list li')).map("
+                                "  function (li) { return li.lastChild.textContent; }),"
+                                " elements: document.querySelectorAll('#list *').length})");
+    shown = QJsonDocument::fromJson(v.toString().toUtf8()).object();
+    if (shown.value("items").toArray().size() == names.size()) break;
+    QEventLoop pause;
+    QTimer::singleShot(50, &pause, &QEventLoop::quit);
+    pause.exec();
+  }
+  QStringList items;
+  for (const QJsonValue& item : shown.value("items").toArray()) items << item.toString();
+  QStringList expected;
+  for (const QString& name : names) expected << name + "  52.50000, 13.40000";
+  EXPECT_EQ(items.join('\n').toStdString(), expected.join('\n').toStdString());
+  EXPECT_EQ(shown.value("elements").toInt(), 2 * names.size());  // each item and its icon
+  for (const QString& address : interceptor.requested) {
+    const QString file = QUrl(address).fileName();
+    EXPECT_TRUE(file == GmPageFileName || file == GmMarkersFileName || file == "no-map-service.js")
+        << address.toStdString();
+  }
+}
+#endif
 
 }  // namespace

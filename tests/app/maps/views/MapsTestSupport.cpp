@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/core/maps/MapMarkerFile.h"
 #include "app/core/startup/Startup.h"
 #include "app/gui/SearchResultsTree.h"
 #include "platform/FileUtil.h"
@@ -37,6 +38,13 @@ namespace mapstest {
 const std::string DataFolder = std::string(ZELVORA_TEST_DATA) + "/data/";
 
 std::string readAll(const std::string& file) { return zel::fileExists(file) ? zel::readFile(file) : std::string(); }
+
+void installOfflineMapPage(const std::string& gmFolder) {
+  std::string page = readAll(std::string(ZELVORA_TEST_DATA) + "/../../../../resources/gm/map.htm");
+  const std::string from = "https://maps.googleapis.com/maps/api/js";
+  page.replace(page.find(from), from.size(), "no-map-service.js");
+  zel::writeFileAtomic(gmFolder + GmPageFileName, page);
+}
 
 void copyFixture(const std::string& name, const std::string& toFolder) {
   std::filesystem::copy_file(DataFolder + name, toFolder + name, std::filesystem::copy_options::overwrite_existing);

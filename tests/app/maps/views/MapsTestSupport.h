@@ -18,6 +18,9 @@ extern const std::string DataFolder;
 
 std::string readAll(const std::string& file);
 void copyFixture(const std::string& name, const std::string& toFolder);
+// Puts the installed map page into the folder with the map service's address pointing
+// nowhere, so that it lists the markers without reaching out.
+void installOfflineMapPage(const std::string& gmFolder);
 // Two services' nodes, four results (one with a detail line) and the map sheets of two.
 void fillResults(QTreeWidget* tree, MapList& mapList);
 

@@ -145,10 +145,7 @@ class MapsLook : public MapsWindow {
 };
 
 void MapsLook::TestBody() {
-  std::string page = readAll(std::string(ZELVORA_TEST_DATA) + "/../../../../resources/gm/map.htm");
-  const std::string from = "https://maps.googleapis.com/maps/api/js";
-  page.replace(page.find(from), from.size(), "no-map-service.js");
-  zel::writeFileAtomic(context_.folders.gm + GmPageFileName, page);
+  installOfflineMapPage(context_.folders.gm);
   w_.reset();
   w_ = std::make_unique<MainWindow>(context_, zel::BrowserEngine::On);
   w_->resize(1100, 700);

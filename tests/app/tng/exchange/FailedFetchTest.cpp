@@ -1,4 +1,5 @@
-// A fetch of the site's places that fails, over FTP, FTPS or SQL.
+// A fetch of the site's places that fails, over FTP, FTPS or SQL: the server not reached, the
+// login refused, the site's backup folder or file missing.
 #include "platform/TextLines.h"
 #include "tests/app/tng/exchange/TngTestUtil.h"
 
@@ -24,9 +25,12 @@ TEST_F(TngFixture, FailedFetchOfTheSitesPlacesIsNoSuccess) {
   zel::SettingsStore store("Zelvora");  // no certificate trusted
   store.deleteValue(TngFtpSettingsKey, TngFtpTrustedCertificateValue);
   store.commit();
-  auto ftp = [&](int port, const char* password) {
-    return TngFtpAccess{"127.0.0.1:" + std::to_string(port), "backup", FtpUser, password, dataFolder};
+  auto ftp = [&](int port, const char* password, const char* folder = "backup", const char* host = "127.0.0.1") {
+    return TngFtpAccess{host + (":" + std::to_string(port)), folder, FtpUser, password, dataFolder};
   };
+  // A backup folder without the site's backup file.
+  zel::forceDirectories(ftpHome() + "nobackup/");
+  fs::remove(ftpHome() + "nobackup/" + TngPlacesBackupName);
   struct Case {
     const char* name;
     TngFtpAccess ftp;
@@ -37,6 +41,15 @@ TEST_F(TngFixture, FailedFetchOfTheSitesPlacesIsNoSuccess) {
       {"nobody listens", ftp(1, FtpPassword), {}, "could not be connected"},
       {"wrong password", ftp(ftpPort(), "not-the-password"), {}, "could not be connected"},
       {"certificate refused", ftp(ftpsPort, FtpPassword), {}, "You did not trust the certificate"},
+      {"no encryption, login not sent",
+       ftp(ftpPort(), FtpPassword, "backup", "localhost"),
+       {},
+       "offers no encryption, and you chose not to send your password unencrypted"},
+      {"backup folder missing",
+       ftp(ftpPort(), FtpPassword, "no-such-folder"),
+       {},
+       "\"no-such-folder\" cannot be opened"},
+      {"backup file missing", ftp(ftpPort(), FtpPassword, "nobackup"), {}, "\"tng_places.bak\" cannot be downloaded"},
       {"database refuses",
        {},
        SqlParameter{"127.0.0.1", static_cast<std::int32_t>(mySqlPort()), "zelvora", "not-the-password", "zelvora_test"},
@@ -56,7 +69,7 @@ TEST_F(TngFixture, FailedFetchOfTheSitesPlacesIsNoSuccess) {
     };
     // "5.5 To Format"
     ui->messages.clear();
-    ui->answers = {zel::MsgAnswer::No};  // the certificate's question
+    ui->answers = {zel::MsgAnswer::No};  // the certificate's or the unencrypted login's question
     ConvertParameters p = params(std::string(), stale);
     p.sourceFile = source;
     p.format = ConvertFormat::Gedcom551;

@@ -88,8 +88,9 @@ TEST_F(FtpExchange, MissingRemoteFileEndsTheRunAndKeepsTheLocalFile) {
   const std::string local = write(dir + "tng_places.bak", "\"1\",\"t\",\"Old\"\r\n");
   TngFtpSession session;
   QString failure;
-  EXPECT_THROW(downloadTngPlacesFile(session, access(), local, true, &status, failure), zel::ftp::FtpError);
+  EXPECT_FALSE(downloadTngPlacesFile(session, access(), local, false, &status, failure));
   EXPECT_FALSE(session.connected());
+  EXPECT_TRUE(failure.contains("\"tng_places.bak\" cannot be downloaded")) << failure.toStdString();
   EXPECT_EQ(zel::readFile(local), "\"1\",\"t\",\"Old\"\r\n");
 }
 
@@ -122,6 +123,7 @@ TEST_F(FtpExchange, UploadReplacesTheFileOnlyWhenItIsComplete) {
   s.host = "127.0.0.1:" + std::to_string(ftpPort());
   s.user = FtpUser;
   s.password = FtpPassword;
+  s.plainAllowed = true;
   zel::ftp::Client client(s);
   ASSERT_TRUE(client.connect()) << client.lastError();
   client.changeDir("/backup");

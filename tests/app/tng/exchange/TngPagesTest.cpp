@@ -84,6 +84,7 @@ TEST_F(TngPagesTest, ConvertButtonTakesThePlacesOverTheFtpTab) {
   ASSERT_NE(ftpPort(), 0) << "no FTP test server: run the tests through ctest";
   zel::forceDirectories(ftpHome() + "site/");
   zel::writeFileAtomic(ftpHome() + "site/tng_places.bak", KnownPlaces);
+  context.folders.data = dataFolder;  // where the agreement to use the plain server is kept
   MainWindow main(context);
   zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_55_File")
       ->setText(zel::toQString(write(dir + "family.ged", Family)));

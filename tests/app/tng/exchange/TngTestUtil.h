@@ -7,6 +7,7 @@
 #include "platform/MySql.h"
 #include "platform/Numbers.h"
 #include "platform/TextCodec.h"
+#include "platform/TrustedCertificates.h"
 #include "platform/UiService.h"
 
 #include <QTemporaryDir>
@@ -75,6 +76,12 @@ inline int ftpPort() { return portIn(std::string(ZELVORA_FTP_STATE) + "/port"); 
 inline std::string ftpHome() { return std::string(ZELVORA_FTP_STATE) + "/home/"; }
 inline unsigned mySqlPort() { return static_cast<unsigned>(portIn(ZELVORA_MYSQL_PORT_FILE)); }
 
+// The plain test server offers no encryption: the tests that exchange with it have the user's
+// agreement to send the login there unencrypted, kept in `folder` as the exchange keeps it.
+inline void agreeToUnencryptedFtp(const std::string& folder) {
+  zel::allowUnencrypted(folder, {zel::TrustedService::Ftp, "127.0.0.1", ftpPort()});
+}
+
 class TngFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -82,6 +89,9 @@ class TngFixture : public ::testing::Test {
     dir = zel::fromQString(tmp.path()) + "/";
     dataFolder = dir + "data/";
     zel::forceDirectories(dataFolder);
+    // Access data without a data folder keep their trust beside the places file.
+    agreeToUnencryptedFtp(dir);
+    agreeToUnencryptedFtp(dataFolder);
   }
 
   std::string write(const std::string& file, const std::string& text) {

@@ -17,7 +17,7 @@ stop_server() {
     done
     kill -9 "$pid" 2>/dev/null || true
   fi
-  rm -rf "$state/pid" "$state/port" "$state/home" "$state/cert.pem" "$state/key.pem"
+  rm -rf "$state/pid" "$state"/port "$state"/port-* "$state/home" "$state"/*.pem "$state"/*.key "$state/authorities"
 }
 
 stop_server
