@@ -1,11 +1,23 @@
 #include "platform/MySql.h"
 
+#include <errmsg.h>
 #include <mysql.h>
+#include <netdb.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include "platform/ResponsiveWait.h"
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
+
+#include "platform/FileUtil.h"
 
 namespace zel {
 
@@ -19,8 +31,169 @@ struct MySqlClient::Impl {
 
 namespace {
 
-// The authentication methods the client takes part in.
-constexpr const char* HashingAuthMethods = "mysql_native_password,client_ed25519,caching_sha2_password";
+// The authentication methods that never reveal the password: the client proves it by a hash or
+// a signature over the server's challenge. Nothing else is used unless the server's certificate
+// is verified.
+constexpr const char* ConcealingAuthMethods = "mysql_native_password,client_ed25519";
+// Over a verified TLS connection also caching_sha2_password, whose full authentication hands
+// the password itself to the server.
+constexpr const char* VerifiedAuthMethods = "mysql_native_password,client_ed25519,caching_sha2_password";
+
+// Capabilities of the request for TLS (protocol 4.1, TLS, the newer login, method names).
+constexpr std::uint32_t TlsRequestCapabilities = 0x1 | 0x200 | 0x800 | 0x8000 | 0x80000;
+constexpr std::uint32_t CapabilitySsl = 0x800;
+constexpr unsigned char CharsetUtf8mb4 = 45;
+
+// The SHA-1 fingerprint of a PEM certificate as the connector takes it ("AB:CD:..."); "" when
+// the text holds no certificate.
+std::string sha1Fingerprint(const std::string& pem) {
+  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+  if (!bio) return {};
+  X509* x = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+  BIO_free(bio);
+  if (!x) return {};
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  std::string text;
+  if (X509_digest(x, EVP_sha1(), md, &size) == 1) {
+    static const char* const Hex = "0123456789ABCDEF";
+    for (unsigned int i = 0; i < size; ++i) {
+      if (i > 0) text += ':';
+      text += Hex[md[i] >> 4];
+      text += Hex[md[i] & 0xF];
+    }
+  }
+  X509_free(x);
+  return text;
+}
+
+bool expired(const ftp::ServerCertificate& certificate) {
+  return certificate.expiresUtc <= static_cast<long long>(std::time(nullptr));
+}
+
+// A TCP connection to the first address of `host` that answers, with time-outs for every step.
+class Socket {
+ public:
+  Socket(const std::string& host, unsigned port, unsigned timeoutSeconds) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const std::string service = std::to_string(port);
+    if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0) return;
+    timeval timeout{static_cast<time_t>(timeoutSeconds), 0};
+    for (addrinfo* a = found; a && fd_ < 0; a = a->ai_next) {
+      const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+      if (fd < 0) continue;
+      setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+      setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);  // also bounds connect()
+      if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0)
+        fd_ = fd;
+      else
+        ::close(fd);
+    }
+    freeaddrinfo(found);
+  }
+  ~Socket() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
+  int fd() const { return fd_; }
+  bool readExactly(char* data, std::size_t size) {
+    while (size > 0) {
+      const ssize_t n = ::recv(fd_, data, size, 0);
+      if (n <= 0) return false;
+      data += n;
+      size -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
+std::optional<bool> greetingOffersTls(std::string_view greeting) {
+  // Protocol 10, the server's version, its connection number, the first part of the challenge,
+  // a filler byte and the lower half of its capabilities.
+  if (greeting.empty() || greeting[0] != '\x0a') return std::nullopt;
+  const std::size_t versionEnd = greeting.find('\0', 1);
+  if (versionEnd == std::string_view::npos) return std::nullopt;
+  const std::size_t capabilitiesAt = versionEnd + 1 + 4 + 8 + 1;
+  if (greeting.size() < capabilitiesAt + 2) return std::nullopt;
+  const std::uint32_t capabilities =
+      static_cast<unsigned char>(greeting[capabilitiesAt]) |
+      static_cast<std::uint32_t>(static_cast<unsigned char>(greeting[capabilitiesAt + 1])) << 8;
+  return (capabilities & CapabilitySsl) != 0;
+}
+
+MySqlTlsProbe probeMySqlTls(const std::string& host, unsigned port, unsigned timeoutSeconds) {
+  MySqlTlsProbe probe;
+  Socket socket(host, port, timeoutSeconds);
+  if (socket.fd() < 0) return probe;
+  char header[4];
+  if (!socket.readExactly(header, 4)) return probe;
+  const std::size_t length = static_cast<unsigned char>(header[0]) |
+                             static_cast<std::size_t>(static_cast<unsigned char>(header[1])) << 8 |
+                             static_cast<std::size_t>(static_cast<unsigned char>(header[2])) << 16;
+  std::string greeting(length, '\0');
+  if (!socket.readExactly(greeting.data(), length)) return probe;
+  const std::optional<bool> offersTls = greetingOffersTls(greeting);
+  if (!offersTls) return probe;
+  probe.reached = true;
+  probe.offersTls = *offersTls;
+  if (!probe.offersTls) return probe;
+
+  // The request for TLS: capabilities, largest packet, character set, 23 zero bytes. No login.
+  std::string request(4 + 32, '\0');
+  request[0] = 32;
+  request[3] = static_cast<char>(static_cast<unsigned char>(header[3]) + 1);
+  for (int i = 0; i < 4; ++i) {
+    request[4 + i] = static_cast<char>((TlsRequestCapabilities >> (8 * i)) & 0xFF);
+    request[8 + i] = static_cast<char>(((1u << 24) >> (8 * i)) & 0xFF);
+  }
+  request[12] = static_cast<char>(CharsetUtf8mb4);
+  if (::send(socket.fd(), request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
+    return probe;
+
+  std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> context{SSL_CTX_new(TLS_client_method()), &SSL_CTX_free};
+  if (!context) return probe;
+  SSL_CTX_set_default_verify_paths(context.get());
+  // The handshake goes on whatever the check finds: its result is read afterwards.
+  SSL_CTX_set_verify(context.get(), SSL_VERIFY_NONE, nullptr);
+  std::unique_ptr<SSL, decltype(&SSL_free)> tls{SSL_new(context.get()), &SSL_free};
+  if (!tls) return probe;
+  X509_VERIFY_PARAM* param = SSL_get0_param(tls.get());
+  if (X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) != 1) {
+    X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size());
+    SSL_set_tlsext_host_name(tls.get(), host.c_str());
+  }
+  SSL_set_fd(tls.get(), socket.fd());
+  if (SSL_connect(tls.get()) != 1) {
+    ERR_clear_error();
+    return probe;
+  }
+  if (X509* peer = SSL_get1_peer_certificate(tls.get())) {
+    if (BIO* bio = BIO_new(BIO_s_mem())) {
+      PEM_write_bio_X509(bio, peer);
+      char* data = nullptr;
+      const long size = BIO_get_mem_data(bio, &data);
+      if (size > 0) probe.certificate = ftp::certificateFromPem(std::string_view(data, static_cast<std::size_t>(size)));
+      BIO_free(bio);
+    }
+    X509_free(peer);
+  }
+  probe.verified = probe.certificate && SSL_get_verify_result(tls.get()) == X509_V_OK;
+  SSL_shutdown(tls.get());
+  ERR_clear_error();
+  return probe;
+}
+
+namespace {
 
 // A prepared statement, closed when the query ends, also on an early return.
 using Statement = std::unique_ptr<MYSQL_STMT, decltype(&mysql_stmt_close)>;
@@ -33,7 +206,10 @@ MySqlClient::MySqlClient() : d_(std::make_unique<Impl>()) {}
 
 MySqlClient::~MySqlClient() = default;
 
-void MySqlClient::setError(std::string text) { lastError_ = std::move(text); }
+void MySqlClient::setError(std::string text, unsigned number) {
+  lastError_ = std::move(text);
+  lastErrorNumber_ = number;
+}
 
 // The connector blocks without a callback: each call waits on a worker while the windows
 // keep answering.
@@ -50,9 +226,8 @@ std::unique_ptr<MySqlResult> MySqlClient::query(const std::string& sql, const st
   return result;
 }
 
-bool MySqlClient::connectWaiting(const MySqlConfig& config) {
+bool MySqlClient::attempt(const MySqlConfig& config, const std::string& fingerprint) {
   close();
-  setError({});
   d_->db.reset(mysql_init(nullptr));
   MYSQL* db = d_->db.get();
   if (!db) {
@@ -70,30 +245,84 @@ bool MySqlClient::connectWaiting(const MySqlConfig& config) {
   // Always over the network, also for "localhost" (which would otherwise mean a local socket).
   unsigned protocol = MYSQL_PROTOCOL_TCP;
   mysql_optionsv(db, MYSQL_OPT_PROTOCOL, &protocol);
-  // Only the methods that prove the password without sending it: a server (or anyone in the
-  // path) that asks for the clear-text or dialog method gets a refusal, not the password.
-  // caching_sha2_password hands the password over only under TLS or encrypted with the
-  // server's key, never in clear text.
-  if (mysql_optionsv(db, MARIADB_OPT_RESTRICTED_AUTH, HashingAuthMethods) != 0) {
+  // A server (or anyone in the path) that asks for a method outside the list gets a refusal,
+  // not the password.
+  if (mysql_optionsv(db, MARIADB_OPT_RESTRICTED_AUTH,
+                     fingerprint.empty() ? ConcealingAuthMethods : VerifiedAuthMethods) != 0) {
     setError("The MySQL client cannot restrict its authentication methods.");
     d_->db.reset();
     return false;
   }
-  // TLS whenever the server offers it; a server without TLS is still reached over plain
-  // TCP. Site servers mostly carry self-signed certificates, so the certificate is not
-  // checked: TLS here keeps the queries from being read on the way, and the password is
-  // protected by the methods above in any case.
-  my_bool verify = 0;
-  mysql_optionsv(db, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
+  // A server whose greeting names another method (a newer server names caching_sha2_password)
+  // gets the answer of mysql_native_password first: an account that uses it logs in, and for
+  // any other the server asks to switch, which the list above decides.
+  if (fingerprint.empty()) mysql_optionsv(db, MYSQL_DEFAULT_AUTH, "mysql_native_password");
+  // The name check of the connector is not used: a verified certificate is pinned by its
+  // fingerprint, which the server must show whatever name it is made out to.
+  my_bool verifyName = 0;
+  mysql_optionsv(db, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verifyName);
   mysql_ssl_set(db, nullptr, nullptr, nullptr, nullptr, nullptr);
+  if (!fingerprint.empty()) {
+    my_bool enforce = 1;
+    mysql_optionsv(db, MYSQL_OPT_SSL_ENFORCE, &enforce);
+    mysql_optionsv(db, MARIADB_OPT_TLS_PEER_FP, fingerprint.c_str());
+  }
   if (!mysql_real_connect(db, config.host.empty() ? nullptr : config.host.c_str(), config.user.c_str(),
                           config.password.c_str(), config.database.empty() ? nullptr : config.database.c_str(),
                           config.port, nullptr, 0)) {
-    setError(mysql_error(db));
+    setError(mysql_error(db), mysql_errno(db));
     d_->db.reset();
     return false;
   }
   return true;
+}
+
+bool MySqlClient::connectWaiting(const MySqlConfig& config) {
+  close();
+  setError({});
+  refusal_ = MySqlRefusal::None;
+  certificate_.reset();
+  auto refuse = [this](MySqlRefusal why, std::optional<ftp::ServerCertificate> certificate, const char* text) {
+    refusal_ = why;
+    certificate_ = std::move(certificate);
+    setError(text);
+    return false;
+  };
+  const std::string host = config.host.empty() ? std::string("localhost") : config.host;
+  // What the server shows in a TLS handshake without any login decides: a certificate that the
+  // system's authorities vouch for is pinned for the login; any other is refused with the reason.
+  auto byTheServersCertificate = [&] {
+    const MySqlTlsProbe probe = probeMySqlTls(host, config.port, config.connectTimeout);
+    if (!probe.reached) return false;
+    if (!probe.offersTls)
+      return refuse(MySqlRefusal::NoSecureConnection, std::nullopt,
+                    "The server demands a login that reveals the password and offers no TLS.");
+    if (!probe.certificate) return false;
+    if (expired(*probe.certificate))
+      return refuse(MySqlRefusal::CertificateExpired, probe.certificate, "The server's certificate has expired.");
+    if (!probe.verified)
+      return refuse(MySqlRefusal::CertificateNotTrusted, probe.certificate,
+                    "The server demands a login that reveals the password, and its certificate is not trusted.");
+    return attempt(config, sha1Fingerprint(probe.certificate->pem));
+  };
+
+  // A certificate the user trusted for this server: the server must show it. When it has
+  // expired, or the server shows no TLS or another certificate, the server's own decides.
+  if (!config.trustedCertificateFile.empty() && fileExists(config.trustedCertificateFile)) {
+    if (std::optional<ftp::ServerCertificate> trusted =
+            ftp::certificateFromPem(readFile(config.trustedCertificateFile))) {
+      if (!expired(*trusted)) {
+        if (attempt(config, sha1Fingerprint(trusted->pem))) return true;
+        if (lastErrorNumber_ != CR_SSL_CONNECTION_ERROR) return false;
+      }
+      return byTheServersCertificate();
+    }
+  }
+
+  // Without a verified certificate only the methods that never reveal the password.
+  if (attempt(config, {})) return true;
+  if (lastErrorNumber_ != CR_PLUGIN_NOT_ALLOWED) return false;
+  return byTheServersCertificate();
 }
 
 bool MySqlClient::connected() const { return d_->db != nullptr; }
@@ -110,10 +339,10 @@ std::unique_ptr<MySqlResult> MySqlClient::queryWaiting(const std::string& sql, c
   }
   Statement st{mysql_stmt_init(d_->db.get()), &mysql_stmt_close};
   if (!st) {
-    setError(mysql_error(d_->db.get()));
+    setError(mysql_error(d_->db.get()), mysql_errno(d_->db.get()));
     return nullptr;
   }
-  auto stmtError = [&] { setError(mysql_stmt_error(st.get())); };
+  auto stmtError = [&] { setError(mysql_stmt_error(st.get()), mysql_stmt_errno(st.get())); };
   if (mysql_stmt_prepare(st.get(), sql.data(), sql.size()) != 0) {
     stmtError();
     return nullptr;

@@ -4,8 +4,14 @@
 // column names that are not fixed in the code go through quoteIdentifier().
 //
 // The password is handed to the connector only; it is never logged or kept in an error text.
-// The connector may only use the authentication methods that prove the password by a hash
-// or signature (never the clear-text method), and uses TLS whenever the server offers it.
+// It reaches a server only in a way that never reveals it, unless the server's certificate is
+// verified: over plain TCP or a TLS connection whose certificate nobody checked, the
+// connector may only use the methods that prove the password by a hash or signature
+// (mysql_native_password, client_ed25519). Methods that send the password itself under TLS
+// (caching_sha2_password's full authentication) are allowed only over a TLS connection to a
+// server whose certificate verifies against the system's authorities (and names the host), or
+// that shows the one certificate the user trusted for this server. TLS is used whenever the
+// server offers it.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,6 +20,8 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "platform/Ftp.h"
 
 namespace zel {
 
@@ -26,6 +34,21 @@ struct MySqlConfig {
   unsigned connectTimeout = 10;  // seconds
   unsigned readTimeout = 60;
   unsigned writeTimeout = 60;
+  // The PEM file of the certificate the user trusted for this server ("": none). The server
+  // must then show exactly this certificate, whatever name it is made out to.
+  std::string trustedCertificateFile;
+};
+
+// Why a login was refused by the client itself, before the password could reach the server.
+enum class MySqlRefusal {
+  None,
+  // The server demands a method that reveals the password, and its certificate (see
+  // MySqlClient::serverCertificate) cannot be verified, or is not the one trusted before.
+  CertificateNotTrusted,
+  // The certificate the server shows, or the one trusted for it, has expired.
+  CertificateExpired,
+  // The server demands a method that reveals the password and offers no TLS at all.
+  NoSecureConnection,
 };
 
 // A value bound to a "?" of a statement: NULL, a text or a whole number.
@@ -76,6 +99,13 @@ class MySqlClient {
   std::unique_ptr<MySqlResult> query(const std::string& sql, const std::vector<SqlValue>& params, bool& executed);
 
   const std::string& lastError() const { return lastError_; }
+  // The connector's error number of the last failure (CR_..., ER_...; 0: none or the
+  // client's own refusal).
+  unsigned lastErrorNumber() const { return lastErrorNumber_; }
+  // Why the last connect was refused before the login, and the certificate the server showed
+  // then (or the trusted one that expired).
+  MySqlRefusal refusal() const { return refusal_; }
+  const std::optional<ftp::ServerCertificate>& serverCertificate() const { return certificate_; }
   // Results are always read whole, so the client is never left reading one.
   bool busy() const { return false; }
 
@@ -84,11 +114,31 @@ class MySqlClient {
   bool connectWaiting(const MySqlConfig& config);
   std::unique_ptr<MySqlResult> queryWaiting(const std::string& sql, const std::vector<SqlValue>& params,
                                             bool& executed);
-  void setError(std::string text);
+  void setError(std::string text, unsigned number = 0);
+  // One attempt with the connector; `fingerprint`: the SHA-1 fingerprint the server's
+  // certificate must have (TLS required, every hashing method allowed), "" for TLS as
+  // offered, unchecked, with the methods that never reveal the password.
+  bool attempt(const MySqlConfig& config, const std::string& fingerprint);
   struct Impl;
   std::unique_ptr<Impl> d_;
   std::string lastError_;
+  unsigned lastErrorNumber_ = 0;
+  MySqlRefusal refusal_ = MySqlRefusal::None;
+  std::optional<ftp::ServerCertificate> certificate_;
 };
+
+// What the TLS handshake of a MySQL server shows, asked without any login: the greeting read,
+// the client's request for TLS sent, the handshake made, the connection closed.
+struct MySqlTlsProbe {
+  bool reached = false;    // the server answered with a greeting
+  bool offersTls = false;  // ... that offers TLS
+  bool verified = false;   // the certificate verifies against the system's authorities and names the host
+  std::optional<ftp::ServerCertificate> certificate;
+};
+MySqlTlsProbe probeMySqlTls(const std::string& host, unsigned port, unsigned timeoutSeconds);
+// Whether the greeting packet's payload of a MySQL server offers TLS; nullopt when it is no
+// greeting of the protocol's version 10.
+std::optional<bool> greetingOffersTls(std::string_view greeting);
 
 // A name of a table or column as it may stand in a statement: one to 64 letters a-z, A-Z,
 // digits and "_", returned between backticks. Anything else throws std::invalid_argument.

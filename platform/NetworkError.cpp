@@ -1,7 +1,10 @@
 #include "platform/NetworkError.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <curl/curl.h>
+#include <errmsg.h>
+#include <mysqld_error.h>
 
 #include <cerrno>
 
@@ -11,6 +14,14 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("Network", text); }
 
+// A refused connection, a time-out or another failure to reach the server, by the system's
+// error number.
+QString connectWords(long osError) {
+  if (osError == ECONNREFUSED) return tr("the server refused the connection");
+  if (osError == ETIMEDOUT) return tr("the server did not answer in time");
+  return tr("no connection to the server could be made");
+}
+
 // What happened, in words; empty for a failure without words of its own.
 QString words(int code, long osError) {
   switch (code) {
@@ -19,9 +30,7 @@ QString words(int code, long osError) {
     case CURLE_COULDNT_RESOLVE_PROXY:
       return tr("the proxy server was not found");
     case CURLE_COULDNT_CONNECT:
-      if (osError == ECONNREFUSED) return tr("the server refused the connection");
-      if (osError == ETIMEDOUT) return tr("the server did not answer in time");
-      return tr("no connection to the server could be made");
+      return connectWords(osError);
     case CURLE_OPERATION_TIMEDOUT:
     case CURLE_FTP_ACCEPT_TIMEOUT:
       return tr("the server did not answer in time");
@@ -62,7 +71,63 @@ QString words(int code, long osError) {
   }
 }
 
+QString databaseWords(unsigned errorNumber, const QString& libraryText) {
+  switch (errorNumber) {
+    case CR_UNKNOWN_HOST:
+      return tr("the server was not found");
+    case CR_CONN_HOST_ERROR:
+    case CR_CONNECTION_ERROR:
+    case CR_IPSOCK_ERROR:
+    case CR_SOCKET_CREATE_ERROR: {
+      static const QRegularExpression systemError(QStringLiteral("\\((\\d+)\\)\\s*$"));
+      const QRegularExpressionMatch m = systemError.match(libraryText);
+      return connectWords(m.hasMatch() ? m.captured(1).toLong() : 0);
+    }
+    case CR_SERVER_LOST:
+    case CR_SERVER_LOST_EXTENDED:
+    case CR_SERVER_GONE_ERROR:
+    case CR_ERR_NET_READ:
+    case CR_ERR_NET_WRITE:
+      return tr("the connection was broken off");
+    case CR_SERVER_HANDSHAKE_ERR:
+    case CR_MALFORMED_PACKET:
+    case CR_VERSION_ERROR:
+      return tr("the server's answer was not understood");
+    case CR_SSL_CONNECTION_ERROR:
+      return tr("no secure connection to the server could be made");
+    case CR_PLUGIN_NOT_ALLOWED:
+    case CR_AUTH_PLUGIN_CANNOT_LOAD:
+    case CR_AUTH_PLUGIN_ERR:
+    case ER_NOT_SUPPORTED_AUTH_MODE:
+      return tr("the server asks for a login method that this program does not use");
+    case ER_ACCESS_DENIED_ERROR:
+    case ER_ACCESS_DENIED_NO_PASSWORD_ERROR:
+      return tr("the server refused the login");
+    case ER_DBACCESS_DENIED_ERROR:
+    case ER_TABLEACCESS_DENIED_ERROR:
+      return tr("the server refused access");
+    case ER_HOST_NOT_PRIVILEGED:
+    case ER_HOST_IS_BLOCKED:
+      return tr("the server does not accept connections from this computer");
+    case ER_BAD_DB_ERROR:
+      return tr("the database does not exist on the server");
+    case ER_NO_SUCH_TABLE:
+      return tr("the table does not exist in the database");
+    case ER_CON_COUNT_ERROR:
+    case ER_TOO_MANY_USER_CONNECTIONS:
+      return tr("the server has too many connections");
+    default:
+      return tr("the database server reported an error");
+  }
+}
+
 }  // namespace
+
+QString databaseFailure(unsigned errorNumber, std::string_view libraryText) {
+  const QString detail = QString::fromUtf8(libraryText.data(), static_cast<qsizetype>(libraryText.size())).trimmed();
+  const QString text = databaseWords(errorNumber, detail);
+  return detail.isEmpty() ? text : text + QStringLiteral(" (") + detail + QStringLiteral(")");
+}
 
 QString networkFailure(int code, std::string_view libraryText, long osError) {
   QString detail = libraryText.empty()

@@ -17,4 +17,11 @@ QString networkFailure(int code, std::string_view libraryText, long osError = 0)
 // number read from the handle; `errorBuffer` is the handle's error buffer.
 QString transferFailure(void* curl, int code, const char* errorBuffer);
 
+// The failure of a MySQL connection or statement in the same words: `errorNumber` is the
+// connector's or the server's error number (CR_..., ER_...), `libraryText` its message, kept
+// as the detail; the system's error number that the connector puts at the end of a failed
+// connection's message ("... (111)") tells a refused connection from a time-out; the
+// connector's "(115)" (a connection still in progress when it gave up) tells neither.
+QString databaseFailure(unsigned errorNumber, std::string_view libraryText);
+
 }  // namespace zel

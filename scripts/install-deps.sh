@@ -11,7 +11,7 @@ PKGS=(
   libqt6svg6 qt6-qpa-plugins libgl-dev libxkbcommon-dev
   libcurl4-openssl-dev libssl-dev libmariadb-dev libpugixml-dev libsodium-dev zlib1g-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev
-  mariadb-server mariadb-client vsftpd python3-pyftpdlib python3-openssl openssl
+  mariadb-server mariadb-client vsftpd python3-pyftpdlib python3-openssl python3-cryptography openssl
   xvfb xauth imagemagick fonts-dejavu-core locales
   clang libclang-rt-14-dev clang-format
   libgedcom-perl

@@ -148,6 +148,30 @@
         <translation>FTP: Der Ordner kann nicht aufgelistet werden: %1</translation>
     </message>
     <message>
+        <source>the database does not exist on the server</source>
+        <translation>die Datenbank gibt es auf dem Server nicht</translation>
+    </message>
+    <message>
+        <source>the database server reported an error</source>
+        <translation>der Datenbankserver hat einen Fehler gemeldet</translation>
+    </message>
+    <message>
+        <source>the server asks for a login method that this program does not use</source>
+        <translation>der Server verlangt eine Anmeldeart, die dieses Programm nicht verwendet</translation>
+    </message>
+    <message>
+        <source>the server does not accept connections from this computer</source>
+        <translation>der Server nimmt keine Verbindungen von diesem Rechner an</translation>
+    </message>
+    <message>
+        <source>the server has too many connections</source>
+        <translation>der Server hat zu viele Verbindungen</translation>
+    </message>
+    <message>
+        <source>the table does not exist in the database</source>
+        <translation>die Tabelle gibt es in der Datenbank nicht</translation>
+    </message>
+    <message>
         <source>the data connection showed another certificate than the server&apos;s (%1, SHA-256 fingerprint %2)</source>
         <translation>die Datenverbindung zeigte ein anderes Zertifikat als der Server (%1, SHA-256-Fingerabdruck %2)</translation>
     </message>

@@ -19,6 +19,54 @@
         <source>Query abortive: </source>
         <translation>Abfrage fehlgeschlagen: </translation>
     </message>
+    <message>
+        <source>MySQL server certificate</source>
+        <translation>Zertifikat des MySQL-Servers</translation>
+    </message>
+    <message>
+        <source>The MySQL server &quot;%1&quot; asks for a login that hands your password to it, and shows a certificate that cannot be verified. Trust it only when its fingerprint is the one your site&apos;s provider gives.
+
+%2
+
+Trust this certificate and connect? Your password is sent only after that.</source>
+        <translation>Der MySQL-Server &quot;%1&quot; verlangt eine Anmeldung, bei der er Ihr Passwort erhält, und zeigt ein Zertifikat, das sich nicht prüfen lässt. Vertrauen Sie ihm nur, wenn sein Fingerabdruck der ist, den der Anbieter Ihrer Website nennt.
+
+%2
+
+Diesem Zertifikat vertrauen und verbinden? Ihr Passwort wird erst danach gesendet.</translation>
+    </message>
+    <message>
+        <source>The certificate of the MySQL server &quot;%1&quot; has changed since you trusted it. A provider renews its certificate now and then, but a changed certificate can also mean that someone else answers in the server&apos;s place. Trust the new certificate only when its fingerprint is the one your site&apos;s provider gives.
+
+Trusted until now (SHA-256 fingerprint):
+%2
+
+New certificate:
+%3
+
+Trust the new certificate and connect? Your password is sent only after that.</source>
+        <translation>Das Zertifikat des MySQL-Servers &quot;%1&quot; hat sich geändert, seit Sie ihm vertraut haben. Ein Anbieter erneuert sein Zertifikat hin und wieder, ein geändertes Zertifikat kann aber auch bedeuten, dass ein anderer an Stelle des Servers antwortet. Vertrauen Sie dem neuen Zertifikat nur, wenn sein Fingerabdruck der ist, den der Anbieter Ihrer Website nennt.
+
+Bisher vertraut (SHA-256-Fingerabdruck):
+%2
+
+Neues Zertifikat:
+%3
+
+Dem neuen Zertifikat vertrauen und verbinden? Ihr Passwort wird erst danach gesendet.</translation>
+    </message>
+    <message>
+        <source>the server asks for a login that hands your password to it, and it offers no secure connection, so the password was not sent. Ask your site&apos;s provider to switch on TLS for the database server, or to set up your database user with the login method mysql_native_password or ed25519.</source>
+        <translation>der Server verlangt eine Anmeldung, bei der er Ihr Passwort erhält, und bietet keine sichere Verbindung an; das Passwort wurde daher nicht gesendet. Bitten Sie den Anbieter Ihrer Website, TLS für den Datenbankserver einzuschalten oder Ihren Datenbankbenutzer mit der Anmeldeart mysql_native_password oder ed25519 einzurichten.</translation>
+    </message>
+    <message>
+        <source>the server asks for a login that hands your password to it, and its certificate is not trusted, so the password was not sent. Trust the certificate when you are asked (only when its fingerprint is the one your site&apos;s provider gives), or ask the provider to set up your database user with the login method mysql_native_password or ed25519.</source>
+        <translation>der Server verlangt eine Anmeldung, bei der er Ihr Passwort erhält, und seinem Zertifikat wird nicht vertraut; das Passwort wurde daher nicht gesendet. Vertrauen Sie dem Zertifikat, wenn Sie gefragt werden (nur wenn sein Fingerabdruck der ist, den der Anbieter Ihrer Website nennt), oder bitten Sie den Anbieter, Ihren Datenbankbenutzer mit der Anmeldeart mysql_native_password oder ed25519 einzurichten.</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate expired on %1 and can no longer be trusted, so the password was not sent. Ask your site&apos;s provider to renew the certificate.</source>
+        <translation>das Zertifikat des Servers ist am %1 abgelaufen, ihm kann nicht mehr vertraut werden; das Passwort wurde daher nicht gesendet. Bitten Sie den Anbieter Ihrer Website, das Zertifikat zu erneuern.</translation>
+    </message>
 </context>
 <context>
     <name>TF_Load_TNG_SQL</name>

@@ -38,7 +38,8 @@ struct FilterGuard {
 // ---------------------------------------------------------------------------------------
 // Common part
 
-TngSqlDialog::TngSqlDialog(QWidget* parent, const char* formName) : WorkDialog(parent) {
+TngSqlDialog::TngSqlDialog(QWidget* parent, const char* formName, std::string trustFolder)
+    : WorkDialog(parent), trustFolder_(std::move(trustFolder)) {
   setObjectName(QString::fromLatin1(formName));
   setModal(true);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -158,6 +159,7 @@ SqlParameter TngSqlDialog::sqlParameter() const {
   p.user = zel::fromQString(editTngSqlUser_->text());
   p.password = zel::fromQString(editTngSqlPassword_->text());
   p.database = zel::fromQString(editTngSqlDatabase_->text());
+  p.trustFolder = trustFolder_;
   return p;
 }
 
@@ -194,7 +196,7 @@ std::optional<TngDatabaseSession> TngSqlDialog::connectStep(QLabel* step, const 
   const QDateTime since = zel::ui().now();
   TngDatabaseConnection connection = connectTngDatabase(parameter);
   if (!connection) {
-    sqlShowNotConnected();
+    sqlShowNotConnected(connection.error);
     return std::nullopt;
   }
   stepDone(step, translated("Step 2 - Database connected"), since);
@@ -235,7 +237,10 @@ void TngSqlDialog::restoreSettings() {
 
 LoadTngSqlDialog::LoadTngSqlDialog(QWidget* parent, AppContext& context, QTreeWidget* readyTree,
                                    QTreeWidget* unreadyTree)
-    : TngSqlDialog(parent, "F_Load_TNG_SQL"), readyTree_(readyTree), unreadyTree_(unreadyTree), context_(context) {
+    : TngSqlDialog(parent, "F_Load_TNG_SQL", context.folders.data),
+      readyTree_(readyTree),
+      unreadyTree_(unreadyTree),
+      context_(context) {
   labelStep2_ = stepLabel(this, "ElLabel_Step_2");
   labelStep3_ = stepLabel(this, "ElLabel_Step_3");
   editPlaces_ = makeCountEdit("ElEdit_places");

@@ -34,8 +34,9 @@ class TngSqlDialog : public WorkDialog {
   std::string treeId() const;
 
  protected:
-  // `formName` is the object name and the settings key of the window.
-  TngSqlDialog(QWidget* parent, const char* formName);
+  // `formName` is the object name and the settings key of the window; `trustFolder` keeps the
+  // certificates the user trusted (the program's data folder).
+  TngSqlDialog(QWidget* parent, const char* formName, std::string trustFolder);
 
   // Builders of the layout, one grid from top to bottom: captions span both columns; each
   // edit stands right of its label, which is its buddy.
@@ -88,6 +89,7 @@ class TngSqlDialog : public WorkDialog {
   void restoreSettings();
   QGridLayout* grid_;
   int row_ = 0;
+  std::string trustFolder_;
 };
 
 class LoadTngSqlDialog : public TngSqlDialog {

@@ -283,8 +283,9 @@ void MainWindow::createSearchPage() {
             showLoadTngSqlDialog(this, context_, treePlaceSearchSearchresults_, treePlaceSearchReady_,
                                  treePlaceSearchUnready_);
           }));
-  connect(placeTreeMenus_.itemSavePlacesToTngViaSql, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { showSaveTngSqlDialog(this, context_.dataModule.gedcomPlaces); }));
+  connect(placeTreeMenus_.itemSavePlacesToTngViaSql, &QAction::triggered, this, zel::guardedSlot(this, [this] {
+            showSaveTngSqlDialog(this, context_.dataModule.gedcomPlaces, context_.folders.data);
+          }));
 
   // The results tree.
   panelPlaceSearchSearchresults_ =

@@ -17,8 +17,8 @@ struct FilterGuard {
 
 }  // namespace
 
-SaveTngSqlDialog::SaveTngSqlDialog(QWidget* parent, zel::MemTable& places)
-    : TngSqlDialog(parent, "F_Save_TNG_SQL"), places_(places) {
+SaveTngSqlDialog::SaveTngSqlDialog(QWidget* parent, zel::MemTable& places, std::string trustFolder)
+    : TngSqlDialog(parent, "F_Save_TNG_SQL", std::move(trustFolder)), places_(places) {
   labelStep2_ = stepLabel(this, "ElLabel_Step_2");
   labelStep3_ = stepLabel(this, "ElLabel_Step_3");
   editNumberOfPlaces_ = makeCountEdit("ElEdit_Number_of_places");
@@ -107,7 +107,7 @@ void saveTngCoordinates(TngDatabaseSession& session, zel::MemTable& places, cons
   }
 }
 
-void showSaveTngSqlDialog(QWidget* parent, zel::MemTable& places) {
-  SaveTngSqlDialog dialog(parent, places);
+void showSaveTngSqlDialog(QWidget* parent, zel::MemTable& places, const std::string& trustFolder) {
+  SaveTngSqlDialog dialog(parent, places, trustFolder);
   dialog.exec();
 }

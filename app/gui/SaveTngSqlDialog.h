@@ -12,8 +12,9 @@ class SaveTngSqlDialog : public TngSqlDialog {
   Q_OBJECT
   ZELVORA_TRANSLATION_CONTEXT("TF_Save_TNG_SQL")
  public:
-  // Sends the coordinates of `places` (the own place table).
-  SaveTngSqlDialog(QWidget* parent, zel::MemTable& places);
+  // Sends the coordinates of `places` (the own place table); `trustFolder` keeps the
+  // certificates the user trusted.
+  SaveTngSqlDialog(QWidget* parent, zel::MemTable& places, std::string trustFolder);
 
  private:
   void resetSaveSteps();
@@ -38,4 +39,4 @@ void saveTngCoordinates(TngDatabaseSession& session, zel::MemTable& places, cons
                         const std::string& table = TngPlacesTable);
 
 // Shows the dialog modally and frees it when it closes.
-void showSaveTngSqlDialog(QWidget* parent, zel::MemTable& places);
+void showSaveTngSqlDialog(QWidget* parent, zel::MemTable& places, const std::string& trustFolder);

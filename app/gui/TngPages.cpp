@@ -44,8 +44,10 @@ QLineEdit* row(QFormLayout* form, QLabel*& label, const char* labelName, const c
   return edit;
 }
 
-SqlParameter sqlParameter(QLineEdit* host, QLineEdit* port, QLineEdit* user, QLineEdit* password, QLineEdit* database) {
+SqlParameter sqlParameter(QLineEdit* host, QLineEdit* port, QLineEdit* user, QLineEdit* password, QLineEdit* database,
+                          const std::string& trustFolder) {
   SqlParameter p;
+  p.trustFolder = trustFolder;
   p.host = zel::fromQString(host->text());
   p.port = portFromText(zel::fromQString(port->text().trimmed()));
   p.user = zel::fromQString(user->text());
@@ -214,7 +216,8 @@ TngFtpAccess TngPages::convertFtpAccess() const {
 }
 
 SqlParameter TngPages::convertSqlParameter() const {
-  return sqlParameter(editTngSqlHost_, editTngSqlPort_, editTngSqlUser_, editTngSqlPassword_, editTngSqlDatabase_);
+  return sqlParameter(editTngSqlHost_, editTngSqlPort_, editTngSqlUser_, editTngSqlPassword_, editTngSqlDatabase_,
+                      main_.context().folders.data);
 }
 
 TngFtpAccess TngPages::completeFtpAccess() const {
@@ -225,7 +228,7 @@ TngFtpAccess TngPages::completeFtpAccess() const {
 
 SqlParameter TngPages::completeSqlParameter() const {
   return sqlParameter(editTngToTngSqlHost_, editTngToTngSqlPort_, editTngToTngSqlUser_, editTngToTngSqlPassword_,
-                      editTngToTngSqlDatabase_);
+                      editTngToTngSqlDatabase_, main_.context().folders.data);
 }
 
 bool TngPages::fetchPlaces(const ConvertParameters& p, TngPlacesMode mode, QString& failure) {

@@ -300,7 +300,7 @@ bool completeBySql(const std::vector<TngPlaceUpdate>& records, ConvertFormat for
   TngDatabaseConnection connection = connectTngDatabase(s.sql);
   if (!connection) {
     log(tr("SQL: Database NOT CONNECTED: %1").arg(QString::fromStdString(connection.error)));
-    sqlShowNotConnected();
+    sqlShowNotConnected(connection.error);
     return false;
   }
   TngDatabaseSession& session = *connection.session;

@@ -3,9 +3,13 @@
 #include <QCoreApplication>
 #include <stdexcept>
 
+#include "app/core/tng/TngExchange.h"
 #include "platform/DelimitedText.h"
 #include "platform/FileUtil.h"
+#include "platform/NetworkError.h"
 #include "platform/Numbers.h"
+#include "platform/TextCodec.h"
+#include "platform/TrustedCertificates.h"
 #include "platform/UiService.h"
 
 namespace {
@@ -20,6 +24,39 @@ std::string cutToCharacters(const std::string& s, std::size_t limit) {
     ++chars;
   }
   return s;
+}
+
+QString tr(const char* text) { return QCoreApplication::translate("SQLU", text); }
+
+// The certificate as the question shows it (the same lines as for an FTP server).
+QString certificateDetails(const zel::ftp::ServerCertificate& certificate) {
+  return QCoreApplication::translate("Routinen_TNG_ExchangeU",
+                                     "Subject: %1\nIssuer: %2\nValid until: %3\nSHA-256 fingerprint:\n%4")
+      .arg(zel::toQString(certificate.subject), zel::toQString(certificate.issuer),
+           certificateExpiryText(certificate.expiresUtc, programLocale()),
+           zel::toQString(certificate.sha256Fingerprint));
+}
+
+// Asks whether to trust the certificate of a server that demands a login revealing the
+// password; `before` is the certificate trusted until now, when there is one. Enter answers No.
+bool askToTrust(const std::string& host, const zel::ftp::ServerCertificate& certificate,
+                const std::optional<zel::ftp::ServerCertificate>& before) {
+  QString text;
+  if (before) {
+    text = tr("The certificate of the MySQL server \"%1\" has changed since you trusted it. A provider renews its "
+              "certificate now and then, but a changed certificate can also mean that someone else answers in the "
+              "server's place. Trust the new certificate only when its fingerprint is the one your site's provider "
+              "gives.\n\nTrusted until now (SHA-256 fingerprint):\n%2\n\nNew certificate:\n%3\n\n"
+              "Trust the new certificate and connect? Your password is sent only after that.")
+               .arg(zel::toQString(host), zel::toQString(before->sha256Fingerprint), certificateDetails(certificate));
+  } else {
+    text = tr("The MySQL server \"%1\" asks for a login that hands your password to it, and shows a certificate "
+              "that cannot be verified. Trust it only when its fingerprint is the one your site's provider gives.\n\n"
+              "%2\n\nTrust this certificate and connect? Your password is sent only after that.")
+               .arg(zel::toQString(host), certificateDetails(certificate));
+  }
+  return zel::ui().message(nullptr, zel::MsgType::Confirmation, text, zel::MsgButtons::YesNoDefaultNo,
+                           tr("MySQL server certificate")) == zel::MsgAnswer::Yes;
 }
 
 void runUpdate(TngDatabaseSession& session, const std::string& sql, const std::vector<zel::SqlValue>& params) {
@@ -43,6 +80,30 @@ bool TngDatabaseSession::disconnect() {
   return true;
 }
 
+QString sqlConnectFailure(const zel::MySqlClient& client) {
+  switch (client.refusal()) {
+    case zel::MySqlRefusal::CertificateNotTrusted:
+      return tr(
+          "the server asks for a login that hands your password to it, and its certificate is not trusted, so "
+          "the password was not sent. Trust the certificate when you are asked (only when its fingerprint is "
+          "the one your site's provider gives), or ask the provider to set up your database user with the "
+          "login method mysql_native_password or ed25519.");
+    case zel::MySqlRefusal::NoSecureConnection:
+      return tr(
+          "the server asks for a login that hands your password to it, and it offers no secure connection, so "
+          "the password was not sent. Ask your site's provider to switch on TLS for the database server, or "
+          "to set up your database user with the login method mysql_native_password or ed25519.");
+    case zel::MySqlRefusal::CertificateExpired:
+      return tr("the server's certificate expired on %1 and can no longer be trusted, so the password was not sent. "
+                "Ask your site's provider to renew the certificate.")
+          .arg(certificateExpiryText(client.serverCertificate() ? client.serverCertificate()->expiresUtc : 0,
+                                     programLocale()));
+    case zel::MySqlRefusal::None:
+      break;
+  }
+  return zel::databaseFailure(client.lastErrorNumber(), client.lastError());
+}
+
 TngDatabaseConnection connectTngDatabase(const SqlParameter& parameter) {
   zel::MySqlConfig config;
   config.host = parameter.host;
@@ -50,12 +111,30 @@ TngDatabaseConnection connectTngDatabase(const SqlParameter& parameter) {
   config.user = parameter.user;
   config.password = parameter.password;
   config.database = parameter.database;
+  const zel::TrustedSite site{zel::TrustedService::MySql, parameter.host, static_cast<int>(config.port)};
+  std::optional<std::string> trusted;
+  if (!parameter.trustFolder.empty()) trusted = zel::trustedCertificateFile(parameter.trustFolder, site);
+  config.trustedCertificateFile = trusted.value_or(std::string());
   auto client = std::make_unique<zel::MySqlClient>();
+  bool connected = client->connect(config);
+  // The question is the only way a certificate becomes trusted; one that changes later fails
+  // the check and brings the question back.
+  if (!connected && client->refusal() == zel::MySqlRefusal::CertificateNotTrusted && client->serverCertificate() &&
+      !parameter.trustFolder.empty()) {
+    std::optional<zel::ftp::ServerCertificate> before;
+    if (trusted) before = zel::ftp::certificateFromPem(zel::readFile(*trusted));
+    if (before && before->sha256Fingerprint == client->serverCertificate()->sha256Fingerprint) before.reset();
+    if (askToTrust(parameter.host, *client->serverCertificate(), before)) {
+      config.trustedCertificateFile =
+          zel::trustCertificate(parameter.trustFolder, site, client->serverCertificate()->pem);
+      connected = client->connect(config);
+    }
+  }
   TngDatabaseConnection connection;
-  if (client->connect(config))
+  if (connected)
     connection.session.emplace(std::move(client));
   else
-    connection.error = client->lastError();
+    connection.error = zel::fromQString(sqlConnectFailure(*client));
   return connection;
 }
 
@@ -77,9 +156,14 @@ void saveResultToCsv(TngDatabaseSession& session, const std::string& fileName) {
   zel::writeFileAtomic(fileName, out);
 }
 
-void sqlShowNotConnected() {
-  zel::ui().message(nullptr, zel::MsgType::Error,
-                    QCoreApplication::translate("SQLU", "Database NOT CONNECTED. Please verifying data!"));
+void sqlShowNotConnected(const std::string& why) {
+  QString text = tr("Database NOT CONNECTED. Please verifying data!");
+  if (!why.empty()) {
+    QString reason = zel::toQString(why);
+    reason[0] = reason[0].toUpper();
+    text += QStringLiteral("\n\n") + reason;
+  }
+  zel::ui().message(nullptr, zel::MsgType::Error, text);
 }
 
 void sqlReleaseResult(TngDatabaseSession& session) {

@@ -5,6 +5,7 @@
 // Every statement is prepared with "?" markers and every value is bound. The table name may
 // be given (its default is the site's "tng_places"); a name other than letters, digits and
 // "_" is refused before anything reaches the server.
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,6 +20,9 @@ struct SqlParameter {
   std::string user;
   std::string password;
   std::string database;
+  // Where the certificates the user trusted are kept (the program's data folder); "": none is
+  // kept or asked for.
+  std::string trustFolder;
 };
 
 // One run's access to the database: a connected client and the pending result of the last
@@ -39,10 +43,10 @@ class TngDatabaseSession {
   std::unique_ptr<zel::MySqlClient> client_;
 };
 
-// An attempt to connect: the connected session, or the server's reason why there is none.
+// An attempt to connect: the connected session, or why there is none, in the user's words.
 struct TngDatabaseConnection {
   std::optional<TngDatabaseSession> session;
-  std::string error;
+  std::string error;  // UTF-8
   explicit operator bool() const { return session.has_value(); }
 };
 
@@ -53,8 +57,16 @@ inline constexpr const char* TngPlacesTable = "tng_places";
 // 65535 throws std::runtime_error.
 std::int32_t portFromText(const std::string& text);
 
-// Starts a session: a client connected to the database with the access data.
+// Starts a session: a client connected to the database with the access data. The password
+// reaches the server only in a way that never reveals it, or over TLS to a server whose
+// certificate verifies or is the one the user trusted for this host and port. When the server
+// demands more and its certificate cannot be verified, the certificate is shown and the user
+// is asked whether to trust it (only with a trust folder, and never for an expired one): yes
+// keeps it for this host and port and connects again. A failure comes in the user's words,
+// with the connector's message as the detail; a refusal says why and what to do.
 TngDatabaseConnection connectTngDatabase(const SqlParameter& parameter);
+// Why the client could not connect, in the user's words.
+QString sqlConnectFailure(const zel::MySqlClient& client);
 // Writes the session's result to the file: every value in double quotes (a quote inside doubled),
 // "," between values, CR LF after each row, no header. A value is taken with at most 255
 // characters; NULL is written like an empty value. Line breaks, NUL and "%" inside a value
@@ -62,8 +74,8 @@ TngDatabaseConnection connectTngDatabase(const SqlParameter& parameter);
 // and reads back unchanged. A file that cannot be written throws.
 void saveResultToCsv(TngDatabaseSession& session, const std::string& fileName);
 
-// The error box of a connection that could not be made.
-void sqlShowNotConnected();
+// The error box of a connection that could not be made, with the reason (UTF-8).
+void sqlShowNotConnected(const std::string& why);
 // Releases a pending result; tells the user when the client was still reading it.
 void sqlReleaseResult(TngDatabaseSession& session);
 

@@ -39,3 +39,58 @@ TEST(NetworkFailure, CommonCasesInWordsWithTheLibrarysTextAsDetail) {
                 language == std::string("de") ? c.german : c.english);
   }
 }
+
+// The MySQL connector's failures, each shape as the connector gives it: in the same words,
+// its message behind. The system's error number at the end of a failed connection's message
+// tells a refused connection from one that timed out.
+TEST(DatabaseFailure, ConnectorFailuresInWordsWithTheConnectorsTextAsDetail) {
+  struct Case {
+    unsigned number;
+    const char* libraryText;
+    const char* english;  // the words in front of the detail
+    const char* german;
+  } cases[] = {
+      {2005, "Unknown server host 'nohost.invalid' (-2)", "the server was not found",
+       "der Server wurde nicht gefunden"},
+      {2002, "Can't connect to server on '127.0.0.1' (111)", "the server refused the connection",
+       "der Server hat die Verbindung abgelehnt"},
+      {2002, "Can't connect to server on '127.0.0.1' (110)", "the server did not answer in time",
+       "der Server hat nicht rechtzeitig geantwortet"},
+      {2002, "Can't connect to server on '127.0.0.1' (115)", "no connection to the server could be made",
+       "es konnte keine Verbindung zum Server hergestellt werden"},
+      {2003, "Can't connect to MySQL server on 'example.org' (113)", "no connection to the server could be made",
+       "es konnte keine Verbindung zum Server hergestellt werden"},
+      {2013, "Lost connection to server at 'handshake: reading initial communication packet', system error: 110",
+       "the connection was broken off", "die Verbindung wurde abgebrochen"},
+      {2006, "Server has gone away", "the connection was broken off", "die Verbindung wurde abgebrochen"},
+      {2026, "SSL connection error: Fingerprint verification of server certificate failed",
+       "no secure connection to the server could be made",
+       "es konnte keine sichere Verbindung zum Server hergestellt werden"},
+      {1045, "Access denied for user 'zelvora'@'localhost' (using password: YES)", "the server refused the login",
+       "der Server hat die Anmeldung abgelehnt"},
+      {1044, "Access denied for user 'zelvora'@'%' to database 'tng'", "the server refused access",
+       "der Server hat den Zugriff verweigert"},
+      {1049, "Unknown database 'tng'", "the database does not exist on the server",
+       "die Datenbank gibt es auf dem Server nicht"},
+      {1130, "Host '10.0.0.5' is not allowed to connect to this MariaDB server",
+       "the server does not accept connections from this computer",
+       "der Server nimmt keine Verbindungen von diesem Rechner an"},
+      {1040, "Too many connections", "the server has too many connections", "der Server hat zu viele Verbindungen"},
+      {5010, "Authentication plugin 'dialog' couldn't be found in restricted_auth plugin list.",
+       "the server asks for a login method that this program does not use",
+       "der Server verlangt eine Anmeldeart, die dieses Programm nicht verwendet"},
+      {1146, "Table 'tng.tng_places' doesn't exist", "the table does not exist in the database",
+       "die Tabelle gibt es in der Datenbank nicht"},
+      {1064, "You have an error in your SQL syntax", "the database server reported an error",
+       "der Datenbankserver hat einen Fehler gemeldet"},
+  };
+  for (const char* language : {"en", "de"}) {
+    zel::Translation translation("Zelvora");
+    translation.setLanguage(language);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.libraryText);
+      const std::string words = language == std::string("de") ? c.german : c.english;
+      EXPECT_EQ(zel::databaseFailure(c.number, c.libraryText).toStdString(), words + " (" + c.libraryText + ")");
+    }
+  }
+}

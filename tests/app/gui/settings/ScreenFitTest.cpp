@@ -52,7 +52,9 @@ TEST_F(ScreenFit, EveryWindowFitsASmallScreenInBothLanguages) {
       {"GEDCOM load", [&] { return std::make_unique<LoadDialog>(nullptr, context_, "", &ready_, &unready_); }},
       {"TNG load over SQL", [&] { return std::make_unique<LoadTngSqlDialog>(nullptr, context_, &ready_, &unready_); }},
       {"TNG save over SQL",
-       [&] { return std::make_unique<SaveTngSqlDialog>(nullptr, context_.dataModule.gedcomPlaces); }},
+       [&] {
+         return std::make_unique<SaveTngSqlDialog>(nullptr, context_.dataModule.gedcomPlaces, context_.folders.data);
+       }},
       {"About", [] { return std::make_unique<AboutDialog>(); }},
   };
   for (const char* language : {"en", "de"}) {

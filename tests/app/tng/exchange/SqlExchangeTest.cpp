@@ -117,7 +117,12 @@ TEST_F(SqlExchange, WrongPasswordIsToldAndChangesNothing) {
   s.sql = parameter("wrong");
   EXPECT_EQ(completeTngPlaces(params(converted, std::string()), s), CompleteResult::SiteNotReached);
   ASSERT_EQ(ui->messages.size(), 1u);  // no closing box that calls it a success
-  EXPECT_EQ(ui->messages[0].text, "Database NOT CONNECTED. Please verifying data!");
+  // The reason in words in the box and in the log, the server's message behind.
+  EXPECT_TRUE(ui->messages[0].text.startsWith(
+      "Database NOT CONNECTED. Please verifying data!\n\nThe server refused the login (Access denied for user"))
+      << ui->messages[0].text.toStdString();
+  EXPECT_TRUE(
+      logLines().join('\n').contains("SQL: Database NOT CONNECTED: the server refused the login (Access denied"));
   EXPECT_EQ(rows()[0][2], std::nullopt);
 }
 

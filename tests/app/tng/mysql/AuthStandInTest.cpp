@@ -74,7 +74,7 @@ class StandIn {
   }
   ~StandIn() {
     if (thread_.joinable()) thread_.join();
-    ::close(listener_);
+    if (listener_ >= 0) ::close(listener_);
   }
   unsigned port() const { return port_; }
   // Everything received, once the client has gone.
@@ -103,6 +103,9 @@ class StandIn {
     pollfd p{listener_, POLLIN, 0};
     if (::poll(&p, 1, 10000) <= 0) return;
     const int fd = ::accept(listener_, nullptr, nullptr);
+    // One connection only: a client that tries again is refused at once.
+    ::close(listener_);
+    listener_ = -1;
     if (fd < 0) return;
     const std::string hello = packet(0, greeting(plugin_, tls_));
     (void)!::write(fd, hello.data(), hello.size());

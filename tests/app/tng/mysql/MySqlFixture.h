@@ -36,7 +36,7 @@ inline const char* const TestPassword = "zelvora-pw";
 inline const char* const TestDatabase = "zelvora_test";
 
 inline SqlParameter testParameter() {
-  return SqlParameter{"127.0.0.1", static_cast<std::int32_t>(serverPort()), TestUser, TestPassword, TestDatabase};
+  return SqlParameter{"127.0.0.1", static_cast<std::int32_t>(serverPort()), TestUser, TestPassword, TestDatabase, {}};
 }
 
 using SiteRow = std::vector<std::optional<std::string>>;

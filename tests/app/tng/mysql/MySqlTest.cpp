@@ -35,6 +35,7 @@ TEST_F(MySqlTest, ConnectionThatCannotBeMadeGivesNoSessionAndNamesNoPassword) {
     const char* what;
     SqlParameter p;
     const char* error;
+    const char* words;  // in front of the connector's message
   };
   SqlParameter wrongPassword = testParameter();
   wrongPassword.password = "not-the-secret";
@@ -43,14 +44,19 @@ TEST_F(MySqlTest, ConnectionThatCannotBeMadeGivesNoSessionAndNamesNoPassword) {
   SqlParameter noDatabase = testParameter();
   noDatabase.database = "no_such_db";
   const int before = serverConnections();
-  for (const Case& c : {Case{"wrong password", wrongPassword, "Access denied"},
-                        Case{"no server", noServer, "127.0.0.1"}, Case{"unknown database", noDatabase, "no_such_db"}}) {
+  SqlParameter unknownHost = testParameter();
+  unknownHost.host = "nohost.invalid";
+  for (const Case& c : {Case{"wrong password", wrongPassword, "Access denied", "the server refused the login ("},
+                        Case{"no server", noServer, "127.0.0.1", "no connection to the server could be made ("},
+                        Case{"unknown database", noDatabase, "no_such_db", "the server refused access ("},
+                        Case{"unknown host", unknownHost, "nohost.invalid", "the server was not found ("}}) {
     SCOPED_TRACE(c.what);
     const TngDatabaseConnection connection = connectTngDatabase(c.p);
     EXPECT_FALSE(connection);
     EXPECT_FALSE(connection.session);
     const std::string error = connection.error;
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_EQ(error.rfind(c.words, 0), 0u) << error;
     EXPECT_EQ(error.find(c.p.password), std::string::npos) << error;
     EXPECT_EQ(serverConnections(before), before);
   }

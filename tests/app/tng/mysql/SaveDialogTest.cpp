@@ -39,7 +39,7 @@ TEST_F(DialogTest, SaveSendsTheCoordinatesOfOwnPlacesWithATngId) {
             {"Hamburg", "", "", 2, "tree1"},
             {"Berlin 2", "9", "9", 1, "tree2"},
             {"No TNG", "7", "7", std::nullopt, ""}});
-    SaveTngSqlDialog d(nullptr, context.dataModule.gedcomPlaces);
+    SaveTngSqlDialog d(nullptr, context.dataModule.gedcomPlaces, context.folders.data);
     fill(d, c.tree);
     start(d);
     EXPECT_TRUE(ui->messages.empty());
@@ -54,12 +54,15 @@ TEST_F(DialogTest, SaveSendsTheCoordinatesOfOwnPlacesWithATngId) {
 TEST_F(DialogTest, SaveWithoutConnectionChangesNothing) {
   createSite({{1, "tree1", "Berlin", "1", "1"}});
   addOwn({{"Berlin", "5", "5", 1, "tree1"}});
-  SaveTngSqlDialog d(nullptr, context.dataModule.gedcomPlaces);
+  SaveTngSqlDialog d(nullptr, context.dataModule.gedcomPlaces, context.folders.data);
   fill(d, "", "wrong");
   edit(d, "ElEdit_Number_of_places")->setText("12");
   start(d);
   ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages[0].text, "Database NOT CONNECTED. Please verifying data!");
+  // The reason in words, the server's message behind.
+  EXPECT_TRUE(ui->messages[0].text.startsWith(
+      "Database NOT CONNECTED. Please verifying data!\n\nThe server refused the login (Access denied for user"))
+      << ui->messages[0].text.toStdString();
   EXPECT_EQ(siteRows().at(0)[3], "1");
   EXPECT_EQ(edit(d, "ElEdit_Number_of_places")->text(), "12");  // kept from the last run
   EXPECT_TRUE(isRed(step(d, 3)));
