@@ -9,6 +9,7 @@
 #include "platform/NetworkError.h"
 #include "platform/Numbers.h"
 #include "platform/TextCodec.h"
+#include "platform/Translation.h"
 #include "platform/TrustedCertificates.h"
 #include "platform/UiService.h"
 
@@ -27,15 +28,6 @@ std::string cutToCharacters(const std::string& s, std::size_t limit) {
 }
 
 QString tr(const char* text) { return QCoreApplication::translate("SQLU", text); }
-
-// The certificate as the question shows it (the same lines as for an FTP server).
-QString certificateDetails(const zel::ftp::ServerCertificate& certificate) {
-  return QCoreApplication::translate("Routinen_TNG_ExchangeU",
-                                     "Subject: %1\nIssuer: %2\nValid until: %3\nSHA-256 fingerprint:\n%4")
-      .arg(zel::toQString(certificate.subject), zel::toQString(certificate.issuer),
-           certificateExpiryText(certificate.expiresUtc, programLocale()),
-           zel::toQString(certificate.sha256Fingerprint));
-}
 
 // Asks whether to trust the certificate of a server that demands a login revealing the
 // password; `before` is the certificate trusted until now, when there is one. Enter answers No.
@@ -97,7 +89,7 @@ QString sqlConnectFailure(const zel::MySqlClient& client) {
       return tr("the server's certificate expired on %1 and can no longer be trusted, so the password was not sent. "
                 "Ask your site's provider to renew the certificate.")
           .arg(certificateExpiryText(client.serverCertificate() ? client.serverCertificate()->expiresUtc : 0,
-                                     programLocale()));
+                                     zel::Translation::programLocale()));
     case zel::MySqlRefusal::None:
       break;
   }

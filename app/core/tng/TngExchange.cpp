@@ -59,16 +59,14 @@ TrustOutcome connectTrustingCertificate(std::unique_ptr<zel::ftp::Client>& clien
   if (client->certificateExpired()) {
     failure = tr("The certificate of the FTP server \"%1\" expired on %2, so the connection cannot be trusted. "
                  "Ask your site's provider to renew it. Your password was not sent.")
-                  .arg(zel::toQString(access.host), certificateExpiryText(certificate->expiresUtc, programLocale()));
+                  .arg(zel::toQString(access.host),
+                       certificateExpiryText(certificate->expiresUtc, zel::Translation::programLocale()));
     log(tr("FTP: The server's certificate has expired"));
     return TrustOutcome::Refused;
   }
   const zel::ftp::Settings settings = tngFtpSettings(access);
   const std::optional<zel::ftp::ServerCertificate> before = trustedCertificate(settings);
-  const QString details = tr("Subject: %1\nIssuer: %2\nValid until: %3\nSHA-256 fingerprint:\n%4")
-                              .arg(zel::toQString(certificate->subject), zel::toQString(certificate->issuer),
-                                   certificateExpiryText(certificate->expiresUtc, programLocale()),
-                                   zel::toQString(certificate->sha256Fingerprint));
+  const QString details = certificateDetails(*certificate);
   QString text;
   if (before && before->sha256Fingerprint != certificate->sha256Fingerprint) {
     text = tr("The certificate of the FTP server \"%1\" has changed since you trusted it. A provider renews its "
@@ -185,9 +183,11 @@ std::string completedPlacesFileName(const std::string& placesFile) {
   return destinationFileName(placesFile, std::string(), "_01", ".bak");
 }
 
-QLocale programLocale() {
-  const std::string language = zel::Translation::programLanguage();
-  return language.empty() ? QLocale() : QLocale(QString::fromStdString(language));
+QString certificateDetails(const zel::ftp::ServerCertificate& certificate) {
+  return tr("Subject: %1\nIssuer: %2\nValid until: %3\nSHA-256 fingerprint:\n%4")
+      .arg(zel::toQString(certificate.subject), zel::toQString(certificate.issuer),
+           certificateExpiryText(certificate.expiresUtc, zel::Translation::programLocale()),
+           zel::toQString(certificate.sha256Fingerprint));
 }
 
 QString certificateExpiryText(long long expiresUtc, const QLocale& locale) {

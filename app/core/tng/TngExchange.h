@@ -67,12 +67,12 @@ std::string tngPlacesFileOrDefault(const std::string& fileName, const std::strin
 // never changed.
 std::string completedPlacesFileName(const std::string& placesFile);
 
-// The locale of the program's language (the system's before one is set): dates shown to the
-// user follow the language the program speaks.
-QLocale programLocale();
 // The end of a certificate's validity (seconds since 1970 UTC) as the locale writes a date,
 // with the time in UTC.
 QString certificateExpiryText(long long expiresUtc, const QLocale& locale);
+// A server's certificate as the trust questions show it: subject, issuer, end of validity in
+// the program's language and SHA-256 fingerprint.
+QString certificateDetails(const zel::ftp::ServerCertificate& certificate);
 
 // Logs in, changes to the backup directory and downloads "tng_places.bak" into the places
 // file, replacing it only once the whole file has arrived; true then. When the server cannot

@@ -6,6 +6,7 @@
 #include "tests/app/tng/exchange/TngTestUtil.h"
 
 #include "platform/SettingsStore.h"
+#include "platform/Translation.h"
 
 #include <QRegularExpression>
 
@@ -246,7 +247,7 @@ TEST_F(FtpSafety, CertificateQuestionSaysWhenTheTrustedCertificateChanged) {
   const std::optional<zel::ftp::ServerCertificate> before = zel::ftp::certificateFromPem(zel::readFile(other));
   ASSERT_TRUE(before);
   ASSERT_NE(before->sha256Fingerprint, server->sha256Fingerprint);
-  const QString expiry = certificateExpiryText(server->expiresUtc, programLocale());
+  const QString expiry = certificateExpiryText(server->expiresUtc, zel::Translation::programLocale());
 
   enum class Before { Nothing, SitesOwn, EarlierSetting };
   struct Case {
@@ -471,7 +472,8 @@ TEST_F(FtpSafety, ExpiredCertificateIsToldWithItsDateAndNotOffered) {
     QString failure;
     EXPECT_FALSE(downloadTngPlacesFile(session, access, dir + "tng_places.bak", true, &status, failure));
     EXPECT_TRUE(ui->messages.empty()) << ui->messages[0].text.toStdString();
-    EXPECT_TRUE(failure.contains("expired on " + certificateExpiryText(expired->expiresUtc, programLocale())))
+    EXPECT_TRUE(
+        failure.contains("expired on " + certificateExpiryText(expired->expiresUtc, zel::Translation::programLocale())))
         << failure.toStdString();
     EXPECT_FALSE(log.loginSeen()) << log.since();
   }
