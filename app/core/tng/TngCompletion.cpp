@@ -21,9 +21,10 @@ namespace {
 QString tr(const char* text) { return QCoreApplication::translate("Routinen_TNG_CompletionU", text); }
 
 // Lettered coordinate back to signed decimal: the letter for the positive side is dropped,
-// any other letter dropped and "-" put in front. `atEnd`: the letter stands last (EL).
+// any other letter dropped and "-" put in front. `atEnd`: the letter stands last (EL). A
+// letter with no number is no coordinate: "".
 std::string signedCoordinate(std::string value, char positive, bool atEnd) {
-  if (value.empty()) return value;
+  if (value.size() < 2) return {};
   const char letter = atEnd ? value.back() : value.front();
   if (atEnd)
     value.pop_back();
@@ -161,6 +162,7 @@ void readLocations(const std::vector<std::string_view>& lines, std::vector<TngPl
     u.place = *name;
     u.latitude = signedCoordinate(map->substr(0, blank), 'N', true);
     u.longitude = signedCoordinate(trimmedText(std::string_view(*map).substr(blank + 1)), 'E', true);
+    if (u.latitude.empty() || u.longitude.empty()) continue;
     records.push_back(std::move(u));
   }
 }
@@ -188,6 +190,7 @@ void readPlaceMaps(const std::vector<std::string_view>& lines, std::vector<TngPl
     u.place = open.place;
     u.latitude = signedCoordinate(*open.latitude, 'N', false);
     u.longitude = signedCoordinate(*open.longitude, 'E', false);
+    if (u.latitude.empty() || u.longitude.empty()) return;
     places.try_emplace(key, std::move(u));
   };
   for (std::string_view text : lines) {

@@ -144,4 +144,25 @@ TEST(CompletionRecords, PlacesOf551CountOnceWhateverTheirLetterCase) {
   EXPECT_EQ(records(ConvertFormat::Gedcom551, text), (std::vector<Record>{{"Rom", "41.9", "12.5", "", "", ""}}));
 }
 
+// A coordinate that is only its letter is none: the place is not completed with an empty or
+// bare "-" value, and in 551 a later spelling with both values counts instead.
+TEST(CompletionRecords, ACoordinateOfOnlyItsLetterCompletesNothing) {
+  struct Case {
+    ConvertFormat format;
+    const char* text;
+    std::vector<Record> expected;
+  };
+  const Case cases[] = {
+      {ConvertFormat::El,
+       "0 @L1@ _LOC\r\n1 NAME Bonn\r\n1 MAP 50.73N E\r\n0 @L2@ _LOC\r\n1 NAME Rom\r\n1 MAP S 12.5E\r\n",
+       {}},
+      {ConvertFormat::Gedcom551,
+       "1 BIRT\r\n2 PLAC Bonn\r\n3 MAP\r\n4 LATI N50.73\r\n4 LONG E\r\n1 DEAT\r\n2 PLAC BONN\r\n3 MAP\r\n"
+       "4 LATI N50.7\r\n4 LONG E7.1\r\n1 BURI\r\n2 PLAC Rom\r\n3 MAP\r\n4 LATI W\r\n4 LONG E12.5\r\n",
+       {{"BONN", "50.7", "7.1", "", "", ""}}},
+      {ConvertFormat::PlacDefn, "0 _PLAC_DEFN\r\n1 PLAC Bonn\r\n2 MAP\r\n3 LATI N50.73\r\n3 LONG W\r\n", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(records(c.format, c.text), c.expected) << c.text;
+}
+
 }  // namespace
