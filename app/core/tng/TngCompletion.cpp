@@ -190,7 +190,7 @@ void readPlaceMaps(const std::vector<std::string_view>& lines, std::vector<TngPl
     u.place = open.place;
     u.latitude = signedCoordinate(*open.latitude, 'N', false);
     u.longitude = signedCoordinate(*open.longitude, 'E', false);
-    if (u.latitude.empty() || u.longitude.empty()) return;
+    if (u.place.empty() || u.latitude.empty() || u.longitude.empty()) return;
     places.try_emplace(key, std::move(u));
   };
   for (std::string_view text : lines) {

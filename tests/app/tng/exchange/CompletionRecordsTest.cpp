@@ -145,7 +145,8 @@ TEST(CompletionRecords, PlacesOf551CountOnceWhateverTheirLetterCase) {
 }
 
 // A coordinate that is only its letter is none: the place is not completed with an empty or
-// bare "-" value, and in 551 a later spelling with both values counts instead.
+// bare "-" value, and in 551 a later spelling with both values counts instead. A place line
+// whose text is empty completes nothing either.
 TEST(CompletionRecords, ACoordinateOfOnlyItsLetterCompletesNothing) {
   struct Case {
     ConvertFormat format;
@@ -158,7 +159,8 @@ TEST(CompletionRecords, ACoordinateOfOnlyItsLetterCompletesNothing) {
        {}},
       {ConvertFormat::Gedcom551,
        "1 BIRT\r\n2 PLAC Bonn\r\n3 MAP\r\n4 LATI N50.73\r\n4 LONG E\r\n1 DEAT\r\n2 PLAC BONN\r\n3 MAP\r\n"
-       "4 LATI N50.7\r\n4 LONG E7.1\r\n1 BURI\r\n2 PLAC Rom\r\n3 MAP\r\n4 LATI W\r\n4 LONG E12.5\r\n",
+       "4 LATI N50.7\r\n4 LONG E7.1\r\n1 BURI\r\n2 PLAC Rom\r\n3 MAP\r\n4 LATI W\r\n4 LONG E12.5\r\n"
+       "1 CREM\r\n2 PLAC \x01\r\n3 MAP\r\n4 LATI N1\r\n4 LONG E1\r\n",
        {{"BONN", "50.7", "7.1", "", "", ""}}},
       {ConvertFormat::PlacDefn, "0 _PLAC_DEFN\r\n1 PLAC Bonn\r\n2 MAP\r\n3 LATI N50.73\r\n3 LONG W\r\n", {}},
   };
