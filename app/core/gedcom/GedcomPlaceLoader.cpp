@@ -514,8 +514,9 @@ class PlaceReader {
     nulFree_ = nulFree_ > done ? nulFree_ - done : 0;
   }
 
-  // The line that starts at p; false when its end is not in the data yet.
-  bool lineAt(const char* p, Line& line) {
+  // The line that starts at p; false when its end is not in the data yet. It runs for every
+  // line and every look-ahead line, so it is kept inline in the block loop.
+  [[gnu::always_inline]] bool lineAt(const char* p, Line& line) {
     const std::size_t at = static_cast<std::size_t>(p - begin_);
     if (at == waiting_.start) {
       line.text = std::string_view(p + waiting_.textBegin, waiting_.textEnd - waiting_.textBegin);
