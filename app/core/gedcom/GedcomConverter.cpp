@@ -768,8 +768,10 @@ void GedcomConverter::completeSourceDefinition(std::uint32_t number, std::string
     if (late != NoRecord) row = &lateRows_[late];
   }
   if (line.ownMap) {
-    // The record's own MAP: its coordinates are met here, for the spellings that lack them.
-    const ConvertPlace* own = ownMapRow(placeText, line, row);
+    // The record's own MAP: its coordinates are met here, for the spellings that lack them
+    // (made into a row only when a spelling still lacks them).
+    const bool wanted = !hasCoordinates(seen.row) || seen.sourceLacking;
+    const ConvertPlace* own = wanted ? ownMapRow(placeText, line, row) : nullptr;
     if (own && !hasCoordinates(seen.row)) seen.setRow(own, NoRecord, true);
     if (own && seen.sourceLacking) noteLateCoordinates(number, placeText, seen, own);
   } else if (!hasCoordinates(row)) {
