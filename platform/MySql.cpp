@@ -130,6 +130,21 @@ std::optional<bool> greetingOffersTls(std::string_view greeting) {
   return (capabilities & CapabilitySsl) != 0;
 }
 
+namespace {
+
+// A prepared statement, closed when the query ends, also on an early return.
+using Statement = std::unique_ptr<MYSQL_STMT, decltype(&mysql_stmt_close)>;
+// The field descriptions of a statement's result.
+using ResultMeta = std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)>;
+
+// What the TLS handshake of a MySQL server shows, asked without any login: the greeting read,
+// the client's request for TLS sent, the handshake made, the connection closed.
+struct MySqlTlsProbe {
+  bool reached = false;    // the server answered with a greeting
+  bool offersTls = false;  // ... that offers TLS
+  bool verified = false;   // the certificate verifies against the system's authorities and names the host
+  std::optional<ftp::ServerCertificate> certificate;
+};
 MySqlTlsProbe probeMySqlTls(const std::string& host, unsigned port, unsigned timeoutSeconds) {
   MySqlTlsProbe probe;
   Socket socket(host, port, timeoutSeconds);
@@ -192,14 +207,6 @@ MySqlTlsProbe probeMySqlTls(const std::string& host, unsigned port, unsigned tim
   ERR_clear_error();
   return probe;
 }
-
-namespace {
-
-// A prepared statement, closed when the query ends, also on an early return.
-using Statement = std::unique_ptr<MYSQL_STMT, decltype(&mysql_stmt_close)>;
-// The field descriptions of a statement's result.
-using ResultMeta = std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)>;
-
 }  // namespace
 
 MySqlClient::MySqlClient() : d_(std::make_unique<Impl>()) {}

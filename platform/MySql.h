@@ -127,15 +127,6 @@ class MySqlClient {
   std::optional<ftp::ServerCertificate> certificate_;
 };
 
-// What the TLS handshake of a MySQL server shows, asked without any login: the greeting read,
-// the client's request for TLS sent, the handshake made, the connection closed.
-struct MySqlTlsProbe {
-  bool reached = false;    // the server answered with a greeting
-  bool offersTls = false;  // ... that offers TLS
-  bool verified = false;   // the certificate verifies against the system's authorities and names the host
-  std::optional<ftp::ServerCertificate> certificate;
-};
-MySqlTlsProbe probeMySqlTls(const std::string& host, unsigned port, unsigned timeoutSeconds);
 // Whether the greeting packet's payload of a MySQL server offers TLS; nullopt when it is no
 // greeting of the protocol's version 10.
 std::optional<bool> greetingOffersTls(std::string_view greeting);

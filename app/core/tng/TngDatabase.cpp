@@ -57,21 +57,7 @@ void runUpdate(TngDatabaseSession& session, const std::string& sql, const std::v
   session.result.reset();
 }
 
-}  // namespace
-
-std::int32_t portFromText(const std::string& text) {
-  if (text.empty()) return 0;
-  auto n = zel::parseInt(text);
-  if (!n || *n < 0 || *n > 65535) throw std::runtime_error("'" + text + "' is not a valid port number");
-  return static_cast<std::int32_t>(*n);
-}
-
-bool TngDatabaseSession::disconnect() {
-  if (!client_->connected()) return false;
-  client_->close();
-  return true;
-}
-
+// Why the client could not connect, in the user's words.
 QString sqlConnectFailure(const zel::MySqlClient& client) {
   switch (client.refusal()) {
     case zel::MySqlRefusal::CertificateNotTrusted:
@@ -94,6 +80,21 @@ QString sqlConnectFailure(const zel::MySqlClient& client) {
       break;
   }
   return zel::databaseFailure(client.lastErrorNumber(), client.lastError());
+}
+
+}  // namespace
+
+std::int32_t portFromText(const std::string& text) {
+  if (text.empty()) return 0;
+  auto n = zel::parseInt(text);
+  if (!n || *n < 0 || *n > 65535) throw std::runtime_error("'" + text + "' is not a valid port number");
+  return static_cast<std::int32_t>(*n);
+}
+
+bool TngDatabaseSession::disconnect() {
+  if (!client_->connected()) return false;
+  client_->close();
+  return true;
 }
 
 TngDatabaseConnection connectTngDatabase(const SqlParameter& parameter) {

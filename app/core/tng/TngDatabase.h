@@ -5,7 +5,6 @@
 // Every statement is prepared with "?" markers and every value is bound. The table name may
 // be given (its default is the site's "tng_places"); a name other than letters, digits and
 // "_" is refused before anything reaches the server.
-#include <QString>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -65,8 +64,6 @@ std::int32_t portFromText(const std::string& text);
 // keeps it for this host and port and connects again. A failure comes in the user's words,
 // with the connector's message as the detail; a refusal says why and what to do.
 TngDatabaseConnection connectTngDatabase(const SqlParameter& parameter);
-// Why the client could not connect, in the user's words.
-QString sqlConnectFailure(const zel::MySqlClient& client);
 // Writes the session's result to the file: every value in double quotes (a quote inside doubled),
 // "," between values, CR LF after each row, no header. A value is taken with at most 255
 // characters; NULL is written like an empty value. Line breaks, NUL and "%" inside a value
