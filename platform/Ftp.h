@@ -65,10 +65,10 @@ struct Settings {
   std::size_t maxDownloadSize = 256u << 20;
 };
 
-// The certificate a server showed in its TLS handshake.
 // What the verification of a client's TLS handshakes keeps and compares (see Ftp.cpp).
 struct HandshakeCheck;
 
+// The certificate a server showed in its TLS handshake.
 struct ServerCertificate {
   std::string subject;
   std::string issuer;
