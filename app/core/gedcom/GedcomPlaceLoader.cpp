@@ -494,12 +494,11 @@ class PlaceReader {
   struct WaitingLine {
     std::size_t start = NotKnown;
     std::size_t textBegin = 0, textEnd = 0, next = 0;
-    bool nul = false;
   };
   WaitingLine waitingLine(const char* p, const Line& line) const {
     const auto from = [p](const char* q) { return static_cast<std::size_t>(q - p); };
     return {static_cast<std::size_t>(p - begin_), from(line.text.data()), from(line.text.data()) + line.text.size(),
-            from(line.next), line.nul};
+            from(line.next)};
   }
 
   // The data is passed again without its first `done` bytes: what is known of the rest moves.
@@ -521,7 +520,7 @@ class PlaceReader {
     if (at == waiting_.start) {
       line.text = std::string_view(p + waiting_.textBegin, waiting_.textEnd - waiting_.textBegin);
       line.next = p + waiting_.next;
-      line.nul = waiting_.nul;
+      line.nul = false;  // a line with a NUL byte is processed at once and never waits
       return true;
     }
     // The search for the end of a long line goes on where it stopped.
