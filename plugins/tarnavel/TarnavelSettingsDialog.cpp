@@ -394,11 +394,12 @@ void TarnavelSettingsDialog::done(int result) {
 
 void TarnavelSettingsDialog::showError(const QString& text) { zel::ui().message(this, zel::MsgType::Error, text); }
 
-bool TarnavelSettingsDialog::loadList(const char* fileName, bool countries) {
+bool TarnavelSettingsDialog::loadList(ListKind list) {
+  const bool countries = list == ListKind::Countries;
   zel::MemTable& table = countries ? dm_.countryInfo : dm_.continentCodes;
   if (!table.active()) table.open();
   table.emptyTable();
-  const std::string file = dataFolder_ + fileName;
+  const std::string file = dataFolder_ + (countries ? CountryListFileName : ContinentListFileName);
   if (!zel::fileExists(file)) return true;
   const std::vector<zel::FieldDef> fields = table.fieldDefs();
   try {
@@ -419,9 +420,9 @@ bool TarnavelSettingsDialog::loadList(const char* fileName, bool countries) {
 }
 
 void TarnavelSettingsDialog::loadLists() {
-  keepCountryFile_ = !loadList(CountryListFileName, true);
+  keepCountryFile_ = !loadList(ListKind::Countries);
   fillCountryTree();
-  keepContinentFile_ = !loadList(ContinentListFileName, false);
+  keepContinentFile_ = !loadList(ListKind::Continents);
   fillContinentTree();
 }
 

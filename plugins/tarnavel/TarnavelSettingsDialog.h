@@ -68,8 +68,9 @@ class TarnavelSettingsDialog : public QDialog {
   // The lists: read from their files when the window is shown, written back when it closes.
   void loadLists();
   void saveLists();
-  // Loads a list file into its table; false (the error shown) when the file is broken.
-  bool loadList(const char* fileName, bool countries);
+  enum class ListKind { Countries, Continents };
+  // Loads a list's file into its table; false (the error shown) when the file is broken.
+  bool loadList(ListKind list);
   void fillCountryTree();
   void fillContinentTree();
   // A tick in a list marks its entry in the table.
