@@ -33,6 +33,9 @@ std::pair<QSplitter*, int> sectionOf(QWidget* control, Qt::Orientation orientati
   return {nullptr, -1};
 }
 
+// The window state as stored in "State".
+enum class StoredState : std::int32_t { Normal = 0, Minimised = 1, Maximised = 2 };
+
 // A frame is usable when enough of it lies on some screen to grab it.
 bool onSomeScreen(const QRect& frame) {
   for (QScreen* s : QGuiApplication::screens()) {
@@ -137,6 +140,13 @@ void setExtent(QWidget* control, int value, bool width) {
 
 FormPersist& FormPersist::windowFrame(QWidget* window) {
   frame_ = window;
+  frameGeometryKept_ = true;
+  return *this;
+}
+
+FormPersist& FormPersist::windowState(QWidget* window) {
+  frame_ = window;
+  frameGeometryKept_ = false;
   return *this;
 }
 
@@ -208,28 +218,46 @@ void FormPersist::save(SettingsStore& store) const {
 void FormPersist::restoreFrame(const SettingsStore& store) {
   auto left = store.readNumber(form_, "Left"), top = store.readNumber(form_, "Top");
   auto width = store.readNumber(form_, "Width"), height = store.readNumber(form_, "Height");
-  if (left && top && width && height && *width > 0 && *height > 0) {
+  if (frameGeometryKept_ && left && top && width && height && *width > 0 && *height > 0) {
     QRect frame(*left, *top, *width, *height);
     // A frame left on a screen that is gone would keep the window out of reach: centre it.
     if (!onSomeScreen(frame))
       if (QScreen* s = QGuiApplication::primaryScreen()) frame.moveCenter(s->availableGeometry().center());
     frame_->setGeometry(frame);
   }
+  restoreState(store);
+}
+
+void FormPersist::restoreState(const SettingsStore& store) {
   // A window is never brought back minimised: it would start out of sight.
   if (auto state = store.readNumber(form_, "State"))
-    frame_->setWindowState(*state == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+    frame_->setWindowState(StoredState{*state} == StoredState::Maximised ? Qt::WindowMaximized : Qt::WindowNoState);
+  // Changing the flags of a shown window would hide it: a shown window keeps them.
+  if (auto topmost = store.readNumber(form_, "Topmost"); topmost && !frame_->isVisible()) {
+    const bool onTop = *topmost != 0;
+    if (frame_->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop)
+      frame_->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+  }
 }
 
 void FormPersist::saveFrame(SettingsStore& store) const {
-  const Qt::WindowStates s = frame_->windowState();
-  store.writeNumber(form_, "State", s & Qt::WindowMinimized ? 1 : s & Qt::WindowMaximized ? 2 : 0);
-  store.writeNumber(form_, "Topmost", 0);
+  saveState(store);
+  if (!frameGeometryKept_) return;
   QRect frame = frame_->normalGeometry();
   if (frame.isEmpty()) frame = frame_->geometry();
   store.writeNumber(form_, "Left", frame.x());
   store.writeNumber(form_, "Top", frame.y());
   store.writeNumber(form_, "Width", frame.width());
   store.writeNumber(form_, "Height", frame.height());
+}
+
+void FormPersist::saveState(SettingsStore& store) const {
+  const Qt::WindowStates s = frame_->windowState();
+  const StoredState state = s & Qt::WindowMinimized   ? StoredState::Minimised
+                            : s & Qt::WindowMaximized ? StoredState::Maximised
+                                                      : StoredState::Normal;
+  store.writeNumber(form_, "State", static_cast<std::int32_t>(state));
+  store.writeNumber(form_, "Topmost", frame_->windowFlags().testFlag(Qt::WindowStaysOnTopHint) ? 1 : 0);
 }
 
 }  // namespace zel

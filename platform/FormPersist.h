@@ -5,8 +5,10 @@
 // as text, everything else as numbers; password texts only in protected form. A value never
 // stored leaves its control as designed.
 //
-// Optionally the window's own frame is kept under "<form>": "State" (0 normal, 1 minimised,
-// 2 maximised), "Topmost" (always 0), and "Left", "Top", "Width", "Height" of its normal frame.
+// Optionally the window's own state is kept under "<form>": "State" (0 normal, 1 minimised,
+// 2 maximised) and "Topmost" (its stays-on-top flag, 0 unless the window sets it; put back only
+// by a restore while the window is hidden, as a shown window changing its flags would be hidden
+// again), and with its frame also "Left", "Top", "Width", "Height" of its normal frame.
 //
 // attach() restores when the window is shown (unless the window restores itself from its show
 // handler) and stores when it is hidden; `afterSave` runs after every store.
@@ -47,8 +49,11 @@ class FormPersist : public QObject {
   // The extent of a control inside a splitter (the splitter section holding it).
   FormPersist& width(QWidget* control);
   FormPersist& height(QWidget* control);
-  // Also keeps the frame of `window`.
+  // Also keeps the state and the frame of `window`.
   FormPersist& windowFrame(QWidget* window);
+  // Also keeps the state of `window`, without its frame: for a window that sizes and places
+  // itself.
+  FormPersist& windowState(QWidget* window);
 
   // Restores on show (when `restoreOnShow`) and stores on hide.
   void attach(QWidget* window, bool restoreOnShow = true);
@@ -77,10 +82,13 @@ class FormPersist : public QObject {
   FormPersist& extent(QWidget* control, const char* property, bool width);
   void restoreFrame(const SettingsStore& store);
   void saveFrame(SettingsStore& store) const;
+  void restoreState(const SettingsStore& store);
+  void saveState(SettingsStore& store) const;
 
   std::string form_, deliverable_;
   std::vector<Item> items_;
   QWidget* frame_ = nullptr;
+  bool frameGeometryKept_ = false;  // the frame's position and size, besides its state
   QWidget* window_ = nullptr;
   bool restoreOnShow_ = true;
 };

@@ -65,7 +65,7 @@ void Define_Parameters(QWidget* appHandle, bool showDialog) {
     PlaceTables dm;
     TarnavelSettingsDialog window(dm, library.dataFolder(), library.appHandle());
     if (showDialog)
-      window.showModal();
+      window.exec();  // modal, centred on the screen
     else
       window.storeControls();  // resets the stored settings to the window's defaults
   });

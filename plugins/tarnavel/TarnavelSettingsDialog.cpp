@@ -23,11 +23,11 @@
 #include "plugins/tarnavel/CountryInfo.h"
 #include "plugins/tarnavel/TarnavelTables.h"
 #include "platform/FileUtil.h"
+#include "platform/FormPersist.h"
 #include "platform/Guard.h"
 #include "platform/DamagedTable.h"
 #include "platform/MemTable.h"
 #include "plugins/tarnavel/TarnavelRequests.h"
-#include "platform/SettingsStore.h"
 #include "platform/TextCodec.h"
 #include "platform/UiService.h"
 #include "platform/WindowSize.h"
@@ -35,36 +35,6 @@
 #include "shared/TarnavelInterface.h"
 
 namespace Tarnavel {
-
-const std::vector<StoredControl>& storedControls() {
-  static const std::vector<StoredControl> controls = {
-      {"ElRadioButton_All_Countries", "Checked"},
-      {"ElRadioButton_Following_Countries", "Checked"},
-      {"ElCheckBox_FC_A", "Checked"},
-      {"ElCheckBox_FC_H", "Checked"},
-      {"ElCheckBox_FC_L", "Checked"},
-      {"ElCheckBox_FC_P", "Checked"},
-      {"ElCheckBox_FC_R", "Checked"},
-      {"ElCheckBox_FC_S", "Checked"},
-      {"ElCheckBox_FC_T", "Checked"},
-      {"ElCheckBox_FC_U", "Checked"},
-      {"ElCheckBox_FC_V", "Checked"},
-      {"ElRadioButton_What_name", "Checked"},
-      {"ElRadioButton_What_name_equals", "Checked"},
-      {"ElRadioButton_What_q", "Checked"},
-      {"ElCheckBox_Other_Trim", "Checked"},
-      {"ElRadioButton_All_Featureclasses", "Checked"},
-      {"ElRadioButton_Following_Featureclasses", "Checked"},
-      {"ElCheckBox_Other_Maximum", "Checked"},
-      {"ElRadioButton_What_name_startsWith", "Checked"},
-      {"ElRadioButton_All_Continents", "Checked"},
-      {"ElRadioButton_Following_Continents", "Checked"},
-      {"ElCheckBox_Other_isNameRequired", "Checked"},
-      {"ElEdit_Other_Trim_Chars", "Text"},
-      {"ElSpinEdit_Other_Maximum", "Value"},
-  };
-  return controls;
-}
 
 namespace {
 
@@ -154,6 +124,7 @@ TarnavelSettingsDialog::TarnavelSettingsDialog(PlaceTables& dm, const std::strin
   progressTimer_ = new QTimer(this);
   progressTimer_->setInterval(100);
   connectControls();
+  keepSettings();
 }
 
 TarnavelSettingsDialog::~TarnavelSettingsDialog() = default;
@@ -177,6 +148,28 @@ void TarnavelSettingsDialog::connectControls() {
           zel::guardedSlot(this, [this](const QString& message, int) { reportFailedDownload(message); }));
   connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
   connect(progressTimer_, &QTimer::timeout, this, [this] { showDownloadProgress(); });
+}
+
+void TarnavelSettingsDialog::keepSettings() {
+  settingsPersist_ = new zel::FormPersist(ParametersKey, SettingsDeliverable, this);
+  zel::FormPersist& p = *settingsPersist_;
+  p.windowState(this).checked(allCountriesRadio_).checked(chosenCountries_);
+  for (QCheckBox* c : featureClassChecks_) p.checked(c);
+  p.checked(placeNameRadio_)
+      .checked(exactNameRadio_)
+      .checked(anyPlaceKindRadio_)
+      .checked(trimCheck_)
+      .checked(allClassesRadio_)
+      .checked(chosenClasses_)
+      .checked(resultLimitCheck_)
+      .checked(nameStartRadio_)
+      .checked(allContinentsRadio_)
+      .checked(chosenContinents_)
+      .checked(nameRequiredCheck_)
+      .text(trimCharactersEdit_)
+      .number(
+          resultLimitSpin_, "Value", [this] { return resultLimitSpin_->value(); },
+          [this](int v) { resultLimitSpin_->setValue(v); });
 }
 
 void TarnavelSettingsDialog::buildControls() {
@@ -211,24 +204,24 @@ void TarnavelSettingsDialog::buildControls() {
 QGroupBox* TarnavelSettingsDialog::buildScopeGroup() {
   QGroupBox* box = group(this, "ElGroupBox_What", "Suchumfang:");
   // The longest choice on two lines: on one it made the window wider than a small screen.
-  QRadioButton* allKinds = radio(box, "ElRadioButton_What_q",
-                                 "Suche nach allen Arten von Orten: Ortsnamen, Ländernamen,\n"
-                                 "administrative Orte (z.B. Landkreise), ...");
-  QRadioButton* namesOnly = radio(box, "ElRadioButton_What_name", "Suche nur nach Ortsnamen");
-  QRadioButton* exactName = radio(box, "ElRadioButton_What_name_equals", "Suche nach dem exakten Ortsnamen");
-  QRadioButton* nameStart = radio(box, "ElRadioButton_What_name_startsWith",
-                                  "Suche nach allen Arten von Orten, die mit dem Suchwert beginnen");
-  allKinds->setChecked(true);
+  anyPlaceKindRadio_ = radio(box, "ElRadioButton_What_q",
+                             "Suche nach allen Arten von Orten: Ortsnamen, Ländernamen,\n"
+                             "administrative Orte (z.B. Landkreise), ...");
+  placeNameRadio_ = radio(box, "ElRadioButton_What_name", "Suche nur nach Ortsnamen");
+  exactNameRadio_ = radio(box, "ElRadioButton_What_name_equals", "Suche nach dem exakten Ortsnamen");
+  nameStartRadio_ = radio(box, "ElRadioButton_What_name_startsWith",
+                          "Suche nach allen Arten von Orten, die mit dem Suchwert beginnen");
+  anyPlaceKindRadio_->setChecked(true);
   auto* layout = new QVBoxLayout(box);
-  for (QWidget* w : {allKinds, namesOnly, exactName, nameStart}) layout->addWidget(w);
+  for (QWidget* w : {anyPlaceKindRadio_, placeNameRadio_, exactNameRadio_, nameStartRadio_}) layout->addWidget(w);
   return box;
 }
 
 QGroupBox* TarnavelSettingsDialog::buildContinentGroup() {
   QGroupBox* box = group(this, "ElGroupBox_Continents", "Kontinentenauswahl:");
-  QRadioButton* all = radio(box, "ElRadioButton_All_Continents", "alle Kontinente");
+  allContinentsRadio_ = radio(box, "ElRadioButton_All_Continents", "alle Kontinente");
   chosenContinents_ = radio(box, "ElRadioButton_Following_Continents", "Folgende Kontinente ...");
-  all->setChecked(true);
+  allContinentsRadio_->setChecked(true);
   continentChoice_ = named(box, new QGroupBox, "ElGroupBox_Continents_Options");
   makeFrameless(continentChoice_);
   continentTree_ = listTree(continentChoice_, "ElXTree_Continents", "Kontinente");
@@ -252,7 +245,7 @@ QGroupBox* TarnavelSettingsDialog::buildContinentGroup() {
   row->addWidget(rebuildContinentsButton_);
   choice->addLayout(row);
   auto* outer = new QVBoxLayout(box);
-  outer->addLayout(radioRow(all, chosenContinents_));
+  outer->addLayout(radioRow(allContinentsRadio_, chosenContinents_));
   outer->addWidget(continentChoice_);
   continentChoice_->setVisible(false);
   return box;
@@ -260,9 +253,9 @@ QGroupBox* TarnavelSettingsDialog::buildContinentGroup() {
 
 QGroupBox* TarnavelSettingsDialog::buildCountryGroup() {
   QGroupBox* box = group(this, "ElGroupBox_Countries", "Länderauswahl:");
-  QRadioButton* all = radio(box, "ElRadioButton_All_Countries", "alle Länder");
+  allCountriesRadio_ = radio(box, "ElRadioButton_All_Countries", "alle Länder");
   chosenCountries_ = radio(box, "ElRadioButton_Following_Countries", "Folgende Länder ...");
-  all->setChecked(true);
+  allCountriesRadio_->setChecked(true);
   countryChoice_ = named(box, new QGroupBox, "ElGroupBox_Countries_Options");
   makeFrameless(countryChoice_);
   countryTree_ = listTree(countryChoice_, "ElXTree_Countries", "Länder");
@@ -289,7 +282,7 @@ QGroupBox* TarnavelSettingsDialog::buildCountryGroup() {
   choice->addWidget(downloadProgress_);
   choice->addWidget(downloadResult_);
   auto* outer = new QVBoxLayout(box);
-  outer->addLayout(radioRow(all, chosenCountries_));
+  outer->addLayout(radioRow(allCountriesRadio_, chosenCountries_));
   outer->addWidget(countryChoice_, 1);
   outer->addStretch(0);
   return box;
@@ -297,9 +290,9 @@ QGroupBox* TarnavelSettingsDialog::buildCountryGroup() {
 
 QGroupBox* TarnavelSettingsDialog::buildClassGroup() {
   QGroupBox* box = group(this, "ElGroupBox_Featureclasses", "Klassifikation(en):");
-  QRadioButton* all = radio(box, "ElRadioButton_All_Featureclasses", "alle Klassifikationen");
+  allClassesRadio_ = radio(box, "ElRadioButton_All_Featureclasses", "alle Klassifikationen");
   chosenClasses_ = radio(box, "ElRadioButton_Following_Featureclasses", "Folgende Klassifikationen ...");
-  all->setChecked(true);
+  allClassesRadio_->setChecked(true);
   classChoice_ = named(box, new QGroupBox, "ElGroupBox_FeatureClasses_Select");
   makeFrameless(classChoice_);
   struct FeatureClass {
@@ -321,100 +314,63 @@ QGroupBox* TarnavelSettingsDialog::buildClassGroup() {
   auto* grid = new QGridLayout(classChoice_);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setVerticalSpacing(2);
-  int r = 0;
-  for (const FeatureClass& c : classes) {
-    QCheckBox* classBox = check(classChoice_, c.name, c.caption);
+  static_assert(sizeof(classes) / sizeof(classes[0]) == std::tuple_size_v<decltype(featureClassChecks_)>);
+  for (std::size_t r = 0; r < featureClassChecks_.size(); ++r) {
+    const FeatureClass& c = classes[r];
+    featureClassChecks_[r] = check(classChoice_, c.name, c.caption);
     auto* picture = new QLabel(classChoice_);
     picture->setPixmap(classPicture(c.caption[0], c.colour));
-    grid->addWidget(classBox, r, 0);
-    grid->addWidget(picture, r, 1);
-    ++r;
+    grid->addWidget(featureClassChecks_[r], int(r), 0);
+    grid->addWidget(picture, int(r), 1);
   }
   grid->setColumnStretch(2, 1);
   auto* outer = new QVBoxLayout(box);
-  outer->addLayout(radioRow(all, chosenClasses_));
+  outer->addLayout(radioRow(allClassesRadio_, chosenClasses_));
   outer->addWidget(classChoice_);
   return box;
 }
 
 QGroupBox* TarnavelSettingsDialog::buildOtherGroup() {
   QGroupBox* box = group(this, "ElGroupBox_Other", "Sonstiges:");
-  QCheckBox* trim = check(box, "ElCheckBox_Other_Trim", "Ortsbezeichnung ab folgenden Zeichen einkürzen:");
-  auto* trimCharacters = named(box, new QLineEdit, "ElEdit_Other_Trim_Chars");
-  trimCharacters->setAccessibleName(trim->text());
-  QCheckBox* limit = check(box, "ElCheckBox_Other_Maximum", "Anzahl Suchergebnisse begrenzen (Max = 1.000):");
-  auto* maximum = named(box, new QSpinBox, "ElSpinEdit_Other_Maximum");
-  maximum->setRange(1, 1000);
-  maximum->setValue(100);
-  maximum->setAccessibleName(limit->text());
-  QCheckBox* nameRequired = check(box, "ElCheckBox_Other_isNameRequired", "Name erforderlich");
-  nameRequired->setChecked(true);
+  trimCheck_ = check(box, "ElCheckBox_Other_Trim", "Ortsbezeichnung ab folgenden Zeichen einkürzen:");
+  trimCharactersEdit_ = named(box, new QLineEdit, "ElEdit_Other_Trim_Chars");
+  trimCharactersEdit_->setAccessibleName(trimCheck_->text());
+  resultLimitCheck_ = check(box, "ElCheckBox_Other_Maximum", "Anzahl Suchergebnisse begrenzen (Max = 1.000):");
+  resultLimitSpin_ = named(box, new QSpinBox, "ElSpinEdit_Other_Maximum");
+  resultLimitSpin_->setRange(1, 1000);
+  resultLimitSpin_->setValue(100);
+  resultLimitSpin_->setAccessibleName(resultLimitCheck_->text());
+  nameRequiredCheck_ = check(box, "ElCheckBox_Other_isNameRequired", "Name erforderlich");
+  nameRequiredCheck_->setChecked(true);
   auto* grid = new QGridLayout(box);
-  grid->addWidget(trim, 0, 0);
-  grid->addWidget(trimCharacters, 0, 1);
-  grid->addWidget(limit, 1, 0);
-  grid->addWidget(maximum, 1, 1, Qt::AlignLeft);
-  grid->addWidget(nameRequired, 2, 0);
+  grid->addWidget(trimCheck_, 0, 0);
+  grid->addWidget(trimCharactersEdit_, 0, 1);
+  grid->addWidget(resultLimitCheck_, 1, 0);
+  grid->addWidget(resultLimitSpin_, 1, 1, Qt::AlignLeft);
+  grid->addWidget(nameRequiredCheck_, 2, 0);
   grid->setColumnStretch(2, 1);
-  trimCharacters->setMaximumWidth(160);
-  maximum->setMinimumWidth(80);
+  trimCharactersEdit_->setMaximumWidth(160);
+  resultLimitSpin_->setMinimumWidth(80);
   return box;
 }
 
-void TarnavelSettingsDialog::showModal() {
-  // The window state is put back before the window appears.
-  zel::SettingsStore store(SettingsDeliverable);
-  if (store.readNumber(ParametersKey, "Topmost").value_or(0) != 0) setWindowFlag(Qt::WindowStaysOnTopHint, true);
-  if (store.readNumber(ParametersKey, "State").value_or(0) == 2) setWindowState(Qt::WindowMaximized);
-  exec();
-}
+void TarnavelSettingsDialog::storeControls() { settingsPersist_->save(); }
 
-void TarnavelSettingsDialog::storeControls() {
-  zel::SettingsStore store(SettingsDeliverable);
-  for (const StoredControl& c : storedControls()) {
-    const std::string key = controlKey(c.name);
-    const QString name = QString::fromLatin1(c.name);
-    const std::string_view property(c.property);
-    if (property == "Text")
-      store.writeText(key, c.property, zel::fromQString(findChild<QLineEdit*>(name)->text()));
-    else if (property == "Value")
-      store.writeNumber(key, c.property, findChild<QSpinBox*>(name)->value());
-    else
-      store.writeNumber(key, c.property, findChild<QAbstractButton*>(name)->isChecked() ? 1 : 0);
+void TarnavelSettingsDialog::setVisible(bool visible) {
+  // Restored before the window appears: a shown window cannot take the stored stays-on-top
+  // flag without being hidden again.
+  if (visible && !isVisible()) {
+    zel::guarded(this, [this] {
+      settingsPersist_->restore();
+      showChosenRestrictions();
+    });
   }
-  store.writeNumber(ParametersKey, "State", isMaximized() ? 2 : isMinimized() ? 1 : 0);
-  store.writeNumber(ParametersKey, "Topmost", (windowFlags() & Qt::WindowStaysOnTopHint) ? 1 : 0);
-  store.commit();
-}
-
-void TarnavelSettingsDialog::restoreControls() {
-  zel::SettingsStore store(SettingsDeliverable);
-  for (const StoredControl& c : storedControls()) {
-    const std::string key = controlKey(c.name);
-    const QString name = QString::fromLatin1(c.name);
-    const std::string_view property(c.property);
-    if (property == "Text") {
-      if (auto t = store.readText(key, c.property)) findChild<QLineEdit*>(name)->setText(zel::toQString(*t));
-    } else if (auto n = store.readNumber(key, c.property)) {
-      if (property == "Value") {
-        findChild<QSpinBox*>(name)->setValue(*n);
-      } else if (auto* r = findChild<QRadioButton*>(name)) {
-        // A radio button is set by the one of its group that is stored as checked.
-        if (*n != 0) r->setChecked(true);
-      } else {
-        findChild<QAbstractButton*>(name)->setChecked(*n != 0);
-      }
-    }
-  }
+  QDialog::setVisible(visible);
 }
 
 void TarnavelSettingsDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
-  zel::guarded(this, [this] {
-    restoreControls();
-    showChosenRestrictions();
-  });
   zel::guarded(this, [this] { loadLists(); });
   // Sized for the groups the restored choices show, centred on the screen.
   if (!isMaximized()) {
@@ -438,11 +394,12 @@ void TarnavelSettingsDialog::done(int result) {
 
 void TarnavelSettingsDialog::showError(const QString& text) { zel::ui().message(this, zel::MsgType::Error, text); }
 
-bool TarnavelSettingsDialog::loadList(const char* fileName, bool countries) {
+bool TarnavelSettingsDialog::loadList(ListKind list) {
+  const bool countries = list == ListKind::Countries;
   zel::MemTable& table = countries ? dm_.countryInfo : dm_.continentCodes;
   if (!table.active()) table.open();
   table.emptyTable();
-  const std::string file = dataFolder_ + fileName;
+  const std::string file = dataFolder_ + (countries ? CountryListFileName : ContinentListFileName);
   if (!zel::fileExists(file)) return true;
   const std::vector<zel::FieldDef> fields = table.fieldDefs();
   try {
@@ -463,9 +420,9 @@ bool TarnavelSettingsDialog::loadList(const char* fileName, bool countries) {
 }
 
 void TarnavelSettingsDialog::loadLists() {
-  keepCountryFile_ = !loadList(CountryListFileName, true);
+  keepCountryFile_ = !loadList(ListKind::Countries);
   fillCountryTree();
-  keepContinentFile_ = !loadList(ContinentListFileName, false);
+  keepContinentFile_ = !loadList(ListKind::Continents);
   fillContinentTree();
 }
 

@@ -1,41 +1,39 @@
 #pragma once
 // The settings window "F_Parameters" of the plug-in: scope of the searches, restriction to
 // marked continents, marked countries and chosen feature classes, the result limit, names
-// required and the trim characters. Its stored controls are restored from the settings
-// store when the window is shown and written back when it is hidden (by "OK", the close
-// box or Escape alike). The continent and country lists with the user's marks live in
-// their list files: loaded at every showing, saved at every closing. The country list is
-// rebuilt from the service's country file, which the window downloads in the background.
+// required and the trim characters. Its stored controls and its window state are restored
+// from the settings store just before the window is shown and written back when it closes
+// (by "OK", the close box or Escape alike). The continent and country lists with the user's
+// marks live in their list files: loaded at every showing, saved at every closing. The
+// country list is rebuilt from the service's country file, which the window downloads in the
+// background.
 //
 // All texts of the window are German and are shown as they stand.
 #include <QDialog>
 #include <QString>
+#include <array>
 #include <string>
-#include <vector>
 
+class QCheckBox;
 class QGroupBox;
+class QLineEdit;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+namespace zel {
+class FormPersist;
+}
 
 namespace Tarnavel {
 
 class PlaceTables;
 class UrlGrabber;
-
-// A stored control: its name (the subkey below "F_Parameters") and the stored property
-// ("Checked", "Value" or "Text").
-struct StoredControl {
-  const char* name;
-  const char* property;
-};
-
-// The stored controls in the order the window stores them.
-const std::vector<StoredControl>& storedControls();
 
 class TarnavelSettingsDialog : public QDialog {
   Q_OBJECT
@@ -44,12 +42,11 @@ class TarnavelSettingsDialog : public QDialog {
   TarnavelSettingsDialog(PlaceTables& dm, const std::string& dataFolder, QWidget* owner);
   ~TarnavelSettingsDialog() override;
 
-  // Shows the window modally, centred on the screen.
-  void showModal();
   // Writes all stored controls and the window state to the settings store.
   void storeControls();
-  // Puts the stored values into the controls (missing ones keep the controls' values).
-  void restoreControls();
+  // Puts the stored values into the controls (missing ones keep the controls' values) and
+  // the stored state into the window before it is shown.
+  void setVisible(bool visible) override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -64,12 +61,16 @@ class TarnavelSettingsDialog : public QDialog {
   QGroupBox* buildClassGroup();
   QGroupBox* buildOtherGroup();
   void connectControls();
+  // The stored controls, under "F_Parameters" in the order the window stores them, and the
+  // window state.
+  void keepSettings();
 
   // The lists: read from their files when the window is shown, written back when it closes.
   void loadLists();
   void saveLists();
-  // Loads a list file into its table; false (the error shown) when the file is broken.
-  bool loadList(const char* fileName, bool countries);
+  enum class ListKind { Countries, Continents };
+  // Loads a list's file into its table; false (the error shown) when the file is broken.
+  bool loadList(ListKind list);
   void fillCountryTree();
   void fillContinentTree();
   // A tick in a list marks its entry in the table.
@@ -97,11 +98,18 @@ class TarnavelSettingsDialog : public QDialog {
   bool keepCountryFile_ = false;
   bool keepContinentFile_ = false;
 
+  QRadioButton* anyPlaceKindRadio_ = nullptr;
+  QRadioButton* placeNameRadio_ = nullptr;
+  QRadioButton* exactNameRadio_ = nullptr;
+  QRadioButton* nameStartRadio_ = nullptr;
+
+  QRadioButton* allContinentsRadio_ = nullptr;
   QRadioButton* chosenContinents_ = nullptr;
   QGroupBox* continentChoice_ = nullptr;
   QTreeWidget* continentTree_ = nullptr;
   QPushButton* rebuildContinentsButton_ = nullptr;
 
+  QRadioButton* allCountriesRadio_ = nullptr;
   QRadioButton* chosenCountries_ = nullptr;
   QGroupBox* countryChoice_ = nullptr;
   QTreeWidget* countryTree_ = nullptr;
@@ -110,12 +118,21 @@ class TarnavelSettingsDialog : public QDialog {
   QProgressBar* downloadProgress_ = nullptr;  // shown while the country file is downloaded
   QLabel* downloadResult_ = nullptr;          // how the last download ended
 
+  QRadioButton* allClassesRadio_ = nullptr;
   QRadioButton* chosenClasses_ = nullptr;
   QGroupBox* classChoice_ = nullptr;
+  std::array<QCheckBox*, 9> featureClassChecks_{};  // A, H, L, P, R, S, T, U, V
+
+  QCheckBox* trimCheck_ = nullptr;
+  QLineEdit* trimCharactersEdit_ = nullptr;
+  QCheckBox* resultLimitCheck_ = nullptr;
+  QSpinBox* resultLimitSpin_ = nullptr;
+  QCheckBox* nameRequiredCheck_ = nullptr;
 
   QPushButton* okButton_ = nullptr;
   UrlGrabber* countryFileGrabber_ = nullptr;
   QTimer* progressTimer_ = nullptr;
+  zel::FormPersist* settingsPersist_ = nullptr;
 };
 
 }  // namespace Tarnavel

@@ -163,6 +163,42 @@ TEST_F(FormPersistTest, FrameOffEveryScreenComesBackOnTheScreen) {
   EXPECT_FALSE(a.w.windowState() & Qt::WindowMinimized);
 }
 
+// A window that sizes and places itself keeps its state only: maximised and on top when
+// restored before it is shown, its frame neither read nor written.
+TEST_F(FormPersistTest, StateOnlyWindowKeepsStateAndTopmostButNotItsFrame) {
+  {
+    zel::SettingsStore store("Zelvora");
+    store.writeNumber("F_Self", "Left", 7);
+    store.writeNumber("F_Self", "Top", 8);
+    store.writeNumber("F_Self", "Width", 90);
+    store.writeNumber("F_Self", "Height", 80);
+    store.writeNumber("F_Self", "State", 2);
+    store.writeNumber("F_Self", "Topmost", 1);
+    store.commit();
+  }
+  QWidget hidden;
+  hidden.resize(300, 200);
+  zel::FormPersist table("F_Self");
+  table.windowState(&hidden).restore();
+  EXPECT_TRUE(hidden.windowState() & Qt::WindowMaximized);
+  EXPECT_TRUE(hidden.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(hidden.size(), QSize(300, 200));
+
+  QWidget shown;
+  shown.show();
+  zel::FormPersist later("F_Self");
+  later.windowState(&shown).restore();
+  EXPECT_TRUE(shown.isVisible());
+  EXPECT_FALSE(shown.windowFlags() & Qt::WindowStaysOnTopHint);
+  shown.setWindowState(Qt::WindowNoState);
+  later.save();
+  zel::SettingsStore store("Zelvora");
+  EXPECT_EQ(store.readNumber("F_Self", "State"), 0);
+  EXPECT_EQ(store.readNumber("F_Self", "Topmost"), 0);
+  EXPECT_EQ(store.readNumber("F_Self", "Left"), 7);
+  EXPECT_EQ(store.readNumber("F_Self", "Width"), 90);
+}
+
 TEST_F(FormPersistTest, DamagedPasswordReadsAsEmptyAndOtherValuesStillRestore) {
   {
     zel::SettingsStore store("Zelvora");

@@ -273,6 +273,95 @@ TEST_F(TarnavelDialogTest, SettingsAreStoredWhenHiddenAndRestoredWhenShown) {
   EXPECT_TRUE(ui->messages.empty());
 }
 
+// Settings as stored by earlier versions come back into the window, with its state, and
+// closing it unchanged writes the same file again.
+TEST_F(TarnavelDialogTest, StoredSettingsFileIsReadAndWrittenBackUnchanged) {
+  const std::string file = zel::SettingsStore::fileFor("Tarnavel");
+  const std::string stored = R"([F_Parameters]
+N State=2
+N Topmost=1
+[F_Parameters/ElCheckBox_FC_A]
+N Checked=0
+[F_Parameters/ElCheckBox_FC_H]
+N Checked=1
+[F_Parameters/ElCheckBox_FC_L]
+N Checked=0
+[F_Parameters/ElCheckBox_FC_P]
+N Checked=0
+[F_Parameters/ElCheckBox_FC_R]
+N Checked=0
+[F_Parameters/ElCheckBox_FC_S]
+N Checked=0
+[F_Parameters/ElCheckBox_FC_T]
+N Checked=1
+[F_Parameters/ElCheckBox_FC_U]
+N Checked=0
+[F_Parameters/ElCheckBox_FC_V]
+N Checked=0
+[F_Parameters/ElCheckBox_Other_isNameRequired]
+N Checked=0
+[F_Parameters/ElCheckBox_Other_Maximum]
+N Checked=1
+[F_Parameters/ElCheckBox_Other_Trim]
+N Checked=1
+[F_Parameters/ElEdit_Other_Trim_Chars]
+T Text=(,
+[F_Parameters/ElRadioButton_All_Continents]
+N Checked=0
+[F_Parameters/ElRadioButton_All_Countries]
+N Checked=1
+[F_Parameters/ElRadioButton_All_Featureclasses]
+N Checked=0
+[F_Parameters/ElRadioButton_Following_Continents]
+N Checked=1
+[F_Parameters/ElRadioButton_Following_Countries]
+N Checked=0
+[F_Parameters/ElRadioButton_Following_Featureclasses]
+N Checked=1
+[F_Parameters/ElRadioButton_What_name]
+N Checked=0
+[F_Parameters/ElRadioButton_What_name_equals]
+N Checked=0
+[F_Parameters/ElRadioButton_What_name_startsWith]
+N Checked=1
+[F_Parameters/ElRadioButton_What_q]
+N Checked=0
+[F_Parameters/ElSpinEdit_Other_Maximum]
+N Value=250
+)";
+  fs::create_directories(fs::path(file).parent_path());
+  zel::writeFileAtomic(file, stored);
+  zel::ScopedScriptedUi ui;
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* w = qobject_cast<TarnavelSettingsDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(w, nullptr);
+    seen = true;
+    EXPECT_TRUE(w->isMaximized());
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(w->isModal());
+    EXPECT_TRUE(radio(*w, "ElRadioButton_What_name_startsWith")->isChecked());
+    EXPECT_FALSE(radio(*w, "ElRadioButton_What_q")->isChecked());
+    EXPECT_TRUE(radio(*w, "ElRadioButton_Following_Continents")->isChecked());
+    EXPECT_TRUE(radio(*w, "ElRadioButton_All_Countries")->isChecked());
+    EXPECT_TRUE(radio(*w, "ElRadioButton_Following_Featureclasses")->isChecked());
+    EXPECT_FALSE(group(*w, "ElGroupBox_Continents_Options")->isHidden());
+    EXPECT_TRUE(group(*w, "ElGroupBox_Countries_Options")->isHidden());
+    EXPECT_FALSE(group(*w, "ElGroupBox_FeatureClasses_Select")->isHidden());
+    for (const char* c : {"ElCheckBox_FC_H", "ElCheckBox_FC_T", "ElCheckBox_Other_Maximum", "ElCheckBox_Other_Trim"})
+      EXPECT_TRUE(check(*w, c)->isChecked()) << c;
+    for (const char* c : {"ElCheckBox_FC_A", "ElCheckBox_FC_P", "ElCheckBox_Other_isNameRequired"})
+      EXPECT_FALSE(check(*w, c)->isChecked()) << c;
+    EXPECT_EQ(trimCharacters(*w)->text(), "(,");
+    EXPECT_EQ(resultLimit(*w)->value(), 250);
+    okButton(*w)->click();
+  });
+  Tarnavel::Define_Parameters(nullptr, true);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(zel::readFile(file), stored);
+  EXPECT_TRUE(ui->messages.empty());
+}
+
 TEST_F(TarnavelDialogTest, MarksAreWrittenToTheListFilesAndReadByGetParameters) {
   writeCountryList();
   copyContinentList();
