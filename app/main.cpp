@@ -5,6 +5,7 @@
 #include "app/core/startup/AppContext.h"
 #include "app/gui/MainWindow.h"
 #include "platform/Guard.h"
+#include "platform/ScopeExit.h"
 #include "app/core/startup/Startup.h"
 #include "shared/KmlTypes.h"
 #include "shared/OstrilenInterface.h"
@@ -23,13 +24,11 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral("zelvora"));
 
   // The libraries' own start-up, now that the application object exists.
-  struct LibraryExit {
-    ~LibraryExit() {
-      Quenlo_Finalize();
-      Ostrilen::PluginShutdown();
-      Tarnavel::PluginShutdown();
-    }
-  } libraryExit;
+  const zel::ScopeExit libraryExit([] {
+    Quenlo_Finalize();
+    Ostrilen::PluginShutdown();
+    Tarnavel::PluginShutdown();
+  });
   if (!zel::guarded(nullptr, [&language] {
         Tarnavel::PluginStartup();
         Ostrilen::PluginStartup({}, language);

@@ -14,4 +14,12 @@ bool setUpCurl() {
   return done;
 }
 
+bool appendToCurlList(CurlList& list, const std::string& text) {
+  curl_slist* const longer = curl_slist_append(list.get(), text.c_str());
+  if (!longer) return false;
+  static_cast<void>(list.release());  // the longer list starts with the same node
+  list.reset(longer);
+  return true;
+}
+
 }  // namespace zel

@@ -1,10 +1,31 @@
 #pragma once
-// libcurl's one-time set-up, for HTTP and FTP alike.
+// libcurl's one-time set-up and the owners of its handles, for HTTP and FTP alike.
+#include <curl/curl.h>
+
+#include <memory>
+#include <string>
 
 namespace zel {
 
 // Sets libcurl up once in the process, before its first transfer. False when the set-up
 // failed; the next call then tries again.
 bool setUpCurl();
+
+// The owner of a transfer handle; freeing it ends the connection it keeps (FTP sends QUIT).
+struct CurlHandleCleanup {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+using CurlHandle = std::unique_ptr<CURL, CurlHandleCleanup>;
+
+// The owner of a list of texts handed to a transfer (request headers, FTP commands); the list
+// must live until the transfer that uses it has ended.
+struct CurlListFree {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using CurlList = std::unique_ptr<curl_slist, CurlListFree>;
+
+// Appends a text to the list. False when libcurl has no memory for it; the list then stays
+// as it was.
+bool appendToCurlList(CurlList& list, const std::string& text);
 
 }  // namespace zel

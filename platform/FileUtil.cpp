@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <sys/file.h>
@@ -21,28 +22,39 @@ std::runtime_error fileError(const std::string& what, const std::string& fileNam
 }
 }  // namespace
 
-InputFile::InputFile(const std::string& fileName)
-    : fileName_(fileName), fd_(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC)) {
-  if (fd_ < 0) throw fileError("Cannot open file", fileName, errno);
+void FileDescriptor::reset(int fd) noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
 }
 
-InputFile::~InputFile() { ::close(fd_); }
+int FileDescriptor::release() noexcept {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+int FileDescriptor::close() noexcept { return ::close(release()); }
+
+InputFile::InputFile(const std::string& fileName)
+    : fileName_(fileName), fd_(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC)) {
+  if (!fd_.isOpen()) throw fileError("Cannot open file", fileName, errno);
+}
 
 std::size_t InputFile::read(char* buffer, std::size_t n) {
   for (;;) {
-    const ssize_t got = ::read(fd_, buffer, n);
+    const ssize_t got = ::read(fd_.get(), buffer, n);
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR) throw fileError("Cannot read file", fileName_, errno);
   }
 }
 
 void InputFile::rewind() {
-  if (::lseek(fd_, 0, SEEK_SET) != 0) throw fileError("Cannot read file", fileName_, errno);
+  if (::lseek(fd_.get(), 0, SEEK_SET) != 0) throw fileError("Cannot read file", fileName_, errno);
 }
 
 std::size_t InputFile::size() const {
   struct stat st {};
-  if (::fstat(fd_, &st) != 0) throw fileError("Cannot read file", fileName_, errno);
+  if (::fstat(fd_.get(), &st) != 0) throw fileError("Cannot read file", fileName_, errno);
   return static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0);
 }
 
@@ -73,6 +85,12 @@ constexpr std::size_t WriteBuffer = 1 << 16;
 constexpr const char* TempInfix = ".tmp";
 constexpr std::size_t TempDigits = 6;  // the random suffix is below 10^6
 
+// The owner of an open folder listing.
+struct FolderListingClose {
+  void operator()(DIR* listing) const { ::closedir(listing); }
+};
+using FolderListing = std::unique_ptr<DIR, FolderListingClose>;
+
 // Whether `entry` is a temporary file name of the writer for `target`:
 // "." + target + ".tmp" + 1 to 6 digits, nothing else.
 bool isTempOf(const std::string& entry, const std::string& target) {
@@ -87,32 +105,28 @@ bool isTempOf(const std::string& entry, const std::string& target) {
 // Removes the temporary files that writers of `target` left behind when they were killed.
 // A live writer holds a lock on its file, so a file that cannot be locked is in use.
 void removeStaleTemps(const std::filesystem::path& dir, const std::string& target) {
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return;
-  while (dirent* e = ::readdir(d)) {
+  const FolderListing listing(::opendir(dir.c_str()));
+  if (!listing) return;
+  while (dirent* e = ::readdir(listing.get())) {
     const std::string name = e->d_name;
     if (!isTempOf(name, target)) continue;
     const std::string path = (dir / name).string();
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) continue;
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!file.isOpen()) continue;
     struct stat opened;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && opened.st_ino == st.st_ino &&
-        opened.st_dev == st.st_dev)
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(file.get(), &opened) == 0 &&
+        opened.st_ino == st.st_ino && opened.st_dev == st.st_dev)
       ::unlink(path.c_str());
-    ::close(fd);
   }
-  ::closedir(d);
 }
 
 // Syncs the folder so that a rename in it survives a crash; file systems that cannot sync a
 // folder are taken as they are.
 void syncFolder(const std::filesystem::path& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  const FileDescriptor folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.isOpen()) ::fsync(folder.get());
 }
 
 std::filesystem::path folderOf(const std::string& target) {
@@ -138,34 +152,34 @@ void AtomicFileWriter::open(const std::string& target, unsigned mode, bool exact
     keepMode = static_cast<int>(st.st_mode & 07777);
   const unsigned createMode = keepMode >= 0 ? 0600 : mode;
   static std::mt19937_64 rng{std::random_device{}()};
-  int fd = -1;
+  FileDescriptor file;
   int err = 0;
   std::string temp;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+  for (int attempt = 0; attempt < 16 && !file.isOpen(); ++attempt) {
     temp = (dir / ("." + name + TempInfix + std::to_string(rng() % 1000000))).string();
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
     err = errno;
     if (fd < 0 && err != EEXIST) break;
     if (fd < 0) continue;
+    file.reset(fd);
     // The lock marks the file as being written. Should another writer's clean-up have removed
     // it between creation and lock, a new one is made.
     struct stat mine, named;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &mine) != 0 || ::stat(temp.c_str(), &named) != 0 ||
         mine.st_ino != named.st_ino || mine.st_dev != named.st_dev) {
-      ::close(fd);
-      fd = -1;
+      file.reset();
       err = EEXIST;
     }
   }
-  if (fd < 0) throw fileError("Cannot create " + kind_, target, err);
-  if (keepMode >= 0 && ::fchmod(fd, static_cast<mode_t>(keepMode)) != 0) {
+  if (!file.isOpen()) throw fileError("Cannot create " + kind_, target, err);
+  if (keepMode >= 0 && ::fchmod(file.get(), static_cast<mode_t>(keepMode)) != 0) {
     const int e = errno;
-    ::close(fd);
+    file.reset();
     ::unlink(temp.c_str());
     throw fileError("Cannot create " + kind_, target, e);
   }
-  fd_ = fd;
-  tempName_ = temp;
+  tempName_ = std::move(temp);
+  fd_.reset(file.release());
 }
 
 void AtomicFileWriter::write(std::string_view data) {
@@ -201,7 +215,7 @@ void AtomicFileWriter::writePieces(const std::string_view* pieces, std::size_t c
     if (n == 0) break;
     iovec* at = iov;
     while (bytes > 0) {
-      const ssize_t w = ::writev(fd_, at, static_cast<int>(n));
+      const ssize_t w = ::writev(fd_.get(), at, static_cast<int>(n));
       if (w < 0) {
         if (errno == EINTR) continue;
         fail("Cannot write", errno);
@@ -229,7 +243,7 @@ void AtomicFileWriter::flushBuffer() {
 
 void AtomicFileWriter::writeOut(std::string_view data) {
   while (!data.empty()) {
-    ssize_t n = ::write(fd_, data.data(), data.size());
+    ssize_t n = ::write(fd_.get(), data.data(), data.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       fail("Cannot write", errno);
@@ -241,13 +255,11 @@ void AtomicFileWriter::writeOut(std::string_view data) {
 void AtomicFileWriter::commit() {
   if (!isOpen()) throw std::runtime_error("Cannot write " + kind_ + " \"" + fileName_ + "\": it is not open");
   flushBuffer();
-  if (::fsync(fd_) != 0) fail("Cannot write", errno);
+  if (::fsync(fd_.get()) != 0) fail("Cannot write", errno);
   std::string().swap(buffer_);
   // The rename happens while the lock is held, so no clean-up takes the finished file.
   if (::rename(tempName_.c_str(), fileName_.c_str()) != 0) fail("Cannot write", errno);
-  const int fd = fd_;
-  fd_ = -1;
-  const int closed = ::close(fd);
+  const int closed = fd_.close();
   const int e = errno;
   syncFolder(folderOf(fileName_));
   if (closed != 0) throw fileError("Cannot write " + kind_, fileName_, e);
@@ -259,10 +271,9 @@ void AtomicFileWriter::fail(const char* what, int err) {
 }
 
 void AtomicFileWriter::discard() noexcept {
-  if (fd_ >= 0) {
+  if (fd_.isOpen()) {
     ::unlink(tempName_.c_str());
-    ::close(fd_);
-    fd_ = -1;
+    fd_.reset();
   }
   std::string().swap(buffer_);
 }

@@ -9,12 +9,34 @@
 
 namespace zel {
 
+// The owner of an open file descriptor (a file, a folder, a socket): it closes the descriptor
+// exactly once, when it goes or by reset() or close(). An owner holding -1 holds none.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd = -1) noexcept : fd_(fd) {}
+  ~FileDescriptor() { reset(); }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+  int get() const noexcept { return fd_; }
+  bool isOpen() const noexcept { return fd_ >= 0; }
+  // Closes the descriptor held, if any, and takes `fd`.
+  void reset(int fd = -1) noexcept;
+  // Hands the descriptor to the caller, who closes it; the owner holds none after.
+  int release() noexcept;
+  // Closes the descriptor now and returns the system's answer (0, or -1 with errno set), for a
+  // writer that must know whether the last of its data arrived.
+  int close() noexcept;
+
+ private:
+  int fd_;
+};
+
 // A file opened for reading and closed when it goes. Errors are std::runtime_error texts
 // "Cannot open|read file \"<name>\": <reason>".
 class InputFile {
  public:
   explicit InputFile(const std::string& fileName);
-  ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
@@ -27,7 +49,7 @@ class InputFile {
 
  private:
   std::string fileName_;
-  int fd_;
+  FileDescriptor fd_;
 };
 
 // Reads the whole file; throws std::runtime_error naming the file when it cannot be read.
@@ -55,7 +77,7 @@ class AtomicFileWriter {
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return fd_.isOpen(); }
   const std::string& fileName() const { return fileName_; }
 
   // Creates the temporary file (an unfinished earlier one is discarded first). The file gets
@@ -82,7 +104,7 @@ class AtomicFileWriter {
   std::string fileName_;
   std::string tempName_;
   std::string buffer_;
-  int fd_ = -1;
+  FileDescriptor fd_;
 };
 // Creates the folder and any missing parents; returns false when it could not.
 bool forceDirectories(const std::string& folder);

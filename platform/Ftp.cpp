@@ -109,14 +109,8 @@ struct HandshakeCheck {
 
 // The libcurl handle of a connection; freeing it ends the connection.
 struct Client::Impl {
-  CURL* curl = curl_easy_init();
+  CurlHandle curl{curl_easy_init()};
   char errorBuffer[CURL_ERROR_SIZE] = {};
-  Impl() = default;
-  Impl(const Impl&) = delete;
-  Impl& operator=(const Impl&) = delete;
-  ~Impl() {
-    if (curl) curl_easy_cleanup(curl);  // sends QUIT on a cached connection
-  }
 };
 
 Client::Client(Settings settings) : settings_(std::move(settings)), handshakes_(std::make_unique<HandshakeCheck>()) {}
@@ -291,8 +285,8 @@ bool Client::connect() {
     disconnect();
     return false;
   }
-  curl_easy_setopt(d_->curl, CURLOPT_WRITEFUNCTION, discard);
-  curl_easy_setopt(d_->curl, CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(d_->curl.get(), CURLOPT_WRITEFUNCTION, discard);
+  curl_easy_setopt(d_->curl.get(), CURLOPT_NOBODY, 1L);
   // The server's certificate is taken from the handshake while it is verified.
   *handshakes_ = HandshakeCheck{};
   certificateRejected_ = certificateExpired_ = encryptionRefused_ = false;
@@ -307,10 +301,10 @@ bool Client::connect() {
       return false;
     }
   }
-  curl_easy_setopt(d_->curl, CURLOPT_SSL_CTX_FUNCTION, setUpHandshake);
-  curl_easy_setopt(d_->curl, CURLOPT_SSL_CTX_DATA, handshakes_.get());
-  const CURLcode rc = perform(d_->curl, d_->errorBuffer, settings_, u);
-  curl_easy_setopt(d_->curl, CURLOPT_NOBODY, 0L);
+  curl_easy_setopt(d_->curl.get(), CURLOPT_SSL_CTX_FUNCTION, setUpHandshake);
+  curl_easy_setopt(d_->curl.get(), CURLOPT_SSL_CTX_DATA, handshakes_.get());
+  const CURLcode rc = perform(d_->curl.get(), d_->errorBuffer, settings_, u);
+  curl_easy_setopt(d_->curl.get(), CURLOPT_NOBODY, 0L);
   certificateRejected_ = rc == CURLE_PEER_FAILED_VERIFICATION;
   certificateExpired_ = certificateRejected_ && handshakes_->expired;
   encryptionRefused_ = rc == CURLE_USE_SSL_FAILED;
@@ -332,7 +326,7 @@ QString Client::failureText(int code) const {
       return tr("the data connection showed another certificate than the server's (%1, SHA-256 fingerprint %2)")
           .arg(toQString(other->subject), toQString(other->sha256Fingerprint));
   }
-  return transferFailure(d_->curl, code, d_->errorBuffer);
+  return transferFailure(d_->curl.get(), code, d_->errorBuffer);
 }
 
 namespace {
@@ -410,10 +404,10 @@ void Client::changeDir(const std::string& folder) {
   const std::string previous = dir_;
   dir_ = folder;
   try {
-    curl_easy_setopt(d_->curl, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(d_->curl.get(), CURLOPT_NOBODY, 1L);
     const std::string u = url("");  // the folder itself
-    const CURLcode rc = perform(d_->curl, d_->errorBuffer, settings_, u);
-    curl_easy_setopt(d_->curl, CURLOPT_NOBODY, 0L);
+    const CURLcode rc = perform(d_->curl.get(), d_->errorBuffer, settings_, u);
+    curl_easy_setopt(d_->curl.get(), CURLOPT_NOBODY, 0L);
     if (rc != CURLE_OK)
       throw FtpError(text(tr("FTP: the folder \"%1\" cannot be opened: %2").arg(toQString(folder), failureText(rc))),
                      rc);
@@ -428,11 +422,11 @@ std::string Client::download(const std::string& name) {
   checkName(name);
   Sink sink;
   sink.limit = settings_.maxDownloadSize;
-  curl_easy_setopt(d_->curl, CURLOPT_WRITEFUNCTION, onData);
-  curl_easy_setopt(d_->curl, CURLOPT_WRITEDATA, &sink);
-  const CURLcode rc = perform(d_->curl, d_->errorBuffer, settings_, url(name));
-  curl_easy_setopt(d_->curl, CURLOPT_WRITEFUNCTION, discard);
-  curl_easy_setopt(d_->curl, CURLOPT_WRITEDATA, nullptr);
+  curl_easy_setopt(d_->curl.get(), CURLOPT_WRITEFUNCTION, onData);
+  curl_easy_setopt(d_->curl.get(), CURLOPT_WRITEDATA, &sink);
+  const CURLcode rc = perform(d_->curl.get(), d_->errorBuffer, settings_, url(name));
+  curl_easy_setopt(d_->curl.get(), CURLOPT_WRITEFUNCTION, discard);
+  curl_easy_setopt(d_->curl.get(), CURLOPT_WRITEDATA, nullptr);
   if (sink.tooLarge)
     throw FtpError(text(tr("FTP: the file \"%1\" is larger than %2 bytes.")
                             .arg(toQString(name), toQString(formatCount(static_cast<std::int64_t>(sink.limit))))),
@@ -447,14 +441,19 @@ namespace {
 // Sends commands after a request without transfer in the client's current folder.
 CURLcode commands(CURL* curl, char* errorBuffer, const Settings& s, const std::string& folderUrl,
                   const std::vector<std::string>& cmds) {
-  curl_slist* list = nullptr;
-  for (const auto& c : cmds) list = curl_slist_append(list, c.c_str());
+  CurlList list;
+  for (const auto& c : cmds) {
+    // Sent in part, the commands could rename without their counterpart: none are sent.
+    if (!appendToCurlList(list, c)) {
+      errorBuffer[0] = 0;
+      return CURLE_OUT_OF_MEMORY;
+    }
+  }
   curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-  curl_easy_setopt(curl, CURLOPT_POSTQUOTE, list);
+  curl_easy_setopt(curl, CURLOPT_POSTQUOTE, list.get());
   const CURLcode rc = perform(curl, errorBuffer, s, folderUrl);
   curl_easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr);
   curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
-  curl_slist_free_all(list);
   return rc;
 }
 
@@ -466,21 +465,21 @@ void Client::upload(const std::string& name, std::string_view data) {
   static std::mt19937_64 random{std::random_device{}()};
   const std::string temp = name + ".upload-" + std::to_string(random() % 1000000000ULL);
   Source src{data, 0};
-  curl_easy_setopt(d_->curl, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(d_->curl, CURLOPT_READFUNCTION, onRead);
-  curl_easy_setopt(d_->curl, CURLOPT_READDATA, &src);
-  curl_easy_setopt(d_->curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(data.size()));
-  CURLcode rc = perform(d_->curl, d_->errorBuffer, settings_, url(temp));
-  curl_easy_setopt(d_->curl, CURLOPT_UPLOAD, 0L);
-  curl_easy_setopt(d_->curl, CURLOPT_READFUNCTION, nullptr);
-  curl_easy_setopt(d_->curl, CURLOPT_READDATA, nullptr);
+  curl_easy_setopt(d_->curl.get(), CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(d_->curl.get(), CURLOPT_READFUNCTION, onRead);
+  curl_easy_setopt(d_->curl.get(), CURLOPT_READDATA, &src);
+  curl_easy_setopt(d_->curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(data.size()));
+  CURLcode rc = perform(d_->curl.get(), d_->errorBuffer, settings_, url(temp));
+  curl_easy_setopt(d_->curl.get(), CURLOPT_UPLOAD, 0L);
+  curl_easy_setopt(d_->curl.get(), CURLOPT_READFUNCTION, nullptr);
+  curl_easy_setopt(d_->curl.get(), CURLOPT_READDATA, nullptr);
   const std::string folderUrl = url("");
   if (rc != CURLE_OK) {
     const QString why = failureText(rc);
-    commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"*DELE " + temp});
+    commands(d_->curl.get(), d_->errorBuffer, settings_, folderUrl, {"*DELE " + temp});
     throw FtpError(text(tr("FTP: the file \"%1\" cannot be uploaded: %2").arg(toQString(name), why)), rc);
   }
-  rc = commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"RNFR " + temp, "RNTO " + name});
+  rc = commands(d_->curl.get(), d_->errorBuffer, settings_, folderUrl, {"RNFR " + temp, "RNTO " + name});
   if (rc == CURLE_OK) return;
   const QString why = failureText(rc);
   auto renameFailed = [&](const QString& because) {
@@ -492,22 +491,22 @@ void Client::upload(const std::string& name, std::string_view data) {
   // moved aside first and only deleted once the new one stands in its place; it is never
   // deleted before. When that cannot be done either, both files stay as they are.
   const std::string aside = name + ".replaced-" + std::to_string(random() % 1000000000ULL);
-  if (commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"RNFR " + name, "RNTO " + aside}) != CURLE_OK)
+  if (commands(d_->curl.get(), d_->errorBuffer, settings_, folderUrl, {"RNFR " + name, "RNTO " + aside}) != CURLE_OK)
     throw renameFailed(why);
-  rc = commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"RNFR " + temp, "RNTO " + name});
+  rc = commands(d_->curl.get(), d_->errorBuffer, settings_, folderUrl, {"RNFR " + temp, "RNTO " + name});
   if (rc != CURLE_OK) {
     const QString whyAgain = failureText(rc);
-    if (commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"RNFR " + aside, "RNTO " + name}) != CURLE_OK)
+    if (commands(d_->curl.get(), d_->errorBuffer, settings_, folderUrl, {"RNFR " + aside, "RNTO " + name}) != CURLE_OK)
       throw renameFailed(tr("%1; the server's file was kept as \"%2\"").arg(whyAgain, toQString(aside)));
     throw renameFailed(whyAgain);
   }
-  commands(d_->curl, d_->errorBuffer, settings_, folderUrl, {"*DELE " + aside});
+  commands(d_->curl.get(), d_->errorBuffer, settings_, folderUrl, {"*DELE " + aside});
 }
 
 void Client::remove(const std::string& name) {
   ensureConnected();
   checkName(name);
-  const CURLcode rc = commands(d_->curl, d_->errorBuffer, settings_, url(""), {"DELE " + name});
+  const CURLcode rc = commands(d_->curl.get(), d_->errorBuffer, settings_, url(""), {"DELE " + name});
   if (rc != CURLE_OK)
     throw FtpError(text(tr("FTP: the file \"%1\" cannot be deleted: %2").arg(toQString(name), failureText(rc))), rc);
 }
@@ -516,13 +515,13 @@ std::vector<std::string> Client::list() {
   ensureConnected();
   Sink sink;
   sink.limit = settings_.maxDownloadSize;
-  curl_easy_setopt(d_->curl, CURLOPT_DIRLISTONLY, 1L);
-  curl_easy_setopt(d_->curl, CURLOPT_WRITEFUNCTION, onData);
-  curl_easy_setopt(d_->curl, CURLOPT_WRITEDATA, &sink);
-  const CURLcode rc = perform(d_->curl, d_->errorBuffer, settings_, url(""));
-  curl_easy_setopt(d_->curl, CURLOPT_DIRLISTONLY, 0L);
-  curl_easy_setopt(d_->curl, CURLOPT_WRITEFUNCTION, discard);
-  curl_easy_setopt(d_->curl, CURLOPT_WRITEDATA, nullptr);
+  curl_easy_setopt(d_->curl.get(), CURLOPT_DIRLISTONLY, 1L);
+  curl_easy_setopt(d_->curl.get(), CURLOPT_WRITEFUNCTION, onData);
+  curl_easy_setopt(d_->curl.get(), CURLOPT_WRITEDATA, &sink);
+  const CURLcode rc = perform(d_->curl.get(), d_->errorBuffer, settings_, url(""));
+  curl_easy_setopt(d_->curl.get(), CURLOPT_DIRLISTONLY, 0L);
+  curl_easy_setopt(d_->curl.get(), CURLOPT_WRITEFUNCTION, discard);
+  curl_easy_setopt(d_->curl.get(), CURLOPT_WRITEDATA, nullptr);
   if (rc != CURLE_OK) throw FtpError(text(tr("FTP: the folder cannot be listed: %1").arg(failureText(rc))), rc);
   std::vector<std::string> names;
   std::size_t pos = 0;

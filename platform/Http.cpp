@@ -4,7 +4,6 @@
 #include <curl/curl.h>
 
 #include <atomic>
-#include <memory>
 
 #include "platform/CurlSetup.h"
 #include "platform/NetworkError.h"
@@ -80,13 +79,6 @@ int onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, cur
   return p->stop ? 1 : 0;
 }
 
-struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
-struct SlistDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-
 void check(CURLcode rc, const char* what) {
   if (rc != CURLE_OK) throw HttpError(std::string("HTTP setting rejected (") + what + "): " + curl_easy_strerror(rc));
 }
@@ -101,7 +93,7 @@ Response Client::post(const std::string& url, std::string_view body, const std::
 
 Response Client::perform(const std::string& url, const std::string_view* body, const std::string& type) const {
   globalInit();
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  const CurlHandle curl(curl_easy_init());
   if (!curl) throw HttpError("The HTTP client could not be created");
   CURL* c = curl.get();
   Sink sink;
@@ -146,12 +138,9 @@ Response Client::perform(const std::string& url, const std::string_view* body, c
     }
   }
 
-  std::unique_ptr<curl_slist, SlistDeleter> headers;
+  CurlList headers;
   auto addHeader = [&](const std::string& h) {
-    curl_slist* l = curl_slist_append(headers.get(), h.c_str());
-    if (!l) throw HttpError("Out of memory for HTTP headers");
-    headers.release();
-    headers.reset(l);
+    if (!appendToCurlList(headers, h)) throw HttpError("Out of memory for HTTP headers");
   };
   if (body) {
     check(curl_easy_setopt(c, CURLOPT_POST, 1L), "post");

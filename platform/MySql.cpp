@@ -82,27 +82,19 @@ class Socket {
     const std::string service = std::to_string(port);
     if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0) return;
     timeval timeout{static_cast<time_t>(timeoutSeconds), 0};
-    for (addrinfo* a = found; a && fd_ < 0; a = a->ai_next) {
-      const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
-      if (fd < 0) continue;
-      setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-      setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);  // also bounds connect()
-      if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0)
-        fd_ = fd;
-      else
-        ::close(fd);
+    for (addrinfo* a = found; a && !fd_.isOpen(); a = a->ai_next) {
+      FileDescriptor candidate(::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol));
+      if (!candidate.isOpen()) continue;
+      setsockopt(candidate.get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+      setsockopt(candidate.get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);  // also bounds connect()
+      if (::connect(candidate.get(), a->ai_addr, a->ai_addrlen) == 0) fd_.reset(candidate.release());
     }
     freeaddrinfo(found);
   }
-  ~Socket() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
   bool readExactly(char* data, std::size_t size) {
     while (size > 0) {
-      const ssize_t n = ::recv(fd_, data, size, 0);
+      const ssize_t n = ::recv(fd_.get(), data, size, 0);
       if (n <= 0) return false;
       data += n;
       size -= static_cast<std::size_t>(n);
@@ -111,7 +103,7 @@ class Socket {
   }
 
  private:
-  int fd_ = -1;
+  FileDescriptor fd_;
 };
 
 }  // namespace

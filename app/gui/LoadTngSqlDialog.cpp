@@ -19,21 +19,12 @@
 #include "platform/Guard.h"
 #include "platform/FormPersist.h"
 #include "platform/Repaint.h"
+#include "platform/ScopeExit.h"
 #include "app/core/data/TableStorage.h"
 #include "app/gui/PlaceTrees.h"
 #include "app/core/data/Records.h"
 #include "platform/TextCodec.h"
 #include "platform/UiService.h"
-
-namespace {
-
-// Removes the restriction of a table when the step ends, also by an error.
-struct FilterGuard {
-  zel::MemTable& table;
-  ~FilterGuard() { table.clearFilter(); }
-};
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------
 // Common part
@@ -329,7 +320,8 @@ void LoadTngSqlDialog::loadPlaces() {
     stepPending(labelStep6_, translated("Step 6 - Generating lists ..."));
     since = zel::ui().now();
     {
-      FilterGuard restriction{places};
+      // The restriction ends with the step, also by an error.
+      const zel::ScopeExit unrestricted([&places] { places.clearFilter(); });
       if (!tree.empty()) {
         const int gedcom = places.field("TNG_gedcom");
         places.setFilter([gedcom, tree](const zel::MemTable& t, std::size_t row) {

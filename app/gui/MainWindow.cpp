@@ -16,7 +16,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSplitter>
@@ -40,6 +39,7 @@
 #include "app/core/startup/Startup.h"
 #include "app/gui/WindowLayout.h"
 #include "platform/FileUtil.h"
+#include "platform/ScopeExit.h"
 #include "platform/SettingsStore.h"
 #include "platform/Translation.h"
 #include "platform/WidgetUtil.h"
@@ -489,7 +489,7 @@ void MainWindow::retranslate() {
 
 void MainWindow::translateTreeHeaders() {
   translatingHeaders_ = true;
-  auto done = qScopeGuard([this] { translatingHeaders_ = false; });
+  const zel::ScopeExit done([this] { translatingHeaders_ = false; });
   // The counts of the last fill stay.
   translatePlaceTreeHeaders(treePlaceSearchReady_, treePlaceSearchUnready_);
   QTreeWidgetItem* ready = treePlaceSearchReady_->headerItem();

@@ -24,19 +24,13 @@
 #include "platform/Guard.h"
 #include "platform/Repaint.h"
 #include "platform/ResponsiveWait.h"
+#include "platform/ScopeExit.h"
 #include "platform/TextCodec.h"
 #include "platform/UiService.h"
 
 namespace {
 
 const char* const ManualFileName = "Handbuch.pdf";
-
-// Runs the rest of a scope with a flag set.
-struct FlagScope {
-  bool& flag;
-  explicit FlagScope(bool& f) : flag(f) { flag = true; }
-  ~FlagScope() { flag = false; }
-};
 
 }  // namespace
 
@@ -151,7 +145,8 @@ void MainWindow::prepareUpdateChannel(WebUpdate& channel, bool setup) {
 }
 
 void MainWindow::checkForUpdate() {
-  FlagScope manual(manualUpdateCheck_);
+  manualUpdateCheck_ = true;
+  const zel::ScopeExit manualEnds([this] { manualUpdateCheck_ = false; });
   prepareUpdateChannel(*webUpdateSetup_, true);
   // An installation without an update address cannot check; that is no failed download.
   if (zel::trimmed(webUpdateSetup_->pageUrl).empty()) {

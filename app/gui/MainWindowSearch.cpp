@@ -13,7 +13,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -33,6 +32,7 @@
 #include "platform/Guard.h"
 #include "platform/ProtectedPassword.h"
 #include "platform/ResponsiveWait.h"
+#include "platform/ScopeExit.h"
 #include "app/core/maps/GoogleEarthExport.h"
 #include "app/core/maps/MapMarkerFile.h"
 #include "app/gui/PlaceTrees.h"
@@ -61,18 +61,6 @@ class DoubleClickFilter : public QObject {
 
  private:
   std::function<void()> fn_;
-};
-
-// Ends an update of the results tree also when the search stops with an error.
-class TreeUpdate {
- public:
-  explicit TreeUpdate(QTreeWidget* tree) : tree_(tree) { tree_->setUpdatesEnabled(false); }
-  ~TreeUpdate() { tree_->setUpdatesEnabled(true); }
-  TreeUpdate(const TreeUpdate&) = delete;
-  TreeUpdate& operator=(const TreeUpdate&) = delete;
-
- private:
-  QTreeWidget* tree_;
 };
 
 QString withCount(const QString& caption, const std::string& count) {
@@ -376,7 +364,7 @@ void MainWindow::searchPlace(QTreeWidgetItem* item, bool edit, bool single) {
   const zel::DisabledWhile offSearch(editPlaceSearchSingleSearchButton_);
   const zel::DisabledWhile offTarnavelOptions(buttonPlaceSearchSearchTarnavelOptions_);
   const zel::DisabledWhile offGovOptions(buttonPlaceSearchSearchGovOptions_);
-  const auto finished = qScopeGuard([this] {
+  const zel::ScopeExit finished([this] {
     searchRun_ = nullptr;
     buttonPlaceSearchCancel_->setEnabled(false);
   });
@@ -592,7 +580,8 @@ void MainWindow::assignSearchresult() {
   if (!a) return;
   context_.dataModule.setPlaceCoordinates(a->id, a->geonameid, a->latitude, a->longitude, a->goVid);
   fillPlaceTrees(context_, treePlaceSearchReady_, treePlaceSearchUnready_, false, nullptr, nullptr);
-  TreeUpdate update(treePlaceSearchSearchresults_);
+  treePlaceSearchSearchresults_->setUpdatesEnabled(false);
+  const zel::ScopeExit updated([this] { treePlaceSearchSearchresults_->setUpdatesEnabled(true); });
   treePlaceSearchSearchresults_->clear();
 }
 

@@ -6,16 +6,8 @@
 
 #include "app/core/data/PlaceTables.h"
 #include "platform/MemTable.h"
+#include "platform/ScopeExit.h"
 #include "platform/UiService.h"
-
-namespace {
-
-struct FilterGuard {
-  zel::MemTable& table;
-  ~FilterGuard() { table.clearFilter(); }
-};
-
-}  // namespace
 
 SaveTngSqlDialog::SaveTngSqlDialog(QWidget* parent, zel::MemTable& places, std::string trustFolder)
     : TngSqlDialog(parent, "F_Save_TNG_SQL", std::move(trustFolder)), places_(places) {
@@ -87,7 +79,7 @@ void saveTngCoordinates(TngDatabaseSession& session, zel::MemTable& places, cons
             longitude = places.field("longitude");
   std::vector<std::size_t> rows;
   {
-    FilterGuard restriction{places};
+    const zel::ScopeExit unrestricted([&places] { places.clearFilter(); });
     places.setFilter([&](const zel::MemTable& t, std::size_t row) {
       if (t.isNullAt(row, id)) return false;
       if (treeId.empty()) return true;

@@ -11,19 +11,17 @@
 
 #include "platform/BusyCursor.h"
 #include "platform/Numbers.h"
+#include "platform/ScopeExit.h"
 #include "platform/UiService.h"
 
 void WorkDialog::runWork(const std::function<void()>& work) {
   if (running_) return;
   running_ = true;
   for (QPushButton* b : runButtons_) b->setEnabled(false);
-  struct EndRun {
-    WorkDialog* d;
-    ~EndRun() {
-      d->running_ = false;
-      for (QPushButton* b : d->runButtons_) b->setEnabled(true);
-    }
-  } endRun{this};
+  const zel::ScopeExit endRun([this] {
+    running_ = false;
+    for (QPushButton* b : runButtons_) b->setEnabled(true);
+  });
   try {
     zel::BusyCursor busy;
     work();

@@ -9,6 +9,7 @@
 #include "shared/Exports.h"
 #include "platform/FileUtil.h"
 #include "platform/ProgramFolders.h"
+#include "platform/ScopeExit.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -61,12 +62,6 @@ constexpr SystemColor SystemColors[] = {
     {QPalette::Inactive, QPalette::Highlight, bgr(215, 228, 242)},      // 28 gradient inactive caption
     {QPalette::Active, QPalette::Highlight, bgr(0, 120, 215)},          // 29 menu highlight
     {QPalette::Active, QPalette::Window, bgr(240, 240, 240)},           // 30 menu bar
-};
-
-// Closes a store when the lookup ends, also by an exception.
-struct StoreGuard {
-  Ini& store;
-  ~StoreGuard() { closeStyleStore(store); }
 };
 
 }  // namespace
@@ -159,7 +154,7 @@ void readStyle(KmlStyle& style, const KmlStyle& defaultStyle, const std::string&
   // A store of its own: a lookup never touches the files the style dialog holds open.
   Ini store;
   openStyleStore(store, fileName);
-  StoreGuard closing{store};
+  const zel::ScopeExit closing([&store] { closeStyleStore(store); });
   loadStyleVariables(store);
   const zel::IniFile& ini = *store.ini;
   const std::string& s = styleName;
@@ -204,7 +199,7 @@ ZELVORA_EXPORT std::string VarReplace(const std::string& styleFileBase, std::int
   if (!zel::fileExists(fileName)) return text;
   Ini store;
   openStyleStore(store, fileName);
-  StoreGuard closing{store};
+  const zel::ScopeExit closing([&store] { closeStyleStore(store); });
   loadStyleVariables(store);
   std::string result = replaceStyleVariables(text, store);
   return result;

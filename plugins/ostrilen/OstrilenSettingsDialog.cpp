@@ -15,6 +15,7 @@
 #include "plugins/ostrilen/OstrilenTables.h"
 #include "plugins/ostrilen/Ostrilen.h"
 #include "platform/ProtectedPassword.h"
+#include "platform/ScopeExit.h"
 #include "plugins/ostrilen/OstrilenTableStorage.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextCodec.h"
@@ -186,10 +187,7 @@ void OstrilenSettingsDialog::showStoredSettings() {
 
 void OstrilenSettingsDialog::fillIconTree() {
   iconTree_->setUpdatesEnabled(false);
-  struct Resume {
-    QTreeWidget* t;
-    ~Resume() { t->setUpdatesEnabled(true); }
-  } resume{iconTree_};
+  const zel::ScopeExit resume([this] { iconTree_->setUpdatesEnabled(true); });
   iconTree_->clear();
   if (!library_) return;
   PlaceTables& dm = library_->dm();

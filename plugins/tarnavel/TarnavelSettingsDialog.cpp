@@ -22,6 +22,7 @@
 
 #include "plugins/tarnavel/CountryInfo.h"
 #include "plugins/tarnavel/TarnavelTables.h"
+#include "platform/BusyCursor.h"
 #include "platform/FileUtil.h"
 #include "platform/FormPersist.h"
 #include "platform/Guard.h"
@@ -533,10 +534,7 @@ void TarnavelSettingsDialog::rebuildCountryList() {
 
 void TarnavelSettingsDialog::downloadCountryFile() {
   if (countryFileGrabber_->running()) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  struct RestoreCursor {
-    ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
-  } restoreCursor;
+  const zel::BusyCursor busy;
   const std::string url = countryInfoDownloadUrl();
   if (!countryFileGrabber_->setUrl(url)) {
     showError(QStringLiteral("Die Adresse %1 kann nicht geladen werden (sie muss mit http:// oder https:// "

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <stdexcept>
+#include <utility>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -53,6 +55,84 @@ TEST(InputFile, ErrorsNameTheFileAndTheReasonAndARewindReadsAgain) {
     EXPECT_EQ(read, "Haworth");
     input.rewind();
   }
+}
+
+std::size_t openDescriptors() { return entries("/proc/self/fd"); }
+
+bool isOpenDescriptor(int fd) { return ::fcntl(fd, F_GETFD) != -1; }
+
+// An owner closes its descriptor once: a number the system hands out again after the close
+// belongs to someone else and stays open.
+TEST(FileDescriptor, ClosesItsDescriptorExactlyOnce) {
+  zeltest::TempDir temp("zel-fileutil-");
+  const std::string file = temp.folder() + "places.txt";
+  zel::writeFileAtomic(file, "Haworth");
+  for (const char* how : {"close", "reset", "destructor"}) {
+    SCOPED_TRACE(how);
+    int reused = -1;
+    {
+      zel::FileDescriptor owner(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+      ASSERT_TRUE(owner.isOpen());
+      const int number = owner.get();
+      if (std::string(how) == "close") {
+        EXPECT_EQ(owner.close(), 0);
+      } else if (std::string(how) == "reset") {
+        owner.reset();
+      } else {
+        zel::FileDescriptor taken(owner.release());
+      }
+      EXPECT_FALSE(owner.isOpen());
+      EXPECT_FALSE(isOpenDescriptor(number));
+      reused = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+      EXPECT_EQ(reused, number) << "the system hands out the lowest free number";
+    }
+    EXPECT_TRUE(isOpenDescriptor(reused));
+    ::close(reused);
+  }
+}
+
+// No way through the reader or the writer, also not a failing one, leaves a descriptor open.
+TEST(FileDescriptor, NoReadOrWriteLeavesOneOpen) {
+  zeltest::TempDir temp("zel-fileutil-");
+  const std::string target = temp.folder() + "out.txt";
+  const std::string folderTarget = temp.folder() + "folder";
+  fs::create_directory(folderTarget);
+  zel::writeFileAtomic(folderTarget + "/inside", "x");  // a folder that is not empty: no rename onto it
+  const std::pair<const char*, std::function<void()>> paths[] = {
+      {"read a missing file", [&] { zel::readFile(temp.folder() + "missing"); }},
+      {"read a folder", [&] { zel::readFile(temp.folder()); }},
+      {"read a file", [&] { zel::readFile(folderTarget + "/inside"); }},
+      {"write a file", [&] { zel::writeFileAtomic(target, "new"); }},
+      {"write with a killed writer's file beside it",
+       [&] {
+         zel::writeFileAtomic(temp.folder() + ".out.txt.tmp12", "left");
+         zel::writeFileAtomic(target, "again");
+       }},
+      {"drop an unfinished write",
+       [&] {
+         zel::AtomicFileWriter w;
+         w.open(target);
+         w.write("unfinished");
+       }},
+      {"open twice",
+       [&] {
+         zel::AtomicFileWriter w;
+         w.open(target);
+         w.open(target);
+       }},
+      {"create in a missing folder", [&] { zel::writeFileAtomic(temp.folder() + "no/such", "x"); }},
+      {"rename onto a folder", [&] { zel::writeFileAtomic(folderTarget, "x"); }},
+  };
+  for (const auto& [name, path] : paths) {
+    SCOPED_TRACE(name);
+    const std::size_t before = openDescriptors();
+    try {
+      path();
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(openDescriptors(), before);
+  }
+  EXPECT_EQ(zel::readFile(target), "again");
 }
 
 TEST(AtomicFileWriter, TargetChangesOnlyOnCommitAndStreamedPiecesArriveInOrder) {

@@ -6,11 +6,32 @@
 
 #include "app/core/tng/TngExchange.h"
 
+#include <curl/curl.h>
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <optional>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// A command that libcurl has no memory to add to a list, once.
+std::string refusedListText;
+
+}  // namespace
+
+// Every list the client hands to libcurl is built through here.
+extern "C" __attribute__((visibility("default"))) curl_slist* curl_slist_append(curl_slist* list, const char* text) {
+  using Append = curl_slist* (*)(curl_slist*, const char*);
+  static const auto append = reinterpret_cast<Append>(::dlsym(RTLD_NEXT, "curl_slist_append"));
+  if (!refusedListText.empty() && text && refusedListText == text) {
+    refusedListText.clear();
+    return nullptr;
+  }
+  return append(list, text);
+}
 
 namespace {
 
@@ -26,6 +47,15 @@ class FtpExchange : public TngFixture {
   }
   TngFtpAccess access(const std::string& password = FtpPassword) const {
     return {"127.0.0.1:" + std::to_string(ftpPort()), "backup", FtpUser, password, ""};
+  }
+  // The test server's login, without TLS.
+  static zel::ftp::Settings clientSettings() {
+    zel::ftp::Settings s;
+    s.host = "127.0.0.1:" + std::to_string(ftpPort());
+    s.user = FtpUser;
+    s.password = FtpPassword;
+    s.plainAllowed = true;
+    return s;
   }
   std::vector<std::string> serverFiles() const {
     std::vector<std::string> names;
@@ -119,12 +149,7 @@ TEST_F(FtpExchange, ConversionTakesThePlacesFromTheSite) {
 }
 
 TEST_F(FtpExchange, UploadReplacesTheFileOnlyWhenItIsComplete) {
-  zel::ftp::Settings s;
-  s.host = "127.0.0.1:" + std::to_string(ftpPort());
-  s.user = FtpUser;
-  s.password = FtpPassword;
-  s.plainAllowed = true;
-  zel::ftp::Client client(s);
+  zel::ftp::Client client(clientSettings());
   ASSERT_TRUE(client.connect()) << client.lastError();
   client.changeDir("/backup");
   client.upload("tng_places.bak", "new");
@@ -137,6 +162,19 @@ TEST_F(FtpExchange, UploadReplacesTheFileOnlyWhenItIsComplete) {
   EXPECT_EQ(zel::readFile(backupDir + "tng_places.bak"), "new");
   client.disconnect();
   EXPECT_THROW(client.download("tng_places.bak"), zel::ftp::FtpError);
+}
+
+// A rename whose second command could not be listed is not sent in part: the upload still
+// ends with the new file in place, or fails, and never leaves the old one there unsaid.
+TEST_F(FtpExchange, UploadNeverSendsPartOfARename) {
+  zel::ftp::Client client(clientSettings());
+  ASSERT_TRUE(client.connect()) << client.lastError();
+  client.changeDir("/backup");
+  refusedListText = "RNTO tng_places.bak";
+  client.upload("tng_places.bak", "new");
+  EXPECT_TRUE(refusedListText.empty()) << "the rename was listed";
+  EXPECT_EQ(zel::readFile(backupDir + "tng_places.bak"), "new");
+  EXPECT_EQ(serverFiles(), std::vector<std::string>{"tng_places.bak"});
 }
 
 }  // namespace
