@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
@@ -18,7 +19,13 @@ using Snapshot = std::vector<std::pair<std::string, std::vector<std::string>>>;
 Snapshot snapshot(const zel::IniFile& ini, std::string_view except) {
   Snapshot s;
   for (const std::string& section : ini.readSections())
-    if (section != except) s.emplace_back(section, ini.readSectionValues(section));
+    if (section != except) {
+      // Each entry as key "=" value, the value as a lookup of the key gives it.
+      std::vector<std::string> values;
+      for (const std::string& key : ini.readSection(section))
+        values.push_back(key + "=" + ini.readString(section, key, ""));
+      s.emplace_back(section, std::move(values));
+    }
   return s;
 }
 

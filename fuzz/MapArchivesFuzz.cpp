@@ -9,6 +9,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "app/core/maps/MapArchives.h"
 #include "platform/MemTable.h"
+#include "tests/common/MapSheetScan.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -27,13 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   finder.build(index);
   FUZZ_CHECK(finder.builtFor(index));
   const double positions[][2] = {{13.4, 52.5}, {0, 0}, {-180, -90}, {180, 90}, {6.95, 50.9}};
-  for (const auto& p : positions) FUZZ_CHECK(finder.rowsAt(p[0], p[1]) == scanMapsForPosition(index, p[0], p[1]));
+  for (const auto& p : positions)
+    FUZZ_CHECK(finder.rowsAt(p[0], p[1]) == zeltest::scanMapsForPosition(index, p[0], p[1]));
   for (std::size_t row = 0; row < index.recordCount() && row < 8; ++row) {
     // A corner of each of the first sheets.
     const int lat = index.fieldIndex("PTLLati"), lon = index.fieldIndex("PTLLoni");
     if (lat < 0 || lon < 0) break;
     const double la = index.asFloat(row, lat), lo = index.asFloat(row, lon);
-    FUZZ_CHECK(finder.rowsAt(lo, la) == scanMapsForPosition(index, lo, la));
+    FUZZ_CHECK(finder.rowsAt(lo, la) == zeltest::scanMapsForPosition(index, lo, la));
   }
   for (std::size_t row = 0; row < archives.recordCount() && row < 8; ++row) {
     const int id = archives.fieldIndex("Archive_ID");

@@ -97,12 +97,4 @@ std::vector<std::string> searchFiles(const std::string& folder, std::string_view
   return std::move(s.problems);
 }
 
-std::vector<FoundFile> findFiles(const std::string& folder, std::string_view mask, bool recursive,
-                                 std::vector<std::string>* problems) {
-  std::vector<FoundFile> found;
-  std::vector<std::string> p = searchFiles(folder, mask, recursive, [&](const FoundFile& f) { found.push_back(f); });
-  if (problems) problems->insert(problems->end(), p.begin(), p.end());
-  return found;
-}
-
 }  // namespace zel

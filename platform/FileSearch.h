@@ -32,9 +32,4 @@ using FileFoundHandler = std::function<void(const FoundFile&)>;
 std::vector<std::string> searchFiles(const std::string& folder, std::string_view mask, bool recursive,
                                      const FileFoundHandler& onFound);
 
-// The same search, collected into a vector in the same order. Folders that could not be
-// read are added to `problems` when given.
-std::vector<FoundFile> findFiles(const std::string& folder, std::string_view mask, bool recursive,
-                                 std::vector<std::string>* problems = nullptr);
-
 }  // namespace zel

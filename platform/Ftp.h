@@ -106,7 +106,6 @@ class Client {
   // Makes `folder` ("" the login folder; "/..." from the server's root) the folder of the
   // following operations. Throws FtpError when the server refuses it.
   void changeDir(const std::string& folder);
-  const std::string& currentDir() const { return dir_; }
 
   // The file's content. Throws FtpError (missing file, larger than maxDownloadSize, ...).
   std::string download(const std::string& name);

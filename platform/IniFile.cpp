@@ -333,12 +333,4 @@ std::vector<std::string> IniFile::readSection(std::string_view section) const {
   return out;
 }
 
-std::vector<std::string> IniFile::readSectionValues(std::string_view section) const {
-  refresh();
-  std::vector<std::string> out;
-  if (const Section* s = findSection(section))
-    for (const Entry& e : s->entries) out.push_back(e.key + "=" + s->entries[s->keys.at(foldName(e.key))].value);
-  return out;
-}
-
 }  // namespace zel

@@ -61,8 +61,6 @@ class IniFile {
   std::vector<std::string> readSections() const;
   // Key names of the section's entries in file order.
   std::vector<std::string> readSection(std::string_view section) const;
-  // One line key "=" value per entry of the section, the value as readString gives it.
-  std::vector<std::string> readSectionValues(std::string_view section) const;
 
   // Every write is on disk already; kept for callers that flush after a group of writes.
   void updateFile() {}

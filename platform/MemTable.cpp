@@ -171,14 +171,6 @@ void MemTable::setFieldDefs(std::vector<FieldDef> defs) {
   indexes_.clear();
 }
 
-void MemTable::addFieldDef(FieldDef def) {
-  checkFieldDef(def);
-  if (fieldIndex(def.name) >= 0) throw TableError("Duplicate field name '" + def.name + "'");
-  fields_.push_back(std::move(def));
-  for (auto& r : rows_) r.emplace_back();
-  indexes_.clear();
-}
-
 void MemTable::clearFieldDefs() {
   fields_.clear();
   rows_.clear();
@@ -427,21 +419,6 @@ const std::unordered_multimap<std::string, std::size_t>* MemTable::indexFor(int 
     indexes_[fi] = std::move(idx);
   }
   return indexes_[fi].get();
-}
-
-std::vector<std::size_t> MemTable::locateAll(int field, const Value& v) const {
-  if (field < 0 || field >= fieldCount()) throw TableError("Field " + std::to_string(field) + " out of range");
-  Value key;
-  try {
-    key = convert(field, v);
-  } catch (const TableError&) {
-    return {};  // a value the field cannot hold matches no record
-  }
-  std::vector<std::size_t> out;
-  auto range = indexFor(field)->equal_range(indexKey(key));
-  for (auto it = range.first; it != range.second; ++it) out.push_back(it->second);
-  std::sort(out.begin(), out.end());
-  return out;
 }
 
 std::optional<std::size_t> MemTable::locate(int field, const Value& v) const {

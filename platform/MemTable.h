@@ -114,8 +114,7 @@ class MemTable {
   const std::vector<FieldDef>& fieldDefs() const { return fields_; }
   // Replaces the structure; drops all records. Only while the table is closed.
   void setFieldDefs(std::vector<FieldDef> defs);
-  void addFieldDef(FieldDef def);  // adds a field; existing records get null in it
-  void clearFieldDefs();           // removes fields and records
+  void clearFieldDefs();  // removes fields and records
   int fieldCount() const { return static_cast<int>(fields_.size()); }
   // Index of the field with this name (letter case ignored), or -1.
   int fieldIndex(std::string_view fieldName) const;
@@ -157,14 +156,12 @@ class MemTable {
   using Filter = std::function<bool(const MemTable&, std::size_t row)>;
   void setFilter(Filter f);
   void clearFilter();
-  bool filtered() const { return static_cast<bool>(filter_); }
   bool visible(std::size_t row) const { return !filter_ || filter_(*this, row); }
   std::vector<std::size_t> visibleRows() const;
 
   // --- lookup: first row whose field equals the value (exact; texts compared byte for
   // byte). Uses a hash index per field, rebuilt lazily after changes.
   std::optional<std::size_t> locate(int field, const Value& v) const;
-  std::vector<std::size_t> locateAll(int field, const Value& v) const;
 
  private:
   void invalidateIndexes() const;

@@ -3,6 +3,8 @@
 // search adds, and every place text of the file, every second one with coordinates.
 #include <string>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "platform/MemTable.h"
 #include "app/core/data/PlaceTables.h"
@@ -10,9 +12,10 @@
 namespace bench {
 
 inline void fillPlaceTable(PlaceTables& dm, const std::string& data) {
-  for (const char* f : {"GOVid", "TNG_gedcom"})
-    dm.gedcomPlaces.addFieldDef(zel::fieldDef(f, zel::FieldType::String, 200));
   zel::MemTable& table = dm.gedcomPlaces;
+  std::vector<zel::FieldDef> fields = table.fieldDefs();
+  for (const char* f : {"GOVid", "TNG_gedcom"}) fields.push_back(zel::fieldDef(f, zel::FieldType::String, 200));
+  table.setFieldDefs(std::move(fields));
   table.open();
   std::unordered_set<std::string> seen;
   const int fPlace = table.field("GEDCOM_PLAC"), fLat = table.field("latitude"), fLng = table.field("longitude");

@@ -158,7 +158,6 @@ int child(const std::string& kind, const std::string& file) {
       zel::IniFile ini(file);
       std::size_t found = 0;
       for (const std::string& k : ini.readSection("Styles")) found += !ini.readString("Styles", k, "").empty();
-      found = std::min(found, ini.readSectionValues("Styles").size());
       outcome = "read, " + std::to_string(found) + " keys";
     }
   } catch (const std::exception& e) {

@@ -10,6 +10,7 @@
 #include "platform/FileUtil.h"
 #include "platform/Numbers.h"
 #include "app/core/maps/MapArchives.h"
+#include "tests/common/MapSheetScan.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -97,7 +98,7 @@ int main() {
   std::size_t scanned = 0;
   bool same = true;
   for (auto [x, y] : positions) {
-    auto rows = scanMapsForPosition(index, x, y);
+    auto rows = zeltest::scanMapsForPosition(index, x, y);
     scanned += rows.size();
     same = same && rows == finder.rowsAt(x, y);
   }

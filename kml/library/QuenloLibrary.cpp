@@ -20,8 +20,6 @@ QuenloLibrary& currentQuenloLibrary() {
   return *library;
 }
 
-QuenloLibrary* quenloLibraryInstance() { return library.get(); }
-
 void QuenloLibrary::loadSettings(const zel::SettingsStore& settings) {
   std::string iconBase = settings.readText("", IconServiceBaseSetting).value_or("");
   defaultStyle = makeDefaultStyle(iconBase);

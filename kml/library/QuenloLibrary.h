@@ -67,8 +67,6 @@ class QuenloLibrary {
 // before Quenlo_Initialize (or after Quenlo_Finalize) makes one without reading settings,
 // so it runs with empty tool settings and the built-in defaults.
 QuenloLibrary& currentQuenloLibrary();
-// The library object, or null while there is none.
-QuenloLibrary* quenloLibraryInstance();
 
 // The tables of one export: made for the duration of the call and registered as the
 // library's Tables meanwhile; the earlier ones are put back when it ends, also by an

@@ -39,8 +39,6 @@ class OstrilenLibrary {
   const std::string& dataFolder() const { return dm_.dataFolder; }
   // Base address of the GOV web services; the request scripts are appended to it.
   const std::string& serviceBaseUrl() const { return serviceBaseUrl_; }
-  // The ten 16 by 16 icons for object types; white is transparent when one is handed out.
-  const std::vector<QImage>& iconList() const { return iconList_; }
   PlaceTables& dm() { return dm_; }
 
   // Owner of the library's windows and message boxes: the host's window while a call that

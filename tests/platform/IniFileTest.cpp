@@ -71,8 +71,8 @@ TEST_F(IniFileTest, ReadsTheProfileFormat) {
   EXPECT_FALSE(ini.sectionExists("Leer"));  // a head without entries does not count
   EXPECT_TRUE(ini.valueExists("Alpha", "Half"));
   EXPECT_EQ(ini.readSection("Alpha"), (std::vector<std::string>{"Key1", "quoted", "single", "half", "dup", "DUP"}));
-  EXPECT_EQ(ini.readSectionValues("Beta"), (std::vector<std::string>{"k=b"}));
-  EXPECT_EQ(ini.readSectionValues("Alpha").back(), "DUP=first");
+  EXPECT_EQ(ini.readSection("Beta"), (std::vector<std::string>{"k"}));
+  EXPECT_EQ(ini.readString("Beta", "k", "<default>"), "b");
 }
 
 TEST_F(IniFileTest, ManySectionsAndKeysAreLookedUpByName) {
@@ -93,9 +93,10 @@ TEST_F(IniFileTest, ManySectionsAndKeysAreLookedUpByName) {
   const auto sections = ini.readSections();
   ASSERT_EQ(sections.size(), 50002u);
   EXPECT_EQ(sections[50000], "Big");
-  const auto values = ini.readSectionValues("big");
-  ASSERT_EQ(values.size(), 100000u);
-  EXPECT_EQ(values[99999], "k49999=49999");  // a repeated key reads its first value
+  const auto keys = ini.readSection("big");
+  ASSERT_EQ(keys.size(), 100000u);
+  EXPECT_EQ(keys[99999], "k49999");
+  EXPECT_EQ(ini.readString("big", keys[99999], "-"), "49999");  // a repeated key reads its first value
   ini.deleteKey("Big", "K0");
   EXPECT_EQ(ini.readSection("Big").size(), 99998u);
   EXPECT_FALSE(ini.valueExists("Big", "k0"));

@@ -41,32 +41,6 @@ constexpr std::size_t FewControlBytes = 4;
 
 QString tr(const char* text) { return QCoreApplication::translate("Routinen_GEDCOMU", text); }
 
-// The level of a trimmed line: the whole number before its first blank (at `blank`).
-std::optional<std::int64_t> levelOf(std::string_view trimmed, std::size_t blank) {
-  if (blank == std::string_view::npos || blank == 0) return std::nullopt;
-  std::string_view head = trimmed.substr(0, blank);
-  // The usual case: one or two digits.
-  if (head.size() <= 2 && head[0] >= '0' && head[0] <= '9' && (head.size() == 1 || (head[1] >= '0' && head[1] <= '9')))
-    return head.size() == 1 ? head[0] - '0' : (head[0] - '0') * 10 + (head[1] - '0');
-  if (head[0] == '+') head.remove_prefix(1);
-  std::int64_t v = 0;
-  auto [end, ec] = std::from_chars(head.data(), head.data() + head.size(), v);
-  if (ec != std::errc() || end != head.data() + head.size()) return std::nullopt;
-  return v;
-}
-
-std::int64_t requireLevel(std::string_view trimmed, std::size_t blank) {
-  auto level = levelOf(trimmed, blank);
-  if (!level) throw std::runtime_error("'" + std::string(trimmed.substr(0, blank)) + "' is not a valid level");
-  return *level;
-}
-std::int64_t requireLevel(std::string_view trimmed) { return requireLevel(trimmed, trimmed.find(' ')); }
-
-std::string_view lineAt(const GedcomLines& lines, std::size_t index) {
-  if (index >= lines.size()) throw std::runtime_error("Line " + std::to_string(index) + " is past the end of the file");
-  return lines[index];
-}
-
 // Record of every place text in the table, looked up without copying the text.
 struct PlaceEntry {
   std::uint64_t row = 0;                  // record in the table
@@ -162,11 +136,6 @@ std::string_view trimmedKeepingNul(std::string_view s) {
   return s;
 }
 
-struct VectorLines {
-  const GedcomLines& lines;
-  std::string_view at(std::size_t i) const { return lineAt(lines, i); }
-};
-
 // Takes over the coordinate of a line below a PLAC line whose tag is LATI (N dropped, S
 // turned into a minus sign) or LONG (E dropped, W turned into a minus sign). A value that is
 // no coordinate (zel::parseCoordinate) is not taken: returns false, and `refused` holds the
@@ -185,28 +154,6 @@ bool takeCoordinates(std::string_view next, Place& place, std::string& refused) 
   }
   (latitude ? place.latitude : place.longitude) = std::move(value);
   return true;
-}
-
-template <class Lines>
-void getPlace(Lines& lines, std::size_t index, Place& place) {
-  place.name.clear();
-  place.latitude.clear();
-  place.longitude.clear();
-  const std::string_view line = zel::trimmed(lines.at(index));
-  const std::size_t plac = line.find(" PLAC ");
-  if (plac == std::string_view::npos) return;
-  std::size_t sp = line.find(' ');
-  if (sp == std::string_view::npos || sp == 0 || line[0] < '0' || line[0] > '9') return;
-  const std::int64_t level = requireLevel(line);
-  place.name.assign(line.substr(plac + 6));
-  for (std::size_t i = index + 1;; ++i) {
-    std::string_view next = zel::trimmed(lines.at(i));
-    // A line that is not a deeper level ends the scan, also one without a level: that
-    // line is a fault of its own, not of the place above it.
-    if (splitGedcomLine(next).level <= level) break;
-    if (std::string refused; !takeCoordinates(next, place, refused))
-      throw std::runtime_error(zel::notAFloatMessage(refused));
-  }
 }
 
 // The open records and structures, one entry per level from the outermost. Of each tag
@@ -344,23 +291,12 @@ GedcomLines splitGedcomLines(std::string_view data) {
   return lines;
 }
 
-std::size_t countGedcomLines(std::string_view data) {
-  LineEndCounter counter;
-  counter.add(data.data(), data.size());
-  return counter.lines();
-}
-
 std::string_view cutToFieldSize(std::string_view text, std::size_t size) {
   if (text.size() <= size) return text;
   if (!zel::isValidUtf8(text)) return text.substr(0, size);
   std::size_t n = size;
   while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
   return text.substr(0, n);
-}
-
-void getPlaceFromGedcom(const GedcomLines& lines, std::size_t index, Place& place) {
-  VectorLines v{lines};
-  getPlace(v, index, place);
 }
 
 namespace {

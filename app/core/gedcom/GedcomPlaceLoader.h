@@ -10,7 +10,6 @@ class QString;
 class StatusSink;
 class PlacePersonList;
 struct AppContext;
-struct Place;  // Records.h
 namespace zel {
 class MemTable;
 struct CsvFormat;
@@ -27,8 +26,6 @@ struct GedcomLoadOptions {
 // The lines of a GEDCOM file as views into its bytes. A line ends at CR LF, LF or CR.
 using GedcomLines = std::vector<std::string_view>;
 GedcomLines splitGedcomLines(std::string_view data);
-// The number of lines splitGedcomLines gives, without keeping them.
-std::size_t countGedcomLines(std::string_view data);
 
 // What a load reports while it works. The load dialog shows it; a load without a window
 // passes none.
@@ -92,14 +89,6 @@ LoadResult loadGedcomPlaces(const std::string& fileName, const LoadTarget& targe
 // The same on the context's gedcomPlaces, its file in the data folder through
 // csvTGedcomPlaces, and the context's place-person list.
 LoadResult loadGedcomPlaces(AppContext& context, const std::string& fileName, LoadProgress* progress = nullptr);
-
-// Fills the place from the PLAC line at `index` and the LATI and LONG lines below it
-// (N and E dropped, S and W turned into a minus sign). Leaves it empty when the line is no
-// PLAC line. The first line below that is not a deeper level (one without a level among them)
-// ends the scan. Throws std::runtime_error when the lines below it run past the end of the
-// file, or a LATI or LONG value is no coordinate
-// (zel::parseCoordinate; the message is zel::notAFloatMessage).
-void getPlaceFromGedcom(const GedcomLines& lines, std::size_t index, Place& place);
 
 // A text cut to at most `size` bytes, as the place table stores it; a text that is valid
 // UTF-8 is not cut inside a character.

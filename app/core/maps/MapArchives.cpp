@@ -220,21 +220,6 @@ std::vector<std::size_t> MapSheetFinder::rowsAt(double longitude, double latitud
   return rows;
 }
 
-std::vector<std::size_t> scanMapsForPosition(MemTable& index, double longitude, double latitude) {
-  BoxFields f(index);
-  struct FilterReset {
-    MemTable& t;
-    ~FilterReset() { t.clearFilter(); }
-  } reset{index};
-  index.setFilter([f, longitude, latitude](const MemTable& t, std::size_t row) {
-    if (t.isNullAt(row, f.north) || t.isNullAt(row, f.south) || t.isNullAt(row, f.west) || t.isNullAt(row, f.east))
-      return false;
-    return t.asFloat(row, f.north) >= latitude && t.asFloat(row, f.south) <= latitude &&
-           t.asFloat(row, f.west) <= longitude && t.asFloat(row, f.east) >= longitude;
-  });
-  return index.visibleRows();
-}
-
 void findMapsForPositionIn(const MemTable& index, MapSheetFinder& finder, MapList& list, std::int32_t resultNumber,
                            double longitude, double latitude) {
   if (!finder.builtFor(index)) finder.build(index);

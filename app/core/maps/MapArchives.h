@@ -76,10 +76,6 @@ class MapSheetFinder {
   std::unique_ptr<Impl> impl_;
 };
 
-// The plain form of the same query: a typed filter over every record of the table, the
-// visible rows read in table order, then the filter removed again.
-std::vector<std::size_t> scanMapsForPosition(zel::MemTable& index, double longitude, double latitude);
-
 // Appends Number "=" archiveId to `list` for every sheet of `index` whose first box contains
 // the position, in table order. Rebuilds `finder` when it was not built for the table.
 void findMapsForPositionIn(const zel::MemTable& index, MapSheetFinder& finder, MapList& list, std::int32_t number,

@@ -16,13 +16,13 @@ TEST(KmlLibrary, StartUpReadsIconServiceSettingAndExitDropsOpenFile) {
     settings.writeText("", IconServiceBaseSetting, "http://127.0.0.1:8080/icons/");
   }
   Quenlo_Initialize();
-  ASSERT_NE(quenloLibraryInstance(), nullptr);
-  EXPECT_EQ(quenloLibraryInstance()->defaultStyle.iconStyle.href,
-            "http://127.0.0.1:8080/icons/mapfiles/kml/paddle/wht-blank.png");
+  QuenloLibrary& library = currentQuenloLibrary();
+  EXPECT_TRUE(library.started);
+  EXPECT_EQ(library.defaultStyle.iconStyle.href, "http://127.0.0.1:8080/icons/mapfiles/kml/paddle/wht-blank.png");
   KmlStyle looked;
   GetStyle(looked, "/nonexistent/GE_Styles", "Any", 0);  // no file: the library's default style
   EXPECT_EQ(looked.iconStyle.href, "http://127.0.0.1:8080/icons/mapfiles/kml/paddle/wht-blank.png");
-  KmlWriter& writer = quenloLibraryInstance()->writer;
+  KmlWriter& writer = library.writer;
   EXPECT_TRUE(writer.lineBuffer.empty());
   EXPECT_FALSE(writer.removeBlanks);
   EXPECT_EQ(writer.styleFilePrefix, "styles.kml");
@@ -34,10 +34,15 @@ TEST(KmlLibrary, StartUpReadsIconServiceSettingAndExitDropsOpenFile) {
   kml_begin();
   writer.lineBuffer.push_back("pending");
   Quenlo_Finalize();
-  // The library object with its writer, its open file and its buffered lines is gone.
-  EXPECT_EQ(quenloLibraryInstance(), nullptr);
+  // The library object with its writer, its open file and its buffered lines is gone: the
+  // next export makes a new one, which has read no settings and holds nothing.
   EXPECT_TRUE(std::filesystem::is_empty(dir));  // neither the file nor a temporary one
   EXPECT_THROW(kml_end(), std::runtime_error);
+  const QuenloLibrary& made = currentQuenloLibrary();
+  EXPECT_FALSE(made.started);
+  EXPECT_TRUE(made.writer.lineBuffer.empty());
+  EXPECT_EQ(made.defaultStyle.iconStyle.href, makeDefaultStyle().iconStyle.href);
+  Quenlo_Finalize();
 
   zel::SettingsStore("Quenlo").deleteValue("", IconServiceBaseSetting);
   std::filesystem::remove_all(dir);
@@ -53,8 +58,7 @@ TEST(MapCollectionTable, RowsFollowTheStoredLocations) {
     settings.commit();
   }
   Quenlo_Initialize();
-  ASSERT_NE(quenloLibraryInstance(), nullptr);
-  const KmlMapCollections& collections = quenloLibraryInstance()->mapCollections;
+  const KmlMapCollections& collections = currentQuenloLibrary().mapCollections;
   for (int i = 0; i < MapCollectionCount; ++i) EXPECT_EQ(collections[i].archiveType, i + 1);
   const KmlMapParameters& kwr = collections[4];
   EXPECT_EQ(kwr.name, "Karte westliches Russland");

@@ -78,7 +78,7 @@ TEST(MemTable, AutoIncCountsOnFromTheHighestNumberHeld) {
   EXPECT_EQ(t.recordCount(), 5u);
 }
 
-TEST(MemTable, StableSortNullsFirstAndFieldsAddedLater) {
+TEST(MemTable, StableSortNullsFirstAndFieldNamesOnce) {
   MemTable t("T");
   makePlaces(t);
   const char* names[] = {"b", "a", nullptr, "b", "A"};
@@ -92,9 +92,6 @@ TEST(MemTable, StableSortNullsFirstAndFieldsAddedLater) {
   for (std::size_t r = 0; r < t.recordCount(); ++r) ids.push_back(t.asInt(r, 0));
   EXPECT_EQ(ids, (std::vector<std::int64_t>{3, 5, 2, 1, 4}));
 
-  t.addFieldDef(zel::fieldDef("Extra", FieldType::String, 10));
-  EXPECT_TRUE(t.isNullAt(0, t.field("Extra")));
-  EXPECT_THROW(t.addFieldDef(zel::fieldDef("extra", FieldType::Integer)), TableError);
   EXPECT_THROW(t.setFieldDefs({zel::fieldDef("X", FieldType::String), zel::fieldDef("x", FieldType::String)}),
                TableError);
 }
@@ -114,7 +111,7 @@ TEST(MemTable, LocateFollowsChangesSortAndDeletion) {
   MemTable t("T");
   makePlaces(t);
   for (const char* n : {"Berlin", "Aachen", "Berlin", "Celle"}) t.set(t.appendRecord(), 1, std::string(n));
-  EXPECT_EQ(t.locateAll(1, std::string("Berlin")), (std::vector<std::size_t>{0, 2}));
+  EXPECT_EQ(t.locate(1, std::string("Berlin")), 0u);             // the first of two
   EXPECT_FALSE(t.locate(1, std::string("berlin")).has_value());  // texts compare exactly
 
   t.set(0, 1, std::string("Bonn"));  // the index follows a change

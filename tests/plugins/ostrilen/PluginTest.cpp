@@ -37,7 +37,6 @@ TEST_F(OstrilenPlugin, FirstStartCreatesFolderTableAndSettings) {
   // Start-up stores the default address and appends the missing "/".
   EXPECT_EQ(storedUrl(), "http://gazetteer.test/gov/intern");
   EXPECT_EQ(library().serviceBaseUrl(), "http://gazetteer.test/gov/intern/");
-  EXPECT_EQ(library().iconList().size(), 10u);
 
   // Without a stored default the installed one holds.
   {
@@ -166,12 +165,13 @@ TEST_F(OstrilenPlugin, ObjectTypeIcons) {
   writeTableFile(fields, {{std::int64_t{31}, std::string("Stadt"), {}, std::int64_t{-1}},
                           {std::int64_t{51}, std::string("Gemeinde"), {}, std::int64_t{3}},
                           {std::int64_t{52}, std::string("Dorf"), {}, std::int64_t{10}},
-                          {std::int64_t{53}, std::string("Weiler"), {}, zel::Value{}}});
+                          {std::int64_t{53}, std::string("Weiler"), {}, zel::Value{}},
+                          {std::int64_t{54}, std::string("Ort"), {}, std::int64_t{9}}});
   Ostrilen::PluginStartup(program_);
   struct Case {
     int typeId;
     int expectedIndex;
-  } cases[] = {{999, -1}, {31, -1}, {51, 3}, {52, -1}, {53, -1}};
+  } cases[] = {{999, -1}, {31, -1}, {51, 3}, {52, -1}, {53, -1}, {54, 9}};  // ten icons, 0 to 9
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typeId);
     int index = 77;
@@ -182,7 +182,9 @@ TEST_F(OstrilenPlugin, ObjectTypeIcons) {
   int index = -1;
   QImage icon = Ostrilen::getObjectType_Icon(51, index).toImage().convertToFormat(QImage::Format_ARGB32);
   ASSERT_EQ(icon.size(), QSize(16, 16));
-  QImage strip = library().iconList()[3].convertToFormat(QImage::Format_ARGB32);
+  const std::vector<QImage> icons = Ostrilen::makeIconStrip();
+  ASSERT_EQ(icons.size(), 10u);
+  QImage strip = icons[3].convertToFormat(QImage::Format_ARGB32);
   int transparent = 0;
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
@@ -197,7 +199,7 @@ TEST_F(OstrilenPlugin, ObjectTypeIcons) {
   EXPECT_LT(transparent, 16 * 16);
   // The ten icons differ from one another.
   for (std::size_t a = 0; a < 10; ++a)
-    for (std::size_t b = a + 1; b < 10; ++b) EXPECT_NE(library().iconList()[a], library().iconList()[b]) << a << b;
+    for (std::size_t b = a + 1; b < 10; ++b) EXPECT_NE(icons[a], icons[b]) << a << b;
 }
 
 }  // namespace

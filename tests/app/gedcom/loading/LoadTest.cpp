@@ -577,37 +577,41 @@ TEST(CutToFieldSize, CutsBytesButNotInsideAUtf8Character) {
   EXPECT_EQ(cutToFieldSize(a199 + "\xFC\xFC", 200), a199 + "\xFC");  // not UTF-8: plain bytes
 }
 
-TEST(GetPlaceFromGedcom, CoordinatesBelowThePlaceLine) {
+// What the lines below a place line give the place: LATI and LONG (N and E dropped, S and W
+// turned into a minus sign, the last of each counts) down to the first line that is not a
+// deeper level. A value that is no coordinate, or lines that run past the end of the file,
+// fail the place line, and the place is not taken.
+TEST_F(LoadTest, CoordinatesBelowThePlaceLine) {
   struct Case {
-    std::vector<std::string_view> lines;
-    Place expected;
+    std::string below;  // the lines after "0 @I1@ INDI" and "1 BIRT"
+    std::map<std::string, Coordinates> places;
+    std::vector<std::string> failed;
   };
-  const std::vector<Case> cases = {
-      {{"2 PLAC Berlin", "3 MAP", "4 LATI N52.5166", "4 LONG E13.4", "1 DEAT"}, {"Berlin", "52.5166", "13.4"}},
-      {{"2 PLAC Kapstadt", "3 MAP", "4 LATI S33.95", "4 LONG W18.4", "0 TRLR"}, {"Kapstadt", "-33.95", "-18.4"}},
-      {{"2 PLAC X", "3 MAP", "4 LATI N90", "4 LONG -180", "0 TRLR"}, {"X", "90", "-180"}},
-      {{"2 PLAC X", "3 MAP", "4 LATI N1", "4 LATI N2", "4 LONG E3", "4 LONG 4", "2 DATE"}, {"X", "2", "4"}},
-      {{"2 PLAC X", "2 LATI N1", "3 LONG E2", "0 TRLR"}, {"X", "", ""}},            // scan ends at the same level
-      {{"2 PLAC X", "3 MAP", "4 LATI N1", "broken", "4 LONG E2"}, {"X", "1", ""}},  // and at a line without one
-      {{"2 PLAC ", "3 LATI N1", "0 TRLR"}, {}},                                     // no PLAC line once trimmed
-      {{"1 NOTE text", "2 LATI N1", "0 TRLR"}, {}},
+  const Case cases[] = {
+      {"2 PLAC Berlin\n3 MAP\n4 LATI N52.5166\n4 LONG E13.4\n1 DEAT\n0 TRLR\n", {{"Berlin", {"52.5166", "13.4"}}}, {}},
+      {"2 PLAC Kapstadt\n3 MAP\n4 LATI S33.95\n4 LONG W18.4\n0 TRLR\n", {{"Kapstadt", {"-33.95", "-18.4"}}}, {}},
+      {"2 PLAC X\n3 MAP\n4 LATI N90\n4 LONG -180\n0 TRLR\n", {{"X", {"90", "-180"}}}, {}},
+      {"2 PLAC X\n3 MAP\n4 LATI N1\n4 LATI N2\n4 LONG E3\n4 LONG 4\n2 DATE\n0 TRLR\n", {{"X", {"2", "4"}}}, {}},
+      {"2 PLAC X\n2 LATI N1\n3 LONG E2\n0 TRLR\n", {{"X", {"", ""}}}, {}},  // the scan ends at the same level
+      {"2 PLAC X\n3 MAP\n4 LATI N1\nbroken\n4 LONG E2\n0 TRLR\n",
+       {{"X", {"1", ""}}},
+       {"6|broken"}},                            // and at a line without one
+      {"2 PLAC \n3 LATI N1\n0 TRLR\n", {}, {}},  // no PLAC line once trimmed
+      {"1 NOTE text\n2 LATI N1\n0 TRLR\n", {}, {}},
+      {"2 PLAC X\n3 MAP", {}, {"3|2 PLAC X"}},  // past the end of the file
+      // A value that is no coordinate (a letter the format does not know, NAN, out of range).
+      {"2 PLAC X\n3 MAP\n4 LATI n52\n0 TRLR\n", {}, {"3|2 PLAC X - 'n52' is not a valid floating point value"}},
+      {"2 PLAC X\n3 MAP\n4 LONG Enan\n0 TRLR\n", {}, {"3|2 PLAC X - 'Enan' is not a valid floating point value"}},
+      {"2 PLAC X\n3 MAP\n4 LATI S90.5\n0 TRLR\n", {}, {"3|2 PLAC X - 'S90.5' is not a valid floating point value"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.lines[0]);
-    Place p{"old", "old", "old"};
-    const GedcomLines lines(c.lines.begin(), c.lines.end());
-    getPlaceFromGedcom(lines, 0, p);
-    EXPECT_EQ(p.name, c.expected.name);
-    EXPECT_EQ(p.latitude, c.expected.latitude);
-    EXPECT_EQ(p.longitude, c.expected.longitude);
-  }
-  Place p;
-  const GedcomLines open = {"2 PLAC X", "3 MAP"};
-  EXPECT_THROW(getPlaceFromGedcom(open, 0, p), std::runtime_error);
-  // A value that is no coordinate (a letter the format does not know, NAN, out of range).
-  for (std::string_view value : {"4 LATI n52", "4 LONG Enan", "4 LATI S90.5"}) {
-    const GedcomLines refused = {"2 PLAC X", "3 MAP", value, "0 TRLR"};
-    EXPECT_THROW(getPlaceFromGedcom(refused, 0, p), std::runtime_error) << value;
+    SCOPED_TRACE(c.below);
+    resetTable();
+    ui->messages.clear();
+    TestProgress p;
+    ASSERT_EQ(load(writeGedcom("0 @I1@ INDI\n1 BIRT\n" + c.below), &p), LoadResult::Loaded);
+    EXPECT_EQ(places(), c.places);
+    EXPECT_EQ(failedLines(p), c.failed);
   }
 }
 
@@ -619,9 +623,23 @@ TEST(SplitGedcomLines, LineEnds) {
       {"\r\r", {"", ""}},
       {"", {}},
   };
+  for (const auto& [text, lines] : cases) EXPECT_EQ(splitGedcomLines(text), lines);
+}
+
+// The number of lines the load reports before it processes them: every line end (LF, CR LF, a
+// CR alone) and a last line without one, also where a block of the read ends between CR and LF.
+TEST_F(LoadTest, TheLinesCountedBeforeTheLoadAreTheLinesOfTheFile) {
+  const std::pair<std::string_view, std::size_t> cases[] = {
+      {"0 A\r\n0 B\n0 C\r0 D", 4}, {"0 A\r\n", 1}, {"0 A\r\r\n0 B\n\n0 C", 5}, {"\r\r", 2}, {"", 0},
+  };
   for (const auto& [text, lines] : cases) {
-    EXPECT_EQ(splitGedcomLines(text), lines);
-    EXPECT_EQ(countGedcomLines(text), lines.size());
+    for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, DefaultGedcomBlockSize}) {
+      SCOPED_TRACE(std::string(text) + ", block " + std::to_string(block));
+      TestProgress p;
+      ASSERT_EQ(load(writeGedcom(std::string(text)), &p, block), LoadResult::Loaded);
+      EXPECT_EQ(p.rows, lines);
+      EXPECT_EQ(p.done.at(0), lines);
+    }
   }
 }
 

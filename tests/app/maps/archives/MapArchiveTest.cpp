@@ -9,6 +9,7 @@
 #include "app/core/data/PlaceTables.h"
 #include "app/core/maps/MapArchives.h"
 #include "platform/UiService.h"
+#include "tests/common/MapSheetScan.h"
 #include "tests/common/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -157,9 +158,8 @@ TEST(MapArchiveLookup, PositionsAroundTheFixtureSheets) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ids(l.index, finder.rowsAt(c.lon, c.lat)), c.expected) << c.what;
-    EXPECT_EQ(ids(l.index, scanMapsForPosition(l.index, c.lon, c.lat)), c.expected) << c.what << " (scan)";
+    EXPECT_EQ(ids(l.index, zeltest::scanMapsForPosition(l.index, c.lon, c.lat)), c.expected) << c.what << " (scan)";
   }
-  EXPECT_FALSE(l.index.filtered());
 }
 
 TEST(MapArchiveLookup, MapListLines) {
@@ -226,7 +226,7 @@ TEST(MapArchiveLookup, IndexAgreesWithScan) {
   positions.emplace_back(-INFINITY, -INFINITY);
   std::size_t hits = 0;
   for (auto [lon, lat] : positions) {
-    auto expected = scanMapsForPosition(index, lon, lat);
+    auto expected = zeltest::scanMapsForPosition(index, lon, lat);
     hits += expected.size();
     ASSERT_EQ(finder.rowsAt(lon, lat), expected) << lon << ", " << lat;
   }

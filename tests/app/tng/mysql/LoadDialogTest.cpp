@@ -55,7 +55,8 @@ TEST_F(DialogTest, LoadMergesTheSitesPlacesAndRebuildsTheTrees) {
   EXPECT_EQ(context.dataModule.gedcomPlaces.recordCount(), 5u);
   EXPECT_EQ(ready.topLevelItemCount(), 1);
   EXPECT_EQ(unready.topLevelItemCount(), 0);
-  EXPECT_FALSE(context.dataModule.gedcomPlaces.filtered());
+  // No row is left hidden by the restriction to the tree.
+  EXPECT_EQ(context.dataModule.gedcomPlaces.visibleRows().size(), context.dataModule.gedcomPlaces.recordCount());
 }
 
 TEST_F(DialogTest, LoadWithoutConnectionWorksOnTheLastLoadedRows) {

@@ -47,7 +47,8 @@ TEST_F(DialogTest, SaveSendsTheCoordinatesOfOwnPlacesWithATngId) {
     EXPECT_EQ(edit(d, "ElEdit_Number_of_places")->text(), std::string(c.tree).empty() ? "3" : "2");
     for (QLabel* step : {step(d, 2), step(d, 3), step(d, 4)}) EXPECT_TRUE(isGreen(step));
     EXPECT_TRUE(step(d, 4)->text().startsWith("Step 4 - Database disconnected ("));
-    EXPECT_FALSE(context.dataModule.gedcomPlaces.filtered());
+    // No row is left hidden by the restriction to the tree.
+    EXPECT_EQ(context.dataModule.gedcomPlaces.visibleRows().size(), context.dataModule.gedcomPlaces.recordCount());
   }
 }
 

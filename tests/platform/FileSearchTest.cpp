@@ -22,6 +22,16 @@ class FileSearchTest : public ::testing::Test {
     for (const auto& f : found) r.push_back(f.path().substr(root().size()));
     return r;
   }
+  // The files the search finds, in its order; the folders that could not be read are added to
+  // `problems` when given.
+  static std::vector<zel::FoundFile> findFiles(const std::string& folder, std::string_view mask, bool recursive,
+                                               std::vector<std::string>* problems = nullptr) {
+    std::vector<zel::FoundFile> found;
+    const std::vector<std::string> p =
+        zel::searchFiles(folder, mask, recursive, [&](const zel::FoundFile& f) { found.push_back(f); });
+    if (problems) problems->insert(problems->end(), p.begin(), p.end());
+    return found;
+  }
   zeltest::TempDir temp{"zelvora-filesearch-"};
   const fs::path root_ = temp.path();
 };
@@ -45,9 +55,9 @@ TEST_F(FileSearchTest, SortedFilesThenSortedSubfoldersDepthFirst) {
   for (const char* f : {"z/2.001", "b.001", "a/sub/9.001", "a/1.001", "10.001", "z.001", "a/readme.txt", "3.001"})
     touch(f);
   fs::create_directories(root_ / "empty.001");  // a folder matching the mask is not a file
-  EXPECT_EQ(relNames(zel::findFiles(root(), "*.001", true)),
+  EXPECT_EQ(relNames(findFiles(root(), "*.001", true)),
             (std::vector<std::string>{"10.001", "3.001", "b.001", "z.001", "a/1.001", "a/sub/9.001", "z/2.001"}));
-  EXPECT_EQ(relNames(zel::findFiles(root(), "*.001", false)),
+  EXPECT_EQ(relNames(findFiles(root(), "*.001", false)),
             (std::vector<std::string>{"10.001", "3.001", "b.001", "z.001"}));
 }
 
@@ -59,14 +69,14 @@ TEST_F(FileSearchTest, FolderWithoutSlashMissingFolderAndLinks) {
   fs::create_symlink(root_ / "a" / "1.001", root_ / "linked.001");        // a link to a file is a file
   fs::create_symlink(root_ / "gone", root_ / "broken.001");               // a broken link is skipped
   std::vector<std::string> problems;
-  auto found = zel::findFiles(root_.string(), "*.001", true, &problems);
+  auto found = findFiles(root_.string(), "*.001", true, &problems);
   // "outside" was searched already through the link "a/maps".
   EXPECT_EQ(relNames(found), (std::vector<std::string>{"linked.001", "a/1.001", "a/maps/2.001"}));
   EXPECT_TRUE(problems.empty());
   EXPECT_EQ(found[1].folder, root() + "a/");
   EXPECT_EQ(found[1].name, "1.001");
 
-  EXPECT_TRUE(zel::findFiles(root() + "missing/", "*", true, &problems).empty());
+  EXPECT_TRUE(findFiles(root() + "missing/", "*", true, &problems).empty());
   EXPECT_TRUE(problems.empty());
 }
 
