@@ -13,6 +13,7 @@
 // The writer never keeps a record; callers copy a default and change it field by field.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -271,12 +272,29 @@ KmlMapCollections buildMapCollections(const KmlMapCollectionSettings& settings);
 // ---------------------------------------------------------------------------------------
 // Map-sheet designations and their positions.
 
-// For rules 1 to 3 the sheet's grid column and row (a half for double sheets); for rules 5
-// to 10 the west and north edges in decimal degrees.
+// For the rules Amzp to GeoGreif the sheet's grid column and row (a half for double sheets);
+// for KwR100k to Me300k the west and north edges in decimal degrees.
 struct SheetPosition {
   double x = 0;
   double y = 0;
 };
+
+// The sheet rules (position, box and number rules) of the ten collections; the value is the
+// collection's row in the collection table and its archiveType.
+enum class SheetRule : std::int32_t {
+  Amzp = 1,
+  Gk1910,
+  GeoGreif,
+  GeoGreifBy,
+  KwR100k,
+  Polen25k,
+  Polen300k,
+  Polen500k,
+  Polen100k,
+  Me300k,
+};
+// The rule of an archiveType; none for a number outside 1 to 10.
+std::optional<SheetRule> sheetRuleOf(std::int32_t archiveType);
 
 // Thrown where a rule reads a part of a designation as a number and it is none.
 class SheetNumberError : public std::runtime_error {
@@ -285,12 +303,12 @@ class SheetNumberError : public std::runtime_error {
 };
 
 // The designation in an image file name (without folder) by the collection's rule; empty
-// for rules without a file-name form. Never fails.
-std::string extractSheetNumber(std::string_view fileName, std::int32_t rule);
-// Sets Position to (0, 0), then fills it as far as the rule gives values. Throws
-// SheetNumberError when a part the rule reads as a number is none (Position then holds
-// what was set before). Characters missing at the end count as absent.
-void sheetNumberToPosition(std::string_view designation, std::int32_t rule, SheetPosition& position);
+// for the rules without a file-name form (Amzp, Gk1910, GeoGreifBy). Never fails.
+std::string extractSheetNumber(std::string_view fileName, SheetRule rule);
+// Sets position to (0, 0), then fills it as far as the rule gives values (GeoGreifBy gives
+// none). Throws SheetNumberError when a part the rule reads as a number is none (position
+// then holds what was set before). Characters missing at the end count as absent.
+void sheetNumberToPosition(std::string_view designation, SheetRule rule, SheetPosition& position);
 // The whole text is a 32-bit integer: optional sign, then digits.
 bool isInteger(std::string_view text);
 
