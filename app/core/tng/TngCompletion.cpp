@@ -324,10 +324,10 @@ bool completeBySql(const std::vector<TngPlaceUpdate>& records, ConvertFormat for
     }
     params.emplace_back(u.place);
     if (withTree) params.emplace_back(s.treeId);
-    bool executed = false;
-    session.result = session.client().query(sql, params, executed);
+    zel::MySqlOutcome outcome = session.client().query(sql, params);
+    session.result = std::move(outcome.rows);
     session.result.reset();
-    if (!executed) {
+    if (!outcome.executed) {
       ++failed;
       log(tr("SQL: Update failed: %1").arg(QString::fromStdString(session.client().lastError())));
     } else {
