@@ -399,11 +399,10 @@ CompleteResult completeTngPlaces(const ConvertParameters& p, const CompleteSourc
     case TngPlacesMode::Ftp: {
       const std::string placesFile = tngPlacesFileOrDefault(p.tngPlacesFile, s.dataFolder);
       TngFtpSession session;  // closed when the run ends, also by an error
-      QString failure;
-      if (!downloadTngPlacesFile(session, s.ftp, placesFile, false, memo, failure)) {
+      if (const TngPlacesFetched fetch = downloadTngPlacesFile(session, s.ftp, placesFile, false, memo); !fetch) {
         const QString text = tr("The places of the TNG site could not be fetched, so nothing was completed.");
         log(text);
-        zel::ui().message(nullptr, zel::MsgType::Error, text + "\n\n" + failure);
+        zel::ui().message(nullptr, zel::MsgType::Error, text + "\n\n" + fetch.failure);
         return CompleteResult::SiteNotReached;
       }
       const bool connected = session.connected();

@@ -59,8 +59,8 @@ TEST_F(SqlExchange, ConversionTakesThePlacesFromTheSiteTable) {
   ConvertSources s;
   s.tngTable = &table;
   s.tngMode = TngPlacesMode::Sql;
-  s.tngFetch = [this](const ConvertParameters& p, QString& failure) {
-    return fetchTngPlacesBySql(parameter(), p.tngPlacesFile, p.statusMemo, failure);
+  s.tngFetch = [this](const ConvertParameters& p) {
+    return fetchTngPlacesBySql(parameter(), p.tngPlacesFile, p.statusMemo);
   };
   EXPECT_EQ(convertGedcom(p, s), ConvertResult::Done);
   // The fetched places: every value quoted with quotes doubled, NULL as empty, a line break as a blank.
