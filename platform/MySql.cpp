@@ -218,11 +218,10 @@ bool MySqlClient::connect(const MySqlConfig& config) {
   return ok;
 }
 
-std::unique_ptr<MySqlResult> MySqlClient::query(const std::string& sql, const std::vector<SqlValue>& params,
-                                                bool& executed) {
-  std::unique_ptr<MySqlResult> result;
-  waitResponsive([&] { result = queryWaiting(sql, params, executed); });
-  return result;
+MySqlOutcome MySqlClient::query(const std::string& sql, const std::vector<SqlValue>& params) {
+  MySqlOutcome outcome;
+  waitResponsive([&] { outcome = queryWaiting(sql, params); });
+  return outcome;
 }
 
 bool MySqlClient::attempt(const MySqlConfig& config, const std::string& fingerprint) {
@@ -328,71 +327,50 @@ bool MySqlClient::connected() const { return d_->db != nullptr; }
 
 void MySqlClient::close() { d_->db.reset(); }
 
-std::unique_ptr<MySqlResult> MySqlClient::queryWaiting(const std::string& sql, const std::vector<SqlValue>& params,
-                                                       bool& executed) {
-  executed = false;
-  setError({});
-  if (!d_->db) {
-    setError("Not connected.");
-    return nullptr;
-  }
-  Statement st{mysql_stmt_init(d_->db.get()), &mysql_stmt_close};
-  if (!st) {
-    setError(mysql_error(d_->db.get()), mysql_errno(d_->db.get()));
-    return nullptr;
-  }
-  auto stmtError = [&] { setError(mysql_stmt_error(st.get()), mysql_stmt_errno(st.get())); };
-  if (mysql_stmt_prepare(st.get(), sql.data(), sql.size()) != 0) {
-    stmtError();
-    return nullptr;
-  }
-  if (mysql_stmt_param_count(st.get()) != params.size()) {
-    setError("The statement's markers and the values given differ in number.");
-    return nullptr;
-  }
+namespace {
 
-  // Parameters. The bind records point into `params` and `numbers`, which outlive execute.
-  std::vector<MYSQL_BIND> in(params.size());
-  std::vector<long long> numbers(params.size());
-  std::vector<unsigned long> lengths(params.size());
-  for (std::size_t i = 0; i < params.size(); ++i) {
-    MYSQL_BIND& b = in[i];
-    std::memset(&b, 0, sizeof b);
-    if (const auto* s = std::get_if<std::string>(&params[i])) {
-      b.buffer_type = MYSQL_TYPE_STRING;
-      b.buffer = const_cast<char*>(s->data());
-      lengths[i] = static_cast<unsigned long>(s->size());
-      b.buffer_length = lengths[i];
-      b.length = &lengths[i];
-    } else if (const auto* n = std::get_if<std::int64_t>(&params[i])) {
-      numbers[i] = *n;
-      b.buffer_type = MYSQL_TYPE_LONGLONG;
-      b.buffer = &numbers[i];
-    } else {
-      b.buffer_type = MYSQL_TYPE_NULL;
+// Binding: the bind records of a statement's values, pointing into the values and into
+// numbers and lengths of their own, which stay where they are until the statement has run.
+class BoundValues {
+ public:
+  explicit BoundValues(const std::vector<SqlValue>& params)
+      : binds_(params.size()), numbers_(params.size()), lengths_(params.size()) {
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      MYSQL_BIND& b = binds_[i];
+      std::memset(&b, 0, sizeof b);
+      if (const auto* s = std::get_if<std::string>(&params[i])) {
+        b.buffer_type = MYSQL_TYPE_STRING;
+        b.buffer = const_cast<char*>(s->data());
+        lengths_[i] = static_cast<unsigned long>(s->size());
+        b.buffer_length = lengths_[i];
+        b.length = &lengths_[i];
+      } else if (const auto* n = std::get_if<std::int64_t>(&params[i])) {
+        numbers_[i] = *n;
+        b.buffer_type = MYSQL_TYPE_LONGLONG;
+        b.buffer = &numbers_[i];
+      } else {
+        b.buffer_type = MYSQL_TYPE_NULL;
+      }
     }
   }
-  if (!in.empty() && mysql_stmt_bind_param(st.get(), in.data()) != 0) {
-    stmtError();
-    return nullptr;
-  }
-  if (mysql_stmt_execute(st.get()) != 0) {
-    stmtError();
-    return nullptr;
-  }
-  executed = true;
+  BoundValues(const BoundValues&) = delete;
+  BoundValues& operator=(const BoundValues&) = delete;
+  // Hands the records to the statement; false when the connector refuses them.
+  bool bindTo(MYSQL_STMT* statement) { return binds_.empty() || mysql_stmt_bind_param(statement, binds_.data()) == 0; }
 
-  const unsigned fields = mysql_stmt_field_count(st.get());
-  if (fields == 0) return nullptr;
+ private:
+  std::vector<MYSQL_BIND> binds_;
+  std::vector<long long> numbers_;
+  std::vector<unsigned long> lengths_;
+};
 
-  // Rows: read whole, every value as text. Each column starts with a small buffer; a value
-  // that does not fit is fetched again with a buffer of its length.
-  if (mysql_stmt_store_result(st.get()) != 0) {
-    stmtError();
-    executed = false;
-    return nullptr;
-  }
-  ResultMeta meta{mysql_stmt_result_metadata(st.get()), &mysql_free_result};
+// Reading: the rows of a statement that has run and gives `fields` columns, read whole,
+// every value as text. Each column starts with a small buffer; a value that does not fit is
+// fetched again with a buffer of its length. Null when the connector fails; the statement
+// then holds its error.
+std::unique_ptr<MySqlResult> readRows(MYSQL_STMT* st, unsigned fields) {
+  if (mysql_stmt_store_result(st) != 0) return nullptr;
+  ResultMeta meta{mysql_stmt_result_metadata(st), &mysql_free_result};
   std::vector<std::string> names;
   if (meta) {
     MYSQL_FIELD* f = mysql_fetch_fields(meta.get());
@@ -415,21 +393,13 @@ std::unique_ptr<MySqlResult> MySqlClient::queryWaiting(const std::string& sql, c
     b.is_null = &nulls[i];
     b.error = &errors[i];
   }
-  if (mysql_stmt_bind_result(st.get(), out.data()) != 0) {
-    stmtError();
-    executed = false;
-    return nullptr;
-  }
+  if (mysql_stmt_bind_result(st, out.data()) != 0) return nullptr;
   std::vector<MySqlResult::Row> rows;
-  rows.reserve(static_cast<std::size_t>(mysql_stmt_num_rows(st.get())));
+  rows.reserve(static_cast<std::size_t>(mysql_stmt_num_rows(st)));
   for (;;) {
-    int rc = mysql_stmt_fetch(st.get());
+    int rc = mysql_stmt_fetch(st);
     if (rc == MYSQL_NO_DATA) break;
-    if (rc == 1) {
-      stmtError();
-      executed = false;
-      return nullptr;
-    }
+    if (rc == 1) return nullptr;
     MySqlResult::Row row(fields);
     for (unsigned i = 0; i < fields; ++i) {
       if (nulls[i]) continue;
@@ -446,17 +416,47 @@ std::unique_ptr<MySqlResult> MySqlClient::queryWaiting(const std::string& sql, c
       whole.buffer = value.data();
       whole.buffer_length = len;
       whole.length = &wholeLength;
-      if (mysql_stmt_fetch_column(st.get(), &whole, i, 0) != 0) {
-        stmtError();
-        executed = false;
-        return nullptr;
-      }
+      if (mysql_stmt_fetch_column(st, &whole, i, 0) != 0) return nullptr;
       value.resize(std::min(wholeLength, len));
       row[i] = std::move(value);
     }
     rows.push_back(std::move(row));
   }
   return std::make_unique<MySqlResult>(std::move(names), std::move(rows));
+}
+
+}  // namespace
+
+MySqlOutcome MySqlClient::queryWaiting(const std::string& sql, const std::vector<SqlValue>& params) {
+  setError({});
+  if (!d_->db) {
+    setError("Not connected.");
+    return {};
+  }
+  Statement st{mysql_stmt_init(d_->db.get()), &mysql_stmt_close};
+  if (!st) {
+    setError(mysql_error(d_->db.get()), mysql_errno(d_->db.get()));
+    return {};
+  }
+  // A failure of the statement: not executed, or rows that could not be read.
+  auto statementFailed = [&] {
+    setError(mysql_stmt_error(st.get()), mysql_stmt_errno(st.get()));
+    return MySqlOutcome{};
+  };
+  if (mysql_stmt_prepare(st.get(), sql.data(), sql.size()) != 0) return statementFailed();
+  if (mysql_stmt_param_count(st.get()) != params.size()) {
+    setError("The statement's markers and the values given differ in number.");
+    return {};
+  }
+  BoundValues values(params);
+  if (!values.bindTo(st.get())) return statementFailed();
+  // Running.
+  if (mysql_stmt_execute(st.get()) != 0) return statementFailed();
+  const unsigned fields = mysql_stmt_field_count(st.get());
+  if (fields == 0) return {true, nullptr};
+  std::unique_ptr<MySqlResult> rows = readRows(st.get(), fields);
+  if (!rows) return statementFailed();
+  return {true, std::move(rows)};
 }
 
 bool isValidIdentifier(std::string_view name) {

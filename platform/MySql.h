@@ -80,6 +80,14 @@ class MySqlResult {
   std::size_t current_ = 0;
 };
 
+// How one statement went: whether the server ran it (when not, the client's lastError() holds
+// the server's message) and the rows of a statement that gives rows (null for any other, and
+// when the rows could not be read).
+struct MySqlOutcome {
+  bool executed = false;
+  std::unique_ptr<MySqlResult> rows;
+};
+
 class MySqlClient {
  public:
   MySqlClient();
@@ -93,10 +101,8 @@ class MySqlClient {
   bool connected() const;
   void close();
 
-  // Runs one statement with `params` bound to its "?" markers, in order. A statement that
-  // gives rows returns them; any other returns null. `executed` tells whether the server
-  // ran the statement; when it did not, lastError() holds the server's message.
-  std::unique_ptr<MySqlResult> query(const std::string& sql, const std::vector<SqlValue>& params, bool& executed);
+  // Runs one statement with `params` bound to its "?" markers, in order.
+  MySqlOutcome query(const std::string& sql, const std::vector<SqlValue>& params);
 
   const std::string& lastError() const { return lastError_; }
   // The connector's error number of the last failure (CR_..., ER_...; 0: none or the
@@ -112,8 +118,7 @@ class MySqlClient {
  private:
   // connect() and query() as they run on the worker of their wait.
   bool connectWaiting(const MySqlConfig& config);
-  std::unique_ptr<MySqlResult> queryWaiting(const std::string& sql, const std::vector<SqlValue>& params,
-                                            bool& executed);
+  MySqlOutcome queryWaiting(const std::string& sql, const std::vector<SqlValue>& params);
   void setError(std::string text, unsigned number = 0);
   // One attempt with the connector; `fingerprint`: the SHA-1 fingerprint the server's
   // certificate must have (TLS required, every hashing method allowed), "" for TLS as

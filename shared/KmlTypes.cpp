@@ -263,10 +263,17 @@ void setPosition(SheetPosition& pos, long double x, long double y) {
 
 }  // namespace
 
-std::string extractSheetNumber(std::string_view fileName, std::int32_t rule) {
+std::optional<SheetRule> sheetRuleOf(std::int32_t archiveType) {
+  if (archiveType < static_cast<std::int32_t>(SheetRule::Amzp) ||
+      archiveType > static_cast<std::int32_t>(SheetRule::Me300k))
+    return std::nullopt;
+  return static_cast<SheetRule>(archiveType);
+}
+
+std::string extractSheetNumber(std::string_view fileName, SheetRule rule) {
   auto first = [&](std::size_t n) { return std::string(fileName.substr(0, n)); };
   switch (rule) {
-    case 3: {
+    case SheetRule::GeoGreif: {
       std::size_t n = 0;
       while (n < fileName.size() && ((fileName[n] >= '0' && fileName[n] <= '9') || fileName[n] == '-')) ++n;
       std::string s(fileName.substr(0, n));
@@ -275,39 +282,39 @@ std::string extractSheetNumber(std::string_view fileName, std::int32_t rule) {
       if (s == "7414-15") return "7415";
       return s;
     }
-    case 5:
+    case SheetRule::KwR100k:
       return first(3);
-    case 6:
+    case SheetRule::Polen25k:
       return first(8);
-    case 7:
+    case SheetRule::Polen300k:
       return first(2);
-    case 8:
+    case SheetRule::Polen500k:
       return first(2);
-    case 9:
+    case SheetRule::Polen100k:
       return first(7);
-    case 10:
+    case SheetRule::Me300k:
       return first(3);
     default:
       return {};
   }
 }
 
-void sheetNumberToPosition(std::string_view s, std::int32_t rule, SheetPosition& position) {
+void sheetNumberToPosition(std::string_view s, SheetRule rule, SheetPosition& position) {
   position = SheetPosition{};
   switch (rule) {
-    case 1: {
+    case SheetRule::Amzp: {
       const std::int32_t x = num(s, 3, 2);
       position.x = x;
       position.y = num(s, 1, 2);
       break;
     }
-    case 2: {
+    case SheetRule::Gk1910: {
       const std::int32_t x = num(s, 1, 2);
       position.x = x;
       position.y = num(s, 4, 2);
       break;
     }
-    case 3: {
+    case SheetRule::GeoGreif: {
       if (std::size_t slash = s.find('/'); slash != std::string_view::npos) s = s.substr(0, slash);
       if (isInteger(s)) {
         if (s.size() == 4) {
@@ -336,7 +343,7 @@ void sheetNumberToPosition(std::string_view s, std::int32_t rule, SheetPosition&
       }
       break;
     }
-    case 5: {
+    case SheetRule::KwR100k: {
       const char c = at(s, 1);
       if (c == '\0') break;
       const int i = static_cast<unsigned char>(c) <= 'H' ? static_cast<unsigned char>(c) - 'A'
@@ -345,7 +352,7 @@ void sheetNumberToPosition(std::string_view s, std::int32_t rule, SheetPosition&
       position.y = static_cast<double>((100 - num(s, 2, 2)) * 0.25L + 35.5L);
       break;
     }
-    case 6: {
+    case SheetRule::Polen25k: {
       const char c = at(s, 8);
       if (c == '\0') break;
       const int a = static_cast<unsigned char>(c) - 'A';
@@ -357,7 +364,7 @@ void sheetNumberToPosition(std::string_view s, std::int32_t rule, SheetPosition&
       position.y = static_cast<double>(y);
       break;
     }
-    case 7: {
+    case SheetRule::Polen300k: {
       if (s == "10") {
         setPosition(position, 73.0L / 3, 48);
         break;
@@ -366,7 +373,7 @@ void sheetNumberToPosition(std::string_view s, std::int32_t rule, SheetPosition&
       position.y = 58 - num(s, 1, 1);
       break;
     }
-    case 8: {
+    case SheetRule::Polen500k: {
       const std::int32_t n = toInteger(s);
       const std::int32_t m = n % 4, k = n / 4;
       if (m == 0)
@@ -375,12 +382,12 @@ void sheetNumberToPosition(std::string_view s, std::int32_t rule, SheetPosition&
         setPosition(position, 3.0L * m + 10.5L, 55.0L - 2.0L * k);
       break;
     }
-    case 9: {
+    case SheetRule::Polen100k: {
       position.x = static_cast<double>((num(s, 6, 2) - 21) * 0.5L + 46.0L / 3);
       position.y = static_cast<double>(56 - (num(s, 2, 2) - 25) * 0.25L);
       break;
     }
-    case 10: {
+    case SheetRule::Me300k: {
       const char c = at(s, 1);
       if (c == '\0') break;
       position.x = static_cast<double>((static_cast<unsigned char>(c) - 79) * 2.0L + 43.0L / 3);
@@ -388,6 +395,6 @@ void sheetNumberToPosition(std::string_view s, std::int32_t rule, SheetPosition&
       break;
     }
     default:
-      break;  // rule 4 and unknown rules: the box comes from the map list
+      break;  // GeoGreifBy: the box comes from the map list
   }
 }

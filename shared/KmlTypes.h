@@ -13,6 +13,7 @@
 // The writer never keeps a record; callers copy a default and change it field by field.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -194,7 +195,7 @@ struct KmlGroundOverlay {
 // Default records: read-only; copy one, then change the copy.
 extern const KmlFolder DefaultFolder;
 extern const KmlDocument DefaultDocument;
-extern const KmlPlacemark DefaultPlacemark;  // its Style is entirely empty
+extern const KmlPlacemark DefaultPlacemark;  // its style is entirely empty
 extern const KmlLine DefaultLine;
 extern const KmlGroundOverlay DefaultGroundOverlay;
 extern const KmlScreenOverlay DefaultScreenOverlay;
@@ -212,10 +213,10 @@ inline constexpr std::string_view KmlDefaultIconServiceBase = "https://maps.goog
 // empty base gives the built-in one. A trailing "/" of the base is dropped.
 KmlStyle makeDefaultStyle(std::string_view iconServiceBase = {});
 
-// Source with every occurrence of oldPattern replaced by newPattern, letter case ignored
+// `source` with every occurrence of oldPattern replaced by newPattern, letter case ignored
 // (Unicode simple case mapping; bytes that are not UTF-8 are read as Windows-1252). Runs
 // left to right; inserted text is not searched again and matches do not overlap. An empty
-// oldPattern leaves Source unchanged. Bytes outside the matches are kept as they are.
+// oldPattern leaves source unchanged. Bytes outside the matches are kept as they are.
 std::string replaceAllIgnoreCase(std::string_view source, std::string_view oldPattern, std::string_view newPattern);
 
 // ---------------------------------------------------------------------------------------
@@ -271,12 +272,29 @@ KmlMapCollections buildMapCollections(const KmlMapCollectionSettings& settings);
 // ---------------------------------------------------------------------------------------
 // Map-sheet designations and their positions.
 
-// For rules 1 to 3 the sheet's grid column and row (a half for double sheets); for rules 5
-// to 10 the west and north edges in decimal degrees.
+// For the rules Amzp to GeoGreif the sheet's grid column and row (a half for double sheets);
+// for KwR100k to Me300k the west and north edges in decimal degrees.
 struct SheetPosition {
   double x = 0;
   double y = 0;
 };
+
+// The sheet rules (position, box and number rules) of the ten collections; the value is the
+// collection's row in the collection table and its archiveType.
+enum class SheetRule : std::int32_t {
+  Amzp = 1,
+  Gk1910,
+  GeoGreif,
+  GeoGreifBy,
+  KwR100k,
+  Polen25k,
+  Polen300k,
+  Polen500k,
+  Polen100k,
+  Me300k,
+};
+// The rule of an archiveType; none for a number outside 1 to 10.
+std::optional<SheetRule> sheetRuleOf(std::int32_t archiveType);
 
 // Thrown where a rule reads a part of a designation as a number and it is none.
 class SheetNumberError : public std::runtime_error {
@@ -285,12 +303,12 @@ class SheetNumberError : public std::runtime_error {
 };
 
 // The designation in an image file name (without folder) by the collection's rule; empty
-// for rules without a file-name form. Never fails.
-std::string extractSheetNumber(std::string_view fileName, std::int32_t rule);
-// Sets Position to (0, 0), then fills it as far as the rule gives values. Throws
-// SheetNumberError when a part the rule reads as a number is none (Position then holds
-// what was set before). Characters missing at the end count as absent.
-void sheetNumberToPosition(std::string_view designation, std::int32_t rule, SheetPosition& position);
+// for the rules without a file-name form (Amzp, Gk1910, GeoGreifBy). Never fails.
+std::string extractSheetNumber(std::string_view fileName, SheetRule rule);
+// Sets position to (0, 0), then fills it as far as the rule gives values (GeoGreifBy gives
+// none). Throws SheetNumberError when a part the rule reads as a number is none (position
+// then holds what was set before). Characters missing at the end count as absent.
+void sheetNumberToPosition(std::string_view designation, SheetRule rule, SheetPosition& position);
 // The whole text is a 32-bit integer: optional sign, then digits.
 bool isInteger(std::string_view text);
 
@@ -313,7 +331,7 @@ ZELVORA_EXPORT void Datei_erstellen(const std::string& fileName);
 ZELVORA_EXPORT void kml_begin();
 ZELVORA_EXPORT void Folder_begin(const KmlFolder& folder);
 ZELVORA_EXPORT void Document_begin(const KmlDocument& document);
-// `Style` is the style the placemark really uses; differences to Placemark.Style are
+// `style` is the style the placemark really uses; differences to placemark.style are
 // written as an inline override.
 ZELVORA_EXPORT void Placemark_erstellen(const KmlPlacemark& placemark, const KmlStyle& style);
 ZELVORA_EXPORT void Line_erstellen(const KmlLine& line, const KmlStyle& style);
@@ -339,14 +357,14 @@ ZELVORA_EXPORT void Kartenauswahl(QWidget* appHandle, const std::string& listFil
 // "_Variables" are replaced in its icon address. Reals in the files use the user's decimal
 // separator.
 
-// Style := the library's default style named styleName, then every value the style's section holds. With an
+// `style` := the library's default style named styleName, then every value the style's section holds. With an
 // icon colour kind of 2 the icon colour is assignedColor (a system colour as its RGB value).
 // A missing file or section leaves the defaults; no file is created. Throws
 // std::runtime_error when the file exists but cannot be read.
 ZELVORA_EXPORT void GetStyle(KmlStyle& style, const std::string& styleFileBase, const std::string& styleName,
                              KmlColor assignedColor);
-// Text with the variables of the user (Index 0) or system file (1) replaced; Text unchanged
-// when the file does not exist. Throws std::invalid_argument for another Index.
+// `text` with the variables of the user (index 0) or system file (1) replaced; `text` unchanged
+// when the file does not exist. Throws std::invalid_argument for another index.
 ZELVORA_EXPORT std::string VarReplace(const std::string& styleFileBase, std::int32_t index, const std::string& text);
 // Does nothing.
 ZELVORA_EXPORT void GetStylesList(const std::string& text);
@@ -361,7 +379,7 @@ ZELVORA_EXPORT void Style_Administration(QWidget* appHandle, const std::string& 
 
 // Writes the KML file fileName with a folder for each collection whose bit is set in
 // collectionMask (bit 0 = row 1 ... bit 9 = row 10): frames, sheet numbers and map images.
-// Local selects local image locations; styleMode 0 keeps the styles in the file, 1 puts
+// `local` selects local image locations; styleMode 0 keeps the styles in the file, 1 puts
 // them into the separate styles file (written when writeStylesFile is set). Asks whether to
 // remove blanks and, at the end, whether to open the file. Every selected collection's
 // list file is written back. A failed build leaves an earlier file of that name as it was.

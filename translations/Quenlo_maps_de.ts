@@ -59,10 +59,6 @@
         <source>Line %1 holds no pair of values: &apos;%2&apos;</source>
         <translation>Zeile %1 enthält kein Wertepaar: &apos;%2&apos;</translation>
     </message>
-    <message>
-        <source>No collection chosen.</source>
-        <translation>Keine Sammlung gewählt.</translation>
-    </message>
 </context>
 <context>
     <name>MapSelectionDialog</name>

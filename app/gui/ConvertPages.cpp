@@ -122,9 +122,7 @@ ConvertResult ConvertPages::startConvert(StatusLogView* statusMemo, PlaceSource 
   s.tngPlacesDefaultFile = context.folders.data + TngPlacesBackupName;
   MainWindowAccess* main = &main_;
   const TngPlacesMode mode = state.tngMode;
-  s.tngFetch = [main, mode](const ConvertParameters& fetched, QString& failure) {
-    return main->fetchTngPlaces(fetched, mode, failure);
-  };
+  s.tngFetch = [main, mode](const ConvertParameters& fetched) { return main->fetchTngPlaces(fetched, mode); };
   return convertGedcom(p, s);
 }
 

@@ -96,8 +96,9 @@ MainWindow::~MainWindow() {
   if (isVisible()) zel::guarded(this, [this] { hide(); });
 }
 
-bool MainWindow::fetchTngPlaces(const ConvertParameters& parameters, TngPlacesMode mode, QString& failure) {
-  return !tngPages_ || tngPages_->fetchPlaces(parameters, mode, failure);
+TngPlacesFetched MainWindow::fetchTngPlaces(const ConvertParameters& parameters, TngPlacesMode mode) {
+  if (!tngPages_) return {true, {}};
+  return tngPages_->fetchPlaces(parameters, mode);
 }
 
 QWidget* MainWindow::page(Page page) const {

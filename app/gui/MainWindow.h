@@ -95,7 +95,7 @@ class MainWindow : public QMainWindow, public MainWindowAccess {
   TngPlacesMode completeTngMode() const override;
   // The options as the page "Options" shows them now.
   SearchOptions searchOptions() const override;
-  bool fetchTngPlaces(const ConvertParameters& parameters, TngPlacesMode mode, QString& failure) override;
+  TngPlacesFetched fetchTngPlaces(const ConvertParameters& parameters, TngPlacesMode mode) override;
 
   // Header captions of the three trees of the page "Search", in the current language.
   void translateTreeHeaders();

@@ -49,9 +49,9 @@ class MainWindowAccess {
   virtual TngPlacesMode completeTngMode() const = 0;
   // The options as the page "Options" shows them now.
   virtual SearchOptions searchOptions() const = 0;
-  // Fills the TNG places file over FTP or SQL with the access data of the TNG page. False when
-  // the site's places could not be fetched; `failure` then says why.
-  virtual bool fetchTngPlaces(const ConvertParameters& parameters, TngPlacesMode mode, QString& failure) = 0;
+  // Fills the TNG places file over FTP or SQL with the access data of the TNG page, and says
+  // whether the site's places were fetched.
+  virtual TngPlacesFetched fetchTngPlaces(const ConvertParameters& parameters, TngPlacesMode mode) = 0;
 
  protected:
   ~MainWindowAccess() = default;

@@ -231,14 +231,13 @@ SqlParameter TngPages::completeSqlParameter() const {
                       editTngToTngSqlDatabase_, main_.context().folders.data);
 }
 
-bool TngPages::fetchPlaces(const ConvertParameters& p, TngPlacesMode mode, QString& failure) {
+TngPlacesFetched TngPages::fetchPlaces(const ConvertParameters& p, TngPlacesMode mode) {
   if (mode == TngPlacesMode::Ftp) {
     TngFtpSession session;
-    return downloadTngPlacesFile(session, convertFtpAccess(), p.tngPlacesFile, true, p.statusMemo, failure);
+    return downloadTngPlacesFile(session, convertFtpAccess(), p.tngPlacesFile, true, p.statusMemo);
   }
-  if (mode == TngPlacesMode::Sql)
-    return fetchTngPlacesBySql(convertSqlParameter(), p.tngPlacesFile, p.statusMemo, failure);
-  return true;
+  if (mode == TngPlacesMode::Sql) return fetchTngPlacesBySql(convertSqlParameter(), p.tngPlacesFile, p.statusMemo);
+  return {true, {}};
 }
 
 void TngPages::startComplete() {

@@ -35,9 +35,9 @@ class TngPages : public QObject {
   // The access data of the completion's SQL tab.
   SqlParameter completeSqlParameter() const;
 
-  // Fetches the conversion's TNG places by the active tab of "5.5 To Format"; false (and why)
-  // when they could not be fetched.
-  bool fetchPlaces(const ConvertParameters& p, TngPlacesMode mode, QString& failure);
+  // Fetches the conversion's TNG places by the active tab of "5.5 To Format"; not fetched (and
+  // why) when they could not be fetched.
+  TngPlacesFetched fetchPlaces(const ConvertParameters& p, TngPlacesMode mode);
 
   void restoreSettings();
   void saveSettings();

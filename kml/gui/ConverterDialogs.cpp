@@ -175,7 +175,8 @@ void Gk1910Dialog::done(int result) {
 }
 
 void Gk1910Dialog::presetFolder() {
-  if (listParams_.archiveType == 3) gufFolderEdit_->setText(zel::toQString(settings_.gufRule3Folder));
+  if (sheetRuleOf(listParams_.archiveType) == SheetRule::GeoGreif)
+    gufFolderEdit_->setText(zel::toQString(settings_.gufRule3Folder));
 }
 
 void Gk1910Dialog::convert() {
@@ -283,7 +284,9 @@ I2gDialog::I2gDialog(KmlTables& tables, const QuenloToolSettings& settings, cons
   connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int I2gDialog::chosenCollection() const { return collectionButtons_->checkedId(); }
+I2GChoice I2gDialog::chosenCollection() const {
+  return static_cast<I2GChoice>(std::max(0, collectionButtons_->checkedId()));
+}
 
 void I2gDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
@@ -294,8 +297,7 @@ void I2gDialog::showEvent(QShowEvent* event) {
 }
 
 void I2gDialog::presetCollectionFiles() {
-  const int choice = std::max(0, chosenCollection());
-  const KmlMapParameters& row = collections_.at(static_cast<std::size_t>(choice + 4));
+  const KmlMapParameters& row = collections_.at(static_cast<std::size_t>(i2GSheetRule(chosenCollection())) - 1);
   i2gFolderEdit_->setText(zel::toQString(row.sourceFolder));
   listFileEdit_->setText(zel::toQString(row.listFile));
   indexFileEdit_->setText(zel::toQString(settings_.indexFileFolder + std::to_string(row.archiveNo) + ".001"));
@@ -308,8 +310,8 @@ void I2gDialog::convert() {
   // A missing input folder stops the conversion before anything is written, with its error.
   run(this, convertButton_, [&] {
     const std::string listFile = textOf(listFileEdit_);
-    convertI2GFolder(tables_, std::max(0, chosenCollection()), params.inputFolder, listFile, params.indexFile, index_,
-                     indexFormat_, settings_.mapListFolder, settings_.mapSiteBaseUrl, [this](const std::string& name) {
+    convertI2GFolder(tables_, chosenCollection(), params.inputFolder, listFile, params.indexFile, index_, indexFormat_,
+                     settings_.mapListFolder, settings_.mapSiteBaseUrl, [this](const std::string& name) {
                        currentFileLabel_->setText(zel::toQString(name));
                        zel::processPendingPaint();
                      });

@@ -104,8 +104,8 @@ class I2gDialog : public ConverterDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  // The chosen collection, 0..5.
-  int chosenCollection() const;
+  // The chosen collection; the first when none is checked.
+  I2GChoice chosenCollection() const;
   // Fills the folder and the two files in from the chosen collection.
   void presetCollectionFiles();
   void convert();

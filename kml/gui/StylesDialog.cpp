@@ -415,25 +415,25 @@ void StylesDialog::done(int result) {
 
 void StylesDialog::openStyleFiles() {
   storesOpen_ = true;
-  for (int i : {UserStyleStore, SystemStyleStore}) {
-    openStyleStore(styleFiles_[i], styleFileName(stylesFolder_, i));
-    loadStyleVariables(styleFiles_[i]);
+  for (StyleStore store : {StyleStore::User, StyleStore::System}) {
+    openStyleStore(styleFiles_[store], styleFileName(stylesFolder_, store));
+    loadStyleVariables(styleFiles_[store]);
   }
-  fillStyleList(userStyleList_, UserStyleStore);
-  fillStyleList(systemStyleList_, SystemStyleStore);
-  fillVariableList(userVariableList_, UserStyleStore);
-  fillVariableList(systemVariableList_, SystemStyleStore);
+  fillStyleList(userStyleList_, StyleStore::User);
+  fillStyleList(systemStyleList_, StyleStore::System);
+  fillVariableList(userVariableList_, StyleStore::User);
+  fillVariableList(systemVariableList_, StyleStore::System);
   showIconHrefPreview();
 }
 
 void StylesDialog::closeStyleFiles() {
   if (!storesOpen_) return;
   storesOpen_ = false;
-  closeStyleStore(styleFiles_[UserStyleStore]);
-  closeStyleStore(styleFiles_[SystemStyleStore]);
+  closeStyleStore(styleFiles_[StyleStore::User]);
+  closeStyleStore(styleFiles_[StyleStore::System]);
 }
 
-void StylesDialog::fillStyleList(QListWidget* list, int store) {
+void StylesDialog::fillStyleList(QListWidget* list, StyleStore store) {
   Ini& s = styleFiles_[store];
   list->clear();
   s.sections = s.ini ? s.ini->readSections() : std::vector<std::string>{};
@@ -447,12 +447,12 @@ void StylesDialog::fillStyleList(QListWidget* list, int store) {
   for (const std::string& n : names) addItem(list, n);
 }
 
-void StylesDialog::fillVariableList(QListWidget* list, int store) {
+void StylesDialog::fillVariableList(QListWidget* list, StyleStore store) {
   list->clear();
   for (const std::string& line : styleFiles_[store].variables) addItem(list, line);
 }
 
-void StylesDialog::saveVariablesFromList(QListWidget* list, int store) {
+void StylesDialog::saveVariablesFromList(QListWidget* list, StyleStore store) {
   zel::IniFile& ini = *styleFiles_[store].ini;
   ini.eraseSection(StyleVariablesSection);
   for (int i = 0; i < list->count(); ++i) {
@@ -466,7 +466,7 @@ void StylesDialog::saveVariablesFromList(QListWidget* list, int store) {
 void StylesDialog::loadStyleIntoForm(const std::string& name) {
   loadedName_ = name;
   nameEdit_->setText(toScreen(name));
-  const Ini& store = styleFiles_[isSystemStyleName(name) ? SystemStyleStore : UserStyleStore];
+  const Ini& store = styleFiles_[isSystemStyleName(name) ? StyleStore::System : StyleStore::User];
   if (!store.ini) return;
   const zel::IniFile& ini = *store.ini;
   const KmlStyle& d = defaultStyle_;
@@ -519,7 +519,7 @@ void StylesDialog::saveStyleFromForm(const std::string& name) {
   v.balloonOpacity = balloonOpacityEdit_->value();
   v.balloonTextColor = balloonTextColorCombo_->colorValue();
   v.balloonText = fromScreen(balloonTextEdit_->text());
-  writeStyleSection(*styleFiles_[UserStyleStore].ini, name, v);
+  writeStyleSection(*styleFiles_[StyleStore::User].ini, name, v);
 }
 
 std::string StylesDialog::styleName() const {
@@ -539,7 +539,7 @@ void StylesDialog::loadSelectedSystemStyle() {
 
 void StylesDialog::saveStyle() {
   const std::string name = styleName();
-  if (name.empty() || !styleFiles_[UserStyleStore].ini) return;
+  if (name.empty() || !styleFiles_[StyleStore::User].ini) return;
   if (isSystemStyleName(name)) {
     zel::ui().message(this, zel::MsgType::Error, t(QT_TR_NOOP("\"_\" not allowed as first char of name")),
                       zel::MsgButtons::Ok);
@@ -547,11 +547,11 @@ void StylesDialog::saveStyle() {
     return;
   }
   saveStyleFromForm(name);
-  fillStyleList(userStyleList_, UserStyleStore);
+  fillStyleList(userStyleList_, StyleStore::User);
 }
 
 void StylesDialog::createUserStyle() {
-  if (!styleFiles_[UserStyleStore].ini) return;
+  if (!styleFiles_[StyleStore::User].ini) return;
   const KmlStyle& d = defaultStyle_;
   StyleSectionValues v;
   v.href = d.iconStyle.href;
@@ -568,34 +568,34 @@ void StylesDialog::createUserStyle() {
   v.balloonOpacity = d.balloonStyle.opacity;
   v.balloonTextColor = d.balloonStyle.textColor;
   v.balloonText = d.balloonStyle.text;
-  writeStyleSection(*styleFiles_[UserStyleStore].ini, "New", v);
-  fillStyleList(userStyleList_, UserStyleStore);
+  writeStyleSection(*styleFiles_[StyleStore::User].ini, "New", v);
+  fillStyleList(userStyleList_, StyleStore::User);
 }
 
 void StylesDialog::deleteUserStyle() {
   QListWidgetItem* item = selectedItem(userStyleList_);
-  if (!item || !styleFiles_[UserStyleStore].ini) return;
+  if (!item || !styleFiles_[StyleStore::User].ini) return;
   const std::string name = itemBytes(item);
   const QString question = t(QT_TR_NOOP("Really delete the style %1?")).arg(toScreen(name));
   if (zel::ui().message(this, zel::MsgType::Confirmation, question, zel::MsgButtons::YesNo) != zel::MsgAnswer::Yes)
     return;
   // Also a section head without entries, which would otherwise stay in the list for good.
-  styleFiles_[UserStyleStore].ini->eraseSection(name);
-  styleFiles_[UserStyleStore].ini->updateFile();
-  fillStyleList(userStyleList_, UserStyleStore);
+  styleFiles_[StyleStore::User].ini->eraseSection(name);
+  styleFiles_[StyleStore::User].ini->updateFile();
+  fillStyleList(userStyleList_, StyleStore::User);
 }
 
-void StylesDialog::copyStyle(int fromStore, const std::string& name, std::string newName) {
+void StylesDialog::copyStyle(StyleStore fromStore, const std::string& name, std::string newName) {
   const zel::IniFile& from = *styleFiles_[fromStore].ini;
-  zel::IniFile& user = *styleFiles_[UserStyleStore].ini;
+  zel::IniFile& user = *styleFiles_[StyleStore::User].ini;
   std::vector<std::pair<std::string, std::string>> entries;
   for (const std::string& key : from.readSection(name)) entries.emplace_back(key, from.readString(name, key, ""));
   const std::string suffix = " " + fromScreen(t(QT_TR_NOOP("new")));
-  if (fromStore == UserStyleStore) newName += suffix;
+  if (fromStore == StyleStore::User) newName += suffix;
   while (user.sectionExists(newName)) newName += suffix;
   for (const auto& [key, value] : entries) user.writeString(newName, key, value);
   user.updateFile();
-  fillStyleList(userStyleList_, UserStyleStore);
+  fillStyleList(userStyleList_, StyleStore::User);
   for (int i = 0; i < userStyleList_->count(); ++i) {
     if (itemBytes(userStyleList_->item(i)) == newName) {
       userStyleList_->setCurrentRow(i);
@@ -607,14 +607,14 @@ void StylesDialog::copyStyle(int fromStore, const std::string& name, std::string
 
 void StylesDialog::copyUserStyle() {
   QListWidgetItem* item = selectedItem(userStyleList_);
-  if (!item || !styleFiles_[UserStyleStore].ini) return;
+  if (!item || !styleFiles_[StyleStore::User].ini) return;
   const std::string name = itemBytes(item);
-  copyStyle(UserStyleStore, name, name);
+  copyStyle(StyleStore::User, name, name);
 }
 
 void StylesDialog::copySystemStyle() {
   QListWidgetItem* item = selectedItem(systemStyleList_);
-  if (!item || !styleFiles_[UserStyleStore].ini || !styleFiles_[SystemStyleStore].ini) return;
+  if (!item || !styleFiles_[StyleStore::User].ini || !styleFiles_[StyleStore::System].ini) return;
   const std::string name = itemBytes(item);
   // The user copy of "_Std" is "Std". It must not start with "_" itself, or it would be
   // looked up in the system file; an empty rest gives the name "new".
@@ -622,11 +622,11 @@ void StylesDialog::copySystemStyle() {
   while (!base.empty() && (base.front() == '_' || base.front() == ' ' || base.front() == '\t')) base.erase(0, 1);
   base = trimmed(base);
   if (base.empty()) base = fromScreen(t(QT_TR_NOOP("new")));
-  copyStyle(SystemStyleStore, name, base);
+  copyStyle(StyleStore::System, name, base);
 }
 
 void StylesDialog::addVariable() {
-  if (!styleFiles_[UserStyleStore].ini) return;
+  if (!styleFiles_[StyleStore::User].ini) return;
   const QString caption = t(QT_TR_NOOP("Variable"));
   const QString name = zel::ui().inputBox(this, caption, t(QT_TR_NOOP("Please insert name:")), {}).value_or(QString());
   const QString value =
@@ -634,16 +634,16 @@ void StylesDialog::addVariable() {
   if (name.isEmpty() || value.isEmpty()) return;
   std::string key = fromScreen(name);
   if (key.front() != '$') key.insert(0, "$");
-  Ini& store = styleFiles_[UserStyleStore];
+  Ini& store = styleFiles_[StyleStore::User];
   store.ini->writeString(StyleVariablesSection, key, fromScreen(value));
   store.ini->updateFile();
   loadStyleVariables(store);
-  fillVariableList(userVariableList_, UserStyleStore);
+  fillVariableList(userVariableList_, StyleStore::User);
 }
 
 void StylesDialog::changeVariable() {
   QListWidgetItem* item = selectedItem(userVariableList_);
-  if (!item || !styleFiles_[UserStyleStore].ini) return;
+  if (!item || !styleFiles_[StyleStore::User].ini) return;
   const std::string line = itemBytes(item);
   const std::size_t eq = line.find('=');
   const std::string name = line.substr(0, eq);
@@ -654,29 +654,29 @@ void StylesDialog::changeVariable() {
   const std::string changed = name + "=" + fromScreen(*answer);
   item->setText(toScreen(changed));
   item->setData(NameRole, QByteArray::fromStdString(changed));
-  Ini& store = styleFiles_[UserStyleStore];
-  saveVariablesFromList(userVariableList_, UserStyleStore);
+  Ini& store = styleFiles_[StyleStore::User];
+  saveVariablesFromList(userVariableList_, StyleStore::User);
   store.ini->updateFile();
   loadStyleVariables(store);
 }
 
 void StylesDialog::deleteVariable() {
   QListWidgetItem* item = selectedItem(userVariableList_);
-  if (!item || !styleFiles_[UserStyleStore].ini) return;
+  if (!item || !styleFiles_[StyleStore::User].ini) return;
   const std::string line = itemBytes(item);
   const std::string name = line.substr(0, line.find('='));
   const QString question = t(QT_TR_NOOP("Really delete the variable %1?")).arg(toScreen(name));
   if (zel::ui().message(this, zel::MsgType::Confirmation, question, zel::MsgButtons::YesNo) != zel::MsgAnswer::Yes)
     return;
-  Ini& store = styleFiles_[UserStyleStore];
+  Ini& store = styleFiles_[StyleStore::User];
   store.ini->deleteKey(StyleVariablesSection, name);
   store.ini->updateFile();
   loadStyleVariables(store);
-  fillVariableList(userVariableList_, UserStyleStore);
+  fillVariableList(userVariableList_, StyleStore::User);
 }
 
 void StylesDialog::showIconHrefPreview() {
-  const Ini& store = styleFiles_[isSystemStyleName(styleName()) ? SystemStyleStore : UserStyleStore];
+  const Ini& store = styleFiles_[isSystemStyleName(styleName()) ? StyleStore::System : StyleStore::User];
   const std::string shown = replaceStyleVariables(fromScreen(iconHrefEdit_->text()), store);
   iconHrefPreview_->setText("(" + toScreen(shown) + ")");
 }

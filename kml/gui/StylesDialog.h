@@ -22,6 +22,7 @@ class QTabWidget;
 class ColorCombo;
 class FloatSpinEdit;
 class StyleFiles;
+enum class StyleStore;
 
 class StylesDialog : public QDialog {
   Q_OBJECT
@@ -68,15 +69,15 @@ class StylesDialog : public QDialog {
   // Shows the icon address with the variables of the style's file replaced.
   void showIconHrefPreview();
 
-  void fillStyleList(QListWidget* list, int store);
-  void fillVariableList(QListWidget* list, int store);
-  void saveVariablesFromList(QListWidget* list, int store);
+  void fillStyleList(QListWidget* list, StyleStore store);
+  void fillVariableList(QListWidget* list, StyleStore store);
+  void saveVariablesFromList(QListWidget* list, StyleStore store);
   void loadStyleIntoForm(const std::string& name);
   void saveStyleFromForm(const std::string& name);
 
   // Copies a section of the store's file into the user file under a free name made from
   // `baseName`; selects and loads the copy.
-  void copyStyle(int fromStore, const std::string& name, std::string baseName);
+  void copyStyle(StyleStore fromStore, const std::string& name, std::string baseName);
   std::string styleName() const;
   // The text in the form's language.
   QString t(const char* sourceText) const;

@@ -168,7 +168,7 @@ void setBox(ClassKmlGroundOverlay& o, const SheetBox& b) {
 
 SheetBox rule3Box(const std::string& number) {
   SheetPosition pos;
-  sheetNumberToPosition(number, 3, pos);
+  sheetNumberToPosition(number, SheetRule::GeoGreif, pos);
   SheetBox b;
   b.west = static_cast<double>((pos.x - 26) / 6.0L + 10);
   b.east = static_cast<double>(b.west + 1.0L / 6);
@@ -233,10 +233,10 @@ void writeInformation(KmlWriter& w, const QuenloToolSettings& settings, const st
   p.write(w);
 }
 
-// The corrections of the collection table's row for a rule; none for a rule outside 1..10.
-const KmlMapParameters* correctionRow(const KmlMapCollections& collections, std::int32_t archiveType) {
-  if (archiveType < 1 || archiveType > MapCollectionCount) return nullptr;
-  return &collections[static_cast<std::size_t>(archiveType - 1)];
+// The corrections of the collection table's row for a rule; none without a rule.
+const KmlMapParameters* correctionRow(const KmlMapCollections& collections, std::optional<SheetRule> rule) {
+  if (!rule) return nullptr;
+  return &collections[static_cast<std::size_t>(*rule) - 1];
 }
 
 }  // namespace
@@ -270,44 +270,40 @@ void sortMapList(KmlTables& tables, const std::string& fieldName) {
 
 SheetBox sheetBox(const KmlTables& tables, const KmlMapParameters& collection, std::size_t row) {
   SheetBox b;
-  const std::int32_t type = collection.archiveType;
-  if (type == 0 || type == 4) {
+  const std::optional<SheetRule> rule = sheetRuleOf(collection.archiveType);
+  // No rule (0) and GeoGreifBy: the box of the map list.
+  if (collection.archiveType == 0 || rule == SheetRule::GeoGreifBy) {
     b.west = number(tables, row, "west");
     b.east = number(tables, row, "east");
     b.north = number(tables, row, "north");
     b.south = number(tables, row, "south");
     return b;
   }
+  if (rule == SheetRule::GeoGreif) return rule3Box(text(tables, row, "BlattNr"));
+  // Any other number outside the rules gives no position: the sheet's size at (0, 0).
   SheetPosition pos;
-  sheetNumberToPosition(text(tables, row, "BlattNr"), type, pos);
+  if (rule) sheetNumberToPosition(text(tables, row, "BlattNr"), *rule, pos);
   const long double x = pos.x, y = pos.y;
-  switch (type) {
-    case 1:
-      b.west = static_cast<double>((x - 45) / 6 + 79.0L / 6);
-      b.east = static_cast<double>(b.west + 1.0L / 6);
-      b.north = static_cast<double>(54.1L - (y - 19) * 0.1L);
-      b.south = static_cast<double>(b.north - 0.1L);
-      break;
-    case 2:
-      b.west = static_cast<double>(x - 19 + 0.833333L);
-      b.east = b.west + 1;
-      b.north = static_cast<double>(y + 0.5L);
-      b.south = b.north - 1;
-      break;
-    case 3:
-      return rule3Box(text(tables, row, "BlattNr"));
-    case 5:
-      b.west = pos.x;
-      b.east = pos.x + 0.5;
-      b.north = pos.y;
-      b.south = pos.y - 0.25;
-      break;
-    default:
-      b.west = pos.x;
-      b.east = static_cast<double>(x + collection.sheetWidth);
-      b.north = pos.y;
-      b.south = static_cast<double>(y - collection.sheetHeight);
-      break;
+  if (rule == SheetRule::Amzp) {
+    b.west = static_cast<double>((x - 45) / 6 + 79.0L / 6);
+    b.east = static_cast<double>(b.west + 1.0L / 6);
+    b.north = static_cast<double>(54.1L - (y - 19) * 0.1L);
+    b.south = static_cast<double>(b.north - 0.1L);
+  } else if (rule == SheetRule::Gk1910) {
+    b.west = static_cast<double>(x - 19 + 0.833333L);
+    b.east = b.west + 1;
+    b.north = static_cast<double>(y + 0.5L);
+    b.south = b.north - 1;
+  } else if (rule == SheetRule::KwR100k) {
+    b.west = pos.x;
+    b.east = pos.x + 0.5;
+    b.north = pos.y;
+    b.south = pos.y - 0.25;
+  } else {
+    b.west = pos.x;
+    b.east = static_cast<double>(x + collection.sheetWidth);
+    b.north = pos.y;
+    b.south = static_cast<double>(y - collection.sheetHeight);
   }
   return b;
 }
@@ -410,7 +406,7 @@ void writeSheetFrames(const CollectionBuild& build, const KmlMapParameters& coll
     runPass(w, dm, {"Description", nullptr, "", nullptr, Pass::Grouping::None, 0, placeSheet, nullptr}, writeFrame);
   }
 
-  if (collection.archiveType == 3) {
+  if (sheetRuleOf(collection.archiveType) == SheetRule::GeoGreif) {
     ClassKmlFolder folder = makeFolder("nicht im Archiv", "Rahmen_nicht_im_Archiv" + numberText, 8);
     ClassKmlGroundOverlay o;
     o.indent = 12;
@@ -444,15 +440,11 @@ void writeSheetNumbers(const CollectionBuild& build, const KmlMapParameters& col
   p.styleUrl = style;
   p.indent = collection.groupNumbers ? 10 : 8;
   numbers.writeBegin(w);
+  const std::optional<SheetRule> rule = sheetRuleOf(collection.archiveType);
   auto name = [&](std::size_t row) {
-    switch (collection.archiveType) {
-      case 1:
-        return firstChars(text(dm, row, "FileName_img"), 4);
-      case 2:
-        return firstChars(text(dm, row, "FileName_img"), 5);
-      default:
-        return text(dm, row, "BlattNr");
-    }
+    if (rule == SheetRule::Amzp) return firstChars(text(dm, row, "FileName_img"), 4);
+    if (rule == SheetRule::Gk1910) return firstChars(text(dm, row, "FileName_img"), 5);
+    return text(dm, row, "BlattNr");
   };
   auto description = [&](std::size_t row) { return text(dm, row, "Description"); };
   runPass(w, dm,
@@ -512,7 +504,7 @@ void writeCollectionMaps(const CollectionBuild& build, const KmlMapParameters& c
     overlay.indent = 8;
     maps.open = false;
   }
-  const KmlMapParameters* corrections = correctionRow(build.collections, collection.archiveType);
+  const KmlMapParameters* corrections = correctionRow(build.collections, sheetRuleOf(collection.archiveType));
   const bool local = buildLocal && !collection.localImagePrefix.empty();
   maps.writeBegin(w);
   auto writeMap = [&](std::size_t row, const std::string& name) {

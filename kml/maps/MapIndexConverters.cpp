@@ -252,8 +252,9 @@ void gufFileFound(KmlTables& tables, const KmlMapParameters& params, ConverterRu
     const std::string& image = at(19);
 
     std::string description;
-    if (params.archiveType == 2) description = middle(found.name, 41, 4);
-    if (params.archiveType == 3) description = middle(found.name, 10, 4);
+    const std::optional<SheetRule> rule = sheetRuleOf(params.archiveType);
+    if (rule == SheetRule::Gk1910) description = middle(found.name, 41, 4);
+    if (rule == SheetRule::GeoGreif) description = middle(found.name, 10, 4);
     description = underscoresToBlanks(description);
 
     appendMap(tables, description, image, north, south, east, west, 0, fromChar(description, 7),
@@ -353,6 +354,10 @@ const std::array<const char*, I2GChoiceCount> I2GMetaFiles = {"KwR100k.txt",    
                                                               "Polen300k.txt",      "Polen500k_META.txt",
                                                               "Polen100k_META.txt", "Mitteleuropa300k_META.txt"};
 
+SheetRule i2GSheetRule(I2GChoice choice) {
+  return static_cast<SheetRule>(static_cast<std::int32_t>(SheetRule::KwR100k) + static_cast<std::int32_t>(choice));
+}
+
 double i2GBoxCorrection(double v) {
   const long double x = v;
   const long double whole = std::trunc(x);
@@ -398,7 +403,7 @@ std::optional<std::size_t> findMeta(const KmlTables& dm, const std::string& key)
 
 }  // namespace
 
-void i2GFileFound(KmlTables& tables, int choice, ConverterRun& run, const zel::FoundFile& found,
+void i2GFileFound(KmlTables& tables, I2GChoice choice, ConverterRun& run, const zel::FoundFile& found,
                   const std::string& mapSiteBaseUrl) {
   const std::string full = found.path();
   if (!acceptable(found, ".I2G")) return;
@@ -411,12 +416,12 @@ void i2GFileFound(KmlTables& tables, int choice, ConverterRun& run, const zel::F
     const auto tlo = intPair(lines, 11), bro = intPair(lines, 14);
     const auto tloGeo = numberPair(lines, 15), broGeo = numberPair(lines, 18);
 
-    const std::int32_t rule = choice + 5;
-    const std::string s = extractSheetNumber(image, rule);
+    const std::string s = extractSheetNumber(image, i2GSheetRule(choice));
     const std::string& m = mapSiteBaseUrl;
     std::string key1 = image, key2 = image;
-    if (choice == 3) key1 = replaceAllIgnoreCase(m + "/m/wig500k/" + image, "wig500k/" + s + "_", "wig500k/");
-    if (choice == 5) {
+    if (choice == I2GChoice::Polen500k)
+      key1 = replaceAllIgnoreCase(m + "/m/wig500k/" + image, "wig500k/" + s + "_", "wig500k/");
+    if (choice == I2GChoice::Me300k) {
       key1 = replaceAllIgnoreCase(m + "/m/German_maps/1870-1919/300K/" + image, "300K/" + s + "_", "300K/");
       key2 = replaceAllIgnoreCase(m + "/m/German_maps/1919-1945/300K/" + image, "300K/" + s + "_", "300K/");
     }
@@ -462,11 +467,9 @@ void i2GFileFound(KmlTables& tables, int choice, ConverterRun& run, const zel::F
   });
 }
 
-void convertI2GFolder(KmlTables& dm, int choice, const std::string& folder, const std::string& listFile,
+void convertI2GFolder(KmlTables& dm, I2GChoice choice, const std::string& folder, const std::string& listFile,
                       const std::string& indexFile, zel::MemTable& index, const zel::CsvFormat& indexFormat,
                       const std::string& metaFolder, const std::string& mapSiteBaseUrl, const FileShown& shown) {
-  if (choice < 0 || choice >= I2GChoiceCount)
-    throw std::out_of_range(message(QT_TRANSLATE_NOOP("MapConverters", "No collection chosen.")));
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec))
     throw ConvertError(

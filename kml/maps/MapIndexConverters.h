@@ -71,7 +71,7 @@ class ConverterRun {
 // Called with each source file's name before it is read (to show it).
 using FileShown = std::function<void(const std::string&)>;
 
-// GUF: every "*.GUF" package directly in Folder (names beginning with "100000101" passed
+// GUF: every "*.GUF" package directly in folder (names beginning with "100000101" passed
 // over) becomes a map list record and an index record. Writes listFile and indexFile.
 void convertGufFolder(KmlTables& tables, const KmlMapParameters& params, const std::string& folder,
                       const std::string& listFile, const std::string& indexFile, zel::MemTable& index,
@@ -81,26 +81,30 @@ void gufFileFound(KmlTables& tables, const KmlMapParameters& params, ConverterRu
 
 // Largest ground-overlay file read.
 inline constexpr std::size_t MaxKmlFileSize = 64u << 20;
-// KML: every "*.kml" file directly in Folder gives a map list record from its first
+// KML: every "*.kml" file directly in folder gives a map list record from its first
 // "href", "north", "south", "east", "west" and "rotation" elements. Writes listFile.
 void convertKmlFolder(KmlTables& tables, const std::string& folder, const std::string& listFile,
                       const FileShown& shown = {});
 void kmlFileFound(KmlTables& tables, const zel::FoundFile& found);
 
-// I2G: the six collections of the image converter, choice 0..5 = rule and row 5..10.
+// I2G: the six collections of the image converter, rows and sheet rules 5 to 10 of the
+// collection table in this order; the value is the index of the choice's name and meta file.
+enum class I2GChoice { KwR100k, Polen25k, Polen300k, Polen500k, Polen100k, Me300k };
 inline constexpr int I2GChoiceCount = 6;
 extern const std::array<const char*, I2GChoiceCount> I2GItems;
 extern const std::array<const char*, I2GChoiceCount> I2GMetaFiles;
+// The sheet rule of a choice, also its row in the collection table.
+SheetRule i2GSheetRule(I2GChoice choice);
 // Largest georeference file read.
 inline constexpr std::size_t MaxI2GFileSize = 1u << 20;
 // c(v) = Int(v) + Frac(v) * 0.9965: the box of the map list.
 double i2GBoxCorrection(double v);
-// Every "*.I2G" file directly in Folder gives a map list record and an index record; names
+// Every "*.I2G" file directly in folder gives a map list record and an index record; names
 // come from meta (loaded from metaFolder + the choice's meta file when it exists) or from
 // the file. Two of the meta files key their records by addresses below mapSiteBaseUrl.
 // Writes listFile and indexFile.
-void convertI2GFolder(KmlTables& tables, int choice, const std::string& folder, const std::string& listFile,
+void convertI2GFolder(KmlTables& tables, I2GChoice choice, const std::string& folder, const std::string& listFile,
                       const std::string& indexFile, zel::MemTable& index, const zel::CsvFormat& indexFormat,
                       const std::string& metaFolder, const std::string& mapSiteBaseUrl, const FileShown& shown = {});
-void i2GFileFound(KmlTables& tables, int choice, ConverterRun& run, const zel::FoundFile& found,
+void i2GFileFound(KmlTables& tables, I2GChoice choice, ConverterRun& run, const zel::FoundFile& found,
                   const std::string& mapSiteBaseUrl);

@@ -68,11 +68,9 @@ constexpr SystemColor SystemColors[] = {
 
 bool isSystemStyleName(std::string_view name) { return !name.empty() && name.front() == '_'; }
 
-std::string styleFileName(const std::string& styleFileBase, int index) {
-  if (index != UserStyleStore && index != SystemStyleStore)
-    throw std::invalid_argument("Style file index " + std::to_string(index) + " is neither 0 (user) nor 1 (system).");
-  std::string file = styleFileBase + std::string(StyleFileSuffixes[static_cast<std::size_t>(index)]);
-  if (index == SystemStyleStore && !zel::fileExists(file)) {
+std::string styleFileName(const std::string& styleFileBase, StyleStore store) {
+  std::string file = styleFileBase + std::string(StyleFileSuffixes[static_cast<std::size_t>(store)]);
+  if (store == StyleStore::System && !zel::fileExists(file)) {
     // The system file is installed with the program; an installed program writes its data
     // folder elsewhere and reads the system file from its share folder.
     const std::string installed = installedSystemStyleFile(file);
@@ -147,8 +145,8 @@ void readStyle(KmlStyle& style, const KmlStyle& defaultStyle, const std::string&
                const std::string& styleName, KmlColor assignedColor) {
   style = defaultStyle;
   style.id = styleName;
-  const int index = isSystemStyleName(styleName) ? SystemStyleStore : UserStyleStore;
-  const std::string fileName = styleFileName(styleFileBase, index);
+  const std::string fileName =
+      styleFileName(styleFileBase, isSystemStyleName(styleName) ? StyleStore::System : StyleStore::User);
   if (!zel::fileExists(fileName)) return;
 
   // A store of its own: a lookup never touches the files the style dialog holds open.
@@ -195,7 +193,9 @@ ZELVORA_EXPORT void GetStyle(KmlStyle& style, const std::string& styleFileBase, 
 }
 
 ZELVORA_EXPORT std::string VarReplace(const std::string& styleFileBase, std::int32_t index, const std::string& text) {
-  const std::string fileName = styleFileName(styleFileBase, index);
+  if (index != static_cast<std::int32_t>(StyleStore::User) && index != static_cast<std::int32_t>(StyleStore::System))
+    throw std::invalid_argument("Style file index " + std::to_string(index) + " is neither 0 (user) nor 1 (system).");
+  const std::string fileName = styleFileName(styleFileBase, static_cast<StyleStore>(index));
   if (!zel::fileExists(fileName)) return text;
   Ini store;
   openStyleStore(store, fileName);

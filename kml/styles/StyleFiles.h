@@ -1,6 +1,6 @@
 #pragma once
-// KML styles in their pair of INI files: the user file (store 0), which the style dialog
-// writes, and the system file (store 1), installed with the program and only read. A style
+// KML styles in their pair of INI files: the user file, which the style dialog writes, and
+// the system file, installed with the program and only read. A style
 // name that starts with "_" belongs to the system file, any other to the user file. Each
 // file may hold a section "_Variables" whose entries ("$name=value") are replaced in the
 // icon addresses of its styles.
@@ -13,8 +13,8 @@
 #include "platform/IniFile.h"
 #include "shared/KmlTypes.h"
 
-inline constexpr int UserStyleStore = 0;
-inline constexpr int SystemStyleStore = 1;
+// The two style files; the value is the file's index in StyleFileSuffixes.
+enum class StyleStore { User = 0, System = 1 };
 // Section of the variables; never a style.
 inline constexpr std::string_view StyleVariablesSection = "_Variables";
 
@@ -46,21 +46,19 @@ struct Ini {
   std::vector<std::string> variables;  // "name=value" lines of "_Variables"
 };
 
-// The two files the style dialog keeps open while it is shown: Stores[0] the user file,
-// Stores[1] the system file.
+// The two files the style dialog keeps open while it is shown, one for each store.
 class StyleFiles {
  public:
   std::array<Ini, 2> stores;
-  Ini& operator[](int index) { return stores.at(static_cast<std::size_t>(index)); }
-  const Ini& operator[](int index) const { return stores.at(static_cast<std::size_t>(index)); }
+  Ini& operator[](StyleStore store) { return stores.at(static_cast<std::size_t>(store)); }
+  const Ini& operator[](StyleStore store) const { return stores.at(static_cast<std::size_t>(store)); }
 };
 
 // True when the name starts with "_" (a style of the system file); false for "".
 bool isSystemStyleName(std::string_view name);
-// File of a store: styleFileBase + StyleFileSuffixes[index]; for the system file, when that
-// file is missing and the program's installed one exists, the installed one. Throws
-// std::invalid_argument for an index other than 0 or 1.
-std::string styleFileName(const std::string& styleFileBase, int index);
+// File of a store: styleFileBase + its suffix in StyleFileSuffixes; for the system file, when
+// that file is missing and the program's installed one exists, the installed one.
+std::string styleFileName(const std::string& styleFileBase, StyleStore store);
 // The installed system file of the same name: "data/" + its name in the share folder of an
 // installed program; "" for a program that is not installed (its system file stands in
 // its own data folder).
@@ -69,7 +67,7 @@ std::string installedSystemStyleFile(const std::string& fileName);
 // Creates the file empty when it is missing (throws std::runtime_error when it cannot),
 // then gives the store a new INI access object and empty lists.
 void openStyleStore(Ini& store, const std::string& fileName);
-// Fills Variables from "_Variables": one line per name in file order (a name that occurs
+// Fills the store's variables from "_Variables": one line per name in file order (a name that occurs
 // again, letter case ignored, keeps its first line), none for an empty value.
 void loadStyleVariables(Ini& store);
 // Text with each variable of the store replaced, letter case ignored, in list order: a

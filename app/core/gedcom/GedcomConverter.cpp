@@ -992,12 +992,13 @@ ConvertResult convertGedcom(const ConvertParameters& p, const ConvertSources& s)
     ConvertParameters fetched = p;
     if (s.tngMode != TngPlacesMode::LocalFile && fetched.tngPlacesFile.empty())
       fetched.tngPlacesFile = s.tngPlacesDefaultFile;
-    QString failure;
-    if (s.tngMode != TngPlacesMode::LocalFile && s.tngFetch && !s.tngFetch(fetched, failure)) {
-      const QString text = tr("The places of the TNG site could not be fetched, so no destination file was written.");
-      log(text);
-      zel::ui().message(nullptr, zel::MsgType::Error, text + "\n\n" + failure);
-      return ConvertResult::TngPlacesNotFetched;
+    if (s.tngMode != TngPlacesMode::LocalFile && s.tngFetch) {
+      if (const TngPlacesFetched fetch = s.tngFetch(fetched); !fetch) {
+        const QString text = tr("The places of the TNG site could not be fetched, so no destination file was written.");
+        log(text);
+        zel::ui().message(nullptr, zel::MsgType::Error, text + "\n\n" + fetch.failure);
+        return ConvertResult::TngPlacesNotFetched;
+      }
     }
     loadTPlaces(table, fetched.tngPlacesFile, memo);
     log(tr("Start converting"));

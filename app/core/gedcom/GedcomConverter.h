@@ -5,6 +5,7 @@
 #include "app/core/data/Records.h"
 #include "app/core/gedcom/GedcomText.h"
 #include "app/core/status/StatusSink.h"
+#include "app/core/tng/TngPlacesFile.h"
 
 #include <QString>
 #include <cstdint>
@@ -342,9 +343,9 @@ bool sameFile(const std::string& a, const std::string& b);
 // warning, a warning box that says the file is not complete.
 void showClosingMessage(const std::string& destination, const QString& warning = {});
 
-// Fills the TNG places file over FTP or SQL before it is loaded. False when the site's places
-// could not be fetched; `failure` then says why, in the user's language.
-using TngPlacesFetch = std::function<bool(const ConvertParameters&, QString& failure)>;
+// Fills the TNG places file over FTP or SQL before it is loaded, and says whether the site's
+// places were fetched.
+using TngPlacesFetch = std::function<TngPlacesFetched(const ConvertParameters&)>;
 
 // The place sources of a conversion; the caller names each one the run's place source needs.
 struct ConvertSources {

@@ -324,10 +324,10 @@ bool completeBySql(const std::vector<TngPlaceUpdate>& records, ConvertFormat for
     }
     params.emplace_back(u.place);
     if (withTree) params.emplace_back(s.treeId);
-    bool executed = false;
-    session.result = session.client().query(sql, params, executed);
+    zel::MySqlOutcome outcome = session.client().query(sql, params);
+    session.result = std::move(outcome.rows);
     session.result.reset();
-    if (!executed) {
+    if (!outcome.executed) {
       ++failed;
       log(tr("SQL: Update failed: %1").arg(QString::fromStdString(session.client().lastError())));
     } else {
@@ -399,11 +399,10 @@ CompleteResult completeTngPlaces(const ConvertParameters& p, const CompleteSourc
     case TngPlacesMode::Ftp: {
       const std::string placesFile = tngPlacesFileOrDefault(p.tngPlacesFile, s.dataFolder);
       TngFtpSession session;  // closed when the run ends, also by an error
-      QString failure;
-      if (!downloadTngPlacesFile(session, s.ftp, placesFile, false, memo, failure)) {
+      if (const TngPlacesFetched fetch = downloadTngPlacesFile(session, s.ftp, placesFile, false, memo); !fetch) {
         const QString text = tr("The places of the TNG site could not be fetched, so nothing was completed.");
         log(text);
-        zel::ui().message(nullptr, zel::MsgType::Error, text + "\n\n" + failure);
+        zel::ui().message(nullptr, zel::MsgType::Error, text + "\n\n" + fetch.failure);
         return CompleteResult::SiteNotReached;
       }
       const bool connected = session.connected();

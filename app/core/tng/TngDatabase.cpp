@@ -52,8 +52,7 @@ bool askToTrust(const std::string& host, const zel::ftp::ServerCertificate& cert
 }
 
 void runUpdate(TngDatabaseSession& session, const std::string& sql, const std::vector<zel::SqlValue>& params) {
-  bool executed = false;
-  session.result = session.client().query(sql, params, executed);
+  session.result = session.client().query(sql, params).rows;
   session.result.reset();
 }
 
@@ -190,10 +189,10 @@ bool sqlReadPlaces(TngDatabaseSession& session, const std::string& treeId, const
   const std::string sql = sqlReadPlacesStatement(!treeId.empty(), table);
   std::vector<zel::SqlValue> params;
   if (!treeId.empty()) params.emplace_back(treeId);
-  bool executed = false;
-  session.result = session.client().query(sql, params, executed);
+  zel::MySqlOutcome outcome = session.client().query(sql, params);
+  session.result = std::move(outcome.rows);
   if (session.result) return true;
-  if (executed)
+  if (outcome.executed)
     zel::ui().message(nullptr, zel::MsgType::Information, QCoreApplication::translate("SQLU", "Query: OK - performed"));
   else
     zel::ui().message(

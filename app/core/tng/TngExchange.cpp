@@ -196,10 +196,10 @@ QString certificateExpiryText(long long expiresUtc, const QLocale& locale) {
       .arg(locale.toString(end.date(), QLocale::LongFormat), locale.toString(end.time(), QStringLiteral("HH:mm")));
 }
 
-bool downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& given, const std::string& placesFile,
-                           bool closeAfter, StatusSink* statusMemo, QString& failure) {
+TngPlacesFetched downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& given, const std::string& placesFile,
+                                       bool closeAfter, StatusSink* statusMemo) {
   auto log = [statusMemo](const QString& line) { statusLine(statusMemo, line); };
-  failure.clear();
+  TngPlacesFetched result;
   TngFtpAccess access = given;
   access.dataFolder = trustFolder(given, placesFile);
   log(tr("FTP: Server connecting ..."));
@@ -211,8 +211,9 @@ bool downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& given, co
   auto client = std::make_unique<zel::ftp::Client>(tngFtpSettings(access));
   bool connected = client->connect();
   if (!connected && (client->certificateRejected() || client->encryptionRefused())) {
-    const TrustOutcome outcome = client->encryptionRefused() ? connectUnencrypted(client, access, log, failure)
-                                                             : connectTrustingCertificate(client, access, log, failure);
+    const TrustOutcome outcome = client->encryptionRefused()
+                                     ? connectUnencrypted(client, access, log, result.failure)
+                                     : connectTrustingCertificate(client, access, log, result.failure);
     connected = outcome == TrustOutcome::Connected;
   }
   if (connected) {
@@ -227,15 +228,15 @@ bool downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& given, co
       zel::writeFileAtomic(placesFile, data);
       log(tr("FTP: File downloaded"));
     } catch (const zel::ftp::FtpError& e) {
-      failure = QString::fromStdString(e.what());
-      log(failure);
+      result.failure = QString::fromStdString(e.what());
+      log(result.failure);
       connected = false;
     }
   } else {
     const QString why = QString::fromStdString(client->lastError());
     log(tr("FTP: Server NOT CONNECTED: %1").arg(why));
-    if (failure.isEmpty())
-      failure = tr("The FTP server \"%1\" could not be connected: %2").arg(zel::toQString(access.host), why);
+    if (result.failure.isEmpty())
+      result.failure = tr("The FTP server \"%1\" could not be connected: %2").arg(zel::toQString(access.host), why);
   }
   if (closeAfter || !connected) {
     log(tr("FTP: Server disconnecting ..."));
@@ -244,7 +245,8 @@ bool downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& given, co
   } else {
     session.client = std::move(client);
   }
-  return connected;
+  result.fetched = connected;
+  return result;
 }
 
 std::string tngPlacesText(const zel::MemTable& table) {
@@ -277,25 +279,23 @@ bool uploadCompletedPlaces(TngFtpSession& session, const zel::MemTable& table, c
   return true;
 }
 
-bool fetchTngPlacesBySql(const SqlParameter& parameter, const std::string& placesFile, StatusSink* statusMemo,
-                         QString& failure) {
+TngPlacesFetched fetchTngPlacesBySql(const SqlParameter& parameter, const std::string& placesFile,
+                                     StatusSink* statusMemo) {
   auto log = [statusMemo](const QString& line) { statusLine(statusMemo, line); };
-  failure.clear();
   log(tr("SQL: Database connecting ..."));
   TngDatabaseConnection connection = connectTngDatabase(parameter);
   if (!connection) {
     const QString why = QString::fromStdString(connection.error);
     log(tr("SQL: Database NOT CONNECTED: %1").arg(why));
-    failure = tr("The database \"%1\" on \"%2\" could not be connected: %3")
-                  .arg(zel::toQString(parameter.database), zel::toQString(parameter.host), why);
-    return false;
+    return {false, tr("The database \"%1\" on \"%2\" could not be connected: %3")
+                       .arg(zel::toQString(parameter.database), zel::toQString(parameter.host), why)};
   }
   TngDatabaseSession& session = *connection.session;
   log(tr("SQL: Database connected"));
   if (statusMemo) statusMemo->keepResponsive();
   sqlReleaseResult(session);
   log(tr("SQL: Places querying ..."));
-  bool written = false;
+  TngPlacesFetched result;
   if (sqlReadPlaces(session, std::string())) {
     log(tr("SQL: Places queryed"));
     log(tr("SQL: Places saving ..."));
@@ -314,12 +314,12 @@ bool fetchTngPlacesBySql(const SqlParameter& parameter, const std::string& place
       r.next();
     }
     zel::writeFileAtomic(placesFile, out);
-    written = true;
+    result.fetched = true;
     log(tr("SQL: Places saved"));
   }
-  if (!written) failure = tr("The site's place table could not be read.");
+  if (!result) result.failure = tr("The site's place table could not be read.");
   sqlReleaseResult(session);
   log(tr("SQL: Database disconnecting ..."));
   if (session.disconnect()) log(tr("SQL: Database disconnected"));
-  return written;
+  return result;
 }

@@ -3,6 +3,7 @@
 // over FTP, the same layout fetched by SQL, and the completed table written and uploaded
 // in place of the site's backup.
 #include "app/core/tng/TngDatabase.h"
+#include "app/core/tng/TngPlacesFile.h"
 
 #include "platform/Ftp.h"
 #include "platform/MemTable.h"
@@ -75,10 +76,10 @@ QString certificateExpiryText(long long expiresUtc, const QLocale& locale);
 QString certificateDetails(const zel::ftp::ServerCertificate& certificate);
 
 // Logs in, changes to the backup directory and downloads "tng_places.bak" into the places
-// file, replacing it only once the whole file has arrived; true then. When the server cannot
+// file, replacing it only once the whole file has arrived; fetched then. When the server cannot
 // be connected (or the user refuses its certificate), the backup folder or file is missing or
-// refused, the failure is logged, the file is left as it was, `failure` says why in the
-// user's language, the connection is closed and false is returned. When the server's
+// refused, the failure is logged, the file is left as it was, the connection is closed and the
+// result is not fetched, with the failure that says why in the user's language. When the server's
 // certificate cannot be verified, the certificate its handshake showed (no login of any kind
 // was sent) is shown and the user is asked whether to trust it: yes keeps it as the site's
 // trusted certificate in the data folder and connects again; no leaves it untrusted. When it
@@ -88,8 +89,8 @@ QString certificateDetails(const zel::ftp::ServerCertificate& certificate);
 // failure; otherwise the user is asked whether to send the login unencrypted (yes is kept for
 // the site). With `closeAfter` the connection is closed and that is logged; otherwise it stays
 // open in the session for the upload.
-bool downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& access, const std::string& placesFile,
-                           bool closeAfter, StatusSink* statusMemo, QString& failure);
+TngPlacesFetched downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& access,
+                                       const std::string& placesFile, bool closeAfter, StatusSink* statusMemo);
 
 // The TNG places file of a table: one line per row, eight values, every value that is not
 // empty in double quotes (a quote inside doubled), "," between values, each line ending
@@ -104,8 +105,8 @@ std::string tngPlacesText(const zel::MemTable& table);
 bool uploadCompletedPlaces(TngFtpSession& session, const zel::MemTable& table, const std::string& placesFile);
 
 // Reads all rows of the site's place table over SQL into the places file (in the layout of
-// the TNG places file). Returns whether the file was written; when not, the file is left as
-// it was and `failure` says why in the user's language (a failed connection with the
-// server's reason; a failed query after the query's own message).
-bool fetchTngPlacesBySql(const SqlParameter& parameter, const std::string& placesFile, StatusSink* statusMemo,
-                         QString& failure);
+// the TNG places file). Fetched when the file was written; when not, the file is left as it
+// was and the failure says why (a failed connection with the server's reason; a failed query
+// after the query's own message).
+TngPlacesFetched fetchTngPlacesBySql(const SqlParameter& parameter, const std::string& placesFile,
+                                     StatusSink* statusMemo);

@@ -3,6 +3,7 @@
 // reader of the TNG places file (the site's place backup or the same layout from an SQL query).
 #include "platform/MemTable.h"
 
+#include <QString>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -11,6 +12,14 @@ class StatusSink;
 
 // Name of the field that keeps the columns after the eighth.
 inline constexpr const char* TPlacesFurtherColumns = "Weitere_Spalten";
+
+// How filling the TNG places file from the site (over FTP or SQL) went: fetched, or why not,
+// in the user's language.
+struct TngPlacesFetched {
+  bool fetched = false;
+  QString failure;  // empty when fetched
+  explicit operator bool() const { return fetched; }
+};
 
 // Largest TNG places file read; a larger one is refused with an error.
 inline constexpr std::size_t MaxTngPlacesFileSize = std::size_t{256} << 20;

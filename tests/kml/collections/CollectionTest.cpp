@@ -295,4 +295,36 @@ TEST_F(Collections, ItemsWithoutGroupAndUngroupedMaps) {
   expectWellFormed(path("maps.kml"));
 }
 
+// A sheet's box by the collection's archive type: without a rule (0) and for GeoGREIF Bayern the
+// map list's box, for a rule the rule's box, for another number the sheet's size at (0, 0).
+TEST(SheetBoxes, ByArchiveTypeAlsoOutsideTheRules) {
+  KmlTables dm;
+  zel::MemTable& t = dm.mapsTable;
+  const std::size_t row = t.appendRecord();
+  t.set(row, t.field("north"), 54.0);
+  t.set(row, t.field("south"), 53.5);
+  t.set(row, t.field("east"), 16.0);
+  t.set(row, t.field("west"), 15.5);
+  t.set(row, t.field("BlattNr"), std::string("2649"));
+  struct Case {
+    std::int32_t archiveType;
+    double west, east, north, south;
+  } cases[] = {
+      {0, 15.5, 16, 54, 53.5}, {4, 15.5, 16, 54, 53.5}, {3, 13 + 5.0 / 6, 14, 53.4, 53.3},
+      {11, 0, 2, 0, -1},       {-1, 0, 2, 0, -1},
+  };
+  KmlMapParameters collection;
+  collection.sheetWidth = 2;
+  collection.sheetHeight = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("archiveType " + std::to_string(c.archiveType));
+    collection.archiveType = c.archiveType;
+    const SheetBox b = sheetBox(dm, collection, row);
+    EXPECT_NEAR(b.west, c.west, 1e-12);
+    EXPECT_NEAR(b.east, c.east, 1e-12);
+    EXPECT_NEAR(b.north, c.north, 1e-12);
+    EXPECT_NEAR(b.south, c.south, 1e-12);
+  }
+}
+
 }  // namespace

@@ -213,8 +213,8 @@ TEST_F(Converters, I2GFilesGiveMapListAndIndexFileWithMetaNames) {
 
   KmlTables dm;
   zel::MemTable index;
-  convertI2GFolder(dm, 4, path("in"), path("Polen100k.txt"), path("9.001"), index, zel::CsvFormat{}, path("meta/"),
-                   settings.mapSiteBaseUrl);
+  convertI2GFolder(dm, I2GChoice::Polen100k, path("in"), path("Polen100k.txt"), path("9.001"), index, zel::CsvFormat{},
+                   path("meta/"), settings.mapSiteBaseUrl);
   expectGolden(path("Polen100k.txt"), "i2g_list.txt");
   expectGolden(path("9.001"), "i2g_index.001");
   const zel::MemTable& t = dm.mapsTable;
@@ -242,8 +242,8 @@ TEST_F(Converters, I2GFilesGiveMapListAndIndexFileWithMetaNames) {
   fs::remove_all(dir / "in");
   fs::create_directories(dir / "in");
   put("in/a.I2G", i2g("O52_Posen.jpg", "O52 Posen"));
-  convertI2GFolder(dm, 5, path("in"), path("ME300k.txt"), path("10.001"), index, zel::CsvFormat{}, path("meta/"),
-                   settings.mapSiteBaseUrl);
+  convertI2GFolder(dm, I2GChoice::Me300k, path("in"), path("ME300k.txt"), path("10.001"), index, zel::CsvFormat{},
+                   path("meta/"), settings.mapSiteBaseUrl);
   EXPECT_EQ(t.asString(0, t.field("Description")), "O52 Posen 1925");
   EXPECT_EQ(t.asString(0, t.field("Place")), "Posen 1925");
 }
@@ -260,14 +260,14 @@ TEST_F(Converters, I2GFailuresKeepEarlierOutputs) {
   for (const auto& [what, content] : cases) {
     SCOPED_TRACE(what);
     put("in/a.I2G", content);
-    EXPECT_THROW(convertI2GFolder(dm, 4, path("in"), path("list.txt"), path("9.001"), index, zel::CsvFormat{},
-                                  path("meta/"), settings.mapSiteBaseUrl),
+    EXPECT_THROW(convertI2GFolder(dm, I2GChoice::Polen100k, path("in"), path("list.txt"), path("9.001"), index,
+                                  zel::CsvFormat{}, path("meta/"), settings.mapSiteBaseUrl),
                  ConvertError);
     EXPECT_EQ(zel::readFile(path("9.001")), "earlier");
     EXPECT_FALSE(fs::exists(dir / "list.txt"));
   }
-  EXPECT_THROW(convertI2GFolder(dm, 4, path("none"), path("list.txt"), path("9.001"), index, zel::CsvFormat{}, "",
-                                settings.mapSiteBaseUrl),
+  EXPECT_THROW(convertI2GFolder(dm, I2GChoice::Polen100k, path("none"), path("list.txt"), path("9.001"), index,
+                                zel::CsvFormat{}, "", settings.mapSiteBaseUrl),
                ConvertError);
 }
 

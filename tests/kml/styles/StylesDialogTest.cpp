@@ -124,7 +124,7 @@ class StylesDialogTest : public ::testing::Test {
   void TearDown() override {
     if (dlg) {
       Controls(*dlg).ok->click();
-      EXPECT_FALSE(files[0].ini || files[1].ini) << "closing releases both files";
+      EXPECT_FALSE(files[StyleStore::User].ini || files[StyleStore::System].ini) << "closing releases both files";
       EXPECT_EQ(zel::readFile(base + "_System.ini"), systemBefore) << "the system file is never written";
     }
     dlg.reset();
@@ -246,7 +246,7 @@ TEST_F(StylesDialogTest, SaveWritesTheEditorIntoTheUserFile) {
   EXPECT_EQ(section("Ortsuche").find("LineStyle_"), std::string::npos);
   KmlStyle s;
   GetStyle(s, base, "Ortsuche", 0);
-  EXPECT_TRUE(files[0].ini) << "a lookup leaves the form's open files alone";
+  EXPECT_TRUE(files[StyleStore::User].ini) << "a lookup leaves the form's open files alone";
   EXPECT_EQ(s.iconStyle.colorStyle.colorKindColor, 0x800000);
   EXPECT_EQ(s.lineStyle.width, defaultStyle.lineStyle.width);
 
@@ -505,7 +505,7 @@ TEST_F(StylesDialogTest, AdministrationExportOwnsTheDialogForTheCall) {
   EXPECT_EQ(zel::readFile(base + "_User.ini"), "");
   EXPECT_EQ(zel::readFile(base + "_System.ini"), "");
   const StyleFiles& libraryFiles = currentQuenloLibrary().styleFiles;
-  EXPECT_FALSE(libraryFiles[0].ini || libraryFiles[1].ini);
+  EXPECT_FALSE(libraryFiles[StyleStore::User].ini || libraryFiles[StyleStore::System].ini);
   base = (dir / "GE_Styles").string();
 }
 
@@ -514,7 +514,7 @@ TEST_F(StylesDialogTest, FilesThatCannotBeCreatedReachTheCaller) {
   EXPECT_THROW(Style_Administration(&program, (dir / "no such folder" / "GE_Styles").string()), std::runtime_error);
   EXPECT_EQ(currentQuenloLibrary().appHandle, nullptr);
   const StyleFiles& libraryFiles = currentQuenloLibrary().styleFiles;
-  EXPECT_FALSE(libraryFiles[0].ini || libraryFiles[1].ini);
+  EXPECT_FALSE(libraryFiles[StyleStore::User].ini || libraryFiles[StyleStore::System].ini);
   EXPECT_TRUE(ui->messages.empty());
 }
 

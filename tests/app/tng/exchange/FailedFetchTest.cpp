@@ -62,10 +62,10 @@ TEST_F(TngFixture, FailedFetchOfTheSitesPlacesIsNoSuccess) {
   const std::string stale = write(dir + "earlier.bak", KnownPlaces);  // left by an earlier fetch
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto fetch = [&c](const ConvertParameters& p, QString& failure) {
-      if (c.sql) return fetchTngPlacesBySql(*c.sql, p.tngPlacesFile, p.statusMemo, failure);
+    auto fetch = [&c](const ConvertParameters& p) {
+      if (c.sql) return fetchTngPlacesBySql(*c.sql, p.tngPlacesFile, p.statusMemo);
       TngFtpSession session;
-      return downloadTngPlacesFile(session, c.ftp, p.tngPlacesFile, true, p.statusMemo, failure);
+      return downloadTngPlacesFile(session, c.ftp, p.tngPlacesFile, true, p.statusMemo);
     };
     // "5.5 To Format"
     ui->messages.clear();

@@ -117,10 +117,10 @@ TEST_F(FtpExchange, MissingRemoteFileEndsTheRunAndKeepsTheLocalFile) {
   fs::remove(backupDir + "tng_places.bak");
   const std::string local = write(dir + "tng_places.bak", "\"1\",\"t\",\"Old\"\r\n");
   TngFtpSession session;
-  QString failure;
-  EXPECT_FALSE(downloadTngPlacesFile(session, access(), local, false, &status, failure));
+  const TngPlacesFetched fetch = downloadTngPlacesFile(session, access(), local, false, &status);
+  EXPECT_FALSE(fetch);
   EXPECT_FALSE(session.connected());
-  EXPECT_TRUE(failure.contains("\"tng_places.bak\" cannot be downloaded")) << failure.toStdString();
+  EXPECT_TRUE(fetch.failure.contains("\"tng_places.bak\" cannot be downloaded")) << fetch.failure.toStdString();
   EXPECT_EQ(zel::readFile(local), "\"1\",\"t\",\"Old\"\r\n");
 }
 
@@ -135,9 +135,9 @@ TEST_F(FtpExchange, ConversionTakesThePlacesFromTheSite) {
   s.tngTable = &table;
   s.tngMode = TngPlacesMode::Ftp;
   s.tngPlacesDefaultFile = dataFolder + "tng_places.bak";
-  s.tngFetch = [this](const ConvertParameters& p, QString& failure) {
+  s.tngFetch = [this](const ConvertParameters& p) {
     TngFtpSession session;
-    return downloadTngPlacesFile(session, access(), p.tngPlacesFile, true, p.statusMemo, failure);
+    return downloadTngPlacesFile(session, access(), p.tngPlacesFile, true, p.statusMemo);
   };
   EXPECT_EQ(convertGedcom(p, s), ConvertResult::Done);
   // No places file named: the download goes to the data folder.

@@ -70,8 +70,7 @@ class FtpSafety : public TngFixture {
   // Downloads the site's places and uploads a completed table in their place.
   void exchange(const TngFtpAccess& access, const std::string& local) {
     TngFtpSession session;
-    QString failure;
-    downloadTngPlacesFile(session, access, local, false, &status, failure);
+    downloadTngPlacesFile(session, access, local, false, &status);
     ASSERT_TRUE(session.connected()) << logLines().join('\n').toStdString();
     zel::MemTable places;
     readTngPlaces(places, KnownPlaces);
@@ -113,8 +112,7 @@ TEST_F(FtpSafety, ServerWithTlsIsUsedUnderTlsWithItsCertificateVerified) {
   // Not trusted (and the question answered no): no connection, the site's file untouched.
   ui->answers = {zel::MsgAnswer::No};
   TngFtpSession refused;
-  QString failure;
-  EXPECT_FALSE(downloadTngPlacesFile(refused, access, local, true, &status, failure));
+  EXPECT_FALSE(downloadTngPlacesFile(refused, access, local, true, &status));
   EXPECT_FALSE(zel::fileExists(local));
   const QString log = logLines().join('\n');
   EXPECT_TRUE(log.contains("FTP: Server NOT CONNECTED")) << log.toStdString();
@@ -163,8 +161,7 @@ TEST_F(FtpSafety, UnverifiedCertificateIsTrustedOnlyOnTheUsersYes) {
     ui->answers = {zel::MsgAnswer::No};
     const std::size_t from = logSize();
     TngFtpSession session;
-    QString failure;
-    EXPECT_FALSE(downloadTngPlacesFile(session, access, local, true, &status, failure));
+    EXPECT_FALSE(downloadTngPlacesFile(session, access, local, true, &status));
     questionShown(0);
     EXPECT_EQ(ui->messages.size(), 1u);
     EXPECT_FALSE(zel::fileExists(local));
@@ -217,8 +214,7 @@ TEST_F(FtpSafety, UnverifiedCertificateIsTrustedOnlyOnTheUsersYes) {
     ui->answers = {zel::MsgAnswer::No};
     const std::size_t from = logSize();
     TngFtpSession session;
-    QString failure;
-    EXPECT_FALSE(downloadTngPlacesFile(session, access, local, true, &status, failure));
+    EXPECT_FALSE(downloadTngPlacesFile(session, access, local, true, &status));
     questionShown(2);
     EXPECT_TRUE(ui->messages[2].text.contains("has changed since you trusted it"));
     EXPECT_FALSE(session.connected());
@@ -270,8 +266,7 @@ TEST_F(FtpSafety, CertificateQuestionSaysWhenTheTrustedCertificateChanged) {
     ui->messages.clear();
     ui->answers = {zel::MsgAnswer::No};
     TngFtpSession session;
-    QString failure;
-    EXPECT_FALSE(downloadTngPlacesFile(session, access, dir + "tng_places.bak", true, &status, failure));
+    EXPECT_FALSE(downloadTngPlacesFile(session, access, dir + "tng_places.bak", true, &status));
     ASSERT_EQ(ui->messages.size(), 1u);
     const QString text = ui->messages[0].text;
     EXPECT_EQ(ui->messages[0].type, zel::MsgType::Confirmation);
@@ -346,51 +341,53 @@ TEST_F(FtpSafety, ServerWithoutEncryptionGetsTheLoginOnlyWithTheUsersAgreement) 
   const std::string folder = dir + "fresh/";  // nothing agreed, nothing trusted
   const TngFtpAccess access{"127.0.0.1:" + std::to_string(ftpPort()), "backup", FtpUser, FtpPassword, folder};
   const std::string local = dir + "places.bak";
-  auto run = [&](zel::MsgAnswer answer, QString& failure) {
+  auto run = [&](zel::MsgAnswer answer) {
     ui->messages.clear();
     ui->answers = {answer};
     TngFtpSession session;
-    return downloadTngPlacesFile(session, access, local, true, &status, failure);
+    return downloadTngPlacesFile(session, access, local, true, &status);
   };
   {
     SCOPED_TRACE("cancelled");
     const ServerLog log(state);
-    QString failure;
-    EXPECT_FALSE(run(zel::MsgAnswer::No, failure));
+    const TngPlacesFetched fetch = run(zel::MsgAnswer::No);
+    EXPECT_FALSE(fetch);
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->messages[0].type, zel::MsgType::Confirmation);
     EXPECT_TRUE(ui->messages[0].text.contains("offers no encryption")) << ui->messages[0].text.toStdString();
     EXPECT_TRUE(ui->messages[0].text.contains("readable to anyone on the way"));
-    EXPECT_TRUE(failure.contains("you chose not to send your password unencrypted")) << failure.toStdString();
+    EXPECT_TRUE(fetch.failure.contains("you chose not to send your password unencrypted"))
+        << fetch.failure.toStdString();
     EXPECT_FALSE(log.loginSeen()) << log.since();
     EXPECT_FALSE(zel::fileExists(local));
   }
   {
     SCOPED_TRACE("sent, and kept for the site");
     const ServerLog log(state);
-    QString failure;
-    EXPECT_TRUE(run(zel::MsgAnswer::Yes, failure)) << failure.toStdString();
+    TngPlacesFetched fetch = run(zel::MsgAnswer::Yes);
+    EXPECT_TRUE(fetch) << fetch.failure.toStdString();
     EXPECT_EQ(ui->messages.size(), 1u);
     EXPECT_TRUE(log.loginSeen());
     EXPECT_EQ(zel::readFile(local), SitePlaces);
-    EXPECT_TRUE(run(zel::MsgAnswer::No, failure)) << failure.toStdString();
+    fetch = run(zel::MsgAnswer::No);
+    EXPECT_TRUE(fetch) << fetch.failure.toStdString();
     EXPECT_TRUE(ui->messages.empty());
     // Another site (the same server by another name) is asked for on its own.
     TngFtpAccess other = access;
     other.host = "localhost:" + std::to_string(ftpPort());
     ui->answers = {zel::MsgAnswer::No};
     TngFtpSession session;
-    EXPECT_FALSE(downloadTngPlacesFile(session, other, local, true, &status, failure));
+    EXPECT_FALSE(downloadTngPlacesFile(session, other, local, true, &status));
     EXPECT_EQ(ui->messages.size(), 1u);
   }
   {
     SCOPED_TRACE("a site with a trusted certificate");
     zel::trustCertificate(folder, ftpSite(ftpPort()), zel::readFile(std::string(ZELVORA_FTPS_STATE) + "/cert.pem"));
     const ServerLog log(state);
-    QString failure;
-    EXPECT_FALSE(run(zel::MsgAnswer::Yes, failure));
+    const TngPlacesFetched fetch = run(zel::MsgAnswer::Yes);
+    EXPECT_FALSE(fetch);
     EXPECT_TRUE(ui->messages.empty());
-    EXPECT_TRUE(failure.contains("no longer offers encryption")) << failure.toStdString();
+    EXPECT_TRUE(fetch.failure.contains("no longer offers encryption")) << fetch.failure.toStdString();
     EXPECT_FALSE(log.loginSeen()) << log.since();
   }
 }
@@ -469,12 +466,12 @@ TEST_F(FtpSafety, ExpiredCertificateIsToldWithItsDateAndNotOffered) {
     ui->answers = {zel::MsgAnswer::Yes};
     const ServerLog log(state);
     TngFtpSession session;
-    QString failure;
-    EXPECT_FALSE(downloadTngPlacesFile(session, access, dir + "tng_places.bak", true, &status, failure));
+    const TngPlacesFetched fetch = downloadTngPlacesFile(session, access, dir + "tng_places.bak", true, &status);
+    EXPECT_FALSE(fetch);
     EXPECT_TRUE(ui->messages.empty()) << ui->messages[0].text.toStdString();
-    EXPECT_TRUE(
-        failure.contains("expired on " + certificateExpiryText(expired->expiresUtc, zel::Translation::programLocale())))
-        << failure.toStdString();
+    EXPECT_TRUE(fetch.failure.contains("expired on " +
+                                       certificateExpiryText(expired->expiresUtc, zel::Translation::programLocale())))
+        << fetch.failure.toStdString();
     EXPECT_FALSE(log.loginSeen()) << log.since();
   }
 }

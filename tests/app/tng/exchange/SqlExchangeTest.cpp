@@ -29,15 +29,12 @@ class SqlExchange : public TngFixture {
         " geoignore TINYINT NOT NULL DEFAULT 0, PRIMARY KEY (ID, gedcom)) CHARACTER SET utf8mb4");
   }
   void exec(const std::string& sql, const std::vector<zel::SqlValue>& params = {}) {
-    bool executed = false;
-    site.query(sql, params, executed);
-    ASSERT_TRUE(executed) << sql << ": " << site.lastError();
+    ASSERT_TRUE(site.query(sql, params).executed) << sql << ": " << site.lastError();
   }
   std::vector<std::vector<std::optional<std::string>>> rows() {
-    bool executed = false;
-    auto r = site.query(
-        "SELECT ID, gedcom, longitude, latitude, zoom, placelevel, notes FROM tng_places ORDER BY ID, gedcom", {},
-        executed);
+    const std::string sql =
+        "SELECT ID, gedcom, longitude, latitude, zoom, placelevel, notes FROM tng_places ORDER BY ID, gedcom";
+    auto r = site.query(sql, {}).rows;
     std::vector<std::vector<std::optional<std::string>>> rows;
     if (r)
       for (std::size_t i = 0; i < r->rowCount(); ++i) rows.push_back(r->row(i));
@@ -62,8 +59,8 @@ TEST_F(SqlExchange, ConversionTakesThePlacesFromTheSiteTable) {
   ConvertSources s;
   s.tngTable = &table;
   s.tngMode = TngPlacesMode::Sql;
-  s.tngFetch = [this](const ConvertParameters& p, QString& failure) {
-    return fetchTngPlacesBySql(parameter(), p.tngPlacesFile, p.statusMemo, failure);
+  s.tngFetch = [this](const ConvertParameters& p) {
+    return fetchTngPlacesBySql(parameter(), p.tngPlacesFile, p.statusMemo);
   };
   EXPECT_EQ(convertGedcom(p, s), ConvertResult::Done);
   // The fetched places: every value quoted with quotes doubled, NULL as empty, a line break as a blank.

@@ -79,9 +79,7 @@ class SiteFixture : public ::testing::Test {
   }
 
   void exec(const std::string& sql, const std::vector<zel::SqlValue>& params = {}) {
-    bool executed = false;
-    site.query(sql, params, executed);
-    ASSERT_TRUE(executed) << sql << ": " << site.lastError();
+    ASSERT_TRUE(site.query(sql, params).executed) << sql << ": " << site.lastError();
   }
 
   // A fresh site table with the eight columns the program uses and one more after them.
@@ -103,9 +101,7 @@ class SiteFixture : public ::testing::Test {
 
   // ID, gedcom, place, longitude, latitude of every site row, by ID and tree.
   std::vector<SiteRow> siteRows() {
-    bool executed = false;
-    auto r =
-        site.query("SELECT ID, gedcom, place, longitude, latitude FROM tng_places ORDER BY ID, gedcom", {}, executed);
+    auto r = site.query("SELECT ID, gedcom, place, longitude, latitude FROM tng_places ORDER BY ID, gedcom", {}).rows;
     EXPECT_TRUE(r) << site.lastError();
     std::vector<SiteRow> rows;
     if (r)
@@ -117,9 +113,8 @@ class SiteFixture : public ::testing::Test {
   // connection just closed may take a moment to go: waits up to two seconds for `expected`.
   int serverConnections(int expected = -1) {
     for (int attempt = 0;; ++attempt) {
-      bool executed = false;
-      auto r = site.query("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = ?", {std::string(TestUser)},
-                          executed);
+      auto r = site.query("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = ?", {std::string(TestUser)})
+                   .rows;
       EXPECT_TRUE(r) << site.lastError();
       if (!r || r->rowCount() != 1) return -1;
       const int n = static_cast<int>(zel::parseInt(r->row(0).at(0).value_or("")).value_or(-1));

@@ -110,12 +110,12 @@ TEST_F(MySqlTest, ValuesAreBoundAndReachTheServerUnchanged) {
   }
   // By place text (with the TNG values), then reads by tree: a tree text made to widen the
   // condition matches nothing.
-  bool executed = false;
-  session.client().query(sqlUpdateByPlaceStatement(true, true),
+  EXPECT_TRUE(session.client()
+                  .query(sqlUpdateByPlaceStatement(true, true),
                          {std::string("4"), std::string("5"), std::string("7"), std::string("2"),
-                          std::string("a \"note\""), std::string("O'Brien"), std::string("t2")},
-                         executed);
-  EXPECT_TRUE(executed) << session.client().lastError();
+                          std::string("a \"note\""), std::string("O'Brien"), std::string("t2")})
+                  .executed)
+      << session.client().lastError();
   EXPECT_EQ(siteRows()[1][3], "4");
   ASSERT_TRUE(sqlReadPlaces(session, "t'1"));
   EXPECT_EQ(session.result->rowCount(), 2u);
@@ -143,6 +143,38 @@ TEST_F(MySqlTest, TableNameOtherThanLettersDigitsAndUnderscoreIsRefused) {
   EXPECT_EQ(siteRows().at(0)[3], "1");
   EXPECT_TRUE(sqlReadPlaces(session, "", "site2_places"));
   EXPECT_EQ(zel::quoteIdentifier("tng_places"), "`tng_places`");
+}
+
+// What the client tells of one statement: whether the server ran it, the rows of a reading one
+// (a value longer than the first buffer whole), and why it did not run.
+TEST_F(MySqlTest, QueryTellsWhetherTheStatementRanAndGivesTheRowsOfAReadingOne) {
+  const std::string longNote(300, 'n');
+  createSite({{1, "t1", "One", std::nullopt, std::nullopt, std::nullopt, std::nullopt, longNote}});
+  zel::MySqlOutcome read = site.query("SELECT place, longitude, notes FROM tng_places WHERE ID = ?", {std::int64_t{1}});
+  EXPECT_TRUE(read.executed) << site.lastError();
+  ASSERT_TRUE(read.rows);
+  EXPECT_EQ(read.rows->fieldNames(), (std::vector<std::string>{"place", "longitude", "notes"}));
+  ASSERT_EQ(read.rows->rowCount(), 1u);
+  EXPECT_EQ(read.rows->row(0), (SiteRow{"One", std::nullopt, longNote}));
+
+  const zel::MySqlOutcome written = site.query("UPDATE tng_places SET longitude = ? WHERE ID = 1", {std::string("9")});
+  EXPECT_TRUE(written.executed) << site.lastError();
+  EXPECT_FALSE(written.rows);
+
+  const zel::MySqlOutcome wrong = site.query("SELECT nothing FROM tng_places", {});
+  EXPECT_FALSE(wrong.executed);
+  EXPECT_FALSE(wrong.rows);
+  EXPECT_NE(site.lastError().find("nothing"), std::string::npos) << site.lastError();
+  EXPECT_NE(site.lastErrorNumber(), 0u);
+
+  const zel::MySqlOutcome markers = site.query("SELECT ? FROM tng_places", {});
+  EXPECT_FALSE(markers.executed);
+  EXPECT_EQ(site.lastError(), "The statement's markers and the values given differ in number.");
+
+  site.close();
+  const zel::MySqlOutcome closed = site.query("SELECT 1", {});
+  EXPECT_FALSE(closed.executed);
+  EXPECT_EQ(site.lastError(), "Not connected.");
 }
 
 TEST_F(MySqlTest, QueryErrorIsReportedWithTheServersMessage) {
