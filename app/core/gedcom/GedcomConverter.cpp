@@ -1078,14 +1078,3 @@ ConvertResult convertGedcom(const ConvertParameters& p, const ConvertSources& s)
   showClosingMessage(destination, warning);
   return ConvertResult::Done;
 }
-
-ConvertParameters convertParametersFrom(const ConvertWindowState& state, StatusSink* status) {
-  ConvertParameters p;
-  p.sourceFile = state.gedcomFile;
-  p.destinationFile = state.destinationFile;
-  p.format = state.format;
-  p.placeSource = state.placeSource;
-  p.tngPlacesFile = state.tngPlacesFile;
-  p.statusMemo = status;
-  return p;
-}

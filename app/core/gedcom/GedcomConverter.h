@@ -366,15 +366,3 @@ struct ConvertSources {
 // ConvertResult::DestinationIsSource (nothing done). Errors of reading, writing and of the
 // place sources propagate as exceptions; the destination is then left as it was.
 ConvertResult convertGedcom(const ConvertParameters& p, const ConvertSources& sources);
-
-// What startConvert reads from the main window.
-struct ConvertWindowState {
-  std::string gedcomFile;                           // "GEDCOM 5.5 file:"
-  std::string destinationFile;                      // "Destination file:"
-  ConvertFormat format = ConvertFormat::None;       // the checked button of "GEDCOM Destination format:"
-  PlaceSource placeSource = PlaceSource::OwnTable;  // the page whose button started the run
-  std::string tngPlacesFile;
-  TngPlacesMode tngMode = TngPlacesMode::LocalFile;
-};
-// Fills the parameters from the window state.
-ConvertParameters convertParametersFrom(const ConvertWindowState& state, StatusSink* status);

@@ -909,21 +909,6 @@ TEST(Converter, RoyalGedRecordsOfEverySpellingGetTheFirstCoordinatesMet) {
   }
 }
 
-TEST(Converter, StartParametersTakeTheWindowsChoice) {
-  ConvertWindowState s;
-  s.gedcomFile = "a.ged";
-  s.destinationFile = "b.ged";
-  s.format = ConvertFormat::PlacDefn;
-  s.placeSource = PlaceSource::TngPlaces;
-  s.tngPlacesFile = "tng_places.bak";
-  ConvertParameters p = convertParametersFrom(s, nullptr);
-  EXPECT_EQ(p.sourceFile, "a.ged");
-  EXPECT_EQ(p.destinationFile, "b.ged");
-  EXPECT_EQ(p.format, ConvertFormat::PlacDefn);
-  EXPECT_EQ(p.placeSource, PlaceSource::TngPlaces);
-  EXPECT_EQ(p.tngPlacesFile, "tng_places.bak");
-}
-
 }  // namespace
 
 namespace {
