@@ -188,7 +188,6 @@ class GedcomConverter {
     std::size_t span = 0;       // start of the run of lines copied unchanged
     std::size_t nextPlace = 0;  // where the next "PLAC" between blanks stands
     std::size_t tngAt = 0;      // before which line a pending "_TNG" block goes
-    LineState state;
   };
   // A line as the classifier read it: where it ends, and what the writer does with it.
   struct Line {
@@ -284,10 +283,7 @@ class GedcomConverter {
   std::vector<Record> records_;
   std::size_t droppedRecords_ = 0;
   std::string marker_;
-  bool inHead_ = false;      // in the header record
-  bool inGedc_ = false;      // in its GEDC structure
-  bool inPlacDefn_ = false;  // in a "_PLAC_DEFN" record of the source
-  int ordinanceLevel_ = -1;  // level of the open LDS ordinance (1), or -1
+  LineState lineState_;  // kept from one process call to the next
   // A "_TNG" block to insert before the line at `at` of the data (behind the MAP structure of
   // a place record of the source); none when row is null.
   struct PendingTng {
@@ -295,7 +291,6 @@ class GedcomConverter {
     long long level = 0;
     std::size_t at = 0;
   } pendingTng_;
-  std::size_t row_ = 0;
   // Places already handled, by their text in one letter case.
   TextIndex<NumberedText> seenKeys_;
   std::vector<Seen> seenPlaces_;
