@@ -97,32 +97,30 @@ void ConvertPages::retranslate() {
   labelTngToFormatStatus_->setText(translated("Status:"));
 }
 
-ConvertWindowState ConvertPages::windowState(PlaceSource source, TngPlacesMode tngMode) const {
-  ConvertWindowState s;
-  s.gedcomFile = zel::fromQString(main_.inputFile());
-  s.destinationFile = zel::fromQString(main_.destinationFile());
-  s.format = main_.destinationFormat();
-  s.tngPlacesFile = zel::fromQString(fileNameEditTngPlaces_->text());
-  s.placeSource = source;
-  s.tngMode = tngMode;
-  return s;
+ConvertParameters ConvertPages::parameters(PlaceSource source, StatusSink* status) const {
+  ConvertParameters p;
+  p.sourceFile = zel::fromQString(main_.inputFile());
+  p.destinationFile = zel::fromQString(main_.destinationFile());
+  p.format = main_.destinationFormat();
+  p.placeSource = source;
+  p.tngPlacesFile = zel::fromQString(fileNameEditTngPlaces_->text());
+  p.statusMemo = status;
+  return p;
 }
 
 ConvertResult ConvertPages::startConvert(StatusLogView* statusMemo, PlaceSource source, TngPlacesMode tngMode) {
-  const ConvertWindowState state = windowState(source, tngMode);
   MemoStatusSink status(statusMemo);
-  ConvertParameters p = convertParametersFrom(state, statusMemo ? &status : nullptr);
+  const ConvertParameters p = parameters(source, statusMemo ? &status : nullptr);
   AppContext& context = main_.context();
   ConvertSources s;
   s.ownTable = &context.dataModule.gedcomPlaces;
   s.ownTableFile = context.folders.data + TGedcomPlacesFileName;
   s.ownTableFormat = context.dataModule.csvTGedcomPlaces;
   s.tngTable = &context.tngPlaces;
-  s.tngMode = state.tngMode;
+  s.tngMode = tngMode;
   s.tngPlacesDefaultFile = context.folders.data + TngPlacesBackupName;
   MainWindowAccess* main = &main_;
-  const TngPlacesMode mode = state.tngMode;
-  s.tngFetch = [main, mode](const ConvertParameters& fetched) { return main->fetchTngPlaces(fetched, mode); };
+  s.tngFetch = [main, tngMode](const ConvertParameters& fetched) { return main->fetchTngPlaces(fetched, tngMode); };
   return convertGedcom(p, s);
 }
 
@@ -132,7 +130,7 @@ void ConvertPages::run(QPushButton* button, StatusLogView* memo, PlaceSource sou
   startConvert(memo, source, tngMode);
 }
 
-// The own table's run does not use the TNG mode; it keeps the state's default.
+// The own table's run does not use the TNG mode; it passes the sources' default.
 void ConvertPages::convertWithOwnTable() {
   run(buttonPlaceSearchConvertConvert_, memoPlaceSearchConvertStatus_, PlaceSource::OwnTable, TngPlacesMode::LocalFile);
 }

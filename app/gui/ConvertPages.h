@@ -26,8 +26,9 @@ class ConvertPages : public QObject {
   // Starts a conversion from the window's inputs with the places of `source` (the TNG places
   // in `tngMode`), logging to the memo.
   ConvertResult startConvert(StatusLogView* statusMemo, PlaceSource source, TngPlacesMode tngMode);
-  // The window's inputs as startConvert reads them, with the places of `source` in `tngMode`.
-  ConvertWindowState windowState(PlaceSource source, TngPlacesMode tngMode) const;
+  // The run's parameters as startConvert reads them from the window's inputs, with the places
+  // of `source`; the status lines go to `status`.
+  ConvertParameters parameters(PlaceSource source, StatusSink* status) const;
   // The edit of the local TNG places file (tab "Places - local file"), which the TNG page
   // stores with its own inputs.
   zel::FileNameEdit* tngPlacesFileEdit() const { return fileNameEditTngPlaces_; }

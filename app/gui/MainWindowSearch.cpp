@@ -333,11 +333,11 @@ SearchOptions MainWindow::searchOptions() const {
   SearchOptions o;
   o.databasesTarnavel = checkBoxPlaceSearchOptionsDatabasesTarnavel_->isChecked();
   o.databasesGov = checkBoxPlaceSearchOptionsDatabasesGov_->isChecked();
-  o.proxyAuthentication = groupBoxPlaceSearchOptionsProxyAuthentication_->isChecked();
-  o.proxyServer = zel::fromQString(editPlaceSearchOptionsProxyServer_->text());
-  o.proxyPort = zel::fromQString(editPlaceSearchOptionsProxyPort_->text());
-  o.proxyUsername = zel::fromQString(editPlaceSearchOptionsProxyUsername_->text());
-  o.proxyPassword = zel::fromQString(editPlaceSearchOptionsProxyPassword_->text());
+  o.proxy.authentication = groupBoxPlaceSearchOptionsProxyAuthentication_->isChecked();
+  o.proxy.server = zel::fromQString(editPlaceSearchOptionsProxyServer_->text());
+  o.proxy.port = zel::fromQString(editPlaceSearchOptionsProxyPort_->text());
+  o.proxy.username = zel::fromQString(editPlaceSearchOptionsProxyUsername_->text());
+  o.proxy.password = zel::fromQString(editPlaceSearchOptionsProxyPassword_->text());
   o.trimSearchValue = checkBoxPlaceSearchOptionsTrimSearchValue_->isChecked();
   o.trimChars = editPlaceSearchOptionsTrimChars_->text();
   o.trimLeadingCommas = checkBoxPlaceSearchOptionsTrimLeadingCommas_->isChecked();
@@ -436,7 +436,6 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
     }
   }
   const SearchOptions options = searchOptions();
-  const ProxyProperties proxy = getProxyProperties(options);
   value = trimSearchValue(value, false, options);
   std::int32_t counter = 0;
   context_.mapList.clear();
@@ -490,7 +489,7 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
     search(db, [&](QTreeWidgetItem* node, const std::string& utf) {
       GeoNamesAnswer answer;
       try {
-        answer = searchGeoNames(this, utf, proxy);
+        answer = searchGeoNames(this, utf, options.proxy);
       } catch (const std::exception& e) {
         return requestFailed(node, host, e);
       }
@@ -521,7 +520,7 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
     search(db, [&](QTreeWidgetItem* node, const std::string& utf) {
       std::vector<GovResult> objects;
       try {
-        objects = searchGov(this, utf, proxy);
+        objects = searchGov(this, utf, options.proxy);
       } catch (const std::exception& e) {
         return requestFailed(node, captions.caption, e);
       }
@@ -531,7 +530,7 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
       }
       node->setText(ColSearchresult, withCount(node->text(ColSearchresult),
                                                zel::formatCount(static_cast<std::int64_t>(objects.size()))));
-      addGovResults(context_, node, counter, objects, this, proxy);
+      addGovResults(context_, node, counter, objects, this, options.proxy);
       return Attempt::Found;
     });
   }

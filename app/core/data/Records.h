@@ -40,15 +40,16 @@ enum class PlaceSource : std::uint8_t {
 // places file, the site's backup file over FTP, or SQL against the site's database.
 enum class TngPlacesMode { LocalFile, Ftp, Sql };
 
-// What the main window hands to a conversion or a TNG completion. Every caller starts from a
-// cleared record, so unused fields are empty.
+// What a conversion or a TNG completion takes: the window fills it, the run checks it and
+// derives what it leaves open. Every caller starts from a cleared record, so unused fields
+// are empty.
 struct ConvertParameters {
-  std::string sourceFile;       // the GEDCOM 5.5 file to read
-  std::string destinationFile;  // the destination the user named
-  ConvertFormat format = ConvertFormat::None;
-  PlaceSource placeSource = PlaceSource::OwnTable;
-  std::string tngPlacesFile;         // local TNG places file
-  StatusSink* statusMemo = nullptr;  // receives the status lines; not owned
+  std::string sourceFile;                           // the GEDCOM 5.5 file to read
+  std::string destinationFile;                      // the destination the user named; may be empty
+  ConvertFormat format = ConvertFormat::None;       // the format to write
+  PlaceSource placeSource = PlaceSource::OwnTable;  // where the places' coordinates come from
+  std::string tngPlacesFile;                        // local TNG places file
+  StatusSink* statusMemo = nullptr;                 // receives the status lines; not owned
 };
 
 // A place as read from a GEDCOM file: the place text and the coordinates the file gives

@@ -258,12 +258,8 @@ void GedcomConverter::reset() {
   pieces_.clear();
   generatedFrom_ = 0;
   marker_ = " ZV_" + formatName_;
-  inHead_ = false;
-  inGedc_ = false;
-  inPlacDefn_ = false;
-  ordinanceLevel_ = -1;
+  lineState_ = LineState{};
   pendingTng_.row = nullptr;
-  row_ = 0;
   repeatNeeded_ = false;
   ownMapRows_.clear();
 }
@@ -401,10 +397,8 @@ std::size_t GedcomConverter::process(std::string_view data, bool last) {
   b.ordinances = finder_ && (format_ == ConvertFormat::El || format_ == ConvertFormat::Gedcom551);
   b.records = format_ == ConvertFormat::El || format_ == ConvertFormat::PlacDefn || format_ == ConvertFormat::Tng;
   b.nextPlace = searchPlace(b, 0);
-  // The state of the pass stays in the block while it is converted and is written back when
-  // it ends. A line that waits for the next block is read again then: reading a place line
-  // twice changes the state as reading it once does.
-  b.state = {inHead_, inGedc_, inPlacDefn_, ordinanceLevel_, row_};
+  // A line that waits for the next block is read again then: reading a place line twice
+  // changes the pass's state as reading it once does.
   // A "_TNG" block that completes a place record of the source goes behind its own MAP,
   // before the line at tngAt.
   b.tngAt = pendingTng_.row ? pendingTng_.at : Nowhere;
@@ -414,16 +408,11 @@ std::size_t GedcomConverter::process(std::string_view data, bool last) {
     if (pos == b.tngAt) insertPendingTng(b, pos);
     if (!classifyLine(b, pos, line)) break;  // the line waits for the next block
     writeLine(b, pos, line);
-    ++b.state.row;
+    ++lineState_.row;
     pos = line.next;
   }
   if (pos == b.tngAt) insertPendingTng(b, pos);
   if (pendingTng_.row) pendingTng_.at = b.tngAt - pos;  // where it stands in the data of the next call
-  inHead_ = b.state.inHead;
-  inGedc_ = b.state.inGedc;
-  inPlacDefn_ = b.state.inPlacDefn;
-  ordinanceLevel_ = b.state.ordinanceLevel;
-  row_ = b.state.row;
   flush(b, pos);
   // Records of places after the last trailer, or of a file without one: at the end.
   if (last && pos == b.size && b.records) emitRecords();
@@ -434,7 +423,7 @@ std::size_t GedcomConverter::process(std::string_view data, bool last) {
 [[gnu::always_inline]] inline bool GedcomConverter::classifyLine(Block& b, std::size_t pos, Line& line) {
   const char* const begin = b.begin;
   const std::size_t size = b.size;
-  LineState& st = b.state;
+  LineState& st = lineState_;
   if (!lineAt(b, pos, line.end, line.next, line.crlf)) return false;
   const std::size_t lineEnd = line.end;
   line.text = std::string_view(begin + pos, lineEnd - pos);
@@ -1078,15 +1067,4 @@ ConvertResult convertGedcom(const ConvertParameters& p, const ConvertSources& s)
   }
   showClosingMessage(destination, warning);
   return ConvertResult::Done;
-}
-
-ConvertParameters convertParametersFrom(const ConvertWindowState& state, StatusSink* status) {
-  ConvertParameters p;
-  p.sourceFile = state.gedcomFile;
-  p.destinationFile = state.destinationFile;
-  p.format = state.format;
-  p.placeSource = state.placeSource;
-  p.tngPlacesFile = state.tngPlacesFile;
-  p.statusMemo = status;
-  return p;
 }

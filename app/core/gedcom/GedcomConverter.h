@@ -189,7 +189,6 @@ class GedcomConverter {
     std::size_t span = 0;       // start of the run of lines copied unchanged
     std::size_t nextPlace = 0;  // where the next "PLAC" between blanks stands
     std::size_t tngAt = 0;      // before which line a pending "_TNG" block goes
-    LineState state;
   };
   // A line as the classifier read it: where it ends, and what the writer does with it.
   struct Line {
@@ -285,10 +284,7 @@ class GedcomConverter {
   std::vector<Record> records_;
   std::size_t droppedRecords_ = 0;
   std::string marker_;
-  bool inHead_ = false;      // in the header record
-  bool inGedc_ = false;      // in its GEDC structure
-  bool inPlacDefn_ = false;  // in a "_PLAC_DEFN" record of the source
-  int ordinanceLevel_ = -1;  // level of the open LDS ordinance (1), or -1
+  LineState lineState_;  // kept from one process call to the next
   // A "_TNG" block to insert before the line at `at` of the data (behind the MAP structure of
   // a place record of the source); none when row is null.
   struct PendingTng {
@@ -296,7 +292,6 @@ class GedcomConverter {
     long long level = 0;
     std::size_t at = 0;
   } pendingTng_;
-  std::size_t row_ = 0;
   // Places already handled, by their text in one letter case.
   TextIndex<NumberedText> seenKeys_;
   std::vector<Seen> seenPlaces_;
@@ -367,15 +362,3 @@ struct ConvertSources {
 // ConvertResult::DestinationIsSource (nothing done). Errors of reading, writing and of the
 // place sources propagate as exceptions; the destination is then left as it was.
 ConvertResult convertGedcom(const ConvertParameters& p, const ConvertSources& sources);
-
-// What startConvert reads from the main window.
-struct ConvertWindowState {
-  std::string gedcomFile;                           // "GEDCOM 5.5 file:"
-  std::string destinationFile;                      // "Destination file:"
-  ConvertFormat format = ConvertFormat::None;       // the checked button of "GEDCOM Destination format:"
-  PlaceSource placeSource = PlaceSource::OwnTable;  // the page whose button started the run
-  std::string tngPlacesFile;
-  TngPlacesMode tngMode = TngPlacesMode::LocalFile;
-};
-// Fills the parameters from the window state.
-ConvertParameters convertParametersFrom(const ConvertWindowState& state, StatusSink* status);

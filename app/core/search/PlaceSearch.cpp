@@ -158,16 +158,6 @@ QString trimSearchValue(const QString& s, bool forceCut, const SearchOptions& o)
   return r;
 }
 
-ProxyProperties getProxyProperties(const SearchOptions& o) {
-  ProxyProperties p;
-  p.authentication = o.proxyAuthentication;
-  p.server = o.proxyServer;
-  p.port = o.proxyPort;
-  p.username = o.proxyUsername;
-  p.password = o.proxyPassword;
-  return p;
-}
-
 GeoNamesAnswer readGeoNamesAnswer(std::string_view xml) {
   GeoNamesAnswer a;
   if (trimAscii(xml).empty()) {

@@ -23,11 +23,7 @@ inline constexpr const char* GeoNamesQuerySuffix = "&style=FULL&lang=de";
 struct SearchOptions {
   bool databasesTarnavel = true;
   bool databasesGov = true;
-  bool proxyAuthentication = false;
-  std::string proxyServer;
-  std::string proxyPort;
-  std::string proxyUsername;
-  std::string proxyPassword;
+  ProxyProperties proxy;         // handed as it is to every plug-in request (the same for both plug-ins)
   bool trimSearchValue = false;  // cut at the first cut character
   QString trimChars = QStringLiteral(",");
   bool trimLeadingCommas = true;
@@ -39,9 +35,6 @@ struct SearchOptions {
 // character (taken from the value as given), then the replacement lines "old=new" applied
 // ignoring case.
 QString trimSearchValue(const QString& value, bool forceCut, const SearchOptions& options);
-
-// A fresh proxy record from the options (the same for both plug-ins).
-ProxyProperties getProxyProperties(const SearchOptions& options);
 
 // One detail line of a result: an element of the answer and its text (UTF-8).
 struct SearchDetail {

@@ -1,4 +1,4 @@
-// Preparing a search value from the options, and the proxy record.
+// Preparing a search value from the options.
 #include <gtest/gtest.h>
 
 #include "app/core/search/PlaceSearch.h"
@@ -67,21 +67,6 @@ TEST(TrimSearchValue, FollowsTheOptions) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(trimSearchValue(QString::fromUtf8(c.value), c.force, c.options), QString::fromUtf8(c.expected)) << c.what;
-}
-
-TEST(ProxyProperties, CopiesTheProxyOptions) {
-  SearchOptions o;
-  o.proxyAuthentication = true;
-  o.proxyServer = "proxy.local";
-  o.proxyPort = "3128";
-  o.proxyUsername = "ahn";
-  o.proxyPassword = "g\xC3\xA4heim";
-  ProxyProperties p = getProxyProperties(o);
-  EXPECT_TRUE(p.authentication);
-  EXPECT_EQ(p.server, "proxy.local");
-  EXPECT_EQ(p.port, "3128");
-  EXPECT_EQ(p.username, "ahn");
-  EXPECT_EQ(p.password, "g\xC3\xA4heim");
 }
 
 }  // namespace

@@ -740,7 +740,7 @@ TEST_F(SearchWindow, OptionsAreStoredWithTheProxyPasswordProtected) {
   EXPECT_EQ(zeltest::child<QPlainTextEdit>(again, "ElMemo_Place_Search_Options_Replace_Values")->toPlainText(),
             "a=b\nc=d");
   EXPECT_EQ(zeltest::child<QLineEdit>(again, "ElButtonEdit_Place_Search_Single_Search")->text(), "Potsdam");
-  EXPECT_EQ(static_cast<MainWindowAccess&>(again).searchOptions().proxyPassword, "g\xC3\xA4heim");
+  EXPECT_EQ(static_cast<MainWindowAccess&>(again).searchOptions().proxy.password, "g\xC3\xA4heim");
   // The hidden group "Google Earth" shows on a double click of the password label.
   EXPECT_FALSE(zeltest::child<QGroupBox>(again, "ElGroupBox_Place_Search_Options_GE")
                    ->isVisibleTo(zeltest::child<QWidget>(again, "ElPC_Place_Search_TS_Options")));

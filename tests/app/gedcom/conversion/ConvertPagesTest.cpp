@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLabel>
 #include "app/gui/StatusLogView.h"
+#include "app/gui/StatusMemo.h"
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -69,6 +70,20 @@ TEST_F(ConvertPagesTest, ControlsSitOnTheirPagesWithLabels) {
             zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_TNG_Places"));
   EXPECT_EQ(zeltest::child<QLabel>(main, "ElLabel_TNG_Places")->text(), "Places - Local file (tng_places.bak):");
   EXPECT_EQ(zeltest::child<QPushButton>(main, "ElGraphicButton_Convert")->text(), "Convert");
+}
+
+TEST_F(ConvertPagesTest, RunParametersTakeTheWindowsChoice) {
+  zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_55EL_File")->setText(zel::toQString(dir + "out.ged"));
+  zeltest::child<QRadioButton>(main, "ElRadioButton_Destination_format_PLAC_DEFN")->setChecked(true);
+  zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_TNG_Places")->setText(zel::toQString(dir + "tng_places.bak"));
+  MemoStatusSink status(zeltest::child<StatusLogView>(main, "ElMemo_TNG_To_Format_Status"));
+  const ConvertParameters p = pages->parameters(PlaceSource::TngPlaces, &status);
+  EXPECT_EQ(p.sourceFile, dir + "family.ged");
+  EXPECT_EQ(p.destinationFile, dir + "out.ged");
+  EXPECT_EQ(p.format, ConvertFormat::PlacDefn);
+  EXPECT_EQ(p.placeSource, PlaceSource::TngPlaces);
+  EXPECT_EQ(p.tngPlacesFile, dir + "tng_places.bak");
+  EXPECT_EQ(p.statusMemo, &status);
 }
 
 TEST_F(ConvertPagesTest, ConvertButtonsUseTheirPlaceSource) {
@@ -133,21 +148,6 @@ TEST_F(ConvertPagesTest, BothButtonsRefuseWhatTheLoadRefuses) {
     EXPECT_FALSE(fs::exists(dir + "wide_EL.ged"));
     EXPECT_TRUE(button->isEnabled());
   }
-}
-
-TEST(Converter, StartParametersTakeTheWindowsChoice) {
-  ConvertWindowState s;
-  s.gedcomFile = "a.ged";
-  s.destinationFile = "b.ged";
-  s.format = ConvertFormat::PlacDefn;
-  s.placeSource = PlaceSource::TngPlaces;
-  s.tngPlacesFile = "tng_places.bak";
-  ConvertParameters p = convertParametersFrom(s, nullptr);
-  EXPECT_EQ(p.sourceFile, "a.ged");
-  EXPECT_EQ(p.destinationFile, "b.ged");
-  EXPECT_EQ(p.format, ConvertFormat::PlacDefn);
-  EXPECT_EQ(p.placeSource, PlaceSource::TngPlaces);
-  EXPECT_EQ(p.tngPlacesFile, "tng_places.bak");
 }
 
 }  // namespace
