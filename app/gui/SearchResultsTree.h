@@ -13,7 +13,7 @@
 
 #include "app/core/maps/MapMarkerFile.h"
 #include "app/core/search/PlaceSearch.h"
-#include "app/core/data/Records.h"
+#include "app/gui/ResultColumns.h"
 
 struct AppContext;
 class QTreeWidget;

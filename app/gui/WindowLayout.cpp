@@ -16,7 +16,7 @@
 #include "platform/FileUtil.h"
 #include "platform/FormPersist.h"
 #include "platform/Numbers.h"
-#include "app/core/data/Records.h"
+#include "app/gui/ResultColumns.h"
 
 std::string columnWidthsFile(const QTreeWidget* tree, const std::string& dataFolder) {
   return dataFolder + tree->objectName().toStdString() + ".dat";

@@ -268,6 +268,8 @@ TEST_F(StartupTest, LanguageSwitchChangesTreeHeadersAndKeepsTheItems) {
 // The results' header as it is shown, in both languages: the columns in their order on screen,
 // each with its caption at its index in the tree (the index its stored width is kept under).
 TEST_F(StartupTest, ResultsHeaderShowsEveryColumnInItsPlaceInBothLanguages) {
+  EXPECT_EQ(ColSearchresult, 0);
+  EXPECT_EQ(ColGovId, 9);
   struct Shown {
     int index;
     const char *english, *german;
