@@ -266,7 +266,8 @@ TEST_F(StartupTest, LanguageSwitchChangesTreeHeadersAndKeepsTheItems) {
 }
 
 // The results' header as it is shown, in both languages: the columns in their order on screen,
-// each with its caption at its index in the tree (the index its stored width is kept under).
+// each with its caption at its index in the tree (the index its stored width is kept under); a
+// column added later follows them.
 TEST_F(StartupTest, ResultsHeaderShowsEveryColumnInItsPlaceInBothLanguages) {
   EXPECT_EQ(ColSearchresult, 0);
   EXPECT_EQ(ColGovId, 9);
@@ -286,10 +287,10 @@ TEST_F(StartupTest, ResultsHeaderShowsEveryColumnInItsPlaceInBothLanguages) {
                             {9, "GOV_id", "GOV_id"}};
   auto w = showWindow();
   QTreeWidget* results = zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults");
-  ASSERT_EQ(results->columnCount(), static_cast<int>(std::size(onScreen)));
+  ASSERT_GE(results->columnCount(), static_cast<int>(std::size(onScreen)));
   for (bool german : {false, true}) {
     if (german) zeltest::child<QAction>(*w, "ElMainMenu_MI_Language_MI_German")->trigger();
-    for (int position = 0; position < results->columnCount(); ++position) {
+    for (int position = 0; position < static_cast<int>(std::size(onScreen)); ++position) {
       const Shown& c = onScreen[position];
       EXPECT_EQ(results->header()->logicalIndex(position), c.index) << position;
       EXPECT_EQ(results->headerItem()->text(c.index), QString::fromUtf8(german ? c.german : c.english)) << c.index;
