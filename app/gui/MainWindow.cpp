@@ -293,15 +293,7 @@ void MainWindow::createSearchPage() {
       labelledTree(splitterPlaceSearchSearch_, labelPlaceSearchSearchresults_, "ElLabel_Place_Search_Searchresults",
                    treePlaceSearchSearchresults_, "ElXTree_Place_Search_Searchresults", ResultColumnCount);
   panelPlaceSearchSearchresults_->setObjectName("ElPanel_Place_Search_Searchresults");
-  QTreeWidget* r = treePlaceSearchSearchresults_;
-  const std::pair<int, int> widths[] = {{ColSearchresult, 160}, {ColNumber, 28},    {ColFlag, 28}, {ColRegion, 90},
-                                        {ColLatitude, 70},      {ColLongitude, 70}, {ColHome, 40}, {ColGeonameid, 70},
-                                        {ColFcl, 32},           {ColGovId, 90}};
-  for (auto [col, w] : widths) r->setColumnWidth(col, w);
-  // The coordinates right beside "#" and "Fl.": a narrow results tree shows them first; the
-  // region (with its tool tip) follows.
-  r->header()->moveSection(r->header()->visualIndex(ColRegion), r->header()->visualIndex(ColLongitude));
-  trackUserColumnWidths(r);
+  trackUserColumnWidths(treePlaceSearchSearchresults_);
 
   // The embedded browsers: a result's web page and the map view.
   pagesPlaceSearchBrowsers_ = named(new QTabWidget(splitterPlaceSearchSearch_), "ElPC_Place_Search_Browsers");
@@ -496,17 +488,7 @@ void MainWindow::translateTreeHeaders() {
   QTreeWidgetItem* ready = treePlaceSearchReady_->headerItem();
   ready->setText(1, translated("Latitude"));
   ready->setText(2, translated("Longitude"));
-  QTreeWidgetItem* results = treePlaceSearchSearchresults_->headerItem();
-  results->setText(ColSearchresult, translated("Searchresults"));
-  results->setText(ColNumber, QStringLiteral("#"));
-  results->setText(ColFlag, translated("Fl."));
-  results->setText(ColRegion, QString());
-  results->setText(ColLatitude, translated("Latitude"));
-  results->setText(ColLongitude, translated("Longitude"));
-  results->setText(ColHome, translated("Home"));
-  results->setText(ColGeonameid, QStringLiteral("geonameid"));
-  results->setText(ColFcl, QStringLiteral("fcl"));
-  results->setText(ColGovId, QStringLiteral("GOV_id"));
+  translateResultHeaders(treePlaceSearchSearchresults_);
   // A header text of the new language that is longer than its column widens the column.
   for (QTreeWidget* t : {treePlaceSearchUnready_, treePlaceSearchReady_, treePlaceSearchSearchresults_}) {
     fitColumnsToHeaders(t);

@@ -15,6 +15,7 @@
 #include "app/gui/BrowserWindow.h"
 #include "app/gui/MainWindowAccess.h"
 #include "app/gui/PlaceTrees.h"
+#include "app/gui/ResultColumns.h"
 #include "app/core/update/UpdateCheck.h"
 #include "app/core/search/PlaceSearch.h"
 #include "app/core/data/Records.h"
@@ -49,9 +50,6 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class QTreeWidget;
-
-// Number of columns of the results tree (ColSearchresult .. ColGovId).
-constexpr int ResultColumnCount = ColGovId + 1;
 
 class MainWindow : public QMainWindow, public MainWindowAccess {
   Q_OBJECT

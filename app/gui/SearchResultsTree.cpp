@@ -127,7 +127,7 @@ class ResultItem : public QTreeWidgetItem {
   bool operator<(const QTreeWidgetItem& other) const override {
     const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
     const QString a = text(column), b = other.text(column);
-    if (column == ColNumber || column == ColLatitude || column == ColLongitude || column == ColGeonameid) {
+    if (const ResultColumnSpec* spec = resultColumn(column); spec && spec->numericSort) {
       std::optional<double> x = zel::parseFloat(zel::fromQString(a)), y = zel::parseFloat(zel::fromQString(b));
       if (x && y) return *x < *y;
       if (x != y) return x.has_value();  // numbers before texts that are none
@@ -148,10 +148,15 @@ void addDetails(QTreeWidgetItem* row, const std::vector<SearchDetail>& details) 
   }
 }
 
+// Sets a cell's text, and its tool tip where the column shows the text as one too.
+void setCellText(QTreeWidgetItem* row, const ResultColumnSpec& column, const std::string& text) {
+  row->setText(column.id, zel::toQString(text));
+  if (column.toolTip) row->setToolTip(column.id, zel::plainToolTip(row->text(column.id)));
+}
+
 ResultItem* addRow(QTreeWidgetItem* attempt, std::int32_t number, const std::string& name) {
   auto* row = new ResultItem(attempt);
-  row->setText(ColSearchresult, zel::toQString(name));
-  row->setToolTip(ColSearchresult, zel::plainToolTip(row->text(ColSearchresult)));
+  setCellText(row, *resultColumn(ColSearchresult), name);
   row->setData(ColSearchresult, ResultTagRole, static_cast<qlonglong>(number));
   row->setText(ColNumber, QString::number(number));
   return row;
@@ -189,13 +194,28 @@ QIcon placesImage(int index) {
 }
 
 void setupSearchresultsTree(QTreeWidget* tree) {
-  tree->setColumnCount(ColGovId + 1);
+  tree->setColumnCount(ResultColumnCount);
   tree->setSelectionMode(QAbstractItemView::SingleSelection);
   tree->setContextMenuPolicy(Qt::CustomContextMenu);
   tree->setIconSize(QSize(IconSize, IconSize));
   tree->setSortingEnabled(false);
-  tree->header()->setSectionsClickable(true);
-  tree->header()->setSortIndicatorShown(false);
+  QHeaderView* header = tree->header();
+  header->setSectionsClickable(true);
+  header->setSortIndicatorShown(false);
+  // The designed widths, and the columns in their order on screen.
+  for (int position = 0; position < ResultColumnCount; ++position) {
+    const ResultColumnSpec& column = ResultColumns[position];
+    tree->setColumnWidth(column.id, column.designedWidth);
+    header->moveSection(header->visualIndex(column.id), position);
+  }
+}
+
+void translateResultHeaders(QTreeWidget* tree) {
+  QTreeWidgetItem* header = tree->headerItem();
+  for (const ResultColumnSpec& column : ResultColumns)
+    header->setText(column.id, !column.caption            ? QString()
+                               : column.translatedCaption ? tr(column.caption)
+                                                          : QString::fromLatin1(column.caption));
 }
 
 int itemLevel(const QTreeWidgetItem* item) {
@@ -213,7 +233,7 @@ QTreeWidgetItem* addDatabaseNode(QTreeWidget* tree, SearchDatabase database, con
   node->setData(ColSearchresult, ResultDatabaseRole, static_cast<int>(database));
   QFont bold = tree->font();
   bold.setBold(true);
-  for (int c = 0; c <= ColGovId; ++c) {
+  for (int c = 0; c < ResultColumnCount; ++c) {
     node->setFont(c, bold);
     node->setBackground(c, QColor(225, 234, 245));
   }
@@ -248,7 +268,7 @@ QTreeWidgetItem* addAttemptNode(QTreeWidgetItem* database, const QString& captio
   node->setText(ColSearchresult, caption);
   node->setIcon(ColSearchresult, placesImage(retry ? ImageRetry : ImageAttempt));
   node->setData(ColSearchresult, ResultTagRole, static_cast<qlonglong>(tag));
-  for (int c = 0; c <= ColGovId; ++c) node->setBackground(c, QColor(242, 246, 250));
+  for (int c = 0; c < ResultColumnCount; ++c) node->setBackground(c, QColor(242, 246, 250));
   return node;
 }
 
@@ -268,12 +288,8 @@ void addTarnavelResults(AppContext& context, QTreeWidgetItem* attempt, std::int3
           if (!picture.isNull()) row->setIcon(ColFlag, QIcon(picture));
         }
       }
-      row->setText(ColRegion, zel::toQString(r.countryCode + "-" + r.adminName1));
-      row->setToolTip(ColRegion, zel::plainToolTip(row->text(ColRegion)));
-      row->setText(ColLatitude, zel::toQString(r.lat));
-      row->setText(ColLongitude, zel::toQString(r.lng));
-      row->setText(ColGeonameid, zel::toQString(r.geonameid));
-      row->setText(ColFcl, zel::toQString(r.fcl.empty() ? std::string("W") : r.fcl));
+      for (const ResultColumnSpec& column : ResultColumns)
+        if (column.tarnavelText) setCellText(row, column, column.tarnavelText(r));
       if (int image = imageOfFcl(r.fcl); image >= 0) row->setIcon(ColSearchresult, placesImage(image));
       row->setIcon(ColHome, placesImage(ImageHome));
       addDetails(row, r.details);
@@ -293,18 +309,13 @@ void addGovResults(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& 
       const double longitude = serviceCoordinate(o.lon, zel::CoordinateAxis::Longitude);
       ++counter;
       ResultItem* row = addRow(attempt, counter, o.name);
-      int iconIndex = -1;
-      QPixmap icon = Ostrilen::getObjectType_Icon(govTypeId(o.type), iconIndex);
+      GovRow asked{.object = o};
+      QPixmap icon = Ostrilen::getObjectType_Icon(govTypeId(o.type), asked.iconIndex);
       if (!icon.isNull()) row->setIcon(ColFlag, QIcon(icon));
       // An object without a type has no description to ask for.
-      std::string description;
-      if (!o.type.empty()) description = Ostrilen::getTypeDescriptionStr(appHandle, o.type, "deu", proxy);
-      row->setText(ColRegion, zel::toQString(description));
-      row->setToolTip(ColRegion, zel::plainToolTip(row->text(ColRegion)));
-      row->setText(ColLatitude, zel::toQString(o.lat));
-      row->setText(ColLongitude, zel::toQString(o.lon));
-      row->setText(ColFcl, zel::toQString(fclOfIconIndex(iconIndex)));
-      row->setText(ColGovId, zel::toQString(o.id));
+      if (!o.type.empty()) asked.typeDescription = Ostrilen::getTypeDescriptionStr(appHandle, o.type, "deu", proxy);
+      for (const ResultColumnSpec& column : ResultColumns)
+        if (column.govText) setCellText(row, column, column.govText(asked));
       row->setIcon(ColHome, placesImage(ImageHome));
       for (const SearchDetail& d : o.details) {
         auto* line = new QTreeWidgetItem(row);

@@ -13,7 +13,7 @@
 
 #include "app/core/maps/MapMarkerFile.h"
 #include "app/core/search/PlaceSearch.h"
-#include "app/core/data/Records.h"
+#include "app/gui/ResultColumns.h"
 
 struct AppContext;
 class QTreeWidget;
@@ -34,8 +34,11 @@ constexpr int ImageAttempt = 15;
 constexpr int ImageRetry = 17;
 constexpr int ImageHome = 19;
 
-// Columns, headers and sort settings of the results tree.
+// Columns, headers and sort settings of the results tree: its columns, designed widths and
+// their order on screen from the table of the columns.
 void setupSearchresultsTree(QTreeWidget* tree);
+// Sets the header captions of the results tree in the current language.
+void translateResultHeaders(QTreeWidget* tree);
 
 // Level of an item: 0 for a top-level item.
 int itemLevel(const QTreeWidgetItem* item);

@@ -16,7 +16,7 @@
 #include "platform/FileUtil.h"
 #include "platform/FormPersist.h"
 #include "platform/Numbers.h"
-#include "app/core/data/Records.h"
+#include "app/gui/ResultColumns.h"
 
 std::string columnWidthsFile(const QTreeWidget* tree, const std::string& dataFolder) {
   return dataFolder + tree->objectName().toStdString() + ".dat";
@@ -74,18 +74,16 @@ bool isLayoutPresetClick(const QMouseEvent& event) {
 void applyLayoutPreset(QWidget& window, QTreeWidget* results, QWidget* placeTreesPanel, bool wide) {
   window.showNormal();
   window.resize(1000, 500);
-  results->setColumnWidth(ColSearchresult, wide ? 290 : 180);
   results->header()->setMinimumSectionSize(std::min(results->header()->minimumSectionSize(), 20));
-  results->setColumnWidth(ColNumber, 20);
-  results->setColumnHidden(ColLatitude, !wide);
-  results->setColumnHidden(ColLongitude, !wide);
-  if (wide) {
-    results->setColumnWidth(ColLatitude, 50);
-    results->setColumnWidth(ColLongitude, 50);
-  }
   // The preset's widths stay when results arrive, as the user's own would.
-  int chosen = (1 << ColSearchresult) | (1 << ColNumber);
-  if (wide) chosen |= (1 << ColLatitude) | (1 << ColLongitude);
+  int chosen = 0;
+  for (const ResultColumnSpec& column : ResultColumns) {
+    if (column.hiddenWhenNarrow) results->setColumnHidden(column.id, !wide);
+    const int width = wide ? column.widePresetWidth : column.narrowPresetWidth;
+    if (width <= 0) continue;
+    results->setColumnWidth(column.id, width);
+    chosen |= 1 << column.id;
+  }
   setUserSizedColumns(results, userSizedColumns(results) | chosen);
   // The preset's window is 1000 wide: the trees give up room so the results get theirs.
   zel::setExtent(placeTreesPanel, 205, true);
@@ -192,7 +190,7 @@ void fitResultColumns(QTreeWidget* results) {
   results->doItemsLayout();                 // the rows just added, and the scroll bar they may need
   const QAbstractItemView* view = results;  // the cells' widths, as a double click on a divider takes them
   auto content = [&](int column) { return std::max(header->sectionSizeHint(column), view->sizeHintForColumn(column)); };
-  const int lastInView = header->visualIndex(ColLongitude);
+  const int lastInView = header->visualIndex(LastResultColumnInView);
   int others = 0, leading = 0;
   for (int c = 0; c < header->count(); ++c) {
     if (c == ColSearchresult || header->isSectionHidden(c)) continue;
@@ -259,23 +257,23 @@ void fitSearchPageLayout(QSplitter* splitter, QTreeWidget* placesReady, QTreeWid
   const int textHint = header->sectionSizeHint(ColSearchresult);
   const int browserLeast = std::max(total / 10, splitter->widget(2)->minimumSizeHint().width());
   auto otherWidth = [&] {
-    return neededWidth(results, header->visualIndex(ColLongitude)) - results->columnWidth(ColSearchresult) +
+    return neededWidth(results, header->visualIndex(LastResultColumnInView)) - results->columnWidth(ColSearchresult) +
            sectionOverhead(splitter, results);
   };
   if (places + otherWidth() + textHint + browserLeast > total) {
-    // Short of room: the number, the flag and the coordinates as narrow as their headers
-    // and values allow.
+    // Short of room: the columns that may give up width (their least width in the table of
+    // the columns) as narrow as their headers and values allow.
     const QFontMetrics fm = results->fontMetrics();
     const int margin = 2 * results->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, results) + 4;
-    const int value = fm.horizontalAdvance(QStringLiteral("-000.00000")) + margin;
-    const int flag = results->iconSize().isValid() ? results->iconSize().width() + margin : 16 + margin;
-    const std::pair<int, int> least[] = {{ColNumber, fm.horizontalAdvance(QStringLiteral("999")) + margin},
-                                         {ColFlag, flag},
-                                         {ColLatitude, value},
-                                         {ColLongitude, value}};
-    for (auto [column, width] : least)
-      results->setColumnWidth(column,
-                              std::min(results->columnWidth(column), std::max(width, header->sectionSizeHint(column))));
+    const int picture = results->iconSize().isValid() ? results->iconSize().width() + margin : 16 + margin;
+    for (const ResultColumnSpec& column : ResultColumns) {
+      if (column.leastWidth == LeastWidth::Kept) continue;
+      const int width = column.leastWidth == LeastWidth::Picture
+                            ? picture
+                            : fm.horizontalAdvance(QString::fromLatin1(column.leastSample)) + margin;
+      results->setColumnWidth(
+          column.id, std::min(results->columnWidth(column.id), std::max(width, header->sectionSizeHint(column.id))));
+    }
   }
   const int otherColumns = otherWidth();
   // The browser keeps what is left, a sixth of the room at least; when the room is short it
@@ -293,7 +291,7 @@ void keepHeadersInView(QSplitter* splitter, QTreeWidget* placesUnready, QTreeWid
                        QTreeWidget* results) {
   fitColumnsToHeaders(placesReady);
   QHeaderView* header = results->header();
-  const int lastInView = header->visualIndex(ColLongitude);
+  const int lastInView = header->visualIndex(LastResultColumnInView);
   int resultsShort = neededWidth(results, lastInView) - results->width();
   QList<int> sizes = splitter->sizes();
   if (sizes.size() != 3) return;
@@ -332,7 +330,7 @@ void keepHeadersInView(QSplitter* splitter, QTreeWidget* placesUnready, QTreeWid
 void widenResultsForColumns(QSplitter* splitter, QTreeWidget* results) {
   QList<int> sizes = splitter->sizes();
   if (sizes.size() != 3) return;
-  const int lacking = neededWidth(results, results->header()->visualIndex(ColLongitude)) - results->width();
+  const int lacking = neededWidth(results, results->header()->visualIndex(LastResultColumnInView)) - results->width();
   const int total = sizes[0] + sizes[1] + sizes[2];
   // The results' names and the captions of the database and attempt nodes may take the
   // browser down to a tenth, as the headers may: on the smallest window they are cut otherwise.

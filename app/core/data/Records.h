@@ -8,20 +8,6 @@ class StatusSink;
 // Names of the destination formats, indexed by ConvertFormat.
 extern const std::string FormatNames[5];
 
-// Column indexes of the search-result tree.
-enum ResultColumns : int {
-  ColSearchresult = 0,
-  ColNumber = 1,
-  ColFlag = 2,
-  ColRegion = 3,
-  ColLatitude = 4,
-  ColLongitude = 5,
-  ColHome = 6,
-  ColGeonameid = 7,
-  ColFcl = 8,
-  ColGovId = 9
-};
-
 // File names of the two place tables in the data folder.
 extern const char* const TGedcomPlacesFileName;  // "T_GEDCOM_Places.txt"
 extern const char* const TTngPlacesFileName;     // "T_TNG_Places.txt"

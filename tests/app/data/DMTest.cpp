@@ -57,8 +57,6 @@ TEST(TCU, ConstantsOfTheUnit) {
   EXPECT_EQ(FormatNames[0], "");
   EXPECT_EQ(FormatNames[3], "PLAC_DEFN");
   EXPECT_EQ(FormatNames[4], "TNG");
-  EXPECT_EQ(ColSearchresult, 0);
-  EXPECT_EQ(ColGovId, 9);
   ConvertParameters p;
   EXPECT_EQ(p.format, ConvertFormat::None);
   EXPECT_EQ(p.statusMemo, nullptr);

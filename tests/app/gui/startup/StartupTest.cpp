@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
@@ -261,6 +263,40 @@ TEST_F(StartupTest, LanguageSwitchChangesTreeHeadersAndKeepsTheItems) {
   EXPECT_FALSE(zeltest::child<QAction>(*w, "ElMainMenu_MI_Language_MI_German")->isChecked());
   EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Unready")->topLevelItemCount(), 1);
   EXPECT_EQ(zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults")->topLevelItem(0)->childCount(), 1);
+}
+
+// The results' header as it is shown, in both languages: the columns in their order on screen,
+// each with its caption at its index in the tree (the index its stored width is kept under); a
+// column added later follows them.
+TEST_F(StartupTest, ResultsHeaderShowsEveryColumnInItsPlaceInBothLanguages) {
+  EXPECT_EQ(ColSearchresult, 0);
+  EXPECT_EQ(ColGovId, 9);
+  struct Shown {
+    int index;
+    const char *english, *german;
+  };
+  const Shown onScreen[] = {{0, "Searchresults", "Suchergebnisse"},
+                            {1, "#", "#"},
+                            {2, "Fl.", "Fl."},
+                            {4, "Latitude", "Breite"},
+                            {5, "Longitude", "Länge"},
+                            {3, "", ""},
+                            {6, "Home", "Seite"},
+                            {7, "geonameid", "geonameid"},
+                            {8, "fcl", "fcl"},
+                            {9, "GOV_id", "GOV_id"}};
+  auto w = showWindow();
+  QTreeWidget* results = zeltest::child<QTreeWidget>(*w, "ElXTree_Place_Search_Searchresults");
+  ASSERT_GE(results->columnCount(), static_cast<int>(std::size(onScreen)));
+  for (bool german : {false, true}) {
+    if (german) zeltest::child<QAction>(*w, "ElMainMenu_MI_Language_MI_German")->trigger();
+    for (int position = 0; position < static_cast<int>(std::size(onScreen)); ++position) {
+      const Shown& c = onScreen[position];
+      EXPECT_EQ(results->header()->logicalIndex(position), c.index) << position;
+      EXPECT_EQ(results->headerItem()->text(c.index), QString::fromUtf8(german ? c.german : c.english)) << c.index;
+      EXPECT_FALSE(results->isColumnHidden(c.index)) << c.index;
+    }
+  }
 }
 
 TEST_F(StartupTest, WindowFrameHasItsNamedControlsWithLabelsAsBuddies) {
