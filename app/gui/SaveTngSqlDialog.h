@@ -6,7 +6,11 @@
 #include <functional>
 #include <string>
 
-#include "app/gui/LoadTngSqlDialog.h"
+#include "app/gui/TngSqlDialog.h"
+
+namespace zel {
+class MemTable;
+}
 
 class SaveTngSqlDialog : public TngSqlDialog {
   Q_OBJECT
