@@ -4,8 +4,27 @@
 #include <cstddef>
 #include <string_view>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace zel {
+
+// The first CR or LF at or after p, or end.
+inline const char* findLineEnd(const char* p, const char* end) {
+#ifdef __SSE2__
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned m =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+    if (m != 0) return p + __builtin_ctz(m);
+  }
+#endif
+  for (; p < end; ++p)
+    if (*p == '\n' || *p == '\r') return p;
+  return end;
+}
 
 class TextLines {
  public:

@@ -10,6 +10,7 @@
 #include "platform/MemTable.h"
 #include "platform/Numbers.h"
 #include "platform/TextCodec.h"
+#include "platform/TextLines.h"
 #include "platform/UiService.h"
 
 #include <QCoreApplication>
@@ -368,7 +369,7 @@ constexpr std::size_t Nowhere = ~std::size_t{0};
 // data may not hold the whole line end yet.
 [[gnu::always_inline]] inline bool GedcomConverter::lineAt(const Block& b, std::size_t from, std::size_t& lineEnd,
                                                            std::size_t& next, bool& crlf) {
-  const char* e = findLineEnd(b.begin + from, b.begin + b.size);
+  const char* e = zel::findLineEnd(b.begin + from, b.begin + b.size);
   lineEnd = static_cast<std::size_t>(e - b.begin);
   crlf = false;
   if (lineEnd == b.size) {

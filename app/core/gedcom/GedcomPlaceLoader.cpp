@@ -31,6 +31,7 @@
 #include "app/core/data/Records.h"
 #include "app/core/data/TableStorage.h"
 #include "platform/TextCodec.h"
+#include "platform/TextLines.h"
 #include "platform/UiService.h"
 
 namespace {
@@ -405,7 +406,7 @@ QString notGedcomReason(std::string_view head) {
   std::string_view text(head);
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   while (!text.empty()) {
-    const char* e = findLineEnd(text.data(), text.data() + text.size());
+    const char* e = zel::findLineEnd(text.data(), text.data() + text.size());
     const std::string_view line = zel::trimmed(text.substr(0, static_cast<std::size_t>(e - text.data())));
     if (!line.empty()) {
       if (splitGedcomLine(line).level >= 0) return {};
@@ -524,7 +525,7 @@ class PlaceReader {
       return true;
     }
     // The search for the end of a long line goes on where it stopped.
-    const char* e = findLineEnd(at == endSearchLine_ ? begin_ + endSearchFrom_ : p, end_);
+    const char* e = zel::findLineEnd(at == endSearchLine_ ? begin_ + endSearchFrom_ : p, end_);
     const char* next;
     if (e == end_ || (*e == '\r' && e + 1 == end_)) {
       if (!last_) {
