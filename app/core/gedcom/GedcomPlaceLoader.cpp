@@ -76,7 +76,7 @@ struct PlaceEntry {
   static constexpr std::uint32_t NoPairPlace = 0xFFFFFFFFu;
 };
 static_assert(sizeof(PlaceEntry) == 16);
-using PlaceIndex = TextIndex<PlaceEntry>;
+using PlaceIndex = zel::TextIndex<PlaceEntry>;
 
 // Counts line ends in blocks of a file: every LF, and every CR that no LF follows. A CR at
 // the end of a block is decided by the first byte of the next one.
@@ -295,7 +295,7 @@ class XrefPersons {
   std::vector<Series> series_;
   std::uint32_t last_ = 0;
   std::unordered_map<std::uint64_t, std::uint32_t> beyond_;  // letters' list and number -> person
-  TextIndex<NumberedText> texts_;
+  zel::TextIndex<zel::NumberedText> texts_;
   std::vector<std::uint32_t> textPersons_;  // number of the text -> person
 };
 
