@@ -10,6 +10,7 @@
 #include "platform/MemTable.h"
 #include "platform/Numbers.h"
 #include "platform/TextCodec.h"
+#include "platform/TextLines.h"
 #include "platform/UiService.h"
 
 #include <QCoreApplication>
@@ -364,19 +365,11 @@ constexpr std::size_t Nowhere = ~std::size_t{0};
 // data may not hold the whole line end yet.
 [[gnu::always_inline]] inline bool GedcomConverter::lineAt(const Block& b, std::size_t from, std::size_t& lineEnd,
                                                            std::size_t& next, bool& crlf) {
-  const char* e = findLineEnd(b.begin + from, b.begin + b.size);
-  lineEnd = static_cast<std::size_t>(e - b.begin);
-  crlf = false;
-  if (lineEnd == b.size) {
-    if (!b.last) return false;
-    next = b.size;
-  } else if (*e == '\r') {
-    if (lineEnd + 1 == b.size && !b.last) return false;
-    crlf = lineEnd + 1 < b.size && e[1] == '\n';
-    next = crlf ? lineEnd + 2 : lineEnd + 1;
-  } else {
-    next = lineEnd + 1;
-  }
+  zel::LineBreak found;
+  if (!zel::findLineBreak(b.begin + from, b.begin + b.size, b.last, found)) return false;
+  lineEnd = static_cast<std::size_t>(found.end - b.begin);
+  next = static_cast<std::size_t>(found.next - b.begin);
+  crlf = next - lineEnd == 2;
   return true;
 }
 

@@ -293,23 +293,23 @@ class GedcomConverter {
     std::size_t at = 0;
   } pendingTng_;
   // Places already handled, by their text in one letter case.
-  TextIndex<NumberedText> seenKeys_;
+  zel::TextIndex<zel::NumberedText> seenKeys_;
   std::vector<Seen> seenPlaces_;
-  TextIndex<NumberedText> placeTextKeys_;
+  zel::TextIndex<zel::NumberedText> placeTextKeys_;
   std::vector<PlaceText> placeTexts_;
   std::string keyBuffer_;
   // What the source defines itself, kept for a second pass: its cross-references that begin
   // with "@P" (in small letters), and the case keys of the places of its "_PLAC_DEFN" records.
-  TextIndex<NumberedText> sourceReferences_;
-  TextIndex<NumberedText> sourcePlaces_;
+  zel::TextIndex<zel::NumberedText> sourceReferences_;
+  zel::TextIndex<zel::NumberedText> sourcePlaces_;
   // Rows with coordinates for the source's records that had none when they were met (found
   // only under another spelling later on), by case key, for the second pass.
-  TextIndex<NumberedText> lateKeys_;
+  zel::TextIndex<zel::NumberedText> lateKeys_;
   std::vector<ConvertPlace> lateRows_;
   // The coordinates of the MAP of the source's own "_PLAC_DEFN" records, as rows of their
   // place for the other spellings of the place (this pass).
   std::vector<std::unique_ptr<ConvertPlace>> ownMapRows_;
-  TextIndex<NumberedText> chosenReferences_;  // the EL records' cross-references, in small letters
+  zel::TextIndex<zel::NumberedText> chosenReferences_;  // the EL records' cross-references, in small letters
   std::string referenceBuffer_;
   bool repeatNeeded_ = false;
   bool secondPass_ = false;

@@ -31,6 +31,7 @@
 #include "app/core/data/Records.h"
 #include "app/core/data/TableStorage.h"
 #include "platform/TextCodec.h"
+#include "platform/TextLines.h"
 #include "platform/UiService.h"
 
 namespace {
@@ -49,36 +50,7 @@ struct PlaceEntry {
   static constexpr std::uint32_t NoPairPlace = 0xFFFFFFFFu;
 };
 static_assert(sizeof(PlaceEntry) == 16);
-using PlaceIndex = TextIndex<PlaceEntry>;
-
-// Splits text into lines at CR LF, LF or CR, one line at a time.
-class LineScanner {
- public:
-  explicit LineScanner(std::string_view data)
-      : p_(data.data()), end_(data.data() + data.size()), lf_(find('\n')), cr_(find('\r')) {}
-  bool next(std::string_view& line) {
-    if (p_ >= end_) return false;
-    // The next LF and CR are searched again only once passed, so a file of one kind of
-    // line end is scanned once for the other kind.
-    if (lf_ < p_) lf_ = find('\n');
-    if (cr_ < p_) cr_ = find('\r');
-    const char* q = lf_ < cr_ ? lf_ : cr_;
-    line = std::string_view(p_, static_cast<std::size_t>(q - p_));
-    if (q < end_ && *q == '\r' && q + 1 < end_ && q[1] == '\n') ++q;
-    p_ = q + 1;
-    return true;
-  }
-
- private:
-  const char* find(char c) const {
-    const void* f = std::memchr(p_, c, static_cast<std::size_t>(end_ - p_));
-    return f ? static_cast<const char*>(f) : end_;
-  }
-  const char* p_;
-  const char* end_;
-  const char* lf_;
-  const char* cr_;
-};
+using PlaceIndex = zel::TextIndex<PlaceEntry>;
 
 // Counts line ends in blocks of a file: every LF, and every CR that no LF follows. A CR at
 // the end of a block is decided by the first byte of the next one.
@@ -270,7 +242,7 @@ class XrefPersons {
   std::vector<Series> series_;
   std::uint32_t last_ = 0;
   std::unordered_map<std::uint64_t, std::uint32_t> beyond_;  // letters' list and number -> person
-  TextIndex<NumberedText> texts_;
+  zel::TextIndex<zel::NumberedText> texts_;
   std::vector<std::uint32_t> textPersons_;  // number of the text -> person
 };
 
@@ -283,13 +255,7 @@ void setText(zel::MemTable& table, std::size_t row, int field, std::string_view 
 
 }  // namespace
 
-GedcomLines splitGedcomLines(std::string_view data) {
-  GedcomLines lines;
-  LineScanner scan(data);
-  std::string_view line;
-  while (scan.next(line)) lines.push_back(line);
-  return lines;
-}
+GedcomLines splitGedcomLines(std::string_view data) { return zel::splitLines(data); }
 
 std::string_view cutToFieldSize(std::string_view text, std::size_t size) {
   if (text.size() <= size) return text;
@@ -340,14 +306,13 @@ QString notGedcomReason(std::string_view head) {
   // The first line that is not blank must begin with a level number.
   std::string_view text(head);
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  while (!text.empty()) {
-    const char* e = findLineEnd(text.data(), text.data() + text.size());
-    const std::string_view line = zel::trimmed(text.substr(0, static_cast<std::size_t>(e - text.data())));
+  zel::TextLines lines(text);
+  for (std::string_view raw; lines.next(raw);) {
+    const std::string_view line = zel::trimmed(raw);
     if (!line.empty()) {
       if (splitGedcomLine(line).level >= 0) return {};
       return tr("its first line is no GEDCOM line: %1").arg(zel::excerpt(line, 80));
     }
-    text.remove_prefix(std::min(text.size(), static_cast<std::size_t>(e - text.data()) + 1));
   }
   return {};
 }
@@ -460,23 +425,18 @@ class PlaceReader {
       return true;
     }
     // The search for the end of a long line goes on where it stopped.
-    const char* e = findLineEnd(at == endSearchLine_ ? begin_ + endSearchFrom_ : p, end_);
-    const char* next;
-    if (e == end_ || (*e == '\r' && e + 1 == end_)) {
-      if (!last_) {
-        endSearchLine_ = at;
-        endSearchFrom_ = static_cast<std::size_t>(e - begin_);
-        return false;
-      }
-      next = end_;
-    } else {
-      next = *e == '\r' && e[1] == '\n' ? e + 2 : e + 1;
+    zel::LineBreak found;
+    if (!zel::findLineBreak(at == endSearchLine_ ? begin_ + endSearchFrom_ : p, end_, last_, found)) {
+      endSearchLine_ = at;
+      endSearchFrom_ = static_cast<std::size_t>(found.end - begin_);
+      return false;
     }
+    const char* const e = found.end;
     const std::string_view raw(p, static_cast<std::size_t>(e - p));
     const char* const nulFree = begin_ + nulFree_;
     line.nul = e > nulFree && std::memchr(std::max(p, nulFree), 0, static_cast<std::size_t>(e - std::max(p, nulFree)));
     line.text = line.nul ? trimmedKeepingNul(raw) : zel::trimmed(raw);
-    line.next = next;
+    line.next = found.next;
     return true;
   }
   // The next line at or after `from` that is not blank; `from` moves past the blank lines.

@@ -1,21 +1,14 @@
 #pragma once
 // Small routines on GEDCOM text that the place loader and the conversion share, so that
 // both read a place line the same way.
-#include "platform/FlatHash.h"
 #include "platform/Numbers.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 // Size of the place field of the place tables. Tables of earlier versions hold longer place
 // texts cut to it, so a longer text is also looked for in that form.
@@ -28,22 +21,6 @@ inline constexpr std::size_t PlaceFieldSize = 200;
 inline std::string_view placeTextOf(std::string_view afterTag) {
   while (!afterTag.empty() && static_cast<unsigned char>(afterTag.back()) <= ' ') afterTag.remove_suffix(1);
   return afterTag;
-}
-
-// The first CR or LF at or after p, or end.
-inline const char* findLineEnd(const char* p, const char* end) {
-#ifdef __SSE2__
-  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-  for (; end - p >= 16; p += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const unsigned m =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
-    if (m != 0) return p + __builtin_ctz(m);
-  }
-#endif
-  for (; p < end; ++p)
-    if (*p == '\n' || *p == '\r') return p;
-  return end;
 }
 
 // Number of set bits of a 16-bit mask, without a popcount instruction.
@@ -140,107 +117,4 @@ inline std::string signedGedcomCoordinate(std::string_view value, zel::Coordinat
 inline bool isTrailerTag(std::string_view tag) {
   return tag.size() == 4 && (tag[0] | 0x20) == 't' && (tag[1] | 0x20) == 'r' && (tag[2] | 0x20) == 'l' &&
          (tag[3] | 0x20) == 'r';
-}
-
-// Distinct texts, each with an entry of the caller's kind (a record of whole eight-byte words
-// whose member `size` holds the bytes of its text). The entries stand in one block, each
-// followed by its text, and slots of eight bytes point into it: a repeated text costs one
-// slot read and one read of its entry and text. The load keeps the place table's rows in it,
-// the conversion numbers its texts with it.
-template <class Entry>
-class TextIndex {
-  static_assert(std::is_trivially_copyable_v<Entry> && sizeof(Entry) % 8 == 0 && alignof(Entry) <= 8);
-
- public:
-  // The entry of the text, or nullptr; valid until the next insert. `hash` is
-  // zel::hashText(text).
-  Entry* find(std::string_view text, std::uint64_t hash) {
-    if (slots_.empty()) return nullptr;
-    const std::uint32_t tag = tagOf(hash);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
-      const Slot s = slots_[i];
-      if (s.tag == 0) return nullptr;
-      if (s.tag == tag) {
-        Entry* e = entryAt(s.word);
-        if (e->size == text.size() && std::memcmp(e + 1, text.data(), text.size()) == 0) return e;
-      }
-    }
-  }
-  Entry* find(std::string_view text) { return find(text, zel::hashText(text)); }
-  bool contains(std::string_view text) { return find(text) != nullptr; }
-  // Adds a text that is not in the index with the entry given (its size set here); the entry
-  // is valid until the next insert.
-  Entry& insertNew(std::string_view text, std::uint64_t hash, Entry entry) {
-    constexpr std::size_t entryWords = sizeof(Entry) / 8;
-    const std::size_t word = words_.size();
-    const std::size_t textWords = (text.size() + 7) / 8;
-    if (text.size() > 0xFFFFFFFFu || word + entryWords + textWords > 0xFFFFFFFFu)
-      throw std::runtime_error("Place texts too long");
-    if ((count_ + 1) * 2 > slots_.size()) grow(slots_.empty() ? 1024 : slots_.size() * 2);
-    words_.resize(word + entryWords + textWords);
-    entry.size = static_cast<std::uint32_t>(text.size());
-    Entry* e = new (words_.data() + word) Entry(entry);
-    if (!text.empty()) std::memcpy(e + 1, text.data(), text.size());
-    place(hash) = Slot{tagOf(hash), static_cast<std::uint32_t>(word)};
-    ++count_;
-    return *e;
-  }
-  std::size_t size() const { return count_; }
-  void reserve(std::size_t n) {
-    std::size_t cap = 1024;
-    while (cap < n * 2) cap *= 2;
-    if (cap > slots_.size()) grow(cap);
-  }
-  // Empties the index and gives its memory back.
-  void clear() {
-    std::vector<Slot>().swap(slots_);
-    std::vector<std::uint64_t>().swap(words_);
-    count_ = 0;
-  }
-
- private:
-  struct Slot {
-    std::uint32_t tag;   // high half of the hash, never 0; 0: free
-    std::uint32_t word;  // where the entry begins, in words of the block
-  };
-  static std::uint32_t tagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32) | 1u; }
-  Entry* entryAt(std::uint32_t word) { return reinterpret_cast<Entry*>(words_.data() + word); }
-  std::uint64_t hashAt(std::uint32_t word) {
-    const Entry* e = entryAt(word);
-    return zel::hashText(std::string_view(reinterpret_cast<const char*>(e + 1), e->size));
-  }
-  Slot& place(std::uint64_t hash) {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = static_cast<std::size_t>(hash) & mask;
-    while (slots_[i].tag != 0) i = (i + 1) & mask;
-    return slots_[i];
-  }
-  void grow(std::size_t cap) {
-    std::vector<Slot> old(cap, Slot{0, 0});
-    old.swap(slots_);
-    for (const Slot& s : old)
-      if (s.tag != 0) place(hashAt(s.word)) = s;
-  }
-  std::vector<Slot> slots_;
-  std::vector<std::uint64_t> words_;  // entries, each followed by its text
-  std::size_t count_ = 0;
-};
-
-// An entry that numbers the texts 0, 1, ... in the order they were added.
-struct NumberedText {
-  std::uint32_t number = 0;
-  std::uint32_t size = 0;
-};
-// The number of the text; `added` tells whether it was new.
-inline std::uint32_t numberOf(TextIndex<NumberedText>& index, std::string_view text, bool& added) {
-  const std::uint64_t hash = zel::hashText(text);
-  if (const NumberedText* e = index.find(text, hash)) {
-    added = false;
-    return e->number;
-  }
-  added = true;
-  const auto number = static_cast<std::uint32_t>(index.size());
-  index.insertNew(text, hash, NumberedText{number, 0});
-  return number;
 }

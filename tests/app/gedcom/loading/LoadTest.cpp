@@ -686,4 +686,26 @@ TEST(PlacePersonList, PairsByNumberAddedLaterAreDeduplicatedBeforeAnyRead) {
   EXPECT_TRUE(list.add("Rom", "anna /Y/"));
 }
 
+// Thousands of texts of every length, more than the list holds at first, are kept whole and
+// found by their text; a read between two adds sees the texts added after it.
+TEST(PlacePersonList, ManyTextsOfEveryLengthAreKeptWhole) {
+  const auto place = [](int i) { return "Place " + std::string(i % 40, 'x') + std::to_string(i); };
+  const auto person = [](int i) { return std::string(i % 23, 'n') + " /" + std::to_string(i) + "/"; };
+  constexpr int Count = 3000;
+  PlacePersonList list;
+  for (int i = 0; i < Count; ++i) {
+    ASSERT_TRUE(list.add(place(i), person(i)));
+    const std::string name = person(i);
+    if (i % 1000 == 999) ASSERT_EQ(list.personsOf(place(i)), std::vector<std::string_view>{name}) << i;
+  }
+  for (int i = 0; i < Count; ++i) {
+    const std::string name = person(i);
+    EXPECT_EQ(list.personsOf(place(i)), std::vector<std::string_view>{name}) << i;
+  }
+  const auto digits = [](std::string_view s) { return s.substr(s.find_first_of("0123456789"), 4); };
+  ASSERT_EQ(list.items().size(), static_cast<std::size_t>(Count));
+  for (const PlacePersonList::Item& item : list.items())
+    EXPECT_EQ(digits(item.place), digits(item.person).substr(0, digits(item.person).find('/'))) << item.place;
+}
+
 }  // namespace
