@@ -16,6 +16,9 @@ TEST(TextLines, SplitAtCrLfOrCrLfKeepingEmptyLines) {
       {"a\n\r\nb\n", {"a", "", "b"}},  // LF then CR LF: one empty line; the last end opens none
       {"\r\r\n\n", {"", "", ""}},
       {"a\n\rb", {"a", "", "b"}},  // LF CR is two line ends
+      {"a\r\n", {"a"}},
+      {"a\r\r\nb\n\nc", {"a", "", "b", "", "c"}},
+      {"\r\r", {"", ""}},
   };
   for (const Case& c : cases) EXPECT_EQ(zel::splitLines(c.text), c.expected) << c.text;
 }

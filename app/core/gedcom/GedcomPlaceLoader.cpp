@@ -255,8 +255,6 @@ void setText(zel::MemTable& table, std::size_t row, int field, std::string_view 
 
 }  // namespace
 
-GedcomLines splitGedcomLines(std::string_view data) { return zel::splitLines(data); }
-
 std::string_view cutToFieldSize(std::string_view text, std::size_t size) {
   if (text.size() <= size) return text;
   if (!zel::isValidUtf8(text)) return text.substr(0, size);

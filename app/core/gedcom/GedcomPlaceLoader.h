@@ -23,10 +23,6 @@ struct GedcomLoadOptions {
   std::size_t blockSize = DefaultGedcomBlockSize;  // 0 reads as 1
 };
 
-// The lines of a GEDCOM file as views into its bytes. A line ends at CR LF, LF or CR.
-using GedcomLines = std::vector<std::string_view>;
-GedcomLines splitGedcomLines(std::string_view data);
-
 // What a load reports while it works. The load dialog shows it; a load without a window
 // passes none.
 class LoadProgress {

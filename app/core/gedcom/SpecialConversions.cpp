@@ -5,6 +5,7 @@
 
 #include "platform/FileUtil.h"
 #include "platform/TextCodec.h"
+#include "platform/TextLines.h"
 #include "platform/UiService.h"
 
 #include <QCoreApplication>
@@ -146,7 +147,7 @@ SpecialResult runSpecial(const SpecialParameters& p, const SpecialRun& run) {
   }
   if (memo) memo->clear();
   const std::string data = zel::readFile(p.sourceFile);
-  const GedcomLines lines = splitGedcomLines(data);
+  const std::vector<std::string_view> lines = zel::splitLines(data);
   log(memo, run.startLine);
   std::string out;
   out.reserve(data.size() + data.size() / 16 + 64);

@@ -3,6 +3,7 @@
 // byte with its expected files; a file of another program's with what its destinations must
 // keep and how many lines each adds.
 #include "tests/app/gedcom/conversion/ConversionFixture.h"
+#include "platform/TextLines.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ std::size_t addedLines(const std::string& source, const std::string& destination
     pos = end + 2;
   }
   const std::string marker = " ZV_" + convertFormatName(format);
-  const GedcomLines in = splitGedcomLines(source);
+  const std::vector<std::string_view> in = zel::splitLines(source);
   std::size_t j = 0;
   for (std::string_view line : in) {
     while (j < out.size() && out[j] != line && out[j] != std::string(line) + marker) ++j;
@@ -283,7 +284,7 @@ TEST_F(ShapesConversion, RealFilesOfOtherProgramsInAllFormats) {
     }
     const std::string source = zel::readFile(file.path);
     std::size_t places = 0;
-    for (std::string_view line : splitGedcomLines(source)) {
+    for (std::string_view line : zel::splitLines(source)) {
       std::string_view value;
       places += isPlaceLine(splitGedcomLine(zel::trimmed(line)), value);
     }

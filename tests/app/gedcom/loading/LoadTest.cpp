@@ -615,17 +615,6 @@ TEST_F(LoadTest, CoordinatesBelowThePlaceLine) {
   }
 }
 
-TEST(SplitGedcomLines, LineEnds) {
-  const std::pair<std::string_view, GedcomLines> cases[] = {
-      {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
-      {"a\r\n", {"a"}},
-      {"a\r\r\nb\n\nc", {"a", "", "b", "", "c"}},
-      {"\r\r", {"", ""}},
-      {"", {}},
-  };
-  for (const auto& [text, lines] : cases) EXPECT_EQ(splitGedcomLines(text), lines);
-}
-
 // The number of lines the load reports before it processes them: every line end (LF, CR LF, a
 // CR alone) and a last line without one, also where a block of the read ends between CR and LF.
 TEST_F(LoadTest, TheLinesCountedBeforeTheLoadAreTheLinesOfTheFile) {
