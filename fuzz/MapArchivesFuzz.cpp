@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zel::MemTable archives("T_Maps_Archives"), index("T_Maps_Archives_Index");
   zel::CsvFormat indexFormat;
   indexFormat.readDefinitions = false;
-  const MapsArchivesLoadReport report =
+  const MapArchivesLoadReport report =
       loadMapsArchivesFrom(archives, zel::CsvFormat{}, index, indexFormat, fuzz::scratchFolder());
   FUZZ_CHECK(report.archiveListFound);
 

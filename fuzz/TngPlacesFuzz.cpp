@@ -13,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   zel::MemTable table("T_Places");
-  prepareTPlaces(table);
+  prepareTngPlaces(table);
   readTngPlaces(table, "\"1\",\"tree\",\"Before\",\"1.5\",\"2.5\",\"3\",\"4\",\"kept\"\r\n");
   const zel::CsvFormat format;
   const std::string before = zel::writeTable(table, format);

@@ -129,40 +129,40 @@ void AboutDialog::buildControls() {
   layout->setContentsMargins(20, 16, 20, 14);
   layout->setSpacing(6);
 
-  labelTitle_ = makeLabel(this, "ElLabel_Title");
-  labelTitle_->setText(QStringLiteral("Zelvora"));
-  QFont title = labelTitle_->font();
+  titleLabel_ = makeLabel(this, "ElLabel_Title");
+  titleLabel_->setText(QStringLiteral("Zelvora"));
+  QFont title = titleLabel_->font();
   title.setPointSizeF(title.pointSizeF() * 2.2);
   title.setBold(true);
-  labelTitle_->setFont(title);
-  layout->addWidget(labelTitle_);
-  labelVersion_ = makeLabel(this, "ElLabel_Version");
-  layout->addWidget(labelVersion_);
+  titleLabel_->setFont(title);
+  layout->addWidget(titleLabel_);
+  versionLabel_ = makeLabel(this, "ElLabel_Version");
+  layout->addWidget(versionLabel_);
 
   auto* logos = new QHBoxLayout;
   logos->addStretch(1);
-  imageGlobe_ = makeLabel(this, "Image1");
-  imageGlobe_->setPixmap(globeLogo(88));
-  imageTree_ = makeLabel(this, "Image3");
-  imageTree_->setPixmap(treeLogo(88));
-  logos->addWidget(imageGlobe_);
+  globeImageLabel_ = makeLabel(this, "Image1");
+  globeImageLabel_->setPixmap(globeLogo(88));
+  treeImageLabel_ = makeLabel(this, "Image3");
+  treeImageLabel_->setPixmap(treeLogo(88));
+  logos->addWidget(globeImageLabel_);
   logos->addSpacing(24);
-  logos->addWidget(imageTree_);
+  logos->addWidget(treeImageLabel_);
   logos->addStretch(1);
   layout->addSpacing(4);
   layout->addLayout(logos);
   layout->addSpacing(4);
 
-  labelCopyright_ = makeLabel(this, "ElLabel_Copyright");
-  labelCopyright_->setWordWrap(true);
-  layout->addWidget(labelCopyright_);
-  linkWebsite_ = makeLabel(this, "ElURLLabel_Website");
-  setLink(linkWebsite_, setting("AboutWebsite"), setting("AboutWebsite"));
-  linkEmail_ = makeLabel(this, "ElURLLabel_EMail");
-  setLink(linkEmail_, setting("AboutEmail"), QStringLiteral("mailto:") + setting("AboutEmail"));
-  linkHomepage_ = makeLabel(this, "ElURLLabel_Homepage");
-  setLink(linkHomepage_, setting("AboutHomepage"), setting("AboutHomepage"));
-  for (QLabel* link : {linkWebsite_, linkEmail_, linkHomepage_}) {
+  copyrightLabel_ = makeLabel(this, "ElLabel_Copyright");
+  copyrightLabel_->setWordWrap(true);
+  layout->addWidget(copyrightLabel_);
+  websiteLabel_ = makeLabel(this, "ElURLLabel_Website");
+  setLink(websiteLabel_, setting("AboutWebsite"), setting("AboutWebsite"));
+  emailLabel_ = makeLabel(this, "ElURLLabel_EMail");
+  setLink(emailLabel_, setting("AboutEmail"), QStringLiteral("mailto:") + setting("AboutEmail"));
+  homepageLabel_ = makeLabel(this, "ElURLLabel_Homepage");
+  setLink(homepageLabel_, setting("AboutHomepage"), setting("AboutHomepage"));
+  for (QLabel* link : {websiteLabel_, emailLabel_, homepageLabel_}) {
     link->setTextFormat(Qt::RichText);
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(link, &QLabel::linkActivated, this, zel::guardedSlot(this, [this](const QString& l) { openLink(l); }));
@@ -175,40 +175,40 @@ void AboutDialog::buildControls() {
   auto* donate = new QVBoxLayout(frame);
   donate->setContentsMargins(0, 10, 0, 0);
   const QString code = setting("AboutDonateCode");
-  labelDonateGerman_ = makeLabel(frame, "ElLabel_Donate_german");
-  labelDonateEnglish_ = makeLabel(frame, "ElLabel_Donate_english");
-  labelDonateGerman_->setText(setting("AboutDonateGerman") + (code.isEmpty() ? QString() : "\n\n" + code));
-  labelDonateEnglish_->setText(setting("AboutDonateEnglish") + (code.isEmpty() ? QString() : "\n\n" + code));
-  for (QLabel* l : {labelDonateGerman_, labelDonateEnglish_}) {
+  donateGermanLabel_ = makeLabel(frame, "ElLabel_Donate_german");
+  donateEnglishLabel_ = makeLabel(frame, "ElLabel_Donate_english");
+  donateGermanLabel_->setText(setting("AboutDonateGerman") + (code.isEmpty() ? QString() : "\n\n" + code));
+  donateEnglishLabel_->setText(setting("AboutDonateEnglish") + (code.isEmpty() ? QString() : "\n\n" + code));
+  for (QLabel* l : {donateGermanLabel_, donateEnglishLabel_}) {
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
     donate->addWidget(l);
   }
-  labelDonateEnglish_->setVisible(false);
-  imageHeart_ = makeLabel(frame, "Image2");
-  imageHeart_->setPixmap(heartLogo(56));
-  imageHeart_->installEventFilter(this);
-  donate->addWidget(imageHeart_);
-  charityLink_ = makeLabel(frame, "ElURLLabel_Link");
-  charityLink_->setText(setting("AboutCharityLink"));
-  charityLink_->setVisible(false);
-  if (openable(QUrl(charityLink_->text()))) imageHeart_->setCursor(Qt::PointingHandCursor);
+  donateEnglishLabel_->setVisible(false);
+  heartImageLabel_ = makeLabel(frame, "Image2");
+  heartImageLabel_->setPixmap(heartLogo(56));
+  heartImageLabel_->installEventFilter(this);
+  donate->addWidget(heartImageLabel_);
+  charityLabel_ = makeLabel(frame, "ElURLLabel_Link");
+  charityLabel_->setText(setting("AboutCharityLink"));
+  charityLabel_->setVisible(false);
+  if (openable(QUrl(charityLabel_->text()))) heartImageLabel_->setCursor(Qt::PointingHandCursor);
   layout->addWidget(frame);
   layout->addStretch(1);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  buttonOk_ = new QPushButton(this);
-  buttonOk_->setObjectName("ElButton_OK");
-  buttonOk_->setDefault(true);
-  buttonOk_->setMinimumWidth(90);
-  buttons->addWidget(buttonOk_);
+  okButton_ = new QPushButton(this);
+  okButton_->setObjectName("ElButton_OK");
+  okButton_->setDefault(true);
+  okButton_->setMinimumWidth(90);
+  buttons->addWidget(okButton_);
   buttons->addStretch(1);
   layout->addLayout(buttons);
-  connect(buttonOk_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
 
   setWindowTitle(translated("About"));
-  buttonOk_->setText(translated("OK"));
+  okButton_->setText(translated("OK"));
 }
 
 void AboutDialog::showEvent(QShowEvent* event) {
@@ -219,18 +219,18 @@ void AboutDialog::showEvent(QShowEvent* event) {
 }
 
 void AboutDialog::showLanguageTexts() {
-  labelVersion_->setText(translated("Version: V") + MainWindow::fileVersion());
+  versionLabel_->setText(translated("Version: V") + MainWindow::fileVersion());
   // The copyright line and the donation text of the interface language; the German
   // copyright line is the English one unless the installation gives its own.
   const bool german = MainWindow::germanInUse();
   const QString germanCopyright = setting("AboutCopyrightGerman");
-  labelCopyright_->setText(german && !germanCopyright.isEmpty() ? germanCopyright : setting("AboutCopyright"));
-  labelDonateGerman_->setVisible(german);
-  labelDonateEnglish_->setVisible(!german);
+  copyrightLabel_->setText(german && !germanCopyright.isEmpty() ? germanCopyright : setting("AboutCopyright"));
+  donateGermanLabel_->setVisible(german);
+  donateEnglishLabel_->setVisible(!german);
 }
 
 bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == imageHeart_ && event->type() == QEvent::MouseButtonRelease &&
+  if (watched == heartImageLabel_ && event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     zel::guarded(this, [this] { openCharityLink(); });
     return true;
@@ -238,7 +238,7 @@ bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void AboutDialog::openCharityLink() { openLink(charityLink_->text()); }
+void AboutDialog::openCharityLink() { openLink(charityLabel_->text()); }
 
 void AboutDialog::openLink(const QString& link) {
   const QUrl url(link);

@@ -24,17 +24,17 @@ class AboutDialog : public QDialog {
   void openCharityLink();
   void openLink(const QString& link);
 
-  QLabel* labelTitle_;
-  QLabel* labelVersion_;
-  QLabel* imageGlobe_;
-  QLabel* imageTree_;
-  QLabel* labelCopyright_;
-  QLabel* linkWebsite_;
-  QLabel* linkEmail_;
-  QLabel* linkHomepage_;
-  QLabel* labelDonateGerman_;
-  QLabel* labelDonateEnglish_;
-  QLabel* imageHeart_;
-  QLabel* charityLink_;  // hidden: the charity's web address
-  QPushButton* buttonOk_;
+  QLabel* titleLabel_;
+  QLabel* versionLabel_;
+  QLabel* globeImageLabel_;
+  QLabel* treeImageLabel_;
+  QLabel* copyrightLabel_;
+  QLabel* websiteLabel_;
+  QLabel* emailLabel_;
+  QLabel* homepageLabel_;
+  QLabel* donateGermanLabel_;
+  QLabel* donateEnglishLabel_;
+  QLabel* heartImageLabel_;
+  QLabel* charityLabel_;  // hidden: the charity's web address
+  QPushButton* okButton_;
 };

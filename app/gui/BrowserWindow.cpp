@@ -16,7 +16,7 @@ Browser::Browser(QWidget* parent, BrowserEngine engine)
 }
 
 void Browser::ensureView() {
-  if (view_ || address_) return;
+  if (view_ || addressLabel_) return;
 #ifdef ZELVORA_HAVE_WEBENGINE
   if (engine_ == BrowserEngine::On) {
     view_ = new QWebEngineView(this);
@@ -25,12 +25,12 @@ void Browser::ensureView() {
   }
 #endif
   // Without a web engine the address is shown as a link the desktop opens.
-  address_ = new QLabel(this);
-  address_->setTextFormat(Qt::PlainText);
-  address_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  address_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-  address_->setWordWrap(true);
-  layout_->addWidget(address_);
+  addressLabel_ = new QLabel(this);
+  addressLabel_->setTextFormat(Qt::PlainText);
+  addressLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  addressLabel_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  addressLabel_->setWordWrap(true);
+  layout_->addWidget(addressLabel_);
 }
 
 void Browser::navigate(const QString& url) {
@@ -39,7 +39,7 @@ void Browser::navigate(const QString& url) {
 #ifdef ZELVORA_HAVE_WEBENGINE
   if (auto* web = qobject_cast<QWebEngineView*>(view_)) web->setUrl(QUrl(url));
 #endif
-  if (address_) address_->setText(url);
+  if (addressLabel_) addressLabel_->setText(url);
   emit navigated(url);
 }
 

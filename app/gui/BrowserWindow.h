@@ -33,7 +33,7 @@ class Browser : public QWidget {
   [[maybe_unused]] BrowserEngine engine_;  // read only where the web engine is built in
   QVBoxLayout* layout_;
   QWidget* view_ = nullptr;
-  QLabel* address_ = nullptr;
+  QLabel* addressLabel_ = nullptr;
   QStringList history_;
 };
 

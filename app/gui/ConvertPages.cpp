@@ -38,28 +38,27 @@ ConvertPages::ConvertPages(MainWindowAccess& main) : QObject(main.mainWidget()),
   {
     QWidget* page = main.page(MainWindowAccess::Page::SearchConvert);
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
-    buttonPlaceSearchConvertConvert_ = named(new QPushButton(page), "ElGraphicButton_Place_Search_Convert_Convert");
+    searchConvertButton_ = named(new QPushButton(page), "ElGraphicButton_Place_Search_Convert_Convert");
     auto* row = new QHBoxLayout;
-    row->addWidget(buttonPlaceSearchConvertConvert_);
+    row->addWidget(searchConvertButton_);
     row->addStretch(1);
     layout->addLayout(row);
-    labelPlaceSearchConvertStatus_ = named(new QLabel(page), "ElLabel_Place_Search_Convert_Status");
-    memoPlaceSearchConvertStatus_ = statusMemo(page, "ElMemo_Place_Search_Convert_Status");
-    labelPlaceSearchConvertStatus_->setBuddy(memoPlaceSearchConvertStatus_);
-    layout->addWidget(labelPlaceSearchConvertStatus_);
-    layout->addWidget(memoPlaceSearchConvertStatus_, 1);
+    searchConvertStatusLabel_ = named(new QLabel(page), "ElLabel_Place_Search_Convert_Status");
+    searchConvertLog_ = statusMemo(page, "ElMemo_Place_Search_Convert_Status");
+    searchConvertStatusLabel_->setBuddy(searchConvertLog_);
+    layout->addWidget(searchConvertStatusLabel_);
+    layout->addWidget(searchConvertLog_, 1);
   }
 
   // Tab "Places - local file": the TNG places file.
   {
     QWidget* page = main.page(MainWindowAccess::Page::TngToFormatLocal);
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
-    labelTngPlaces_ = named(new QLabel(page), "ElLabel_TNG_Places");
-    fileNameEditTngPlaces_ =
-        named(new zel::FileNameEdit(page, zel::FileNameEdit::Mode::Open), "ElFileNameEdit_TNG_Places");
-    labelTngPlaces_->setBuddy(fileNameEditTngPlaces_);
-    layout->addWidget(labelTngPlaces_);
-    layout->addWidget(fileNameEditTngPlaces_);
+    tngPlacesLabel_ = named(new QLabel(page), "ElLabel_TNG_Places");
+    tngPlacesFileEdit_ = named(new zel::FileNameEdit(page, zel::FileNameEdit::Mode::Open), "ElFileNameEdit_TNG_Places");
+    tngPlacesLabel_->setBuddy(tngPlacesFileEdit_);
+    layout->addWidget(tngPlacesLabel_);
+    layout->addWidget(tngPlacesFileEdit_);
     layout->addStretch(1);
   }
 
@@ -67,34 +66,34 @@ ConvertPages::ConvertPages(MainWindowAccess& main) : QObject(main.mainWidget()),
   {
     QWidget* page = main.page(MainWindowAccess::Page::TngToFormat);
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
-    buttonConvert_ = named(new QPushButton(page), "ElGraphicButton_Convert");
+    tngConvertButton_ = named(new QPushButton(page), "ElGraphicButton_Convert");
     auto* row = new QHBoxLayout;
-    row->addWidget(buttonConvert_);
+    row->addWidget(tngConvertButton_);
     row->addStretch(1);
     layout->addLayout(row);
-    labelTngToFormatStatus_ = named(new QLabel(page), "ElLabel_TNG_To_Format_Status");
-    memoTngToFormatStatus_ = statusMemo(page, "ElMemo_TNG_To_Format_Status");
-    labelTngToFormatStatus_->setBuddy(memoTngToFormatStatus_);
-    layout->addWidget(labelTngToFormatStatus_);
-    layout->addWidget(memoTngToFormatStatus_, 1);
+    tngConvertStatusLabel_ = named(new QLabel(page), "ElLabel_TNG_To_Format_Status");
+    tngConvertLog_ = statusMemo(page, "ElMemo_TNG_To_Format_Status");
+    tngConvertStatusLabel_->setBuddy(tngConvertLog_);
+    layout->addWidget(tngConvertStatusLabel_);
+    layout->addWidget(tngConvertLog_, 1);
   }
 
-  connect(buttonPlaceSearchConvertConvert_, &QPushButton::clicked, this,
+  connect(searchConvertButton_, &QPushButton::clicked, this,
           zel::guardedSlot(main.mainWidget(), [this] { convertWithOwnTable(); }));
-  connect(buttonConvert_, &QPushButton::clicked, this,
+  connect(tngConvertButton_, &QPushButton::clicked, this,
           zel::guardedSlot(main.mainWidget(), [this] { convertWithTngPlaces(); }));
   main.whenRetranslated(this, [this] { retranslate(); });
   retranslate();
 }
 
 void ConvertPages::retranslate() {
-  buttonPlaceSearchConvertConvert_->setText(translated("Convert"));
-  labelPlaceSearchConvertStatus_->setText(translated("Status:"));
-  labelTngPlaces_->setText(translated("Places - Local file (tng_places.bak):"));
-  fileNameEditTngPlaces_->setFilter(translated("TNG places file (*.bak);;All files (*)"));
-  fileNameEditTngPlaces_->setDialogCaption(translated("Places - Local file (tng_places.bak)"));
-  buttonConvert_->setText(translated("Convert"));
-  labelTngToFormatStatus_->setText(translated("Status:"));
+  searchConvertButton_->setText(translated("Convert"));
+  searchConvertStatusLabel_->setText(translated("Status:"));
+  tngPlacesLabel_->setText(translated("Places - Local file (tng_places.bak):"));
+  tngPlacesFileEdit_->setFilter(translated("TNG places file (*.bak);;All files (*)"));
+  tngPlacesFileEdit_->setDialogCaption(translated("Places - Local file (tng_places.bak)"));
+  tngConvertButton_->setText(translated("Convert"));
+  tngConvertStatusLabel_->setText(translated("Status:"));
 }
 
 ConvertParameters ConvertPages::parameters(PlaceSource source, StatusSink* status) const {
@@ -103,8 +102,8 @@ ConvertParameters ConvertPages::parameters(PlaceSource source, StatusSink* statu
   p.destinationFile = zel::fromQString(main_.destinationFile());
   p.format = main_.destinationFormat();
   p.placeSource = source;
-  p.tngPlacesFile = zel::fromQString(fileNameEditTngPlaces_->text());
-  p.statusMemo = status;
+  p.tngPlacesFile = zel::fromQString(tngPlacesFileEdit_->text());
+  p.statusSink = status;
   return p;
 }
 
@@ -113,9 +112,9 @@ ConvertResult ConvertPages::startConvert(StatusLogView* statusMemo, PlaceSource 
   const ConvertParameters p = parameters(source, statusMemo ? &status : nullptr);
   AppContext& context = main_.context();
   ConvertSources s;
-  s.ownTable = &context.dataModule.gedcomPlaces;
-  s.ownTableFile = context.folders.data + TGedcomPlacesFileName;
-  s.ownTableFormat = context.dataModule.csvTGedcomPlaces;
+  s.ownTable = &context.placeTables.gedcomPlaces;
+  s.ownTableFile = context.folders.data + GedcomPlacesFileName;
+  s.ownTableFormat = context.placeTables.csvTGedcomPlaces;
   s.tngTable = &context.tngPlaces;
   s.tngMode = tngMode;
   s.tngPlacesDefaultFile = context.folders.data + TngPlacesBackupName;
@@ -132,11 +131,11 @@ void ConvertPages::run(QPushButton* button, StatusLogView* memo, PlaceSource sou
 
 // The own table's run does not use the TNG mode; it passes the sources' default.
 void ConvertPages::convertWithOwnTable() {
-  run(buttonPlaceSearchConvertConvert_, memoPlaceSearchConvertStatus_, PlaceSource::OwnTable, TngPlacesMode::LocalFile);
+  run(searchConvertButton_, searchConvertLog_, PlaceSource::OwnTable, TngPlacesMode::LocalFile);
 }
 
 void ConvertPages::convertWithTngPlaces() {
-  run(buttonConvert_, memoTngToFormatStatus_, PlaceSource::TngPlaces, main_.convertTngMode());
+  run(tngConvertButton_, tngConvertLog_, PlaceSource::TngPlaces, main_.convertTngMode());
 }
 
 ConvertPages* createConvertPages(MainWindowAccess& main) { return new ConvertPages(main); }

@@ -31,7 +31,7 @@ class ConvertPages : public QObject {
   ConvertParameters parameters(PlaceSource source, StatusSink* status) const;
   // The edit of the local TNG places file (tab "Places - local file"), which the TNG page
   // stores with its own inputs.
-  zel::FileNameEdit* tngPlacesFileEdit() const { return fileNameEditTngPlaces_; }
+  zel::FileNameEdit* tngPlacesFileEdit() const { return tngPlacesFileEdit_; }
 
  private:
   // The buttons: with the own place table, and with the TNG places of the tab chosen.
@@ -43,15 +43,15 @@ class ConvertPages : public QObject {
   MainWindowAccess& main_;
 
   // Page "Convert" of "Place search".
-  QPushButton* buttonPlaceSearchConvertConvert_;
-  QLabel* labelPlaceSearchConvertStatus_;
-  StatusLogView* memoPlaceSearchConvertStatus_;
+  QPushButton* searchConvertButton_;
+  QLabel* searchConvertStatusLabel_;
+  StatusLogView* searchConvertLog_;
   // Page "5.5 To Format" and its tab "Places - local file".
-  QLabel* labelTngPlaces_;
-  zel::FileNameEdit* fileNameEditTngPlaces_;
-  QPushButton* buttonConvert_;
-  QLabel* labelTngToFormatStatus_;
-  StatusLogView* memoTngToFormatStatus_;
+  QLabel* tngPlacesLabel_;
+  zel::FileNameEdit* tngPlacesFileEdit_;
+  QPushButton* tngConvertButton_;
+  QLabel* tngConvertStatusLabel_;
+  StatusLogView* tngConvertLog_;
 };
 
 // Gives the main window its conversion controls; returns the object that holds them.

@@ -38,33 +38,32 @@ LoadDialog::LoadDialog(QWidget* parent, AppContext& context, const QString& gedc
   setObjectName(QStringLiteral("F_Load"));
   setModal(true);
 
-  labelStep1_ = stepLabel(this, "ElLabel_Step_1");
-  setColour(labelStep1_, StepColourDone);
-  checkBoxOnlyLoadPlaces_ = new QCheckBox(this);
-  checkBoxOnlyLoadPlaces_->setObjectName(QStringLiteral("ElCheckBox_Only_load_places"));
-  checkBoxDisableShowingOccurringIndividuals_ = new QCheckBox(this);
-  checkBoxDisableShowingOccurringIndividuals_->setObjectName(
-      QStringLiteral("ElCheckBox_Disable_showing_occurring_individuals"));
-  buttonStart_ = new QPushButton(this);
-  buttonStart_->setObjectName(QStringLiteral("ElPopupButton_Start"));
-  buttonStart_->setDefault(true);
-  buttonStart_->setAutoDefault(true);
-  editStartTime_ = countEdit(this, "ElEdit_Start_time");
-  labelStep2_ = stepLabel(this, "ElLabel_Step_2");
-  editRows_ = countEdit(this, "ElEdit_rows");
-  labelStep3_ = stepLabel(this, "ElLabel_Step_3");
-  editProcessedRows_ = countEdit(this, "ElEdit_processed_rows");
-  editFoundedIndividuals_ = countEdit(this, "ElEdit_founded_individuals");
-  editFoundedPlaces_ = countEdit(this, "ElEdit_founded_places");
-  labelStep4_ = stepLabel(this, "ElLabel_Step_4");
-  editPlacesWithoutCoordinates_ = countEdit(this, "ElEdit_places_without_coordinates");
-  editPlacesWithCoordinates_ = countEdit(this, "ElEdit_places_with_coordinates");
-  editEndTime_ = countEdit(this, "ElEdit_End_Time");
-  editDuration_ = countEdit(this, "ElEdit_Duration");
-  buttonClose_ = new QPushButton(this);
-  buttonClose_->setObjectName(QStringLiteral("ElButton_Close"));
-  buttonClose_->setAutoDefault(false);
-  setRunButtons({buttonStart_, buttonClose_});
+  step1Label_ = stepLabel(this, "ElLabel_Step_1");
+  setColour(step1Label_, StepColourDone);
+  onlyPlacesCheck_ = new QCheckBox(this);
+  onlyPlacesCheck_->setObjectName(QStringLiteral("ElCheckBox_Only_load_places"));
+  noIndividualsCheck_ = new QCheckBox(this);
+  noIndividualsCheck_->setObjectName(QStringLiteral("ElCheckBox_Disable_showing_occurring_individuals"));
+  startButton_ = new QPushButton(this);
+  startButton_->setObjectName(QStringLiteral("ElPopupButton_Start"));
+  startButton_->setDefault(true);
+  startButton_->setAutoDefault(true);
+  startTimeEdit_ = countEdit(this, "ElEdit_Start_time");
+  step2Label_ = stepLabel(this, "ElLabel_Step_2");
+  rowsEdit_ = countEdit(this, "ElEdit_rows");
+  step3Label_ = stepLabel(this, "ElLabel_Step_3");
+  processedRowsEdit_ = countEdit(this, "ElEdit_processed_rows");
+  foundIndividualsEdit_ = countEdit(this, "ElEdit_founded_individuals");
+  foundPlacesEdit_ = countEdit(this, "ElEdit_founded_places");
+  step4Label_ = stepLabel(this, "ElLabel_Step_4");
+  placesWithoutCoordinatesEdit_ = countEdit(this, "ElEdit_places_without_coordinates");
+  placesWithCoordinatesEdit_ = countEdit(this, "ElEdit_places_with_coordinates");
+  endTimeEdit_ = countEdit(this, "ElEdit_End_Time");
+  durationEdit_ = countEdit(this, "ElEdit_Duration");
+  closeButton_ = new QPushButton(this);
+  closeButton_->setObjectName(QStringLiteral("ElButton_Close"));
+  closeButton_->setAutoDefault(false);
+  setRunButtons({startButton_, closeButton_});
 
   auto* layout = new QVBoxLayout(this);
   auto form = [&](std::initializer_list<QLineEdit*> edits) {
@@ -78,54 +77,53 @@ LoadDialog::LoadDialog(QWidget* parent, AppContext& context, const QString& gedc
     }
     layout->addLayout(f);
   };
-  layout->addWidget(labelStep1_);
-  layout->addWidget(checkBoxOnlyLoadPlaces_);
-  layout->addWidget(checkBoxDisableShowingOccurringIndividuals_);
-  layout->addWidget(buttonStart_);
-  form({editStartTime_});
-  layout->addWidget(labelStep2_);
-  form({editRows_});
-  layout->addWidget(labelStep3_);
-  form({editProcessedRows_, editFoundedIndividuals_, editFoundedPlaces_});
-  layout->addWidget(labelStep4_);
-  form({editPlacesWithoutCoordinates_, editPlacesWithCoordinates_, editEndTime_, editDuration_});
+  layout->addWidget(step1Label_);
+  layout->addWidget(onlyPlacesCheck_);
+  layout->addWidget(noIndividualsCheck_);
+  layout->addWidget(startButton_);
+  form({startTimeEdit_});
+  layout->addWidget(step2Label_);
+  form({rowsEdit_});
+  layout->addWidget(step3Label_);
+  form({processedRowsEdit_, foundIndividualsEdit_, foundPlacesEdit_});
+  layout->addWidget(step4Label_);
+  form({placesWithoutCoordinatesEdit_, placesWithCoordinatesEdit_, endTimeEdit_, durationEdit_});
   layout->addStretch(1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  buttons->addWidget(buttonClose_);
+  buttons->addWidget(closeButton_);
   layout->addLayout(buttons);
   resize(242, 499);
 
-  connect(buttonStart_, &QPushButton::clicked, this, [this] { run(); });
-  connect(buttonClose_, &QPushButton::clicked, this, &LoadDialog::reject);
+  connect(startButton_, &QPushButton::clicked, this, [this] { run(); });
+  connect(closeButton_, &QPushButton::clicked, this, &LoadDialog::reject);
   setTexts();
   resetSteps();
 
   auto* table = new zel::FormPersist("F_Load", "Zelvora", this);
-  table->checked(checkBoxOnlyLoadPlaces_).checked(checkBoxDisableShowingOccurringIndividuals_);
+  table->checked(onlyPlacesCheck_).checked(noIndividualsCheck_);
   table->attach(this);
 }
 
 void LoadDialog::setTexts() {
   setWindowTitle(translated("Load GEDCOM"));
-  labelStep1_->setText(translated("Step 1 - Choose options"));
-  checkBoxOnlyLoadPlaces_->setText(translated("Only load places (Step 4)"));
-  checkBoxDisableShowingOccurringIndividuals_->setText(translated("Disable showing of occurring individuals") +
-                                                       QStringLiteral("\n") +
-                                                       translated("(Use this option with big GEDCOM files)"));
-  buttonStart_->setText(translated("Start Loading and Processing"));
-  buttonClose_->setText(translated("Close"));
+  step1Label_->setText(translated("Step 1 - Choose options"));
+  onlyPlacesCheck_->setText(translated("Only load places (Step 4)"));
+  noIndividualsCheck_->setText(translated("Disable showing of occurring individuals") + QStringLiteral("\n") +
+                               translated("(Use this option with big GEDCOM files)"));
+  startButton_->setText(translated("Start Loading and Processing"));
+  closeButton_->setText(translated("Close"));
   const std::pair<QLineEdit*, const char*> labels[] = {
-      {editStartTime_, QT_TR_NOOP("Start-time:")},
-      {editRows_, QT_TR_NOOP("Rows in file:")},
-      {editProcessedRows_, QT_TR_NOOP("Processed rows:")},
+      {startTimeEdit_, QT_TR_NOOP("Start-time:")},
+      {rowsEdit_, QT_TR_NOOP("Rows in file:")},
+      {processedRowsEdit_, QT_TR_NOOP("Processed rows:")},
       // Step 3 counts the file's records and lines; step 4 the distinct places of the trees.
-      {editFoundedIndividuals_, QT_TR_NOOP("Individuals (INDI records):")},
-      {editFoundedPlaces_, QT_TR_NOOP("Place entries (PLAC lines):")},
-      {editPlacesWithoutCoordinates_, QT_TR_NOOP("Places without coordinates:")},
-      {editPlacesWithCoordinates_, QT_TR_NOOP("Places with coordinates:")},
-      {editEndTime_, QT_TR_NOOP("End-time:")},
-      {editDuration_, QT_TR_NOOP("Duration:")},
+      {foundIndividualsEdit_, QT_TR_NOOP("Individuals (INDI records):")},
+      {foundPlacesEdit_, QT_TR_NOOP("Place entries (PLAC lines):")},
+      {placesWithoutCoordinatesEdit_, QT_TR_NOOP("Places without coordinates:")},
+      {placesWithCoordinatesEdit_, QT_TR_NOOP("Places with coordinates:")},
+      {endTimeEdit_, QT_TR_NOOP("End-time:")},
+      {durationEdit_, QT_TR_NOOP("Duration:")},
   };
   for (const auto& [edit, text] : labels)
     if (auto* label = findChild<QLabel*>(edit->objectName() + QStringLiteral("_Label")))
@@ -143,12 +141,12 @@ void LoadDialog::stepDone(QLabel* step, const QString& suffix) {
 }
 
 void LoadDialog::resetSteps() {
-  editStartTime_->clear();
-  stepPending(labelStep2_, translated("Step 2 - Load GEDCOM"));
-  stepPending(labelStep3_, translated("Step 3 - Process data"));
-  stepPending(labelStep4_, translated("Step 4 - Generate lists"));
-  for (QLineEdit* e : {editRows_, editProcessedRows_, editFoundedIndividuals_, editFoundedPlaces_,
-                       editPlacesWithoutCoordinates_, editPlacesWithCoordinates_, editEndTime_, editDuration_})
+  startTimeEdit_->clear();
+  stepPending(step2Label_, translated("Step 2 - Load GEDCOM"));
+  stepPending(step3Label_, translated("Step 3 - Process data"));
+  stepPending(step4Label_, translated("Step 4 - Generate lists"));
+  for (QLineEdit* e : {rowsEdit_, processedRowsEdit_, foundIndividualsEdit_, foundPlacesEdit_,
+                       placesWithoutCoordinatesEdit_, placesWithCoordinatesEdit_, endTimeEdit_, durationEdit_})
     e->clear();
 }
 
@@ -156,34 +154,34 @@ void LoadDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!running()) {
     resetSteps();
-    buttonStart_->setFocus();
+    startButton_->setFocus();
   }
 }
 
 void LoadDialog::run() {
   runWork([this] {
-    context_.hideIndividuals = checkBoxDisableShowingOccurringIndividuals_->isChecked();
+    context_.hideIndividuals = noIndividualsCheck_->isChecked();
     resetSteps();
     processed_ = individuals_ = places_ = 0;
     startTime_ = zel::ui().now();
-    editStartTime_->setText(timeText(startTime_));
+    startTimeEdit_->setText(timeText(startTime_));
     letRepaint();
-    if (checkBoxOnlyLoadPlaces_->isChecked()) {
+    if (onlyPlacesCheck_->isChecked()) {
       context_.placePersons.clear();
       const QString skipped = translated("skipped");
-      stepDone(labelStep2_, skipped);
-      stepDone(labelStep3_, skipped);
+      stepDone(step2Label_, skipped);
+      stepDone(step3Label_, skipped);
       letRepaint();
     } else if (loadGedcomPlaces(context_, gedcomFile_.toStdString(), this) == LoadResult::Refused) {
       return;  // refused: the table, its file, the list and the trees stay as they were
     }
     const QDateTime step4 = zel::ui().now();
-    fillPlaceTrees(context_, readyTree_, unreadyTree_, true, editPlacesWithoutCoordinates_, editPlacesWithCoordinates_);
-    stepDone(labelStep4_, durationText(step4, zel::ui().now()));
+    fillPlaceTrees(context_, readyTree_, unreadyTree_, true, placesWithoutCoordinatesEdit_, placesWithCoordinatesEdit_);
+    stepDone(step4Label_, durationText(step4, zel::ui().now()));
     letRepaint();
     endTime_ = zel::ui().now();
-    editEndTime_->setText(timeText(endTime_));
-    editDuration_->setText(durationText(startTime_, endTime_));
+    endTimeEdit_->setText(timeText(endTime_));
+    durationEdit_->setText(durationText(startTime_, endTime_));
   });
 }
 
@@ -191,15 +189,15 @@ void LoadDialog::showCounters(bool force) {
   const auto now = std::chrono::steady_clock::now();
   if (!force && now - lastShown_ < std::chrono::milliseconds(50)) return;
   lastShown_ = now;
-  if (processed_) editProcessedRows_->setText(countText(processed_));
-  if (individuals_) editFoundedIndividuals_->setText(countText(individuals_));
-  if (places_) editFoundedPlaces_->setText(countText(places_));
+  if (processed_) processedRowsEdit_->setText(countText(processed_));
+  if (individuals_) foundIndividualsEdit_->setText(countText(individuals_));
+  if (places_) foundPlacesEdit_->setText(countText(places_));
   letRepaint();
 }
 
 void LoadDialog::rowsRead(std::size_t rows) {
-  editRows_->setText(countText(rows));
-  stepDone(labelStep2_, durationText(startTime_, zel::ui().now()));
+  rowsEdit_->setText(countText(rows));
+  stepDone(step2Label_, durationText(startTime_, zel::ui().now()));
   letRepaint();
   step3Start_ = zel::ui().now();
 }
@@ -220,11 +218,11 @@ void LoadDialog::foundedPlaces(std::size_t n) {
 }
 
 void LoadDialog::processingDone(std::size_t, std::size_t individuals, std::size_t places) {
-  editProcessedRows_->setText(editRows_->text());
-  editFoundedIndividuals_->setText(countText(individuals));
-  editFoundedPlaces_->setText(countText(places));
+  processedRowsEdit_->setText(rowsEdit_->text());
+  foundIndividualsEdit_->setText(countText(individuals));
+  foundPlacesEdit_->setText(countText(places));
   letRepaint();
-  stepDone(labelStep3_, durationText(step3Start_, zel::ui().now()));
+  stepDone(step3Label_, durationText(step3Start_, zel::ui().now()));
   letRepaint();
 }
 

@@ -60,23 +60,23 @@ class LoadDialog : public WorkDialog, public LoadProgress {
   std::size_t processed_ = 0, individuals_ = 0, places_ = 0;
   std::chrono::steady_clock::time_point lastShown_{};
 
-  QLabel* labelStep1_;
-  QCheckBox* checkBoxOnlyLoadPlaces_;
-  QCheckBox* checkBoxDisableShowingOccurringIndividuals_;
-  QPushButton* buttonStart_;
-  QLineEdit* editStartTime_;
-  QLabel* labelStep2_;
-  QLineEdit* editRows_;
-  QLabel* labelStep3_;
-  QLineEdit* editProcessedRows_;
-  QLineEdit* editFoundedIndividuals_;
-  QLineEdit* editFoundedPlaces_;
-  QLabel* labelStep4_;
-  QLineEdit* editPlacesWithoutCoordinates_;
-  QLineEdit* editPlacesWithCoordinates_;
-  QLineEdit* editEndTime_;
-  QLineEdit* editDuration_;
-  QPushButton* buttonClose_;
+  QLabel* step1Label_;
+  QCheckBox* onlyPlacesCheck_;
+  QCheckBox* noIndividualsCheck_;
+  QPushButton* startButton_;
+  QLineEdit* startTimeEdit_;
+  QLabel* step2Label_;
+  QLineEdit* rowsEdit_;
+  QLabel* step3Label_;
+  QLineEdit* processedRowsEdit_;
+  QLineEdit* foundIndividualsEdit_;
+  QLineEdit* foundPlacesEdit_;
+  QLabel* step4Label_;
+  QLineEdit* placesWithoutCoordinatesEdit_;
+  QLineEdit* placesWithCoordinatesEdit_;
+  QLineEdit* endTimeEdit_;
+  QLineEdit* durationEdit_;
+  QPushButton* closeButton_;
 };
 
 // Loading a GEDCOM file from the main window: empties the result tree, then shows the load

@@ -26,28 +26,28 @@ LoadTngSqlDialog::LoadTngSqlDialog(QWidget* parent, AppContext& context, QTreeWi
       readyTree_(readyTree),
       unreadyTree_(unreadyTree),
       context_(context) {
-  labelStep2_ = stepLabel(this, "ElLabel_Step_2");
-  labelStep3_ = stepLabel(this, "ElLabel_Step_3");
-  editPlaces_ = makeCountEdit("ElEdit_places");
-  labelStep4_ = stepLabel(this, "ElLabel_Step_4");
-  labelStep5_ = stepLabel(this, "ElLabel_Step_5");
-  labelStep6_ = stepLabel(this, "ElLabel_Step_6");
-  editPlacesWithCoordinates_ = makeCountEdit("ElEdit_places_with_coordinates");
-  editPlacesWithoutCoordinates_ = makeCountEdit("ElEdit_places_without_coordinates");
+  step2Label_ = stepLabel(this, "ElLabel_Step_2");
+  step3Label_ = stepLabel(this, "ElLabel_Step_3");
+  placesEdit_ = makeCountEdit("ElEdit_places");
+  step4Label_ = stepLabel(this, "ElLabel_Step_4");
+  step5Label_ = stepLabel(this, "ElLabel_Step_5");
+  step6Label_ = stepLabel(this, "ElLabel_Step_6");
+  placesWithCoordinatesEdit_ = makeCountEdit("ElEdit_places_with_coordinates");
+  placesWithoutCoordinatesEdit_ = makeCountEdit("ElEdit_places_without_coordinates");
 
   buildOptions();
-  addCaption(labelStep2_);
-  addCaption(labelStep3_);
-  addRow(editPlaces_);
-  addCaption(labelStep4_);
-  addCaption(labelStep5_);
-  addRow(editProcessedPlaces_);
-  addCaption(labelStep6_);
-  addRow(editPlacesWithCoordinates_);
-  addRow(editPlacesWithoutCoordinates_);
+  addCaption(step2Label_);
+  addCaption(step3Label_);
+  addRow(placesEdit_);
+  addCaption(step4Label_);
+  addCaption(step5Label_);
+  addRow(processedPlacesEdit_);
+  addCaption(step6Label_);
+  addRow(placesWithCoordinatesEdit_);
+  addRow(placesWithoutCoordinatesEdit_);
   finishLayout();
 
-  connect(buttonStart_, &QPushButton::clicked, this, [this] { loadPlaces(); });
+  connect(startButton_, &QPushButton::clicked, this, [this] { loadPlaces(); });
   setTexts();
   resetLoadSteps();
 }
@@ -55,21 +55,21 @@ LoadTngSqlDialog::LoadTngSqlDialog(QWidget* parent, AppContext& context, QTreeWi
 void LoadTngSqlDialog::setTexts() {
   setWindowTitle(translated("Load places from TNG via SQL"));
   translateCommon();
-  buttonStart_->setText(translated("Start Loading and Processing"));
-  setRowLabel(editPlaces_, translated("Number of places:"));
-  setRowLabel(editPlacesWithCoordinates_, translated("Places with coordinates:"));
-  setRowLabel(editPlacesWithoutCoordinates_, translated("Places without coordinates:"));
+  startButton_->setText(translated("Start Loading and Processing"));
+  setRowLabel(placesEdit_, translated("Number of places:"));
+  setRowLabel(placesWithCoordinatesEdit_, translated("Places with coordinates:"));
+  setRowLabel(placesWithoutCoordinatesEdit_, translated("Places without coordinates:"));
 }
 
 void LoadTngSqlDialog::resetLoadSteps() {
-  for (QLineEdit* e : {editStartTime_, editEndTime_, editDuration_, editPlaces_, editProcessedPlaces_,
-                       editPlacesWithCoordinates_, editPlacesWithoutCoordinates_})
+  for (QLineEdit* e : {startTimeEdit_, endTimeEdit_, durationEdit_, placesEdit_, processedPlacesEdit_,
+                       placesWithCoordinatesEdit_, placesWithoutCoordinatesEdit_})
     e->clear();
-  stepPending(labelStep2_, translated("Step 2 - Connect database"));
-  stepPending(labelStep3_, translated("Step 3 - Query places"));
-  stepPending(labelStep4_, translated("Step 4 - Disconnect database"));
-  stepPending(labelStep5_, translated("Step 5 - Process data"));
-  stepPending(labelStep6_, translated("Step 6 - Generate lists"));
+  stepPending(step2Label_, translated("Step 2 - Connect database"));
+  stepPending(step3Label_, translated("Step 3 - Query places"));
+  stepPending(step4Label_, translated("Step 4 - Disconnect database"));
+  stepPending(step5Label_, translated("Step 5 - Process data"));
+  stepPending(step6Label_, translated("Step 6 - Generate lists"));
 }
 
 void LoadTngSqlDialog::loadPlaces() {
@@ -78,40 +78,40 @@ void LoadTngSqlDialog::loadPlaces() {
     showStartTime();
     const SqlParameter parameter = sqlParameter();
     const std::string tree = treeId();
-    PlaceTables& dm = context_.dataModule;
+    PlaceTables& dm = context_.placeTables;
     zel::MemTable& tng = dm.tngPlaces;
     zel::MemTable& places = dm.gedcomPlaces;
 
     QDateTime since;
     // The session is the run's: its connection ends with it, also when the run ends by an error.
-    if (std::optional<TngDatabaseSession> session = connectStep(labelStep2_, parameter)) {
-      stepPending(labelStep3_, translated("Step 3 - Querying places ..."));
+    if (std::optional<TngDatabaseSession> session = connectStep(step2Label_, parameter)) {
+      stepPending(step3Label_, translated("Step 3 - Querying places ..."));
       since = zel::ui().now();
       if (sqlReadPlaces(*session, tree)) {
         const std::string resultFile = context_.folders.data + "TNG_SQL_places.txt";
         saveResultToCsv(*session, resultFile);
         if (!tng.active()) tng.open();
         zel::loadTableFromFile(tng, resultFile, dm.csvTTngPlaces, zel::ReadMode::Replace);
-        editPlaces_->setText(countText(tng.recordCount()));
+        placesEdit_->setText(countText(tng.recordCount()));
         letRepaint();
         saveTable(tng, "", dm.dataFolder());
-        stepDone(labelStep3_, translated("Step 3 - Places queryed"), since);
+        stepDone(step3Label_, translated("Step 3 - Places queryed"), since);
       }
       session->result.reset();
-      disconnectStep(labelStep4_, *session);
+      disconnectStep(step4Label_, *session);
     }
 
-    stepPending(labelStep5_, translated("Step 5 - Processing data ..."));
+    stepPending(step5Label_, translated("Step 5 - Processing data ..."));
     since = zel::ui().now();
     mergeTngPlaces(tng, places, [this](std::size_t n) {
-      editProcessedPlaces_->setText(countText(n));
+      processedPlacesEdit_->setText(countText(n));
       letRepaint(false);
     });
-    editProcessedPlaces_->setText(countText(tng.recordCount()));
-    zel::saveTableToFile(places, dm.dataFolder() + TGedcomPlacesFileName, dm.csvTGedcomPlaces);
-    stepDone(labelStep5_, translated("Step 5 - Data processed"), since);
+    processedPlacesEdit_->setText(countText(tng.recordCount()));
+    zel::saveTableToFile(places, dm.dataFolder() + GedcomPlacesFileName, dm.csvTGedcomPlaces);
+    stepDone(step5Label_, translated("Step 5 - Data processed"), since);
 
-    stepPending(labelStep6_, translated("Step 6 - Generating lists ..."));
+    stepPending(step6Label_, translated("Step 6 - Generating lists ..."));
     since = zel::ui().now();
     {
       // The restriction ends with the step, also by an error.
@@ -124,10 +124,10 @@ void LoadTngSqlDialog::loadPlaces() {
           return s && *s == tree;
         });
       }
-      fillPlaceTrees(context_, readyTree_, unreadyTree_, true, editPlacesWithoutCoordinates_,
-                     editPlacesWithCoordinates_);
+      fillPlaceTrees(context_, readyTree_, unreadyTree_, true, placesWithoutCoordinatesEdit_,
+                     placesWithCoordinatesEdit_);
     }
-    stepDone(labelStep6_, translated("Step 6 - Lists generated"), since);
+    stepDone(step6Label_, translated("Step 6 - Lists generated"), since);
 
     showEndTime();
   });

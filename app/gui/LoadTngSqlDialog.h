@@ -27,14 +27,14 @@ class LoadTngSqlDialog : public TngSqlDialog {
   void loadPlaces();
   void setTexts();
 
-  QLabel* labelStep2_;
-  QLabel* labelStep3_;
-  QLineEdit* editPlaces_;
-  QLabel* labelStep4_;
-  QLabel* labelStep5_;
-  QLabel* labelStep6_;
-  QLineEdit* editPlacesWithCoordinates_;
-  QLineEdit* editPlacesWithoutCoordinates_;
+  QLabel* step2Label_;
+  QLabel* step3Label_;
+  QLineEdit* placesEdit_;
+  QLabel* step4Label_;
+  QLabel* step5Label_;
+  QLabel* step6Label_;
+  QLineEdit* placesWithCoordinatesEdit_;
+  QLineEdit* placesWithoutCoordinatesEdit_;
   QTreeWidget* readyTree_;
   QTreeWidget* unreadyTree_;
   AppContext& context_;

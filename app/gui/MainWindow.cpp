@@ -104,25 +104,25 @@ TngPlacesFetched MainWindow::fetchTngPlaces(const ConvertParameters& parameters,
 QWidget* MainWindow::page(Page page) const {
   switch (page) {
     case Page::SearchConvert:
-      return pagesPlaceSearchPageConvert_;
+      return convertPage_;
     case Page::TngToFormat:
-      return pagesTngPageToFormat_;
+      return toFormatPage_;
     case Page::TngToFormatLocal:
-      return pagesTngToFormatModePageLocal_;
+      return toFormatLocalPage_;
     case Page::TngToFormatFtp:
-      return pagesTngToFormatModePageFtp_;
+      return toFormatFtpPage_;
     case Page::TngToFormatSql:
-      return pagesTngToFormatModePageSql_;
+      return toFormatSqlPage_;
     case Page::TngToTng:
-      return pagesTngPageToTng_;
+      return toTngPage_;
     case Page::TngToTngLocal:
-      return pagesTngToTngModePageLocal_;
+      return toTngLocalPage_;
     case Page::TngToTngFtp:
-      return pagesTngToTngModePageFtp_;
+      return toTngFtpPage_;
     case Page::TngToTngSql:
-      return pagesTngToTngModePageSql_;
+      return toTngSqlPage_;
     case Page::Special:
-      return pagesPlacesPageSpecial_;
+      return specialPage_;
   }
   return nullptr;
 }
@@ -131,22 +131,22 @@ void MainWindow::whenRetranslated(QObject* receiver, std::function<void()> handl
   connect(this, &MainWindow::retranslated, receiver, std::move(handler));
 }
 
-QString MainWindow::inputFile() const { return fileNameEdit55File_->text(); }
+QString MainWindow::inputFile() const { return inputFileEdit_->text(); }
 
-QString MainWindow::destinationFile() const { return fileNameEdit55elFile_->text(); }
+QString MainWindow::destinationFile() const { return destinationFileEdit_->text(); }
 
 ConvertFormat MainWindow::destinationFormat() const {
   ConvertFormat format = ConvertFormat::None;
-  if (radioButtonDestinationFormatEl_->isChecked()) format = ConvertFormat::El;
-  if (radioButtonDestinationFormat551_->isChecked()) format = ConvertFormat::Gedcom551;
-  if (radioButtonDestinationFormatPlacDefn_->isChecked()) format = ConvertFormat::PlacDefn;
-  if (radioButtonDestinationFormatTng_->isChecked()) format = ConvertFormat::Tng;
+  if (elFormatButton_->isChecked()) format = ConvertFormat::El;
+  if (gedcom551FormatButton_->isChecked()) format = ConvertFormat::Gedcom551;
+  if (placDefnFormatButton_->isChecked()) format = ConvertFormat::PlacDefn;
+  if (tngFormatButton_->isChecked()) format = ConvertFormat::Tng;
   return format;
 }
 
-TngPlacesMode MainWindow::convertTngMode() const { return tngPlacesModeOf(pagesTngToFormatMode_); }
+TngPlacesMode MainWindow::convertTngMode() const { return tngPlacesModeOf(toFormatTabs_); }
 
-TngPlacesMode MainWindow::completeTngMode() const { return tngPlacesModeOf(pagesTngToTngMode_); }
+TngPlacesMode MainWindow::completeTngMode() const { return tngPlacesModeOf(toTngTabs_); }
 
 QString MainWindow::fileVersion() { return QStringLiteral(ZELVORA_VERSION); }
 
@@ -163,85 +163,74 @@ QWidget* MainWindow::addPage(QTabWidget* control, const char* name) {
 }
 
 void MainWindow::createMenu() {
-  mainMenu_ = named(menuBar(), "ElMainMenu");
+  menuBar_ = named(menuBar(), "ElMainMenu");
 
-  mainMenuItemFile_ = named(mainMenu_->addMenu(QString()), "ElMainMenu_MI_File");
-  mainMenuItemFileItemExit_ = named(mainMenuItemFile_->addAction(QString()), "ElMainMenu_MI_File_MI_Exit");
+  fileMenu_ = named(menuBar_->addMenu(QString()), "ElMainMenu_MI_File");
+  exitAction_ = named(fileMenu_->addAction(QString()), "ElMainMenu_MI_File_MI_Exit");
 
-  mainMenuItemLanguage_ = named(mainMenu_->addMenu(QString()), "ElMainMenu_MI_Language");
-  mainMenuItemLanguageGroup_ = new QActionGroup(this);
-  mainMenuItemLanguageItemGerman_ =
-      named(mainMenuItemLanguage_->addAction(QString()), "ElMainMenu_MI_Language_MI_German");
-  mainMenuItemLanguageItemEnglish_ =
-      named(mainMenuItemLanguage_->addAction(QString()), "ElMainMenu_MI_Language_MI_English");
-  for (QAction* a : {mainMenuItemLanguageItemGerman_, mainMenuItemLanguageItemEnglish_}) {
+  languageMenu_ = named(menuBar_->addMenu(QString()), "ElMainMenu_MI_Language");
+  languageActions_ = new QActionGroup(this);
+  germanAction_ = named(languageMenu_->addAction(QString()), "ElMainMenu_MI_Language_MI_German");
+  englishAction_ = named(languageMenu_->addAction(QString()), "ElMainMenu_MI_Language_MI_English");
+  for (QAction* a : {germanAction_, englishAction_}) {
     a->setCheckable(true);
-    mainMenuItemLanguageGroup_->addAction(a);
+    languageActions_->addAction(a);
   }
 
-  mainMenuItemHelp_ = named(mainMenu_->addMenu(QString()), "ElMainMenu_MI_Help");
-  mainMenuItemHelpItemManual_ = named(mainMenuItemHelp_->addAction(QString()), "ElMainMenu_MI_Help_MI_Manual");
-  mainMenuItemHelpItemManual_->setShortcut(QKeySequence(Qt::Key_F1));
-  mainMenuItemHelpItemManualOnline_ =
-      named(mainMenuItemHelp_->addAction(QString()), "ElMainMenu_MI_Help_MI_Manual_online");
-  mainMenuItemHelp_->addSeparator();
-  mainMenuItemHelpItemCheckUpdate_ =
-      named(mainMenuItemHelp_->addAction(QString()), "ElMainMenu_MI_Help_MI_Check_Update");
-  mainMenuItemHelpItemCheckUpdateOnStart_ =
-      named(mainMenuItemHelp_->addAction(QString()), "ElMainMenu_MI_Help_MI_Check_Update_On_Start");
-  mainMenuItemHelpItemCheckUpdateOnStart_->setCheckable(true);
-  mainMenuItemHelpItemCheckUpdateOnStart_->setChecked(true);
-  mainMenuItemHelp_->addSeparator();
-  mainMenuItemHelpItemAbout_ = named(mainMenuItemHelp_->addAction(QString()), "ElMainMenu_MI_Help_MI_About");
+  helpMenu_ = named(menuBar_->addMenu(QString()), "ElMainMenu_MI_Help");
+  manualAction_ = named(helpMenu_->addAction(QString()), "ElMainMenu_MI_Help_MI_Manual");
+  manualAction_->setShortcut(QKeySequence(Qt::Key_F1));
+  onlineManualAction_ = named(helpMenu_->addAction(QString()), "ElMainMenu_MI_Help_MI_Manual_online");
+  helpMenu_->addSeparator();
+  checkUpdateAction_ = named(helpMenu_->addAction(QString()), "ElMainMenu_MI_Help_MI_Check_Update");
+  checkUpdateOnStartAction_ = named(helpMenu_->addAction(QString()), "ElMainMenu_MI_Help_MI_Check_Update_On_Start");
+  checkUpdateOnStartAction_->setCheckable(true);
+  checkUpdateOnStartAction_->setChecked(true);
+  helpMenu_->addSeparator();
+  aboutAction_ = named(helpMenu_->addAction(QString()), "ElMainMenu_MI_Help_MI_About");
   createHelp();
 
-  connect(mainMenuItemFileItemExit_, &QAction::triggered, this, zel::guardedSlot(this, [this] { close(); }));
-  connect(mainMenuItemLanguageItemGerman_, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { switchLanguage("de"); }));
-  connect(mainMenuItemLanguageItemEnglish_, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { switchLanguage("en"); }));
+  connect(exitAction_, &QAction::triggered, this, zel::guardedSlot(this, [this] { close(); }));
+  connect(germanAction_, &QAction::triggered, this, zel::guardedSlot(this, [this] { switchLanguage("de"); }));
+  connect(englishAction_, &QAction::triggered, this, zel::guardedSlot(this, [this] { switchLanguage("en"); }));
 }
 
 void MainWindow::createSearchPage() {
-  QWidget* page = pagesPlaceSearchPageSearch_;
+  QWidget* page = searchPage_;
   auto* pageLayout = static_cast<QVBoxLayout*>(page->layout());
 
   // The bar above the trees, in two rows so that no caption is cut at the smallest window
   // size: loading and the single search; the plug-ins' options and the view switches.
-  panelPlaceSearchSearchTop_ = named(new QWidget(page), "ElPanel_Place_Search_Search_Top");
-  auto* rows = new QVBoxLayout(panelPlaceSearchSearchTop_);
+  searchTopPanel_ = named(new QWidget(page), "ElPanel_Place_Search_Search_Top");
+  auto* rows = new QVBoxLayout(searchTopPanel_);
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(4);
   auto* top = new QHBoxLayout;
   rows->addLayout(top);
   rows->addLayout(new QHBoxLayout);
-  buttonPlaceSearchLoad_ = named(new QToolButton(panelPlaceSearchSearchTop_), "ElGraphicButton_Place_Search_Load");
-  buttonPlaceSearchLoad_->setPopupMode(QToolButton::MenuButtonPopup);
-  buttonPlaceSearchLoad_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  buttonPlaceSearchLoad_->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-  popupMenuPlaceSearchLoad_ = named(new QMenu(buttonPlaceSearchLoad_), "ElPM_Place_Search_Load");
-  popupMenuPlaceSearchLoadItemGedcom_ =
-      named(popupMenuPlaceSearchLoad_->addAction(QString()), "ElPM_Place_Search_Load_MI_GEDCOM");
-  popupMenuPlaceSearchLoadItemTngSql_ =
-      named(popupMenuPlaceSearchLoad_->addAction(QString()), "ElPM_Place_Search_Load_MI_TNG_SQL");
-  buttonPlaceSearchLoad_->setMenu(popupMenuPlaceSearchLoad_);
-  top->addWidget(buttonPlaceSearchLoad_);
+  loadButton_ = named(new QToolButton(searchTopPanel_), "ElGraphicButton_Place_Search_Load");
+  loadButton_->setPopupMode(QToolButton::MenuButtonPopup);
+  loadButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  loadButton_->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+  loadMenu_ = named(new QMenu(loadButton_), "ElPM_Place_Search_Load");
+  loadGedcomAction_ = named(loadMenu_->addAction(QString()), "ElPM_Place_Search_Load_MI_GEDCOM");
+  loadTngSqlAction_ = named(loadMenu_->addAction(QString()), "ElPM_Place_Search_Load_MI_TNG_SQL");
+  loadButton_->setMenu(loadMenu_);
+  top->addWidget(loadButton_);
   top->addStretch(1);
-  pageLayout->addWidget(panelPlaceSearchSearchTop_);
+  pageLayout->addWidget(searchTopPanel_);
 
-  splitterPlaceSearchSearch_ = named(new QSplitter(Qt::Horizontal, page), "ElSplitter_Place_Search_Search");
-  splitterPlaceSearchSearch_->setChildrenCollapsible(false);
-  pageLayout->addWidget(splitterPlaceSearchSearch_, 1);
+  searchSplitter_ = named(new QSplitter(Qt::Horizontal, page), "ElSplitter_Place_Search_Search");
+  searchSplitter_->setChildrenCollapsible(false);
+  pageLayout->addWidget(searchSplitter_, 1);
 
   // The two place trees, one above the other.
-  panelPlaceSearchSearchTreeviews_ =
-      named(new QWidget(splitterPlaceSearchSearch_), "ElPanel_Place_Search_Search_Treeviews");
-  auto* treesLayout = new QVBoxLayout(panelPlaceSearchSearchTreeviews_);
+  placeTreesPanel_ = named(new QWidget(searchSplitter_), "ElPanel_Place_Search_Search_Treeviews");
+  auto* treesLayout = new QVBoxLayout(placeTreesPanel_);
   treesLayout->setContentsMargins(0, 0, 0, 0);
-  splitterPlaceSearchTreeviews_ =
-      named(new QSplitter(Qt::Vertical, panelPlaceSearchSearchTreeviews_), "ElSplitter_Place_Search_Treeviews");
-  splitterPlaceSearchTreeviews_->setChildrenCollapsible(false);
-  treesLayout->addWidget(splitterPlaceSearchTreeviews_);
+  placeTreesSplitter_ = named(new QSplitter(Qt::Vertical, placeTreesPanel_), "ElSplitter_Place_Search_Treeviews");
+  placeTreesSplitter_->setChildrenCollapsible(false);
+  treesLayout->addWidget(placeTreesSplitter_);
   auto labelledTree = [](QSplitter* splitter, QLabel*& label, const char* labelName, QTreeWidget*& tree,
                          const char* treeName, int columns) {
     auto* box = new QWidget(splitter);
@@ -255,59 +244,55 @@ void MainWindow::createSearchPage() {
     l->addWidget(tree, 1);
     return box;
   };
-  labelledTree(splitterPlaceSearchTreeviews_, labelPlaceSearchUnready_, "ElLabel_Place_Search_Unready",
-               treePlaceSearchUnready_, "ElXTree_Place_Search_Unready", 1);
-  labelledTree(splitterPlaceSearchTreeviews_, labelPlaceSearchReady_, "ElLabel_Place_Search_Ready",
-               treePlaceSearchReady_, "ElXTree_Place_Search_Ready", 3);
-  treePlaceSearchUnready_->header()->setStretchLastSection(true);
+  labelledTree(placeTreesSplitter_, unreadyLabel_, "ElLabel_Place_Search_Unready", unreadyTree_,
+               "ElXTree_Place_Search_Unready", 1);
+  labelledTree(placeTreesSplitter_, readyLabel_, "ElLabel_Place_Search_Ready", readyTree_, "ElXTree_Place_Search_Ready",
+               3);
+  unreadyTree_->header()->setStretchLastSection(true);
   // Room for a typical place name beside both coordinates; the places still to search get
   // as much height as those done.
-  treePlaceSearchReady_->setColumnWidth(0, 140);
-  treePlaceSearchReady_->setColumnWidth(1, 66);
-  treePlaceSearchReady_->setColumnWidth(2, 66);
-  splitterPlaceSearchTreeviews_->setStretchFactor(0, 1);
-  splitterPlaceSearchTreeviews_->setStretchFactor(1, 1);
-  splitterPlaceSearchTreeviews_->setSizes({220, 220});
-  placeTreeMenus_ = setupPlaceTrees(this, treePlaceSearchUnready_, treePlaceSearchReady_);
+  readyTree_->setColumnWidth(0, 140);
+  readyTree_->setColumnWidth(1, 66);
+  readyTree_->setColumnWidth(2, 66);
+  placeTreesSplitter_->setStretchFactor(0, 1);
+  placeTreesSplitter_->setStretchFactor(1, 1);
+  placeTreesSplitter_->setSizes({220, 220});
+  placeTreeMenus_ = setupPlaceTrees(this, unreadyTree_, readyTree_);
   // A fill puts its counts into the headers.
-  for (QTreeWidget* tree : {treePlaceSearchUnready_, treePlaceSearchReady_})
+  for (QTreeWidget* tree : {unreadyTree_, readyTree_})
     connect(tree->model(), &QAbstractItemModel::headerDataChanged, this,
             zel::guardedSlot(this, [this] { keepSearchHeadersInView(); }));
-  connect(placeTreeMenus_.itemShowIndividuals, &QAction::triggered, this,
+  connect(placeTreeMenus_.showIndividualsAction, &QAction::triggered, this,
           zel::guardedSlot(this, [this] { showIndividualsOfPlace(); }));
   connect(this, &MainWindow::retranslated, this, [this] { translatePlaceTreeMenus(placeTreeMenus_); });
-  connect(buttonPlaceSearchLoad_, &QToolButton::clicked, this, zel::guardedSlot(this, [this] { loadGedcom(); }));
-  connect(popupMenuPlaceSearchLoadItemGedcom_, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { loadGedcom(); }));
+  connect(loadButton_, &QToolButton::clicked, this, zel::guardedSlot(this, [this] { loadGedcom(); }));
+  connect(loadGedcomAction_, &QAction::triggered, this, zel::guardedSlot(this, [this] { loadGedcom(); }));
   // Loading the places from the TNG site, and saving them to it.
-  connect(popupMenuPlaceSearchLoadItemTngSql_, &QAction::triggered, this, zel::guardedSlot(this, [this] {
-            showLoadTngSqlDialog(this, context_, treePlaceSearchSearchresults_, treePlaceSearchReady_,
-                                 treePlaceSearchUnready_);
+  connect(loadTngSqlAction_, &QAction::triggered, this, zel::guardedSlot(this, [this] {
+            showLoadTngSqlDialog(this, context_, resultsTree_, readyTree_, unreadyTree_);
           }));
-  connect(placeTreeMenus_.itemSavePlacesToTngViaSql, &QAction::triggered, this, zel::guardedSlot(this, [this] {
-            showSaveTngSqlDialog(this, context_.dataModule.gedcomPlaces, context_.folders.data);
+  connect(placeTreeMenus_.savePlacesToTngAction, &QAction::triggered, this, zel::guardedSlot(this, [this] {
+            showSaveTngSqlDialog(this, context_.placeTables.gedcomPlaces, context_.folders.data);
           }));
 
   // The results tree.
-  panelPlaceSearchSearchresults_ =
-      labelledTree(splitterPlaceSearchSearch_, labelPlaceSearchSearchresults_, "ElLabel_Place_Search_Searchresults",
-                   treePlaceSearchSearchresults_, "ElXTree_Place_Search_Searchresults", ResultColumnCount);
-  panelPlaceSearchSearchresults_->setObjectName("ElPanel_Place_Search_Searchresults");
-  trackUserColumnWidths(treePlaceSearchSearchresults_);
+  resultsPanel_ = labelledTree(searchSplitter_, resultsLabel_, "ElLabel_Place_Search_Searchresults", resultsTree_,
+                               "ElXTree_Place_Search_Searchresults", ResultColumnCount);
+  resultsPanel_->setObjectName("ElPanel_Place_Search_Searchresults");
+  trackUserColumnWidths(resultsTree_);
 
   // The embedded browsers: a result's web page and the map view.
-  pagesPlaceSearchBrowsers_ = named(new QTabWidget(splitterPlaceSearchSearch_), "ElPC_Place_Search_Browsers");
+  browserTabs_ = named(new QTabWidget(searchSplitter_), "ElPC_Place_Search_Browsers");
   // Narrower than its tab bar asks for where the trees' headers need the room (800 x 600).
-  pagesPlaceSearchBrowsers_->setMinimumWidth(60);
-  pagesPlaceSearchBrowsersPageBrowser_ = addPage(pagesPlaceSearchBrowsers_, "ElPC_Place_Search_Browsers_TS_Browser");
-  pagesPlaceSearchBrowsersPageGoogleMaps_ =
-      addPage(pagesPlaceSearchBrowsers_, "ElPC_Place_Search_Browsers_TS_Google_Maps");
+  browserTabs_->setMinimumWidth(60);
+  browserPage_ = addPage(browserTabs_, "ElPC_Place_Search_Browsers_TS_Browser");
+  googleMapsPage_ = addPage(browserTabs_, "ElPC_Place_Search_Browsers_TS_Google_Maps");
 
   // A wider window widens the results and the browser alike.
-  splitterPlaceSearchSearch_->setStretchFactor(0, 0);
-  splitterPlaceSearchSearch_->setStretchFactor(1, 1);
-  splitterPlaceSearchSearch_->setStretchFactor(2, 1);
-  splitterPlaceSearchSearch_->setSizes({285, 235, 250});
+  searchSplitter_->setStretchFactor(0, 0);
+  searchSplitter_->setStretchFactor(1, 1);
+  searchSplitter_->setStretchFactor(2, 1);
+  searchSplitter_->setSizes({285, 235, 250});
   createSearchControls();
 }
 
@@ -320,74 +305,70 @@ void MainWindow::createFrame() {
   // Files on the left, destination format on the right.
   auto* head = new QHBoxLayout;
   auto* files = new QGridLayout;
-  labelInputfile_ = named(new QLabel(central), "ElL_Inputfile");
-  fileNameEdit55File_ = named(new zel::FileNameEdit(central, zel::FileNameEdit::Mode::Open), "ElFileNameEdit_55_File");
-  labelDestinationFile_ = named(new QLabel(central), "ElL_Destination_file");
-  fileNameEdit55elFile_ =
+  inputFileLabel_ = named(new QLabel(central), "ElL_Inputfile");
+  inputFileEdit_ = named(new zel::FileNameEdit(central, zel::FileNameEdit::Mode::Open), "ElFileNameEdit_55_File");
+  destinationFileLabel_ = named(new QLabel(central), "ElL_Destination_file");
+  destinationFileEdit_ =
       named(new zel::FileNameEdit(central, zel::FileNameEdit::Mode::Save), "ElFileNameEdit_55EL_File");
-  labelInputfile_->setBuddy(fileNameEdit55File_);
-  labelDestinationFile_->setBuddy(fileNameEdit55elFile_);
-  files->addWidget(labelInputfile_, 0, 0);
-  files->addWidget(fileNameEdit55File_, 0, 1);
-  files->addWidget(labelDestinationFile_, 1, 0);
-  files->addWidget(fileNameEdit55elFile_, 1, 1);
+  inputFileLabel_->setBuddy(inputFileEdit_);
+  destinationFileLabel_->setBuddy(destinationFileEdit_);
+  files->addWidget(inputFileLabel_, 0, 0);
+  files->addWidget(inputFileEdit_, 0, 1);
+  files->addWidget(destinationFileLabel_, 1, 0);
+  files->addWidget(destinationFileEdit_, 1, 1);
   files->setColumnStretch(1, 1);
   head->addLayout(files, 1);
 
-  groupBoxDestinationFormat_ = named(new QGroupBox(central), "ElGroupBox_Destination_Format");
-  auto* formats = new QGridLayout(groupBoxDestinationFormat_);
+  formatGroup_ = named(new QGroupBox(central), "ElGroupBox_Destination_Format");
+  auto* formats = new QGridLayout(formatGroup_);
   formats->setContentsMargins(8, 4, 8, 4);
   formats->setVerticalSpacing(2);
-  radioButtonDestinationFormatEl_ =
-      named(new QRadioButton(groupBoxDestinationFormat_), "ElRadioButton_Destination_Format_EL");
-  radioButtonDestinationFormat551_ =
-      named(new QRadioButton(groupBoxDestinationFormat_), "ElRadioButton_Destination_Format_551");
-  radioButtonDestinationFormatPlacDefn_ =
-      named(new QRadioButton(groupBoxDestinationFormat_), "ElRadioButton_Destination_format_PLAC_DEFN");
-  radioButtonDestinationFormatTng_ =
-      named(new QRadioButton(groupBoxDestinationFormat_), "ElRadioButton_Destination_format_TNG");
-  formats->addWidget(radioButtonDestinationFormatEl_, 0, 0);
-  formats->addWidget(radioButtonDestinationFormat551_, 1, 0);
-  formats->addWidget(radioButtonDestinationFormatPlacDefn_, 0, 1);
-  formats->addWidget(radioButtonDestinationFormatTng_, 1, 1);
-  radioButtonDestinationFormatEl_->setChecked(true);
-  head->addWidget(groupBoxDestinationFormat_);
+  elFormatButton_ = named(new QRadioButton(formatGroup_), "ElRadioButton_Destination_Format_EL");
+  gedcom551FormatButton_ = named(new QRadioButton(formatGroup_), "ElRadioButton_Destination_Format_551");
+  placDefnFormatButton_ = named(new QRadioButton(formatGroup_), "ElRadioButton_Destination_format_PLAC_DEFN");
+  tngFormatButton_ = named(new QRadioButton(formatGroup_), "ElRadioButton_Destination_format_TNG");
+  formats->addWidget(elFormatButton_, 0, 0);
+  formats->addWidget(gedcom551FormatButton_, 1, 0);
+  formats->addWidget(placDefnFormatButton_, 0, 1);
+  formats->addWidget(tngFormatButton_, 1, 1);
+  elFormatButton_->setChecked(true);
+  head->addWidget(formatGroup_);
   main->addLayout(head);
 
   // The page controls.
-  pagesPlaces_ = named(new QTabWidget(central), "ElPC_Places");
-  pagesPlacesPagePlaceSearch_ = addPage(pagesPlaces_, "ElPC_Places_TS_Place_Search");
-  pagesPlacesPageTng_ = addPage(pagesPlaces_, "ElPC_Places_TS_TNG");
-  pagesPlacesPageSpecial_ = addPage(pagesPlaces_, "ElPC_Places_TS_special");
-  main->addWidget(pagesPlaces_, 1);
+  placesTabs_ = named(new QTabWidget(central), "ElPC_Places");
+  placeSearchPage_ = addPage(placesTabs_, "ElPC_Places_TS_Place_Search");
+  tngPage_ = addPage(placesTabs_, "ElPC_Places_TS_TNG");
+  specialPage_ = addPage(placesTabs_, "ElPC_Places_TS_special");
+  main->addWidget(placesTabs_, 1);
 
-  pagesPlaceSearch_ = named(new QTabWidget(pagesPlacesPagePlaceSearch_), "ElPC_Place_Search");
-  pagesPlacesPagePlaceSearch_->layout()->addWidget(pagesPlaceSearch_);
-  pagesPlaceSearchPageSearch_ = addPage(pagesPlaceSearch_, "ElPC_Place_Search_TS_Search");
-  pagesPlaceSearchPageConvert_ = addPage(pagesPlaceSearch_, "ElPC_Place_Search_TS_Convert");
-  pagesPlaceSearchPageOptions_ = addPage(pagesPlaceSearch_, "ElPC_Place_Search_TS_Options");
+  placeSearchTabs_ = named(new QTabWidget(placeSearchPage_), "ElPC_Place_Search");
+  placeSearchPage_->layout()->addWidget(placeSearchTabs_);
+  searchPage_ = addPage(placeSearchTabs_, "ElPC_Place_Search_TS_Search");
+  convertPage_ = addPage(placeSearchTabs_, "ElPC_Place_Search_TS_Convert");
+  optionsPage_ = addPage(placeSearchTabs_, "ElPC_Place_Search_TS_Options");
   createSearchPage();
   createSearchOptionsPage();
 
-  pagesTng_ = named(new QTabWidget(pagesPlacesPageTng_), "ElPageControl_TNG");
-  pagesPlacesPageTng_->layout()->addWidget(pagesTng_);
-  pagesTngPageToFormat_ = addPage(pagesTng_, "ElPageControl_TNG_TS_To_Format");
-  pagesTngPageToTng_ = addPage(pagesTng_, "ElPageControl_TNG_TS_To_TNG");
+  tngTabs_ = named(new QTabWidget(tngPage_), "ElPageControl_TNG");
+  tngPage_->layout()->addWidget(tngTabs_);
+  toFormatPage_ = addPage(tngTabs_, "ElPageControl_TNG_TS_To_Format");
+  toTngPage_ = addPage(tngTabs_, "ElPageControl_TNG_TS_To_TNG");
 
-  pagesTngToFormatMode_ = named(new QTabWidget(pagesTngPageToFormat_), "ElPageControl_TNG_To_Format_Mode");
-  pagesTngPageToFormat_->layout()->addWidget(pagesTngToFormatMode_);
-  pagesTngToFormatModePageLocal_ = addPage(pagesTngToFormatMode_, "ElPageControl_TNG_To_Format_Mode_TS_Local");
-  pagesTngToFormatModePageFtp_ = addPage(pagesTngToFormatMode_, "ElPageControl_TNG_To_Format_Mode_TS_FTP");
-  pagesTngToFormatModePageSql_ = addPage(pagesTngToFormatMode_, "ElPageControl_TNG_To_Format_Mode_TS_SQL");
+  toFormatTabs_ = named(new QTabWidget(toFormatPage_), "ElPageControl_TNG_To_Format_Mode");
+  toFormatPage_->layout()->addWidget(toFormatTabs_);
+  toFormatLocalPage_ = addPage(toFormatTabs_, "ElPageControl_TNG_To_Format_Mode_TS_Local");
+  toFormatFtpPage_ = addPage(toFormatTabs_, "ElPageControl_TNG_To_Format_Mode_TS_FTP");
+  toFormatSqlPage_ = addPage(toFormatTabs_, "ElPageControl_TNG_To_Format_Mode_TS_SQL");
 
-  pagesTngToTngMode_ = named(new QTabWidget(pagesTngPageToTng_), "ElPageControl_TNG_To_TNG_Mode");
-  pagesTngPageToTng_->layout()->addWidget(pagesTngToTngMode_);
-  pagesTngToTngModePageLocal_ = addPage(pagesTngToTngMode_, "ElPageControl_TNG_To_TNG_Mode_TS_Local");
-  pagesTngToTngModePageFtp_ = addPage(pagesTngToTngMode_, "ElPageControl_TNG_To_TNG_Mode_TS_FTP");
-  pagesTngToTngModePageSql_ = addPage(pagesTngToTngMode_, "ElPageControl_TNG_To_TNG_Mode_TS_SQL");
+  toTngTabs_ = named(new QTabWidget(toTngPage_), "ElPageControl_TNG_To_TNG_Mode");
+  toTngPage_->layout()->addWidget(toTngTabs_);
+  toTngLocalPage_ = addPage(toTngTabs_, "ElPageControl_TNG_To_TNG_Mode_TS_Local");
+  toTngFtpPage_ = addPage(toTngTabs_, "ElPageControl_TNG_To_TNG_Mode_TS_FTP");
+  toTngSqlPage_ = addPage(toTngTabs_, "ElPageControl_TNG_To_TNG_Mode_TS_SQL");
 
   // Each page control remembers its active page in its tag; never stored means the first.
-  for (QTabWidget* control : {pagesPlaces_, pagesPlaceSearch_, pagesTng_, pagesTngToFormatMode_, pagesTngToTngMode_}) {
+  for (QTabWidget* control : {placesTabs_, placeSearchTabs_, tngTabs_, toFormatTabs_, toTngTabs_}) {
     setPageTag(control, 0);
     control->setCurrentIndex(0);
     connect(control, &QTabWidget::currentChanged, this,
@@ -403,10 +384,10 @@ void MainWindow::buildWindow() {
   createSpecialConversionsPage(*this, [this] { setLayoutPreset(false); });
   createPersistTable();
 
-  timerProgramStart_ = named(new QTimer(this), "TimerProgramStart");
-  timerProgramStart_->setInterval(1);
-  timerProgramStart_->setSingleShot(true);
-  connect(timerProgramStart_, &QTimer::timeout, this, zel::guardedSlot(this, [this] { runStartTasks(); }));
+  startTasksTimer_ = named(new QTimer(this), "TimerProgramStart");
+  startTasksTimer_->setInterval(1);
+  startTasksTimer_->setSingleShot(true);
+  connect(startTasksTimer_, &QTimer::timeout, this, zel::guardedSlot(this, [this] { runStartTasks(); }));
 
   setMinimumSize(800, 600);
   resize(800, 600);
@@ -420,62 +401,58 @@ bool MainWindow::germanInUse() {
   return code == "de" || code.rfind("de_", 0) == 0;
 }
 
-void MainWindow::markLanguage() {
-  (germanInUse() ? mainMenuItemLanguageItemGerman_ : mainMenuItemLanguageItemEnglish_)->setChecked(true);
-}
+void MainWindow::markLanguage() { (germanInUse() ? germanAction_ : englishAction_)->setChecked(true); }
 
 void MainWindow::retranslate() {
-  mainMenuItemFile_->setTitle(translated("File"));
-  mainMenuItemFileItemExit_->setText(translated("Exit"));
-  mainMenuItemLanguage_->setTitle(translated("Language"));
-  mainMenuItemLanguageItemGerman_->setText(translated("German"));
-  mainMenuItemLanguageItemEnglish_->setText(translated("English"));
-  mainMenuItemHelp_->setTitle(translated("?"));
-  mainMenuItemHelpItemManual_->setText(translated("Manual (F1)"));
-  mainMenuItemHelpItemManualOnline_->setText(translated("Manual online"));
-  mainMenuItemHelpItemCheckUpdate_->setText(translated("Check update"));
-  mainMenuItemHelpItemCheckUpdateOnStart_->setText(translated("Check update on start"));
-  mainMenuItemHelpItemAbout_->setText(translated("About"));
+  fileMenu_->setTitle(translated("File"));
+  exitAction_->setText(translated("Exit"));
+  languageMenu_->setTitle(translated("Language"));
+  germanAction_->setText(translated("German"));
+  englishAction_->setText(translated("English"));
+  helpMenu_->setTitle(translated("?"));
+  manualAction_->setText(translated("Manual (F1)"));
+  onlineManualAction_->setText(translated("Manual online"));
+  checkUpdateAction_->setText(translated("Check update"));
+  checkUpdateOnStartAction_->setText(translated("Check update on start"));
+  aboutAction_->setText(translated("About"));
   retranslateHelp();
 
-  labelInputfile_->setText(translated("GEDCOM 5.5 file:"));
-  labelDestinationFile_->setText(translated("Destination file:"));
+  inputFileLabel_->setText(translated("GEDCOM 5.5 file:"));
+  destinationFileLabel_->setText(translated("Destination file:"));
   const QString gedcomFilter = translated("GEDCOM files (*.ged);;All files (*)");
-  fileNameEdit55File_->setFilter(gedcomFilter);
-  fileNameEdit55File_->setDialogCaption(translated("GEDCOM 5.5 file"));
-  fileNameEdit55elFile_->setFilter(gedcomFilter);
-  fileNameEdit55elFile_->setDialogCaption(translated("Destination file"));
-  groupBoxDestinationFormat_->setTitle(translated("GEDCOM Destination format:"));
-  radioButtonDestinationFormatEl_->setText(translated("5.5 EL (Extended Locations)"));
-  radioButtonDestinationFormat551_->setText(translated("5.5.1 (PLAC)"));
-  radioButtonDestinationFormatPlacDefn_->setText(translated("5.5 with _PLAC_DEFN (e.g. Legacy)"));
-  radioButtonDestinationFormatTng_->setText(translated("5.5 with TNG-Tags"));
+  inputFileEdit_->setFilter(gedcomFilter);
+  inputFileEdit_->setDialogCaption(translated("GEDCOM 5.5 file"));
+  destinationFileEdit_->setFilter(gedcomFilter);
+  destinationFileEdit_->setDialogCaption(translated("Destination file"));
+  formatGroup_->setTitle(translated("GEDCOM Destination format:"));
+  elFormatButton_->setText(translated("5.5 EL (Extended Locations)"));
+  gedcom551FormatButton_->setText(translated("5.5.1 (PLAC)"));
+  placDefnFormatButton_->setText(translated("5.5 with _PLAC_DEFN (e.g. Legacy)"));
+  tngFormatButton_->setText(translated("5.5 with TNG-Tags"));
 
-  pagesPlaces_->setTabText(pagesPlaces_->indexOf(pagesPlacesPagePlaceSearch_), translated("Place search"));
-  pagesPlaces_->setTabText(pagesPlaces_->indexOf(pagesPlacesPageTng_),
-                           translated("TNG (The Next Generation of Genealogy Sitebuilding)"));
-  pagesPlaces_->setTabText(pagesPlaces_->indexOf(pagesPlacesPageSpecial_), translated("Special conversions"));
-  pagesPlaceSearch_->setTabText(pagesPlaceSearch_->indexOf(pagesPlaceSearchPageSearch_), translated("Search"));
-  pagesPlaceSearch_->setTabText(pagesPlaceSearch_->indexOf(pagesPlaceSearchPageConvert_), translated("Convert"));
-  pagesPlaceSearch_->setTabText(pagesPlaceSearch_->indexOf(pagesPlaceSearchPageOptions_), translated("Options"));
-  pagesTng_->setTabText(pagesTng_->indexOf(pagesTngPageToFormat_), translated("5.5 To Format"));
-  pagesTng_->setTabText(pagesTng_->indexOf(pagesTngPageToTng_), translated("Format To TNG"));
-  for (QTabWidget* mode : {pagesTngToFormatMode_, pagesTngToTngMode_}) {
+  placesTabs_->setTabText(placesTabs_->indexOf(placeSearchPage_), translated("Place search"));
+  placesTabs_->setTabText(placesTabs_->indexOf(tngPage_),
+                          translated("TNG (The Next Generation of Genealogy Sitebuilding)"));
+  placesTabs_->setTabText(placesTabs_->indexOf(specialPage_), translated("Special conversions"));
+  placeSearchTabs_->setTabText(placeSearchTabs_->indexOf(searchPage_), translated("Search"));
+  placeSearchTabs_->setTabText(placeSearchTabs_->indexOf(convertPage_), translated("Convert"));
+  placeSearchTabs_->setTabText(placeSearchTabs_->indexOf(optionsPage_), translated("Options"));
+  tngTabs_->setTabText(tngTabs_->indexOf(toFormatPage_), translated("5.5 To Format"));
+  tngTabs_->setTabText(tngTabs_->indexOf(toTngPage_), translated("Format To TNG"));
+  for (QTabWidget* mode : {toFormatTabs_, toTngTabs_}) {
     mode->setTabText(0, translated("Places - local file"));
     mode->setTabText(1, translated("FTP"));
     mode->setTabText(2, translated("SQL"));
   }
 
-  buttonPlaceSearchLoad_->setText(translated("Load"));
-  popupMenuPlaceSearchLoadItemGedcom_->setText(translated("GEDCOM 5.5 file"));
-  popupMenuPlaceSearchLoadItemTngSql_->setText(translated("TNG-Places via SQL"));
-  labelPlaceSearchUnready_->setText(translated("Places without coordinates"));
-  labelPlaceSearchReady_->setText(translated("Places with coordinates"));
-  labelPlaceSearchSearchresults_->setText(translated("Searchresults"));
-  pagesPlaceSearchBrowsers_->setTabText(pagesPlaceSearchBrowsers_->indexOf(pagesPlaceSearchBrowsersPageBrowser_),
-                                        translated("Browser"));
-  pagesPlaceSearchBrowsers_->setTabText(pagesPlaceSearchBrowsers_->indexOf(pagesPlaceSearchBrowsersPageGoogleMaps_),
-                                        translated("Google Maps View"));
+  loadButton_->setText(translated("Load"));
+  loadGedcomAction_->setText(translated("GEDCOM 5.5 file"));
+  loadTngSqlAction_->setText(translated("TNG-Places via SQL"));
+  unreadyLabel_->setText(translated("Places without coordinates"));
+  readyLabel_->setText(translated("Places with coordinates"));
+  resultsLabel_->setText(translated("Searchresults"));
+  browserTabs_->setTabText(browserTabs_->indexOf(browserPage_), translated("Browser"));
+  browserTabs_->setTabText(browserTabs_->indexOf(googleMapsPage_), translated("Google Maps View"));
 
   emit retranslated();
 }
@@ -484,13 +461,13 @@ void MainWindow::translateTreeHeaders() {
   translatingHeaders_ = true;
   const zel::ScopeExit done([this] { translatingHeaders_ = false; });
   // The counts of the last fill stay.
-  translatePlaceTreeHeaders(treePlaceSearchReady_, treePlaceSearchUnready_);
-  QTreeWidgetItem* ready = treePlaceSearchReady_->headerItem();
+  translatePlaceTreeHeaders(readyTree_, unreadyTree_);
+  QTreeWidgetItem* ready = readyTree_->headerItem();
   ready->setText(1, translated("Latitude"));
   ready->setText(2, translated("Longitude"));
-  translateResultHeaders(treePlaceSearchSearchresults_);
+  translateResultHeaders(resultsTree_);
   // A header text of the new language that is longer than its column widens the column.
-  for (QTreeWidget* t : {treePlaceSearchUnready_, treePlaceSearchReady_, treePlaceSearchSearchresults_}) {
+  for (QTreeWidget* t : {unreadyTree_, readyTree_, resultsTree_}) {
     fitColumnsToHeaders(t);
     t->viewport()->update();
   }
@@ -503,17 +480,16 @@ void MainWindow::switchLanguage(const std::string& code) {
   markLanguage();
   // PLUG-IN POINT (TNG places): reopen T_Places here.
   translateTreeHeaders();
-  translateDatabaseNodes(treePlaceSearchSearchresults_);
+  translateDatabaseNodes(resultsTree_);
   translateTabBarButtons(this);
   // The captions of the new language get their room as the results' own would.
-  if (isVisible() && treePlaceSearchSearchresults_->topLevelItemCount() > 0) fitResults();
+  if (isVisible() && resultsTree_->topLevelItemCount() > 0) fitResults();
   keepSearchHeadersInView();
 }
 
 void MainWindow::keepSearchHeadersInView() {
   if (!isVisible() || translatingHeaders_) return;
-  keepHeadersInView(splitterPlaceSearchSearch_, treePlaceSearchUnready_, treePlaceSearchReady_,
-                    treePlaceSearchSearchresults_);
+  keepHeadersInView(searchSplitter_, unreadyTree_, readyTree_, resultsTree_);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -527,77 +503,73 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::prepareFirstShow() {
-  pagesTng_->setCurrentWidget(pagesTngPageToFormat_);
+  tngTabs_->setCurrentWidget(toFormatPage_);
   setWindowTitle(windowTitle() + " - V" + fileVersion());
   translateTreeHeaders();
-  timerProgramStart_->start();
+  startTasksTimer_->start();
 }
 
 void MainWindow::runStartTasks() {
-  timerProgramStart_->stop();
-  if (mainMenuItemHelpItemCheckUpdateOnStart_->isChecked()) {
+  startTasksTimer_->stop();
+  if (checkUpdateOnStartAction_->isChecked()) {
     // A channel without a page address is left out at start.
-    for (auto [channel, setup] : {std::pair{webUpdateSetup_.get(), true}, std::pair{webUpdateUpdate_.get(), false}}) {
+    for (auto [channel, setup] : {std::pair{setupChannel_.get(), true}, std::pair{updateChannel_.get(), false}}) {
       prepareUpdateChannel(*channel, setup);
       if (!channel->pageUrl.empty()) channel->check();
     }
   }
   // Until the user set a layout of the page (kept on closing, with the column widths), the
   // designed one is fitted to the window's size and language.
-  if (!zel::fileExists(columnWidthsFile(treePlaceSearchSearchresults_, context_.folders.data)))
-    fitSearchPageLayout(splitterPlaceSearchSearch_, treePlaceSearchReady_, treePlaceSearchSearchresults_);
+  if (!zel::fileExists(columnWidthsFile(resultsTree_, context_.folders.data)))
+    fitSearchPageLayout(searchSplitter_, readyTree_, resultsTree_);
   // A damaged width file is left alone: its tree keeps the designed widths.
-  for (QTreeWidget* tree : {treePlaceSearchUnready_, treePlaceSearchReady_, treePlaceSearchSearchresults_})
-    loadColumnWidths(tree, context_.folders.data);
+  for (QTreeWidget* tree : {unreadyTree_, readyTree_, resultsTree_}) loadColumnWidths(tree, context_.folders.data);
 }
 
 void MainWindow::createPersistTable() {
   settings_ = new zel::FormPersist("F_Main", "Zelvora", this);
   zel::FormPersist& p = *settings_;
   p.windowFrame(this);
-  p.text(fileNameEdit55File_).text(fileNameEdit55elFile_);
-  for (QRadioButton* r : {radioButtonDestinationFormatEl_, radioButtonDestinationFormat551_,
-                          radioButtonDestinationFormatPlacDefn_, radioButtonDestinationFormatTng_})
+  p.text(inputFileEdit_).text(destinationFileEdit_);
+  for (QRadioButton* r : {elFormatButton_, gedcom551FormatButton_, placDefnFormatButton_, tngFormatButton_})
     p.checked(r);
-  for (QTabWidget* control : {pagesPlaces_, pagesPlaceSearch_, pagesTng_, pagesTngToFormatMode_, pagesTngToTngMode_})
+  for (QTabWidget* control : {placesTabs_, placeSearchTabs_, tngTabs_, toFormatTabs_, toTngTabs_})
     p.number(
         control, TagProperty, [control] { return pageTag(control); }, [control](int v) { setPageTag(control, v); });
-  p.text(editPlaceSearchSingleSearch_)
-      .down(buttonPlaceSearchGoogleMaps_)
-      .down(buttonPlaceSearchGoogleEarth_)
-      .width(panelPlaceSearchSearchTreeviews_)
-      .height(treePlaceSearchUnready_)
-      .width(treePlaceSearchSearchresults_)
+  p.text(singleSearchEdit_)
+      .down(googleMapsButton_)
+      .down(googleEarthButton_)
+      .width(placeTreesPanel_)
+      .height(unreadyTree_)
+      .width(resultsTree_)
       .number(
-          treePlaceSearchSearchresults_, "UserSizedColumns",
-          [this] { return userSizedColumns(treePlaceSearchSearchresults_); },
-          [this](int v) { setUserSizedColumns(treePlaceSearchSearchresults_, v); })
-      .checked(checkBoxPlaceSearchOptionsDatabasesTarnavel_)
-      .checked(checkBoxPlaceSearchOptionsDatabasesGov_)
-      .checkBoxChecked(groupBoxPlaceSearchOptionsProxyAuthentication_)
-      .text(editPlaceSearchOptionsProxyServer_)
-      .text(editPlaceSearchOptionsProxyPort_)
-      .text(editPlaceSearchOptionsProxyUsername_)
-      .text(editPlaceSearchOptionsProxyPassword_, true)
-      .checked(checkBoxPlaceSearchOptionsTrimLeadingCommas_)
-      .checked(checkBoxPlaceSearchOptionsTrimSearchValue_)
-      .text(editPlaceSearchOptionsTrimChars_)
-      .checkBoxChecked(groupBoxPlaceSearchOptionsReplace_)
-      .text(memoPlaceSearchOptionsReplaceValues_)
-      .checked(mainMenuItemHelpItemCheckUpdateOnStart_);
+          resultsTree_, "UserSizedColumns", [this] { return userSizedColumns(resultsTree_); },
+          [this](int v) { setUserSizedColumns(resultsTree_, v); })
+      .checked(useTarnavelCheck_)
+      .checked(useGovCheck_)
+      .checkBoxChecked(proxyGroup_)
+      .text(proxyServerEdit_)
+      .text(proxyPortEdit_)
+      .text(proxyUserEdit_)
+      .text(proxyPasswordEdit_, true)
+      .checked(trimLeadingCommasCheck_)
+      .checked(trimSearchValueCheck_)
+      .text(trimCharsEdit_)
+      .checkBoxChecked(replaceGroup_)
+      .text(replaceValuesEdit_)
+      .checked(checkUpdateOnStartAction_);
   // The TNG pages and the page "Special conversions" keep their inputs under this window's
   // key through tables of their own.
   p.afterSave = [this] { saveTreeColumnWidths(); };
   p.attach(this, false);  // restored by showEvent, after prepareFirstShow
 
-  for (QLabel* label : {labelInputfile_, labelDestinationFile_}) label->installEventFilter(this);
+  for (QLabel* label : {inputFileLabel_, destinationFileLabel_}) label->installEventFilter(this);
 }
 
 void MainWindow::restoreSettings() { settings_->restore(); }
 
 void MainWindow::saveTreeColumnWidths() {
-  for (QTreeWidget* tree : {treePlaceSearchUnready_, treePlaceSearchReady_, treePlaceSearchSearchresults_})
-    saveColumnWidths(tree, context_.folders.data);
+  for (QTreeWidget* tree : {unreadyTree_, readyTree_, resultsTree_}) saveColumnWidths(tree, context_.folders.data);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -605,18 +577,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     // The hidden layout presets: narrow on the label of the GEDCOM file, wide on that of the
     // destination.
-    if ((watched == labelInputfile_ || watched == labelDestinationFile_) && isLayoutPresetClick(*mouse))
-      zel::guarded(this, [&] { setLayoutPreset(watched == labelDestinationFile_); });
+    if ((watched == inputFileLabel_ || watched == destinationFileLabel_) && isLayoutPresetClick(*mouse))
+      zel::guarded(this, [&] { setLayoutPreset(watched == destinationFileLabel_); });
   }
   return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::setLayoutPreset(bool wide) {
-  applyLayoutPreset(*this, treePlaceSearchSearchresults_, panelPlaceSearchSearchTreeviews_, wide);
-}
+void MainWindow::setLayoutPreset(bool wide) { applyLayoutPreset(*this, resultsTree_, placeTreesPanel_, wide); }
 
 void MainWindow::showRememberedPages() {
-  for (QTabWidget* control : {pagesTng_, pagesTngToFormatMode_, pagesTngToTngMode_, pagesPlaceSearch_, pagesPlaces_}) {
+  for (QTabWidget* control : {tngTabs_, toFormatTabs_, toTngTabs_, placeSearchTabs_, placesTabs_}) {
     int tag = pageTag(control);
     // A page control always shows a page here: an index it does not have shows the first.
     if (tag < 0 || tag >= control->count()) tag = 0;
@@ -626,10 +596,9 @@ void MainWindow::showRememberedPages() {
 }
 
 void MainWindow::loadGedcom() {
-  showLoadDialog(this, context_, fileNameEdit55File_->text(), treePlaceSearchSearchresults_, treePlaceSearchReady_,
-                 treePlaceSearchUnready_);
+  showLoadDialog(this, context_, inputFileEdit_->text(), resultsTree_, readyTree_, unreadyTree_);
 }
 
 void MainWindow::showIndividualsOfPlace() {
-  showOccurringIndividuals(treePlaceSearchUnready_->currentItem(), context_.placePersons);
+  showOccurringIndividuals(unreadyTree_->currentItem(), context_.placePersons);
 }

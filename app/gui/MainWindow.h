@@ -109,130 +109,130 @@ class MainWindow : public QMainWindow, public MainWindowAccess {
   void retranslate();
 
   // Main menu.
-  QMenuBar* mainMenu_;
-  QMenu* mainMenuItemFile_;
-  QAction* mainMenuItemFileItemExit_;
-  QMenu* mainMenuItemLanguage_;
-  QActionGroup* mainMenuItemLanguageGroup_;
-  QAction* mainMenuItemLanguageItemGerman_;
-  QAction* mainMenuItemLanguageItemEnglish_;
-  QMenu* mainMenuItemHelp_;
-  QAction* mainMenuItemHelpItemManual_;
-  QAction* mainMenuItemHelpItemManualOnline_;
-  QAction* mainMenuItemHelpItemCheckUpdate_;
-  QAction* mainMenuItemHelpItemCheckUpdateOnStart_;
-  QAction* mainMenuItemHelpItemAbout_;
+  QMenuBar* menuBar_;
+  QMenu* fileMenu_;
+  QAction* exitAction_;
+  QMenu* languageMenu_;
+  QActionGroup* languageActions_;
+  QAction* germanAction_;
+  QAction* englishAction_;
+  QMenu* helpMenu_;
+  QAction* manualAction_;
+  QAction* onlineManualAction_;
+  QAction* checkUpdateAction_;
+  QAction* checkUpdateOnStartAction_;
+  QAction* aboutAction_;
 
   // Files and destination format.
-  QLabel* labelInputfile_;
-  zel::FileNameEdit* fileNameEdit55File_;
-  QLabel* labelDestinationFile_;
-  zel::FileNameEdit* fileNameEdit55elFile_;
-  QGroupBox* groupBoxDestinationFormat_;
-  QRadioButton* radioButtonDestinationFormatEl_;
-  QRadioButton* radioButtonDestinationFormat551_;
-  QRadioButton* radioButtonDestinationFormatPlacDefn_;
-  QRadioButton* radioButtonDestinationFormatTng_;
+  QLabel* inputFileLabel_;
+  zel::FileNameEdit* inputFileEdit_;
+  QLabel* destinationFileLabel_;
+  zel::FileNameEdit* destinationFileEdit_;
+  QGroupBox* formatGroup_;
+  QRadioButton* elFormatButton_;
+  QRadioButton* gedcom551FormatButton_;
+  QRadioButton* placDefnFormatButton_;
+  QRadioButton* tngFormatButton_;
 
   // Page controls and their pages.
-  QTabWidget* pagesPlaces_;
-  QWidget* pagesPlacesPagePlaceSearch_;
-  QWidget* pagesPlacesPageTng_;
-  QWidget* pagesPlacesPageSpecial_;
+  QTabWidget* placesTabs_;
+  QWidget* placeSearchPage_;
+  QWidget* tngPage_;
+  QWidget* specialPage_;
 
-  QTabWidget* pagesPlaceSearch_;
-  QWidget* pagesPlaceSearchPageSearch_;
-  QWidget* pagesPlaceSearchPageConvert_;
-  QWidget* pagesPlaceSearchPageOptions_;
+  QTabWidget* placeSearchTabs_;
+  QWidget* searchPage_;
+  QWidget* convertPage_;
+  QWidget* optionsPage_;
 
-  QTabWidget* pagesTng_;
-  QWidget* pagesTngPageToFormat_;
-  QWidget* pagesTngPageToTng_;
+  QTabWidget* tngTabs_;
+  QWidget* toFormatPage_;
+  QWidget* toTngPage_;
 
-  QTabWidget* pagesTngToFormatMode_;
-  QWidget* pagesTngToFormatModePageLocal_;
-  QWidget* pagesTngToFormatModePageFtp_;
-  QWidget* pagesTngToFormatModePageSql_;
+  QTabWidget* toFormatTabs_;
+  QWidget* toFormatLocalPage_;
+  QWidget* toFormatFtpPage_;
+  QWidget* toFormatSqlPage_;
 
-  QTabWidget* pagesTngToTngMode_;
-  QWidget* pagesTngToTngModePageLocal_;
-  QWidget* pagesTngToTngModePageFtp_;
-  QWidget* pagesTngToTngModePageSql_;
+  QTabWidget* toTngTabs_;
+  QWidget* toTngLocalPage_;
+  QWidget* toTngFtpPage_;
+  QWidget* toTngSqlPage_;
 
   // Page "Search". The top bar holds the load button; the search controls and view
   // switches are added to its layout after it.
-  QWidget* panelPlaceSearchSearchTop_;
-  QToolButton* buttonPlaceSearchLoad_;
-  QMenu* popupMenuPlaceSearchLoad_;
-  QAction* popupMenuPlaceSearchLoadItemGedcom_;
-  QAction* popupMenuPlaceSearchLoadItemTngSql_;
-  QSplitter* splitterPlaceSearchSearch_;
-  QWidget* panelPlaceSearchSearchTreeviews_;
-  QSplitter* splitterPlaceSearchTreeviews_;
-  QLabel* labelPlaceSearchUnready_;
-  QTreeWidget* treePlaceSearchUnready_;
-  QLabel* labelPlaceSearchReady_;
-  QTreeWidget* treePlaceSearchReady_;
+  QWidget* searchTopPanel_;
+  QToolButton* loadButton_;
+  QMenu* loadMenu_;
+  QAction* loadGedcomAction_;
+  QAction* loadTngSqlAction_;
+  QSplitter* searchSplitter_;
+  QWidget* placeTreesPanel_;
+  QSplitter* placeTreesSplitter_;
+  QLabel* unreadyLabel_;
+  QTreeWidget* unreadyTree_;
+  QLabel* readyLabel_;
+  QTreeWidget* readyTree_;
   // Pop-up menus of the two place trees.
   PlaceTreeMenus placeTreeMenus_;
-  QWidget* panelPlaceSearchSearchresults_;
-  QLabel* labelPlaceSearchSearchresults_;
-  QTreeWidget* treePlaceSearchSearchresults_;
-  QTabWidget* pagesPlaceSearchBrowsers_;
-  QWidget* pagesPlaceSearchBrowsersPageBrowser_;
-  QWidget* pagesPlaceSearchBrowsersPageGoogleMaps_;
+  QWidget* resultsPanel_;
+  QLabel* resultsLabel_;
+  QTreeWidget* resultsTree_;
+  QTabWidget* browserTabs_;
+  QWidget* browserPage_;
+  QWidget* googleMapsPage_;
 
-  QTimer* timerProgramStart_;
+  QTimer* startTasksTimer_;
 
   // Update check: the setup channel and the update channel, and the download progress.
-  std::unique_ptr<WebUpdate> webUpdateSetup_;
-  std::unique_ptr<WebUpdate> webUpdateUpdate_;
-  QDialog* progressDialogUpdate_;
-  QProgressBar* progressDialogUpdateBar_;
-  QPushButton* progressDialogUpdateCancel_;
+  std::unique_ptr<WebUpdate> setupChannel_;
+  std::unique_ptr<WebUpdate> updateChannel_;
+  QDialog* downloadDialog_;
+  QProgressBar* downloadProgress_;
+  QPushButton* downloadCancelButton_;
   // Where downloads of the update check are kept: the user's download folder, else the
   // temporary folder.
   static std::string updateDownloadFolder();
   // --- Place search (page "Search" and page "Options").
-  QLabel* labelPlaceSearchSingleSearch_;
-  QLineEdit* editPlaceSearchSingleSearch_;
-  QPushButton* editPlaceSearchSingleSearchButton_;
+  QLabel* singleSearchLabel_;
+  QLineEdit* singleSearchEdit_;
+  QPushButton* singleSearchButton_;
   // Stops the running search; enabled only while one runs.
-  QPushButton* buttonPlaceSearchCancel_;
+  QPushButton* cancelSearchButton_;
   // What the search does now, and how the last one ended when it was cancelled.
-  QLabel* labelPlaceSearchStatus_;
+  QLabel* searchStatusLabel_;
   // The running search (null when none runs).
   zel::CancellableRun* searchRun_ = nullptr;
-  QPushButton* buttonPlaceSearchSearchTarnavelOptions_;
-  QPushButton* buttonPlaceSearchSearchGovOptions_;
-  QMenu* popupMenuTreePlaceSearchSearchresults_;
-  QAction* popupMenuTreePlaceSearchSearchresultsItemAssign_;
-  zel::Browser* webBrowserPlaceSearchBrowser_;
+  QPushButton* searchTarnavelOptionsButton_;
+  QPushButton* searchGovOptionsButton_;
+  QMenu* resultsMenu_;
+  QAction* assignResultAction_;
+  zel::Browser* resultPageBrowser_;
 
-  QGroupBox* groupBoxPlaceSearchOptionsDatabases_;
-  QCheckBox* checkBoxPlaceSearchOptionsDatabasesTarnavel_;
-  QPushButton* buttonPlaceSearchOptionsDatabasesTarnavelOptions_;
-  QCheckBox* checkBoxPlaceSearchOptionsDatabasesGov_;
-  QPushButton* buttonPlaceSearchOptionsDatabasesGovOptions_;
-  QGroupBox* groupBoxPlaceSearchOptionsProxyAuthentication_;
-  QLabel* labelPlaceSearchOptionsProxyServer_;
-  QLineEdit* editPlaceSearchOptionsProxyServer_;
-  QLabel* labelPlaceSearchOptionsProxyPort_;
-  QLineEdit* editPlaceSearchOptionsProxyPort_;
-  QLabel* labelPlaceSearchOptionsProxyUsername_;
-  QLineEdit* editPlaceSearchOptionsProxyUsername_;
-  QLabel* labelPlaceSearchOptionsProxyPassword_;
-  QLineEdit* editPlaceSearchOptionsProxyPassword_;
-  QGroupBox* groupBoxPlaceSearchOptionsTrim_;
-  QCheckBox* checkBoxPlaceSearchOptionsTrimSearchValue_;
-  QLabel* labelPlaceSearchOptionsTrimChars_;
-  QLineEdit* editPlaceSearchOptionsTrimChars_;
-  QCheckBox* checkBoxPlaceSearchOptionsTrimLeadingCommas_;
-  QGroupBox* groupBoxPlaceSearchOptionsReplace_;
-  QLabel* labelPlaceSearchOptionsReplaceHint_;
-  QPlainTextEdit* memoPlaceSearchOptionsReplaceValues_;
-  QGroupBox* groupBoxPlaceSearchOptionsGe_;
-  QPushButton* buttonPlaceSearchOptionsGeStyleAdministration_;
+  QGroupBox* databasesGroup_;
+  QCheckBox* useTarnavelCheck_;
+  QPushButton* tarnavelOptionsButton_;
+  QCheckBox* useGovCheck_;
+  QPushButton* govOptionsButton_;
+  QGroupBox* proxyGroup_;
+  QLabel* proxyServerLabel_;
+  QLineEdit* proxyServerEdit_;
+  QLabel* proxyPortLabel_;
+  QLineEdit* proxyPortEdit_;
+  QLabel* proxyUserLabel_;
+  QLineEdit* proxyUserEdit_;
+  QLabel* proxyPasswordLabel_;
+  QLineEdit* proxyPasswordEdit_;
+  QGroupBox* trimGroup_;
+  QCheckBox* trimSearchValueCheck_;
+  QLabel* trimCharsLabel_;
+  QLineEdit* trimCharsEdit_;
+  QCheckBox* trimLeadingCommasCheck_;
+  QGroupBox* replaceGroup_;
+  QLabel* replaceHintLabel_;
+  QPlainTextEdit* replaceValuesEdit_;
+  QGroupBox* googleEarthGroup_;
+  QPushButton* styleAdministrationButton_;
 
   // Searches the place of an item of the tree of places without coordinates (Edit: the
   // value may be edited first), or the single-search text (Single).
@@ -263,9 +263,9 @@ class MainWindow : public QMainWindow, public MainWindowAccess {
   void deleteCoordinatesOfPlace();
 
   // --- Google Maps and Google Earth views of the search results.
-  QToolButton* buttonPlaceSearchGoogleMaps_;   // stays down: the map view is on
-  QToolButton* buttonPlaceSearchGoogleEarth_;  // stays down: every search opens KML
-  zel::Browser* webBrowserPlaceSearchSearch_;  // the map page, tab "Google Maps View"
+  QToolButton* googleMapsButton_;    // stays down: the map view is on
+  QToolButton* googleEarthButton_;   // stays down: every search opens KML
+  zel::Browser* googleMapsBrowser_;  // the map page, tab "Google Maps View"
   // Switch down: marker file from the results tree and the map page; up: a blank page.
   void refreshGoogleMapsView();
   // Switch down: the results as KML, opened with the desktop's handler; up: nothing.

@@ -43,26 +43,24 @@ std::string MainWindow::updateDownloadFolder() {
 }
 
 void MainWindow::createHelp() {
-  connect(mainMenuItemHelpItemManual_, &QAction::triggered, this, zel::guardedSlot(this, [this] { openManual(); }));
-  connect(mainMenuItemHelpItemManualOnline_, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { openOnlineManual(); }));
-  connect(mainMenuItemHelpItemCheckUpdate_, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { checkForUpdate(); }));
+  connect(manualAction_, &QAction::triggered, this, zel::guardedSlot(this, [this] { openManual(); }));
+  connect(onlineManualAction_, &QAction::triggered, this, zel::guardedSlot(this, [this] { openOnlineManual(); }));
+  connect(checkUpdateAction_, &QAction::triggered, this, zel::guardedSlot(this, [this] { checkForUpdate(); }));
   // "Check for updates on start" toggles its own check mark; it is stored with the window's
   // settings.
-  connect(mainMenuItemHelpItemAbout_, &QAction::triggered, this, zel::guardedSlot(this, [this] { showAbout(); }));
+  connect(aboutAction_, &QAction::triggered, this, zel::guardedSlot(this, [this] { showAbout(); }));
 
   // The two channels and their events.
-  webUpdateSetup_ = std::make_unique<WebUpdate>();
-  webUpdateUpdate_ = std::make_unique<WebUpdate>();
-  WebUpdate& s = *webUpdateSetup_;
+  setupChannel_ = std::make_unique<WebUpdate>();
+  updateChannel_ = std::make_unique<WebUpdate>();
+  WebUpdate& s = *setupChannel_;
   s.onUpdateAvailable = [this](const std::string& c, const std::string& n) { return askToGetNewVersion(c, n); };
   s.onBeforeDownload = [this] { showDownloadProgress(); };
   s.onDownload = [this](std::uint64_t t, std::uint64_t r) { advanceDownloadProgress(t, r); };
   s.onAfterDownload = [this](bool) { reportNewVersionDownloaded(); };
   s.onDownloadError = [this](const std::string& reason) { reportNewVersionDownloadError(reason); };
   s.onNoUpdateFound = [this] { reportUpToDate(); };
-  WebUpdate& u = *webUpdateUpdate_;
+  WebUpdate& u = *updateChannel_;
   u.onUpdateAvailable = [this](const std::string& c, const std::string& n) { return askToUpdate(c, n); };
   // The update channel shows the progress too.
   u.onBeforeDownload = [this] { showDownloadProgress(); };
@@ -73,46 +71,45 @@ void MainWindow::createHelp() {
   for (WebUpdate* c : {&s, &u}) c->onWait = [] { zel::processPendingPaint(); };
 
   // The progress dialog: a picture, the text, the bar and the cancel button.
-  progressDialogUpdate_ = new QDialog(this, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-  progressDialogUpdate_->setObjectName("JvProgressDialogUpdate");
-  progressDialogUpdate_->setWindowModality(Qt::ApplicationModal);
-  auto* layout = new QHBoxLayout(progressDialogUpdate_);
+  downloadDialog_ = new QDialog(this, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+  downloadDialog_->setObjectName("JvProgressDialogUpdate");
+  downloadDialog_->setWindowModality(Qt::ApplicationModal);
+  auto* layout = new QHBoxLayout(downloadDialog_);
   layout->setContentsMargins(16, 16, 16, 16);
   layout->setSpacing(14);
-  auto* picture = new QLabel(progressDialogUpdate_);
+  auto* picture = new QLabel(downloadDialog_);
   picture->setObjectName("JvProgressDialogUpdate_Picture");
   picture->setPixmap(style()->standardIcon(QStyle::SP_ArrowDown).pixmap(40, 40));
   picture->setAlignment(Qt::AlignTop);
   layout->addWidget(picture);
   auto* column = new QVBoxLayout;
-  auto* text = new QLabel(progressDialogUpdate_);
+  auto* text = new QLabel(downloadDialog_);
   text->setObjectName("JvProgressDialogUpdate_Text");
   column->addWidget(text);
-  progressDialogUpdateBar_ = new QProgressBar(progressDialogUpdate_);
-  progressDialogUpdateBar_->setObjectName("JvProgressDialogUpdate_Bar");
-  progressDialogUpdateBar_->setMinimumWidth(320);
-  text->setBuddy(progressDialogUpdateBar_);
-  column->addWidget(progressDialogUpdateBar_);
+  downloadProgress_ = new QProgressBar(downloadDialog_);
+  downloadProgress_->setObjectName("JvProgressDialogUpdate_Bar");
+  downloadProgress_->setMinimumWidth(320);
+  text->setBuddy(downloadProgress_);
+  column->addWidget(downloadProgress_);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  progressDialogUpdateCancel_ = new QPushButton(progressDialogUpdate_);
-  progressDialogUpdateCancel_->setObjectName("JvProgressDialogUpdate_Cancel");
-  buttons->addWidget(progressDialogUpdateCancel_);
+  downloadCancelButton_ = new QPushButton(downloadDialog_);
+  downloadCancelButton_->setObjectName("JvProgressDialogUpdate_Cancel");
+  buttons->addWidget(downloadCancelButton_);
   column->addLayout(buttons);
   layout->addLayout(column, 1);
   // The dialog takes the user's input while the download is waited for: its cancel stops it.
-  zel::answerDuringWait(progressDialogUpdate_);
-  connect(progressDialogUpdateCancel_, &QPushButton::clicked, this,
-          zel::guardedSlot(this, [this] { cancelDownload(); }));
+  zel::answerDuringWait(downloadDialog_);
+  connect(downloadCancelButton_, &QPushButton::clicked, this, zel::guardedSlot(this, [this] { cancelDownload(); }));
   // Escape cancels the download too; the dialog is hidden when the download ends.
-  connect(progressDialogUpdate_, &QDialog::rejected, this, zel::guardedSlot(this, [this] { cancelDownload(); }));
+  connect(downloadDialog_, &QDialog::rejected, this, zel::guardedSlot(this, [this] { cancelDownload(); }));
 }
 
 void MainWindow::retranslateHelp() {
-  progressDialogUpdate_->setWindowTitle(translated("Update"));
-  progressDialogUpdate_->findChild<QLabel*>("JvProgressDialogUpdate_Text")
+  downloadDialog_->setWindowTitle(translated("Update"));
+  downloadDialog_->findChild<QLabel*>("JvProgressDialogUpdate_Text")
       ->setText(translated("Update is downloading, please wait ..."));
-  progressDialogUpdateCancel_->setText(translated("Cancel"));
+  downloadCancelButton_->setText(translated("Cancel"));
 }
 
 void MainWindow::openManual() {
@@ -147,15 +144,15 @@ void MainWindow::prepareUpdateChannel(WebUpdate& channel, bool setup) {
 void MainWindow::checkForUpdate() {
   manualUpdateCheck_ = true;
   const zel::ScopeExit manualEnds([this] { manualUpdateCheck_ = false; });
-  prepareUpdateChannel(*webUpdateSetup_, true);
+  prepareUpdateChannel(*setupChannel_, true);
   // An installation without an update address cannot check; that is no failed download.
-  if (zel::trimmed(webUpdateSetup_->pageUrl).empty()) {
+  if (zel::trimmed(setupChannel_->pageUrl).empty()) {
     zel::ui().message(this, zel::MsgType::Information,
                       translated("This installation has no update address, so it cannot look for a new program "
                                  "version."));
     return;
   }
-  webUpdateSetup_->check();
+  setupChannel_->check();
 }
 
 void MainWindow::showAbout() {
@@ -184,19 +181,18 @@ bool MainWindow::askToUpdate(const std::string& current, const std::string& newe
 
 void MainWindow::showDownloadProgress() {
   downloadCanceled_ = false;
-  progressDialogUpdateBar_->setRange(0, 0);
-  progressDialogUpdate_->adjustSize();
-  if (QScreen* s = screen())
-    progressDialogUpdate_->move(s->availableGeometry().center() - progressDialogUpdate_->rect().center());
-  progressDialogUpdate_->show();
+  downloadProgress_->setRange(0, 0);
+  downloadDialog_->adjustSize();
+  if (QScreen* s = screen()) downloadDialog_->move(s->availableGeometry().center() - downloadDialog_->rect().center());
+  downloadDialog_->show();
   QCoreApplication::processEvents();
 }
 
 void MainWindow::advanceDownloadProgress(std::uint64_t total, std::uint64_t received) {
   if (total > 0) {
     // The bar counts kilobytes, so that large files stay within its range.
-    progressDialogUpdateBar_->setRange(0, static_cast<int>(std::min<std::uint64_t>(total / 1024 + 1, 1u << 30)));
-    progressDialogUpdateBar_->setValue(static_cast<int>(std::min(received, total) / 1024));
+    downloadProgress_->setRange(0, static_cast<int>(std::min<std::uint64_t>(total / 1024 + 1, 1u << 30)));
+    downloadProgress_->setValue(static_cast<int>(std::min(received, total) / 1024));
   }
   // The dialog is modal: only its cancel button takes input meanwhile.
   QCoreApplication::processEvents();
@@ -204,23 +200,23 @@ void MainWindow::advanceDownloadProgress(std::uint64_t total, std::uint64_t rece
 
 void MainWindow::cancelDownload() {
   downloadCanceled_ = true;
-  webUpdateSetup_->abort();
-  webUpdateUpdate_->abort();
+  setupChannel_->abort();
+  updateChannel_->abort();
 }
 
 void MainWindow::reportNewVersionDownloaded() {
-  progressDialogUpdate_->hide();
+  downloadDialog_->hide();
   if (downloadCanceled_)
     zel::ui().message(this, zel::MsgType::Information, translated("Download canceled!"));
   else
     zel::ui().message(this, zel::MsgType::Information,
                       translated("New program version downloaded:\n%1\n\nIt is opened now. Please close Zelvora before "
                                  "you install it, and start it again when ready.")
-                          .arg(zel::toQString(webUpdateSetup_->downloadedFile())));
+                          .arg(zel::toQString(setupChannel_->downloadedFile())));
 }
 
 void MainWindow::reportUpdateDownloaded() {
-  progressDialogUpdate_->hide();
+  downloadDialog_->hide();
   if (downloadCanceled_)
     zel::ui().message(this, zel::MsgType::Information, translated("Download canceled!"));
   else
@@ -228,17 +224,17 @@ void MainWindow::reportUpdateDownloaded() {
         this, zel::MsgType::Information,
         translated("Update downloaded:\n%1\n\nIt is opened now. Please close Zelvora before you install it, "
                    "and start it again when ready.")
-            .arg(zel::toQString(webUpdateUpdate_->downloadedFile())));
+            .arg(zel::toQString(updateChannel_->downloadedFile())));
 }
 
 void MainWindow::reportNewVersionDownloadError(const std::string& reason) {
-  progressDialogUpdate_->hide();
+  downloadDialog_->hide();
   zel::ui().message(this, zel::MsgType::Error,
                     translated("New program version can not be downloaded!") + "\n\n" + zel::toQString(reason));
 }
 
 void MainWindow::reportUpdateDownloadError(const std::string& reason) {
-  progressDialogUpdate_->hide();
+  downloadDialog_->hide();
   zel::ui().message(this, zel::MsgType::Error,
                     translated("Update can not be downloaded!") + "\n\n" + zel::toQString(reason));
 }

@@ -77,87 +77,78 @@ void selectAndExpand(QTreeWidget* tree, QTreeWidgetItem* item) {
 void MainWindow::createSearchControls() {
   // Single search in the top bar after the load button; the two plug-ins' options and the
   // view switches in the bar's second row.
-  QWidget* bar = panelPlaceSearchSearchTop_;
+  QWidget* bar = searchTopPanel_;
   auto* top = static_cast<QHBoxLayout*>(bar->layout()->itemAt(0)->layout());
   auto* second = static_cast<QHBoxLayout*>(bar->layout()->itemAt(1)->layout());
-  labelPlaceSearchSingleSearch_ = named(new QLabel(bar), "ElLabel_Place_Search_Single_Search");
-  editPlaceSearchSingleSearch_ = named(new QLineEdit(bar), "ElButtonEdit_Place_Search_Single_Search");
-  editPlaceSearchSingleSearch_->setMinimumWidth(140);
-  labelPlaceSearchSingleSearch_->setBuddy(editPlaceSearchSingleSearch_);
-  editPlaceSearchSingleSearchButton_ = named(new QPushButton(bar), "ElButtonEdit_Place_Search_Single_Search_Button");
-  editPlaceSearchSingleSearchButton_->setIcon(placesImage(ImageAttempt));
+  singleSearchLabel_ = named(new QLabel(bar), "ElLabel_Place_Search_Single_Search");
+  singleSearchEdit_ = named(new QLineEdit(bar), "ElButtonEdit_Place_Search_Single_Search");
+  singleSearchEdit_->setMinimumWidth(140);
+  singleSearchLabel_->setBuddy(singleSearchEdit_);
+  singleSearchButton_ = named(new QPushButton(bar), "ElButtonEdit_Place_Search_Single_Search_Button");
+  singleSearchButton_->setIcon(placesImage(ImageAttempt));
   // The one control that answers while a search waits for a service.
-  buttonPlaceSearchCancel_ = named(new QPushButton(bar), "ElButton_Place_Search_Cancel");
-  buttonPlaceSearchCancel_->setEnabled(false);
-  zel::answerDuringWait(buttonPlaceSearchCancel_);
-  labelPlaceSearchStatus_ = named(new QLabel(bar), "ElLabel_Place_Search_Status");
-  buttonPlaceSearchSearchTarnavelOptions_ =
-      named(new QPushButton(bar), "ElGraphicButton_Place_Search_Search_Tarnavel_Options");
-  buttonPlaceSearchSearchGovOptions_ = named(new QPushButton(bar), "ElGraphicButton_Place_Search_Search_GOV_Options");
-  int at = top->indexOf(buttonPlaceSearchLoad_) + 1;
+  cancelSearchButton_ = named(new QPushButton(bar), "ElButton_Place_Search_Cancel");
+  cancelSearchButton_->setEnabled(false);
+  zel::answerDuringWait(cancelSearchButton_);
+  searchStatusLabel_ = named(new QLabel(bar), "ElLabel_Place_Search_Status");
+  searchTarnavelOptionsButton_ = named(new QPushButton(bar), "ElGraphicButton_Place_Search_Search_Tarnavel_Options");
+  searchGovOptionsButton_ = named(new QPushButton(bar), "ElGraphicButton_Place_Search_Search_GOV_Options");
+  int at = top->indexOf(loadButton_) + 1;
   top->insertSpacing(at++, 12);
-  top->insertWidget(at++, labelPlaceSearchSingleSearch_);
-  top->insertWidget(at++, editPlaceSearchSingleSearch_, 1);
-  top->insertWidget(at++, editPlaceSearchSingleSearchButton_);
-  top->insertWidget(at++, buttonPlaceSearchCancel_);
-  second->addWidget(buttonPlaceSearchSearchTarnavelOptions_);
-  second->addWidget(buttonPlaceSearchSearchGovOptions_);
+  top->insertWidget(at++, singleSearchLabel_);
+  top->insertWidget(at++, singleSearchEdit_, 1);
+  top->insertWidget(at++, singleSearchButton_);
+  top->insertWidget(at++, cancelSearchButton_);
+  second->addWidget(searchTarnavelOptionsButton_);
+  second->addWidget(searchGovOptionsButton_);
   second->addSpacing(12);
-  second->addWidget(labelPlaceSearchStatus_, 1);
+  second->addWidget(searchStatusLabel_, 1);
   // The two view switches stay down when pressed and come up at the next press.
-  buttonPlaceSearchGoogleMaps_ = named(new QToolButton(bar), "ElGraphicButton_Place_Search_Google_Maps");
-  buttonPlaceSearchGoogleEarth_ = named(new QToolButton(bar), "ElGraphicButton_Place_Search_Google_Earth");
-  for (QToolButton* b : {buttonPlaceSearchGoogleMaps_, buttonPlaceSearchGoogleEarth_}) {
+  googleMapsButton_ = named(new QToolButton(bar), "ElGraphicButton_Place_Search_Google_Maps");
+  googleEarthButton_ = named(new QToolButton(bar), "ElGraphicButton_Place_Search_Google_Earth");
+  for (QToolButton* b : {googleMapsButton_, googleEarthButton_}) {
     b->setCheckable(true);
     second->addWidget(b);
   }
 
-  connect(editPlaceSearchSingleSearchButton_, &QPushButton::clicked, this,
-          zel::guardedSlot(this, [this] { searchSingleValue(); }));
-  connect(editPlaceSearchSingleSearch_, &QLineEdit::returnPressed, this,
-          zel::guardedSlot(this, [this] { searchSingleValue(); }));
-  connect(buttonPlaceSearchCancel_, &QPushButton::clicked, this, [this] {
+  connect(singleSearchButton_, &QPushButton::clicked, this, zel::guardedSlot(this, [this] { searchSingleValue(); }));
+  connect(singleSearchEdit_, &QLineEdit::returnPressed, this, zel::guardedSlot(this, [this] { searchSingleValue(); }));
+  connect(cancelSearchButton_, &QPushButton::clicked, this, [this] {
     if (!searchRun_) return;
     searchRun_->cancel();
-    labelPlaceSearchStatus_->setText(translated("Cancelling the search ..."));
+    searchStatusLabel_->setText(translated("Cancelling the search ..."));
   });
-  connect(buttonPlaceSearchSearchTarnavelOptions_, &QPushButton::clicked, this,
+  connect(searchTarnavelOptionsButton_, &QPushButton::clicked, this,
           zel::guardedSlot(this, [this] { showTarnavelOptions(); }));
-  connect(buttonPlaceSearchSearchGovOptions_, &QPushButton::clicked, this,
-          zel::guardedSlot(this, [this] { showGovOptions(); }));
-  connect(buttonPlaceSearchGoogleMaps_, &QToolButton::clicked, this,
-          zel::guardedSlot(this, [this] { refreshGoogleMapsView(); }));
-  connect(buttonPlaceSearchGoogleEarth_, &QToolButton::clicked, this,
+  connect(searchGovOptionsButton_, &QPushButton::clicked, this, zel::guardedSlot(this, [this] { showGovOptions(); }));
+  connect(googleMapsButton_, &QToolButton::clicked, this, zel::guardedSlot(this, [this] { refreshGoogleMapsView(); }));
+  connect(googleEarthButton_, &QToolButton::clicked, this,
           zel::guardedSlot(this, [this] { refreshGoogleEarthView(); }));
-  connect(placeTreeMenus_.itemShowAllInGoogleMaps, &QAction::triggered, this,
+  connect(placeTreeMenus_.showAllInGoogleMapsAction, &QAction::triggered, this,
           zel::guardedSlot(this, [this] { showAllPlacesInGoogleMaps(); }));
 
   // The place trees: search from the tree of places without coordinates, delete coordinates.
-  connect(treePlaceSearchUnready_, &QTreeWidget::itemDoubleClicked, this,
+  connect(unreadyTree_, &QTreeWidget::itemDoubleClicked, this,
           zel::guardedSlot(this, [this] { searchSelectedPlace(); }));
-  connect(placeTreeMenus_.itemSearch, &QAction::triggered, this,
+  connect(placeTreeMenus_.searchAction, &QAction::triggered, this,
           zel::guardedSlot(this, [this] { searchSelectedPlace(); }));
-  connect(placeTreeMenus_.itemEditAndSearch, &QAction::triggered, this,
+  connect(placeTreeMenus_.editAndSearchAction, &QAction::triggered, this,
           zel::guardedSlot(this, [this] { editAndSearchSelectedPlace(); }));
   connect(placeTreeMenus_.unready, &QMenu::aboutToShow, this,
           zel::guardedSlot(this, [this] { enableUnreadyMenuItems(); }));
   connect(placeTreeMenus_.ready, &QMenu::aboutToShow, this, zel::guardedSlot(this, [this] { enableReadyMenuItems(); }));
-  connect(placeTreeMenus_.itemDeleteCoordinates, &QAction::triggered, this,
+  connect(placeTreeMenus_.deleteCoordinatesAction, &QAction::triggered, this,
           zel::guardedSlot(this, [this] { deleteCoordinatesOfPlace(); }));
 
   // The results tree and its menu.
-  QTreeWidget* r = treePlaceSearchSearchresults_;
+  QTreeWidget* r = resultsTree_;
   setupSearchresultsTree(r);
-  popupMenuTreePlaceSearchSearchresults_ = named(new QMenu(this), "ElPM_ElXTree_Place_Search_Searchresults");
-  popupMenuTreePlaceSearchSearchresultsItemAssign_ = named(popupMenuTreePlaceSearchSearchresults_->addAction(QString()),
-                                                           "ElPM_ElXTree_Place_Search_Searchresults_MI_Assign");
-  connect(r, &QWidget::customContextMenuRequested, this, [this, r](const QPoint& pos) {
-    popupMenuTreePlaceSearchSearchresults_->popup(r->viewport()->mapToGlobal(pos));
-  });
-  connect(popupMenuTreePlaceSearchSearchresults_, &QMenu::aboutToShow, this,
-          zel::guardedSlot(this, [this] { enableAssignMenuItem(); }));
-  connect(popupMenuTreePlaceSearchSearchresultsItemAssign_, &QAction::triggered, this,
-          zel::guardedSlot(this, [this] { assignSearchresult(); }));
+  resultsMenu_ = named(new QMenu(this), "ElPM_ElXTree_Place_Search_Searchresults");
+  assignResultAction_ = named(resultsMenu_->addAction(QString()), "ElPM_ElXTree_Place_Search_Searchresults_MI_Assign");
+  connect(r, &QWidget::customContextMenuRequested, this,
+          [this, r](const QPoint& pos) { resultsMenu_->popup(r->viewport()->mapToGlobal(pos)); });
+  connect(resultsMenu_, &QMenu::aboutToShow, this, zel::guardedSlot(this, [this] { enableAssignMenuItem(); }));
+  connect(assignResultAction_, &QAction::triggered, this, zel::guardedSlot(this, [this] { assignSearchresult(); }));
   connect(r, &QTreeWidget::itemDoubleClicked, this, zel::guardedSlot(this, [this] { assignSearchresult(); }));
   connect(r->header(), &QHeaderView::sectionClicked, this,
           zel::guardedSlot(this, [this](int section) { sortResultsByColumn(section); }));
@@ -165,22 +156,20 @@ void MainWindow::createSearchControls() {
           zel::guardedSlot(this, [this](QTreeWidgetItem* item, int column) { showResultPage(item, column); }));
 
   // The results get a share of a wider window too.
-  splitterPlaceSearchSearch_->setStretchFactor(1, 1);
+  searchSplitter_->setStretchFactor(1, 1);
 
   // The browser page shows a result's web page.
-  webBrowserPlaceSearchBrowser_ =
-      named(new zel::Browser(pagesPlaceSearchBrowsersPageBrowser_, browserEngine_), "WebBrowser_Place_Search_Browser");
-  pagesPlaceSearchBrowsersPageBrowser_->layout()->addWidget(webBrowserPlaceSearchBrowser_);
+  resultPageBrowser_ = named(new zel::Browser(browserPage_, browserEngine_), "WebBrowser_Place_Search_Browser");
+  browserPage_->layout()->addWidget(resultPageBrowser_);
   // The map page on the tab "Google Maps View".
-  webBrowserPlaceSearchSearch_ = named(new zel::Browser(pagesPlaceSearchBrowsersPageGoogleMaps_, browserEngine_),
-                                       "WebBrowser_Place_Search_Search");
-  pagesPlaceSearchBrowsersPageGoogleMaps_->layout()->addWidget(webBrowserPlaceSearchSearch_);
+  googleMapsBrowser_ = named(new zel::Browser(googleMapsPage_, browserEngine_), "WebBrowser_Place_Search_Search");
+  googleMapsPage_->layout()->addWidget(googleMapsBrowser_);
 
   connect(this, &MainWindow::retranslated, this, [this] { retranslateSearch(); });
 }
 
 void MainWindow::createSearchOptionsPage() {
-  QWidget* page = pagesPlaceSearchPageOptions_;
+  QWidget* page = optionsPage_;
   auto* pageLayout = static_cast<QVBoxLayout*>(page->layout());
   auto* grid = new QGridLayout;
   grid->setColumnStretch(0, 1);
@@ -189,37 +178,33 @@ void MainWindow::createSearchOptionsPage() {
   pageLayout->addStretch(1);
 
   // Databases, each with its plug-in's options.
-  groupBoxPlaceSearchOptionsDatabases_ = named(new QGroupBox(page), "ElGroupBox_Place_Search_Options_Databases");
-  auto* db = new QGridLayout(groupBoxPlaceSearchOptionsDatabases_);
-  checkBoxPlaceSearchOptionsDatabasesTarnavel_ =
-      named(new QCheckBox(groupBoxPlaceSearchOptionsDatabases_), "ElCheckBox_Place_Search_Options_Databases_Tarnavel");
-  buttonPlaceSearchOptionsDatabasesTarnavelOptions_ =
-      named(new QPushButton(groupBoxPlaceSearchOptionsDatabases_),
-            "ElGraphicButton_Place_Search_Options_Databases_GeoNames_Options");
-  checkBoxPlaceSearchOptionsDatabasesGov_ =
-      named(new QCheckBox(groupBoxPlaceSearchOptionsDatabases_), "ElCheckBox_Place_Search_Options_Databases_GOV");
-  buttonPlaceSearchOptionsDatabasesGovOptions_ = named(new QPushButton(groupBoxPlaceSearchOptionsDatabases_),
-                                                       "ElGraphicButton_Place_Search_Options_Databases_GOV_Options");
-  checkBoxPlaceSearchOptionsDatabasesTarnavel_->setChecked(true);
-  checkBoxPlaceSearchOptionsDatabasesGov_->setChecked(true);
-  db->addWidget(checkBoxPlaceSearchOptionsDatabasesTarnavel_, 0, 0);
-  db->addWidget(buttonPlaceSearchOptionsDatabasesTarnavelOptions_, 0, 1);
-  db->addWidget(checkBoxPlaceSearchOptionsDatabasesGov_, 1, 0);
-  db->addWidget(buttonPlaceSearchOptionsDatabasesGovOptions_, 1, 1);
+  databasesGroup_ = named(new QGroupBox(page), "ElGroupBox_Place_Search_Options_Databases");
+  auto* db = new QGridLayout(databasesGroup_);
+  useTarnavelCheck_ = named(new QCheckBox(databasesGroup_), "ElCheckBox_Place_Search_Options_Databases_Tarnavel");
+  tarnavelOptionsButton_ =
+      named(new QPushButton(databasesGroup_), "ElGraphicButton_Place_Search_Options_Databases_GeoNames_Options");
+  useGovCheck_ = named(new QCheckBox(databasesGroup_), "ElCheckBox_Place_Search_Options_Databases_GOV");
+  govOptionsButton_ =
+      named(new QPushButton(databasesGroup_), "ElGraphicButton_Place_Search_Options_Databases_GOV_Options");
+  useTarnavelCheck_->setChecked(true);
+  useGovCheck_->setChecked(true);
+  db->addWidget(useTarnavelCheck_, 0, 0);
+  db->addWidget(tarnavelOptionsButton_, 0, 1);
+  db->addWidget(useGovCheck_, 1, 0);
+  db->addWidget(govOptionsButton_, 1, 1);
   db->setColumnStretch(0, 1);
-  grid->addWidget(groupBoxPlaceSearchOptionsDatabases_, 0, 0);
+  grid->addWidget(databasesGroup_, 0, 0);
 
   // Proxy.
-  QGroupBox*& proxy = groupBoxPlaceSearchOptionsProxyAuthentication_;
+  QGroupBox*& proxy = proxyGroup_;
   proxy = named(new QGroupBox(page), "ElGroupBox_Place_Search_Options_Proxy_Authentication");
   proxy->setCheckable(true);
   proxy->setChecked(false);
   auto* px = new QGridLayout(proxy);
-  const std::pair<QLabel**, QLineEdit**> rows[] = {
-      {&labelPlaceSearchOptionsProxyServer_, &editPlaceSearchOptionsProxyServer_},
-      {&labelPlaceSearchOptionsProxyPort_, &editPlaceSearchOptionsProxyPort_},
-      {&labelPlaceSearchOptionsProxyUsername_, &editPlaceSearchOptionsProxyUsername_},
-      {&labelPlaceSearchOptionsProxyPassword_, &editPlaceSearchOptionsProxyPassword_}};
+  const std::pair<QLabel**, QLineEdit**> rows[] = {{&proxyServerLabel_, &proxyServerEdit_},
+                                                   {&proxyPortLabel_, &proxyPortEdit_},
+                                                   {&proxyUserLabel_, &proxyUserEdit_},
+                                                   {&proxyPasswordLabel_, &proxyPasswordEdit_}};
   const char* names[][2] = {
       {"ElLabel_Place_Search_Options_Proxy_Server", "ElEdit_Place_Search_Options_Proxy_Server"},
       {"ElLabel_Place_Search_Options_Proxy_Port", "ElEdit_Place_Search_Options_Proxy_Port"},
@@ -232,117 +217,110 @@ void MainWindow::createSearchOptionsPage() {
     px->addWidget(*rows[i].first, i, 0);
     px->addWidget(*rows[i].second, i, 1);
   }
-  editPlaceSearchOptionsProxyPassword_->setEchoMode(QLineEdit::Password);
-  editPlaceSearchOptionsProxyPassword_->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-  labelPlaceSearchOptionsProxyPassword_->installEventFilter(
+  proxyPasswordEdit_->setEchoMode(QLineEdit::Password);
+  proxyPasswordEdit_->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+  proxyPasswordLabel_->installEventFilter(
       new DoubleClickFilter(this, [this] { zel::guarded(this, [this] { toggleGoogleEarthOptions(); }); }));
   grid->addWidget(proxy, 1, 0);
 
   // Trimming.
-  groupBoxPlaceSearchOptionsTrim_ = named(new QGroupBox(page), "ElGroupBox_Place_Search_Options_Trim");
-  auto* tr = new QGridLayout(groupBoxPlaceSearchOptionsTrim_);
-  checkBoxPlaceSearchOptionsTrimSearchValue_ =
-      named(new QCheckBox(groupBoxPlaceSearchOptionsTrim_), "ElCheckBox_Place_Search_Options_Trim_Search_Value");
-  editPlaceSearchOptionsTrimChars_ =
-      named(new QLineEdit(groupBoxPlaceSearchOptionsTrim_), "ElEdit_Place_Search_Options_Trim_Chars");
-  editPlaceSearchOptionsTrimChars_->setText(QStringLiteral(","));
-  editPlaceSearchOptionsTrimChars_->setMaximumWidth(80);
-  checkBoxPlaceSearchOptionsTrimLeadingCommas_ =
-      named(new QCheckBox(groupBoxPlaceSearchOptionsTrim_), "ElCheckBox_Place_Search_Options_Trim_leading_commas");
-  checkBoxPlaceSearchOptionsTrimLeadingCommas_->setChecked(true);
-  labelPlaceSearchOptionsTrimChars_ =
-      named(new QLabel(groupBoxPlaceSearchOptionsTrim_), "ElLabel_Place_Search_Options_Trim_Chars");
-  labelPlaceSearchOptionsTrimChars_->setBuddy(editPlaceSearchOptionsTrimChars_);
-  tr->addWidget(checkBoxPlaceSearchOptionsTrimSearchValue_, 0, 0, 1, 3);
-  tr->addWidget(labelPlaceSearchOptionsTrimChars_, 1, 0);
-  tr->addWidget(editPlaceSearchOptionsTrimChars_, 1, 1);
-  tr->addWidget(checkBoxPlaceSearchOptionsTrimLeadingCommas_, 2, 0, 1, 3);
+  trimGroup_ = named(new QGroupBox(page), "ElGroupBox_Place_Search_Options_Trim");
+  auto* tr = new QGridLayout(trimGroup_);
+  trimSearchValueCheck_ = named(new QCheckBox(trimGroup_), "ElCheckBox_Place_Search_Options_Trim_Search_Value");
+  trimCharsEdit_ = named(new QLineEdit(trimGroup_), "ElEdit_Place_Search_Options_Trim_Chars");
+  trimCharsEdit_->setText(QStringLiteral(","));
+  trimCharsEdit_->setMaximumWidth(80);
+  trimLeadingCommasCheck_ = named(new QCheckBox(trimGroup_), "ElCheckBox_Place_Search_Options_Trim_leading_commas");
+  trimLeadingCommasCheck_->setChecked(true);
+  trimCharsLabel_ = named(new QLabel(trimGroup_), "ElLabel_Place_Search_Options_Trim_Chars");
+  trimCharsLabel_->setBuddy(trimCharsEdit_);
+  tr->addWidget(trimSearchValueCheck_, 0, 0, 1, 3);
+  tr->addWidget(trimCharsLabel_, 1, 0);
+  tr->addWidget(trimCharsEdit_, 1, 1);
+  tr->addWidget(trimLeadingCommasCheck_, 2, 0, 1, 3);
   tr->setColumnStretch(2, 1);
-  grid->addWidget(groupBoxPlaceSearchOptionsTrim_, 0, 1);
+  grid->addWidget(trimGroup_, 0, 1);
 
   // Replacements.
-  QGroupBox*& replace = groupBoxPlaceSearchOptionsReplace_;
+  QGroupBox*& replace = replaceGroup_;
   replace = named(new QGroupBox(page), "ElGroupBox_Place_Search_Options_Replace");
   replace->setCheckable(true);
   replace->setChecked(false);
   auto* rp = new QHBoxLayout(replace);
-  memoPlaceSearchOptionsReplaceValues_ =
-      named(new QPlainTextEdit(replace), "ElMemo_Place_Search_Options_Replace_Values");
-  memoPlaceSearchOptionsReplaceValues_->setPlainText(QStringLiteral(";=,"));
-  memoPlaceSearchOptionsReplaceValues_->setMaximumHeight(90);
-  labelPlaceSearchOptionsReplaceHint_ = named(new QLabel(replace), "ElLabel_Place_Search_Options_Replace_Hint");
-  labelPlaceSearchOptionsReplaceHint_->setBuddy(memoPlaceSearchOptionsReplaceValues_);
-  labelPlaceSearchOptionsReplaceHint_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-  rp->addWidget(memoPlaceSearchOptionsReplaceValues_, 1);
-  rp->addWidget(labelPlaceSearchOptionsReplaceHint_);
+  replaceValuesEdit_ = named(new QPlainTextEdit(replace), "ElMemo_Place_Search_Options_Replace_Values");
+  replaceValuesEdit_->setPlainText(QStringLiteral(";=,"));
+  replaceValuesEdit_->setMaximumHeight(90);
+  replaceHintLabel_ = named(new QLabel(replace), "ElLabel_Place_Search_Options_Replace_Hint");
+  replaceHintLabel_->setBuddy(replaceValuesEdit_);
+  replaceHintLabel_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  rp->addWidget(replaceValuesEdit_, 1);
+  rp->addWidget(replaceHintLabel_);
   grid->addWidget(replace, 1, 1);
 
   // Google Earth: hidden until the password label is double-clicked.
-  groupBoxPlaceSearchOptionsGe_ = named(new QGroupBox(page), "ElGroupBox_Place_Search_Options_GE");
-  auto* ge = new QHBoxLayout(groupBoxPlaceSearchOptionsGe_);
-  buttonPlaceSearchOptionsGeStyleAdministration_ = named(
-      new QPushButton(groupBoxPlaceSearchOptionsGe_), "ElGraphicButton_Place_Search_Options_GE_Style_Administration");
-  connect(buttonPlaceSearchOptionsGeStyleAdministration_, &QPushButton::clicked, this,
+  googleEarthGroup_ = named(new QGroupBox(page), "ElGroupBox_Place_Search_Options_GE");
+  auto* ge = new QHBoxLayout(googleEarthGroup_);
+  styleAdministrationButton_ =
+      named(new QPushButton(googleEarthGroup_), "ElGraphicButton_Place_Search_Options_GE_Style_Administration");
+  connect(styleAdministrationButton_, &QPushButton::clicked, this,
           zel::guardedSlot(this, [this] { openStyleAdministration(); }));
-  ge->addWidget(buttonPlaceSearchOptionsGeStyleAdministration_);
+  ge->addWidget(styleAdministrationButton_);
   ge->addStretch(1);
-  groupBoxPlaceSearchOptionsGe_->setVisible(false);
-  grid->addWidget(groupBoxPlaceSearchOptionsGe_, 2, 0, 1, 2);
+  googleEarthGroup_->setVisible(false);
+  grid->addWidget(googleEarthGroup_, 2, 0, 1, 2);
 
-  connect(buttonPlaceSearchOptionsDatabasesTarnavelOptions_, &QPushButton::clicked, this,
+  connect(tarnavelOptionsButton_, &QPushButton::clicked, this,
           zel::guardedSlot(this, [this] { showTarnavelOptions(); }));
-  connect(buttonPlaceSearchOptionsDatabasesGovOptions_, &QPushButton::clicked, this,
-          zel::guardedSlot(this, [this] { showGovOptions(); }));
+  connect(govOptionsButton_, &QPushButton::clicked, this, zel::guardedSlot(this, [this] { showGovOptions(); }));
 }
 
 void MainWindow::retranslateSearch() {
   const QString host = QString::fromLatin1(GeoNamesNodeCaption);
-  labelPlaceSearchSingleSearch_->setText(translated("Single search:"));
-  editPlaceSearchSingleSearchButton_->setText(translated("Search", "button"));
-  buttonPlaceSearchCancel_->setText(translated("Cancel search"));
-  buttonPlaceSearchSearchTarnavelOptions_->setText(host + translated(" - Options"));
-  buttonPlaceSearchSearchGovOptions_->setText(translated("GOV - Options"));
-  buttonPlaceSearchGoogleMaps_->setText(translated("Google Maps"));
-  buttonPlaceSearchGoogleEarth_->setText(translated("Google Earth"));
-  popupMenuTreePlaceSearchSearchresultsItemAssign_->setText(translated("Assign"));
+  singleSearchLabel_->setText(translated("Single search:"));
+  singleSearchButton_->setText(translated("Search", "button"));
+  cancelSearchButton_->setText(translated("Cancel search"));
+  searchTarnavelOptionsButton_->setText(host + translated(" - Options"));
+  searchGovOptionsButton_->setText(translated("GOV - Options"));
+  googleMapsButton_->setText(translated("Google Maps"));
+  googleEarthButton_->setText(translated("Google Earth"));
+  assignResultAction_->setText(translated("Assign"));
 
-  groupBoxPlaceSearchOptionsDatabases_->setTitle(translated("Databases"));
-  checkBoxPlaceSearchOptionsDatabasesTarnavel_->setText(host);
-  checkBoxPlaceSearchOptionsDatabasesGov_->setText(translated("GOV - genealogical gazetteer"));
-  buttonPlaceSearchOptionsDatabasesTarnavelOptions_->setText(translated("Options"));
-  buttonPlaceSearchOptionsDatabasesGovOptions_->setText(translated("Options"));
-  groupBoxPlaceSearchOptionsProxyAuthentication_->setTitle(translated("Proxy Authentication"));
-  labelPlaceSearchOptionsProxyServer_->setText(translated("Server:"));
-  labelPlaceSearchOptionsProxyPort_->setText(translated("Port:"));
-  labelPlaceSearchOptionsProxyUsername_->setText(translated("Username:"));
-  labelPlaceSearchOptionsProxyPassword_->setText(translated("Password:"));
-  groupBoxPlaceSearchOptionsTrim_->setTitle(translated("Trim search value before searching:"));
-  checkBoxPlaceSearchOptionsTrimSearchValue_->setText(
-      translated("Use this char(s), get left string up to this char(s)"));
-  labelPlaceSearchOptionsTrimChars_->setText(translated("Char(s):"));
-  checkBoxPlaceSearchOptionsTrimLeadingCommas_->setText(translated("Delete leading commas"));
-  groupBoxPlaceSearchOptionsReplace_->setTitle(translated("Do the following replacements before searching:"));
-  labelPlaceSearchOptionsReplaceHint_->setText(translated("Use: oldValue=newValue") + "\n" + translated("e.q.: ;=,"));
-  groupBoxPlaceSearchOptionsGe_->setTitle(translated("Google Earth"));
-  buttonPlaceSearchOptionsGeStyleAdministration_->setText(translated("Style administration"));
+  databasesGroup_->setTitle(translated("Databases"));
+  useTarnavelCheck_->setText(host);
+  useGovCheck_->setText(translated("GOV - genealogical gazetteer"));
+  tarnavelOptionsButton_->setText(translated("Options"));
+  govOptionsButton_->setText(translated("Options"));
+  proxyGroup_->setTitle(translated("Proxy Authentication"));
+  proxyServerLabel_->setText(translated("Server:"));
+  proxyPortLabel_->setText(translated("Port:"));
+  proxyUserLabel_->setText(translated("Username:"));
+  proxyPasswordLabel_->setText(translated("Password:"));
+  trimGroup_->setTitle(translated("Trim search value before searching:"));
+  trimSearchValueCheck_->setText(translated("Use this char(s), get left string up to this char(s)"));
+  trimCharsLabel_->setText(translated("Char(s):"));
+  trimLeadingCommasCheck_->setText(translated("Delete leading commas"));
+  replaceGroup_->setTitle(translated("Do the following replacements before searching:"));
+  replaceHintLabel_->setText(translated("Use: oldValue=newValue") + "\n" + translated("e.q.: ;=,"));
+  googleEarthGroup_->setTitle(translated("Google Earth"));
+  styleAdministrationButton_->setText(translated("Style administration"));
 }
 
 // --- Options and proxy.
 
 SearchOptions MainWindow::searchOptions() const {
   SearchOptions o;
-  o.databasesTarnavel = checkBoxPlaceSearchOptionsDatabasesTarnavel_->isChecked();
-  o.databasesGov = checkBoxPlaceSearchOptionsDatabasesGov_->isChecked();
-  o.proxy.authentication = groupBoxPlaceSearchOptionsProxyAuthentication_->isChecked();
-  o.proxy.server = zel::fromQString(editPlaceSearchOptionsProxyServer_->text());
-  o.proxy.port = zel::fromQString(editPlaceSearchOptionsProxyPort_->text());
-  o.proxy.username = zel::fromQString(editPlaceSearchOptionsProxyUsername_->text());
-  o.proxy.password = zel::fromQString(editPlaceSearchOptionsProxyPassword_->text());
-  o.trimSearchValue = checkBoxPlaceSearchOptionsTrimSearchValue_->isChecked();
-  o.trimChars = editPlaceSearchOptionsTrimChars_->text();
-  o.trimLeadingCommas = checkBoxPlaceSearchOptionsTrimLeadingCommas_->isChecked();
-  o.replace = groupBoxPlaceSearchOptionsReplace_->isChecked();
-  o.replaceValues = memoPlaceSearchOptionsReplaceValues_->toPlainText();
+  o.databasesTarnavel = useTarnavelCheck_->isChecked();
+  o.databasesGov = useGovCheck_->isChecked();
+  o.proxy.authentication = proxyGroup_->isChecked();
+  o.proxy.server = zel::fromQString(proxyServerEdit_->text());
+  o.proxy.port = zel::fromQString(proxyPortEdit_->text());
+  o.proxy.username = zel::fromQString(proxyUserEdit_->text());
+  o.proxy.password = zel::fromQString(proxyPasswordEdit_->text());
+  o.trimSearchValue = trimSearchValueCheck_->isChecked();
+  o.trimChars = trimCharsEdit_->text();
+  o.trimLeadingCommas = trimLeadingCommasCheck_->isChecked();
+  o.replace = replaceGroup_->isChecked();
+  o.replaceValues = replaceValuesEdit_->toPlainText();
   return o;
 }
 
@@ -359,22 +337,21 @@ void MainWindow::searchPlace(QTreeWidgetItem* item, bool edit, bool single) {
   // takes input, and the controls that start a search or a plug-in's window are off.
   zel::CancellableRun run;
   searchRun_ = &run;
-  buttonPlaceSearchCancel_->setEnabled(true);
-  labelPlaceSearchStatus_->clear();
-  const zel::DisabledWhile offSearch(editPlaceSearchSingleSearchButton_);
-  const zel::DisabledWhile offTarnavelOptions(buttonPlaceSearchSearchTarnavelOptions_);
-  const zel::DisabledWhile offGovOptions(buttonPlaceSearchSearchGovOptions_);
+  cancelSearchButton_->setEnabled(true);
+  searchStatusLabel_->clear();
+  const zel::DisabledWhile offSearch(singleSearchButton_);
+  const zel::DisabledWhile offTarnavelOptions(searchTarnavelOptionsButton_);
+  const zel::DisabledWhile offGovOptions(searchGovOptionsButton_);
   const zel::ScopeExit finished([this] {
     searchRun_ = nullptr;
-    buttonPlaceSearchCancel_->setEnabled(false);
+    cancelSearchButton_->setEnabled(false);
   });
   try {
     searchPlaceRequests(item, edit, single);
   } catch (...) {
     // A cancelled search shows its attempts, the cancelled one among them.
     if (run.cancelled())
-      for (int i = 0; i < treePlaceSearchSearchresults_->topLevelItemCount(); ++i)
-        treePlaceSearchSearchresults_->topLevelItem(i)->setExpanded(true);
+      for (int i = 0; i < resultsTree_->topLevelItemCount(); ++i) resultsTree_->topLevelItem(i)->setExpanded(true);
     try {
       fitResults();
       refreshViews();
@@ -385,21 +362,21 @@ void MainWindow::searchPlace(QTreeWidgetItem* item, bool edit, bool single) {
     if (!run.cancelled()) throw;
   }
   if (run.cancelled()) {
-    labelPlaceSearchStatus_->setText(translated("The search was cancelled."));
+    searchStatusLabel_->setText(translated("The search was cancelled."));
     return;
   }
-  labelPlaceSearchStatus_->clear();
+  searchStatusLabel_->clear();
   fitResults();
   refreshViews();
 }
 
 void MainWindow::fitResults() {
-  fitResultColumns(treePlaceSearchSearchresults_);
+  fitResultColumns(resultsTree_);
   // Names that need more room than the panel has take it from the browser's, and the name
   // column then fills what the panel gained.
-  const int before = treePlaceSearchSearchresults_->width();
-  widenResultsForColumns(splitterPlaceSearchSearch_, treePlaceSearchSearchresults_);
-  if (treePlaceSearchSearchresults_->width() != before) fitResultColumns(treePlaceSearchSearchresults_);
+  const int before = resultsTree_->width();
+  widenResultsForColumns(searchSplitter_, resultsTree_);
+  if (resultsTree_->width() != before) fitResultColumns(resultsTree_);
 }
 
 namespace {
@@ -414,15 +391,15 @@ void markFailed(QTreeWidgetItem* node, const QString& reason) {
 }  // namespace
 
 void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool single) {
-  const bool isPlace = item && !item->parent() && item->treeWidget() == treePlaceSearchUnready_;
+  const bool isPlace = item && !item->parent() && item->treeWidget() == unreadyTree_;
   if (!single && !isPlace) return;
-  QTreeWidget* tree = treePlaceSearchSearchresults_;
+  QTreeWidget* tree = resultsTree_;
   // The tree keeps painting while the services are waited for (no update bracket here).
   tree->clear();
   QString value;
   std::int64_t tag = -1;
   if (single) {
-    value = editPlaceSearchSingleSearch_->text();
+    value = singleSearchEdit_->text();
   } else {
     const QByteArray place = item->data(0, PlaceTextRole).toByteArray();
     value = zel::toQString(std::string_view(place.constData(), static_cast<std::size_t>(place.size())));
@@ -464,7 +441,7 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
     QTreeWidgetItem* first = addAttemptNode(db, value, tag, false);
     const QString service = db->text(ColSearchresult);
     auto searching = [&](const QString& text) {
-      labelPlaceSearchStatus_->setText(translated("Searching \"%1\" in %2 ...").arg(text, service));
+      searchStatusLabel_->setText(translated("Searching \"%1\" in %2 ...").arg(text, service));
     };
     {
       zel::BusyCursor busy;
@@ -538,27 +515,27 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
   if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
 }
 
-void MainWindow::searchSelectedPlace() { searchPlace(treePlaceSearchUnready_->currentItem(), false, false); }
+void MainWindow::searchSelectedPlace() { searchPlace(unreadyTree_->currentItem(), false, false); }
 
-void MainWindow::editAndSearchSelectedPlace() { searchPlace(treePlaceSearchUnready_->currentItem(), true, false); }
+void MainWindow::editAndSearchSelectedPlace() { searchPlace(unreadyTree_->currentItem(), true, false); }
 
 void MainWindow::enableUnreadyMenuItems() {
-  QTreeWidgetItem* item = treePlaceSearchUnready_->currentItem();
+  QTreeWidgetItem* item = unreadyTree_->currentItem();
   const bool place = item && item->isSelected() && !item->parent();
   for (QAction* a :
-       {placeTreeMenus_.itemSearch, placeTreeMenus_.itemEditAndSearch, placeTreeMenus_.itemShowIndividuals})
+       {placeTreeMenus_.searchAction, placeTreeMenus_.editAndSearchAction, placeTreeMenus_.showIndividualsAction})
     a->setEnabled(place);
 }
 
 void MainWindow::enableReadyMenuItems() {
-  QTreeWidgetItem* item = treePlaceSearchReady_->currentItem();
-  placeTreeMenus_.itemDeleteCoordinates->setEnabled(item && item->isSelected());
+  QTreeWidgetItem* item = readyTree_->currentItem();
+  placeTreeMenus_.deleteCoordinatesAction->setEnabled(item && item->isSelected());
 }
 
 void MainWindow::searchSingleValue() {
-  if (editPlaceSearchSingleSearch_->text().isEmpty()) {
+  if (singleSearchEdit_->text().isEmpty()) {
     zel::ui().message(this, zel::MsgType::Information, translated("Please insert a search value before!"));
-    editPlaceSearchSingleSearch_->setFocus();
+    singleSearchEdit_->setFocus();
     return;
   }
   searchPlace(nullptr, false, true);
@@ -569,27 +546,25 @@ void MainWindow::showTarnavelOptions() { Tarnavel::Define_Parameters(this, true)
 void MainWindow::showGovOptions() { Ostrilen::Define_Parameters(this, true); }
 
 void MainWindow::toggleGoogleEarthOptions() {
-  groupBoxPlaceSearchOptionsGe_->setVisible(!groupBoxPlaceSearchOptionsGe_->isVisibleTo(pagesPlaceSearchPageOptions_));
+  googleEarthGroup_->setVisible(!googleEarthGroup_->isVisibleTo(optionsPage_));
 }
 
 // --- Results.
 
 void MainWindow::assignSearchresult() {
-  std::optional<SearchAssignment> a = searchresultAssignment(treePlaceSearchSearchresults_->currentItem());
+  std::optional<SearchAssignment> a = searchresultAssignment(resultsTree_->currentItem());
   if (!a) return;
-  context_.dataModule.setPlaceCoordinates(a->id, a->geonameid, a->latitude, a->longitude, a->goVid);
-  fillPlaceTrees(context_, treePlaceSearchReady_, treePlaceSearchUnready_, false, nullptr, nullptr);
-  treePlaceSearchSearchresults_->setUpdatesEnabled(false);
-  const zel::ScopeExit updated([this] { treePlaceSearchSearchresults_->setUpdatesEnabled(true); });
-  treePlaceSearchSearchresults_->clear();
+  context_.placeTables.setPlaceCoordinates(a->id, a->geonameid, a->latitude, a->longitude, a->govObjectId);
+  fillPlaceTrees(context_, readyTree_, unreadyTree_, false, nullptr, nullptr);
+  resultsTree_->setUpdatesEnabled(false);
+  const zel::ScopeExit updated([this] { resultsTree_->setUpdatesEnabled(true); });
+  resultsTree_->clear();
 }
 
-void MainWindow::enableAssignMenuItem() {
-  popupMenuTreePlaceSearchSearchresultsItemAssign_->setEnabled(canAssign(treePlaceSearchSearchresults_->currentItem()));
-}
+void MainWindow::enableAssignMenuItem() { assignResultAction_->setEnabled(canAssign(resultsTree_->currentItem())); }
 
 void MainWindow::sortResultsByColumn(int section) {
-  QTreeWidget* tree = treePlaceSearchSearchresults_;
+  QTreeWidget* tree = resultsTree_;
   const int previous = tree->header()->sortIndicatorSection();
   const bool sortedBefore = tree->headerItem()->background(section).color() == QColor(Qt::green);
   searchresultsSortOrder_ = (sortedBefore && previous == section && searchresultsSortOrder_ == Qt::AscendingOrder)
@@ -606,44 +581,43 @@ void MainWindow::showResultPage(QTreeWidgetItem* item, int column) {
   if (!item || column != ColHome) return;
   const QString url = resultPageUrl(item);
   if (url.isEmpty()) return;
-  webBrowserPlaceSearchBrowser_->navigate(url);
-  pagesPlaceSearchBrowsers_->setCurrentWidget(pagesPlaceSearchBrowsersPageBrowser_);
+  resultPageBrowser_->navigate(url);
+  browserTabs_->setCurrentWidget(browserPage_);
 }
 
 void MainWindow::deleteCoordinatesOfPlace() {
-  QTreeWidgetItem* item = treePlaceSearchReady_->currentItem();
+  QTreeWidgetItem* item = readyTree_->currentItem();
   if (!item) return;
-  context_.dataModule.setPlaceCoordinates(item->data(0, PlaceIdRole).toLongLong(), 0, {}, {}, {});
-  fillPlaceTrees(context_, treePlaceSearchReady_, treePlaceSearchUnready_, false, nullptr, nullptr);
+  context_.placeTables.setPlaceCoordinates(item->data(0, PlaceIdRole).toLongLong(), 0, {}, {}, {});
+  fillPlaceTrees(context_, readyTree_, unreadyTree_, false, nullptr, nullptr);
 }
 
 // --- Google Maps and Google Earth views.
 
 void MainWindow::refreshGoogleMapsView() {
   // The tab first: a page that was hidden gets its real height only when shown.
-  pagesPlaceSearchBrowsers_->setCurrentWidget(pagesPlaceSearchBrowsersPageGoogleMaps_);
-  if (buttonPlaceSearchGoogleMaps_->isChecked()) {
+  browserTabs_->setCurrentWidget(googleMapsPage_);
+  if (googleMapsButton_->isChecked()) {
     // A missing folder writes no file; the page is loaded all the same.
-    writeGmMarkersFile(context_.folders.gm + GmMarkersFileName, treePlaceSearchSearchresults_, GmTree::Searchresults);
+    writeGmMarkersFile(context_.folders.gm + GmMarkersFileName, resultsTree_, GmTree::Searchresults);
     navigateGoogleMapsPage();
   } else {
-    webBrowserPlaceSearchSearch_->navigate("about:blank");
+    googleMapsBrowser_->navigate("about:blank");
   }
 }
 
 void MainWindow::navigateGoogleMapsPage() {
-  if (QLayout* l = pagesPlaceSearchBrowsersPageGoogleMaps_->layout()) l->activate();
-  webBrowserPlaceSearchSearch_->navigate(gmPageUrl(context_.folders.gm, webBrowserPlaceSearchSearch_->height()));
+  if (QLayout* l = googleMapsPage_->layout()) l->activate();
+  googleMapsBrowser_->navigate(gmPageUrl(context_.folders.gm, googleMapsBrowser_->height()));
 }
 
 void MainWindow::refreshGoogleEarthView() {
-  if (buttonPlaceSearchGoogleEarth_->isChecked())
-    exportGoogleEarth(context_, GeBaseName, treePlaceSearchSearchresults_, true);
+  if (googleEarthButton_->isChecked()) exportGoogleEarth(context_, GeBaseName, resultsTree_, true);
 }
 
 void MainWindow::showAllPlacesInGoogleMaps() {
-  if (!buttonPlaceSearchGoogleMaps_->isChecked()) return;
-  writeGmMarkersFile(context_.folders.gm + GmMarkersFileName, treePlaceSearchReady_, GmTree::Ready);
+  if (!googleMapsButton_->isChecked()) return;
+  writeGmMarkersFile(context_.folders.gm + GmMarkersFileName, readyTree_, GmTree::Ready);
   navigateGoogleMapsPage();
 }
 

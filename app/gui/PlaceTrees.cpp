@@ -238,7 +238,7 @@ void fillPlaceTrees(zel::MemTable& places, const PlacePersonList* pairs, QTreeWi
 
 void fillPlaceTrees(AppContext& context, QTreeWidget* ready, QTreeWidget* unready, bool progress,
                     QLineEdit* unreadyCount, QLineEdit* readyCount) {
-  fillPlaceTrees(context.dataModule.gedcomPlaces, &context.placePersons, ready, unready, progress, unreadyCount,
+  fillPlaceTrees(context.placeTables.gedcomPlaces, &context.placePersons, ready, unready, progress, unreadyCount,
                  readyCount, context.hideIndividuals);
 }
 
@@ -270,24 +270,24 @@ PlaceTreeMenus setupPlaceTrees(QWidget* owner, QTreeWidget* unready, QTreeWidget
 
   m.unready = new QMenu(owner);
   m.unready->setObjectName("ElPM_ElXTree_Place_Search_Unready");
-  m.itemSearch = m.unready->addAction(QString());
-  m.itemSearch->setObjectName("ElPM_ElXTree_Place_Search_Unready_MI_Search");
-  m.itemEditAndSearch = m.unready->addAction(QString());
-  m.itemEditAndSearch->setObjectName("ElPM_ElXTree_Place_Search_Unready_MI_Edit_and_Search");
+  m.searchAction = m.unready->addAction(QString());
+  m.searchAction->setObjectName("ElPM_ElXTree_Place_Search_Unready_MI_Search");
+  m.editAndSearchAction = m.unready->addAction(QString());
+  m.editAndSearchAction->setObjectName("ElPM_ElXTree_Place_Search_Unready_MI_Edit_and_Search");
   m.unready->addSeparator();
-  m.itemShowIndividuals = m.unready->addAction(QString());
-  m.itemShowIndividuals->setObjectName("ElPM_ElXTree_Place_Search_Unready_MI_Show_individuals");
+  m.showIndividualsAction = m.unready->addAction(QString());
+  m.showIndividualsAction->setObjectName("ElPM_ElXTree_Place_Search_Unready_MI_Show_individuals");
 
   m.ready = new QMenu(owner);
   m.ready->setObjectName("ElPM_ElXTree_Place_Search_Ready");
-  m.itemDeleteCoordinates = m.ready->addAction(QString());
-  m.itemDeleteCoordinates->setObjectName("ElPM_ElXTree_Place_Search_Ready_MI_Delete_coordinates");
+  m.deleteCoordinatesAction = m.ready->addAction(QString());
+  m.deleteCoordinatesAction->setObjectName("ElPM_ElXTree_Place_Search_Ready_MI_Delete_coordinates");
   m.ready->addSeparator();
-  m.itemShowAllInGoogleMaps = m.ready->addAction(QString());
-  m.itemShowAllInGoogleMaps->setObjectName("ElPM_ElXTree_Place_Search_Ready_MI_Show_all_in_Google_Maps");
+  m.showAllInGoogleMapsAction = m.ready->addAction(QString());
+  m.showAllInGoogleMapsAction->setObjectName("ElPM_ElXTree_Place_Search_Ready_MI_Show_all_in_Google_Maps");
   m.ready->addSeparator();
-  m.itemSavePlacesToTngViaSql = m.ready->addAction(QString());
-  m.itemSavePlacesToTngViaSql->setObjectName("ElPM_ElXTree_Place_Search_Ready_MI_Save_places_to_TNG_via_SQL");
+  m.savePlacesToTngAction = m.ready->addAction(QString());
+  m.savePlacesToTngAction->setObjectName("ElPM_ElXTree_Place_Search_Ready_MI_Save_places_to_TNG_via_SQL");
 
   QObject::connect(
       unready, &QWidget::customContextMenuRequested, m.unready,
@@ -299,10 +299,10 @@ PlaceTreeMenus setupPlaceTrees(QWidget* owner, QTreeWidget* unready, QTreeWidget
 }
 
 void translatePlaceTreeMenus(const PlaceTreeMenus& m) {
-  m.itemSearch->setText(tr("Search"));
-  m.itemEditAndSearch->setText(tr("Edit and Search"));
-  m.itemShowIndividuals->setText(tr("Show occurring individuals"));
-  m.itemDeleteCoordinates->setText(tr("Delete coordinates"));
-  m.itemShowAllInGoogleMaps->setText(tr("Show all in Google Maps"));
-  m.itemSavePlacesToTngViaSql->setText(tr("Save places to TNG via SQL"));
+  m.searchAction->setText(tr("Search"));
+  m.editAndSearchAction->setText(tr("Edit and Search"));
+  m.showIndividualsAction->setText(tr("Show occurring individuals"));
+  m.deleteCoordinatesAction->setText(tr("Delete coordinates"));
+  m.showAllInGoogleMapsAction->setText(tr("Show all in Google Maps"));
+  m.savePlacesToTngAction->setText(tr("Save places to TNG via SQL"));
 }

@@ -58,13 +58,13 @@ void showOccurringIndividuals(QTreeWidgetItem* placeItem, const PlacePersonList&
 // The pop-up menus of the two trees.
 struct PlaceTreeMenus {
   QMenu* unready = nullptr;  // ElPM_ElXTree_Place_Search_Unready
-  QAction* itemSearch = nullptr;
-  QAction* itemEditAndSearch = nullptr;
-  QAction* itemShowIndividuals = nullptr;
+  QAction* searchAction = nullptr;
+  QAction* editAndSearchAction = nullptr;
+  QAction* showIndividualsAction = nullptr;
   QMenu* ready = nullptr;  // ElPM_ElXTree_Place_Search_Ready
-  QAction* itemDeleteCoordinates = nullptr;
-  QAction* itemShowAllInGoogleMaps = nullptr;
-  QAction* itemSavePlacesToTngViaSql = nullptr;
+  QAction* deleteCoordinatesAction = nullptr;
+  QAction* showAllInGoogleMapsAction = nullptr;
+  QAction* savePlacesToTngAction = nullptr;
 };
 
 // Sets the trees' columns, headers and selection, and creates their pop-up menus (owned by

@@ -11,20 +11,20 @@
 
 SaveTngSqlDialog::SaveTngSqlDialog(QWidget* parent, zel::MemTable& places, std::string trustFolder)
     : TngSqlDialog(parent, "F_Save_TNG_SQL", std::move(trustFolder)), places_(places) {
-  labelStep2_ = stepLabel(this, "ElLabel_Step_2");
-  labelStep3_ = stepLabel(this, "ElLabel_Step_3");
-  editNumberOfPlaces_ = makeCountEdit("ElEdit_Number_of_places");
-  labelStep4_ = stepLabel(this, "ElLabel_Step_4");
+  step2Label_ = stepLabel(this, "ElLabel_Step_2");
+  step3Label_ = stepLabel(this, "ElLabel_Step_3");
+  placeCountEdit_ = makeCountEdit("ElEdit_Number_of_places");
+  step4Label_ = stepLabel(this, "ElLabel_Step_4");
 
   buildOptions();
-  addCaption(labelStep2_);
-  addCaption(labelStep3_);
-  addRow(editNumberOfPlaces_);
-  addRow(editProcessedPlaces_);
-  addCaption(labelStep4_);
+  addCaption(step2Label_);
+  addCaption(step3Label_);
+  addRow(placeCountEdit_);
+  addRow(processedPlacesEdit_);
+  addCaption(step4Label_);
   finishLayout();
 
-  connect(buttonStart_, &QPushButton::clicked, this, [this] { savePlaces(); });
+  connect(startButton_, &QPushButton::clicked, this, [this] { savePlaces(); });
   setTexts();
   resetSaveSteps();
 }
@@ -32,16 +32,16 @@ SaveTngSqlDialog::SaveTngSqlDialog(QWidget* parent, zel::MemTable& places, std::
 void SaveTngSqlDialog::setTexts() {
   setWindowTitle(translated("Save places to TNG via SQL"));
   translateCommon();
-  buttonStart_->setText(translated("Start Saving"));
-  setRowLabel(editNumberOfPlaces_, translated("Number of places:"));
+  startButton_->setText(translated("Start Saving"));
+  setRowLabel(placeCountEdit_, translated("Number of places:"));
 }
 
 void SaveTngSqlDialog::resetSaveSteps() {
   // The number of places stays from the last run.
-  for (QLineEdit* e : {editStartTime_, editEndTime_, editDuration_, editProcessedPlaces_}) e->clear();
-  stepPending(labelStep2_, translated("Step 2 - Connect database"));
-  stepPending(labelStep3_, translated("Step 3 - Process data"));
-  stepPending(labelStep4_, translated("Step 4 - Disconnect database"));
+  for (QLineEdit* e : {startTimeEdit_, endTimeEdit_, durationEdit_, processedPlacesEdit_}) e->clear();
+  stepPending(step2Label_, translated("Step 2 - Connect database"));
+  stepPending(step3Label_, translated("Step 3 - Process data"));
+  stepPending(step4Label_, translated("Step 4 - Disconnect database"));
 }
 
 void SaveTngSqlDialog::savePlaces() {
@@ -51,21 +51,21 @@ void SaveTngSqlDialog::savePlaces() {
     const SqlParameter parameter = sqlParameter();
     const std::string tree = treeId();
 
-    if (std::optional<TngDatabaseSession> session = connectStep(labelStep2_, parameter)) {
-      stepPending(labelStep3_, translated("Step 3 - Processing data ..."));
+    if (std::optional<TngDatabaseSession> session = connectStep(step2Label_, parameter)) {
+      stepPending(step3Label_, translated("Step 3 - Processing data ..."));
       const QDateTime since = zel::ui().now();
       saveTngCoordinates(
           *session, places_, tree,
           [this](std::size_t n) {
-            editNumberOfPlaces_->setText(countText(n));
+            placeCountEdit_->setText(countText(n));
             letRepaint();
           },
           [this](std::size_t n) {
-            editProcessedPlaces_->setText(countText(n));
+            processedPlacesEdit_->setText(countText(n));
             letRepaint(false);
           });
-      stepDone(labelStep3_, translated("Step 3 - Data processed"), since);
-      disconnectStep(labelStep4_, *session);
+      stepDone(step3Label_, translated("Step 3 - Data processed"), since);
+      disconnectStep(step4Label_, *session);
     }
 
     showEndTime();

@@ -26,10 +26,10 @@ class SaveTngSqlDialog : public TngSqlDialog {
   void savePlaces();
   void setTexts();
 
-  QLabel* labelStep2_;
-  QLabel* labelStep3_;
-  QLineEdit* editNumberOfPlaces_;
-  QLabel* labelStep4_;
+  QLabel* step2Label_;
+  QLabel* step3Label_;
+  QLineEdit* placeCountEdit_;
+  QLabel* step4Label_;
   zel::MemTable& places_;
 };
 

@@ -367,12 +367,12 @@ std::optional<SearchAssignment> searchresultAssignment(const QTreeWidgetItem* it
   }
   a.latitude = zel::fromQString(item->text(ColLatitude));
   a.longitude = zel::fromQString(item->text(ColLongitude));
-  a.goVid = zel::fromQString(item->text(ColGovId));
+  a.govObjectId = zel::fromQString(item->text(ColGovId));
   // Only coordinates go into the place table and on into the GEDCOM files.
   if (!zel::parseCoordinate(a.latitude, zel::CoordinateAxis::Latitude) ||
       !zel::parseCoordinate(a.longitude, zel::CoordinateAxis::Longitude))
     throw std::runtime_error("The result has no valid coordinates: '" + a.latitude + "', '" + a.longitude + "'");
-  for (char c : a.goVid)
+  for (char c : a.govObjectId)
     if (static_cast<unsigned char>(c) < 0x20) throw std::runtime_error("The result has no valid GOV id");
   return a;
 }

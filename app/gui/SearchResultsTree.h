@@ -77,7 +77,7 @@ QString resultPageUrl(const QTreeWidgetItem* item);
 struct SearchAssignment {
   std::int64_t id = 0;
   std::int64_t geonameid = 0;
-  std::string latitude, longitude, goVid;
+  std::string latitude, longitude, govObjectId;
 };
 // True when the item is a result row of a search for a place (not a single search).
 bool canAssign(const QTreeWidgetItem* item);

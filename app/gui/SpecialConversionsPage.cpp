@@ -45,98 +45,87 @@ SpecialConversionsPage::SpecialConversionsPage(QWidget* parent, FileNameSource g
   layout->setContentsMargins(0, 0, 0, 0);
 
   // ORDI to MARR: the explanation and the button beside it.
-  groupBoxSpecialConversionORDIToMARR_ = named(new QGroupBox(this), "ElGroupBoxSpecialConversionORDIToMARR");
+  ordiToMarrGroup_ = named(new QGroupBox(this), "ElGroupBoxSpecialConversionORDIToMARR");
   {
-    auto* row = new QHBoxLayout(groupBoxSpecialConversionORDIToMARR_);
-    labelSpecialConversionORDIToMARRInfo_ =
-        named(new QLabel(groupBoxSpecialConversionORDIToMARR_), "ElLabelSpecialConversionORDIToMARRInfo");
-    labelSpecialConversionORDIToMARRInfo_->setWordWrap(true);
-    graphicButtonSpecialConversionORDIToMARRConvert_ = named(new QPushButton(groupBoxSpecialConversionORDIToMARR_),
-                                                             "ElGraphicButtonSpecialConversionORDIToMARRConvert");
-    row->addWidget(labelSpecialConversionORDIToMARRInfo_, 1);
-    row->addWidget(graphicButtonSpecialConversionORDIToMARRConvert_, 0, Qt::AlignTop);
+    auto* row = new QHBoxLayout(ordiToMarrGroup_);
+    ordiToMarrInfoLabel_ = named(new QLabel(ordiToMarrGroup_), "ElLabelSpecialConversionORDIToMARRInfo");
+    ordiToMarrInfoLabel_->setWordWrap(true);
+    ordiToMarrButton_ = named(new QPushButton(ordiToMarrGroup_), "ElGraphicButtonSpecialConversionORDIToMARRConvert");
+    row->addWidget(ordiToMarrInfoLabel_, 1);
+    row->addWidget(ordiToMarrButton_, 0, Qt::AlignTop);
   }
-  layout->addWidget(groupBoxSpecialConversionORDIToMARR_);
+  layout->addWidget(ordiToMarrGroup_);
 
   // Call name underlining: quote and codes in one row, the option, the RTF file, the steps.
-  groupBoxSpecialConversionCallNameUnderlining_ =
-      named(new QGroupBox(this), "ElGroupBoxSpecialConversionCallNameUnderlining");
+  callNameGroup_ = named(new QGroupBox(this), "ElGroupBoxSpecialConversionCallNameUnderlining");
   {
-    QGroupBox* g = groupBoxSpecialConversionCallNameUnderlining_;
+    QGroupBox* g = callNameGroup_;
     auto* grid = new QGridLayout(g);
-    labelCallNameQuote_ = named(new QLabel(g), "ElLabelCallNameQuote");
-    editCallNameQuote_ = named(new QLineEdit(g), "ElEditCallNameQuote");
-    labelUnderliningStartCode_ = named(new QLabel(g), "ElLabel1");
-    editCallNameUnderliningStartCode_ = named(new QLineEdit(g), "ElEditCallNameUnderliningStartCode");
-    labelCallNameUnderliningEndCode_ = named(new QLabel(g), "ElLabelCallNameUnderliningEndCode");
-    editCallNameUnderliningEndCode_ = named(new QLineEdit(g), "ElEditCallNameUnderliningEndCode");
-    checkBoxCallNameUnderliningFirstPosition_ = named(new QCheckBox(g), "ElCheckBoxCallNameUnderliningFirstPosition");
-    labelCallNameUnderliningRTF_ = named(new QLabel(g), "ElLabelCallNameUnderliningRTF");
-    fileNameEditCallNameUnderliningRTF_ =
+    callNameQuoteLabel_ = named(new QLabel(g), "ElLabelCallNameQuote");
+    callNameQuoteEdit_ = named(new QLineEdit(g), "ElEditCallNameQuote");
+    underlineStartLabel_ = named(new QLabel(g), "ElLabel1");
+    underlineStartEdit_ = named(new QLineEdit(g), "ElEditCallNameUnderliningStartCode");
+    underlineEndLabel_ = named(new QLabel(g), "ElLabelCallNameUnderliningEndCode");
+    underlineEndEdit_ = named(new QLineEdit(g), "ElEditCallNameUnderliningEndCode");
+    firstPositionCheck_ = named(new QCheckBox(g), "ElCheckBoxCallNameUnderliningFirstPosition");
+    rtfFileLabel_ = named(new QLabel(g), "ElLabelCallNameUnderliningRTF");
+    rtfFileEdit_ =
         named(new zel::FileNameEdit(g, zel::FileNameEdit::Mode::Open), "ElFileNameEditCallNameUnderliningRTF");
-    graphicButtonSpecialConversionCallNameUnderliningPrepare_ =
-        named(new QPushButton(g), "ElGraphicButtonSpecialConversionCallNameUnderliningPrepare");
-    graphicButtonSpecialConversionCallNameUnderliningUnderlining_ =
-        named(new QPushButton(g), "ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining");
+    prepareUnderliningButton_ = named(new QPushButton(g), "ElGraphicButtonSpecialConversionCallNameUnderliningPrepare");
+    underlineButton_ = named(new QPushButton(g), "ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining");
 
-    labelCallNameQuote_->setBuddy(editCallNameQuote_);
-    labelUnderliningStartCode_->setBuddy(editCallNameUnderliningStartCode_);
-    labelCallNameUnderliningEndCode_->setBuddy(editCallNameUnderliningEndCode_);
-    labelCallNameUnderliningRTF_->setBuddy(fileNameEditCallNameUnderliningRTF_);
-    for (QLineEdit* e : {editCallNameQuote_, editCallNameUnderliningStartCode_, editCallNameUnderliningEndCode_})
-      e->setMaximumWidth(70);
+    callNameQuoteLabel_->setBuddy(callNameQuoteEdit_);
+    underlineStartLabel_->setBuddy(underlineStartEdit_);
+    underlineEndLabel_->setBuddy(underlineEndEdit_);
+    rtfFileLabel_->setBuddy(rtfFileEdit_);
+    for (QLineEdit* e : {callNameQuoteEdit_, underlineStartEdit_, underlineEndEdit_}) e->setMaximumWidth(70);
 
     auto* codes = new QHBoxLayout;
-    codes->addWidget(editCallNameQuote_);
+    codes->addWidget(callNameQuoteEdit_);
     codes->addSpacing(16);
-    codes->addWidget(labelUnderliningStartCode_);
-    codes->addWidget(editCallNameUnderliningStartCode_);
+    codes->addWidget(underlineStartLabel_);
+    codes->addWidget(underlineStartEdit_);
     codes->addSpacing(16);
-    codes->addWidget(labelCallNameUnderliningEndCode_);
-    codes->addWidget(editCallNameUnderliningEndCode_);
+    codes->addWidget(underlineEndLabel_);
+    codes->addWidget(underlineEndEdit_);
     codes->addStretch(1);
-    grid->addWidget(labelCallNameQuote_, 0, 0);
+    grid->addWidget(callNameQuoteLabel_, 0, 0);
     grid->addLayout(codes, 0, 1);
-    grid->addWidget(checkBoxCallNameUnderliningFirstPosition_, 1, 1);
-    grid->addWidget(labelCallNameUnderliningRTF_, 2, 0);
-    grid->addWidget(fileNameEditCallNameUnderliningRTF_, 2, 1);
+    grid->addWidget(firstPositionCheck_, 1, 1);
+    grid->addWidget(rtfFileLabel_, 2, 0);
+    grid->addWidget(rtfFileEdit_, 2, 1);
     auto* steps = new QHBoxLayout;
-    steps->addWidget(graphicButtonSpecialConversionCallNameUnderliningPrepare_);
-    steps->addWidget(graphicButtonSpecialConversionCallNameUnderliningUnderlining_);
+    steps->addWidget(prepareUnderliningButton_);
+    steps->addWidget(underlineButton_);
     steps->addStretch(1);
     grid->addLayout(steps, 3, 1);
     grid->setColumnStretch(1, 1);
   }
-  layout->addWidget(groupBoxSpecialConversionCallNameUnderlining_);
+  layout->addWidget(callNameGroup_);
 
-  labelSpecialConversionsStatus_ = named(new QLabel(this), "ElLabelSpecialConversionsStatus");
-  memoSpecialConversionsStatus_ = named(new StatusLogView(this), "ElMemoSpecialConversionsStatus");
-  statusSink_ = std::make_unique<MemoStatusSink>(memoSpecialConversionsStatus_);
-  labelSpecialConversionsStatus_->setBuddy(memoSpecialConversionsStatus_);
-  layout->addWidget(labelSpecialConversionsStatus_);
-  layout->addWidget(memoSpecialConversionsStatus_, 1);
+  statusLabel_ = named(new QLabel(this), "ElLabelSpecialConversionsStatus");
+  statusLog_ = named(new StatusLogView(this), "ElMemoSpecialConversionsStatus");
+  statusSink_ = std::make_unique<MemoStatusSink>(statusLog_);
+  statusLabel_->setBuddy(statusLog_);
+  layout->addWidget(statusLabel_);
+  layout->addWidget(statusLog_, 1);
 
   // Design defaults; the codes are changed only after a double click on their label.
-  editCallNameQuote_->setText(QStringLiteral("'"));
-  editCallNameUnderliningStartCode_->setText(QStringLiteral("[!"));
-  editCallNameUnderliningEndCode_->setText(QStringLiteral("!]"));
-  editCallNameUnderliningStartCode_->setEnabled(false);
-  editCallNameUnderliningEndCode_->setEnabled(false);
-  labelUnderliningStartCode_->installEventFilter(this);
-  labelCallNameUnderliningRTF_->installEventFilter(this);
+  callNameQuoteEdit_->setText(QStringLiteral("'"));
+  underlineStartEdit_->setText(QStringLiteral("[!"));
+  underlineEndEdit_->setText(QStringLiteral("!]"));
+  underlineStartEdit_->setEnabled(false);
+  underlineEndEdit_->setEnabled(false);
+  underlineStartLabel_->installEventFilter(this);
+  rtfFileLabel_->installEventFilter(this);
 
-  for (QPushButton* b :
-       {graphicButtonSpecialConversionORDIToMARRConvert_, graphicButtonSpecialConversionCallNameUnderliningPrepare_,
-        graphicButtonSpecialConversionCallNameUnderliningUnderlining_})
-    b->setMinimumWidth(100);
+  for (QPushButton* b : {ordiToMarrButton_, prepareUnderliningButton_, underlineButton_}) b->setMinimumWidth(100);
 
   QWidget* owner = parent ? parent->window() : this;
-  connect(graphicButtonSpecialConversionORDIToMARRConvert_, &QPushButton::clicked, this,
-          zel::guardedSlot(owner, [this] { runOrdiToMarr(); }));
-  connect(graphicButtonSpecialConversionCallNameUnderliningPrepare_, &QPushButton::clicked, this,
+  connect(ordiToMarrButton_, &QPushButton::clicked, this, zel::guardedSlot(owner, [this] { runOrdiToMarr(); }));
+  connect(prepareUnderliningButton_, &QPushButton::clicked, this,
           zel::guardedSlot(owner, [this] { runCallNamePreparation(); }));
-  connect(graphicButtonSpecialConversionCallNameUnderliningUnderlining_, &QPushButton::clicked, this,
-          zel::guardedSlot(owner, [this] { runUnderlining(); }));
+  connect(underlineButton_, &QPushButton::clicked, this, zel::guardedSlot(owner, [this] { runUnderlining(); }));
 
   // The inputs are stored as the window is hidden.
   if (parent) {
@@ -149,22 +138,22 @@ SpecialConversionsPage::SpecialConversionsPage(QWidget* parent, FileNameSource g
 }
 
 void SpecialConversionsPage::retranslate() {
-  groupBoxSpecialConversionORDIToMARR_->setTitle(translated("Convert Tag ORDI to MARR"));
-  labelSpecialConversionORDIToMARRInfo_->setText(
+  ordiToMarrGroup_->setTitle(translated("Convert Tag ORDI to MARR"));
+  ordiToMarrInfoLabel_->setText(
       translated("This function convert the 'ORDI' tags in PRO-GEN GEDCOM files in 'MARR' tags with additional "
                  "'TYPE Religious' line."));
-  graphicButtonSpecialConversionORDIToMARRConvert_->setText(translated("Convert"));
-  groupBoxSpecialConversionCallNameUnderlining_->setTitle(translated("Call name underlining "));
-  labelCallNameQuote_->setText(translated("Call name quote:"));
-  labelUnderliningStartCode_->setText(translated("Underlining start code:"));
-  labelCallNameUnderliningEndCode_->setText(translated("Underlining end code:"));
-  checkBoxCallNameUnderliningFirstPosition_->setText(translated("Call name at first position"));
-  labelCallNameUnderliningRTF_->setText(translated("RTF-File:"));
-  fileNameEditCallNameUnderliningRTF_->setFilter(translated("RTF files (*.rtf);;All files (*)"));
-  fileNameEditCallNameUnderliningRTF_->setDialogCaption(translated("RTF-File"));
-  graphicButtonSpecialConversionCallNameUnderliningPrepare_->setText(translated("Prepare"));
-  graphicButtonSpecialConversionCallNameUnderliningUnderlining_->setText(translated("Underlining"));
-  labelSpecialConversionsStatus_->setText(translated("Status:"));
+  ordiToMarrButton_->setText(translated("Convert"));
+  callNameGroup_->setTitle(translated("Call name underlining "));
+  callNameQuoteLabel_->setText(translated("Call name quote:"));
+  underlineStartLabel_->setText(translated("Underlining start code:"));
+  underlineEndLabel_->setText(translated("Underlining end code:"));
+  firstPositionCheck_->setText(translated("Call name at first position"));
+  rtfFileLabel_->setText(translated("RTF-File:"));
+  rtfFileEdit_->setFilter(translated("RTF files (*.rtf);;All files (*)"));
+  rtfFileEdit_->setDialogCaption(translated("RTF-File"));
+  prepareUnderliningButton_->setText(translated("Prepare"));
+  underlineButton_->setText(translated("Underlining"));
+  statusLabel_->setText(translated("Status:"));
 }
 
 void SpecialConversionsPage::restoreSettings() {
@@ -180,19 +169,19 @@ void SpecialConversionsPage::saveSettings() {
 }
 
 void SpecialConversionsPage::addStored(zel::FormPersist& table) {
-  table.text(editCallNameQuote_)
-      .text(editCallNameUnderliningStartCode_)
-      .text(editCallNameUnderliningEndCode_)
-      .text(fileNameEditCallNameUnderliningRTF_)
-      .checked(checkBoxCallNameUnderliningFirstPosition_);
+  table.text(callNameQuoteEdit_)
+      .text(underlineStartEdit_)
+      .text(underlineEndEdit_)
+      .text(rtfFileEdit_)
+      .checked(firstPositionCheck_);
 }
 
 bool SpecialConversionsPage::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == labelUnderliningStartCode_ && event->type() == QEvent::MouseButtonDblClick) {
+  if (watched == underlineStartLabel_ && event->type() == QEvent::MouseButtonDblClick) {
     enableCodeEdits();
     return true;
   }
-  if (watched == labelCallNameUnderliningRTF_ && event->type() == QEvent::MouseButtonPress && narrowLayout_ &&
+  if (watched == rtfFileLabel_ && event->type() == QEvent::MouseButtonPress && narrowLayout_ &&
       isLayoutPresetClick(*static_cast<QMouseEvent*>(event)))
     zel::guarded(window(), [this] { narrowLayout_(); });
   if (watched == watchedWindow_ && event->type() == QEvent::Hide && !event->spontaneous())
@@ -201,14 +190,14 @@ bool SpecialConversionsPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SpecialConversionsPage::enableCodeEdits() {
-  editCallNameUnderliningStartCode_->setEnabled(true);
-  editCallNameUnderliningEndCode_->setEnabled(true);
+  underlineStartEdit_->setEnabled(true);
+  underlineEndEdit_->setEnabled(true);
 }
 
 SpecialParameters SpecialConversionsPage::ordiParameters() const {
   SpecialParameters p;
   p.sourceFile = zel::fromQString(gedcomFile_());
-  p.statusMemo = statusSink_.get();
+  p.statusSink = statusSink_.get();
   return p;
 }
 
@@ -216,20 +205,20 @@ SpecialParameters SpecialConversionsPage::prepareParameters() const {
   SpecialParameters p;
   p.sourceFile = zel::fromQString(gedcomFile_());
   p.destinationFile = zel::fromQString(destinationFile_());
-  p.statusMemo = statusSink_.get();
-  p.codes.quote = zel::fromQString(editCallNameQuote_->text());
-  p.codes.startCode = zel::fromQString(editCallNameUnderliningStartCode_->text());
-  p.codes.endCode = zel::fromQString(editCallNameUnderliningEndCode_->text());
-  p.codes.firstPosition = checkBoxCallNameUnderliningFirstPosition_->isChecked();
+  p.statusSink = statusSink_.get();
+  p.codes.quote = zel::fromQString(callNameQuoteEdit_->text());
+  p.codes.startCode = zel::fromQString(underlineStartEdit_->text());
+  p.codes.endCode = zel::fromQString(underlineEndEdit_->text());
+  p.codes.firstPosition = firstPositionCheck_->isChecked();
   return p;
 }
 
 SpecialParameters SpecialConversionsPage::underliningParameters() const {
   SpecialParameters p;
-  p.sourceFile = zel::fromQString(fileNameEditCallNameUnderliningRTF_->text());
-  p.statusMemo = statusSink_.get();
-  p.codes.startCode = zel::fromQString(editCallNameUnderliningStartCode_->text());
-  p.codes.endCode = zel::fromQString(editCallNameUnderliningEndCode_->text());
+  p.sourceFile = zel::fromQString(rtfFileEdit_->text());
+  p.statusSink = statusSink_.get();
+  p.codes.startCode = zel::fromQString(underlineStartEdit_->text());
+  p.codes.endCode = zel::fromQString(underlineEndEdit_->text());
   return p;
 }
 
@@ -241,16 +230,15 @@ void SpecialConversionsPage::run(QPushButton* button, Fn routine) {
 }
 
 void SpecialConversionsPage::runOrdiToMarr() {
-  run(graphicButtonSpecialConversionORDIToMARRConvert_, [this] { convertOrdiToMarr(ordiParameters()); });
+  run(ordiToMarrButton_, [this] { convertOrdiToMarr(ordiParameters()); });
 }
 
 void SpecialConversionsPage::runCallNamePreparation() {
-  run(graphicButtonSpecialConversionCallNameUnderliningPrepare_,
-      [this] { prepareCallNameUnderlining(prepareParameters()); });
+  run(prepareUnderliningButton_, [this] { prepareCallNameUnderlining(prepareParameters()); });
 }
 
 void SpecialConversionsPage::runUnderlining() {
-  run(graphicButtonSpecialConversionCallNameUnderliningUnderlining_, [this] { underlineRtf(underliningParameters()); });
+  run(underlineButton_, [this] { underlineRtf(underliningParameters()); });
 }
 
 SpecialConversionsPage* createSpecialConversionsPage(MainWindowAccess& main, std::function<void()> narrowLayout) {

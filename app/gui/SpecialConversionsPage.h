@@ -69,25 +69,25 @@ class SpecialConversionsPage : public QWidget {
   std::function<void()> narrowLayout_;
   QWidget* watchedWindow_ = nullptr;
 
-  QGroupBox* groupBoxSpecialConversionORDIToMARR_;
-  QLabel* labelSpecialConversionORDIToMARRInfo_;
-  QPushButton* graphicButtonSpecialConversionORDIToMARRConvert_;
+  QGroupBox* ordiToMarrGroup_;
+  QLabel* ordiToMarrInfoLabel_;
+  QPushButton* ordiToMarrButton_;
 
-  QGroupBox* groupBoxSpecialConversionCallNameUnderlining_;
-  QLabel* labelCallNameQuote_;
-  QLineEdit* editCallNameQuote_;
-  QLabel* labelUnderliningStartCode_;
-  QLineEdit* editCallNameUnderliningStartCode_;
-  QLabel* labelCallNameUnderliningEndCode_;
-  QLineEdit* editCallNameUnderliningEndCode_;
-  QCheckBox* checkBoxCallNameUnderliningFirstPosition_;
-  QLabel* labelCallNameUnderliningRTF_;
-  zel::FileNameEdit* fileNameEditCallNameUnderliningRTF_;
-  QPushButton* graphicButtonSpecialConversionCallNameUnderliningPrepare_;
-  QPushButton* graphicButtonSpecialConversionCallNameUnderliningUnderlining_;
+  QGroupBox* callNameGroup_;
+  QLabel* callNameQuoteLabel_;
+  QLineEdit* callNameQuoteEdit_;
+  QLabel* underlineStartLabel_;
+  QLineEdit* underlineStartEdit_;
+  QLabel* underlineEndLabel_;
+  QLineEdit* underlineEndEdit_;
+  QCheckBox* firstPositionCheck_;
+  QLabel* rtfFileLabel_;
+  zel::FileNameEdit* rtfFileEdit_;
+  QPushButton* prepareUnderliningButton_;
+  QPushButton* underlineButton_;
 
-  QLabel* labelSpecialConversionsStatus_;
-  StatusLogView* memoSpecialConversionsStatus_;
+  QLabel* statusLabel_;
+  StatusLogView* statusLog_;
   // The memo as the sink of the conversions' status lines.
   std::unique_ptr<MemoStatusSink> statusSink_;
 };

@@ -4,15 +4,15 @@
 #include "app/gui/StatusLogView.h"
 
 void MemoStatusSink::addLine(const QString& text) {
-  memo_->appendLines(text);
+  log_->appendLines(text);
   zel::processPendingPaint();
 }
 
 void MemoStatusSink::addLinesUtf8(std::string_view text) {
-  memo_->appendLinesUtf8(text);
+  log_->appendLinesUtf8(text);
   zel::processPendingPaint();
 }
 
-void MemoStatusSink::clear() { memo_->clear(); }
+void MemoStatusSink::clear() { log_->clear(); }
 
 void MemoStatusSink::keepResponsive() { zel::processPendingPaint(true); }

@@ -8,12 +8,12 @@ class StatusLogView;
 
 class MemoStatusSink final : public StatusSink {
  public:
-  explicit MemoStatusSink(StatusLogView* memo) : memo_(memo) {}
+  explicit MemoStatusSink(StatusLogView* memo) : log_(memo) {}
   void addLine(const QString& text) override;
   void addLinesUtf8(std::string_view text) override;
   void clear() override;
   void keepResponsive() override;
 
  private:
-  StatusLogView* memo_;
+  StatusLogView* log_;
 };

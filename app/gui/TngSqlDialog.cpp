@@ -19,36 +19,36 @@ TngSqlDialog::TngSqlDialog(QWidget* parent, const char* formName, std::string tr
   setModal(true);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-  labelStep1_ = stepLabel(this, "ElLabel_Step_1");
-  setColour(labelStep1_, StepColourDone);
-  labelRemoteAccess_ = new QLabel(this);
-  labelRemoteAccess_->setObjectName(QStringLiteral("ElLabel_Remote_Access"));
+  step1Label_ = stepLabel(this, "ElLabel_Step_1");
+  setColour(step1Label_, StepColourDone);
+  remoteAccessLabel_ = new QLabel(this);
+  remoteAccessLabel_->setObjectName(QStringLiteral("ElLabel_Remote_Access"));
   auto edit = [this](const char* name) {
     auto* e = new QLineEdit(this);
     e->setObjectName(QString::fromLatin1(name));
     return e;
   };
-  editTngSqlHost_ = edit("ElEdit_TNG_SQL_Host");
-  editTngSqlDatabase_ = edit("ElEdit_TNG_SQL_Database");
-  editTngSqlUser_ = edit("ElEdit_TNG_SQL_User");
-  editTngSqlPassword_ = edit("ElEdit_TNG_SQL_Password");
-  editTngSqlPassword_->setEchoMode(QLineEdit::Password);
-  editTngSqlPort_ = edit("ElEdit_TNG_SQL_Port");
-  editTngSqlTree_ = edit("ElEdit_TNG_SQL_Tree");
+  hostEdit_ = edit("ElEdit_TNG_SQL_Host");
+  databaseEdit_ = edit("ElEdit_TNG_SQL_Database");
+  userEdit_ = edit("ElEdit_TNG_SQL_User");
+  passwordEdit_ = edit("ElEdit_TNG_SQL_Password");
+  passwordEdit_->setEchoMode(QLineEdit::Password);
+  portEdit_ = edit("ElEdit_TNG_SQL_Port");
+  treeIdEdit_ = edit("ElEdit_TNG_SQL_Tree");
 
-  buttonStart_ = new QPushButton(this);
-  buttonStart_->setObjectName(QStringLiteral("ElPopupButton_Start"));
-  buttonStart_->setDefault(true);
-  buttonStart_->setAutoDefault(true);
-  editStartTime_ = makeCountEdit("ElEdit_Start_time");
-  editProcessedPlaces_ = makeCountEdit("ElEdit_processed_places");
-  editEndTime_ = makeCountEdit("ElEdit_End_Time");
-  editDuration_ = makeCountEdit("ElEdit_Duration");
-  buttonClose_ = new QPushButton(this);
-  buttonClose_->setObjectName(QStringLiteral("ElButton_Close"));
-  buttonClose_->setAutoDefault(false);
-  setRunButtons({buttonStart_, buttonClose_});
-  connect(buttonClose_, &QPushButton::clicked, this, &TngSqlDialog::reject);
+  startButton_ = new QPushButton(this);
+  startButton_->setObjectName(QStringLiteral("ElPopupButton_Start"));
+  startButton_->setDefault(true);
+  startButton_->setAutoDefault(true);
+  startTimeEdit_ = makeCountEdit("ElEdit_Start_time");
+  processedPlacesEdit_ = makeCountEdit("ElEdit_processed_places");
+  endTimeEdit_ = makeCountEdit("ElEdit_End_Time");
+  durationEdit_ = makeCountEdit("ElEdit_Duration");
+  closeButton_ = new QPushButton(this);
+  closeButton_->setObjectName(QStringLiteral("ElButton_Close"));
+  closeButton_->setAutoDefault(false);
+  setRunButtons({startButton_, closeButton_});
+  connect(closeButton_, &QPushButton::clicked, this, &TngSqlDialog::reject);
 
   grid_ = new QGridLayout(this);
   grid_->setHorizontalSpacing(10);
@@ -84,26 +84,24 @@ void TngSqlDialog::setRowLabel(QLineEdit* edit, const QString& text) {
 }
 
 void TngSqlDialog::buildOptions() {
-  addCaption(labelStep1_);
-  labelRemoteAccess_->setIndent(14);
-  addCaption(labelRemoteAccess_);
-  for (QLineEdit* e :
-       {editTngSqlHost_, editTngSqlDatabase_, editTngSqlUser_, editTngSqlPassword_, editTngSqlPort_, editTngSqlTree_})
-    addRow(e);
+  addCaption(step1Label_);
+  remoteAccessLabel_->setIndent(14);
+  addCaption(remoteAccessLabel_);
+  for (QLineEdit* e : {hostEdit_, databaseEdit_, userEdit_, passwordEdit_, portEdit_, treeIdEdit_}) addRow(e);
   addSpace(6);
-  addCaption(buttonStart_);
-  addRow(editStartTime_);
+  addCaption(startButton_);
+  addRow(startTimeEdit_);
   addSpace(4);
 }
 
 void TngSqlDialog::finishLayout() {
   addSpace(4);
-  addRow(editEndTime_);
-  addRow(editDuration_);
+  addRow(endTimeEdit_);
+  addRow(durationEdit_);
   addSpace(8);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  buttons->addWidget(buttonClose_);
+  buttons->addWidget(closeButton_);
   grid_->addLayout(buttons, row_++, 0, 1, 2);
   grid_->setColumnMinimumWidth(1, 190);
   grid_->setColumnStretch(1, 1);
@@ -111,34 +109,34 @@ void TngSqlDialog::finishLayout() {
 }
 
 void TngSqlDialog::translateCommon() {
-  labelStep1_->setText(translated("Step 1 - Choose options"));
-  labelRemoteAccess_->setText(translated("Remote access required!") + QStringLiteral("\n") +
+  step1Label_->setText(translated("Step 1 - Choose options"));
+  remoteAccessLabel_->setText(translated("Remote access required!") + QStringLiteral("\n") +
                               translated("Please ask Internet Service Provider (ISP)!"));
-  setRowLabel(editTngSqlHost_, translated("Host:"));
-  setRowLabel(editTngSqlDatabase_, translated("Database:"));
-  setRowLabel(editTngSqlUser_, translated("User:"));
-  setRowLabel(editTngSqlPassword_, translated("Password:"));
-  setRowLabel(editTngSqlPort_, translated("Port (default 3306):"));
-  setRowLabel(editTngSqlTree_, translated("Tree ID (empty=all):"));
-  setRowLabel(editStartTime_, translated("Start-time:"));
-  setRowLabel(editProcessedPlaces_, translated("Processed places:"));
-  setRowLabel(editEndTime_, translated("End-time:"));
-  setRowLabel(editDuration_, translated("Duration:"));
-  buttonClose_->setText(translated("Close"));
+  setRowLabel(hostEdit_, translated("Host:"));
+  setRowLabel(databaseEdit_, translated("Database:"));
+  setRowLabel(userEdit_, translated("User:"));
+  setRowLabel(passwordEdit_, translated("Password:"));
+  setRowLabel(portEdit_, translated("Port (default 3306):"));
+  setRowLabel(treeIdEdit_, translated("Tree ID (empty=all):"));
+  setRowLabel(startTimeEdit_, translated("Start-time:"));
+  setRowLabel(processedPlacesEdit_, translated("Processed places:"));
+  setRowLabel(endTimeEdit_, translated("End-time:"));
+  setRowLabel(durationEdit_, translated("Duration:"));
+  closeButton_->setText(translated("Close"));
 }
 
 SqlParameter TngSqlDialog::sqlParameter() const {
   SqlParameter p;
-  p.host = zel::fromQString(editTngSqlHost_->text().trimmed());
-  p.port = portFromText(zel::fromQString(editTngSqlPort_->text().trimmed()));
-  p.user = zel::fromQString(editTngSqlUser_->text());
-  p.password = zel::fromQString(editTngSqlPassword_->text());
-  p.database = zel::fromQString(editTngSqlDatabase_->text());
+  p.host = zel::fromQString(hostEdit_->text().trimmed());
+  p.port = portFromText(zel::fromQString(portEdit_->text().trimmed()));
+  p.user = zel::fromQString(userEdit_->text());
+  p.password = zel::fromQString(passwordEdit_->text());
+  p.database = zel::fromQString(databaseEdit_->text());
   p.trustFolder = trustFolder_;
   return p;
 }
 
-std::string TngSqlDialog::treeId() const { return zel::fromQString(editTngSqlTree_->text()); }
+std::string TngSqlDialog::treeId() const { return zel::fromQString(treeIdEdit_->text()); }
 
 void TngSqlDialog::stepPending(QLabel* step, const QString& text) {
   step->setText(text);
@@ -156,14 +154,14 @@ void TngSqlDialog::letRepaint(bool force) { zel::processPendingPaint(force); }
 
 void TngSqlDialog::showStartTime() {
   startTime_ = zel::ui().now();
-  editStartTime_->setText(timeText(startTime_));
+  startTimeEdit_->setText(timeText(startTime_));
   letRepaint();
 }
 
 void TngSqlDialog::showEndTime() {
   endTime_ = zel::ui().now();
-  editEndTime_->setText(timeText(endTime_));
-  editDuration_->setText(durationText(startTime_, endTime_));
+  endTimeEdit_->setText(timeText(endTime_));
+  durationEdit_->setText(durationText(startTime_, endTime_));
 }
 
 std::optional<TngDatabaseSession> TngSqlDialog::connectStep(QLabel* step, const SqlParameter& parameter) {
@@ -187,7 +185,7 @@ void TngSqlDialog::disconnectStep(QLabel* step, TngDatabaseSession& session) {
 
 void TngSqlDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!running()) buttonStart_->setFocus();
+  if (!running()) startButton_->setFocus();
 }
 
 void TngSqlDialog::hideEvent(QHideEvent* event) {
@@ -197,12 +195,12 @@ void TngSqlDialog::hideEvent(QHideEvent* event) {
 void TngSqlDialog::restoreSettings() {
   // Each dialog keeps its own access data, under its own name.
   auto* table = new zel::FormPersist(objectName().toStdString(), "Zelvora", this);
-  table->text(editTngSqlHost_)
-      .text(editTngSqlPort_)
-      .text(editTngSqlUser_)
-      .text(editTngSqlPassword_, true)
-      .text(editTngSqlDatabase_)
-      .text(editTngSqlTree_);
+  table->text(hostEdit_)
+      .text(portEdit_)
+      .text(userEdit_)
+      .text(passwordEdit_, true)
+      .text(databaseEdit_)
+      .text(treeIdEdit_);
   table->attach(this, false);
   table->restore();
 }

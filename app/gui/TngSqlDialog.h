@@ -60,20 +60,20 @@ class TngSqlDialog : public WorkDialog {
   void hideEvent(QHideEvent* event) override;
 
   // The options of step 1, the start and close buttons, the times.
-  QLabel* labelStep1_;
-  QLabel* labelRemoteAccess_;
-  QLineEdit* editTngSqlHost_;
-  QLineEdit* editTngSqlDatabase_;
-  QLineEdit* editTngSqlUser_;
-  QLineEdit* editTngSqlPassword_;
-  QLineEdit* editTngSqlPort_;
-  QLineEdit* editTngSqlTree_;
-  QPushButton* buttonStart_;
-  QLineEdit* editStartTime_;
-  QLineEdit* editProcessedPlaces_;
-  QLineEdit* editEndTime_;
-  QLineEdit* editDuration_;
-  QPushButton* buttonClose_;
+  QLabel* step1Label_;
+  QLabel* remoteAccessLabel_;
+  QLineEdit* hostEdit_;
+  QLineEdit* databaseEdit_;
+  QLineEdit* userEdit_;
+  QLineEdit* passwordEdit_;
+  QLineEdit* portEdit_;
+  QLineEdit* treeIdEdit_;
+  QPushButton* startButton_;
+  QLineEdit* startTimeEdit_;
+  QLineEdit* processedPlacesEdit_;
+  QLineEdit* endTimeEdit_;
+  QLineEdit* durationEdit_;
+  QPushButton* closeButton_;
   QDateTime startTime_;
   QDateTime endTime_;
 

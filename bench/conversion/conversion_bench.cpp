@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   PlaceTables dm;
   const std::string data = zel::readFile(input);
   bench::fillPlaceTable(dm, data);
-  zel::saveTableToFile(dm.gedcomPlaces, dataFolder + TGedcomPlacesFileName, dm.csvTGedcomPlaces);
+  zel::saveTableToFile(dm.gedcomPlaces, dataFolder + GedcomPlacesFileName, dm.csvTGedcomPlaces);
   std::printf("file: %s, %.1f MB, %zu places in the table\n", source.c_str(), data.size() / 1e6,
               dm.gedcomPlaces.recordCount());
 
@@ -89,14 +89,14 @@ int main(int argc, char** argv) {
   // The sources the program's conversion page names: the data module's table and its file.
   ConvertSources sources;
   sources.ownTable = &dm.gedcomPlaces;
-  sources.ownTableFile = dataFolder + TGedcomPlacesFileName;
+  sources.ownTableFile = dataFolder + GedcomPlacesFileName;
   sources.ownTableFormat = dm.csvTGedcomPlaces;
   std::printf("%-12s %8.3f s  %7.1f MiB peak\n", "wc -l", wc, wcRun.peakMib);
   std::printf("%-12s %8.3f s  %7.1f MiB peak\n", "cp", cp, cpRun.peakMib);
   {
     const double load = secondsOf([&] {
       zel::MemTable probe("probe");
-      zel::loadTableFromFile(probe, dataFolder + TGedcomPlacesFileName, dm.csvTGedcomPlaces);
+      zel::loadTableFromFile(probe, dataFolder + GedcomPlacesFileName, dm.csvTGedcomPlaces);
     });
     std::printf("%-12s %8.3f s  (reading the place table file, part of each run below)\n", "table load", load);
   }

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   auto context = std::make_unique<AppContext>();
   context->folders.data = dir.path().toStdString() + "/";
-  context->dataModule.setDataFolder(context->folders.data);
+  context->placeTables.setDataFolder(context->folders.data);
   zel::ScopedScriptedUi ui;
 
   const long rssBefore = currentRss();
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
                  ui->messages.size());
     return 1;
   }
-  const std::size_t places = context->dataModule.gedcomPlaces.recordCount();
+  const std::size_t places = context->placeTables.gedcomPlaces.recordCount();
 
   // A second load of the same file into the table it wrote.
   context->placePersons.clear();

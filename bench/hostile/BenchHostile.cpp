@@ -135,18 +135,18 @@ int child(const std::string& kind, const std::string& file) {
       outcome = report.problems.empty() ? "read" : "start-up goes on; " + report.problems.front();
     } else if (kind == "tng-short" || kind == "tng-real") {
       zel::MemTable t("T_Places");
-      loadTPlaces(t, file, nullptr);
+      loadTngPlaces(t, file, nullptr);
       outcome = "read, " + std::to_string(t.recordCount()) + " records";
     } else if (kind.rfind("ged-", 0) == 0) {
       const std::string folder = std::filesystem::path(file).parent_path().string() + "/";
       auto context = std::make_unique<AppContext>();
       context->folders.data = folder;
-      context->dataModule.setDataFolder(folder);
+      context->placeTables.setDataFolder(folder);
       zel::ScopedScriptedUi ui;
       loadGedcomPlaces(*context, file);
       qsizetype longest = 0;
       for (const auto& m : ui->messages) longest = std::max(longest, m.text.size());
-      outcome = "loaded, " + std::to_string(context->dataModule.gedcomPlaces.recordCount()) + " places, " +
+      outcome = "loaded, " + std::to_string(context->placeTables.gedcomPlaces.recordCount()) + " places, " +
                 std::to_string(context->placePersons.count()) + " pairs, " + std::to_string(ui->messages.size()) +
                 " messages of " + std::to_string(longest) + " characters at most";
     } else if (kind == "ini-sections") {

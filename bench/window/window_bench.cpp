@@ -60,7 +60,7 @@ int prepareTable(const std::string& file, const std::string& dataFolder) {
   PlaceTables dm;
   bench::fillPlaceTable(dm, zel::readFile(file));
   zel::MemTable& table = dm.gedcomPlaces;
-  zel::saveTableToFile(table, dataFolder + TGedcomPlacesFileName, dm.csvTGedcomPlaces);
+  zel::saveTableToFile(table, dataFolder + GedcomPlacesFileName, dm.csvTGedcomPlaces);
   std::printf("places %zu\n", table.recordCount());
   return 0;
 }
@@ -86,12 +86,12 @@ int convert(const std::string& file, const std::string& work, ConvertFormat form
   p.destinationFile = destination;
   p.format = format;
   p.placeSource = PlaceSource::OwnTable;
-  p.statusMemo = withLog ? &sink : nullptr;
+  p.statusSink = withLog ? &sink : nullptr;
   const auto t = Clock::now();
   // The sources the window's conversion page names.
   ConvertSources sources;
   sources.ownTable = &dm.gedcomPlaces;
-  sources.ownTableFile = dataFolder + TGedcomPlacesFileName;
+  sources.ownTableFile = dataFolder + GedcomPlacesFileName;
   sources.ownTableFormat = dm.csvTGedcomPlaces;
   const ConvertResult result = convertGedcom(p, sources);
   QApplication::processEvents();  // the last lines painted
@@ -111,7 +111,7 @@ int convert(const std::string& file, const std::string& work, ConvertFormat form
 int load(const std::string& file, const std::string& work, bool trees) {
   AppContext context;
   context.folders.data = work + "load_data/";
-  context.dataModule.setDataFolder(context.folders.data);
+  context.placeTables.setDataFolder(context.folders.data);
   zel::forceDirectories(context.folders.data);
   const PlacePersonList& pairs = context.placePersons;
   zel::ScopedScriptedUi ui;
@@ -133,7 +133,7 @@ int load(const std::string& file, const std::string& work, bool trees) {
   const LoadResult result = loadGedcomPlaces(context, file, &dialog);
   double seconds = since(t);
   if (result != LoadResult::Loaded) return 1;
-  const std::size_t places = context.dataModule.gedcomPlaces.recordCount();
+  const std::size_t places = context.placeTables.gedcomPlaces.recordCount();
   if (trees) {
     context.hideIndividuals = false;
     t = Clock::now();

@@ -133,7 +133,7 @@ StylesDialog::StylesDialog(StyleFiles& files, const KmlStyle& defaultStyle, std:
   translations_.load();
   setLocale(zel::Translation::programLocale());
   buildUi();
-  pages_->setCurrentWidget(stylesPage_);
+  tabs_->setCurrentWidget(stylesPage_);
 }
 
 QString StylesDialog::t(const char* sourceText) const { return translations_.text("TF_Styles", sourceText); }
@@ -149,22 +149,22 @@ void StylesDialog::buildUi() {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   zel::resizeWithinScreen(this, 802, 448);
 
-  pages_ = new QTabWidget(this);
-  pages_->setObjectName("ElPC_Administration");
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName("ElPC_Administration");
   okButton_ = new QPushButton(t(QT_TR_NOOP("OK")), this);
   okButton_->setObjectName("Button2");
   connect(okButton_, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
 
   stylesPage_ = buildStylesPage();
   variablesPage_ = buildVariablesPage();
-  pages_->addTab(stylesPage_, t(QT_TR_NOOP("Styles")));
-  pages_->addTab(variablesPage_, t(QT_TR_NOOP("Variables")));
+  tabs_->addTab(stylesPage_, t(QT_TR_NOOP("Styles")));
+  tabs_->addTab(variablesPage_, t(QT_TR_NOOP("Variables")));
 
   auto* bottom = new QHBoxLayout;
   bottom->addStretch(1);
   bottom->addWidget(okButton_);
   auto* top = new QVBoxLayout(this);
-  top->addWidget(pages_, 1);
+  top->addWidget(tabs_, 1);
   top->addLayout(bottom);
 
   // Enter in an edit must not close the form or trigger a button the user did not choose.
@@ -240,14 +240,14 @@ QGroupBox* StylesDialog::buildIconGroup(QWidget* page) {
   auto* iconGroup = new QGroupBox(t(QT_TR_NOOP("Icon-Style:")), page);
   iconHrefEdit_ = new QLineEdit(iconGroup);
   iconHrefEdit_->setObjectName("ElE_IconStyle_Icon_href");
-  iconHrefPreview_ = new QLabel(iconGroup);
-  iconHrefPreview_->setObjectName("ElL_IconStyle_Icon_href_Anzeige");
-  iconHrefPreview_->setTextFormat(Qt::PlainText);
-  iconHrefPreview_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  iconHrefPreview_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  QPalette grey = iconHrefPreview_->palette();
+  iconPreviewLabel_ = new QLabel(iconGroup);
+  iconPreviewLabel_->setObjectName("ElL_IconStyle_Icon_href_Anzeige");
+  iconPreviewLabel_->setTextFormat(Qt::PlainText);
+  iconPreviewLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  iconPreviewLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  QPalette grey = iconPreviewLabel_->palette();
   grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
-  iconHrefPreview_->setPalette(grey);
+  iconPreviewLabel_->setPalette(grey);
   iconScaleEdit_ = scaleEdit(iconGroup, "ElFSE_IconStyle_scale", 0);
   iconOpacityEdit_ = percentEdit(iconGroup, "ElSE_IconStyle_opacity");
   anchorXEdit_ = new QSpinBox(iconGroup);
@@ -263,7 +263,7 @@ QGroupBox* StylesDialog::buildIconGroup(QWidget* page) {
   auto* icon = new QGridLayout(iconGroup);
   icon->addWidget(labelFor(t(QT_TR_NOOP("Icon:")), iconHrefEdit_, iconGroup), 0, 0);
   icon->addWidget(iconHrefEdit_, 0, 1, 1, 8);
-  icon->addWidget(iconHrefPreview_, 1, 1, 1, 8);
+  icon->addWidget(iconPreviewLabel_, 1, 1, 1, 8);
   icon->addWidget(labelFor(t(QT_TR_NOOP("Scale:")), iconScaleEdit_, iconGroup), 2, 0);
   icon->addWidget(iconScaleEdit_, 2, 1);
   icon->addWidget(labelFor(t(QT_TR_NOOP("Opacity:")), iconOpacityEdit_, iconGroup), 2, 2);
@@ -388,7 +388,7 @@ void StylesDialog::connectHandlers() {
   connect(deleteVariableButton_, &QPushButton::clicked, this, zel::guardedSlot(this, [this] { deleteVariable(); }));
   connect(iconHrefEdit_, &QLineEdit::textChanged, this, [this] { showIconHrefPreview(); });
   connect(nameEdit_, &QLineEdit::textChanged, this, [this] { showIconHrefPreview(); });
-  connect(pages_, &QTabWidget::currentChanged, this, [this] { showIconHrefPreview(); });
+  connect(tabs_, &QTabWidget::currentChanged, this, [this] { showIconHrefPreview(); });
 }
 
 void StylesDialog::showEvent(QShowEvent* event) {
@@ -678,7 +678,7 @@ void StylesDialog::deleteVariable() {
 void StylesDialog::showIconHrefPreview() {
   const Ini& store = styleFiles_[isSystemStyleName(styleName()) ? StyleStore::System : StyleStore::User];
   const std::string shown = replaceStyleVariables(fromScreen(iconHrefEdit_->text()), store);
-  iconHrefPreview_->setText("(" + toScreen(shown) + ")");
+  iconPreviewLabel_->setText("(" + toScreen(shown) + ")");
 }
 
 ZELVORA_EXPORT void Style_Administration(QWidget* appHandle, const std::string& styleFileBase) {

@@ -93,7 +93,7 @@ class StylesDialog : public QDialog {
   bool storesOpen_ = false;  // this form holds styleFiles_ open
   std::string loadedName_;   // name of the style last loaded, as the file holds it
 
-  QTabWidget* pages_ = nullptr;
+  QTabWidget* tabs_ = nullptr;
   QWidget* stylesPage_ = nullptr;
   QWidget* variablesPage_ = nullptr;
   QPushButton* okButton_ = nullptr;
@@ -106,7 +106,7 @@ class StylesDialog : public QDialog {
   QPushButton* copySystemStyleButton_ = nullptr;
   QLineEdit* nameEdit_ = nullptr;
   QLineEdit* iconHrefEdit_ = nullptr;
-  QLabel* iconHrefPreview_ = nullptr;
+  QLabel* iconPreviewLabel_ = nullptr;
   FloatSpinEdit* iconScaleEdit_ = nullptr;
   QSpinBox* iconOpacityEdit_ = nullptr;
   QGroupBox* iconColorGroup_ = nullptr;

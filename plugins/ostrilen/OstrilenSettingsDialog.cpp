@@ -63,16 +63,16 @@ void OstrilenSettingsDialog::buildControls() {
   iconTree_->setIconSize(QSize(16, 16));
   iconTreeLabel_->setBuddy(iconTree_);
 
-  iconPicker_ = new QListWidget(this);
-  iconPicker_->setViewMode(QListView::IconMode);
-  iconPicker_->setIconSize(QSize(16, 16));
-  iconPicker_->setGridSize(QSize(48, 20));
-  iconPicker_->setMovement(QListView::Static);
-  iconPicker_->setSelectionMode(QAbstractItemView::SingleSelection);
-  iconPicker_->setFixedHeight(2 * 20 + 8);
-  for (const QImage& icon : icons_) iconPicker_->addItem(new QListWidgetItem(QIcon(iconBitmap(icon)), QString()));
-  iconPicker_->setCurrentRow(-1);
-  iconPicker_->clearSelection();
+  iconChoiceList_ = new QListWidget(this);
+  iconChoiceList_->setViewMode(QListView::IconMode);
+  iconChoiceList_->setIconSize(QSize(16, 16));
+  iconChoiceList_->setGridSize(QSize(48, 20));
+  iconChoiceList_->setMovement(QListView::Static);
+  iconChoiceList_->setSelectionMode(QAbstractItemView::SingleSelection);
+  iconChoiceList_->setFixedHeight(2 * 20 + 8);
+  for (const QImage& icon : icons_) iconChoiceList_->addItem(new QListWidgetItem(QIcon(iconBitmap(icon)), QString()));
+  iconChoiceList_->setCurrentRow(-1);
+  iconChoiceList_->clearSelection();
 
   closeButton_ = new QPushButton(this);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
@@ -86,7 +86,7 @@ void OstrilenSettingsDialog::buildControls() {
   passwordEdit_->setObjectName("ElEdit_Password");
   iconTreeLabel_->setObjectName("ElLabel_ElXTree_Icons");
   iconTree_->setObjectName("ElXTree_Icons");
-  iconPicker_->setObjectName("JvImageListViewer_Icons");
+  iconChoiceList_->setObjectName("JvImageListViewer_Icons");
   closeButton_->setObjectName("ElGraphicButton_Close");
 
   auto* layout = new QVBoxLayout(this);
@@ -100,7 +100,7 @@ void OstrilenSettingsDialog::buildControls() {
   layout->addLayout(credentials);
   layout->addWidget(iconTreeLabel_);
   layout->addWidget(iconTree_, 1);
-  layout->addWidget(iconPicker_);
+  layout->addWidget(iconChoiceList_);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(closeButton_);
@@ -211,8 +211,8 @@ void OstrilenSettingsDialog::fillIconTree() {
 }
 
 int OstrilenSettingsDialog::pickedIcon() const {
-  const auto sel = iconPicker_->selectedItems();
-  return sel.isEmpty() ? -1 : iconPicker_->row(sel.first());
+  const auto sel = iconChoiceList_->selectedItems();
+  return sel.isEmpty() ? -1 : iconChoiceList_->row(sel.first());
 }
 
 void OstrilenSettingsDialog::assignPickedIcon() {

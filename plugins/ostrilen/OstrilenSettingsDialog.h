@@ -60,8 +60,8 @@ class OstrilenSettingsDialog : public QDialog {
   QLabel* passwordLabel_ = nullptr;
   QLineEdit* passwordEdit_ = nullptr;
   QLabel* iconTreeLabel_ = nullptr;
-  QTreeWidget* iconTree_ = nullptr;    // columns "Object type", "Icon", "Id"; tag = typeId
-  QListWidget* iconPicker_ = nullptr;  // the ten icons to pick from
+  QTreeWidget* iconTree_ = nullptr;        // columns "Object type", "Icon", "Id"; tag = typeId
+  QListWidget* iconChoiceList_ = nullptr;  // the ten icons to pick from
   QPushButton* closeButton_ = nullptr;
 };
 

@@ -132,7 +132,7 @@ TarnavelSettingsDialog::~TarnavelSettingsDialog() = default;
 
 void TarnavelSettingsDialog::connectControls() {
   // Every handler runs under one guard: an error is shown, the window stays open.
-  for (QRadioButton* chosen : {chosenContinents_, chosenCountries_, chosenClasses_})
+  for (QRadioButton* chosen : {chosenContinentsButton_, chosenCountriesButton_, chosenClassesButton_})
     connect(chosen, &QRadioButton::toggled, this, zel::guardedSlot(this, [this] { showChosenRestrictions(); }));
   connect(countryTree_, &QTreeWidget::itemChanged, this,
           zel::guardedSlot(this, [this](QTreeWidgetItem* item, int column) { markCountry(item, column); }));
@@ -154,18 +154,18 @@ void TarnavelSettingsDialog::connectControls() {
 void TarnavelSettingsDialog::keepSettings() {
   settingsPersist_ = new zel::FormPersist(ParametersKey, SettingsDeliverable, this);
   zel::FormPersist& p = *settingsPersist_;
-  p.windowState(this).checked(allCountriesRadio_).checked(chosenCountries_);
+  p.windowState(this).checked(allCountriesRadio_).checked(chosenCountriesButton_);
   for (QCheckBox* c : featureClassChecks_) p.checked(c);
   p.checked(placeNameRadio_)
       .checked(exactNameRadio_)
       .checked(anyPlaceKindRadio_)
       .checked(trimCheck_)
       .checked(allClassesRadio_)
-      .checked(chosenClasses_)
+      .checked(chosenClassesButton_)
       .checked(resultLimitCheck_)
       .checked(nameStartRadio_)
       .checked(allContinentsRadio_)
-      .checked(chosenContinents_)
+      .checked(chosenContinentsButton_)
       .checked(nameRequiredCheck_)
       .text(trimCharactersEdit_)
       .number(
@@ -221,11 +221,11 @@ QGroupBox* TarnavelSettingsDialog::buildScopeGroup() {
 QGroupBox* TarnavelSettingsDialog::buildContinentGroup() {
   QGroupBox* box = group(this, "ElGroupBox_Continents", "Kontinentenauswahl:");
   allContinentsRadio_ = radio(box, "ElRadioButton_All_Continents", "alle Kontinente");
-  chosenContinents_ = radio(box, "ElRadioButton_Following_Continents", "Folgende Kontinente ...");
+  chosenContinentsButton_ = radio(box, "ElRadioButton_Following_Continents", "Folgende Kontinente ...");
   allContinentsRadio_->setChecked(true);
-  continentChoice_ = named(box, new QGroupBox, "ElGroupBox_Continents_Options");
-  makeFrameless(continentChoice_);
-  continentTree_ = listTree(continentChoice_, "ElXTree_Continents", "Kontinente");
+  continentGroup_ = named(box, new QGroupBox, "ElGroupBox_Continents_Options");
+  makeFrameless(continentGroup_);
+  continentTree_ = listTree(continentGroup_, "ElXTree_Continents", "Kontinente");
   // Room for the six continents without scrolling.
   {
     QTreeWidgetItem probe(QStringList{QStringLiteral("EU")});
@@ -237,8 +237,8 @@ QGroupBox* TarnavelSettingsDialog::buildContinentGroup() {
                                    2 * continentTree_->frameWidth() + 2);
   }
   rebuildContinentsButton_ =
-      button(continentChoice_, "ElGraphicButton_Continents_Create", "Kontinentenliste neu erstellen");
-  auto* choice = new QVBoxLayout(continentChoice_);
+      button(continentGroup_, "ElGraphicButton_Continents_Create", "Kontinentenliste neu erstellen");
+  auto* choice = new QVBoxLayout(continentGroup_);
   choice->setContentsMargins(0, 0, 0, 0);
   choice->addWidget(continentTree_);
   auto* row = new QHBoxLayout;
@@ -246,33 +246,33 @@ QGroupBox* TarnavelSettingsDialog::buildContinentGroup() {
   row->addWidget(rebuildContinentsButton_);
   choice->addLayout(row);
   auto* outer = new QVBoxLayout(box);
-  outer->addLayout(radioRow(allContinentsRadio_, chosenContinents_));
-  outer->addWidget(continentChoice_);
-  continentChoice_->setVisible(false);
+  outer->addLayout(radioRow(allContinentsRadio_, chosenContinentsButton_));
+  outer->addWidget(continentGroup_);
+  continentGroup_->setVisible(false);
   return box;
 }
 
 QGroupBox* TarnavelSettingsDialog::buildCountryGroup() {
   QGroupBox* box = group(this, "ElGroupBox_Countries", "Länderauswahl:");
   allCountriesRadio_ = radio(box, "ElRadioButton_All_Countries", "alle Länder");
-  chosenCountries_ = radio(box, "ElRadioButton_Following_Countries", "Folgende Länder ...");
+  chosenCountriesButton_ = radio(box, "ElRadioButton_Following_Countries", "Folgende Länder ...");
   allCountriesRadio_->setChecked(true);
-  countryChoice_ = named(box, new QGroupBox, "ElGroupBox_Countries_Options");
-  makeFrameless(countryChoice_);
-  countryTree_ = listTree(countryChoice_, "ElXTree_Countries", "Länder");
+  countryGroup_ = named(box, new QGroupBox, "ElGroupBox_Countries_Options");
+  makeFrameless(countryGroup_);
+  countryTree_ = listTree(countryGroup_, "ElXTree_Countries", "Länder");
   countryTree_->setMinimumHeight(200);
   countryTree_->setMinimumWidth(260);
-  rebuildCountriesButton_ = button(countryChoice_, "ElGraphicButton_Countries_Create", "Länderliste neu erstellen");
-  downloadButton_ = button(countryChoice_, "ElGraphicButton_Countries_Download", "Downloaden");
+  rebuildCountriesButton_ = button(countryGroup_, "ElGraphicButton_Countries_Create", "Länderliste neu erstellen");
+  downloadButton_ = button(countryGroup_, "ElGraphicButton_Countries_Download", "Downloaden");
   downloadButton_->setToolTip(
       QStringLiteral("Lädt die Datei countryInfo.txt von der Web-Seite des Tarnavel-Dienstes herunter"));
-  downloadProgress_ = named(countryChoice_, new QProgressBar, "ProgressBar_Download");
+  downloadProgress_ = named(countryGroup_, new QProgressBar, "ProgressBar_Download");
   downloadProgress_->setTextVisible(false);
   downloadProgress_->setVisible(false);
   downloadProgress_->setAccessibleName(QStringLiteral("Fortschritt des Downloads"));
-  downloadResult_ = named(countryChoice_, new QLabel, "Label_Download");
-  downloadResult_->setWordWrap(true);
-  auto* choice = new QVBoxLayout(countryChoice_);
+  downloadResultLabel_ = named(countryGroup_, new QLabel, "Label_Download");
+  downloadResultLabel_->setWordWrap(true);
+  auto* choice = new QVBoxLayout(countryGroup_);
   choice->setContentsMargins(0, 0, 0, 0);
   choice->addWidget(countryTree_, 1);
   auto* row = new QHBoxLayout;
@@ -281,10 +281,10 @@ QGroupBox* TarnavelSettingsDialog::buildCountryGroup() {
   row->addWidget(downloadButton_);
   choice->addLayout(row);
   choice->addWidget(downloadProgress_);
-  choice->addWidget(downloadResult_);
+  choice->addWidget(downloadResultLabel_);
   auto* outer = new QVBoxLayout(box);
-  outer->addLayout(radioRow(allCountriesRadio_, chosenCountries_));
-  outer->addWidget(countryChoice_, 1);
+  outer->addLayout(radioRow(allCountriesRadio_, chosenCountriesButton_));
+  outer->addWidget(countryGroup_, 1);
   outer->addStretch(0);
   return box;
 }
@@ -292,10 +292,10 @@ QGroupBox* TarnavelSettingsDialog::buildCountryGroup() {
 QGroupBox* TarnavelSettingsDialog::buildClassGroup() {
   QGroupBox* box = group(this, "ElGroupBox_Featureclasses", "Klassifikation(en):");
   allClassesRadio_ = radio(box, "ElRadioButton_All_Featureclasses", "alle Klassifikationen");
-  chosenClasses_ = radio(box, "ElRadioButton_Following_Featureclasses", "Folgende Klassifikationen ...");
+  chosenClassesButton_ = radio(box, "ElRadioButton_Following_Featureclasses", "Folgende Klassifikationen ...");
   allClassesRadio_->setChecked(true);
-  classChoice_ = named(box, new QGroupBox, "ElGroupBox_FeatureClasses_Select");
-  makeFrameless(classChoice_);
+  classGroup_ = named(box, new QGroupBox, "ElGroupBox_FeatureClasses_Select");
+  makeFrameless(classGroup_);
   struct FeatureClass {
     const char* name;
     const char* caption;
@@ -312,22 +312,22 @@ QGroupBox* TarnavelSettingsDialog::buildClassGroup() {
       {"ElCheckBox_FC_U", "U - Unterwasser (Graben, ...)", QColor(0x14, 0x3c, 0x78)},
       {"ElCheckBox_FC_V", "V - Vegetation (Wald, Forst, Heide, ...)", QColor(0x28, 0x8c, 0x3c)},
   };
-  auto* grid = new QGridLayout(classChoice_);
+  auto* grid = new QGridLayout(classGroup_);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setVerticalSpacing(2);
   static_assert(sizeof(classes) / sizeof(classes[0]) == std::tuple_size_v<decltype(featureClassChecks_)>);
   for (std::size_t r = 0; r < featureClassChecks_.size(); ++r) {
     const FeatureClass& c = classes[r];
-    featureClassChecks_[r] = check(classChoice_, c.name, c.caption);
-    auto* picture = new QLabel(classChoice_);
+    featureClassChecks_[r] = check(classGroup_, c.name, c.caption);
+    auto* picture = new QLabel(classGroup_);
     picture->setPixmap(classPicture(c.caption[0], c.colour));
     grid->addWidget(featureClassChecks_[r], int(r), 0);
     grid->addWidget(picture, int(r), 1);
   }
   grid->setColumnStretch(2, 1);
   auto* outer = new QVBoxLayout(box);
-  outer->addLayout(radioRow(allClassesRadio_, chosenClasses_));
-  outer->addWidget(classChoice_);
+  outer->addLayout(radioRow(allClassesRadio_, chosenClassesButton_));
+  outer->addWidget(classGroup_);
   return box;
 }
 
@@ -434,9 +434,9 @@ void TarnavelSettingsDialog::saveLists() {
 }
 
 void TarnavelSettingsDialog::showChosenRestrictions() {
-  continentChoice_->setVisible(chosenContinents_->isChecked());
-  countryChoice_->setVisible(chosenCountries_->isChecked());
-  classChoice_->setVisible(chosenClasses_->isChecked());
+  continentGroup_->setVisible(chosenContinentsButton_->isChecked());
+  countryGroup_->setVisible(chosenCountriesButton_->isChecked());
+  classGroup_->setVisible(chosenClassesButton_->isChecked());
 }
 
 void TarnavelSettingsDialog::fillCountryTree() {
@@ -547,7 +547,8 @@ void TarnavelSettingsDialog::downloadCountryFile() {
   rebuildCountriesButton_->setEnabled(false);
   downloadProgress_->setRange(0, 0);
   downloadProgress_->setVisible(true);
-  downloadResult_->setText(QStringLiteral("%1 wird heruntergeladen ...").arg(QString::fromLatin1(CountryInfoFileName)));
+  downloadResultLabel_->setText(
+      QStringLiteral("%1 wird heruntergeladen ...").arg(QString::fromLatin1(CountryInfoFileName)));
   progressTimer_->start();
 }
 
@@ -580,7 +581,7 @@ void TarnavelSettingsDialog::takeDownloadedCountryFile(const QByteArray& data) {
     zel::writeFileAtomic(dataFolder_ + CountryInfoFileName, file);
     zel::writeFileAtomic(dataFolder_ + CountryInfoConvFileName, conv);
   } catch (const CountryInfoError& e) {
-    downloadResult_->setText(QStringLiteral("Download fehlerhaft."));
+    downloadResultLabel_->setText(QStringLiteral("Download fehlerhaft."));
     showError(QStringLiteral("Die heruntergeladene Datei %1 ist fehlerhaft: %2\nDie bisherige Länderliste bleibt "
                              "erhalten.")
                   .arg(QString::fromLatin1(CountryInfoFileName), zel::toQString(e.what())));
@@ -588,14 +589,14 @@ void TarnavelSettingsDialog::takeDownloadedCountryFile(const QByteArray& data) {
   }
   keepCountryFile_ = false;
   fillCountryTree();
-  downloadResult_->setText(QStringLiteral("%1 heruntergeladen: %2 Länder.")
-                               .arg(QString::fromLatin1(CountryInfoFileName))
-                               .arg(dm_.countryInfo.recordCount()));
+  downloadResultLabel_->setText(QStringLiteral("%1 heruntergeladen: %2 Länder.")
+                                    .arg(QString::fromLatin1(CountryInfoFileName))
+                                    .arg(dm_.countryInfo.recordCount()));
 }
 
 void TarnavelSettingsDialog::reportFailedDownload(const QString& message) {
   downloadEnded();
-  downloadResult_->setText(QStringLiteral("Download fehlgeschlagen."));
+  downloadResultLabel_->setText(QStringLiteral("Download fehlgeschlagen."));
   showError(QStringLiteral("Der Download von %1 ist fehlgeschlagen:\n%2\nDie bisherige Länderliste bleibt erhalten.")
                 .arg(QString::fromLatin1(CountryInfoFileName), message));
 }

@@ -104,23 +104,23 @@ class TarnavelSettingsDialog : public QDialog {
   QRadioButton* nameStartRadio_ = nullptr;
 
   QRadioButton* allContinentsRadio_ = nullptr;
-  QRadioButton* chosenContinents_ = nullptr;
-  QGroupBox* continentChoice_ = nullptr;
+  QRadioButton* chosenContinentsButton_ = nullptr;
+  QGroupBox* continentGroup_ = nullptr;
   QTreeWidget* continentTree_ = nullptr;
   QPushButton* rebuildContinentsButton_ = nullptr;
 
   QRadioButton* allCountriesRadio_ = nullptr;
-  QRadioButton* chosenCountries_ = nullptr;
-  QGroupBox* countryChoice_ = nullptr;
+  QRadioButton* chosenCountriesButton_ = nullptr;
+  QGroupBox* countryGroup_ = nullptr;
   QTreeWidget* countryTree_ = nullptr;
   QPushButton* rebuildCountriesButton_ = nullptr;
   QPushButton* downloadButton_ = nullptr;
   QProgressBar* downloadProgress_ = nullptr;  // shown while the country file is downloaded
-  QLabel* downloadResult_ = nullptr;          // how the last download ended
+  QLabel* downloadResultLabel_ = nullptr;     // how the last download ended
 
   QRadioButton* allClassesRadio_ = nullptr;
-  QRadioButton* chosenClasses_ = nullptr;
-  QGroupBox* classChoice_ = nullptr;
+  QRadioButton* chosenClassesButton_ = nullptr;
+  QGroupBox* classGroup_ = nullptr;
   std::array<QCheckBox*, 9> featureClassChecks_{};  // A, H, L, P, R, S, T, U, V
 
   QCheckBox* trimCheck_ = nullptr;

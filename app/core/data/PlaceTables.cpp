@@ -15,13 +15,13 @@ PlaceTables::PlaceTables() {
 }
 
 void PlaceTables::setPlaceCoordinates(std::int64_t id, std::int64_t geonameid, const std::string& latitude,
-                                      const std::string& longitude, const std::string& goVid) {
+                                      const std::string& longitude, const std::string& govObjectId) {
   zel::MemTable& t = gedcomPlaces;
   auto row = t.locate(t.field("ID"), id);
   if (!row) return;
   t.set(*row, t.field("geonameid"), geonameid);
   t.set(*row, t.field("latitude"), latitude);
   t.set(*row, t.field("longitude"), longitude);
-  t.set(*row, t.field("GOVid"), goVid);
-  zel::saveTableToFile(t, dataFolder_ + TGedcomPlacesFileName, csvTGedcomPlaces);
+  t.set(*row, t.field("GOVid"), govObjectId);
+  zel::saveTableToFile(t, dataFolder_ + GedcomPlacesFileName, csvTGedcomPlaces);
 }

@@ -35,7 +35,7 @@ class PlaceTables {
   // file (in the data folder) at once. An unknown ID changes and writes nothing. 0 and three empty texts remove
   // the place's coordinates and ids.
   void setPlaceCoordinates(std::int64_t id, std::int64_t geonameid, const std::string& latitude,
-                           const std::string& longitude, const std::string& goVid);
+                           const std::string& longitude, const std::string& govObjectId);
 
  private:
   std::string dataFolder_;

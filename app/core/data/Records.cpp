@@ -2,5 +2,5 @@
 
 const std::string FormatNames[5] = {"", "EL", "551", "PLAC_DEFN", "TNG"};
 
-const char* const TGedcomPlacesFileName = "T_GEDCOM_Places.txt";
-const char* const TTngPlacesFileName = "T_TNG_Places.txt";
+const char* const GedcomPlacesFileName = "T_GEDCOM_Places.txt";
+const char* const TngPlacesFileName = "T_TNG_Places.txt";

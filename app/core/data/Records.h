@@ -9,8 +9,8 @@ class StatusSink;
 extern const std::string FormatNames[5];
 
 // File names of the two place tables in the data folder.
-extern const char* const TGedcomPlacesFileName;  // "T_GEDCOM_Places.txt"
-extern const char* const TTngPlacesFileName;     // "T_TNG_Places.txt"
+extern const char* const GedcomPlacesFileName;  // "T_GEDCOM_Places.txt"
+extern const char* const TngPlacesFileName;     // "T_TNG_Places.txt"
 
 // The destination formats of a conversion, in the order of FormatNames.
 enum class ConvertFormat : std::uint8_t { None, El, Gedcom551, PlacDefn, Tng };
@@ -35,7 +35,7 @@ struct ConvertParameters {
   ConvertFormat format = ConvertFormat::None;       // the format to write
   PlaceSource placeSource = PlaceSource::OwnTable;  // where the places' coordinates come from
   std::string tngPlacesFile;                        // local TNG places file
-  StatusSink* statusMemo = nullptr;                 // receives the status lines; not owned
+  StatusSink* statusSink = nullptr;                 // receives the status lines; not owned
 };
 
 // A place as read from a GEDCOM file: the place text and the coordinates the file gives

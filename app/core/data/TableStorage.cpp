@@ -36,8 +36,8 @@ zel::FieldDef makeFieldDef(const std::string& name, FieldType type, int size) {
 }
 
 std::string defaultTableFile(const MemTable& table, const std::string& dataFolder) {
-  if (table.name() == "T_GEDCOM_Places") return dataFolder + TGedcomPlacesFileName;
-  if (table.name() == "T_TNG_Places") return dataFolder + TTngPlacesFileName;
+  if (table.name() == "T_GEDCOM_Places") return dataFolder + GedcomPlacesFileName;
+  if (table.name() == "T_TNG_Places") return dataFolder + TngPlacesFileName;
   return {};
 }
 

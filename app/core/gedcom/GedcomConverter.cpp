@@ -925,7 +925,7 @@ void showClosingMessage(const std::string& destination, const QString& warning) 
 }
 
 ConvertResult convertGedcom(const ConvertParameters& p, const ConvertSources& s) {
-  StatusSink* memo = p.statusMemo;
+  StatusSink* memo = p.statusSink;
   auto log = [memo](const QString& line) { statusLine(memo, line); };
 
   if (!zel::fileExists(p.sourceFile)) {
@@ -982,7 +982,7 @@ ConvertResult convertGedcom(const ConvertParameters& p, const ConvertSources& s)
         return ConvertResult::TngPlacesNotFetched;
       }
     }
-    loadTPlaces(table, fetched.tngPlacesFile, memo);
+    loadTngPlaces(table, fetched.tngPlacesFile, memo);
     log(tr("Start converting"));
     finder = tngTableFinder(table);
     tableFile = fetched.tngPlacesFile;

@@ -828,9 +828,9 @@ LoadResult loadGedcomPlaces(const std::string& fileName, const LoadTarget& targe
 }
 
 LoadResult loadGedcomPlaces(AppContext& context, const std::string& fileName, LoadProgress* progress) {
-  PlaceTables& dm = context.dataModule;
+  PlaceTables& dm = context.placeTables;
   return loadGedcomPlaces(fileName,
-                          LoadTarget{dm.gedcomPlaces, dm.csvTGedcomPlaces, context.folders.data + TGedcomPlacesFileName,
+                          LoadTarget{dm.gedcomPlaces, dm.csvTGedcomPlaces, context.folders.data + GedcomPlacesFileName,
                                      context.placePersons},
                           progress);
 }

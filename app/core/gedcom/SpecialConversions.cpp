@@ -139,7 +139,7 @@ void appendLine(std::string& out, std::string_view line) {
 
 // The frame common to the three runs, after their own checks.
 SpecialResult runSpecial(const SpecialParameters& p, const SpecialRun& run) {
-  StatusSink* memo = p.statusMemo;
+  StatusSink* memo = p.statusSink;
   if (sameFile(run.destination, p.sourceFile)) {
     refuse(tr("The destination file is the source file itself! Please choose another destination file.") + "\n\n(" +
            zel::toQString(run.destination) + ")");
@@ -266,7 +266,7 @@ SpecialResult prepareCallNameUnderlining(const SpecialParameters& p) {
     refuse(tr("Start code = End code! Please use different codes!"));
     return SpecialResult::Refused;
   }
-  StatusSink* memo = p.statusMemo;
+  StatusSink* memo = p.statusSink;
   SpecialRun run;
   run.startLine = tr("Start converting");
   run.endLine = tr("End converting");

@@ -58,7 +58,7 @@ std::string underlineRtfLine(std::string_view line, std::string_view startCode, 
 struct SpecialParameters {
   std::string sourceFile;            // the GEDCOM 5.5 file to read (the RTF file for underlining)
   std::string destinationFile;       // the destination the user named (the preparation only)
-  StatusSink* statusMemo = nullptr;  // receives the status lines; not owned
+  StatusSink* statusSink = nullptr;  // receives the status lines; not owned
   CallNameCodes codes;               // the call-name codes (the two underlining runs)
 };
 

@@ -42,7 +42,7 @@ double geAdjust(double v) {
 }
 
 void addMapOverlay(AppContext& context, std::int32_t archiveId) {
-  zel::MemTable& index = context.dataModule.mapsArchivesIndex;
+  zel::MemTable& index = context.placeTables.mapsArchivesIndex;
   const int idField = index.fieldIndex("ArchivID");
   if (idField < 0) return;
   std::optional<std::size_t> row = index.locate(idField, zel::Value{static_cast<std::int64_t>(archiveId)});
@@ -62,14 +62,14 @@ void addMapOverlay(AppContext& context, std::int32_t archiveId) {
   overlay.rotation = 0;
 
   // The archive list is read again from its file, so an edited list shows at once.
-  zel::MemTable& archives = context.dataModule.mapsArchives;
+  zel::MemTable& archives = context.placeTables.mapsArchives;
   defineMapsArchivesFields(archives);
   if (!archives.active()) archives.open();
   archives.emptyTable();
   const std::string listFile = context.folders.data + MapsArchivesFileName;
   std::string prefix;
   if (zel::fileExists(listFile)) {
-    zel::loadTableFromFile(archives, listFile, context.dataModule.csvMapsArchives);
+    zel::loadTableFromFile(archives, listFile, context.placeTables.csvMapsArchives);
     if (auto archive = archiveRowOfSheet(archives, archiveId))
       prefix = archives.asString(*archive, archives.field("Downloadpath"));
   }

@@ -70,9 +70,9 @@ void loadMapIndexFile(MemTable& index, const zel::CsvFormat& indexFormat, const 
   zel::loadTableFromFile(index, fileName, indexFormat);
 }
 
-MapsArchivesLoadReport loadMapsArchivesFrom(MemTable& archives, const zel::CsvFormat& archivesFormat, MemTable& index,
-                                            const zel::CsvFormat& indexFormat, const std::string& dataFolder) {
-  MapsArchivesLoadReport report;
+MapArchivesLoadReport loadMapsArchivesFrom(MemTable& archives, const zel::CsvFormat& archivesFormat, MemTable& index,
+                                           const zel::CsvFormat& indexFormat, const std::string& dataFolder) {
+  MapArchivesLoadReport report;
   std::string folder = dataFolder;
   if (!folder.empty() && folder.back() != '/') folder += '/';
 
@@ -234,10 +234,10 @@ void findMapsForPositionIn(const MemTable& index, MapSheetFinder& finder, MapLis
 // ---------------------------------------------------------------------------------------
 // The program's tables.
 
-MapsArchivesLoadReport loadMapsArchives(AppContext& context) {
-  PlaceTables& dm = context.dataModule;
-  MapsArchivesLoadReport report = loadMapsArchivesFrom(dm.mapsArchives, dm.csvMapsArchives, dm.mapsArchivesIndex,
-                                                       dm.csvMapsArchivesIndex, context.folders.data);
+MapArchivesLoadReport loadMapsArchives(AppContext& context) {
+  PlaceTables& dm = context.placeTables;
+  MapArchivesLoadReport report = loadMapsArchivesFrom(dm.mapsArchives, dm.csvMapsArchives, dm.mapsArchivesIndex,
+                                                      dm.csvMapsArchivesIndex, context.folders.data);
   context.mapSheetFinder.build(dm.mapsArchivesIndex);
   if (!report.problems.empty()) {
     QString text = QCoreApplication::translate("Routinen_Maps_ArchivesU",
@@ -249,6 +249,6 @@ MapsArchivesLoadReport loadMapsArchives(AppContext& context) {
 }
 
 void findMapsForPosition(AppContext& context, std::int32_t resultNumber, double longitude, double latitude) {
-  findMapsForPositionIn(context.dataModule.mapsArchivesIndex, context.mapSheetFinder, context.mapList, resultNumber,
+  findMapsForPositionIn(context.placeTables.mapsArchivesIndex, context.mapSheetFinder, context.mapList, resultNumber,
                         longitude, latitude);
 }

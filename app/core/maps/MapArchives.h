@@ -34,7 +34,7 @@ std::optional<std::size_t> archiveRowOfSheet(const zel::MemTable& archives, std:
 
 // What a load did; `problems` holds one message per data file or folder that could not be
 // read, each naming the file.
-struct MapsArchivesLoadReport {
+struct MapArchivesLoadReport {
   bool archiveListFound = false;
   std::vector<std::string> indexFiles;  // loaded, in loading order
   std::vector<std::string> problems;
@@ -49,9 +49,9 @@ void loadMapIndexFile(zel::MemTable& index, const zel::CsvFormat& indexFormat, c
 // when it exists, and every "*.001" file below `dataFolder` except those named "0.001" into
 // `index`, in the search's sorted order. A file that cannot be read is skipped and named
 // in the report; the others still load.
-MapsArchivesLoadReport loadMapsArchivesFrom(zel::MemTable& archives, const zel::CsvFormat& archivesFormat,
-                                            zel::MemTable& index, const zel::CsvFormat& indexFormat,
-                                            const std::string& dataFolder);
+MapArchivesLoadReport loadMapsArchivesFrom(zel::MemTable& archives, const zel::CsvFormat& archivesFormat,
+                                           zel::MemTable& index, const zel::CsvFormat& indexFormat,
+                                           const std::string& dataFolder);
 
 // Index over the first corner boxes of the sheets in a map-index table, so that a lookup
 // touches only the sheets near the position. A sheet covers a position when
@@ -87,7 +87,7 @@ struct AppContext;
 // Start-up: loads the archive list and every map-index file below the data folder into the
 // data module's mapsArchives and mapsArchivesIndex and builds the sheet index. Files
 // that cannot be read are named in one warning message; the others still load.
-MapsArchivesLoadReport loadMapsArchives(AppContext& context);
+MapArchivesLoadReport loadMapsArchives(AppContext& context);
 // Appends Number "=" archiveId to the context's map list for every sheet whose first box
 // contains the position, in table order.
 void findMapsForPosition(AppContext& context, std::int32_t number, double longitude, double latitude);

@@ -29,13 +29,13 @@ struct AppContext {
   AppContext& operator=(const AppContext&) = delete;
 
   AppFolders folders;
-  PlaceTables dataModule;
+  PlaceTables placeTables;
   // Pairs of place text and individual of the last GEDCOM load.
   PlacePersonList placePersons;
   // Map sheets found for the current search results, and the index they are found with.
   MapList mapList;
   MapSheetFinder mapSheetFinder;
-  // The TNG site's places of the last conversion or completion (fields of prepareTPlaces).
+  // The TNG site's places of the last conversion or completion (fields of prepareTngPlaces).
   zel::MemTable tngPlaces{"T_Places"};
   // Set at the start of every load run from the dialog's option "Disable showing of
   // occurring individuals": the place trees then get no individuals.

@@ -75,8 +75,8 @@ void initApplication(AppContext& context, const std::string& programFolder) {
 
   // Upgrades the place-table files and opens both place tables. A damaged file does not
   // stop the program: it is kept aside, and the user learns where.
-  context.dataModule.setDataFolder(folders.data);
-  for (const zel::DamagedTableFile& d : updateTableStructures(context.dataModule))
+  context.placeTables.setDataFolder(folders.data);
+  for (const zel::DamagedTableFile& d : updateTableStructures(context.placeTables))
     zel::ui().message(nullptr, zel::MsgType::Warning, zel::damagedTableWarning(d));
 
   // The map-archive list and every map-index file below the data folder.

@@ -346,7 +346,7 @@ bool completeBySql(const std::vector<TngPlaceUpdate>& records, ConvertFormat for
 }  // namespace
 
 CompleteResult completeTngPlaces(const ConvertParameters& p, const CompleteSources& s) {
-  StatusSink* memo = p.statusMemo;
+  StatusSink* memo = p.statusSink;
   auto log = [memo](const QString& line) { statusLine(memo, line); };
   // The file to complete is the one the page names "Source file": the file a conversion
   // wrote. An empty field and a missing file each get their own message.
@@ -406,7 +406,7 @@ CompleteResult completeTngPlaces(const ConvertParameters& p, const CompleteSourc
         return CompleteResult::SiteNotReached;
       }
       const bool connected = session.connected();
-      loadTPlaces(table, placesFile, memo);
+      loadTngPlaces(table, placesFile, memo);
       if (noPlaces(placesFile)) return CompleteResult::PlacesFileMissing;
       log(tr("Start completing"));
       if (format != ConvertFormat::None) {
@@ -427,9 +427,9 @@ CompleteResult completeTngPlaces(const ConvertParameters& p, const CompleteSourc
     }
     case TngPlacesMode::LocalFile:
       if (format != ConvertFormat::None) {
-        prepareTPlaces(table);
+        prepareTngPlaces(table);
         table.emptyTable();
-        if (zel::fileExists(p.tngPlacesFile)) loadTPlaces(table, p.tngPlacesFile, memo);
+        if (zel::fileExists(p.tngPlacesFile)) loadTngPlaces(table, p.tngPlacesFile, memo);
         if (noPlaces(p.tngPlacesFile)) return CompleteResult::PlacesFileMissing;
         log(tr("Start completing"));
         complete();

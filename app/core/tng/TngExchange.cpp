@@ -197,8 +197,8 @@ QString certificateExpiryText(long long expiresUtc, const QLocale& locale) {
 }
 
 TngPlacesFetched downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& given, const std::string& placesFile,
-                                       bool closeAfter, StatusSink* statusMemo) {
-  auto log = [statusMemo](const QString& line) { statusLine(statusMemo, line); };
+                                       bool closeAfter, StatusSink* statusSink) {
+  auto log = [statusSink](const QString& line) { statusLine(statusSink, line); };
   TngPlacesFetched result;
   TngFtpAccess access = given;
   access.dataFolder = trustFolder(given, placesFile);
@@ -252,7 +252,7 @@ TngPlacesFetched downloadTngPlacesFile(TngFtpSession& session, const TngFtpAcces
 std::string tngPlacesText(const zel::MemTable& table) {
   std::string out;
   const int fields = std::min(table.fieldCount(), 8);
-  const int further = table.fieldIndex(TPlacesFurtherColumns);  // kept as they stand
+  const int further = table.fieldIndex(TngFurtherColumnsField);  // kept as they stand
   for (std::size_t row = 0; row < table.recordCount(); ++row) {
     for (int f = 0; f < fields; ++f) {
       if (f > 0) out += ',';
@@ -280,8 +280,8 @@ bool uploadCompletedPlaces(TngFtpSession& session, const zel::MemTable& table, c
 }
 
 TngPlacesFetched fetchTngPlacesBySql(const SqlParameter& parameter, const std::string& placesFile,
-                                     StatusSink* statusMemo) {
-  auto log = [statusMemo](const QString& line) { statusLine(statusMemo, line); };
+                                     StatusSink* statusSink) {
+  auto log = [statusSink](const QString& line) { statusLine(statusSink, line); };
   log(tr("SQL: Database connecting ..."));
   TngDatabaseConnection connection = connectTngDatabase(parameter);
   if (!connection) {
@@ -292,7 +292,7 @@ TngPlacesFetched fetchTngPlacesBySql(const SqlParameter& parameter, const std::s
   }
   TngDatabaseSession& session = *connection.session;
   log(tr("SQL: Database connected"));
-  if (statusMemo) statusMemo->keepResponsive();
+  if (statusSink) statusSink->keepResponsive();
   sqlReleaseResult(session);
   log(tr("SQL: Places querying ..."));
   TngPlacesFetched result;

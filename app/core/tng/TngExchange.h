@@ -90,7 +90,7 @@ QString certificateDetails(const zel::ftp::ServerCertificate& certificate);
 // the site). With `closeAfter` the connection is closed and that is logged; otherwise it stays
 // open in the session for the upload.
 TngPlacesFetched downloadTngPlacesFile(TngFtpSession& session, const TngFtpAccess& access,
-                                       const std::string& placesFile, bool closeAfter, StatusSink* statusMemo);
+                                       const std::string& placesFile, bool closeAfter, StatusSink* statusSink);
 
 // The TNG places file of a table: one line per row, eight values, every value that is not
 // empty in double quotes (a quote inside doubled), "," between values, each line ending
@@ -109,4 +109,4 @@ bool uploadCompletedPlaces(TngFtpSession& session, const zel::MemTable& table, c
 // was and the failure says why (a failed connection with the server's reason; a failed query
 // after the query's own message).
 TngPlacesFetched fetchTngPlacesBySql(const SqlParameter& parameter, const std::string& placesFile,
-                                     StatusSink* statusMemo);
+                                     StatusSink* statusSink);

@@ -36,7 +36,7 @@ std::vector<zel::FieldDef> placesFields() {
           text("Zoom", 0),
           text("Ortsebene", 0),
           text("Notiz", 20),
-          text(TPlacesFurtherColumns, 0)};
+          text(TngFurtherColumnsField, 0)};
 }
 
 // Where a fault lies: the file (when it has a name) and the record.
@@ -61,7 +61,7 @@ QString recordPlace(const std::string& fileName, std::size_t record) {
 
 }  // namespace
 
-void prepareTPlaces(zel::MemTable& table) {
+void prepareTngPlaces(zel::MemTable& table) {
   if (table.fieldCount() == 0) table.setFieldDefs(placesFields());
   if (!table.active()) table.open();
 }
@@ -71,11 +71,11 @@ void readTngPlaces(zel::MemTable& table, std::string_view data, const std::strin
     throw std::runtime_error(zel::fromQString(tr("The TNG places file is too large (%1 bytes, at most %2 allowed).")
                                                   .arg(countText(data.size()))
                                                   .arg(countText(MaxTngPlacesFileSize))));
-  prepareTPlaces(table);
+  prepareTngPlaces(table);
   const auto& defs = table.fieldDefs();
   const int fields = table.fieldCount();
   const int columns = std::min(fields, ColumnCount);
-  const int restField = table.fieldIndex(TPlacesFurtherColumns);
+  const int restField = table.fieldIndex(TngFurtherColumnsField);
   // A record costs the same memory whatever the length of its line: lines far shorter than
   // any the site writes would make a small file take memory out of all proportion.
   // The lines are counted before any record is made, so such a file is refused at once.
@@ -136,9 +136,9 @@ void readTngPlaces(zel::MemTable& table, std::string_view data, const std::strin
   table.appendRows(std::move(records));
 }
 
-void loadTPlaces(zel::MemTable& table, const std::string& fileName, StatusSink* statusMemo) {
-  statusLine(statusMemo, tr("Places loading ..."));
-  prepareTPlaces(table);
+void loadTngPlaces(zel::MemTable& table, const std::string& fileName, StatusSink* statusSink) {
+  statusLine(statusSink, tr("Places loading ..."));
+  prepareTngPlaces(table);
   table.emptyTable();
   if (zel::fileExists(fileName)) {
     std::error_code ec;
@@ -151,5 +151,5 @@ void loadTPlaces(zel::MemTable& table, const std::string& fileName, StatusSink* 
                                .arg(countText(MaxTngPlacesFileSize))));
     readTngPlaces(table, zel::readFile(fileName), fileName);
   }
-  statusLine(statusMemo, tr("Places loaded"));
+  statusLine(statusSink, tr("Places loaded"));
 }

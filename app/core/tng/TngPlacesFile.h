@@ -11,7 +11,7 @@
 class StatusSink;
 
 // Name of the field that keeps the columns after the eighth.
-inline constexpr const char* TPlacesFurtherColumns = "Weitere_Spalten";
+inline constexpr const char* TngFurtherColumnsField = "Weitere_Spalten";
 
 // How filling the TNG places file from the site (over FTP or SQL) went: fetched, or why not,
 // in the user's language.
@@ -29,7 +29,7 @@ inline constexpr std::size_t MaxTngPlacesFileSize = std::size_t{256} << 20;
 // these, kept as one text as they stand in the file; rows in file order. Zoom and place
 // level are whole numbers kept as text, as the site wrote them.
 // Gives a table these fields (when it has none) and opens it.
-void prepareTPlaces(zel::MemTable& table);
+void prepareTngPlaces(zel::MemTable& table);
 
 // Reads a TNG places file: no header line, one record per line (any run of CR and LF ends
 // a line), values by position in the order of the fields, each in double quotes with
@@ -44,4 +44,4 @@ void readTngPlaces(zel::MemTable& table, std::string_view data, const std::strin
 
 // Replaces the content of the table by the file's records; a missing file leaves it empty.
 // Logs "Places loading ..." and "Places loaded" to the memo.
-void loadTPlaces(zel::MemTable& table, const std::string& fileName, StatusSink* statusMemo);
+void loadTngPlaces(zel::MemTable& table, const std::string& fileName, StatusSink* statusSink);

@@ -59,7 +59,7 @@ TEST(TCU, ConstantsOfTheUnit) {
   EXPECT_EQ(FormatNames[4], "TNG");
   ConvertParameters p;
   EXPECT_EQ(p.format, ConvertFormat::None);
-  EXPECT_EQ(p.statusMemo, nullptr);
+  EXPECT_EQ(p.statusSink, nullptr);
 }
 
 TEST_F(DataModule, FirstStartWritesBothFilesWithEightFieldsAndNoRecords) {

@@ -212,7 +212,7 @@ class SearchWindow : public ::testing::Test {
     QImage flag(16, 11, QImage::Format_RGB32);
     flag.fill(Qt::black);
     ASSERT_TRUE(flag.save(QString::fromStdString(context_.folders.flags + "DE.bmp"), "BMP"));
-    zel::MemTable& index = context_.dataModule.mapsArchivesIndex;
+    zel::MemTable& index = context_.placeTables.mapsArchivesIndex;
     std::vector<zel::Value> sheet(static_cast<std::size_t>(index.fieldCount()));
     sheet[0] = std::int64_t{300017};
     sheet[static_cast<std::size_t>(index.field("PTLLati"))] = 53.0;
@@ -221,7 +221,7 @@ class SearchWindow : public ::testing::Test {
     sheet[static_cast<std::size_t>(index.field("PBRLoni"))] = 13.5;
     index.appendRows({sheet});
 
-    zel::MemTable& places = context_.dataModule.gedcomPlaces;
+    zel::MemTable& places = context_.placeTables.gedcomPlaces;
     for (const char* p : {"Berlin, Deutschland", "Nowhere", "Potsdam"}) {
       std::size_t row = places.appendRecord();
       places.set(row, places.field("GEDCOM_PLAC"), std::string(p));
@@ -260,9 +260,9 @@ class SearchWindow : public ::testing::Test {
     QApplication::sendEvent(widget, &e);
   }
   std::int64_t placeId(const char* place) {
-    auto row = context_.dataModule.gedcomPlaces.locate(context_.dataModule.gedcomPlaces.field("GEDCOM_PLAC"),
-                                                       std::string(place));
-    return context_.dataModule.gedcomPlaces.asInt(*row, context_.dataModule.gedcomPlaces.field("ID"));
+    auto row = context_.placeTables.gedcomPlaces.locate(context_.placeTables.gedcomPlaces.field("GEDCOM_PLAC"),
+                                                        std::string(place));
+    return context_.placeTables.gedcomPlaces.asInt(*row, context_.placeTables.gedcomPlaces.field("ID"));
   }
   // Searches "Berlin, Deutschland" from the tree of places without coordinates.
   void searchBerlin() {
@@ -637,7 +637,7 @@ TEST_F(SearchWindow, AssignmentWritesThePlaceTableAndRebuildsTheTrees) {
   emit results()->itemDoubleClicked(results()->currentItem(), 0);
   EXPECT_EQ(t->topLevelItemCount(), 0);
   zel::MemTable stored("T_GEDCOM_Places");
-  zel::loadTableFromFile(stored, context_.folders.data + "T_GEDCOM_Places.txt", context_.dataModule.csvTGedcomPlaces);
+  zel::loadTableFromFile(stored, context_.folders.data + "T_GEDCOM_Places.txt", context_.placeTables.csvTGedcomPlaces);
   auto row = stored.locate(stored.field("GEDCOM_PLAC"), std::string("Berlin, Deutschland"));
   ASSERT_TRUE(row);
   EXPECT_EQ(stored.asString(*row, stored.field("latitude")), "52.5");
@@ -656,7 +656,7 @@ TEST_F(SearchWindow, AssignmentWritesThePlaceTableAndRebuildsTheTrees) {
   EXPECT_TRUE(zeltest::child<QAction>(*w_, "ElPM_ElXTree_Place_Search_Ready_MI_Delete_coordinates")->isEnabled());
   emit zeltest::child<QAction>(*w_, "ElPM_ElXTree_Place_Search_Ready_MI_Delete_coordinates")->triggered();
   ASSERT_NE(unreadyPlace("Berlin, Deutschland"), nullptr);
-  const zel::MemTable& places = context_.dataModule.gedcomPlaces;
+  const zel::MemTable& places = context_.placeTables.gedcomPlaces;
   EXPECT_EQ(places.asString(*places.locate(places.field("ID"), placeId("Berlin, Deutschland")), places.field("GOVid")),
             "");
 
@@ -1096,7 +1096,7 @@ TEST_F(SearchWindow, OutsideNamesAreShownAsTheyAre) {
   }
 
   // The same names as places of the GEDCOM file, with and without coordinates.
-  zel::MemTable& places = context_.dataModule.gedcomPlaces;
+  zel::MemTable& places = context_.placeTables.gedcomPlaces;
   for (const QString& name : names) {
     for (const char* latitude : {"", "52.5"}) {
       std::size_t row = places.appendRecord();

@@ -67,7 +67,7 @@ class Conversion : public ::testing::Test {
     fs::copy_file(Data + "T_GEDCOM_Places.txt", dataFolder + "T_GEDCOM_Places.txt");
     fs::copy_file(Data + "family.ged", dir + "family.ged");
     fs::copy_file(Data + "tng_places.bak", dir + "tng_places.bak");
-    prepareTPlaces(tng);
+    prepareTngPlaces(tng);
   }
 
   ConvertParameters params(ConvertFormat format, PlaceSource source) {
@@ -76,7 +76,7 @@ class Conversion : public ::testing::Test {
     p.format = format;
     p.placeSource = source;
     p.tngPlacesFile = dir + "tng_places.bak";
-    p.statusMemo = &status;
+    p.statusSink = &status;
     return p;
   }
   ConvertSources sources() {

@@ -39,7 +39,7 @@ class ConvertPagesTest : public ::testing::Test {
     ASSERT_TRUE(tmp.isValid());
     dir = zel::fromQString(tmp.path()) + "/";
     context.folders.data = dir + "data/";
-    context.dataModule.setDataFolder(context.folders.data);
+    context.placeTables.setDataFolder(context.folders.data);
     zel::forceDirectories(context.folders.data);
     fs::copy_file(Data + "T_GEDCOM_Places.txt", context.folders.data + "T_GEDCOM_Places.txt");
     fs::copy_file(Data + "family.ged", dir + "family.ged");
@@ -83,7 +83,7 @@ TEST_F(ConvertPagesTest, RunParametersTakeTheWindowsChoice) {
   EXPECT_EQ(p.format, ConvertFormat::PlacDefn);
   EXPECT_EQ(p.placeSource, PlaceSource::TngPlaces);
   EXPECT_EQ(p.tngPlacesFile, dir + "tng_places.bak");
-  EXPECT_EQ(p.statusMemo, &status);
+  EXPECT_EQ(p.statusSink, &status);
 }
 
 TEST_F(ConvertPagesTest, ConvertButtonsUseTheirPlaceSource) {

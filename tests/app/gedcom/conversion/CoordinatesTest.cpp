@@ -7,7 +7,7 @@ namespace {
 using namespace conversiontest;
 
 TEST_F(Conversion, TngPlacesFileReadByPosition) {
-  loadTPlaces(tng, dir + "tng_places.bak", nullptr);
+  loadTngPlaces(tng, dir + "tng_places.bak", nullptr);
   ASSERT_EQ(tng.recordCount(), 5u);
   const int placeText = tng.field("Ort"), lat = tng.field("LAT"), zoom = tng.field("Zoom"), notes = tng.field("Notiz");
   EXPECT_EQ(tng.asString(0, placeText), "Berlin");

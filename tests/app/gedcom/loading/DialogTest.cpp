@@ -42,7 +42,7 @@ class DialogTest : public ::testing::Test {
     // Each test starts without stored dialog settings (a shown dialog stores them).
     std::filesystem::remove(zel::SettingsStore::fileFor("Zelvora"));
     context.folders.data = dir.path().toStdString() + "/";
-    context.dataModule.setDataFolder(context.folders.data);
+    context.placeTables.setDataFolder(context.folders.data);
     unready.setColumnCount(1);
     ready.setColumnCount(3);
   }
@@ -145,7 +145,7 @@ TEST_F(DialogTest, RefusedFileAfterAGoodLoadKeepsTableFileListAndTrees) {
   const std::string tableFile = context.folders.data + "T_GEDCOM_Places.txt";
   const std::string fileBefore = zel::readFile(tableFile);
   const std::size_t pairsBefore = context.placePersons.count();
-  const std::size_t recordsBefore = context.dataModule.gedcomPlaces.recordCount();
+  const std::size_t recordsBefore = context.placeTables.gedcomPlaces.recordCount();
   ASSERT_GT(pairsBefore, 0u);
   auto children = [&] {
     std::vector<int> r;
@@ -170,7 +170,7 @@ TEST_F(DialogTest, RefusedFileAfterAGoodLoadKeepsTableFileListAndTrees) {
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
     EXPECT_EQ(context.placePersons.count(), pairsBefore);
-    EXPECT_EQ(context.dataModule.gedcomPlaces.recordCount(), recordsBefore);
+    EXPECT_EQ(context.placeTables.gedcomPlaces.recordCount(), recordsBefore);
     EXPECT_EQ(zel::readFile(tableFile), fileBefore);
     EXPECT_EQ(children(), childrenBefore);
   }
@@ -215,7 +215,7 @@ TEST_F(DialogTest, GermanTexts) {
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, "Datei existiert nicht! ABGEBROCHEN!");
   const PlaceTreeMenus menus = setupPlaceTrees(&d, &unready, &ready);
-  EXPECT_EQ(menus.itemShowIndividuals->text(), "Vorkommende Personen anzeigen");
+  EXPECT_EQ(menus.showIndividualsAction->text(), "Vorkommende Personen anzeigen");
 }
 
 // The counts of a load follow the language the program was started in, not the system's

@@ -195,7 +195,7 @@ class SpecialRunTest : public ::testing::Test {
   SpecialParameters params(const std::string& source) {
     SpecialParameters p;
     p.sourceFile = dir + source;
-    p.statusMemo = &status;
+    p.statusSink = &status;
     p.codes.quote = "'";
     p.codes.startCode = "[!";
     p.codes.endCode = "!]";

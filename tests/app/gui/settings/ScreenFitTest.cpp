@@ -29,7 +29,7 @@ class ScreenFit : public ::testing::Test {
  protected:
   void SetUp() override {
     context_.folders.data = temp_.folder();
-    context_.dataModule.setDataFolder(context_.folders.data);
+    context_.placeTables.setDataFolder(context_.folders.data);
   }
   void TearDown() override { programTranslation().setLanguage("en"); }
   zeltest::TempDir temp_{"screen-fit-"};
@@ -53,7 +53,7 @@ TEST_F(ScreenFit, EveryWindowFitsASmallScreenInBothLanguages) {
       {"TNG load over SQL", [&] { return std::make_unique<LoadTngSqlDialog>(nullptr, context_, &ready_, &unready_); }},
       {"TNG save over SQL",
        [&] {
-         return std::make_unique<SaveTngSqlDialog>(nullptr, context_.dataModule.gedcomPlaces, context_.folders.data);
+         return std::make_unique<SaveTngSqlDialog>(nullptr, context_.placeTables.gedcomPlaces, context_.folders.data);
        }},
       {"About", [] { return std::make_unique<AboutDialog>(); }},
   };

@@ -54,7 +54,7 @@ class WindowSettings : public ::testing::Test {
     fs::create_directories(dir_ / "data");
     setenv("XDG_CONFIG_HOME", (dir_ / "xdg").c_str(), 1);
     context_.folders.data = (dir_ / "data").string() + "/";
-    context_.dataModule.setDataFolder(context_.folders.data);
+    context_.placeTables.setDataFolder(context_.folders.data);
   }
   void TearDown() override { fs::remove_all(dir_); }
   // A main window as after start, its start timer run.
@@ -434,7 +434,7 @@ TEST_F(WindowSettings, DialogsKeepTheirOwnValues) {
     zeltest::child<QLineEdit>(l, "ElEdit_TNG_SQL_Host")->setText("load-host");
     zeltest::child<QLineEdit>(l, "ElEdit_TNG_SQL_Password")->setText("load-pw");
     l.hide();
-    SaveTngSqlDialog s(nullptr, context_.dataModule.gedcomPlaces, context_.folders.data);
+    SaveTngSqlDialog s(nullptr, context_.placeTables.gedcomPlaces, context_.folders.data);
     s.show();
     zeltest::child<QLineEdit>(s, "ElEdit_TNG_SQL_Host")->setText("save-host");
     zeltest::child<QLineEdit>(s, "ElEdit_TNG_SQL_Tree")->setText("tree2");
@@ -449,7 +449,7 @@ TEST_F(WindowSettings, DialogsKeepTheirOwnValues) {
   EXPECT_EQ(zeltest::child<QLineEdit>(l, "ElEdit_TNG_SQL_Host")->text(), "load-host");
   EXPECT_EQ(zeltest::child<QLineEdit>(l, "ElEdit_TNG_SQL_Password")->text(), "load-pw");
   EXPECT_EQ(zeltest::child<QLineEdit>(l, "ElEdit_TNG_SQL_Tree")->text(), "");
-  SaveTngSqlDialog s(nullptr, context_.dataModule.gedcomPlaces, context_.folders.data);
+  SaveTngSqlDialog s(nullptr, context_.placeTables.gedcomPlaces, context_.folders.data);
   EXPECT_EQ(zeltest::child<QLineEdit>(s, "ElEdit_TNG_SQL_Host")->text(), "save-host");
   EXPECT_EQ(zeltest::child<QLineEdit>(s, "ElEdit_TNG_SQL_Password")->text(), "");
   EXPECT_EQ(zeltest::child<QLineEdit>(s, "ElEdit_TNG_SQL_Tree")->text(), "tree2");

@@ -160,7 +160,7 @@ TEST_F(StartupTest, StartCreatesTheDataFoldersBelowTheProgramFolder) {
     EXPECT_TRUE(fs::is_directory(*folder)) << *folder;
   }
   // The place tables were upgraded and opened from (new) files in the data folder.
-  EXPECT_TRUE(context_.dataModule.gedcomPlaces.fieldIndex("GOVid") >= 0);
+  EXPECT_TRUE(context_.placeTables.gedcomPlaces.fieldIndex("GOVid") >= 0);
   EXPECT_TRUE(fs::exists(f.data + "T_GEDCOM_Places.txt"));
   EXPECT_EQ(context_.placePersons.count(), 0u);
   EXPECT_TRUE(context_.mapList.empty());
@@ -210,10 +210,10 @@ TEST_F(StartupTest, ADamagedTableFileIsKeptAsideAndTheProgramStartsWithAnEmptyTa
     EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << message.toStdString();
     EXPECT_FALSE(message.contains(QStringLiteral("Couldnt"))) << message.toStdString();
     // Both tables open, the damaged one empty with all its fields, and its file new.
-    EXPECT_EQ(context.dataModule.gedcomPlaces.recordCount(), 0u);
-    EXPECT_EQ(context.dataModule.tngPlaces.recordCount(), 0u);
-    EXPECT_GE(context.dataModule.gedcomPlaces.fieldIndex("TNG_gedcom"), 0);
-    EXPECT_GE(context.dataModule.tngPlaces.fieldIndex("notes"), 0);
+    EXPECT_EQ(context.placeTables.gedcomPlaces.recordCount(), 0u);
+    EXPECT_EQ(context.placeTables.tngPlaces.recordCount(), 0u);
+    EXPECT_GE(context.placeTables.gedcomPlaces.fieldIndex("TNG_gedcom"), 0);
+    EXPECT_GE(context.placeTables.tngPlaces.fieldIndex("notes"), 0);
     EXPECT_NE(zel::readFile(file), c.content);
 
     // The next start reads the new file without a message and keeps the damaged one.

@@ -48,7 +48,7 @@ class TempData {
 struct Loaded {
   MemTable archives{"T_Maps_Archives"};
   MemTable index{"T_Maps_Archives_Index"};
-  MapsArchivesLoadReport report;
+  MapArchivesLoadReport report;
   explicit Loaded(const std::string& folder)
       : report(loadMapsArchivesFrom(archives, zel::CsvFormat{}, index, indexFormat(), folder)) {}
 };
@@ -239,7 +239,7 @@ TEST(MapArchiveProgram, StartUpLoadReportsBrokenFileAndFillsMapList) {
   d.write("sub/4.001", "\"ArchivID\",\"PBRLoni\",\r\n\"x\",\"1\",\r\n");
   zel::ScopedScriptedUi ui;
   AppContext context;
-  PlaceTables& dm = context.dataModule;
+  PlaceTables& dm = context.placeTables;
   const MapList& list = context.mapList;
   context.folders.data = d.folder();
   auto report = loadMapsArchives(context);

@@ -63,9 +63,9 @@ TEST_F(TngFixture, FailedFetchOfTheSitesPlacesIsNoSuccess) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto fetch = [&c](const ConvertParameters& p) {
-      if (c.sql) return fetchTngPlacesBySql(*c.sql, p.tngPlacesFile, p.statusMemo);
+      if (c.sql) return fetchTngPlacesBySql(*c.sql, p.tngPlacesFile, p.statusSink);
       TngFtpSession session;
-      return downloadTngPlacesFile(session, c.ftp, p.tngPlacesFile, true, p.statusMemo);
+      return downloadTngPlacesFile(session, c.ftp, p.tngPlacesFile, true, p.statusSink);
     };
     // "5.5 To Format"
     ui->messages.clear();

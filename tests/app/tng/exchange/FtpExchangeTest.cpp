@@ -137,7 +137,7 @@ TEST_F(FtpExchange, ConversionTakesThePlacesFromTheSite) {
   s.tngPlacesDefaultFile = dataFolder + "tng_places.bak";
   s.tngFetch = [this](const ConvertParameters& p) {
     TngFtpSession session;
-    return downloadTngPlacesFile(session, access(), p.tngPlacesFile, true, p.statusMemo);
+    return downloadTngPlacesFile(session, access(), p.tngPlacesFile, true, p.statusSink);
   };
   EXPECT_EQ(convertGedcom(p, s), ConvertResult::Done);
   // No places file named: the download goes to the data folder.

@@ -60,7 +60,7 @@ TEST_F(SqlExchange, ConversionTakesThePlacesFromTheSiteTable) {
   s.tngTable = &table;
   s.tngMode = TngPlacesMode::Sql;
   s.tngFetch = [this](const ConvertParameters& p) {
-    return fetchTngPlacesBySql(parameter(), p.tngPlacesFile, p.statusMemo);
+    return fetchTngPlacesBySql(parameter(), p.tngPlacesFile, p.statusSink);
   };
   EXPECT_EQ(convertGedcom(p, s), ConvertResult::Done);
   // The fetched places: every value quoted with quotes doubled, NULL as empty, a line break as a blank.

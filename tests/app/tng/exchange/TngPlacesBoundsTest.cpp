@@ -71,7 +71,7 @@ TEST(TNGPlacesBounds, ShortLinesAndOversizedFilesAreRefused) {
   { std::ofstream f(big); }
   fs::resize_file(big, MaxTngPlacesFileSize + 1);
   try {
-    loadTPlaces(table, big, nullptr);
+    loadTngPlaces(table, big, nullptr);
     ADD_FAILURE() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("is too large"), std::string::npos) << e.what();
@@ -152,7 +152,7 @@ TEST_F(TngFixture, NulByteIsNamedWithFileRecordAndReason) {
   for (const std::string& content : cases) {
     write(file, content);
     try {
-      loadTPlaces(table, file, nullptr);
+      loadTngPlaces(table, file, nullptr);
       ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
       EXPECT_EQ(std::string(e.what()),

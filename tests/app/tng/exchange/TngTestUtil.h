@@ -103,7 +103,7 @@ class TngFixture : public ::testing::Test {
     ConvertParameters p;
     p.destinationFile = converted;
     p.tngPlacesFile = placesFile;
-    p.statusMemo = &status;
+    p.statusSink = &status;
     return p;
   }
   QStringList logLines() const { return memo.toPlainText().split('\n', Qt::SkipEmptyParts); }

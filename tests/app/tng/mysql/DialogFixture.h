@@ -47,12 +47,12 @@ class DialogTest : public SiteFixture {
   void SetUp() override {
     SiteFixture::SetUp();
     context.folders.data = dir.path().toStdString() + "/";
-    context.dataModule.setDataFolder(context.folders.data);
-    updateTableStructures(context.dataModule);
+    context.placeTables.setDataFolder(context.folders.data);
+    updateTableStructures(context.placeTables);
   }
 
   void addOwn(const std::vector<OwnPlace>& rows) {
-    zel::MemTable& t = context.dataModule.gedcomPlaces;
+    zel::MemTable& t = context.placeTables.gedcomPlaces;
     for (const OwnPlace& o : rows) {
       const std::size_t r = t.appendRecord();
       t.set(r, t.field("GEDCOM_PLAC"), o.place);
@@ -64,7 +64,7 @@ class DialogTest : public SiteFixture {
   }
   // Own row by place text: latitude, longitude, TNG ID, tree.
   std::vector<std::string> own(const std::string& place) {
-    zel::MemTable& t = context.dataModule.gedcomPlaces;
+    zel::MemTable& t = context.placeTables.gedcomPlaces;
     auto r = t.locate(t.field("GEDCOM_PLAC"), zel::Value(place));
     if (!r) return {};
     return {t.asString(*r, t.field("latitude")), t.asString(*r, t.field("longitude")),

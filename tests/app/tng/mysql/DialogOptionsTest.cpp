@@ -27,7 +27,7 @@ TEST_F(DialogTest, OptionsAreStoredPerDialogWithTheirPasswordProtected) {
   EXPECT_EQ(edit(again, "ElEdit_TNG_SQL_Password")->echoMode(), QLineEdit::Password);
   EXPECT_EQ(edit(again, "ElEdit_TNG_SQL_Tree")->text(), "tree'7");
   EXPECT_EQ(edit(again, "ElEdit_TNG_SQL_Port")->text(), QString::number(serverPort()));
-  SaveTngSqlDialog other(nullptr, context.dataModule.gedcomPlaces, context.folders.data);
+  SaveTngSqlDialog other(nullptr, context.placeTables.gedcomPlaces, context.folders.data);
   EXPECT_TRUE(edit(other, "ElEdit_TNG_SQL_Password")->text().isEmpty());
 }
 

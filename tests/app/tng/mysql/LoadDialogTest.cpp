@@ -35,8 +35,8 @@ TEST_F(DialogTest, LoadMergesTheSitesPlacesAndRebuildsTheTrees) {
   EXPECT_EQ(own("Berlin"), (std::vector<std::string>{"52.52", "13.40", "1", "tree1"}));
   EXPECT_EQ(own("Berlin (tree 2)"), (std::vector<std::string>{"", "", "1", "tree2"}));
   EXPECT_EQ(own("Köln \"Dom\""), (std::vector<std::string>{"50.94", "6.95", "3", "it's"}));
-  EXPECT_EQ(context.dataModule.gedcomPlaces.recordCount(), 5u);
-  EXPECT_EQ(context.dataModule.tngPlaces.asString(3, context.dataModule.tngPlaces.field("notes")), "a\nnote");
+  EXPECT_EQ(context.placeTables.gedcomPlaces.recordCount(), 5u);
+  EXPECT_EQ(context.placeTables.tngPlaces.asString(3, context.placeTables.tngPlaces.field("notes")), "a\nnote");
   EXPECT_EQ(edit(d, "ElEdit_places_with_coordinates")->text(), "3");
   EXPECT_EQ(edit(d, "ElEdit_places_without_coordinates")->text(), "2");
   EXPECT_EQ(ready.topLevelItemCount(), 3);
@@ -52,16 +52,16 @@ TEST_F(DialogTest, LoadMergesTheSitesPlacesAndRebuildsTheTrees) {
   start(d);
   EXPECT_TRUE(ui->messages.empty());
   EXPECT_EQ(edit(d, "ElEdit_places")->text(), "1");
-  EXPECT_EQ(context.dataModule.gedcomPlaces.recordCount(), 5u);
+  EXPECT_EQ(context.placeTables.gedcomPlaces.recordCount(), 5u);
   EXPECT_EQ(ready.topLevelItemCount(), 1);
   EXPECT_EQ(unready.topLevelItemCount(), 0);
   // No row is left hidden by the restriction to the tree.
-  EXPECT_EQ(context.dataModule.gedcomPlaces.visibleRows().size(), context.dataModule.gedcomPlaces.recordCount());
+  EXPECT_EQ(context.placeTables.gedcomPlaces.visibleRows().size(), context.placeTables.gedcomPlaces.recordCount());
 }
 
 TEST_F(DialogTest, LoadWithoutConnectionWorksOnTheLastLoadedRows) {
   createSite({{7, "tree1", "Site only", "1", "2"}});
-  zel::MemTable& tng = context.dataModule.tngPlaces;
+  zel::MemTable& tng = context.placeTables.tngPlaces;
   const std::size_t r = tng.appendRecord();
   tng.set(r, tng.field("ID"), std::int64_t{9});
   tng.set(r, tng.field("gedcom"), std::string("tree1"));
@@ -97,7 +97,7 @@ TEST_F(DialogTest, LoadWithoutConnectionWorksOnTheLastLoadedRows) {
   EXPECT_EQ(step(d, 3)->text(), "Step 3 - Querying places ...");
   EXPECT_TRUE(isRed(step(d, 3)));
   for (QLabel* step : {step(d, 2), step(d, 4), step(d, 5), step(d, 6)}) EXPECT_TRUE(isGreen(step));
-  EXPECT_EQ(context.dataModule.tngPlaces.recordCount(), 1u);
+  EXPECT_EQ(context.placeTables.tngPlaces.recordCount(), 1u);
 
   // A port that is no number ends the run with an error box; the dialog can run again.
   ui->messages.clear();

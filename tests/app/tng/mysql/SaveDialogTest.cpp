@@ -34,12 +34,12 @@ TEST_F(DialogTest, SaveSendsTheCoordinatesOfOwnPlacesWithATngId) {
                 {2, "tree1", "Hamburg", "2", "2"},
                 {2, "tree3", "Hamburg 3", "4", "4"},
                 {5, "tree1", "Not own", "5", "5"}});
-    context.dataModule.gedcomPlaces.emptyTable();
+    context.placeTables.gedcomPlaces.emptyTable();
     addOwn({{"Berlin", hostile, "13.4", 1, "tree1"},
             {"Hamburg", "", "", 2, "tree1"},
             {"Berlin 2", "9", "9", 1, "tree2"},
             {"No TNG", "7", "7", std::nullopt, ""}});
-    SaveTngSqlDialog d(nullptr, context.dataModule.gedcomPlaces, context.folders.data);
+    SaveTngSqlDialog d(nullptr, context.placeTables.gedcomPlaces, context.folders.data);
     fill(d, c.tree);
     start(d);
     EXPECT_TRUE(ui->messages.empty());
@@ -48,14 +48,14 @@ TEST_F(DialogTest, SaveSendsTheCoordinatesOfOwnPlacesWithATngId) {
     for (QLabel* step : {step(d, 2), step(d, 3), step(d, 4)}) EXPECT_TRUE(isGreen(step));
     EXPECT_TRUE(step(d, 4)->text().startsWith("Step 4 - Database disconnected ("));
     // No row is left hidden by the restriction to the tree.
-    EXPECT_EQ(context.dataModule.gedcomPlaces.visibleRows().size(), context.dataModule.gedcomPlaces.recordCount());
+    EXPECT_EQ(context.placeTables.gedcomPlaces.visibleRows().size(), context.placeTables.gedcomPlaces.recordCount());
   }
 }
 
 TEST_F(DialogTest, SaveWithoutConnectionChangesNothing) {
   createSite({{1, "tree1", "Berlin", "1", "1"}});
   addOwn({{"Berlin", "5", "5", 1, "tree1"}});
-  SaveTngSqlDialog d(nullptr, context.dataModule.gedcomPlaces, context.folders.data);
+  SaveTngSqlDialog d(nullptr, context.placeTables.gedcomPlaces, context.folders.data);
   fill(d, "", "wrong");
   edit(d, "ElEdit_Number_of_places")->setText("12");
   start(d);
