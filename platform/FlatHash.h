@@ -1,12 +1,11 @@
 #pragma once
-// The text-keyed hash index: distinct texts, each kept once with a small entry of the
-// caller's kind, found by their text with open addressing (power-of-two capacity, linear
-// probing). The load keeps the place table's rows in it, the conversion and the
-// place-individual list number their texts with it.
+// A hash map from texts to small values with open addressing: power-of-two capacity, the
+// full hash kept in each slot, linear probing. The map keeps views of its keys only; the
+// caller keeps the texts at fixed addresses for as long as they are in the map.
 //
 // Lookups that may be followed by an insert compute the hash once:
-//   auto h = zel::hashText(text);
-//   if (Entry* e = index.find(text, h)) ...; else index.insertNew(text, h, entry);
+//   auto h = zel::hashText(key);
+//   if (V* v = map.find(key, h)) ...; else map.insertNew(stableKey, h, value);
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -43,10 +42,83 @@ inline std::uint64_t hashText(std::string_view s) {
   return h | 1;
 }
 
+template <class V>
+class FlatTextMap {
+ public:
+  // The value of the key, or nullptr. `hash` is hashText(key).
+  V* find(std::string_view key, std::uint64_t hash) {
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+      Slot& s = slots_[i];
+      if (s.hash == 0) return nullptr;
+      if (s.hash == hash && s.size == key.size() && std::memcmp(s.data, key.data(), key.size()) == 0) return &s.value;
+    }
+  }
+  const V* find(std::string_view key, std::uint64_t hash) const {
+    return const_cast<FlatTextMap*>(this)->find(key, hash);
+  }
+  V* find(std::string_view key) { return find(key, hashText(key)); }
+  const V* find(std::string_view key) const { return find(key, hashText(key)); }
+
+  // Adds a key that is not in the map; returns its value. The text must stay where it is
+  // and be shorter than 4 GiB.
+  V& insertNew(std::string_view key, std::uint64_t hash, V value) {
+    if ((count_ + 1) * 4 > slots_.size() * 3) grow(slots_.empty() ? 16 : slots_.size() * 2);
+    Slot& s = place(hash);
+    s.hash = hash;
+    s.data = key.data();
+    s.size = static_cast<std::uint32_t>(key.size());
+    s.value = value;
+    ++count_;
+    return s.value;
+  }
+
+  // Asks the processor to bring the first slot of a key with this hash into the cache.
+  void prefetch(std::uint64_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[static_cast<std::size_t>(hash) & (slots_.size() - 1)]);
+  }
+
+  // Room for n keys without growing.
+  void reserve(std::size_t n) {
+    std::size_t cap = 16;
+    while (cap * 3 < n * 4) cap *= 2;
+    if (cap > slots_.size()) grow(cap);
+  }
+  std::size_t size() const { return count_; }
+  void clear() {
+    slots_.clear();
+    count_ = 0;
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t hash = 0;
+    const char* data = nullptr;
+    std::uint32_t size = 0;
+    V value{};
+  };
+  Slot& place(std::uint64_t hash) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = static_cast<std::size_t>(hash) & mask;
+    while (slots_[i].hash != 0) i = (i + 1) & mask;
+    return slots_[i];
+  }
+  void grow(std::size_t cap) {
+    std::vector<Slot> old(cap);
+    old.swap(slots_);
+    for (const Slot& s : old)
+      if (s.hash != 0) place(s.hash) = s;
+  }
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+};
+
 // Distinct texts, each with an entry of the caller's kind (a record of whole eight-byte words
 // whose member `size` holds the bytes of its text). The entries stand in one block, each
 // followed by its text, and slots of eight bytes point into it: a repeated text costs one
-// slot read and one read of its entry and text.
+// slot read and one read of its entry and text. The load keeps the place table's rows in it,
+// the conversion numbers its texts with it.
 template <class Entry>
 class TextIndex {
   static_assert(std::is_trivially_copyable_v<Entry> && sizeof(Entry) % 8 == 0 && alignof(Entry) <= 8);
@@ -69,19 +141,6 @@ class TextIndex {
   }
   Entry* find(std::string_view text) { return find(text, hashText(text)); }
   bool contains(std::string_view text) { return find(text) != nullptr; }
-  // The text of an entry of this index.
-  static std::string_view textOf(const Entry& entry) {
-    return std::string_view(reinterpret_cast<const char*>(&entry + 1), entry.size);
-  }
-  // Calls f with every entry, in the order the texts were added.
-  template <class F>
-  void forEach(F&& f) {
-    for (std::size_t word = 0; word < words_.size(); word += wordsOf(*entryAt(word))) f(*entryAt(word));
-  }
-  // Asks the processor to bring the first slot of a text with this hash into the cache.
-  void prefetch(std::uint64_t hash) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[static_cast<std::size_t>(hash) & (slots_.size() - 1)]);
-  }
   // Adds a text that is not in the index with the entry given (its size set here); the entry
   // is valid until the next insert.
   Entry& insertNew(std::string_view text, std::uint64_t hash, Entry entry) {
@@ -118,23 +177,22 @@ class TextIndex {
     std::uint32_t word;  // where the entry begins, in words of the block
   };
   static std::uint32_t tagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32) | 1u; }
-  Entry* entryAt(std::size_t word) { return reinterpret_cast<Entry*>(words_.data() + word); }
-  // Words of the block an entry and its text take.
-  static std::size_t wordsOf(const Entry& entry) { return sizeof(Entry) / 8 + (std::size_t{entry.size} + 7) / 8; }
+  Entry* entryAt(std::uint32_t word) { return reinterpret_cast<Entry*>(words_.data() + word); }
+  std::uint64_t hashAt(std::uint32_t word) {
+    const Entry* e = entryAt(word);
+    return hashText(std::string_view(reinterpret_cast<const char*>(e + 1), e->size));
+  }
   Slot& place(std::uint64_t hash) {
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = static_cast<std::size_t>(hash) & mask;
     while (slots_[i].tag != 0) i = (i + 1) & mask;
     return slots_[i];
   }
-  // The slots are made anew from the block, read in order: one pass over memory that lies
-  // together, however many texts there are.
   void grow(std::size_t cap) {
-    std::vector<Slot>(cap, Slot{0, 0}).swap(slots_);
-    for (std::size_t word = 0; word < words_.size(); word += wordsOf(*entryAt(word))) {
-      const std::uint64_t hash = hashText(textOf(*entryAt(word)));
-      place(hash) = Slot{tagOf(hash), static_cast<std::uint32_t>(word)};
-    }
+    std::vector<Slot> old(cap, Slot{0, 0});
+    old.swap(slots_);
+    for (const Slot& s : old)
+      if (s.tag != 0) place(hashAt(s.word)) = s;
   }
   std::vector<Slot> slots_;
   std::vector<std::uint64_t> words_;  // entries, each followed by its text

@@ -19,38 +19,60 @@ void foldCase(std::string_view s, std::string& r) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
 }
 
-// Texts stored once each, numbered in the order they were first added.
-class TextPool {
+// Storage for many texts in large blocks: a stored text never moves.
+class TextArena {
  public:
-  // Id of the text, and whether it was added now.
-  std::pair<std::uint32_t, bool> intern(std::string_view s) {
-    bool added = false;
-    const std::uint32_t id = zel::numberOf(ids_, s, added);
-    return {id, added};
-  }
-  std::optional<std::uint32_t> find(std::string_view s) {
-    if (const zel::NumberedText* e = ids_.find(s)) return e->number;
-    return std::nullopt;
-  }
-  void prefetch(std::string_view s) const { ids_.prefetch(zel::hashText(s)); }
-  // The texts by id, valid until the next text is added.
-  const std::vector<std::string_view>& texts() {
-    if (texts_.size() != ids_.size()) {
-      texts_.clear();
-      texts_.reserve(ids_.size());
-      ids_.forEach([this](const zel::NumberedText& e) { texts_.push_back(Index::textOf(e)); });
+  std::string_view store(std::string_view s) {
+    if (s.size() > free_) {
+      const std::size_t size = std::max(Block, s.size());
+      blocks_.push_back(std::make_unique<char[]>(size));
+      next_ = blocks_.back().get();
+      free_ = size;
     }
-    return texts_;
+    if (!s.empty()) std::memcpy(next_, s.data(), s.size());
+    std::string_view r(next_, s.size());
+    next_ += s.size();
+    free_ -= s.size();
+    return r;
   }
   void clear() {
-    ids_.clear();
-    std::vector<std::string_view>().swap(texts_);
+    blocks_.clear();
+    next_ = nullptr;
+    free_ = 0;
   }
 
  private:
-  using Index = zel::TextIndex<zel::NumberedText>;
-  Index ids_;
-  std::vector<std::string_view> texts_;  // made when read
+  static constexpr std::size_t Block = std::size_t{1} << 16;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* next_ = nullptr;
+  std::size_t free_ = 0;
+};
+
+// Texts stored once each, numbered in the order they were first added. Stored texts never
+// move, so the index keys on views of them.
+struct TextPool {
+  TextArena arena;
+  std::vector<std::string_view> texts;
+  zel::FlatTextMap<std::uint32_t> ids;
+
+  // Id of the text, and whether it was added now.
+  std::pair<std::uint32_t, bool> intern(std::string_view s) {
+    const std::uint64_t h = zel::hashText(s);
+    if (const std::uint32_t* id = ids.find(s, h)) return {*id, false};
+    auto id = static_cast<std::uint32_t>(texts.size());
+    texts.push_back(arena.store(s));
+    ids.insertNew(texts.back(), h, id);
+    return {id, true};
+  }
+  std::optional<std::uint32_t> find(std::string_view s) const {
+    if (const std::uint32_t* id = ids.find(s)) return *id;
+    return std::nullopt;
+  }
+  void clear() {
+    ids.clear();
+    texts.clear();
+    arena.clear();
+  }
 };
 
 // Exact texts, each mapped to its letter-case-folded form, and the rank of every folded
@@ -71,10 +93,10 @@ struct FoldedPool {
     return id;
   }
   void computeRanks() {
-    const std::vector<std::string_view>& texts = folded.texts();
-    std::vector<std::uint32_t> order(texts.size());
+    std::vector<std::uint32_t> order(folded.texts.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return texts[a] < texts[b]; });
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return folded.texts[a] < folded.texts[b]; });
     rank.assign(order.size(), 0);
     for (std::uint32_t i = 0; i < order.size(); ++i) rank[order[i]] = i;
   }
@@ -240,7 +262,9 @@ bool PlacePersonList::add(std::uint32_t placeId, std::string_view person) {
 
 std::uint32_t PlacePersonList::personNumber(std::string_view person) { return d_->persons.intern(person); }
 
-void PlacePersonList::prefetchPerson(std::string_view person) const { d_->persons.exact.prefetch(person); }
+void PlacePersonList::prefetchPerson(std::string_view person) const {
+  d_->persons.exact.ids.prefetch(zel::hashText(person));
+}
 
 bool PlacePersonList::addPair(std::uint32_t placeId, std::uint32_t personId) {
   d_->flush();
@@ -274,9 +298,7 @@ std::vector<PlacePersonList::Item> PlacePersonList::items() const {
   d_->sort();
   std::vector<Item> r;
   r.reserve(d_->pairs.size());
-  const std::vector<std::string_view>& places = d_->places.exact.texts();
-  const std::vector<std::string_view>& persons = d_->persons.exact.texts();
-  for (const Pair& p : d_->pairs) r.push_back({places[p.place], persons[p.person]});
+  for (const Pair& p : d_->pairs) r.push_back({d_->places.exact.texts[p.place], d_->persons.exact.texts[p.person]});
   return r;
 }
 
@@ -289,8 +311,7 @@ std::vector<std::string_view> PlacePersonList::personsOf(std::string_view place)
   std::uint32_t rank = d.places.rankOf(*placeId);
   auto first = std::lower_bound(d.pairs.begin(), d.pairs.end(), rank,
                                 [&](const Pair& p, std::uint32_t v) { return d.places.rankOf(p.place) < v; });
-  const std::vector<std::string_view>& persons = d.persons.exact.texts();
   for (auto it = first; it != d.pairs.end() && d.places.rankOf(it->place) == rank; ++it)
-    if (it->place == *placeId) r.push_back(persons[it->person]);
+    if (it->place == *placeId) r.push_back(d.persons.exact.texts[it->person]);
   return r;
 }

@@ -39,10 +39,10 @@ class PlacePersonList {
   void addPairLater(std::uint32_t placeNumber, std::uint32_t personNumber);
   void clear();
   std::size_t count() const;
-  // All pairs in list order. The views stay valid until the list is next changed or freed.
+  // All pairs in list order. The views stay valid until the list is cleared or freed.
   std::vector<Item> items() const;
   // The individuals of a place in list order; the place compared exactly (letter case
-  // counts). The views stay valid until the list is next changed or freed.
+  // counts). The views stay valid until the list is cleared or freed.
   std::vector<std::string_view> personsOf(std::string_view place) const;
 
  private:
