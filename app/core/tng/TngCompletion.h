@@ -56,9 +56,9 @@ struct CompleteSources {
 };
 
 // The completion run: reads P.destinationFile, finds its format, and completes the site by
-// the mode: "FTP" downloads the backup into P.tngPlacesFile, changes the rows and uploads
-// the completed file; "SQL" sends one update per place; "Places - local file" completes
-// the local places file and writes the completed places file next to it. Logs to
+// the mode: Ftp downloads the backup into P.tngPlacesFile, changes the rows and uploads
+// the completed file; Sql sends one update per place; LocalFile completes the local places
+// file and writes the completed places file next to it. Logs to
 // P.statusSink. A missing or empty places file (local file or FTP) ends the run with an
 // error message and CompleteResult::PlacesFileMissing; nothing is uploaded then. An FTP server or a
 // database that cannot be connected (or a certificate the user refuses) ends it with an
