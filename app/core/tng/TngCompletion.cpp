@@ -267,11 +267,11 @@ namespace {
 
 // Returns the number of places completed (found in the table).
 std::size_t completeTable(zel::MemTable& table, const std::vector<TngPlaceUpdate>& records, ConvertFormat format,
-                          const std::string& treeID, StatusSink* memo) {
+                          const std::string& treeID, StatusSink* sink) {
   std::size_t completed = 0;
   const bool logAll = format == ConvertFormat::PlacDefn || format == ConvertFormat::Tng;
   for (const TngPlaceUpdate& u : records) {
-    if (logAll) statusLine(memo, "> " + zel::toQString(u.place));
+    if (logAll) statusLine(sink, "> " + zel::toQString(u.place));
     // Checked first, so the log line stands before the change as it does for every format.
     TngPlaceUpdate probe = u;
     bool found = false;
@@ -280,7 +280,7 @@ std::size_t completeTable(zel::MemTable& table, const std::vector<TngPlaceUpdate
       found = !table.isNullAt(row, place) && table.asString(row, place) == u.place &&
               (treeID.empty() || table.asString(row, tree) == treeID);
     if (!found) continue;
-    if (!logAll) statusLine(memo, "> " + zel::toQString(u.place));
+    if (!logAll) statusLine(sink, "> " + zel::toQString(u.place));
     completePlaceRow(table, probe, treeID, format == ConvertFormat::Tng);
     ++completed;
   }
@@ -296,9 +296,9 @@ zel::SqlValue numberOrNull(const std::string& v) {
 // False when the database could not be connected (after the error box): nothing completed.
 // `sent`: the number of updates the server executed.
 bool completeBySql(const std::vector<TngPlaceUpdate>& records, ConvertFormat format, const CompleteSources& s,
-                   StatusSink* memo, std::size_t& sent) {
+                   StatusSink* sink, std::size_t& sent) {
   sent = 0;
-  auto log = [memo](const QString& line) { statusLine(memo, line); };
+  auto log = [sink](const QString& line) { statusLine(sink, line); };
   log(tr("SQL: Database connecting ..."));
   TngDatabaseConnection connection = connectTngDatabase(s.sql);
   if (!connection) {
@@ -346,8 +346,8 @@ bool completeBySql(const std::vector<TngPlaceUpdate>& records, ConvertFormat for
 }  // namespace
 
 CompleteResult completeTngPlaces(const ConvertParameters& p, const CompleteSources& s) {
-  StatusSink* memo = p.statusSink;
-  auto log = [memo](const QString& line) { statusLine(memo, line); };
+  StatusSink* sink = p.statusSink;
+  auto log = [sink](const QString& line) { statusLine(sink, line); };
   // The file to complete is the one the page names "Source file": the file a conversion
   // wrote. An empty field and a missing file each get their own message.
   if (p.destinationFile.empty()) {
@@ -361,7 +361,7 @@ CompleteResult completeTngPlaces(const ConvertParameters& p, const CompleteSourc
                       tr("The source file \"%1\" does not exist.").arg(zel::toQString(p.destinationFile)));
     return CompleteResult::DestinationMissing;
   }
-  if (memo) memo->clear();
+  if (sink) sink->clear();
   log(tr("File validating ..."));
   const std::string converted = zel::readFile(p.destinationFile);
   const std::vector<std::string_view> lines = zel::splitLines(converted);
@@ -393,20 +393,20 @@ CompleteResult completeTngPlaces(const ConvertParameters& p, const CompleteSourc
   auto complete = [&] {
     const std::vector<TngPlaceUpdate> records = readCompletionRecords(lines, format);
     offered = records.size();
-    completed = completeTable(table, records, format, s.treeId, memo);
+    completed = completeTable(table, records, format, s.treeId, sink);
   };
   switch (s.mode) {
     case TngPlacesMode::Ftp: {
       const std::string placesFile = tngPlacesFileOrDefault(p.tngPlacesFile, s.dataFolder);
       TngFtpSession session;  // closed when the run ends, also by an error
-      if (const TngPlacesFetched fetch = downloadTngPlacesFile(session, s.ftp, placesFile, false, memo); !fetch) {
+      if (const TngPlacesFetched fetch = downloadTngPlacesFile(session, s.ftp, placesFile, false, sink); !fetch) {
         const QString text = tr("The places of the TNG site could not be fetched, so nothing was completed.");
         log(text);
         zel::ui().message(nullptr, zel::MsgType::Error, text + "\n\n" + fetch.failure);
         return CompleteResult::SiteNotReached;
       }
       const bool connected = session.connected();
-      loadTngPlaces(table, placesFile, memo);
+      loadTngPlaces(table, placesFile, sink);
       if (noPlaces(placesFile)) return CompleteResult::PlacesFileMissing;
       log(tr("Start completing"));
       if (format != ConvertFormat::None) {
@@ -422,14 +422,14 @@ CompleteResult completeTngPlaces(const ConvertParameters& p, const CompleteSourc
     case TngPlacesMode::Sql: {
       const std::vector<TngPlaceUpdate> records = readCompletionRecords(lines, format);
       offered = records.size();
-      if (!completeBySql(records, format, s, memo, completed)) return CompleteResult::SiteNotReached;
+      if (!completeBySql(records, format, s, sink, completed)) return CompleteResult::SiteNotReached;
       break;
     }
     case TngPlacesMode::LocalFile:
       if (format != ConvertFormat::None) {
         prepareTngPlaces(table);
         table.emptyTable();
-        if (zel::fileExists(p.tngPlacesFile)) loadTngPlaces(table, p.tngPlacesFile, memo);
+        if (zel::fileExists(p.tngPlacesFile)) loadTngPlaces(table, p.tngPlacesFile, sink);
         if (noPlaces(p.tngPlacesFile)) return CompleteResult::PlacesFileMissing;
         log(tr("Start completing"));
         complete();

@@ -43,5 +43,5 @@ void prepareTngPlaces(zel::MemTable& table);
 void readTngPlaces(zel::MemTable& table, std::string_view data, const std::string& fileName = {});
 
 // Replaces the content of the table by the file's records; a missing file leaves it empty.
-// Logs "Places loading ..." and "Places loaded" to the memo.
+// Logs "Places loading ..." and "Places loaded" to the status sink.
 void loadTngPlaces(zel::MemTable& table, const std::string& fileName, StatusSink* statusSink);
