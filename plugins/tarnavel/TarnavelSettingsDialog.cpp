@@ -154,23 +154,23 @@ void TarnavelSettingsDialog::connectControls() {
 void TarnavelSettingsDialog::keepSettings() {
   settingsPersist_ = new zel::FormPersist(ParametersKey, SettingsDeliverable, this);
   zel::FormPersist& p = *settingsPersist_;
-  p.windowState(this).checked(allCountriesRadio_).checked(chosenCountriesButton_);
+  p.windowState(this).checked(allCountriesButton_).checked(chosenCountriesButton_);
   for (QCheckBox* c : featureClassChecks_) p.checked(c);
-  p.checked(placeNameRadio_)
-      .checked(exactNameRadio_)
-      .checked(anyPlaceKindRadio_)
+  p.checked(placeNameButton_)
+      .checked(exactNameButton_)
+      .checked(anyPlaceKindButton_)
       .checked(trimCheck_)
-      .checked(allClassesRadio_)
+      .checked(allClassesButton_)
       .checked(chosenClassesButton_)
       .checked(resultLimitCheck_)
-      .checked(nameStartRadio_)
-      .checked(allContinentsRadio_)
+      .checked(nameStartButton_)
+      .checked(allContinentsButton_)
       .checked(chosenContinentsButton_)
       .checked(nameRequiredCheck_)
       .text(trimCharactersEdit_)
       .number(
-          resultLimitSpin_, "Value", [this] { return resultLimitSpin_->value(); },
-          [this](int v) { resultLimitSpin_->setValue(v); });
+          resultLimitEdit_, "Value", [this] { return resultLimitEdit_->value(); },
+          [this](int v) { resultLimitEdit_->setValue(v); });
 }
 
 void TarnavelSettingsDialog::buildControls() {
@@ -205,24 +205,24 @@ void TarnavelSettingsDialog::buildControls() {
 QGroupBox* TarnavelSettingsDialog::buildScopeGroup() {
   QGroupBox* box = group(this, "ElGroupBox_What", "Suchumfang:");
   // The longest choice on two lines: on one it made the window wider than a small screen.
-  anyPlaceKindRadio_ = radio(box, "ElRadioButton_What_q",
-                             "Suche nach allen Arten von Orten: Ortsnamen, Ländernamen,\n"
-                             "administrative Orte (z.B. Landkreise), ...");
-  placeNameRadio_ = radio(box, "ElRadioButton_What_name", "Suche nur nach Ortsnamen");
-  exactNameRadio_ = radio(box, "ElRadioButton_What_name_equals", "Suche nach dem exakten Ortsnamen");
-  nameStartRadio_ = radio(box, "ElRadioButton_What_name_startsWith",
-                          "Suche nach allen Arten von Orten, die mit dem Suchwert beginnen");
-  anyPlaceKindRadio_->setChecked(true);
+  anyPlaceKindButton_ = radio(box, "ElRadioButton_What_q",
+                              "Suche nach allen Arten von Orten: Ortsnamen, Ländernamen,\n"
+                              "administrative Orte (z.B. Landkreise), ...");
+  placeNameButton_ = radio(box, "ElRadioButton_What_name", "Suche nur nach Ortsnamen");
+  exactNameButton_ = radio(box, "ElRadioButton_What_name_equals", "Suche nach dem exakten Ortsnamen");
+  nameStartButton_ = radio(box, "ElRadioButton_What_name_startsWith",
+                           "Suche nach allen Arten von Orten, die mit dem Suchwert beginnen");
+  anyPlaceKindButton_->setChecked(true);
   auto* layout = new QVBoxLayout(box);
-  for (QWidget* w : {anyPlaceKindRadio_, placeNameRadio_, exactNameRadio_, nameStartRadio_}) layout->addWidget(w);
+  for (QWidget* w : {anyPlaceKindButton_, placeNameButton_, exactNameButton_, nameStartButton_}) layout->addWidget(w);
   return box;
 }
 
 QGroupBox* TarnavelSettingsDialog::buildContinentGroup() {
   QGroupBox* box = group(this, "ElGroupBox_Continents", "Kontinentenauswahl:");
-  allContinentsRadio_ = radio(box, "ElRadioButton_All_Continents", "alle Kontinente");
+  allContinentsButton_ = radio(box, "ElRadioButton_All_Continents", "alle Kontinente");
   chosenContinentsButton_ = radio(box, "ElRadioButton_Following_Continents", "Folgende Kontinente ...");
-  allContinentsRadio_->setChecked(true);
+  allContinentsButton_->setChecked(true);
   continentGroup_ = named(box, new QGroupBox, "ElGroupBox_Continents_Options");
   makeFrameless(continentGroup_);
   continentTree_ = listTree(continentGroup_, "ElXTree_Continents", "Kontinente");
@@ -246,7 +246,7 @@ QGroupBox* TarnavelSettingsDialog::buildContinentGroup() {
   row->addWidget(rebuildContinentsButton_);
   choice->addLayout(row);
   auto* outer = new QVBoxLayout(box);
-  outer->addLayout(radioRow(allContinentsRadio_, chosenContinentsButton_));
+  outer->addLayout(radioRow(allContinentsButton_, chosenContinentsButton_));
   outer->addWidget(continentGroup_);
   continentGroup_->setVisible(false);
   return box;
@@ -254,9 +254,9 @@ QGroupBox* TarnavelSettingsDialog::buildContinentGroup() {
 
 QGroupBox* TarnavelSettingsDialog::buildCountryGroup() {
   QGroupBox* box = group(this, "ElGroupBox_Countries", "Länderauswahl:");
-  allCountriesRadio_ = radio(box, "ElRadioButton_All_Countries", "alle Länder");
+  allCountriesButton_ = radio(box, "ElRadioButton_All_Countries", "alle Länder");
   chosenCountriesButton_ = radio(box, "ElRadioButton_Following_Countries", "Folgende Länder ...");
-  allCountriesRadio_->setChecked(true);
+  allCountriesButton_->setChecked(true);
   countryGroup_ = named(box, new QGroupBox, "ElGroupBox_Countries_Options");
   makeFrameless(countryGroup_);
   countryTree_ = listTree(countryGroup_, "ElXTree_Countries", "Länder");
@@ -283,7 +283,7 @@ QGroupBox* TarnavelSettingsDialog::buildCountryGroup() {
   choice->addWidget(downloadProgress_);
   choice->addWidget(downloadResultLabel_);
   auto* outer = new QVBoxLayout(box);
-  outer->addLayout(radioRow(allCountriesRadio_, chosenCountriesButton_));
+  outer->addLayout(radioRow(allCountriesButton_, chosenCountriesButton_));
   outer->addWidget(countryGroup_, 1);
   outer->addStretch(0);
   return box;
@@ -291,9 +291,9 @@ QGroupBox* TarnavelSettingsDialog::buildCountryGroup() {
 
 QGroupBox* TarnavelSettingsDialog::buildClassGroup() {
   QGroupBox* box = group(this, "ElGroupBox_Featureclasses", "Klassifikation(en):");
-  allClassesRadio_ = radio(box, "ElRadioButton_All_Featureclasses", "alle Klassifikationen");
+  allClassesButton_ = radio(box, "ElRadioButton_All_Featureclasses", "alle Klassifikationen");
   chosenClassesButton_ = radio(box, "ElRadioButton_Following_Featureclasses", "Folgende Klassifikationen ...");
-  allClassesRadio_->setChecked(true);
+  allClassesButton_->setChecked(true);
   classGroup_ = named(box, new QGroupBox, "ElGroupBox_FeatureClasses_Select");
   makeFrameless(classGroup_);
   struct FeatureClass {
@@ -326,7 +326,7 @@ QGroupBox* TarnavelSettingsDialog::buildClassGroup() {
   }
   grid->setColumnStretch(2, 1);
   auto* outer = new QVBoxLayout(box);
-  outer->addLayout(radioRow(allClassesRadio_, chosenClassesButton_));
+  outer->addLayout(radioRow(allClassesButton_, chosenClassesButton_));
   outer->addWidget(classGroup_);
   return box;
 }
@@ -337,21 +337,21 @@ QGroupBox* TarnavelSettingsDialog::buildOtherGroup() {
   trimCharactersEdit_ = named(box, new QLineEdit, "ElEdit_Other_Trim_Chars");
   trimCharactersEdit_->setAccessibleName(trimCheck_->text());
   resultLimitCheck_ = check(box, "ElCheckBox_Other_Maximum", "Anzahl Suchergebnisse begrenzen (Max = 1.000):");
-  resultLimitSpin_ = named(box, new QSpinBox, "ElSpinEdit_Other_Maximum");
-  resultLimitSpin_->setRange(1, 1000);
-  resultLimitSpin_->setValue(100);
-  resultLimitSpin_->setAccessibleName(resultLimitCheck_->text());
+  resultLimitEdit_ = named(box, new QSpinBox, "ElSpinEdit_Other_Maximum");
+  resultLimitEdit_->setRange(1, 1000);
+  resultLimitEdit_->setValue(100);
+  resultLimitEdit_->setAccessibleName(resultLimitCheck_->text());
   nameRequiredCheck_ = check(box, "ElCheckBox_Other_isNameRequired", "Name erforderlich");
   nameRequiredCheck_->setChecked(true);
   auto* grid = new QGridLayout(box);
   grid->addWidget(trimCheck_, 0, 0);
   grid->addWidget(trimCharactersEdit_, 0, 1);
   grid->addWidget(resultLimitCheck_, 1, 0);
-  grid->addWidget(resultLimitSpin_, 1, 1, Qt::AlignLeft);
+  grid->addWidget(resultLimitEdit_, 1, 1, Qt::AlignLeft);
   grid->addWidget(nameRequiredCheck_, 2, 0);
   grid->setColumnStretch(2, 1);
   trimCharactersEdit_->setMaximumWidth(160);
-  resultLimitSpin_->setMinimumWidth(80);
+  resultLimitEdit_->setMinimumWidth(80);
   return box;
 }
 

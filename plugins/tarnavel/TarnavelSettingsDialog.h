@@ -98,18 +98,18 @@ class TarnavelSettingsDialog : public QDialog {
   bool keepCountryFile_ = false;
   bool keepContinentFile_ = false;
 
-  QRadioButton* anyPlaceKindRadio_ = nullptr;
-  QRadioButton* placeNameRadio_ = nullptr;
-  QRadioButton* exactNameRadio_ = nullptr;
-  QRadioButton* nameStartRadio_ = nullptr;
+  QRadioButton* anyPlaceKindButton_ = nullptr;
+  QRadioButton* placeNameButton_ = nullptr;
+  QRadioButton* exactNameButton_ = nullptr;
+  QRadioButton* nameStartButton_ = nullptr;
 
-  QRadioButton* allContinentsRadio_ = nullptr;
+  QRadioButton* allContinentsButton_ = nullptr;
   QRadioButton* chosenContinentsButton_ = nullptr;
   QGroupBox* continentGroup_ = nullptr;
   QTreeWidget* continentTree_ = nullptr;
   QPushButton* rebuildContinentsButton_ = nullptr;
 
-  QRadioButton* allCountriesRadio_ = nullptr;
+  QRadioButton* allCountriesButton_ = nullptr;
   QRadioButton* chosenCountriesButton_ = nullptr;
   QGroupBox* countryGroup_ = nullptr;
   QTreeWidget* countryTree_ = nullptr;
@@ -118,7 +118,7 @@ class TarnavelSettingsDialog : public QDialog {
   QProgressBar* downloadProgress_ = nullptr;  // shown while the country file is downloaded
   QLabel* downloadResultLabel_ = nullptr;     // how the last download ended
 
-  QRadioButton* allClassesRadio_ = nullptr;
+  QRadioButton* allClassesButton_ = nullptr;
   QRadioButton* chosenClassesButton_ = nullptr;
   QGroupBox* classGroup_ = nullptr;
   std::array<QCheckBox*, 9> featureClassChecks_{};  // A, H, L, P, R, S, T, U, V
@@ -126,7 +126,7 @@ class TarnavelSettingsDialog : public QDialog {
   QCheckBox* trimCheck_ = nullptr;
   QLineEdit* trimCharactersEdit_ = nullptr;
   QCheckBox* resultLimitCheck_ = nullptr;
-  QSpinBox* resultLimitSpin_ = nullptr;
+  QSpinBox* resultLimitEdit_ = nullptr;
   QCheckBox* nameRequiredCheck_ = nullptr;
 
   QPushButton* okButton_ = nullptr;
