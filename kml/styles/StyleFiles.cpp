@@ -9,7 +9,6 @@
 #include "shared/Exports.h"
 #include "platform/FileUtil.h"
 #include "platform/ProgramFolders.h"
-#include "platform/ScopeExit.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -152,7 +151,6 @@ void readStyle(KmlStyle& style, const KmlStyle& defaultStyle, const std::string&
   // A store of its own: a lookup never touches the files the style dialog holds open.
   Ini store;
   openStyleStore(store, fileName);
-  const zel::ScopeExit closing([&store] { closeStyleStore(store); });
   loadStyleVariables(store);
   const zel::IniFile& ini = *store.ini;
   const std::string& s = styleName;
@@ -199,7 +197,6 @@ ZELVORA_EXPORT std::string VarReplace(const std::string& styleFileBase, std::int
   if (!zel::fileExists(fileName)) return text;
   Ini store;
   openStyleStore(store, fileName);
-  const zel::ScopeExit closing([&store] { closeStyleStore(store); });
   loadStyleVariables(store);
   std::string result = replaceStyleVariables(text, store);
   return result;
