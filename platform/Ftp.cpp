@@ -3,11 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <curl/curl.h>
-#include <openssl/asn1.h>
-#include <openssl/bio.h>
-#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
@@ -216,17 +212,6 @@ CURLcode perform(CURL* curl, char* errorBuffer, const Settings& s, const std::st
   return rc;
 }
 
-// The DER form of a certificate; empty when it cannot be written.
-std::string derOf(X509* certificate) {
-  unsigned char* der = nullptr;
-  const int size = i2d_X509(certificate, &der);
-  std::string out;
-  if (size > 0) out.assign(reinterpret_cast<const char*>(der), std::size_t(size));
-  OPENSSL_free(der);
-  return out;
-}
-
-std::string derFromPem(std::string_view pem);
 
 // The verification of every handshake, of the control connection and of each data
 // connection: the server's certificate is kept, and then
@@ -239,7 +224,7 @@ int verifyHandshake(X509_STORE_CTX* store, void* data) {
   auto* h = static_cast<HandshakeCheck*>(data);
   X509* certificate = X509_STORE_CTX_get0_cert(store);
   if (!certificate) return 0;
-  h->last = derOf(certificate);
+  h->last = certificateDer(certificate);
   if (!h->control.empty() && h->last != h->control) {
     h->otherDataCertificate = true;
     X509_STORE_CTX_set_error(store, X509_V_ERR_CERT_REJECTED);
@@ -292,7 +277,8 @@ bool Client::connect() {
   certificateRejected_ = certificateExpired_ = encryptionRefused_ = false;
   if (settings_.certificatePinned && !settings_.trustedCertificateFile.empty()) {
     try {
-      handshakes_->pinned = derFromPem(readFile(settings_.trustedCertificateFile));
+      if (const std::optional<ServerCertificate> pinned = certificateFromPem(readFile(settings_.trustedCertificateFile)))
+        handshakes_->pinned = pinned->der;
     } catch (const std::runtime_error&) {
     }
     if (handshakes_->pinned.empty()) {
@@ -329,69 +315,9 @@ QString Client::failureText(int code) const {
   return transferFailure(d_->curl.get(), code, d_->errorBuffer);
 }
 
-namespace {
-
-// What a memory BIO holds, as text; the BIO is freed.
-std::string takeBioText(BIO* bio) {
-  char* data = nullptr;
-  const long size = BIO_get_mem_data(bio, &data);
-  std::string text(data ? data : "", size > 0 ? std::size_t(size) : 0);
-  BIO_free(bio);
-  return text;
-}
-
-std::string nameText(const X509_NAME* name) {
-  BIO* bio = BIO_new(BIO_s_mem());
-  if (!bio) return {};
-  X509_NAME_print_ex(bio, name, 0, XN_FLAG_ONELINE & ~ASN1_STRFLGS_ESC_MSB);
-  return takeBioText(bio);
-}
-
-std::optional<ServerCertificate> certificateOf(const std::string& der) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(der.data());
-  X509* x = d2i_X509(nullptr, &p, static_cast<long>(der.size()));
-  if (!x) return std::nullopt;
-  ServerCertificate c;
-  c.subject = nameText(X509_get_subject_name(x));
-  c.issuer = nameText(X509_get_issuer_name(x));
-  std::tm end{};
-  if (ASN1_TIME_to_tm(X509_get0_notAfter(x), &end) == 1) c.expiresUtc = static_cast<long long>(timegm(&end));
-  if (BIO* bio = BIO_new(BIO_s_mem())) {
-    PEM_write_bio_X509(bio, x);
-    c.pem = takeBioText(bio);
-  }
-  X509_free(x);
-  c.sha256Fingerprint = QCryptographicHash::hash(QByteArray::fromStdString(der), QCryptographicHash::Sha256)
-                            .toHex(':')
-                            .toUpper()
-                            .toStdString();
-  return c;
-}
-
-// The DER form of the first certificate of a PEM text; empty when it holds none that can be read.
-std::string derFromPem(std::string_view pem) {
-  if (pem.size() > (std::size_t{1} << 30)) return {};
-  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
-  if (!bio) return {};
-  X509* x = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
-  BIO_free(bio);
-  if (!x) return {};
-  std::string der = derOf(x);
-  X509_free(x);
-  return der;
-}
-
-}  // namespace
-
 std::optional<ServerCertificate> Client::serverCertificate() const {
   if (handshakes_->last.empty()) return std::nullopt;
-  return certificateOf(handshakes_->last);
-}
-
-std::optional<ServerCertificate> certificateFromPem(std::string_view pem) {
-  const std::string der = derFromPem(pem);
-  if (der.empty()) return std::nullopt;
-  return certificateOf(der);
+  return certificateFromDer(handshakes_->last);
 }
 
 void Client::disconnect() {

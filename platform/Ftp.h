@@ -68,14 +68,9 @@ struct Settings {
 // What the verification of a client's TLS handshakes keeps and compares (see Ftp.cpp).
 struct HandshakeCheck;
 
-// The certificate a server showed in its TLS handshake.
-struct ServerCertificate {
-  std::string subject;
-  std::string issuer;
-  long long expiresUtc = 0;       // end of validity, seconds since 1970-01-01 00:00 UTC
-  std::string sha256Fingerprint;  // of the DER form, "AB:CD:..."
-  std::string pem;                // the certificate itself, as a PEM block
-};
+// The certificate a server showed in its TLS handshake (see TrustedCertificates.h).
+using ServerCertificate = zel::ServerCertificate;
+using zel::certificateFromPem;
 
 class Client {
  public:
@@ -142,9 +137,5 @@ class Client {
 // The site a server is trusted as: the host as the settings name it (without "ftp://", a path
 // or a port) and the port it is reached on.
 TrustedSite trustedSite(const Settings& settings);
-
-// The first certificate of a PEM text (e.g. a trusted certificate file); nullopt when it holds
-// none that can be read.
-std::optional<ServerCertificate> certificateFromPem(std::string_view pem);
 
 }  // namespace zel::ftp

@@ -4,7 +4,6 @@
 #include <mysql.h>
 #include <netdb.h>
 #include <openssl/err.h>
-#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <sys/socket.h>
@@ -44,32 +43,14 @@ constexpr std::uint32_t TlsRequestCapabilities = 0x1 | 0x200 | 0x800 | 0x8000 | 
 constexpr std::uint32_t CapabilitySsl = 0x800;
 constexpr unsigned char CharsetUtf8mb4 = 45;
 
-// The SHA-1 fingerprint of a PEM certificate as the connector takes it ("AB:CD:..."); "" when
-// the text holds no certificate.
-std::string sha1Fingerprint(const std::string& pem) {
-  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
-  if (!bio) return {};
-  X509* x = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
-  BIO_free(bio);
-  if (!x) return {};
-  unsigned char md[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  std::string text;
-  if (X509_digest(x, EVP_sha1(), md, &size) == 1) {
-    static const char* const Hex = "0123456789ABCDEF";
-    for (unsigned int i = 0; i < size; ++i) {
-      if (i > 0) text += ':';
-      text += Hex[md[i] >> 4];
-      text += Hex[md[i] & 0xF];
-    }
-  }
-  X509_free(x);
-  return text;
+// The fingerprint of a certificate as the connector takes it: SHA-1, "AB:CD:...".
+std::string connectorFingerprint(const ServerCertificate& certificate) {
+  return certificateFingerprint(certificate.der, FingerprintHash::Sha1);
 }
 
-bool expired(const ftp::ServerCertificate& certificate) {
-  return certificate.expiresUtc <= static_cast<long long>(std::time(nullptr));
-}
+// A fingerprint that no certificate has: an attempt that requires it sends no login.
+constexpr const char* NoCertificatesFingerprint =
+    "00:00:00:00:00:00:00:00:00:00:00:00:00:00:00:00:00:00:00:00";
 
 // A TCP connection to the first address of `host` that answers, with time-outs for every step.
 class Socket {
@@ -135,7 +116,7 @@ struct MySqlTlsProbe {
   bool reached = false;    // the server answered with a greeting
   bool offersTls = false;  // ... that offers TLS
   bool verified = false;   // the certificate verifies against the system's authorities and names the host
-  std::optional<ftp::ServerCertificate> certificate;
+  std::optional<ServerCertificate> certificate;
 };
 MySqlTlsProbe probeMySqlTls(const std::string& host, unsigned port, unsigned timeoutSeconds) {
   MySqlTlsProbe probe;
@@ -184,16 +165,8 @@ MySqlTlsProbe probeMySqlTls(const std::string& host, unsigned port, unsigned tim
     ERR_clear_error();
     return probe;
   }
-  if (X509* peer = SSL_get1_peer_certificate(tls.get())) {
-    if (BIO* bio = BIO_new(BIO_s_mem())) {
-      PEM_write_bio_X509(bio, peer);
-      char* data = nullptr;
-      const long size = BIO_get_mem_data(bio, &data);
-      if (size > 0) probe.certificate = ftp::certificateFromPem(std::string_view(data, static_cast<std::size_t>(size)));
-      BIO_free(bio);
-    }
-    X509_free(peer);
-  }
+  const std::unique_ptr<X509, decltype(&X509_free)> peer{SSL_get1_peer_certificate(tls.get()), &X509_free};
+  if (peer) probe.certificate = certificateFromDer(certificateDer(peer.get()));
   probe.verified = probe.certificate && SSL_get_verify_result(tls.get()) == X509_V_OK;
   SSL_shutdown(tls.get());
   ERR_clear_error();
@@ -275,52 +248,55 @@ bool MySqlClient::attempt(const MySqlConfig& config, const std::string& fingerpr
   return true;
 }
 
+bool MySqlClient::refuse(MySqlRefusal why, std::optional<ServerCertificate> certificate, const char* text) {
+  refusal_ = why;
+  certificate_ = std::move(certificate);
+  setError(text);
+  return false;
+}
+
 bool MySqlClient::connectWaiting(const MySqlConfig& config) {
   close();
   setError({});
   refusal_ = MySqlRefusal::None;
   certificate_.reset();
-  auto refuse = [this](MySqlRefusal why, std::optional<ftp::ServerCertificate> certificate, const char* text) {
-    refusal_ = why;
-    certificate_ = std::move(certificate);
-    setError(text);
-    return false;
-  };
-  const std::string host = config.host.empty() ? std::string("localhost") : config.host;
-  // What the server shows in a TLS handshake without any login decides: a certificate that the
-  // system's authorities vouch for is pinned for the login; any other is refused with the reason.
-  auto byTheServersCertificate = [&] {
-    const MySqlTlsProbe probe = probeMySqlTls(host, config.port, config.connectTimeout);
-    if (!probe.reached) return false;
-    if (!probe.offersTls)
-      return refuse(MySqlRefusal::NoSecureConnection, std::nullopt,
-                    "The server demands a login that reveals the password and offers no TLS.");
-    if (!probe.certificate) return false;
-    if (expired(*probe.certificate))
-      return refuse(MySqlRefusal::CertificateExpired, probe.certificate, "The server's certificate has expired.");
-    if (!probe.verified)
-      return refuse(MySqlRefusal::CertificateNotTrusted, probe.certificate,
-                    "The server demands a login that reveals the password, and its certificate is not trusted.");
-    return attempt(config, sha1Fingerprint(probe.certificate->pem));
-  };
-
-  // A certificate the user trusted for this server: the server must show it. When it has
-  // expired, or the server shows no TLS or another certificate, the server's own decides.
-  if (!config.trustedCertificateFile.empty() && fileExists(config.trustedCertificateFile)) {
-    if (std::optional<ftp::ServerCertificate> trusted =
-            ftp::certificateFromPem(readFile(config.trustedCertificateFile))) {
-      if (!expired(*trusted)) {
-        if (attempt(config, sha1Fingerprint(trusted->pem))) return true;
-        if (lastErrorNumber_ != CR_SSL_CONNECTION_ERROR) return false;
-      }
-      return byTheServersCertificate();
+  // The certificate the user trusted for this server, when there is one: the server must show it.
+  std::optional<ServerCertificate> trusted;
+  if (!config.trustedCertificateFile.empty()) {
+    if (fileExists(config.trustedCertificateFile)) trusted = certificateFromPem(readFile(config.trustedCertificateFile));
+    if (!trusted) {
+      setError("The trusted certificate file \"" + config.trustedCertificateFile + "\" cannot be read.",
+               CR_SSL_CONNECTION_ERROR);
+      return false;
     }
   }
 
-  // Without a verified certificate only the methods that never reveal the password.
-  if (attempt(config, {})) return true;
-  if (lastErrorNumber_ != CR_PLUGIN_NOT_ALLOWED) return false;
-  return byTheServersCertificate();
+  // What the server offers, asked without any login, decides whether it gets one.
+  const std::string host = config.host.empty() ? std::string("localhost") : config.host;
+  const MySqlTlsProbe probe = probeMySqlTls(host, config.port, config.connectTimeout);
+  if (!probe.reached) {
+    // No greeting (no server, a refusal such as "too many connections", no MySQL server): the
+    // connector tells why in its words, under a condition no server can meet, so that a server
+    // that answers meanwhile still gets no login.
+    return attempt(config, NoCertificatesFingerprint);
+  }
+  if (!probe.offersTls) {
+    if (trusted || !config.plainAllowed)
+      return refuse(MySqlRefusal::NoSecureConnection, std::nullopt, "The server offers no TLS.");
+    return attempt(config, {});
+  }
+  if (!probe.certificate) {
+    setError("The TLS handshake with the server failed.", CR_SSL_CONNECTION_ERROR);
+    return false;
+  }
+  if (certificateExpired(*probe.certificate))
+    return refuse(MySqlRefusal::CertificateExpired, probe.certificate, "The server's certificate has expired.");
+  // A trusted certificate is the only one that passes; otherwise one the authorities vouch for.
+  const bool passes = trusted ? probe.certificate->der == trusted->der : probe.verified;
+  if (!passes)
+    return refuse(MySqlRefusal::CertificateNotTrusted, probe.certificate, "The server's certificate is not trusted.");
+  // The login requires the same certificate again.
+  return attempt(config, connectorFingerprint(*probe.certificate));
 }
 
 bool MySqlClient::connected() const { return d_->db != nullptr; }

@@ -4,14 +4,19 @@
 // column names that are not fixed in the code go through quoteIdentifier().
 //
 // The password is handed to the connector only; it is never logged or kept in an error text.
-// It reaches a server only in a way that never reveals it, unless the server's certificate is
-// verified: over plain TCP or a TLS connection whose certificate nobody checked, the
-// connector may only use the methods that prove the password by a hash or signature
-// (mysql_native_password, client_ed25519). Methods that send the password itself under TLS
-// (caching_sha2_password's full authentication) are allowed only over a TLS connection to a
-// server whose certificate verifies against the system's authorities (and names the host), or
-// that shows the one certificate the user trusted for this server. TLS is used whenever the
-// server offers it.
+// A server gets a login answer of any kind (its handshake response: the user name and the proof
+// of the password) only when it is trusted, with the same rules as an FTP server:
+// - it shows in TLS a certificate that the system's authorities vouch for and that names the
+//   host, or the one certificate the user trusted for this host and port. A server with a
+//   trusted certificate must show that one: no authority can vouch for another;
+// - or it offers no TLS and the user agreed to use it without (plainAllowed), never once a
+//   certificate is trusted for it.
+// What the server offers is asked first on a connection of its own that sends no login (the
+// greeting read, TLS requested and its handshake made); the login that follows then requires
+// TLS with the certificate found trusted, by its fingerprint. Over a connection without a
+// verified certificate only the methods that prove the password by a hash or signature
+// (mysql_native_password, client_ed25519) are used; caching_sha2_password, whose full
+// authentication hands the password itself to the server, only over a trusted one.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -21,7 +26,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/Ftp.h"
+#include "platform/TrustedCertificates.h"
 
 namespace zel {
 
@@ -37,17 +42,21 @@ struct MySqlConfig {
   // The PEM file of the certificate the user trusted for this server ("": none). The server
   // must then show exactly this certificate, whatever name it is made out to.
   std::string trustedCertificateFile;
+  // The user agreed that this server, which offers no TLS, may be sent the login unencrypted.
+  // Without a trusted certificate only: a server with one must show it.
+  bool plainAllowed = false;
 };
 
-// Why a login was refused by the client itself, before the password could reach the server.
+// Why a login was refused by the client itself, before any login answer reached the server.
 enum class MySqlRefusal {
   None,
-  // The server demands a method that reveals the password, and its certificate (see
-  // MySqlClient::serverCertificate) cannot be verified, or is not the one trusted before.
+  // The server's certificate (see MySqlClient::serverCertificate) cannot be verified, or is
+  // not the one trusted for it.
   CertificateNotTrusted,
-  // The certificate the server shows, or the one trusted for it, has expired.
+  // The certificate the server shows has expired.
   CertificateExpired,
-  // The server demands a method that reveals the password and offers no TLS at all.
+  // The server offers no TLS, and the user has not agreed to use it without (or trusted a
+  // certificate for it).
   NoSecureConnection,
 };
 
@@ -111,7 +120,7 @@ class MySqlClient {
   // Why the last connect was refused before the login, and the certificate the server showed
   // then (or the trusted one that expired).
   MySqlRefusal refusal() const { return refusal_; }
-  const std::optional<ftp::ServerCertificate>& serverCertificate() const { return certificate_; }
+  const std::optional<ServerCertificate>& serverCertificate() const { return certificate_; }
   // Results are always read whole, so the client is never left reading one.
   bool busy() const { return false; }
 
@@ -121,15 +130,17 @@ class MySqlClient {
   MySqlOutcome queryWaiting(const std::string& sql, const std::vector<SqlValue>& params);
   void setError(std::string text, unsigned number = 0);
   // One attempt with the connector; `fingerprint`: the SHA-1 fingerprint the server's
-  // certificate must have (TLS required, every hashing method allowed), "" for TLS as
-  // offered, unchecked, with the methods that never reveal the password.
+  // certificate must have (TLS required, every hashing method allowed), "" for a server the
+  // user agreed to use without TLS (TLS as offered, unchecked, with the methods that never
+  // reveal the password).
   bool attempt(const MySqlConfig& config, const std::string& fingerprint);
+  bool refuse(MySqlRefusal why, std::optional<ServerCertificate> certificate, const char* text);
   struct Impl;
   std::unique_ptr<Impl> d_;
   std::string lastError_;
   unsigned lastErrorNumber_ = 0;
   MySqlRefusal refusal_ = MySqlRefusal::None;
-  std::optional<ftp::ServerCertificate> certificate_;
+  std::optional<ServerCertificate> certificate_;
 };
 
 // Whether the greeting packet's payload of a MySQL server offers TLS; nullopt when it is no

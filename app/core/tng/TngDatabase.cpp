@@ -3,13 +3,13 @@
 #include <QCoreApplication>
 #include <stdexcept>
 
+#include "app/core/tng/SiteTrust.h"
 #include "app/core/tng/TngExchange.h"
 #include "platform/DelimitedText.h"
 #include "platform/FileUtil.h"
 #include "platform/NetworkError.h"
 #include "platform/Numbers.h"
 #include "platform/TextCodec.h"
-#include "platform/Translation.h"
 #include "platform/TrustedCertificates.h"
 #include "platform/UiService.h"
 
@@ -29,56 +29,25 @@ std::string cutToCharacters(const std::string& s, std::size_t limit) {
 
 QString tr(const char* text) { return QCoreApplication::translate("SQLU", text); }
 
-// Asks whether to trust the certificate of a server that demands a login revealing the
-// password; `before` is the certificate trusted until now, when there is one. Enter answers No.
-bool askToTrust(const std::string& host, const zel::ftp::ServerCertificate& certificate,
-                const std::optional<zel::ftp::ServerCertificate>& before) {
-  QString text;
-  if (before) {
-    text = tr("The certificate of the MySQL server \"%1\" has changed since you trusted it. A provider renews its "
-              "certificate now and then, but a changed certificate can also mean that someone else answers in the "
-              "server's place. Trust the new certificate only when its fingerprint is the one your site's provider "
-              "gives.\n\nTrusted until now (SHA-256 fingerprint):\n%2\n\nNew certificate:\n%3\n\n"
-              "Trust the new certificate and connect? Your password is sent only after that.")
-               .arg(zel::toQString(host), zel::toQString(before->sha256Fingerprint), certificateDetails(certificate));
-  } else {
-    text = tr("The MySQL server \"%1\" asks for a login that hands your password to it, and shows a certificate "
-              "that cannot be verified. Trust it only when its fingerprint is the one your site's provider gives.\n\n"
-              "%2\n\nTrust this certificate and connect? Your password is sent only after that.")
-               .arg(zel::toQString(host), certificateDetails(certificate));
-  }
-  return zel::ui().message(nullptr, zel::MsgType::Confirmation, text, zel::MsgButtons::YesNoDefaultNo,
-                           tr("MySQL server certificate")) == zel::MsgAnswer::Yes;
-}
-
 void runUpdate(TngDatabaseSession& session, const std::string& sql, const std::vector<zel::SqlValue>& params) {
   session.result = session.client().query(sql, params).rows;
   session.result.reset();
 }
 
-// Why the client could not connect, in the user's words.
-QString sqlConnectFailure(const zel::MySqlClient& client) {
-  switch (client.refusal()) {
+// What the client's connection found, as far as trust goes.
+TrustCheck trustCheckOf(bool connected, zel::MySqlRefusal refusal) {
+  if (connected) return TrustCheck::Connected;
+  switch (refusal) {
     case zel::MySqlRefusal::CertificateNotTrusted:
-      return tr(
-          "the server asks for a login that hands your password to it, and its certificate is not trusted, so "
-          "the password was not sent. Trust the certificate when you are asked (only when its fingerprint is "
-          "the one your site's provider gives), or ask the provider to set up your database user with the "
-          "login method mysql_native_password or ed25519.");
-    case zel::MySqlRefusal::NoSecureConnection:
-      return tr(
-          "the server asks for a login that hands your password to it, and it offers no secure connection, so "
-          "the password was not sent. Ask your site's provider to switch on TLS for the database server, or "
-          "to set up your database user with the login method mysql_native_password or ed25519.");
+      return TrustCheck::CertificateNotVerified;
     case zel::MySqlRefusal::CertificateExpired:
-      return tr("the server's certificate expired on %1 and can no longer be trusted, so the password was not sent. "
-                "Ask your site's provider to renew the certificate.")
-          .arg(certificateExpiryText(client.serverCertificate() ? client.serverCertificate()->expiresUtc : 0,
-                                     zel::Translation::programLocale()));
+      return TrustCheck::CertificateExpired;
+    case zel::MySqlRefusal::NoSecureConnection:
+      return TrustCheck::NoEncryption;
     case zel::MySqlRefusal::None:
       break;
   }
-  return zel::databaseFailure(client.lastErrorNumber(), client.lastError());
+  return TrustCheck::Failed;
 }
 
 }  // namespace
@@ -103,30 +72,27 @@ TngDatabaseConnection connectTngDatabase(const SqlParameter& parameter) {
   config.user = parameter.user;
   config.password = parameter.password;
   config.database = parameter.database;
-  const zel::TrustedSite site{zel::TrustedService::MySql, parameter.host, static_cast<int>(config.port)};
-  std::optional<std::string> trusted;
-  if (!parameter.trustFolder.empty()) trusted = zel::trustedCertificateFile(parameter.trustFolder, site);
-  config.trustedCertificateFile = trusted.value_or(std::string());
+  const SiteTrust trust{{zel::TrustedService::MySql, parameter.host, static_cast<int>(config.port)},
+                        parameter.host,
+                        parameter.trustFolder};
   auto client = std::make_unique<zel::MySqlClient>();
-  bool connected = client->connect(config);
-  // The question is the only way a certificate becomes trusted; one that changes later fails
-  // the check and brings the question back.
-  if (!connected && client->refusal() == zel::MySqlRefusal::CertificateNotTrusted && client->serverCertificate() &&
-      !parameter.trustFolder.empty()) {
-    std::optional<zel::ftp::ServerCertificate> before;
-    if (trusted) before = zel::ftp::certificateFromPem(zel::readFile(*trusted));
-    if (before && before->sha256Fingerprint == client->serverCertificate()->sha256Fingerprint) before.reset();
-    if (askToTrust(parameter.host, *client->serverCertificate(), before)) {
-      config.trustedCertificateFile =
-          zel::trustCertificate(parameter.trustFolder, site, client->serverCertificate()->pem);
-      connected = client->connect(config);
-    }
-  }
+  // Each attempt reads the site's trust again: a certificate or an agreement the user has just
+  // given counts in the next.
+  auto attempt = [&] {
+    std::optional<std::string> trusted;
+    if (!trust.folder.empty()) trusted = zel::trustedCertificateFile(trust.folder, trust.site);
+    config.trustedCertificateFile = trusted.value_or(std::string());
+    config.plainAllowed = !trusted && !trust.folder.empty() && zel::unencryptedAllowed(trust.folder, trust.site);
+    const bool connected = client->connect(config);
+    return TrustAttempt{trustCheckOf(connected, client->refusal()), client->serverCertificate()};
+  };
+  QString refusal;
   TngDatabaseConnection connection;
-  if (connected)
+  if (connectTrusting(trust, attempt, {}, refusal) == TrustCheck::Connected)
     connection.session.emplace(std::move(client));
   else
-    connection.error = zel::fromQString(sqlConnectFailure(*client));
+    connection.error = zel::fromQString(
+        refusal.isEmpty() ? zel::databaseFailure(client->lastErrorNumber(), client->lastError()) : refusal);
   return connection;
 }
 

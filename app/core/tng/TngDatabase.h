@@ -56,13 +56,14 @@ inline constexpr const char* TngPlacesTable = "tng_places";
 // 65535 throws std::runtime_error.
 std::int32_t portFromText(const std::string& text);
 
-// Starts a session: a client connected to the database with the access data. The password
-// reaches the server only in a way that never reveals it, or over TLS to a server whose
-// certificate verifies or is the one the user trusted for this host and port. When the server
-// demands more and its certificate cannot be verified, the certificate is shown and the user
-// is asked whether to trust it (only with a trust folder, and never for an expired one): yes
-// keeps it for this host and port and connects again. A failure comes in the user's words,
-// with the connector's message as the detail; a refusal says why and what to do.
+// Starts a session: a client connected to the database with the access data. The server gets
+// a login only when it is trusted as the FTP server is (SiteTrust.h): a certificate that the
+// system's authorities vouch for and that names the host, or the one the user trusted for this
+// host and port; or no encryption at all, when the user agreed to that for this host and port.
+// Otherwise the user is asked (only with a trust folder): a certificate that cannot be verified
+// is shown, and a Yes keeps it; a server without encryption is asked about, and a Yes is kept.
+// A failure comes in the user's words, with the connector's message as the detail; a refusal
+// says why and what to do.
 TngDatabaseConnection connectTngDatabase(const SqlParameter& parameter);
 // Writes the session's result to the file: every value in double quotes (a quote inside doubled),
 // "," between values, CR LF after each row, no header. A value is taken with at most 255

@@ -2,6 +2,7 @@
 
 #include "app/core/data/MapList.h"
 #include "app/core/gedcom/GedcomConverter.h"
+#include "app/core/tng/SiteTrust.h"
 #include "app/core/tng/TngPlacesFile.h"
 
 #include "platform/DelimitedText.h"
@@ -38,95 +39,6 @@ std::string trustFolder(const TngFtpAccess& access, const std::string& placesFil
   return folder;
 }
 
-// The certificate the user trusted before for the access data: the site's own, or the one of
-// the earlier single setting that the program wrote.
-std::optional<zel::ftp::ServerCertificate> trustedCertificate(const zel::ftp::Settings& settings) {
-  if (!settings.certificatePinned || !zel::fileExists(settings.trustedCertificateFile)) return std::nullopt;
-  return zel::ftp::certificateFromPem(zel::readFile(settings.trustedCertificateFile));
-}
-
-// Shows the certificate of a server that could not be verified (the one its handshake showed:
-// nothing but AUTH TLS has reached the server) and, when the user trusts it, writes it as the
-// site's trusted certificate and connects again. The question's answer is the only way a
-// certificate becomes trusted; a certificate that changes later fails the check and brings
-// the question back, which then says so and shows both fingerprints. An expired certificate
-// is not offered: no trust can make it pass.
-enum class TrustOutcome { Connected, NotConnected, Refused };
-TrustOutcome connectTrustingCertificate(std::unique_ptr<zel::ftp::Client>& client, const TngFtpAccess& access,
-                                        const std::function<void(const QString&)>& log, QString& failure) {
-  const std::optional<zel::ftp::ServerCertificate> certificate = client->serverCertificate();
-  if (!certificate) return TrustOutcome::NotConnected;
-  if (client->certificateExpired()) {
-    failure = tr("The certificate of the FTP server \"%1\" expired on %2, so the connection cannot be trusted. "
-                 "Ask your site's provider to renew it. Your password was not sent.")
-                  .arg(zel::toQString(access.host),
-                       certificateExpiryText(certificate->expiresUtc, zel::Translation::programLocale()));
-    log(tr("FTP: The server's certificate has expired"));
-    return TrustOutcome::Refused;
-  }
-  const zel::ftp::Settings settings = tngFtpSettings(access);
-  const std::optional<zel::ftp::ServerCertificate> before = trustedCertificate(settings);
-  const QString details = certificateDetails(*certificate);
-  QString text;
-  if (before && before->sha256Fingerprint != certificate->sha256Fingerprint) {
-    text = tr("The certificate of the FTP server \"%1\" has changed since you trusted it. A provider renews its "
-              "certificate now and then, but a changed certificate can also mean that someone else answers in the "
-              "server's place. Trust the new certificate only when its fingerprint is the one your site's provider "
-              "gives.\n\nTrusted until now (SHA-256 fingerprint):\n%2\n\nNew certificate:\n%3\n\n"
-              "Trust the new certificate and connect? Your password is sent only after that.")
-               .arg(zel::toQString(access.host), zel::toQString(before->sha256Fingerprint), details);
-  } else {
-    text = tr("The FTP server \"%1\" shows a certificate that cannot be verified. Trust it only when its fingerprint "
-              "is the one your site's provider gives.\n\n%2\n\nTrust this certificate and connect? Your password is "
-              "sent only after that.")
-               .arg(zel::toQString(access.host), details);
-  }
-  // Trusting is never the answer by reflex: Enter answers No.
-  if (zel::ui().message(nullptr, zel::MsgType::Confirmation, text, zel::MsgButtons::YesNoDefaultNo,
-                        tr("FTP server certificate")) != zel::MsgAnswer::Yes) {
-    log(tr("FTP: The server's certificate was not trusted"));
-    failure = tr("You did not trust the certificate of the FTP server \"%1\".").arg(zel::toQString(access.host));
-    return TrustOutcome::Refused;
-  }
-  const std::string file = zel::trustCertificate(access.dataFolder, zel::ftp::trustedSite(settings), certificate->pem);
-  log(tr("FTP: The server's certificate is trusted (%1)").arg(zel::toQString(file)));
-  client = std::make_unique<zel::ftp::Client>(tngFtpSettings(access));
-  return client->connect() ? TrustOutcome::Connected : TrustOutcome::NotConnected;
-}
-
-// A server that refused AUTH TLS (no user name, no password has reached it). A site whose
-// certificate the user trusted offered encryption before: that it offers none now is told as
-// a failure. Otherwise the user is asked whether the login may go to this site unencrypted;
-// the yes is kept for the site and the connection made again without TLS required.
-TrustOutcome connectUnencrypted(std::unique_ptr<zel::ftp::Client>& client, const TngFtpAccess& access,
-                                const std::function<void(const QString&)>& log, QString& failure) {
-  const zel::ftp::Settings settings = tngFtpSettings(access);
-  const zel::TrustedSite site = zel::ftp::trustedSite(settings);
-  if (zel::trustedCertificateFile(access.dataFolder, site)) {
-    failure = tr("The FTP server \"%1\" no longer offers encryption, although it showed a certificate you trusted. "
-                 "Someone may be answering in the server's place. Your password was not sent.")
-                  .arg(zel::toQString(access.host));
-    log(tr("FTP: The server no longer offers encryption"));
-    return TrustOutcome::Refused;
-  }
-  const QString text =
-      tr("The FTP server \"%1\" offers no encryption. Your user name and password would cross the network "
-         "unencrypted, readable to anyone on the way, and so would the site's places.\n\nSend them unencrypted to "
-         "this server? Your answer is kept for this server.")
-          .arg(zel::toQString(access.host));
-  if (zel::ui().message(nullptr, zel::MsgType::Confirmation, text, zel::MsgButtons::YesNoDefaultNo,
-                        tr("FTP without encryption")) != zel::MsgAnswer::Yes) {
-    log(tr("FTP: The password was not sent unencrypted"));
-    failure = tr("The FTP server \"%1\" offers no encryption, and you chose not to send your password unencrypted.")
-                  .arg(zel::toQString(access.host));
-    return TrustOutcome::Refused;
-  }
-  zel::allowUnencrypted(access.dataFolder, site);
-  log(tr("FTP: The login is sent unencrypted"));
-  client = std::make_unique<zel::ftp::Client>(tngFtpSettings(access));
-  return client->connect() ? TrustOutcome::Connected : TrustOutcome::NotConnected;
-}
-
 // The certificate that earlier versions trusted for every site, in the program's own file,
 // becomes the trust of the site it is first used with; the setting then no longer stands for
 // any other site.
@@ -139,6 +51,18 @@ void migrateEarlierTrust(const TngFtpAccess& access) {
   zel::SettingsStore store("Zelvora");
   store.deleteValue(TngFtpSettingsKey, TngFtpTrustedCertificateValue);
   store.commit();
+}
+
+// The FTP site's trust: its host and port, and the store in the data folder. Access data that
+// name no server have none to ask about: their connection tells so.
+SiteTrust ftpSiteTrust(const TngFtpAccess& access) {
+  SiteTrust trust{{zel::TrustedService::Ftp, std::string(), 0}, access.host, access.dataFolder};
+  try {
+    trust.site = zel::ftp::trustedSite(tngFtpSettings(access));
+  } catch (const zel::ftp::FtpError&) {
+    trust.folder.clear();
+  }
+  return trust;
 }
 
 }  // namespace
@@ -208,14 +132,22 @@ TngPlacesFetched downloadTngPlacesFile(TngFtpSession& session, const TngFtpAcces
   session.client.reset();
   session.backupDirectory = access.backupDirectory;
   migrateEarlierTrust(access);
-  auto client = std::make_unique<zel::ftp::Client>(tngFtpSettings(access));
-  bool connected = client->connect();
-  if (!connected && (client->certificateRejected() || client->encryptionRefused())) {
-    const TrustOutcome outcome = client->encryptionRefused()
-                                     ? connectUnencrypted(client, access, log, result.failure)
-                                     : connectTrustingCertificate(client, access, log, result.failure);
-    connected = outcome == TrustOutcome::Connected;
-  }
+  std::unique_ptr<zel::ftp::Client> client;
+  // Each attempt reads the site's trust again: a certificate or an agreement the user has just
+  // given counts in the next.
+  auto attempt = [&] {
+    client = std::make_unique<zel::ftp::Client>(tngFtpSettings(access));
+    TrustAttempt found;
+    if (client->connect())
+      found.check = TrustCheck::Connected;
+    else if (client->certificateRejected())
+      found.check = client->certificateExpired() ? TrustCheck::CertificateExpired : TrustCheck::CertificateNotVerified;
+    else if (client->encryptionRefused())
+      found.check = TrustCheck::NoEncryption;
+    found.certificate = client->serverCertificate();
+    return found;
+  };
+  bool connected = connectTrusting(ftpSiteTrust(access), attempt, log, result.failure) == TrustCheck::Connected;
   if (connected) {
     log(tr("FTP: Server connected"));
     // A missing backup folder or file is the site's places not fetched, with the server's reason.

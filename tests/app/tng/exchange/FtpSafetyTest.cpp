@@ -332,7 +332,7 @@ TEST_F(FtpSafety, PinnedCertificateIsTheOnlyOneThatPasses) {
 }
 
 // A server that refuses AUTH TLS gets neither user name nor password until the user agreed
-// for that site; the agreement is kept for the site alone. A site whose certificate the user
+// for that site; the agreement is kept for the site alone, a refusal not at all. A site whose certificate the user
 // trusted offered TLS before: that it offers none now is a failure, not a question.
 TEST_F(FtpSafety, ServerWithoutEncryptionGetsTheLoginOnlyWithTheUsersAgreement) {
   ASSERT_NE(ftpPort(), 0) << "no FTP test server: run the tests through ctest";
@@ -360,6 +360,11 @@ TEST_F(FtpSafety, ServerWithoutEncryptionGetsTheLoginOnlyWithTheUsersAgreement) 
         << fetch.failure.toStdString();
     EXPECT_FALSE(log.loginSeen()) << log.since();
     EXPECT_FALSE(zel::fileExists(local));
+    // The question says what is kept: a No is not, so it comes again.
+    EXPECT_TRUE(ui->messages[0].text.contains("Only a Yes is kept")) << ui->messages[0].text.toStdString();
+    EXPECT_FALSE(run(zel::MsgAnswer::No));
+    EXPECT_EQ(ui->messages.size(), 1u);
+    EXPECT_FALSE(log.loginSeen()) << log.since();
   }
   {
     SCOPED_TRACE("sent, and kept for the site");

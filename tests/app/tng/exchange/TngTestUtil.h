@@ -5,6 +5,7 @@
 
 #include "platform/FileUtil.h"
 #include "platform/MySql.h"
+#include "tests/app/tng/mysql/MariaDbAuthority.h"
 #include "platform/Numbers.h"
 #include "platform/TextCodec.h"
 #include "platform/TrustedCertificates.h"
@@ -74,7 +75,10 @@ inline int portIn(const std::string& file) {
 }
 inline int ftpPort() { return portIn(std::string(ZELVORA_FTP_STATE) + "/port"); }
 inline std::string ftpHome() { return std::string(ZELVORA_FTP_STATE) + "/home/"; }
-inline unsigned mySqlPort() { return static_cast<unsigned>(portIn(ZELVORA_MYSQL_PORT_FILE)); }
+inline unsigned mySqlPort() {
+  useTestServerAuthority(ZELVORA_MYSQL_PORT_FILE);
+  return static_cast<unsigned>(portIn(ZELVORA_MYSQL_PORT_FILE));
+}
 
 // The plain test server offers no encryption: the tests that exchange with it have the user's
 // agreement to send the login there unencrypted, kept in `folder` as the exchange keeps it.

@@ -1,6 +1,6 @@
 // The login against a stand-in server on 127.0.0.1 that speaks the start of the MySQL
-// protocol: the client must never hand the password over in clear text, and must ask for
-// TLS when the server offers it.
+// protocol: the client must never hand the password over in clear text, also to a server the
+// user agreed to use without encryption, and must ask for TLS when the server offers it.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -55,8 +55,10 @@ std::string greeting(const std::string& plugin, bool offerTls) {
   return g;
 }
 
-// One connection: the greeting, then, after the client's first packet, an optional request to
-// switch to another method. Everything the client sends is kept.
+// One connection that the client sends something on (the client's look at the greeting before
+// its login sends nothing, and the next connection is taken): the greeting, then, after the
+// client's first packet, an optional request to switch to another method. Everything the client
+// sends is kept.
 class StandIn {
  public:
   StandIn(std::string plugin, bool offerTls, std::string switchTo)
@@ -100,13 +102,18 @@ class StandIn {
     return true;
   }
   void serve() {
-    pollfd p{listener_, POLLIN, 0};
-    if (::poll(&p, 1, 10000) <= 0) return;
-    const int fd = ::accept(listener_, nullptr, nullptr);
-    // One connection only: a client that tries again is refused at once.
+    for (int connection = 0; connection < 3 && received_.empty(); ++connection) {
+      pollfd p{listener_, POLLIN, 0};
+      if (::poll(&p, 1, 10000) <= 0) break;
+      const int fd = ::accept(listener_, nullptr, nullptr);
+      if (fd < 0) break;
+      serve(fd);
+    }
+    // No more connections: a client that tries again is refused at once.
     ::close(listener_);
     listener_ = -1;
-    if (fd < 0) return;
+  }
+  void serve(int fd) {
     const std::string hello = packet(0, greeting(plugin_, tls_));
     (void)!::write(fd, hello.data(), hello.size());
     // The client's first packet, whole.
@@ -175,7 +182,8 @@ TEST(MySqlLogin, ServerThatAsksForTheClearTextPasswordGetsNoPassword) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     StandIn server(c.plugin, false, c.switchTo);
-    const zel::MySqlConfig cfg = config(server.port());
+    zel::MySqlConfig cfg = config(server.port());
+    cfg.plainAllowed = true;
     zel::MySqlClient client;
     EXPECT_FALSE(client.connect(cfg));
     const std::string& got = server.received();

@@ -14,6 +14,7 @@
 #include "platform/MySql.h"
 #include "platform/Numbers.h"
 #include "app/core/tng/TngDatabase.h"
+#include "tests/app/tng/mysql/MariaDbAuthority.h"
 
 inline QApplication& testApp() {
   // The test program's one application object, made by its main.
@@ -25,6 +26,7 @@ inline QApplication& testApp() {
 inline unsigned serverPort() {
   const char* file = ZELVORA_MYSQL_PORT_FILE;
   if (!zel::fileExists(file)) return 0;
+  useTestServerAuthority(file);
   std::string text = zel::readFile(file);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   auto n = zel::parseInt(text);

@@ -2,6 +2,10 @@
 # A private MariaDB server for the tests, on 127.0.0.1 at a free port.
 #   mariadb_server.sh start <state-folder>   install a data folder, start, wait, create the
 #                                            test database and user; writes <state>/port
+#                                            and <state>/authority.pem
+#   The server speaks TLS under a certificate for 127.0.0.1 and localhost, issued by a test
+#   authority of its own (<state>/authority.pem): the tests take that file as the system's
+#   authorities (SSL_CERT_FILE), so the program logs in as to a site with a public certificate.
 #   mariadb_server.sh stop <state-folder>    stop the server and remove its files
 # The server's files live in a temporary folder (short socket path) named in <state>/home.
 set -euo pipefail
@@ -34,7 +38,7 @@ stop_server() {
     kill -9 "$pid" 2>/dev/null || true
   fi
   case "$home" in /tmp/zelvora-mariadb.*) rm -rf "$home" ;; esac
-  rm -f "$state/home" "$state/port"
+  rm -f "$state/home" "$state/port" "$state/authority.pem"
 }
 
 if [ "$cmd" = stop ]; then
@@ -51,6 +55,15 @@ home=$(mktemp -d /tmp/zelvora-mariadb.XXXXXX)
 echo "$home" > "$state/home"
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()')
 
+openssl_quiet() { openssl "$@" >>"$home/openssl.log" 2>&1; }
+ec=(-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes)
+openssl_quiet req -x509 "${ec[@]}" -days 30 -subj "/CN=Zelvora Test Authority" \
+  -keyout "$home/authority.key" -out "$home/authority.pem"
+openssl_quiet req "${ec[@]}" -subj "/CN=127.0.0.1" -keyout "$home/server.key" -out "$home/server.csr"
+printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\n' >"$home/server.ext"
+openssl_quiet x509 -req -in "$home/server.csr" -CA "$home/authority.pem" -CAkey "$home/authority.key" \
+  -CAcreateserial -days 30 -extfile "$home/server.ext" -out "$home/server.pem"
+
 user_opt=()
 if [ "$(id -u)" = 0 ]; then user_opt=(--user=root); fi
 
@@ -62,6 +75,7 @@ if [ "$(id -u)" = 0 ]; then user_opt=(--user=root); fi
   --bind-address=127.0.0.1 --port="$port" --socket="$home/mariadbd.sock" \
   --pid-file="$home/mariadbd.pid" --log-error="$home/error.log" --skip-log-bin \
   --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
+  --ssl-cert="$home/server.pem" --ssl-key="$home/server.key" \
   </dev/null >"$home/server.out" 2>&1 &
 
 sql() { "$client" --no-defaults -uroot --socket="$home/mariadbd.sock" "$@"; }
@@ -79,5 +93,6 @@ GRANT ALL ON zelvora_test.* TO 'zelvora'@'127.0.0.1';
 GRANT ALL ON zelvora_test.* TO 'zelvora'@'localhost';
 FLUSH PRIVILEGES;
 SQL
+cp "$home/authority.pem" "$state/authority.pem"
 echo "$port" > "$state/port"
 echo "MariaDB test server on 127.0.0.1:$port"

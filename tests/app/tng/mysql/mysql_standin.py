@@ -2,15 +2,19 @@
 """A stand-in MySQL server on 127.0.0.1 for the login tests.
 
     mysql_standin.py <state-folder> [--no-tls] [--certificate self-signed|expired|authority]
-                     [--native-account]
+                     [--native-account] [--native-greeting]
 
 It speaks the handshake and nothing more: a greeting that names caching_sha2_password (and
 offers TLS unless --no-tls), TLS on the client's request, then, whatever method the client
 starts with, a switch to caching_sha2_password and a demand for full authentication, which a
 client answers with the password itself. Every byte a client sends (after decryption) is
-appended to <state>/received.log, the evidence of what reached the server. A client that gets
-this far is let in and its statements are answered with OK. With --native-account a client that
-logs in with mysql_native_password is let in at once, as for an account that uses that method.
+appended to <state>/received.log, the evidence of what reached the server; <state>/packets.log
+gets a line for each packet a client sent: "tls-request", "login" (the handshake response, with
+the user name and the answer to the challenge), "auth" (any further authentication data) or
+"command". A client that gets this far is let in and its statements are answered with OK. With
+--native-account a client that logs in with mysql_native_password is let in at once, as for an
+account that uses that method. With --native-greeting the greeting names mysql_native_password,
+and a client's answer to it is let in at once.
 
 The folder gets: port (written last), cert.pem (the server's certificate), authority.pem (the
 authority that signed it, for --certificate authority).
@@ -86,8 +90,9 @@ def make_certificates(state, kind):
 
 
 class Connection:
-    def __init__(self, sock, state, tls_context, log_lock, native_account):
+    def __init__(self, sock, state, tls_context, log_lock, native_account, plugin):
         self.native_account = native_account
+        self.plugin = plugin
         self.sock = sock
         self.state = state
         self.tls_context = tls_context
@@ -108,12 +113,17 @@ class Connection:
             data += chunk
         return data
 
-    def read_packet(self):
+    def read_packet(self, kind):
         header = self.read_exactly(4)
         length = header[0] | header[1] << 8 | header[2] << 16
         self.seq = (header[3] + 1) & 0xFF
         payload = self.read_exactly(length)
+        if kind == "login" and len(payload) == 32 and struct.unpack("<I", payload[:4])[0] & CLIENT_SSL:
+            kind = "tls-request"
         self.log(payload)
+        with self.log_lock:
+            with open(os.path.join(self.state, "packets.log"), "a") as f:
+                f.write(kind + "\n")
         return payload
 
     def send(self, payload):
@@ -125,29 +135,31 @@ class Connection:
                 | CLIENT_SECURE_CONNECTION | CLIENT_PLUGIN_AUTH | (CLIENT_SSL if self.tls_context else 0))
         return (b"\x0a" + b"8.0.36-standin\x00" + struct.pack("<I", 7) + SCRAMBLE[:8] + b"\x00" +
                 struct.pack("<H", caps & 0xFFFF) + b"\x2d" + struct.pack("<H", 2) + struct.pack("<H", caps >> 16) +
-                bytes([21]) + b"\x00" * 10 + SCRAMBLE[8:] + b"\x00" + PLUGIN + b"\x00")
+                bytes([21]) + b"\x00" * 10 + SCRAMBLE[8:] + b"\x00" + self.plugin + b"\x00")
 
     def serve(self):
         self.send(self.greeting())
-        login = self.read_packet()
+        login = self.read_packet("login")
         if len(login) == 32 and struct.unpack("<I", login[:4])[0] & CLIENT_SSL and self.tls_context:
             self.sock = self.tls_context.wrap_socket(self.sock, server_side=True)
-            login = self.read_packet()
-        if self.native_account and login.endswith(b"mysql_native_password\x00"):
+            login = self.read_packet("login")
+        if self.plugin != PLUGIN and login.endswith(self.plugin + b"\x00"):
+            pass  # the answer to the greeting's own method: let in
+        elif self.native_account and login.endswith(b"mysql_native_password\x00"):
             # The client names another method than the greeting: the server asks again, with a
             # challenge for that method, and takes its hash.
             self.send(b"\xfe" + b"mysql_native_password\x00" + SCRAMBLE + b"\x00")
-            self.read_packet()
+            self.read_packet("auth")
         else:
             # Whatever the client began with: the method that needs the password itself.
             self.send(b"\xfe" + PLUGIN + b"\x00" + SCRAMBLE + b"\x00")
-            self.read_packet()  # the hash of the fast path
+            self.read_packet("auth")  # the hash of the fast path
             self.send(b"\x01\x04")  # full authentication
-            self.read_packet()  # the password, or a request for the server's key
+            self.read_packet("auth")  # the password, or a request for the server's key
         self.send(b"\x00\x00\x00\x02\x00\x00\x00")
         while True:
             self.seq = 0
-            command = self.read_packet()
+            command = self.read_packet("command")
             if command[:1] == b"\x01":
                 return
             self.seq = 1
@@ -178,7 +190,8 @@ def main():
     def handle(sock):
         sock.settimeout(10)
         try:
-            Connection(sock, state, tls_context, log_lock, "--native-account" in sys.argv).serve()
+            plugin = b"mysql_native_password" if "--native-greeting" in sys.argv else PLUGIN
+            Connection(sock, state, tls_context, log_lock, "--native-account" in sys.argv, plugin).serve()
         except (EOFError, OSError, ssl.SSLError):
             pass
         finally:
