@@ -212,7 +212,6 @@ CURLcode perform(CURL* curl, char* errorBuffer, const Settings& s, const std::st
   return rc;
 }
 
-
 // The verification of every handshake, of the control connection and of each data
 // connection: the server's certificate is kept, and then
 // - a data connection must show the certificate the control connection showed;
@@ -277,7 +276,8 @@ bool Client::connect() {
   certificateRejected_ = certificateExpired_ = encryptionRefused_ = false;
   if (settings_.certificatePinned && !settings_.trustedCertificateFile.empty()) {
     try {
-      if (const std::optional<ServerCertificate> pinned = certificateFromPem(readFile(settings_.trustedCertificateFile)))
+      if (const std::optional<ServerCertificate> pinned =
+              certificateFromPem(readFile(settings_.trustedCertificateFile)))
         handshakes_->pinned = pinned->der;
     } catch (const std::runtime_error&) {
     }

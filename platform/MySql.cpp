@@ -49,8 +49,7 @@ std::string connectorFingerprint(const ServerCertificate& certificate) {
 }
 
 // A fingerprint that no certificate has: an attempt that requires it sends no login.
-constexpr const char* NoCertificatesFingerprint =
-    "00:00:00:00:00:00:00:00:00:00:00:00:00:00:00:00:00:00:00:00";
+constexpr const char* NoCertificatesFingerprint = "00:00:00:00:00:00:00:00:00:00:00:00:00:00:00:00:00:00:00:00";
 
 // A TCP connection to the first address of `host` that answers, with time-outs for every step.
 class Socket {
@@ -263,7 +262,8 @@ bool MySqlClient::connectWaiting(const MySqlConfig& config) {
   // The certificate the user trusted for this server, when there is one: the server must show it.
   std::optional<ServerCertificate> trusted;
   if (!config.trustedCertificateFile.empty()) {
-    if (fileExists(config.trustedCertificateFile)) trusted = certificateFromPem(readFile(config.trustedCertificateFile));
+    if (fileExists(config.trustedCertificateFile))
+      trusted = certificateFromPem(readFile(config.trustedCertificateFile));
     if (!trusted) {
       setError("The trusted certificate file \"" + config.trustedCertificateFile + "\" cannot be read.",
                CR_SSL_CONNECTION_ERROR);

@@ -24,18 +24,6 @@
         <translation>Zertifikat des MySQL-Servers</translation>
     </message>
     <message>
-        <source>The MySQL server &quot;%1&quot; asks for a login that hands your password to it, and shows a certificate that cannot be verified. Trust it only when its fingerprint is the one your site&apos;s provider gives.
-
-%2
-
-Trust this certificate and connect? Your password is sent only after that.</source>
-        <translation>Der MySQL-Server &quot;%1&quot; verlangt eine Anmeldung, bei der er Ihr Passwort erhält, und zeigt ein Zertifikat, das sich nicht prüfen lässt. Vertrauen Sie ihm nur, wenn sein Fingerabdruck der ist, den der Anbieter Ihrer Website nennt.
-
-%2
-
-Diesem Zertifikat vertrauen und verbinden? Ihr Passwort wird erst danach gesendet.</translation>
-    </message>
-    <message>
         <source>The certificate of the MySQL server &quot;%1&quot; has changed since you trusted it. A provider renews its certificate now and then, but a changed certificate can also mean that someone else answers in the server&apos;s place. Trust the new certificate only when its fingerprint is the one your site&apos;s provider gives.
 
 Trusted until now (SHA-256 fingerprint):
@@ -56,16 +44,52 @@ Neues Zertifikat:
 Dem neuen Zertifikat vertrauen und verbinden? Ihr Passwort wird erst danach gesendet.</translation>
     </message>
     <message>
-        <source>the server asks for a login that hands your password to it, and it offers no secure connection, so the password was not sent. Ask your site&apos;s provider to switch on TLS for the database server, or to set up your database user with the login method mysql_native_password or ed25519.</source>
-        <translation>der Server verlangt eine Anmeldung, bei der er Ihr Passwort erhält, und bietet keine sichere Verbindung an; das Passwort wurde daher nicht gesendet. Bitten Sie den Anbieter Ihrer Website, TLS für den Datenbankserver einzuschalten oder Ihren Datenbankbenutzer mit der Anmeldeart mysql_native_password oder ed25519 einzurichten.</translation>
+        <source>The MySQL server &quot;%1&quot; shows a certificate that cannot be verified. Trust it only when its fingerprint is the one your site&apos;s provider gives.
+
+%2
+
+Trust this certificate and connect? Your user name and password are sent only after that.</source>
+        <translation>Der MySQL-Server &quot;%1&quot; zeigt ein Zertifikat, das sich nicht prüfen lässt. Vertrauen Sie ihm nur, wenn sein Fingerabdruck der ist, den der Anbieter Ihrer Website nennt.
+
+%2
+
+Diesem Zertifikat vertrauen und verbinden? Ihr Benutzername und Ihr Passwort werden erst danach gesendet.</translation>
     </message>
     <message>
-        <source>the server asks for a login that hands your password to it, and its certificate is not trusted, so the password was not sent. Trust the certificate when you are asked (only when its fingerprint is the one your site&apos;s provider gives), or ask the provider to set up your database user with the login method mysql_native_password or ed25519.</source>
-        <translation>der Server verlangt eine Anmeldung, bei der er Ihr Passwort erhält, und seinem Zertifikat wird nicht vertraut; das Passwort wurde daher nicht gesendet. Vertrauen Sie dem Zertifikat, wenn Sie gefragt werden (nur wenn sein Fingerabdruck der ist, den der Anbieter Ihrer Website nennt), oder bitten Sie den Anbieter, Ihren Datenbankbenutzer mit der Anmeldeart mysql_native_password oder ed25519 einzurichten.</translation>
+        <source>MySQL without encryption</source>
+        <translation>MySQL ohne Verschlüsselung</translation>
     </message>
     <message>
-        <source>the server&apos;s certificate expired on %1 and can no longer be trusted, so the password was not sent. Ask your site&apos;s provider to renew the certificate.</source>
-        <translation>das Zertifikat des Servers ist am %1 abgelaufen, ihm kann nicht mehr vertraut werden; das Passwort wurde daher nicht gesendet. Bitten Sie den Anbieter Ihrer Website, das Zertifikat zu erneuern.</translation>
+        <source>The MySQL server &quot;%1&quot; offers no encryption. Your user name, a proof of your password and the site&apos;s places would cross the network unencrypted: anyone on the way could read them, try to guess your password from the proof, or use your login while you connect.
+
+Send the login unencrypted to this server? Only a Yes is kept for this server: after a No you are asked again the next time.</source>
+        <translation>Der MySQL-Server &quot;%1&quot; bietet keine Verschlüsselung an. Ihr Benutzername, ein Nachweis Ihres Passworts und die Orte der Website gingen unverschlüsselt durch das Netz: Jeder auf dem Weg könnte sie lesen, Ihr Passwort aus dem Nachweis zu erraten versuchen oder Ihre Anmeldung nutzen, während Sie sich verbinden.
+
+Die Anmeldung unverschlüsselt an diesen Server senden? Nur ein Ja wird für diesen Server gespeichert: Nach einem Nein werden Sie beim nächsten Mal wieder gefragt.</translation>
+    </message>
+    <message>
+        <source>you did not trust the certificate of the MySQL server &quot;%1&quot;, so no login was sent.</source>
+        <translation>Sie haben dem Zertifikat des MySQL-Servers &quot;%1&quot; nicht vertraut; es wurde daher keine Anmeldung gesendet.</translation>
+    </message>
+    <message>
+        <source>the MySQL server &quot;%1&quot; no longer offers encryption, although it showed a certificate you trusted. Someone may be answering in the server&apos;s place. No login was sent.</source>
+        <translation>der MySQL-Server &quot;%1&quot; bietet keine Verschlüsselung mehr an, obwohl er ein Zertifikat zeigte, dem Sie vertraut haben. Vielleicht antwortet ein anderer an Stelle des Servers. Es wurde keine Anmeldung gesendet.</translation>
+    </message>
+    <message>
+        <source>the MySQL server &quot;%1&quot; offers no encryption, and you chose not to send your login unencrypted.</source>
+        <translation>der MySQL-Server &quot;%1&quot; bietet keine Verschlüsselung an, und Sie haben sich entschieden, Ihre Anmeldung nicht unverschlüsselt zu senden.</translation>
+    </message>
+    <message>
+        <source>the certificate of the MySQL server &quot;%1&quot; cannot be verified, so no login was sent.</source>
+        <translation>das Zertifikat des MySQL-Servers &quot;%1&quot; lässt sich nicht prüfen; es wurde daher keine Anmeldung gesendet.</translation>
+    </message>
+    <message>
+        <source>the MySQL server &quot;%1&quot; offers no encryption, so no login was sent.</source>
+        <translation>der MySQL-Server &quot;%1&quot; bietet keine Verschlüsselung an; es wurde daher keine Anmeldung gesendet.</translation>
+    </message>
+    <message>
+        <source>the certificate of the MySQL server &quot;%1&quot; expired on %2 and can no longer be trusted, so no login was sent. Ask your site&apos;s provider to renew the certificate.</source>
+        <translation>das Zertifikat des MySQL-Servers &quot;%1&quot; ist am %2 abgelaufen, ihm kann nicht mehr vertraut werden; es wurde daher keine Anmeldung gesendet. Bitten Sie den Anbieter Ihrer Website, das Zertifikat zu erneuern.</translation>
     </message>
 </context>
 <context>

@@ -273,10 +273,10 @@ Diesem Zertifikat vertrauen und verbinden? Ihr Passwort wird erst danach gesende
     <message>
         <source>The FTP server &quot;%1&quot; offers no encryption. Your user name and password would cross the network unencrypted, readable to anyone on the way, and so would the site&apos;s places.
 
-Send them unencrypted to this server? Your answer is kept for this server.</source>
+Send them unencrypted to this server? Only a Yes is kept for this server: after a No you are asked again the next time.</source>
         <translation>Der FTP-Server &quot;%1&quot; bietet keine Verschlüsselung an. Ihr Benutzername und Ihr Passwort gingen unverschlüsselt durch das Netz, lesbar für jeden auf dem Weg, und ebenso die Orte der Website.
 
-Sie unverschlüsselt an diesen Server senden? Ihre Antwort wird für diesen Server gespeichert.</translation>
+Sie unverschlüsselt an diesen Server senden? Nur ein Ja wird für diesen Server gespeichert: Nach einem Nein werden Sie beim nächsten Mal wieder gefragt.</translation>
     </message>
     <message>
         <source>The certificate of the FTP server &quot;%1&quot; expired on %2, so the connection cannot be trusted. Ask your site&apos;s provider to renew it. Your password was not sent.</source>

@@ -14,7 +14,7 @@ namespace {
 // context. %1 is the host as the user wrote it. A log line that is null is not written.
 struct TrustTexts {
   const char* context;
-  const char* expiredFailure;      // %2: the end of validity
+  const char* expiredFailure;  // %2: the end of validity
   const char* expiredLog;
   const char* changedQuestion;     // %2: the fingerprint trusted until now, %3: the new certificate
   const char* unverifiedQuestion;  // %2: the certificate
@@ -40,12 +40,13 @@ const TrustTexts FtpTexts{
                       "The certificate of the FTP server \"%1\" expired on %2, so the connection cannot be trusted. "
                       "Ask your site's provider to renew it. Your password was not sent."),
     QT_TRANSLATE_NOOP("Routinen_TNG_ExchangeU", "FTP: The server's certificate has expired"),
-    QT_TRANSLATE_NOOP("Routinen_TNG_ExchangeU",
-                      "The certificate of the FTP server \"%1\" has changed since you trusted it. A provider renews its "
-                      "certificate now and then, but a changed certificate can also mean that someone else answers in "
-                      "the server's place. Trust the new certificate only when its fingerprint is the one your site's "
-                      "provider gives.\n\nTrusted until now (SHA-256 fingerprint):\n%2\n\nNew certificate:\n%3\n\n"
-                      "Trust the new certificate and connect? Your password is sent only after that."),
+    QT_TRANSLATE_NOOP(
+        "Routinen_TNG_ExchangeU",
+        "The certificate of the FTP server \"%1\" has changed since you trusted it. A provider renews its "
+        "certificate now and then, but a changed certificate can also mean that someone else answers in "
+        "the server's place. Trust the new certificate only when its fingerprint is the one your site's "
+        "provider gives.\n\nTrusted until now (SHA-256 fingerprint):\n%2\n\nNew certificate:\n%3\n\n"
+        "Trust the new certificate and connect? Your password is sent only after that."),
     QT_TRANSLATE_NOOP("Routinen_TNG_ExchangeU",
                       "The FTP server \"%1\" shows a certificate that cannot be verified. Trust it only when its "
                       "fingerprint is the one your site's provider gives.\n\n%2\n\nTrust this certificate and connect? "
@@ -195,9 +196,8 @@ TrustCheck connectTrusting(const SiteTrust& trust, const std::function<TrustAtte
       return first.check;
     case TrustCheck::CertificateExpired:
       failure = questions.text(texts.expiredFailure)
-                    .arg(questions.host(),
-                         certificateExpiryText(first.certificate ? first.certificate->expiresUtc : 0,
-                                               zel::Translation::programLocale()));
+                    .arg(questions.host(), certificateExpiryText(first.certificate ? first.certificate->expiresUtc : 0,
+                                                                 zel::Translation::programLocale()));
       questions.log(texts.expiredLog);
       return first.check;
     case TrustCheck::CertificateNotVerified:

@@ -153,7 +153,13 @@ TEST_F(PasswordStandInTest, NoLoginAnswerReachesAServerThatIsNotTrusted) {
        false,
        "",
        "no longer offers encryption"},
-      {"expired", {QStringLiteral("--certificate"), QStringLiteral("expired")}, Case::None, false, false, "", "expired on "},
+      {"expired",
+       {QStringLiteral("--certificate"), QStringLiteral("expired")},
+       Case::None,
+       false,
+       false,
+       "",
+       "expired on "},
       {"expired, trusted before and shown still",
        {QStringLiteral("--certificate"), QStringLiteral("expired")},
        Case::Same,
@@ -238,7 +244,8 @@ TEST_F(PasswordStandInTest, OnlyAYesLetsTheLoginGoAndIsKept) {
     EXPECT_FALSE(connect(zel::MsgAnswer::No));
     EXPECT_FALSE(connect(zel::MsgAnswer::No));
     ASSERT_EQ(questions(), 1) << "asked again after a No";
-    EXPECT_TRUE(ui_->messages.at(0).text.contains(QString::fromUtf8(c.asking))) << ui_->messages.at(0).text.toStdString();
+    EXPECT_TRUE(ui_->messages.at(0).text.contains(QString::fromUtf8(c.asking)))
+        << ui_->messages.at(0).text.toStdString();
     EXPECT_FALSE(server.loginArrived());
 
     EXPECT_TRUE(connect(zel::MsgAnswer::Yes));
