@@ -262,8 +262,11 @@ bool MySqlClient::connectWaiting(const MySqlConfig& config) {
   // The certificate the user trusted for this server, when there is one: the server must show it.
   std::optional<ServerCertificate> trusted;
   if (!config.trustedCertificateFile.empty()) {
-    if (fileExists(config.trustedCertificateFile))
-      trusted = certificateFromPem(readFile(config.trustedCertificateFile));
+    try {
+      if (fileExists(config.trustedCertificateFile))
+        trusted = certificateFromPem(readFile(config.trustedCertificateFile));
+    } catch (const std::runtime_error&) {
+    }
     if (!trusted) {
       setError("The trusted certificate file \"" + config.trustedCertificateFile + "\" cannot be read.",
                CR_SSL_CONNECTION_ERROR);
