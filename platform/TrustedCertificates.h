@@ -4,14 +4,15 @@
 // site's nor lets it pass there. Each is kept as a PEM file in a folder (the program's data
 // folder) under a name derived from the site alone: the service and a hash of the lower-cased
 // host and the port, so that no host text can become part of a path. Beside them, under the
-// same per-site names, the sites the user agreed to use without encryption.
+// same per-site names, the sites the user agreed to use without encryption (also web
+// services that take a login over plain HTTP).
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace zel {
 
-enum class TrustedService { Ftp, MySql };
+enum class TrustedService { Ftp, MySql, Http };
 
 struct TrustedSite {
   TrustedService service;

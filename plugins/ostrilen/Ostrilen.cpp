@@ -64,6 +64,10 @@ OstrilenLibrary::OstrilenLibrary(const std::string& programFolder, const std::st
   if (int error = 0; !zel::forceDirectories(dm_.dataFolder, error))
     throw std::runtime_error(
         zel::fromQString(zel::dataFolderNotCreatedError(dm_.dataFolder, error, libraryText, this)));
+  // The cache of type descriptions and the icon choices are written there as the library works.
+  if (const int error = zel::folderWriteError(dm_.dataFolder); error != 0)
+    throw std::runtime_error(
+        zel::fromQString(zel::dataFolderNotWritableError(dm_.dataFolder, error, libraryText, this)));
 
   defineParameters(nullptr, false);
 

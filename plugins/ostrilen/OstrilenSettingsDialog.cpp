@@ -128,8 +128,10 @@ void OstrilenSettingsDialog::storeSettings() {
 
 void OstrilenSettingsDialog::restoreSettings() {
   zel::SettingsStore store(SettingsDeliverable);
-  // An address stored empty keeps the default: the requests need one.
-  if (auto url = store.readText(UrlKey, "Text"); url && !zel::trimmed(*url).empty())
+  // An address stored empty keeps the default: the requests need one. So does the unencrypted
+  // address that earlier versions stored as their default: the service answers on HTTPS.
+  if (auto url = store.readText(UrlKey, "Text");
+      url && !zel::trimmed(*url).empty() && zel::trimmed(*url) != EarlierDefaultServiceBaseUrl)
     urlEdit_->setText(zel::toQString(*url));
 }
 
