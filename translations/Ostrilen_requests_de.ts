@@ -7,7 +7,7 @@
         <source>The GOV server &quot;%1&quot; is addressed without encryption (http://). Your GOV user name and password would cross the network unencrypted, readable to anyone on the way.
 
 Send them unencrypted to this server? A Yes is kept for this server; after a No nothing is sent, and you are asked again.</source>
-        <translation>Der GOV-Server &quot;%1&quot; wird ohne Verschlüsselung angesprochen (http://). Ihr GOV-Benutzername und Ihr Passwort gingen unverschlüsselt über das Netz, lesbar für jeden auf dem Weg.
+        <translation>Der GOV-Server &quot;%1&quot; wird ohne Verschlüsselung angesprochen (http://). Ihr GOV-Benutzername und Ihr Passwort würden unverschlüsselt über das Netz gehen, lesbar für jeden auf dem Weg.
 
 Sollen sie unverschlüsselt an diesen Server gesendet werden? Ein Ja wird für diesen Server gespeichert; nach einem Nein wird nichts gesendet, und Sie werden erneut gefragt.</translation>
     </message>

@@ -19,6 +19,7 @@
 #include "plugins/ostrilen/OstrilenTableStorage.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextCodec.h"
+#include "platform/Translation.h"
 #include "platform/UiService.h"
 
 namespace Ostrilen {
@@ -28,11 +29,13 @@ constexpr const char* Context = "TF_Parameters";
 }  // namespace
 
 QString OstrilenSettingsDialog::translated(const char* text) const {
-  return library_ ? library_->translate(Context, text) : QString::fromUtf8(text);
+  if (library_) return library_->translate(Context, text);
+  return translation_ ? translation_->text(Context, text) : QString::fromUtf8(text);
 }
 
-OstrilenSettingsDialog::OstrilenSettingsDialog(OstrilenLibrary* library, QWidget* owner)
-    : QDialog(owner), library_(library) {
+OstrilenSettingsDialog::OstrilenSettingsDialog(OstrilenLibrary* library, QWidget* owner,
+                                               const zel::Translation* translation)
+    : QDialog(owner), library_(library), translation_(translation) {
   if (library_) library_->followProgramLanguage();
   setObjectName("F_Parameters");
   setModal(true);
