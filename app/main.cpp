@@ -7,9 +7,6 @@
 #include "platform/Guard.h"
 #include "platform/ScopeExit.h"
 #include "app/core/startup/Startup.h"
-#include "shared/KmlTypes.h"
-#include "shared/OstrilenInterface.h"
-#include "shared/TarnavelInterface.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -24,21 +21,14 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral("zelvora"));
 
   // The libraries' own start-up, now that the application object exists.
-  const zel::ScopeExit libraryExit([] {
-    Quenlo_Finalize();
-    Ostrilen::PluginShutdown();
-    Tarnavel::PluginShutdown();
-  });
-  if (!zel::guarded(nullptr, [&language] {
-        Tarnavel::PluginStartup();
-        Ostrilen::PluginStartup({}, language);
-        Quenlo_Initialize();
-      }))
-    return 1;
+  const zel::ScopeExit libraryExit([] { stopLibraries(); });
+  QString govUnavailable;
+  if (!zel::guarded(nullptr, [&] { govUnavailable = startLibraries({}, language); })) return 1;
 
   // What the program owns lives here, made before the main window and freed after it: only
   // once no handler is left running are the lists and the data module freed.
   AppContext context;
+  context.govUnavailable = govUnavailable;
   int result = 0;
   {
     auto mainWindow = std::make_unique<MainWindow>(context, zel::BrowserEngine::On);

@@ -24,6 +24,16 @@ struct CurlListFree {
 };
 using CurlList = std::unique_ptr<curl_slist, CurlListFree>;
 
+// The owner of a parsed address, and of a text libcurl handed out (curl_free).
+struct CurlUrlCleanup {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+using CurlUrl = std::unique_ptr<CURLU, CurlUrlCleanup>;
+struct CurlTextFree {
+  void operator()(char* text) const { curl_free(text); }
+};
+using CurlText = std::unique_ptr<char, CurlTextFree>;
+
 // Appends a text to the list. False when libcurl has no memory for it; the list then stays
 // as it was.
 bool appendToCurlList(CurlList& list, const std::string& text);

@@ -119,6 +119,15 @@ QString dataFolderNotCreatedError(const std::string& folder, int error, TableTex
       .arg(toQString(folder), toQString(aboveText), folderWriteProblem(error, translate, owner));
 }
 
+QString dataFolderNotWritableError(const std::string& folder, int error, TableTextTranslator translate,
+                                   const void* owner) {
+  return tableWords(translate,
+                    owner)(QT_TRANSLATE_NOOP("TableStorage",
+                                             "The data folder \"%1\" cannot be written: %2.\n\n"
+                                             "Get write permission for this folder; then start the program again."))
+      .arg(toQString(folder), folderWriteProblem(error, translate, owner));
+}
+
 QString damagedTableNotKeptError(const std::string& file, const QString& reason, int moveError,
                                  TableTextTranslator translate, const void* owner) {
   const auto words = tableWords(translate, owner);

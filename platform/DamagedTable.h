@@ -1,7 +1,7 @@
 #pragma once
 // A table file that cannot be read at start: kept aside for the user under a name that says
 // so, and the reader's error told in words a user understands. Also a data folder that cannot
-// be created at start, told with its cause and what the user can do.
+// be created or written at start, told with its cause and what the user can do.
 #include <QString>
 #include <exception>
 #include <string>
@@ -54,6 +54,12 @@ QString folderWriteProblem(int error, TableTextTranslator translate = nullptr, c
 // and what the user can do.
 QString dataFolderNotCreatedError(const std::string& folder, int error, TableTextTranslator translate = nullptr,
                                   const void* owner = nullptr);
+
+// The error that stops the start when the existing data folder `folder` cannot be written
+// (`error`, the system's error code, as folderWriteError gives it): the folder, why, and what
+// the user can do.
+QString dataFolderNotWritableError(const std::string& folder, int error, TableTextTranslator translate = nullptr,
+                                   const void* owner = nullptr);
 
 // The warning that tells the user which table file was damaged, why, and where it is now.
 QString damagedTableWarning(const DamagedTableFile& damaged, TableTextTranslator translate = nullptr,

@@ -313,4 +313,14 @@ bool forceDirectories(const std::string& folder, unsigned mode) {
   return std::filesystem::is_directory(path, ec);
 }
 
+int folderWriteError(const std::string& folder) {
+  const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
+  std::string probe = (dir / ".write-check.XXXXXX").string();
+  const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  const FileDescriptor file(fd);
+  ::unlink(probe.c_str());
+  return 0;
+}
+
 }  // namespace zel

@@ -113,5 +113,9 @@ bool forceDirectories(const std::string& folder, int& error);
 // The same, creating each missing folder with the permissions `mode` as they stand (0700 for
 // folders only their owner may read).
 bool forceDirectories(const std::string& folder, unsigned mode);
+// Whether a file can be written in the existing folder, tried with a small file of its own
+// that is removed at once: 0, or the system's reason why not (a folder without write
+// permission, on a read-only file system, full).
+int folderWriteError(const std::string& folder);
 
 }  // namespace zel

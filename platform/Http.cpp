@@ -187,4 +187,31 @@ Response Client::perform(const std::string& url, const std::string_view* body, c
   return r;
 }
 
+std::optional<ServerAddress> serverOf(const std::string& url) {
+  // libcurl's own reading of the address: the server named here is the one the request
+  // connects to.
+  const CurlUrl parsed(curl_url());
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_GUESS_SCHEME) != CURLUE_OK)
+    return std::nullopt;
+  auto part = [&](CURLUPart which, unsigned flags) -> std::optional<std::string> {
+    char* text = nullptr;
+    if (curl_url_get(parsed.get(), which, &text, flags) != CURLUE_OK) return std::nullopt;
+    const CurlText owned(text);
+    return std::string(owned.get());
+  };
+  const std::optional<std::string> scheme = part(CURLUPART_SCHEME, 0);
+  const std::optional<std::string> host = part(CURLUPART_HOST, 0);
+  const std::optional<std::string> port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  if (!scheme || !host || host->empty() || !port) return std::nullopt;
+  ServerAddress server;
+  server.encrypted = equalsIgnoreCase(*scheme, "https");
+  if (!server.encrypted && !equalsIgnoreCase(*scheme, "http")) return std::nullopt;
+  server.host = *host;
+  if (const std::optional<std::int64_t> number = parseInt(*port); number && *number > 0 && *number <= 65535)
+    server.port = static_cast<int>(*number);
+  else
+    return std::nullopt;
+  return server;
+}
+
 }  // namespace zel::http

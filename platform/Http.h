@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -86,5 +87,16 @@ class Client {
  private:
   Response perform(const std::string& url, const std::string_view* body, const std::string& type) const;
 };
+
+// The server a request to `url` goes to, read as the request reads it: its host and port (the
+// scheme's own when the address names none), and whether the way there is encrypted
+// (https://) or not (http://, also an address without a scheme, which the request takes as
+// http://). Nothing for an address the request cannot use.
+struct ServerAddress {
+  bool encrypted = false;
+  std::string host;
+  int port = 0;
+};
+std::optional<ServerAddress> serverOf(const std::string& url);
 
 }  // namespace zel::http

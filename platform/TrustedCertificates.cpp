@@ -50,7 +50,9 @@ std::string withSlash(std::string folder) {
 std::string siteKey(const TrustedSite& site) {
   const QString key = QString::fromStdString(site.host).toLower() + QLatin1Char(':') + QString::number(site.port);
   const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex();
-  const char* service = site.service == TrustedService::Ftp ? "ftp" : "mysql";
+  const char* service = site.service == TrustedService::Ftp     ? "ftp"
+                        : site.service == TrustedService::MySql ? "mysql"
+                                                                : "http";
   return std::string(service) + "_" + hash.toStdString();
 }
 

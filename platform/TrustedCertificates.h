@@ -4,7 +4,7 @@
 // site's nor lets it pass there. Each is kept as a PEM file under a name derived from the site
 // alone: the service and a hash of the lower-cased host and the port, so that no host text can
 // become part of a path. Beside them, under the same per-site names, the sites the user agreed
-// to use without encryption.
+// to use without encryption (also web services that take a login over plain HTTP).
 //
 // The entries lie in a folder of their own below the given folder (the program's data folder),
 // readable by the user alone: the folder 0700, every entry 0600, as the settings are. They hold
@@ -21,7 +21,7 @@
 
 namespace zel {
 
-enum class TrustedService { Ftp, MySql };
+enum class TrustedService { Ftp, MySql, Http };
 
 struct TrustedSite {
   TrustedService service;

@@ -36,7 +36,8 @@ namespace Ostrilen {
 // Start-up, called by the program once its QApplication exists: data folder "data_GOV/"
 // below `programFolder` (empty: the folder of the running program), the settings window's
 // defaults stored, the icon list, the base address, the object-type table. `language`
-// empty: the language of the system locale.
+// empty: the language of the system locale. A data folder that cannot be created or written
+// throws, with a message for the user in that language; the library is then not started.
 ZELVORA_EXPORT void PluginStartup(const std::string& programFolder = {}, const std::string& language = {});
 // Exit work, called by the program before it ends.
 ZELVORA_EXPORT void PluginShutdown();

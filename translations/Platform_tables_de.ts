@@ -71,5 +71,13 @@ Die beschädigte Datei kann im Ordner &quot;%3&quot; nicht aufbewahrt werden: %4
 
 Verschaffen Sie sich Schreibrechte für diesen Ordner oder verschieben Sie die beschädigte Datei selbst aus ihm heraus (oder reparieren Sie sie); starten Sie das Programm dann erneut.</translation>
     </message>
+    <message>
+        <source>The data folder &quot;%1&quot; cannot be written: %2.
+
+Get write permission for this folder; then start the program again.</source>
+        <translation>In den Datenordner &quot;%1&quot; kann nicht geschrieben werden: %2.
+
+Verschaffen Sie sich Schreibrechte für diesen Ordner; starten Sie das Programm dann erneut.</translation>
+    </message>
 </context>
 </TS>

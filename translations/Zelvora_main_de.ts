@@ -201,4 +201,15 @@
         <translation>Die Tabellendatei &quot;%1&quot; konnte nicht gelesen werden: %2.</translation>
     </message>
 </context>
+<context>
+    <name>Startup</name>
+    <message>
+        <source>The program starts without the search in GOV:
+
+%1</source>
+        <translation>Das Programm startet ohne die Suche im GOV:
+
+%1</translation>
+    </message>
+</context>
 </TS>

@@ -146,6 +146,18 @@
         <source>the service sent an empty answer</source>
         <translation>Der Dienst hat eine leere Antwort gesendet</translation>
     </message>
+    <message>
+        <source>not available</source>
+        <translation>nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>The search in %1 is not available: the program started without it.
+
+%2</source>
+        <translation>Die Suche in %1 ist nicht verfügbar: Das Programm wurde ohne sie gestartet.
+
+%2</translation>
+    </message>
 </context>
 <context>
     <name>PlaceSearch</name>

@@ -495,6 +495,14 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
     const DatabaseCaptions captions = databaseCaptions(SearchDatabase::Gov);
     QTreeWidgetItem* db = addDatabaseNode(tree, SearchDatabase::Gov, captions.caption, captions.regionHeading);
     search(db, [&](QTreeWidgetItem* node, const std::string& utf) {
+      // A library that could not start is not asked; the user learns why, as at the start.
+      if (!context_.govUnavailable.isEmpty()) {
+        markFailed(node, translated("not available"));
+        zel::ui().message(this, zel::MsgType::Warning,
+                          translated("The search in %1 is not available: the program started without it.\n\n%2")
+                              .arg(captions.caption, context_.govUnavailable));
+        return Attempt::Failed;
+      }
       std::vector<GovResult> objects;
       try {
         objects = searchGov(this, utf, options.proxy);

@@ -41,6 +41,21 @@ std::string hostProgramFolder(const std::string& programFolder) {
   return withSlash(programFolder.empty() ? zel::fromQString(QCoreApplication::applicationDirPath()) : programFolder);
 }
 
+// The catalogue code of a language ("de_de" for the system locale's "de_DE", when `language`
+// is empty); a region's code falls back to its language's catalogues, as the program's own
+// translation does. English is the source language: it loads none; nor does the C locale's
+// "c", which is no language code.
+std::string catalogueCode(const std::string& language) {
+  const std::string code =
+      zel::fromQString((language.empty() ? QLocale::system().name() : zel::toQString(language)).toLower());
+  return code.substr(0, code.find('_')) == "en" ? std::string() : code;
+}
+
+// The folder of the library's catalogues.
+QString translationsFolder(const std::string& programFolder) {
+  return zel::toQString(zel::readOnlyFolder(programFolder) + "translations");
+}
+
 // The library's catalogues for the platform's texts.
 QString libraryText(const char* context, const char* text, const void* library) {
   return static_cast<const OstrilenLibrary*>(library)->translate(context, text);
@@ -58,12 +73,16 @@ OstrilenLibrary& requireStartedLibrary() {
 OstrilenLibrary::OstrilenLibrary(const std::string& programFolder, const std::string& language)
     : programFolder_(hostProgramFolder(programFolder)),
       dm_(zel::writableFolderRoot(programFolder_) + OstrilenDataFolderName),
-      translation_(SettingsDeliverable, zel::toQString(zel::readOnlyFolder(programFolder_) + "translations")) {
+      translation_(SettingsDeliverable, translationsFolder(programFolder_)) {
   // The library's language first: a data folder that cannot be made is told in it.
   loadTranslations(language);
   if (int error = 0; !zel::forceDirectories(dm_.dataFolder, error))
     throw std::runtime_error(
         zel::fromQString(zel::dataFolderNotCreatedError(dm_.dataFolder, error, libraryText, this)));
+  // The cache of type descriptions and the icon choices are written there as the library works.
+  if (const int error = zel::folderWriteError(dm_.dataFolder); error != 0)
+    throw std::runtime_error(
+        zel::fromQString(zel::dataFolderNotWritableError(dm_.dataFolder, error, libraryText, this)));
 
   defineParameters(nullptr, false);
 
@@ -88,13 +107,7 @@ void OstrilenLibrary::followProgramLanguage() {
 
 void OstrilenLibrary::loadTranslations(const std::string& language) {
   language_ = language;
-  // The code in lower case ("de_de" for the system locale's "de_DE"); a region's code falls
-  // back to its language's catalogues, as the program's own translation does. English is
-  // the source language: it loads none; nor does the C locale's "c", which is no language code.
-  const std::string code =
-      zel::fromQString((language.empty() ? QLocale::system().name() : zel::toQString(language)).toLower());
-  const std::string base = code.substr(0, code.find('_'));
-  translation_.setLanguage(base == "en" ? std::string() : code);
+  translation_.setLanguage(catalogueCode(language));
 }
 
 QString OstrilenLibrary::translate(const char* context, const char* text) const {
@@ -182,9 +195,12 @@ void Define_Parameters(QWidget* appHandle, bool showDialog) {
     library->defineParameters(appHandle, showDialog);
     return;
   }
-  // Before start-up and after exit the window works on the settings alone: it lists no object
-  // types, and nothing of it is kept.
-  OstrilenSettingsDialog window(nullptr, appHandle);
+  // Before start-up, after exit and after a start that failed, the window works on the settings
+  // alone: it lists no object types, and nothing of it is kept. Its texts are in the program's
+  // language.
+  zel::Translation translation(SettingsDeliverable, translationsFolder(hostProgramFolder({})));
+  translation.setLanguage(catalogueCode(zel::Translation::programLanguage()));
+  OstrilenSettingsDialog window(nullptr, appHandle, &translation);
   if (showDialog) {
     window.exec();
   } else {

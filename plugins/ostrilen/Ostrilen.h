@@ -10,6 +10,7 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Translation.h"
@@ -28,7 +29,8 @@ class OstrilenLibrary {
   // Start-up: the data folder "data_GOV/" below `programFolder` (empty: the folder of the
   // running program) created, the catalogues of `language` (empty: the system locale's)
   // loaded, the settings window's defaults stored, the object-type table loaded and given
-  // its fields. Throws when the folder cannot be created or the table file cannot be read.
+  // its fields. Throws when the folder cannot be created or written, or the table file cannot
+  // be read; the message says why and what the user can do, in the library's language.
   OstrilenLibrary(const std::string& programFolder, const std::string& language);
   OstrilenLibrary(const OstrilenLibrary&) = delete;
   OstrilenLibrary& operator=(const OstrilenLibrary&) = delete;
@@ -80,6 +82,9 @@ OstrilenLibrary& requireStartedLibrary();
 // The default base address: the stored text "defaultServiceBaseUrl" at the root of the
 // library's settings, else "ServiceBaseUrl" of the installed defaults.
 std::string defaultServiceBaseUrl();
+// The default address of earlier versions, unencrypted; every start stored it as the address
+// entered in the settings window.
+inline constexpr std::string_view EarlierDefaultServiceBaseUrl = "http://gov.genealogy.net/gov/intern/";
 // The settings of the HTTP basic authentication at the service.
 std::string serviceUserName();
 std::string servicePassword();  // stored protected; "" when missing or not decryptable

@@ -1,6 +1,8 @@
 #include "plugins/ostrilen/OstrilenRequests.h"
 
+#include <QString>
 #include <climits>
+#include <optional>
 #include <stdexcept>
 
 #include "plugins/ostrilen/OstrilenTables.h"
@@ -8,6 +10,9 @@
 #include "platform/TextLines.h"
 #include "platform/Http.h"
 #include "platform/Numbers.h"
+#include "platform/TextCodec.h"
+#include "platform/TrustedCertificates.h"
+#include "platform/UiService.h"
 #include "plugins/ostrilen/Ostrilen.h"
 #include "plugins/ostrilen/OstrilenTableStorage.h"
 
@@ -15,13 +20,54 @@ namespace Ostrilen {
 
 namespace {
 
+constexpr const char* Context = "OstrilenRequests";
+
+// The service's credentials for a request to `url`. Over HTTPS they always go; over plain
+// HTTP only to a server the user agreed to send them to unencrypted: asked once per server,
+// a yes kept for it in the library's data folder. A no sends nothing and throws, naming the
+// setting that leads to HTTPS. Without a stored user name there is nothing to withhold.
+void addCredentials(zel::http::Client& client, OstrilenLibrary& library, const std::string& url) {
+  const std::string user = serviceUserName();
+  if (user.empty()) return;
+  // An address the request cannot use gets no credentials; the request tells what is wrong.
+  const std::optional<zel::http::ServerAddress> server = zel::http::serverOf(url);
+  if (!server) return;
+  if (!server->encrypted) {
+    const zel::TrustedSite site{zel::TrustedService::Http, server->host, server->port};
+    if (!zel::unencryptedAllowed(library.dataFolder(), site)) {
+      library.followProgramLanguage();
+      const QString question =
+          library
+              .translate(Context, QT_TRANSLATE_NOOP("OstrilenRequests",
+                                                    "The GOV server \"%1\" is addressed without encryption "
+                                                    "(http://). Your GOV user name and password would cross the "
+                                                    "network unencrypted, readable to anyone on the way.\n\n"
+                                                    "Send them unencrypted to this server? A Yes is kept for this "
+                                                    "server; after a No nothing is sent, and you are asked again."))
+              .arg(zel::excerpt(server->host));
+      // Sending a password in the clear is never the answer by reflex: Enter answers No.
+      if (zel::ui().message(
+              library.appHandle(), zel::MsgType::Confirmation, question, zel::MsgButtons::YesNoDefaultNo,
+              library.translate(Context, QT_TRANSLATE_NOOP("OstrilenRequests", "GOV without encryption"))) !=
+          zel::MsgAnswer::Yes)
+        throw std::runtime_error(zel::fromQString(library.translate(
+            Context, QT_TRANSLATE_NOOP("OstrilenRequests",
+                                       "Your GOV user name and password were not sent unencrypted. Enter an "
+                                       "address beginning with https:// as \"URL for GOV webservices\" under "
+                                       "\"GOV - Options\"."))));
+      zel::allowUnencrypted(library.dataFolder(), site);
+    }
+  }
+  client.username = user;
+  client.password = servicePassword();
+}
+
 // POSTs the form body to the address with the service's credentials and the caller's proxy.
 // The credentials go to this address only: the HTTP layer follows no redirect.
-std::string request(const std::string& url, const ProxyProperties& proxy) {
+std::string request(OstrilenLibrary& library, const std::string& url, const ProxyProperties& proxy) {
   zel::http::Client client;
   applyProxySettings(client, proxy);
-  client.username = serviceUserName();
-  client.password = servicePassword();
+  addCredentials(client, library, url);
   return client.post(url, FormBody, "application/x-www-form-urlencoded").body;
 }
 
@@ -55,9 +101,10 @@ std::string escapeUrlValue(std::string_view value) {
 namespace {
 
 // The description script's answer for one type number.
-std::string requestTypeDescription(const std::string& serviceBaseUrl, int typeId, const std::string& language,
+std::string requestTypeDescription(OstrilenLibrary& library, int typeId, const std::string& language,
                                    const ProxyProperties& proxy) {
-  return request(serviceBaseUrl + "getTypeDescription.php?typeId=" + zel::formatInt(typeId) +
+  return request(library,
+                 library.serviceBaseUrl() + "getTypeDescription.php?typeId=" + zel::formatInt(typeId) +
                      "&language=" + escapeUrlValue(language),
                  proxy);
 }
@@ -67,13 +114,13 @@ std::string requestTypeDescription(const std::string& serviceBaseUrl, int typeId
 std::string searchByName(QWidget* appHandle, const std::string& searchValue, ProxyProperties proxy) {
   OstrilenLibrary& library = requireStartedLibrary();
   const AppHandleScope handOver = library.handOver(appHandle);
-  return request(library.serviceBaseUrl() + "searchByName.php?Ort=" + escapeUrlValue(searchValue), proxy);
+  return request(library, library.serviceBaseUrl() + "searchByName.php?Ort=" + escapeUrlValue(searchValue), proxy);
 }
 
 std::string getTypeDescription(QWidget* appHandle, int typeId, const std::string& language, ProxyProperties proxy) {
   OstrilenLibrary& library = requireStartedLibrary();
   const AppHandleScope handOver = library.handOver(appHandle);
-  return requestTypeDescription(library.serviceBaseUrl(), typeId, language, proxy);
+  return requestTypeDescription(library, typeId, language, proxy);
 }
 
 std::string lookupTypeDescription(OstrilenLibrary& library, int typeId, const std::string& language,
@@ -83,7 +130,7 @@ std::string lookupTypeDescription(OstrilenLibrary& library, int typeId, const st
   if (auto row = t.locate(t.field("typeId"), zel::Value{static_cast<std::int64_t>(typeId)}))
     return t.asString(*row, t.field("locale_name"));
 
-  const std::string answer = requestTypeDescription(library.serviceBaseUrl(), typeId, language, proxy);
+  const std::string answer = requestTypeDescription(library, typeId, language, proxy);
   const std::vector<std::string_view> lines = zel::splitLines(answer);
   if (lines.size() <= 6) return {};
   std::string first = textAfterMarker(trimControl(lines[4]), GovToken0);

@@ -19,6 +19,7 @@
 #include "plugins/ostrilen/OstrilenTableStorage.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextCodec.h"
+#include "platform/Translation.h"
 #include "platform/UiService.h"
 
 namespace Ostrilen {
@@ -28,11 +29,13 @@ constexpr const char* Context = "TF_Parameters";
 }  // namespace
 
 QString OstrilenSettingsDialog::translated(const char* text) const {
-  return library_ ? library_->translate(Context, text) : QString::fromUtf8(text);
+  if (library_) return library_->translate(Context, text);
+  return translation_ ? translation_->text(Context, text) : QString::fromUtf8(text);
 }
 
-OstrilenSettingsDialog::OstrilenSettingsDialog(OstrilenLibrary* library, QWidget* owner)
-    : QDialog(owner), library_(library) {
+OstrilenSettingsDialog::OstrilenSettingsDialog(OstrilenLibrary* library, QWidget* owner,
+                                               const zel::Translation* translation)
+    : QDialog(owner), library_(library), translation_(translation) {
   if (library_) library_->followProgramLanguage();
   setObjectName("F_Parameters");
   setModal(true);
@@ -128,8 +131,10 @@ void OstrilenSettingsDialog::storeSettings() {
 
 void OstrilenSettingsDialog::restoreSettings() {
   zel::SettingsStore store(SettingsDeliverable);
-  // An address stored empty keeps the default: the requests need one.
-  if (auto url = store.readText(UrlKey, "Text"); url && !zel::trimmed(*url).empty())
+  // An address stored empty keeps the default: the requests need one. So does the unencrypted
+  // address that earlier versions stored as their default: the service answers on HTTPS.
+  if (auto url = store.readText(UrlKey, "Text");
+      url && !zel::trimmed(*url).empty() && zel::trimmed(*url) != EarlierDefaultServiceBaseUrl)
     urlEdit_->setText(zel::toQString(*url));
 }
 

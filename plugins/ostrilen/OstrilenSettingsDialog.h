@@ -11,6 +11,10 @@ class QListWidget;
 class QPushButton;
 class QTreeWidget;
 
+namespace zel {
+class Translation;
+}
+
 namespace Ostrilen {
 
 class OstrilenLibrary;
@@ -19,8 +23,9 @@ class OstrilenSettingsDialog : public QDialog {
   Q_OBJECT
  public:
   // `library`: the started library, whose translations the window's texts take and whose
-  // object types it lists; null before start-up (source texts, no object types).
-  OstrilenSettingsDialog(OstrilenLibrary* library, QWidget* owner);
+  // object types it lists; null when there is none (no object types, the texts from
+  // `translation`, without one the source texts).
+  OstrilenSettingsDialog(OstrilenLibrary* library, QWidget* owner, const zel::Translation* translation = nullptr);
 
   // The stored controls: written to and restored from the plug-in's settings.
   void storeSettings();
@@ -52,6 +57,7 @@ class OstrilenSettingsDialog : public QDialog {
   QString translated(const char* text) const;
 
   OstrilenLibrary* library_;
+  const zel::Translation* translation_;
   std::vector<QImage> icons_;
   QLabel* urlLabel_ = nullptr;
   QLineEdit* urlEdit_ = nullptr;

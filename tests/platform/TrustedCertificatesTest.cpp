@@ -41,6 +41,7 @@ TEST(TrustedCertificates, EachSiteKeepsItsOwnCertificate) {
       {"host in another letter case", {TrustedService::Ftp, "ftp.EXAMPLE.ORG", 21}, true},
       {"other port", {TrustedService::Ftp, "ftp.example.org", 990}, false},
       {"other service", {TrustedService::MySql, "ftp.example.org", 21}, false},
+      {"web service", {TrustedService::Http, "ftp.example.org", 21}, false},
       {"other host", {TrustedService::Ftp, "www.example.org", 21}, false},
       {"host and port run together", {TrustedService::Ftp, "ftp.example.org:2", 1}, false},
   };

@@ -3,6 +3,7 @@
 // lists of the place search and the TNG site's places. main makes one before the main window
 // and frees it after the window is gone; initApplication fills it. The window hands it, or
 // the part they need, to its pages and dialogs.
+#include <QString>
 #include <string>
 
 #include "app/core/data/MapList.h"
@@ -37,6 +38,8 @@ struct AppContext {
   MapSheetFinder mapSheetFinder;
   // The TNG site's places of the last conversion or completion (fields of prepareTngPlaces).
   zel::MemTable tngPlaces{"T_Places"};
+  // Why the search in GOV could not start (startLibraries); empty when it did.
+  QString govUnavailable;
   // Set at the start of every load run from the dialog's option "Disable showing of
   // occurring individuals": the place trees then get no individuals.
   bool hideIndividuals = false;

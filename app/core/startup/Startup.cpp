@@ -15,6 +15,9 @@
 #include "platform/TextCodec.h"
 #include "platform/Translation.h"
 #include "platform/UiService.h"
+#include "shared/KmlTypes.h"
+#include "shared/OstrilenInterface.h"
+#include "shared/TarnavelInterface.h"
 
 namespace {
 
@@ -36,6 +39,28 @@ void copyWhenDifferent(const std::string& from, const std::string& to) {
 }
 
 }  // namespace
+
+QString startLibraries(const std::string& programFolder, const std::string& language) {
+  Tarnavel::PluginStartup(programFolder);
+  Quenlo_Initialize();
+  try {
+    Ostrilen::PluginStartup(programFolder, language);
+  } catch (const std::exception& e) {
+    // The library's message names its folder, why and what to do, in the program's language.
+    const QString reason = QString::fromUtf8(e.what());
+    zel::ui().message(
+        nullptr, zel::MsgType::Warning,
+        QCoreApplication::translate("Startup", "The program starts without the search in GOV:\n\n%1").arg(reason));
+    return reason;
+  }
+  return {};
+}
+
+void stopLibraries() {
+  Quenlo_Finalize();
+  Ostrilen::PluginShutdown();
+  Tarnavel::PluginShutdown();
+}
 
 zel::Translation& programTranslation() {
   static zel::Translation translation("Zelvora", true);

@@ -1,5 +1,6 @@
 #pragma once
 // Start-up and shut-down of the program, and small text routines used throughout.
+#include <QString>
 #include <QStringList>
 #include <string>
 #include <string_view>
@@ -9,6 +10,15 @@ class Translation;
 }
 struct AppContext;
 struct AppFolders;
+
+// The libraries' own start-up, once the QApplication exists (`programFolder` empty: the folder
+// of the executable; `language` as setStartLanguage gave it). The program can do without the
+// search in GOV: when its library cannot start (its data folder cannot be created or written),
+// the user is told why and what to do, and the program starts without it. Returns that
+// reason, empty when the library started. A failure of the other libraries throws.
+QString startLibraries(const std::string& programFolder, const std::string& language);
+// The libraries' exit work, in the reverse order.
+void stopLibraries();
 
 // The start-up loader: sets the context's folders (the program folder is the folder of the
 // executable), creates the folders the program writes (beside it when the user may write

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
@@ -512,6 +513,88 @@ TEST_F(SearchWindow, AFailingServiceIsReportedOnceAndTheOtherStillAnswers) {
                   (c.failing ? govBefore : tarnavelBefore),
               1u);
   }
+}
+
+// A GOV address over plain HTTP with a stored password: the user is asked first; a No sends
+// nothing to GOV, and the message names the setting, whole, in the program's language; a Yes
+// sends the password. The other service answers all the while.
+TEST_F(SearchWindow, APasswordForPlainHttpGoesOnlyAfterTheUsersYes) {
+  {
+    zel::SettingsStore g("Ostrilen");
+    g.writeText("Service", "UserName", "ahnenforscher");
+    zel::writeProtectedText(g, "Service", "Password", "geheim");
+    g.commit();
+  }
+  // The library's catalogues, where it looks for them: beside the program.
+  zel::forceDirectories(program_ + "translations");
+  ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/translations/Ostrilen_requests_de.qm",
+                          QString::fromStdString(program_ + "translations/Ostrilen_requests_de.qm")));
+  struct BackToEnglish {
+    MainWindow& w;
+    ~BackToEnglish() { zeltest::child<QAction>(w, "ElMainMenu_MI_Language_MI_English")->trigger(); }
+  } backToEnglish{*w_};
+  struct Case {
+    const char* language;
+    const char* question;  // its beginning
+    const char* message;
+  } const cases[] = {
+      {"ElMainMenu_MI_Language_MI_English", "The GOV server \"127.0.0.1\" is addressed without encryption",
+       "The search in GOV - genealogical gazetteer failed:\nYour GOV user name and password were not sent "
+       "unencrypted. Enter an address beginning with https:// as \"URL for GOV webservices\" under \"GOV - "
+       "Options\"."},
+      {"ElMainMenu_MI_Language_MI_German", "Der GOV-Server \"127.0.0.1\" wird ohne Verschlüsselung angesprochen",
+       "Die Suche in GOV - Genealogisches Ortsverzeichnis ist fehlgeschlagen:\nIhr GOV-Benutzername und Passwort "
+       "wurden nicht unverschlüsselt gesendet. Geben Sie unter \"GOV - Optionen\" als \"URL für die "
+       "GOV-Webservices\" eine Adresse mit https:// ein."},
+  };
+  const std::size_t govBefore = requestsTo(server_, "gov/");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    zeltest::child<QAction>(*w_, c.language)->trigger();
+    ui_->messages.clear();
+    ui_->answers = {zel::MsgAnswer::No};
+    searchBerlin();
+    ASSERT_EQ(ui_->messages.size(), 2u);
+    EXPECT_EQ(ui_->messages[0].type, zel::MsgType::Confirmation);
+    EXPECT_TRUE(ui_->messages[0].text.startsWith(QString::fromUtf8(c.question))) << ui_->messages[0].text.toStdString();
+    EXPECT_EQ(ui_->messages[1].type, zel::MsgType::Error);
+    EXPECT_EQ(ui_->messages[1].text.toStdString(), c.message);
+    EXPECT_EQ(requestsTo(server_, "gov/"), govBefore) << "GOV was sent a request";
+    EXPECT_GT(results()->topLevelItem(0)->childCount(), 0) << "the other service was not asked";
+  }
+
+  ui_->messages.clear();
+  ui_->answers = {zel::MsgAnswer::Yes};
+  searchBerlin();
+  ASSERT_EQ(ui_->messages.size(), 1u) << ui_->messages.back().text.toStdString();
+  const std::string authorization = "Basic " + QByteArray("ahnenforscher:geheim").toBase64().toStdString();
+  std::size_t gov = 0;
+  for (const zeltest::SeenRequest& q : server_.seen())
+    if (q.target.find("gov/") != std::string::npos) {
+      ++gov;
+      EXPECT_EQ(q.header("Authorization"), authorization) << q.target;
+    }
+  EXPECT_GT(gov, govBefore);
+}
+
+// A GOV library that could not start at the program's start is not asked: the search says why,
+// and the other service answers as always.
+TEST_F(SearchWindow, AGovSearchThatCouldNotStartSaysSoAndTheOtherServiceAnswers) {
+  Ostrilen::PluginShutdown();
+  context_.govUnavailable = QStringLiteral("The data folder \"/x/data_GOV/\" cannot be written.");
+  const std::size_t govBefore = requestsTo(server_, "gov/");
+  searchBerlin();
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(ui_->messages[0].type, zel::MsgType::Warning);
+  EXPECT_EQ(ui_->messages[0].text.toStdString(),
+            "The search in GOV - genealogical gazetteer is not available: the program started without it.\n\n"
+            "The data folder \"/x/data_GOV/\" cannot be written.");
+  ASSERT_EQ(results()->topLevelItemCount(), 2);
+  QTreeWidgetItem* gov = results()->topLevelItem(1);
+  ASSERT_EQ(gov->childCount(), 1) << "no retry";
+  EXPECT_EQ(gov->child(0)->text(ColSearchresult), "Berlin, Deutschland [not available]");
+  EXPECT_EQ(results()->topLevelItem(0)->child(1)->text(ColSearchresult), "Berlin [17]");
+  EXPECT_EQ(requestsTo(server_, "gov/"), govBefore);
 }
 
 TEST_F(SearchWindow, ANewSearchClearsTheMarkersOfTheMapView) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "platform/Http.h"
 #include "platform/Translation.h"
@@ -218,4 +219,36 @@ TEST_F(HttpTest, WithoutProxyTheEnvironmentsProxyIsNotUsed) {
 
   EXPECT_EQ(Client().get(server_.base() + "x").body, "direct");
   EXPECT_TRUE(proxy.seen().empty());
+}
+
+// The server of an address as the request reads it, and whether the way there is encrypted:
+// what a caller asks before it hands a password to a request.
+TEST(HttpServerOf, HostPortAndEncryptionAsTheRequestReadsThem) {
+  struct Case {
+    const char* url;
+    std::optional<ServerAddress> expected;
+  } const cases[] = {
+      {"https://gov.example.org/gov/intern/", ServerAddress{true, "gov.example.org", 443}},
+      {"HTTPS://gov.example.org:8443/x", ServerAddress{true, "gov.example.org", 8443}},
+      {"http://gov.example.org/gov/intern/", ServerAddress{false, "gov.example.org", 80}},
+      {"Http://127.0.0.1:8080/gov/", ServerAddress{false, "127.0.0.1", 8080}},
+      // Without a scheme the request goes unencrypted.
+      {"gov.example.org/gov/", ServerAddress{false, "gov.example.org", 80}},
+      // The server is the host after the user part, not the user part.
+      {"http://https.example.org@plain.example.org/", ServerAddress{false, "plain.example.org", 80}},
+      // Addresses the request cannot use name no server.
+      {"ftp://gov.example.org/", std::nullopt},
+      {"http://", std::nullopt},
+      {"", std::nullopt},
+      {"http://gov.example.org:99999/", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    const std::optional<ServerAddress> got = serverOf(c.url);
+    ASSERT_EQ(got.has_value(), c.expected.has_value());
+    if (!got) continue;
+    EXPECT_EQ(got->encrypted, c.expected->encrypted);
+    EXPECT_EQ(got->host, c.expected->host);
+    EXPECT_EQ(got->port, c.expected->port);
+  }
 }

@@ -4,12 +4,15 @@
 
 #include <QFile>
 #include <QImage>
+#include <filesystem>
+#include <optional>
 
 #include "platform/FileUtil.h"
 #include "platform/MemTable.h"
 #include "platform/UiService.h"
 #include "plugins/ostrilen/Ostrilen.h"
 #include "plugins/ostrilen/OstrilenTables.h"
+#include "tests/common/ReadOnlyFolder.h"
 #include "tests/plugins/ostrilen/OstrilenPluginFixture.h"
 
 namespace {
@@ -21,6 +24,9 @@ TEST_F(OstrilenPlugin, FirstStartCreatesFolderTableAndSettings) {
   setDefaultUrl("http://gazetteer.test/gov/intern");  // without the final "/"
   Ostrilen::PluginStartup(program_);
   ASSERT_TRUE(zel::fileExists(tableFile()));
+  // The folder holds the table file alone: its write check leaves nothing behind.
+  for (const auto& entry : std::filesystem::directory_iterator(program_ + "data_GOV"))
+    EXPECT_EQ(entry.path().filename(), "T_GOV_ObjectTypes.txt");
   zel::MemTable t;
   zel::loadTableFromFile(t, tableFile(), zel::CsvFormat{});
   ASSERT_EQ(t.fieldCount(), 4);
@@ -44,8 +50,35 @@ TEST_F(OstrilenPlugin, FirstStartCreatesFolderTableAndSettings) {
     s.deleteValue("", "DefaultServiceBaseUrl");
   }
   std::string installed = Ostrilen::defaultServiceBaseUrl();
-  EXPECT_EQ(installed.rfind("http://", 0), 0u) << installed;
+  EXPECT_EQ(installed.rfind("https://", 0), 0u) << installed;
   EXPECT_TRUE(installed.ends_with("/gov/intern/")) << installed;
+}
+
+// Every start of earlier versions stored their unencrypted default as the address entered in
+// the settings window: the next start uses the encrypted default in its place. An address
+// the user entered stays, also an unencrypted one.
+TEST_F(OstrilenPlugin, TheEarlierUnencryptedDefaultGivesWayToTheEncryptedOne) {
+  {
+    zel::SettingsStore s("Ostrilen");
+    s.deleteValue("", "DefaultServiceBaseUrl");
+  }
+  const std::string installed = Ostrilen::defaultServiceBaseUrl();
+  const std::pair<std::string, std::string> cases[] = {
+      {"http://gov.genealogy.net/gov/intern/", installed},
+      {"http://mirror.test/gov/", "http://mirror.test/gov/"},
+  };
+  for (const auto& [stored, used] : cases) {
+    SCOPED_TRACE(stored);
+    {
+      zel::SettingsStore s("Ostrilen");
+      s.writeText("F_Parameters/ElEdit_URL_Ostrilen", "Text", stored);
+      s.commit();
+    }
+    Ostrilen::PluginStartup(program_);
+    EXPECT_EQ(library().serviceBaseUrl(), used);
+    EXPECT_EQ(storedUrl(), used);
+    Ostrilen::PluginShutdown();
+  }
 }
 
 // The stored files of an earlier version and of a first start, written as they always were.
@@ -131,29 +164,48 @@ TEST_F(OstrilenPlugin, ADamagedTableIsKeptAsideAndTheTableStartsEmpty) {
   }
 }
 
-// A data folder that cannot be made stops the library's start with a message in its language
-// that names the folder, the cause and what to do.
-TEST_F(OstrilenPlugin, ADataFolderThatCannotBeCreatedIsToldInTheLibrarysLanguage) {
+// A data folder that cannot be made, or not written, stops the library's start with a message
+// in its language that names the folder, the cause and what to do.
+TEST_F(OstrilenPlugin, ADataFolderThatCannotBeCreatedOrWrittenIsToldInTheLibrarysLanguage) {
   zel::forceDirectories(program_ + "translations");
   ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/translations/Platform_tables_de.qm",
                           QString::fromStdString(program_ + "translations/Platform_tables_de.qm")));
-  zel::writeFileAtomic(program_ + "data_GOV", "a file where the folder belongs");
-  const std::pair<const char*, const char*> languages[] = {
-      {"en",
+  struct Case {
+    const char* what;
+    bool readOnly;  // a folder that exists but may not be written; else a file in its place
+    const char* language;
+    const char* expected;
+  } const cases[] = {
+      {"file in the way", false, "en",
        "The data folder \"%1data_GOV/\" cannot be created in the folder \"%1\": a file of that name stands "
        "in the way of a folder.\n\nGet write permission for that folder, or create the data folder yourself; "
        "then start the program again."},
-      {"de",
+      {"file in the way", false, "de",
        "Der Datenordner \"%1data_GOV/\" kann im Ordner \"%1\" nicht angelegt werden: Eine Datei gleichen "
        "Namens steht einem Ordner im Weg.\n\nVerschaffen Sie sich Schreibrechte für diesen Ordner oder legen Sie "
-       "den Datenordner selbst an; starten Sie das Programm dann erneut."}};
-  for (auto [language, expected] : languages) {
-    SCOPED_TRACE(language);
+       "den Datenordner selbst an; starten Sie das Programm dann erneut."},
+      {"read-only folder", true, "en",
+       "The data folder \"%1data_GOV/\" cannot be written: the program may not write in this folder.\n\n"
+       "Get write permission for this folder; then start the program again."},
+      {"read-only folder", true, "de",
+       "In den Datenordner \"%1data_GOV/\" kann nicht geschrieben werden: Das Programm darf in diesem Ordner "
+       "nicht schreiben.\n\nVerschaffen Sie sich Schreibrechte für diesen Ordner; starten Sie das Programm dann "
+       "erneut."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ", " + c.language);
+    std::filesystem::remove_all(program_ + "data_GOV");
+    if (c.readOnly)
+      zel::forceDirectories(program_ + "data_GOV");
+    else
+      zel::writeFileAtomic(program_ + "data_GOV", "a file where the folder belongs");
+    std::optional<zeltest::ReadOnlyFolder> readOnly;
+    if (c.readOnly) readOnly.emplace(program_ + "data_GOV");
     try {
-      Ostrilen::PluginStartup(program_, language);
+      Ostrilen::PluginStartup(program_, c.language);
       ADD_FAILURE() << "started without its data folder";
     } catch (const std::runtime_error& e) {
-      EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(expected).arg(QString::fromStdString(program_)));
+      EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.expected).arg(QString::fromStdString(program_)));
     }
     EXPECT_EQ(Ostrilen::startedLibrary(), nullptr);
   }

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <atomic>
+#include <deque>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "plugins/ostrilen/Ostrilen.h"
 #include "platform/ProtectedPassword.h"
 #include "platform/SettingsStore.h"
+#include "platform/UiService.h"
 
 namespace {
 
@@ -76,6 +78,8 @@ class OstrilenRequests : public ::testing::Test {
     zel::writeProtectedText(s, "Service", "Password", "g\xC3\xA4heim:1");
     s.commit();
     Ostrilen::PluginStartup(program_);
+    // The stand-in speaks plain HTTP: the user agrees once to send the credentials to it.
+    ui_->answers = {zel::MsgAnswer::Yes};
   }
   void TearDown() override { Ostrilen::PluginShutdown(); }
 
@@ -91,6 +95,7 @@ class OstrilenRequests : public ::testing::Test {
 
   QTemporaryDir dir_;
   std::string program_;
+  zel::ScopedScriptedUi ui_;
   zeltest::LocalServer server_;
   std::unique_ptr<QWidget> hostWindow_;
   QWidget* host_ = nullptr;
@@ -203,6 +208,93 @@ TEST_F(OstrilenRequests, DescriptionsOfTypeTexts) {
   zel::loadTableFromFile(t, program_ + "data_GOV/T_GOV_ObjectTypes.txt", zel::CsvFormat{});
   ASSERT_EQ(t.recordCount(), 4u);  // 31, 51, 52, 0
   for (std::size_t r = 0; r < t.recordCount(); ++r) EXPECT_EQ(t.asInt(r, t.field("iconId")), -1);
+}
+
+// Over plain HTTP the user name and password go only to a server the user agreed to send them
+// to unencrypted, asked once per server; over HTTPS nobody is asked.
+TEST_F(OstrilenRequests, CredentialsCrossPlainHttpOnlyWithTheUsersAgreementForThatServer) {
+  const std::string authorization = "Basic " + QByteArray("ahnenforscher:g\xC3\xA4heim:1").toBase64().toStdString();
+  auto search = [&] { return Ostrilen::searchByName(host_, "Ahr", ProxyProperties{}); };
+  // No, and Enter (no answer given: No is the default), send nothing and name the setting.
+  for (const auto& answers : {std::deque<zel::MsgAnswer>{zel::MsgAnswer::No}, std::deque<zel::MsgAnswer>{}}) {
+    SCOPED_TRACE(answers.size());
+    ui_->answers = answers;
+    ui_->messages.clear();
+    try {
+      search();
+      ADD_FAILURE() << "sent without agreement";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(),
+                   "Your GOV user name and password were not sent unencrypted. Enter an address beginning with "
+                   "https:// as \"URL for GOV webservices\" under \"GOV - Options\".");
+    }
+    ASSERT_EQ(ui_->messages.size(), 1u);
+    EXPECT_EQ(ui_->messages[0].type, zel::MsgType::Confirmation);
+    EXPECT_EQ(ui_->messages[0].caption, "GOV without encryption");
+    EXPECT_TRUE(ui_->messages[0].text.startsWith("The GOV server \"127.0.0.1\" is addressed without encryption"))
+        << ui_->messages[0].text.toStdString();
+    EXPECT_TRUE(server_.seen().empty()) << "a request reached the server";
+    EXPECT_EQ(Ostrilen::startedLibrary()->appHandle(), nullptr);
+  }
+
+  // Yes: the request carries the credentials, and the answer is kept for the server, also
+  // across a restart of the library.
+  ui_->answers = {zel::MsgAnswer::Yes};
+  ui_->messages.clear();
+  search();
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  ASSERT_EQ(server_.seen().size(), 1u);
+  EXPECT_EQ(server_.seen()[0].header("Authorization"), authorization);
+  Ostrilen::PluginShutdown();
+  Ostrilen::PluginStartup(program_);
+  search();
+  Ostrilen::getTypeDescription(host_, 31, "deu", ProxyProperties{});
+  EXPECT_EQ(ui_->messages.size(), 1u) << "asked again";
+  for (const auto& q : server_.seen()) EXPECT_EQ(q.header("Authorization"), authorization) << q.target;
+
+  // Another server (another port of the same host) is asked for anew; without a user name
+  // there is nothing to withhold: the request goes without credentials, and nobody is asked.
+  zeltest::LocalServer other;
+  other.post(".*", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
+  other.start();
+  {
+    zel::SettingsStore s("Ostrilen");
+    s.writeText("F_Parameters/ElEdit_URL_Ostrilen", "Text", other.base());
+    s.commit();
+  }
+  Ostrilen::Define_Parameters(nullptr, false);
+  ui_->messages.clear();
+  EXPECT_THROW(search(), std::runtime_error);
+  EXPECT_EQ(ui_->messages.size(), 1u);
+  EXPECT_TRUE(other.seen().empty());
+  {
+    zel::SettingsStore s("Ostrilen");
+    s.deleteValue("Service", "UserName");
+    s.commit();
+  }
+  ui_->messages.clear();
+  EXPECT_EQ(search(), "x");
+  EXPECT_TRUE(ui_->messages.empty());
+  ASSERT_EQ(other.seen().size(), 1u);
+  EXPECT_EQ(other.seen()[0].header("Authorization"), "");
+}
+
+// An https:// address is asked about by nobody: the request goes (here to a closed port,
+// so it fails to connect) with nothing asked.
+TEST_F(OstrilenRequests, AnEncryptedAddressAsksNothing) {
+  zeltest::LocalServer closed;
+  closed.start();
+  const int port = closed.port();
+  closed.stop();
+  {
+    zel::SettingsStore s("Ostrilen");
+    s.writeText("F_Parameters/ElEdit_URL_Ostrilen", "Text", "https://127.0.0.1:" + std::to_string(port) + "/gov/");
+    s.commit();
+  }
+  Ostrilen::Define_Parameters(nullptr, false);
+  ui_->answers.clear();
+  EXPECT_THROW(Ostrilen::searchByName(host_, "Ahr", ProxyProperties{}), zel::http::HttpError);
+  EXPECT_TRUE(ui_->messages.empty());
 }
 
 }  // namespace

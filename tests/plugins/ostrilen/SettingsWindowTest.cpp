@@ -211,6 +211,20 @@ TEST_F(OstrilenPlugin, SettingsWindowFollowsTheProgramsLanguageSwitch) {
     Ostrilen::PluginShutdown();
     programTranslation.setLanguage("");
   }
+  // Without a started library (its start failed) the window speaks the program's language too.
+  for (auto [code, title] : {std::pair{"de", "Parameter"}, std::pair{"en", "Parameters"}}) {
+    programTranslation.setLanguage(code);
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+      if (QWidget* w = QApplication::activeModalWidget()) {
+        shown = w->windowTitle();
+        w->close();
+      }
+    });
+    QWidget host;
+    Ostrilen::Define_Parameters(&host, true);
+    EXPECT_EQ(shown, title) << code;
+  }
 }
 
 // The settings window fits a screen of 800 x 600 with its texts whole, in both languages.

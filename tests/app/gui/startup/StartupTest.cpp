@@ -34,6 +34,8 @@
 #include "platform/MemTable.h"
 #include "platform/TextCodec.h"
 #include "platform/SettingsStore.h"
+#include "platform/ScopeExit.h"
+#include "tests/common/ReadOnlyFolder.h"
 #include "tests/common/TestSupport.h"
 #include "platform/Translation.h"
 #include "platform/UiService.h"
@@ -222,6 +224,51 @@ TEST_F(StartupTest, ADamagedTableFileIsKeptAsideAndTheProgramStartsWithAnEmptyTa
     initApplication(again, program.path().string());
     EXPECT_TRUE(ui->messages.empty());
     EXPECT_EQ(zel::readFile(kept), c.content);
+  }
+}
+
+// A GOV data folder the program may not write in leaves out the search in GOV alone: the
+// user is told so in the program's language, with the folder and what to do, and the program
+// starts.
+TEST_F(StartupTest, AGovDataFolderThatCannotBeWrittenLeavesOutOnlyTheGovSearch) {
+  const std::pair<const char*, const char*> languages[] = {
+      {"en",
+       "The program starts without the search in GOV:\n\nThe data folder \"%1data_GOV/\" cannot be written: the "
+       "program may not write in this folder.\n\nGet write permission for this folder; then start the program "
+       "again."},
+      {"de",
+       "Das Programm startet ohne die Suche im GOV:\n\nIn den Datenordner \"%1data_GOV/\" kann nicht geschrieben "
+       "werden: Das Programm darf in diesem Ordner nicht schreiben.\n\nVerschaffen Sie sich Schreibrechte für "
+       "diesen Ordner; starten Sie das Programm dann erneut."},
+  };
+  for (const auto& [language, expected] : languages) {
+    SCOPED_TRACE(language);
+    zeltest::TempDir program{"zel-startup-"};
+    const std::string folder = program.folder();
+    fs::create_directories(program.path() / "data_GOV");
+    // The libraries' catalogues, where they look for them: beside the program.
+    fs::create_directories(program.path() / "translations");
+    fs::copy_file(QCoreApplication::applicationDirPath().toStdString() + "/translations/Platform_tables_de.qm",
+                  program.path() / "translations" / "Platform_tables_de.qm");
+    programTranslation().setLanguage(language);
+    zel::ScopedScriptedUi ui;
+    QString reason;
+    {
+      const zeltest::ReadOnlyFolder readOnly(folder + "data_GOV");
+      reason = startLibraries(folder, language);
+    }
+    const zel::ScopeExit stop([] { stopLibraries(); });
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].type, zel::MsgType::Warning);
+    EXPECT_EQ(ui->messages[0].text, QString::fromUtf8(expected).arg(QString::fromStdString(folder)));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_TRUE(ui->messages[0].text.endsWith(reason));
+    // The rest starts as always.
+    EXPECT_TRUE(fs::is_directory(program.path() / "data_Tarnavel"));
+    AppContext context;
+    initApplication(context, folder);
+    EXPECT_TRUE(context.placeTables.gedcomPlaces.active());
+    EXPECT_EQ(ui->messages.size(), 1u);
   }
 }
 
