@@ -1,12 +1,11 @@
 // A load of a hostile file: messages that quote bounded excerpts, a place table that always
 // reads back, and time that grows with the file alone whatever the shape of its lines.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "platform/MemTable.h"
 #include "platform/Translation.h"
 #include "tests/app/gedcom/loading/LoadFixture.h"
+#include "tests/common/AddressSpace.h"
 
 namespace {
 
@@ -152,15 +152,9 @@ TEST_F(LoadBoundsTest, LongLookAheadsAndLongLinesAcrossManySmallBlocks) {
 // the file than an ordinary load does: 48 MiB of deeper lines below a place, of blank lines
 // after an individual, or of place lines before an individual's NAME, load in a process with
 // room for 16 MiB beyond what it holds. Keeping the lines until the place or the individual is
-// decided needs three times the file.
+// decided needs twice the file.
 TEST_F(LoadBoundsTest, WhatALineNeedsFromFarBelowItIsReadInBoundedMemory) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "the sanitizers reserve address space of their own";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-  GTEST_SKIP() << "the sanitizers reserve address space of their own";
-#endif
-#endif
+  if (zeltest::UnderSanitizers) GTEST_SKIP() << "the sanitizers reserve address space of their own";
   constexpr std::size_t Size = 48u << 20;
   struct Case {
     const char* what;
@@ -187,15 +181,7 @@ TEST_F(LoadBoundsTest, WhatALineNeedsFromFarBelowItIsReadInBoundedMemory) {
       out << c.tail;
     }
     const auto loadWithinRoom = [&] {
-      long pages = 0;
-      if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-        std::fclose(f);
-      }
-      rlimit limit{};
-      limit.rlim_cur = limit.rlim_max =
-          static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (16u << 20);
-      setrlimit(RLIMIT_AS, &limit);
+      zeltest::limitAddressSpace(16u << 20);
       int code = 3;
       try {
         load(file);

@@ -114,7 +114,7 @@ TEST_F(LoadTest, CollectsPlacesByRecordAndParentTag) {
                              "Berlin=John /Smith/",    // "berlin" with the same name is the same pair
                              "Deathtown=Late /Name/",  // NAME on the third line of the record
                              "Deepbirth=Deep /One/",
-                             "Fifthtown=Fourth /Line/",  // NAME on the fourth line
+                             "Fifthtown=Never /Read/",  // NAME on the fourth line, read all the same
                          }));
   EXPECT_TRUE(pairs.personsOf("Headtown").empty());  // in the header: nobody's
   EXPECT_EQ(progress.rows, 40u);
@@ -250,9 +250,10 @@ TEST_F(LoadTest, EachIndividualsPlacesGoUnderItsOwnName) {
 
 // A family tree of the British royal family as another program wrote it (UTF-8 with a byte
 // order mark): every individual's record begins with RIN, _UID and _UPD, twelve have no NAME.
+// It lies in a folder of its own, apart from the fixtures that every conversion is compared on.
 TEST_F(LoadTest, EveryIndividualOfARealFileHasItsOwnPlaces) {
   TestProgress p;
-  ASSERT_EQ(load(fixture("queen.ged"), &p), LoadResult::Loaded);
+  ASSERT_EQ(load(fixture("real/queen.ged"), &p), LoadResult::Loaded);
   EXPECT_TRUE(ui->messages.empty());
   ASSERT_EQ(p.done.size(), 3u);
   EXPECT_EQ(p.done[1], 4683u);
