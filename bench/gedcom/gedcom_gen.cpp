@@ -1,10 +1,16 @@
 // gedcom_gen <out.ged> [individuals]
+// gedcom_gen <out.ged> --deep-place|--blank-individual <MiB>
 //
 // Writes a large, realistic GEDCOM 5.5 file for benchmarks, the same bytes on every run
 // for the same arguments: a header, source records, individuals with names, events, dates,
 // places, citations and notes, families with marriages, and the trailer. About one place
 // text is used per 6.7 individuals (30,000 for the default 200,000), and every tenth place
 // carries coordinates in MAP/LATI/LONG lines. Lines end with CR LF.
+//
+// The two shapes write a file of about the size given in which one line needs what follows
+// far below it: a place line followed by that many deeper lines before its coordinates
+// (--deep-place), or an individual's line followed by that many blank lines before its
+// NAME line (--blank-individual).
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -84,6 +90,9 @@ class Writer {
   }
   void eol() {
     buf_.append("\r\n");
+    flushIfFull();
+  }
+  void flushIfFull() {
     if (buf_.size() >= (1 << 20)) flush();
   }
   void flush() {
@@ -148,11 +157,51 @@ void date(Writer& w, Rng& r, int fromYear, int span) {
   w.eol();
 }
 
+// Writes one of the two shapes of about `mib` MiB; 0 when written.
+int writeShape(const char* file, std::string_view shape, std::string_view size) {
+  std::uint64_t mib = 0;
+  auto [end, ec] = std::from_chars(size.data(), size.data() + size.size(), mib);
+  const bool deep = shape == "--deep-place";
+  if (ec != std::errc() || end != size.data() + size.size() || mib == 0 || mib > 65536 ||
+      (!deep && shape != "--blank-individual")) {
+    std::fprintf(stderr, "usage: gedcom_gen <out.ged> --deep-place|--blank-individual <MiB from 1 to 65536>\n");
+    return 2;
+  }
+  std::FILE* f = std::fopen(file, "wb");
+  if (!f) {
+    std::perror(file);
+    return 1;
+  }
+  Writer w(f);
+  const std::uint64_t bytes = mib << 20;
+  const std::string_view filler = deep ? "3 NOTE deep\r\n" : "\r\n";
+  if (deep)
+    w << "0 HEAD\r\n0 @I1@ INDI\r\n1 NAME Ann /Lee/\r\n1 BIRT\r\n2 PLAC Here\r\n";
+  else
+    w << "0 HEAD\r\n0 @I1@ INDI\r\n";
+  for (std::uint64_t written = 0; written < bytes; written += filler.size()) {
+    w << filler;
+    w.flushIfFull();
+  }
+  if (deep)
+    w << "3 MAP\r\n4 LATI N51.7\r\n4 LONG E8.7\r\n0 TRLR\r\n";
+  else
+    w << "1 NAME Ann /Lee/\r\n1 BIRT\r\n2 PLAC Here\r\n0 TRLR\r\n";
+  w.flush();
+  if (std::fclose(f) != 0) {
+    std::perror(file);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4) return writeShape(argv[1], argv[2], argv[3]);
   if (argc < 2 || argc > 3) {
     std::fprintf(stderr, "usage: gedcom_gen <out.ged> [individuals]\n");
+    std::fprintf(stderr, "       gedcom_gen <out.ged> --deep-place|--blank-individual <MiB>\n");
     return 2;
   }
   std::uint64_t individuals = 200000;

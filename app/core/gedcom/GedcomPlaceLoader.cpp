@@ -11,10 +11,8 @@
 #include <cstdint>
 #include <cstring>
 #include <algorithm>
-#include <deque>
 #include <memory>
 #include <new>
-#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -112,8 +110,8 @@ std::string_view trimmedKeepingNul(std::string_view s) {
 // turned into a minus sign) or LONG (E dropped, W turned into a minus sign). A value that is
 // no coordinate (zel::parseCoordinate) is not taken: returns false, and `refused` holds the
 // value as it stands in the line.
-bool takeCoordinates(std::string_view next, Place& place, std::string& refused) {
-  const GedcomLineParts parts = splitGedcomLine(next);
+bool takeCoordinates(const GedcomLineParts& parts, std::string& latitudeText, std::string& longitudeText,
+                     std::string& refused) {
   const bool latitude = isTag(parts.tag, "LATI");
   if ((!latitude && !isTag(parts.tag, "LONG")) || parts.value.empty()) return true;
   std::string_view v = parts.value;
@@ -124,9 +122,41 @@ bool takeCoordinates(std::string_view next, Place& place, std::string& refused) 
     refused.assign(parts.value);
     return false;
   }
-  (latitude ? place.latitude : place.longitude) = std::move(value);
+  (latitude ? latitudeText : longitudeText) = std::move(value);
   return true;
 }
+
+// Whether a NAME value names somebody: a name of nothing but blanks and the slashes around an
+// empty surname ("1 NAME   //") would be listed as an empty name.
+bool namesSomebody(std::string_view name) {
+  return std::any_of(name.begin(), name.end(), [](char c) { return c != '/' && static_cast<unsigned char>(c) > ' '; });
+}
+
+// The places of a record that wait for the person they go to, by their number in the pair
+// list. A record that names one place many times keeps it about once: the repeats are
+// dropped whenever the list has doubled since they were last dropped, so the list stays
+// within twice the distinct places of the record.
+class WaitingPlaces {
+ public:
+  void add(std::uint32_t place) {
+    if (!places_.empty() && places_.back() == place) return;
+    places_.push_back(place);
+    if (places_.size() < nextDrop_) return;
+    std::sort(places_.begin(), places_.end());
+    places_.erase(std::unique(places_.begin(), places_.end()), places_.end());
+    nextDrop_ = std::max(FirstDrop, 2 * places_.size());
+  }
+  const std::vector<std::uint32_t>& places() const { return places_; }
+  void clear() {
+    places_.clear();
+    nextDrop_ = FirstDrop;
+  }
+
+ private:
+  static constexpr std::size_t FirstDrop = 1024;
+  std::vector<std::uint32_t> places_;
+  std::size_t nextDrop_ = FirstDrop;
+};
 
 // The open records and structures, one entry per level from the outermost. Of each tag
 // only what the load asks of it is kept: whether it opens an event (EVEN) or occupation
@@ -134,18 +164,12 @@ bool takeCoordinates(std::string_view next, Place& place, std::string& refused) 
 class TagPath {
  public:
   // Records a line of the level and its tag; returns whether the tag of the level above it
-  // is EVEN or OCCU (false when there is none).
+  // is EVEN or OCCU (false when there is none): the line's place is then not collected.
   bool enter(std::int64_t level, std::string_view tag) {
     while (!entries_.empty() && entries_.back().level >= level) entries_.pop_back();
     const bool parentSkips = !entries_.empty() && entries_.back().level == level - 1 && entries_.back().skipsPlaces;
     entries_.push_back({level, isTag(tag, "EVEN") || isTag(tag, "OCCU")});
     return parentSkips;
-  }
-  // What enter would return, without recording the line.
-  bool parentSkips(std::int64_t level) const {
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
-      if (it->level < level) return it->level == level - 1 && it->skipsPlaces;
-    return false;
   }
 
  private:
@@ -315,12 +339,14 @@ QString notGedcomReason(std::string_view head) {
   return {};
 }
 
-// The load's pass over the lines of the file. The bytes come in blocks; a line is
-// processed once the lines it looks ahead at (the NAME line of an individual, the lines
-// below a place) are in the block too, otherwise the caller passes the rest again with the
-// next block. What was learnt of the rest is kept: the search for a line's end and the
-// look-ahead go on where they stopped, so each byte is read a few times at most however
-// long a line or a look-ahead is.
+// The load's pass over the lines of the file. The bytes come in blocks and every complete
+// line is processed as it passes, once: what a line needs from the lines after it is
+// gathered as they pass. A place line stays open while deeper lines follow, which give its
+// coordinates; the first line that is not deeper (or the end of the file) decides it. The
+// places of an individual's record that stand before its NAME line wait, as numbers, for the
+// end of the record. Only the unfinished last line of a block is passed again with the next
+// one, and the search for its end goes on where it stopped, so each byte is read a few times
+// at most and the data held is one block or one line, whatever the shape of the lines.
 class PlaceReader {
  public:
   PlaceReader(const LoadTarget& target, PlaceIndex& index, LoadProgress* progress)
@@ -349,23 +375,21 @@ class PlaceReader {
       if (data.substr(0, 3) == "\xEF\xBB\xBF") pos += 3;
       bomChecked_ = true;
     }
-    while (pos < end_) {
-      Line line;
-      if (!lineAt(pos, line)) break;
-      if (!processLine(line)) {
-        waiting_ = waitingLine(pos, line);  // its look-ahead waits for more data
-        break;
-      }
-      pos = line.next;
-    }
+    for (Line line; pos < end_ && lineAt(pos, line); pos = line.next) processLine(line);
     const std::size_t done = static_cast<std::size_t>(pos - begin_);
     rebase(done);
     return done;
   }
 
-  // After the last line: the places of the families go to their spouses, wherever in the
-  // file the spouses' records stand. A spouse without a record of its own gets none.
+  // After the last line: a place still open ran past the end of the file, and the places of
+  // the families go to their spouses, wherever in the file the spouses' records stand. A
+  // spouse without a record of its own gets none.
   void finish() {
+    for (std::size_t i = 0; i < openCount_; ++i) {
+      countPlace();
+      failAt(openPlaces_[i].row, openPlaces_[i].shown());
+    }
+    openCount_ = 0;
     closeRecord();
     for (const FamilyCredit& credit : familyCredits_)
       if (const std::uint32_t person = xrefPersons_.person(credit.spouse); person != XrefPersons::None)
@@ -386,42 +410,39 @@ class PlaceReader {
     const char* next;       // start of the next line
     bool nul = false;       // it holds a NUL byte: no GEDCOM line
   };
-  enum class Ahead { Ok, NeedMore, PastEnd };
   static constexpr std::size_t NotKnown = static_cast<std::size_t>(-1);
-  // What is known of the data the caller passes again, as offsets from its beginning: the
-  // line whose look-ahead waits for more data (its text and the next line from its start).
-  struct WaitingLine {
-    std::size_t start = NotKnown;
-    std::size_t textBegin = 0, textEnd = 0, next = 0;
+
+  // A place line whose deeper lines are still being read. Its own line is kept, as it has
+  // passed; a place text too long for any line of the table file is kept only as the excerpt
+  // that the message about it quotes.
+  struct OpenPlace {
+    long long level = 0;
+    std::size_t row = 0;  // of its line
+    std::string line;     // its trimmed line, unless tooLong
+    std::size_t textBegin = 0, textSize = 0;
+    bool tooLong = false;
+    QString longLine;  // the excerpt of its line, when tooLong
+    std::string latitude, longitude;
+    std::string refused;  // the first LATI or LONG value below it that is no coordinate
+    std::string_view text() const { return std::string_view(line).substr(textBegin, textSize); }
+    QString shown() const { return tooLong ? longLine : zel::excerpt(line); }
   };
-  WaitingLine waitingLine(const char* p, const Line& line) const {
-    const auto from = [p](const char* q) { return static_cast<std::size_t>(q - p); };
-    return {static_cast<std::size_t>(p - begin_), from(line.text.data()), from(line.text.data()) + line.text.size(),
-            from(line.next)};
-  }
 
   // The data is passed again without its first `done` bytes: what is known of the rest moves.
   void rebase(std::size_t done) {
-    const auto moved = [done](std::size_t& offset) {
-      offset = offset == NotKnown || offset < done ? NotKnown : offset - done;
-    };
-    moved(waiting_.start);
-    moved(endSearchLine_);
-    if (endSearchLine_ != NotKnown) endSearchFrom_ -= done;
-    if (ahead_.from != NotKnown) ahead_.from -= done;  // set only while its line waits, at `done`
+    if (endSearchLine_ != NotKnown && endSearchLine_ >= done) {
+      endSearchLine_ -= done;
+      endSearchFrom_ -= done;
+    } else {
+      endSearchLine_ = NotKnown;
+    }
     nulFree_ = nulFree_ > done ? nulFree_ - done : 0;
   }
 
   // The line that starts at p; false when its end is not in the data yet. It runs for every
-  // line and every look-ahead line, so it is kept inline in the block loop.
+  // line, so it is kept inline in the block loop.
   [[gnu::always_inline]] bool lineAt(const char* p, Line& line) {
     const std::size_t at = static_cast<std::size_t>(p - begin_);
-    if (at == waiting_.start) {
-      line.text = std::string_view(p + waiting_.textBegin, waiting_.textEnd - waiting_.textBegin);
-      line.next = p + waiting_.next;
-      line.nul = false;  // a line with a NUL byte is processed at once and never waits
-      return true;
-    }
     // The search for the end of a long line goes on where it stopped.
     zel::LineBreak found;
     if (!zel::findLineBreak(at == endSearchLine_ ? begin_ + endSearchFrom_ : p, end_, last_, found)) {
@@ -437,46 +458,42 @@ class PlaceReader {
     line.next = found.next;
     return true;
   }
-  // The next line at or after `from` that is not blank; `from` moves past the blank lines.
-  Ahead nextLine(const char*& from, Line& line) {
-    for (;;) {
-      if (from >= end_) return last_ ? Ahead::PastEnd : Ahead::NeedMore;
-      if (!lineAt(from, line)) return Ahead::NeedMore;
-      if (!line.text.empty()) return Ahead::Ok;
-      from = line.next;
-    }
-  }
 
   // Lines are numbered from 1, as an editor shows them. `reason`, when given, follows the
   // data (the message of a refused coordinate).
-  void fail(std::string_view text, const QString& reason = {}) {
+  void fail(std::string_view text, const QString& reason = {}) { failAt(row_, zel::excerpt(text), reason); }
+  void failAt(std::size_t row, QString data, const QString& reason = {}) {
     ++failures_;
-    QString data = zel::excerpt(text);
     if (!reason.isEmpty()) data += " - " + reason;
-    const std::size_t lineNumber = row_ + 1;
+    const std::size_t lineNumber = row + 1;
     const QString number = QString::fromStdString(zel::formatCount(static_cast<std::int64_t>(lineNumber)));
     if (firstFailures_.size() < 5) firstFailures_.emplace_back(lineNumber, data);
     if (StatusSink* log = progress_ ? progress_->statusLog() : nullptr)
       log->addLine(tr("Error in line: ") + number + " - " + tr("Data: ") + data);
   }
 
-  // False when the line needs lines that are not in the data yet (nothing is changed then).
-  bool processLine(const Line& line) {
+  void processLine(const Line& line) {
     const std::string_view text = line.text;
     if (text.empty()) {  // blank lines carry nothing
       countRow();
-      return true;
+      return;
     }
-    if (line.nul) {  // a stray NUL byte: the line is malformed, shown with the byte marked
-      fail(text, tr("the line holds a NUL byte"));
-      countRow();
-      return true;
-    }
-    GedcomLineParts parts = splitGedcomLine(text);
+    // Any line that is not deeper than the open places decides them; one without a level (or
+    // with a NUL byte) is reported itself, and the places above it count.
+    const GedcomLineParts parts = line.nul ? GedcomLineParts{} : splitGedcomLine(text);
+    closePlaces(parts.level);
     if (parts.level < 0) {
-      fail(text);
+      if (line.nul)  // a stray NUL byte: the line is malformed, shown with the byte marked
+        fail(text, tr("the line holds a NUL byte"));
+      else
+        fail(text);
       countRow();
-      return true;
+      return;
+    }
+    if (openCount_ > 0) {
+      OpenPlace& open = openPlaces_[openCount_ - 1];
+      if (std::string value; !takeCoordinates(parts, open.latitude, open.longitude, value) && open.refused.empty())
+        open.refused = std::move(value);
     }
     std::string_view tag = parts.tag;
     bool individual = false;
@@ -488,96 +505,92 @@ class PlaceReader {
       individual = individual && isTag(tag, "INDI");
     }
     std::string_view placeValue;
-    const bool place = isPlaceLine(parts, placeValue) && !path_.parentSkips(parts.level);
+    const bool place = isPlaceLine(parts, placeValue);
+    const bool skipped = path_.enter(parts.level, tag);
 
-    // Look ahead first, so that a line waiting for more data has changed nothing but how far
-    // its look-ahead got, where it goes on with the next block.
-    std::string_view name;
-    bool nameFound = false;
-    Ahead ahead = Ahead::Ok;
-    const bool resumed = ahead_.from != NotKnown;
-    const char* from = resumed ? begin_ + ahead_.from : line.next;
-    int lines = resumed ? ahead_.lines : 0;
-    if (individual) {
-      Line next;
-      for (; lines < 2; ++lines) {
-        ahead = nextLine(from, next);
-        if (ahead != Ahead::Ok) break;
-        const std::size_t at = next.nul ? std::string_view::npos : next.text.find(" NAME ");
-        if (at != std::string_view::npos) {
-          name = next.text.substr(at + 6);
-          nameFound = true;
-          break;
-        }
-        from = next.next;
-      }
-    } else if (place) {
-      if (!resumed) {
-        place_.latitude.clear();
-        place_.longitude.clear();
-        refused_.clear();
-      }
-      Line next;
-      for (;;) {
-        ahead = nextLine(from, next);
-        if (ahead != Ahead::Ok) break;
-        // Any line that is not a deeper level ends the scan; one without a level (or with a
-        // NUL byte) is reported when it is read itself, and the place above it counts.
-        const long long level = next.nul ? -1 : splitGedcomLine(next.text).level;
-        if (level <= parts.level) break;
-        if (std::string value; !takeCoordinates(next.text, place_, value) && refused_.empty()) refused_ = value;
-        from = next.next;
-      }
-    }
-    if (ahead == Ahead::NeedMore) {
-      ahead_ = {static_cast<std::size_t>(from - begin_), lines};
-      return false;
-    }
-    ahead_ = {};
-
-    path_.enter(parts.level, tag);
-    if (parts.level == 0)
+    if (parts.level == 0) {
+      if (isTrailerTag(parts.tag)) afterTrailer_ = true;
       beginRecord(individual, tag, parts.tag);
-    else if (parts.level == 1 && record_ == Record::Family && (isTag(tag, "HUSB") || isTag(tag, "WIFE")))
+    } else if (parts.level == 1 && record_ == Record::Family && (isTag(tag, "HUSB") || isTag(tag, "WIFE"))) {
       noteSpouse(isTag(tag, "HUSB") ? 0 : 1, zel::trimmed(parts.value));
+    } else if (parts.level == 1 && record_ == Record::Individual && !nameKnown_ && isTag(tag, "NAME") &&
+               namesSomebody(parts.value)) {
+      takeName(parts.value);
+    }
     if (individual) {
       ++individuals_;
       if (progress_ && individuals_ % 100 == 0) progress_->foundedIndividuals(individuals_);
-      if (nameFound && name != currentName_) {
-        currentName_.assign(name);
-        havePerson_ = false;
-        target_.pairs.prefetchPerson(currentName_);
-      } else if (ahead != Ahead::Ok)
-        fail(text);
-    } else if (place) {
-      ++places_;
-      if (progress_ && places_ % 100 == 0) progress_->foundedPlaces(places_);
-      if (ahead != Ahead::Ok)
-        fail(text);
-      else if (!refused_.empty())  // no place with a coordinate that is no number
-        fail(text, zel::toQString(zel::notAFloatMessage(zel::fromQString(zel::excerpt(refused_, 80)))));
-      else if (!fitsTable(placeTextOf(placeValue)))
-        fail(text, tr("the place text is too long for the place table"));
-      else
-        addPlace(placeTextOf(placeValue));
+    } else if (place && !skipped) {
+      openPlace(parts.level, text, placeTextOf(placeValue));
     }
     countRow();
-    return true;
+  }
+
+  // A place line: it stays open until its deeper lines have passed.
+  void openPlace(long long level, std::string_view line, std::string_view placeText) {
+    if (openCount_ == openPlaces_.size()) openPlaces_.emplace_back();
+    OpenPlace& open = openPlaces_[openCount_++];  // its strings keep their room from earlier places
+    open.level = level;
+    open.row = row_;
+    open.tooLong = placeText.size() > target_.format.maxLineLength;
+    if (open.tooLong) {
+      open.line.clear();
+      open.longLine = zel::excerpt(line);
+    } else {
+      open.line.assign(line);
+      open.textBegin = static_cast<std::size_t>(placeText.data() - line.data());
+      open.textSize = placeText.size();
+    }
+    open.latitude.clear();
+    open.longitude.clear();
+    open.refused.clear();
+  }
+
+  // The open places at the level given or deeper have all their lines (a level below 0 closes
+  // every one).
+  void closePlaces(long long level) {
+    while (openCount_ > 0 && openPlaces_[openCount_ - 1].level >= level) closePlace();
+  }
+
+  // The innermost open place is taken, or listed as a line that cannot be processed. Its
+  // deeper lines lie below the place around it too: what they gave passes on to that one, as
+  // if it had read them itself (a later coordinate replaces an earlier one, the first refused
+  // value counts).
+  void closePlace() {
+    OpenPlace& open = openPlaces_[--openCount_];
+    countPlace();
+    if (!open.refused.empty())  // no place with a coordinate that is no number
+      failAt(open.row, open.shown(),
+             zel::toQString(zel::notAFloatMessage(zel::fromQString(zel::excerpt(open.refused, 80)))));
+    else if (open.tooLong || !fitsTable(open))
+      failAt(open.row, open.shown(), tr("the place text is too long for the place table"));
+    else
+      addPlace(open);
+    if (openCount_ == 0) return;
+    OpenPlace& outer = openPlaces_[openCount_ - 1];
+    if (!open.latitude.empty()) outer.latitude.swap(open.latitude);
+    if (!open.longitude.empty()) outer.longitude.swap(open.longitude);
+    if (outer.refused.empty()) outer.refused.swap(open.refused);
+  }
+
+  void countPlace() {
+    ++places_;
+    if (progress_ && places_ % 100 == 0) progress_->foundedPlaces(places_);
   }
 
   // Whether a new record of the place text reads back from the table file: the reader
   // refuses a line over the format's bound, and a load must never write a table that every
   // later start would set aside as damaged. A text far within the bound needs no look.
-  bool fitsTable(std::string_view placeText) {
+  bool fitsTable(const OpenPlace& open) {
     const zel::CsvFormat& format = target_.format;
-    if (placeText.size() * 2 + 4096 < format.maxLineLength) return true;
+    if (open.textSize * 2 + 4096 < format.maxLineLength) return true;
     zel::MemTable record;
     record.setFieldDefs(table_.fieldDefs());
     record.open();
     const std::size_t r = record.appendRecord();
-    setText(record, r, fPlace_, placeText);
-    setText(record, r, fLatitude_, cutToFieldSize(place_.latitude, CoordinateFieldSize));
-    setText(record, r, fLongitude_, cutToFieldSize(place_.longitude, CoordinateFieldSize));
+    setText(record, r, fPlace_, open.text());
+    setText(record, r, fLatitude_, cutToFieldSize(open.latitude, CoordinateFieldSize));
+    setText(record, r, fLongitude_, cutToFieldSize(open.longitude, CoordinateFieldSize));
     return zel::recordLineLength(record, r, format) <= format.maxLineLength;
   }
 
@@ -590,17 +603,35 @@ class PlaceReader {
   }
 
   // A level-0 line closes the record before it and opens the next one; `xref` is the word
-  // after the level.
+  // after the level. After the trailer no record is read for its individuals: its places are
+  // nobody's.
   void beginRecord(bool individual, std::string_view type, std::string_view xref) {
     closeRecord();
-    if (individual)
+    if (afterTrailer_)
+      record_ = Record::Other;
+    else if (individual)
       record_ = Record::Individual;
     else if (type == "FAM" && isCrossReference(xref))
       record_ = Record::Family;
     else
       record_ = Record::Other;
-    haveXref_ = individual && isCrossReference(xref);
+    if (record_ != Record::Individual) return;
+    recordTag_.assign(xref);
+    nameKnown_ = false;
+    haveXref_ = isCrossReference(xref);
     if (haveXref_) recordXref_ = xrefPersons_.ref(xref);
+  }
+
+  // The individual's name: the first NAME line of level 1 in its record that names somebody.
+  void takeName(std::string_view name) {
+    nameKnown_ = true;
+    if (name != currentName_) setPerson(name);
+  }
+
+  void setPerson(std::string_view name) {
+    currentName_.assign(name);
+    havePerson_ = false;
+    target_.pairs.prefetchPerson(currentName_);
   }
 
   // A spouse of the open family, by the cross-reference of its HUSB (0) or WIFE (1) line. A
@@ -613,18 +644,23 @@ class PlaceReader {
     }
   }
 
-  // At the end of an individual's record its cross-reference gets the name its places were
-  // credited to; at the end of a family's record its places are noted for each spouse.
+  // At the end of an individual's record the places that waited for its name go to it, and
+  // its cross-reference gets it. An individual without a name goes by its cross-reference
+  // ("@I12@"), which tells it apart from every other. At the end of a family's record its
+  // places are noted for each spouse.
   void closeRecord() {
-    if (record_ == Record::Individual && haveXref_ && !currentName_.empty()) {
-      xrefPersons_.set(recordXref_, currentPerson());
+    if (record_ == Record::Individual) {
+      if (!nameKnown_) setPerson(recordTag_);
+      const std::uint32_t person = currentPerson();
+      for (std::uint32_t place : waiting_.places()) target_.pairs.addPairLater(place, person);
+      if (haveXref_) xrefPersons_.set(recordXref_, person);
     } else if (record_ == Record::Family) {
       for (int which : {0, 1})
         if (haveSpouse_[which])
-          for (std::uint32_t place : familyPlaces_) familyCredits_.push_back({spouses_[which], place});
+          for (std::uint32_t place : waiting_.places()) familyCredits_.push_back({spouses_[which], place});
     }
     haveSpouse_[0] = haveSpouse_[1] = false;
-    familyPlaces_.clear();
+    waiting_.clear();
     haveXref_ = false;
     record_ = Record::None;
   }
@@ -637,9 +673,10 @@ class PlaceReader {
     return person_;
   }
 
-  void addPlace(std::string_view placeText) {
-    const std::string_view latitude = cutToFieldSize(place_.latitude, CoordinateFieldSize);
-    const std::string_view longitude = cutToFieldSize(place_.longitude, CoordinateFieldSize);
+  void addPlace(const OpenPlace& open) {
+    std::string_view placeText = open.text();
+    const std::string_view latitude = cutToFieldSize(open.latitude, CoordinateFieldSize);
+    const std::string_view longitude = cutToFieldSize(open.longitude, CoordinateFieldSize);
     const std::uint64_t hash = zel::hashText(placeText);
     PlaceEntry* found = index_.find(placeText, hash);
     if (!found && placeText.size() > PlaceFieldSize) {
@@ -663,10 +700,10 @@ class PlaceReader {
     if (record_ != Record::Individual && record_ != Record::Family) return;
     PlaceEntry& entry = *found;
     if (entry.pairPlace == PlaceEntry::NoPairPlace) entry.pairPlace = target_.pairs.placeNumber(placeText);
-    if (record_ == Record::Family)
-      familyPlaces_.push_back(entry.pairPlace);
-    else
+    if (record_ == Record::Individual && nameKnown_)
       target_.pairs.addPairLater(entry.pairPlace, currentPerson());
+    else
+      waiting_.add(entry.pairPlace);  // until the record's name or spouses are known
   }
 
   const LoadTarget& target_;
@@ -681,22 +718,15 @@ class PlaceReader {
   std::size_t nulFree_ = 0;  // the data up to here holds no NUL byte
   // The search for the end of the line at this offset got to endSearchFrom_.
   std::size_t endSearchLine_ = NotKnown, endSearchFrom_ = 0;
-  WaitingLine waiting_;
-  struct LookAhead {
-    std::size_t from = NotKnown;  // where its look-ahead goes on
-    int lines = 0;                // lines an individual's look-ahead has read
-  } ahead_;
-  std::string refused_;  // a LATI or LONG value below the place that is no coordinate
   std::size_t row_ = 0;
   std::size_t untilShown_ = 1;  // row 0 is shown, then every hundredth
   std::size_t individuals_ = 0, places_ = 0;
   std::size_t failures_ = 0;
   std::vector<std::pair<std::size_t, QString>> firstFailures_;
-  std::string currentName_;
-  std::uint32_t person_ = 0;  // number of currentName_ in the pair list
-  bool havePerson_ = false;
   TagPath path_;
-  Place place_;
+  // The open place lines, each deeper than the one before; the first openCount_ are open.
+  std::vector<OpenPlace> openPlaces_;
+  std::size_t openCount_ = 0;
   // The record being read, and what crediting its places needs.
   enum class Record { None, Individual, Family, Other };
   struct FamilyCredit {
@@ -704,12 +734,18 @@ class PlaceReader {
     std::uint32_t place;  // number of the place text in the pair list
   };
   Record record_ = Record::None;
+  bool afterTrailer_ = false;
+  std::string recordTag_;     // the individual's word after the level, its cross-reference
+  bool nameKnown_ = false;    // the individual's NAME line has been read
+  std::string currentName_;   // of the individual, or of the one before while nameKnown_ is false
+  std::uint32_t person_ = 0;  // number of currentName_ in the pair list
+  bool havePerson_ = false;
   XrefPersons::Ref recordXref_{};  // of the individual's record, when haveXref_
   bool haveXref_ = false;
   XrefPersons xrefPersons_;        // -> number of the name in the pair list
   XrefPersons::Ref spouses_[2]{};  // the open family's husband and wife, when haveSpouse_
   bool haveSpouse_[2] = {false, false};
-  std::vector<std::uint32_t> familyPlaces_;
+  WaitingPlaces waiting_;  // of the open individual before its name, or of the open family
   std::vector<FamilyCredit> familyCredits_;
 };
 
@@ -776,8 +812,8 @@ LoadResult loadGedcomPlaces(const std::string& fileName, const LoadTarget& targe
   const std::size_t rows = countFileLines(fileName, blockSize);
   if (progress) progress->rowsRead(rows);
 
-  // The file in blocks through one buffer, which grows only for lines that look further
-  // ahead than a block holds. The blocks begin with the bytes judged above.
+  // The file in blocks through one buffer, which grows only for a line longer than a block.
+  // The blocks begin with the bytes judged above.
   PlaceReader reader(target, index, progress);
   {
     std::size_t capacity = blockSize;

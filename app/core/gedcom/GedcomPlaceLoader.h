@@ -77,8 +77,15 @@ enum class LoadResult { Loaded, Refused };
 // (zel::parseCoordinate) is such a line: listed with the message for an unreadable number
 // after its text, and its place is not taken. A place text is stored whole, without the
 // blanks at its end; one too long for a line of the table file is such a line too, so the
-// table written always reads back. Time and memory grow with the file alone, whatever the
-// shape of its lines.
+// table written always reads back. A place line whose scan runs past the file's last line is
+// such a line too.
+// The places of an individual's record are listed under the individual's name: the first
+// NAME line of level 1 in the record, wherever it stands there, that holds more than blanks
+// and slashes; an individual without one is listed under its cross-reference ("@I12@"). A
+// family's places go to its first husband and first wife by the same names; the places of
+// other records, and of every record after the trailer (TRLR), go to nobody.
+// Each line is read once as it passes: time grows with the file, and memory with what the
+// load keeps (places, names, pairs) and its longest line, whatever the shape of its lines.
 LoadResult loadGedcomPlaces(const std::string& fileName, const LoadTarget& target, LoadProgress* progress = nullptr,
                             const GedcomLoadOptions& options = {});
 

@@ -2,6 +2,10 @@
 // reads back, and time that grows with the file alone whatever the shape of its lines.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "platform/MemTable.h"
 #include "platform/Translation.h"
 #include "tests/app/gedcom/loading/LoadFixture.h"
+#include "tests/common/AddressSpace.h"
 
 namespace {
 
@@ -93,9 +98,9 @@ TEST_F(LoadBoundsTest, APlaceTextTooLongForTheTableIsSkippedAndTheTableReadsBack
   }
 }
 
-// Lines that a line waits for across many blocks, and one line across many blocks, are read in
-// time that grows with the file: the look-ahead and the search for a line's end go on where
-// they stopped. Small blocks make a fresh start at every block take hours.
+// Lines that a line needs from far below it, and one line across many blocks, are read in
+// time that grows with the file: each line is read once as it passes, and the search for a
+// line's end goes on where it stopped. Small blocks make a fresh start at every block take hours.
 TEST_F(LoadBoundsTest, LongLookAheadsAndLongLinesAcrossManySmallBlocks) {
   const std::string individual = "0 @I1@ INDI\n";
   struct Case {
@@ -140,6 +145,60 @@ TEST_F(LoadBoundsTest, LongLookAheadsAndLongLinesAcrossManySmallBlocks) {
                 c.coordinates);
     else
       ADD_FAILURE() << table.recordCount() << " records";
+  }
+}
+
+// What a line needs from far below it is read as the lines pass, so the load holds no more of
+// the file than an ordinary load does: 48 MiB of deeper lines below a place, of blank lines
+// after an individual, or of place lines before an individual's NAME, load in a process with
+// room for 16 MiB beyond what it holds. Keeping the lines until the place or the individual is
+// decided needs twice the file.
+TEST_F(LoadBoundsTest, WhatALineNeedsFromFarBelowItIsReadInBoundedMemory) {
+  if (zeltest::UnderSanitizers) GTEST_SKIP() << "the sanitizers reserve address space of their own";
+  constexpr std::size_t Size = 48u << 20;
+  struct Case {
+    const char* what;
+    std::string head, filler, tail;
+    std::string pair, coordinates;
+  } cases[] = {
+      {"deeper lines below a place", "0 HEAD\r\n0 @I1@ INDI\r\n1 NAME Ann /Lee/\r\n1 BIRT\r\n2 PLAC Here\r\n",
+       "3 NOTE deep\r\n", "3 MAP\r\n4 LATI N51.7\r\n4 LONG E8.7\r\n0 TRLR\r\n", "Here=Ann /Lee/", "51.7|8.7"},
+      {"blank lines after an individual", "0 HEAD\r\n0 @I1@ INDI\r\n", "\r\n",
+       "1 NAME Ann /Lee/\r\n1 BIRT\r\n2 PLAC Here\r\n0 TRLR\r\n", "Here=Ann /Lee/", "|"},
+      {"place lines before an individual's NAME", "0 HEAD\r\n0 @I1@ INDI\r\n", "1 RESI\r\n2 PLAC Here\r\n",
+       "1 NAME Ann /Lee/\r\n0 TRLR\r\n", "Here=Ann /Lee/", "|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetTable();
+    const std::string file = dir.filePath("shape.ged").toStdString();
+    {
+      std::string block;
+      while (block.size() < (1u << 20)) block += c.filler;
+      std::ofstream out(file, std::ios::binary);
+      out << c.head;
+      for (std::size_t written = 0; written < Size; written += block.size()) out << block;
+      out << c.tail;
+    }
+    const auto loadWithinRoom = [&] {
+      zeltest::limitAddressSpace(16u << 20);
+      int code = 3;
+      try {
+        load(file);
+        const std::vector<PlacePersonList::Item> items = pairs.items();
+        const bool pairRight =
+            items.size() == 1 && std::string(items[0].place) + "=" + std::string(items[0].person) == c.pair;
+        const bool coordinatesRight = table.recordCount() == 1 && table.asString(0, table.field("latitude")) + "|" +
+                                                                          table.asString(0, table.field("longitude")) ==
+                                                                      c.coordinates;
+        code = pairRight && coordinatesRight && ui->messages.empty() ? 0 : 1;
+      } catch (const std::bad_alloc&) {
+        code = 2;
+      }
+      std::_Exit(code);
+    };
+    EXPECT_EXIT(loadWithinRoom(), ::testing::ExitedWithCode(0), "");
+    std::remove(file.c_str());
   }
 }
 

@@ -114,7 +114,7 @@ TEST_F(LoadTest, CollectsPlacesByRecordAndParentTag) {
                              "Berlin=John /Smith/",    // "berlin" with the same name is the same pair
                              "Deathtown=Late /Name/",  // NAME on the third line of the record
                              "Deepbirth=Deep /One/",
-                             "Fifthtown=Deep /One/",  // NAME on the fourth line: previous name kept
+                             "Fifthtown=Never /Read/",  // NAME on the fourth line, read all the same
                          }));
   EXPECT_TRUE(pairs.personsOf("Headtown").empty());  // in the header: nobody's
   EXPECT_EQ(progress.rows, 40u);
@@ -195,6 +195,81 @@ TEST_F(LoadTest, FamilyPlacesGoToTheSpousesAndOtherRecordsPlacesToNobody) {
       ui->messages.clear();
     }
   }
+}
+
+// An individual's places are listed under the record's own first NAME line of level 1,
+// wherever it stands in the record; an individual without one under its cross-reference, never
+// under another's name or an empty one. Nothing after the trailer is credited.
+TEST_F(LoadTest, EachIndividualsPlacesGoUnderItsOwnName) {
+  struct Case {
+    const char* what;
+    std::string gedcom;
+    std::vector<std::string> pairs;  // "place=name" in list order
+  };
+  const std::string anna = "0 @I1@ INDI\n1 NAME Anna /Alt/\n1 BIRT\n2 PLAC Ort\n";
+  const Case cases[] = {
+      {"records that begin with RIN, _UID and _UPD",
+       "0 HEAD\n0 @I1@ INDI\n1 RIN 1\n1 _UID A1\n1 _UPD 1 JAN 2000\n1 NAME Anna /Alt/\n1 BIRT\n2 PLAC Aort\n"
+       "0 @I2@ INDI\n1 RIN 2\n1 _UID B2\n1 _UPD 2 JAN 2000\n1 NAME Bert /Neu/\n1 BIRT\n2 PLAC Bort\n0 TRLR\n",
+       {"Aort=Anna /Alt/", "Bort=Bert /Neu/"}},
+      {"places before the NAME line, which ends the record",
+       "0 @I1@ INDI\n1 BIRT\n2 PLAC Vorher\n3 MAP\n4 LATI N1\n1 RESI\n2 PLAC Dort\n1 NAME Anna /Alt/\n"
+       "0 @I2@ INDI\n1 NAME Bert /Neu/\n1 DEAT\n2 PLAC Vorher\n0 TRLR\n",
+       {"Dort=Anna /Alt/", "Vorher=Anna /Alt/", "Vorher=Bert /Neu/"}},
+      {"the first NAME of level 1 that names somebody",
+       "0 @I1@ INDI\n1 NOTE his NAME was\n1 NAME\n1 NAME   //\n1 SOUR @S1@\n2 NAME Quelle\n1 BIRT\n2 PLAC Ort\n"
+       "1 NAME Anna /Alt/\n1 NAME Anna /Zweit/\n0 @S1@ SOUR\n1 NAME Nicht /Person/\n1 PLAC Quellort\n0 TRLR\n",
+       {"Ort=Anna /Alt/"}},
+      {"individuals without a name go by their cross-reference, also as spouses",
+       anna + "0 @I2@ INDI\n1 BIRT\n2 PLAC Ort\n0 @I3@ INDI\n1 NAME   //\n1 DEAT\n2 PLAC Ort\n" +
+           "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 MARR\n2 PLAC Kirche\n0 TRLR\n",
+       {"Kirche=@I2@", "Kirche=Anna /Alt/", "Ort=@I2@", "Ort=@I3@", "Ort=Anna /Alt/"}},
+      {"an individual without a name after a named one, at the end of a file without a trailer",
+       anna + "0 @I2@ INDI\n1 BIRT\n2 PLAC Ort\n1 SEX M",
+       {"Ort=@I2@", "Ort=Anna /Alt/"}},
+      {"records after the trailer",
+       anna + "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 MARR\n2 PLAC Kirche\n0 TRLR\n" +
+           "0 @I1@ INDI\n1 NAME Anna /Alt/\n1 DEAT\n2 PLAC Danach\n0 @I2@ INDI\n1 NAME Bert /Neu/\n1 BIRT\n"
+           "2 PLAC Danach\n0 @F2@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 MARR\n2 PLAC Danach\n1 NOTE Ende\n",
+       {"Kirche=Anna /Alt/", "Ort=Anna /Alt/"}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t block : {std::size_t{1}, std::size_t{5}, DefaultGedcomBlockSize}) {
+      SCOPED_TRACE(std::string(c.what) + ", block " + std::to_string(block));
+      resetTable();
+      TestProgress p;
+      ASSERT_EQ(load(writeGedcom(c.gedcom), &p, block), LoadResult::Loaded);
+      EXPECT_EQ(pairTexts(), c.pairs);
+      EXPECT_EQ(failedLines(p), std::vector<std::string>{});
+      ui->messages.clear();
+    }
+  }
+  // The places after the trailer are still the file's places.
+  EXPECT_EQ(places().count("Danach"), 1u);
+}
+
+// A family tree of the British royal family as another program wrote it (UTF-8 with a byte
+// order mark): every individual's record begins with RIN, _UID and _UPD, twelve have no NAME.
+// It lies in a folder of its own, apart from the fixtures that every conversion is compared on.
+TEST_F(LoadTest, EveryIndividualOfARealFileHasItsOwnPlaces) {
+  TestProgress p;
+  ASSERT_EQ(load(fixture("real/queen.ged"), &p), LoadResult::Loaded);
+  EXPECT_TRUE(ui->messages.empty());
+  ASSERT_EQ(p.done.size(), 3u);
+  EXPECT_EQ(p.done[1], 4683u);
+  const std::pair<const char*, std::vector<std::string_view>> cases[] = {
+      {"Grafton Regis, Northants", {"Edward IV //", "Elizabeth /Woodville/"}},  // a marriage
+      {"Meath, Ireland", {"Edmund /STAFFORD/", "Richard /Wellesley/"}},
+      // Born there, without a NAME line; the next record's individual has one.
+      {"Asgard, Asia Or, Eastern Europe", {"@I5131@"}},
+      {"Asgard, Asia Or, East Europe",
+       {"Beltsa //", "Finn //", "Flocwald  \t\t //", "Frithuwald (Bor) //", "Frithuwulf //", "Godwulf //",
+        "Odin (Woden) //"}},
+  };
+  for (const auto& [place, persons] : cases) EXPECT_EQ(pairs.personsOf(place), persons) << place;
+  // As many pairs as a reading of the records by hand finds, none of them without a person.
+  EXPECT_EQ(pairs.count(), 1528u);
+  for (const PlacePersonList::Item& item : pairs.items()) EXPECT_FALSE(item.person.empty()) << item.place;
 }
 
 // The royal family file that the GEDCOM Perl module installs as its example (package
@@ -280,8 +355,9 @@ TEST_F(LoadTest, FailedLinesAreReportedAndTheLoadGoesOn) {
     std::vector<std::string> places;
   };
   const std::vector<Case> cases = {
-      {"individual on the last line", "0 HEAD\n2 PLAC Before\n0 TRLR\n0 @I1@ INDI", {"4|0 @I1@ INDI"}, {"Before"}},
-      {"individual before a last line without NAME", "0 HEAD\n0 @I1@ INDI\n1 SEX M\n", {"2|0 @I1@ INDI"}, {}},
+      // An individual's NAME may stand anywhere in its record, or nowhere: no fault of the line.
+      {"individual on the last line", "0 HEAD\n2 PLAC Before\n0 TRLR\n0 @I1@ INDI", {}, {"Before"}},
+      {"individual before a last line without NAME", "0 HEAD\n0 @I1@ INDI\n1 SEX M\n", {}, {}},
       {"place on the last lines", "0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 PLAC Last\n3 MAP", {"4|2 PLAC Last"}, {}},
       {"levels that are no numbers; blank lines are skipped",
        "0 HEAD\nx PLAC Bad\n\n1 BIRT\n\n2 PLAC Good\n \t\n0 TRLR",
@@ -603,6 +679,15 @@ TEST_F(LoadTest, CoordinatesBelowThePlaceLine) {
       {"2 PLAC X\n3 MAP\n4 LATI n52\n0 TRLR\n", {}, {"3|2 PLAC X - 'n52' is not a valid floating point value"}},
       {"2 PLAC X\n3 MAP\n4 LONG Enan\n0 TRLR\n", {}, {"3|2 PLAC X - 'Enan' is not a valid floating point value"}},
       {"2 PLAC X\n3 MAP\n4 LATI S90.5\n0 TRLR\n", {}, {"3|2 PLAC X - 'S90.5' is not a valid floating point value"}},
+      // A place line below a place line: the lines below the inner one lie below the outer one too.
+      {"2 PLAC Out\n3 PLAC In\n4 MAP\n5 LATI N1\n5 LONG E2\n3 MAP\n4 LATI N3\n1 DEAT\n0 TRLR\n",
+       {{"In", {"1", "2"}}, {"Out", {"3", "2"}}},
+       {}},
+      {"2 PLAC Out\n3 PLAC In\n4 LATI N1\n3 PLAC Next\n4 LATI x\n3 MAP\n4 LATI N3\n0 TRLR\n",
+       {{"In", {"1", ""}}},
+       {"6|3 PLAC Next - 'x' is not a valid floating point value",
+        "3|2 PLAC Out - 'x' is not a valid floating point value"}},  // told as each is decided
+      {"2 PLAC Out\n3 PLAC In\n4 MAP", {}, {"3|2 PLAC Out", "4|3 PLAC In"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.below);

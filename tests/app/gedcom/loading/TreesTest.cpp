@@ -96,9 +96,9 @@ TEST_F(TreesTest, PlacesSplitByCoordinatesWithCountsAndIndividuals) {
 
   EXPECT_EQ(children(find(unready, "Berlin")), (QStringList{"Anna MEIER", "John SMITH"}));
   EXPECT_EQ(children(find(unready, "A=B")), QStringList{"John SMITH"});  // the family's husband
-  EXPECT_EQ(children(fifth), QStringList{"Deep ONE"});
-  EXPECT_TRUE(children(find(unready, "Headtown")).isEmpty());  // credited to no name
-  EXPECT_TRUE(children(find(unready, "berlin")).isEmpty());    // its pair equals Berlin's
+  EXPECT_EQ(children(fifth), QStringList{"Never READ"});                 // its own NAME, the fourth line
+  EXPECT_TRUE(children(find(unready, "Headtown")).isEmpty());            // credited to no name
+  EXPECT_TRUE(children(find(unready, "berlin")).isEmpty());              // its pair equals Berlin's
 
   // A second fill replaces the items.
   fill();

@@ -6,11 +6,9 @@
 #include <fstream>
 #include <new>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include "app/core/tng/TngExchange.h"
 #include "platform/Numbers.h"
+#include "tests/common/AddressSpace.h"
 
 namespace fs = std::filesystem;
 
@@ -81,16 +79,7 @@ TEST(TNGPlacesBounds, ShortLinesAndOversizedFilesAreRefused) {
 // Reads the file in a process whose address space has room for twice the file beyond what
 // it holds; exits 0 when the read refuses it for its short records, 2 when memory ran out.
 [[noreturn]] void readWithinTwiceTheFile(const std::string& data) {
-  long pages = 0;
-  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-    std::fclose(f);
-  }
-  const rlim_t room =
-      static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + 2 * data.size() + (64u << 20);
-  rlimit limit{};
-  limit.rlim_cur = limit.rlim_max = room;
-  setrlimit(RLIMIT_AS, &limit);
+  zeltest::limitAddressSpace(2 * data.size() + (64u << 20));
   int code = 3;
   try {
     zel::MemTable table;
@@ -107,13 +96,7 @@ TEST(TNGPlacesBounds, ShortLinesAndOversizedFilesAreRefused) {
 // lines, before any record is made: the read stays within a small multiple of the file where
 // records made first took a hundred times its size.
 TEST(TNGPlacesBounds, ShortLinesAreRefusedBeforeMemoryGrows) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "the sanitizers reserve address space of their own";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-  GTEST_SKIP() << "the sanitizers reserve address space of their own";
-#endif
-#endif
+  if (zeltest::UnderSanitizers) GTEST_SKIP() << "the sanitizers reserve address space of their own";
   std::string shortLines;
   for (int i = 0; i < (8 << 20); ++i) shortLines += "1\n";
   EXPECT_EXIT(readWithinTwiceTheFile(shortLines), ::testing::ExitedWithCode(0), "");
