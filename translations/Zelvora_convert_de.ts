@@ -24,8 +24,8 @@
         <translation>Konvertierung beginnt</translation>
     </message>
     <message>
-        <source>Places not exists!</source>
-        <translation>Orte existieren nicht!</translation>
+        <source>The TNG places file &quot;%1&quot; does not exist.</source>
+        <translation>Die TNG-Ortsdatei &quot;%1&quot; existiert nicht.</translation>
     </message>
     <message>
         <source>End converting</source>
