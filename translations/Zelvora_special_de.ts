@@ -75,6 +75,10 @@
         <source>The RTF file holds neither the underlining start code nor the end code: there was nothing to change.</source>
         <translation>Die RTF-Datei enthält weder den Startcode noch den Endcode der Unterstreichung: Es gab nichts zu ändern.</translation>
     </message>
+    <message>
+        <source>No RTF file is chosen: the field &quot;RTF-File&quot; is empty. Choose the RTF file to underline.</source>
+        <translation>Es ist keine RTF-Datei gewählt: Das Feld &quot;RTF-Datei&quot; ist leer. Bitte die RTF-Datei wählen, die unterstrichen werden soll.</translation>
+    </message>
 </context>
 <context>
     <name>TF_SpecialConversions</name>

@@ -431,5 +431,9 @@ Sie unverschlüsselt an diesen Server senden? Ihre Antwort wird für diesen Serv
             <numerusform>%Ln Orte vervollständigt.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Completed places file not written: %1</source>
+        <translation>Vervollständigte Ortsdatei nicht geschrieben: %1</translation>
+    </message>
 </context>
 </TS>

@@ -1028,7 +1028,10 @@ ConvertResult convertGedcom(const ConvertParameters& p, const ConvertSources& s)
     if (s.tngMode == TngPlacesMode::LocalFile) {
       if (!zel::fileExists(p.tngPlacesFile)) {
         zel::ui().message(nullptr, zel::MsgType::Error,
-                          tr("The TNG places file \"%1\" does not exist.").arg(zel::toQString(p.tngPlacesFile)));
+                          p.tngPlacesFile.empty()
+                              ? tr("No TNG places file is chosen: the field \"Places - Local file (tng_places.bak)\" "
+                                   "is empty. Choose the file of the TNG site's places.")
+                              : tr("The TNG places file \"%1\" does not exist.").arg(zel::toQString(p.tngPlacesFile)));
         return ConvertResult::TngPlacesMissing;
       }
     }

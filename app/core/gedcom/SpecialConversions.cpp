@@ -303,7 +303,9 @@ SpecialResult prepareCallNameUnderlining(const SpecialParameters& p) {
 
 SpecialResult underlineRtf(const SpecialParameters& p) {
   if (!zel::fileExists(p.sourceFile)) {
-    refuse(tr("The RTF file \"%1\" does not exist.").arg(zel::toQString(p.sourceFile)));
+    refuse(p.sourceFile.empty()
+               ? tr("No RTF file is chosen: the field \"RTF-File\" is empty. Choose the RTF file to underline.")
+               : tr("The RTF file \"%1\" does not exist.").arg(zel::toQString(p.sourceFile)));
     return SpecialResult::Refused;
   }
   // Equal codes would switch underlining on at every code and never off again.

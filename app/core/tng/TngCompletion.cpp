@@ -410,10 +410,11 @@ CompleteResult completeTngPlaces(const ConvertParameters& p, const CompleteSourc
   const std::vector<TngPlaceUpdate> records = readCompletionRecords(lines, format);
   const std::size_t offered = records.size();
   std::size_t completed = 0, sqlFailed = 0;
-  QString unchanged;  // what stays as it was when nothing was completed
+  // What stays as it was when nothing was completed, for the box and the log.
+  QString unchanged, unchangedLog;
   switch (s.mode) {
     case TngPlacesMode::Ftp: {
-      unchanged = tr("Nothing was uploaded: the TNG site's places file stays as it was.");
+      unchanged = unchangedLog = tr("Nothing was uploaded: the TNG site's places file stays as it was.");
       if (offered == 0) break;
       const std::string placesFile = tngPlacesFileOrDefault(p.tngPlacesFile, s.dataFolder);
       TngFtpSession session;  // closed when the run ends, also by an error
@@ -437,7 +438,7 @@ CompleteResult completeTngPlaces(const ConvertParameters& p, const CompleteSourc
       break;
     }
     case TngPlacesMode::Sql:
-      unchanged = tr("No update was sent to the TNG site's database.");
+      unchanged = unchangedLog = tr("No update was sent to the TNG site's database.");
       if (offered > 0 && !completeBySql(records, format, s, sink, completed, sqlFailed))
         return CompleteResult::SiteNotReached;
       break;
@@ -445,6 +446,7 @@ CompleteResult completeTngPlaces(const ConvertParameters& p, const CompleteSourc
       const std::string completedFile = completedPlacesFileName(p.tngPlacesFile);
       unchanged = tr("The completed places file was not written; an earlier one stays as it was.\n\n(%1)")
                       .arg(zel::toQString(completedFile));
+      unchangedLog = tr("Completed places file not written: %1").arg(zel::toQString(completedFile));
       if (offered == 0) break;
       prepareTngPlaces(table);
       table.emptyTable();
@@ -470,7 +472,7 @@ CompleteResult completeTngPlaces(const ConvertParameters& p, const CompleteSourc
     else
       why = tr("None of the file's places with coordinates is among the TNG places.");
     log(tr("No place was completed: %1").arg(why));
-    log(QString(unchanged).replace("\n\n", " "));
+    log(unchangedLog);
     zel::ui().message(nullptr, zel::MsgType::Warning,
                       tr("Finished, but no place was completed!") + "\n\n" + why + "\n\n" + unchanged);
     return CompleteResult::Done;

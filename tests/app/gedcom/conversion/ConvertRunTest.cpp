@@ -144,7 +144,7 @@ TEST_F(Conversion, RefusedRunsWriteNothing) {
     const char* what;
     std::function<void(ConvertParameters&)> change;
     ConvertResult result;
-    const char* message;
+    QString message;
     bool memoCleared;
   };
   const Case cases[] = {
@@ -155,7 +155,14 @@ TEST_F(Conversion, RefusedRunsWriteNothing) {
          p.placeSource = PlaceSource::TngPlaces;
          p.tngPlacesFile = dir + "none.bak";
        },
-       ConvertResult::TngPlacesMissing, "The TNG places file \"", true},
+       ConvertResult::TngPlacesMissing, "The TNG places file \"" + zel::toQString(dir) + "none.bak\" does not exist.",
+       true},
+      {"TNG places file not named",
+       [&](ConvertParameters& p) {
+         p.placeSource = PlaceSource::TngPlaces;
+         p.tngPlacesFile.clear();
+       },
+       ConvertResult::TngPlacesMissing, "No TNG places file is chosen: the field", true},
       {"destination is the source", [&](ConvertParameters& p) { p.destinationFile = p.sourceFile; },
        ConvertResult::DestinationIsSource, "The destination file is the GEDCOM 5.5 file itself!", false},
       {"destination leads to the source", [&](ConvertParameters& p) { p.destinationFile = dir + "link.ged"; },

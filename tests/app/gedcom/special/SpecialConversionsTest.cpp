@@ -324,6 +324,8 @@ TEST_F(SpecialRunTest, RefusalsShowTheirMessageAndTouchNothing) {
       {underlineRtf, with("absent.rtf", same),
        "The RTF file \"" + zel::toQString(dir + "absent.rtf") + "\" does not exist."},
       {convertOrdiToMarr, with("", same), "GEDCOM 5.5 file not exists!"},
+      {underlineRtf, with("", [](SpecialParameters& p) { p.sourceFile.clear(); }),
+       "No RTF file is chosen: the field \"RTF-File\" is empty. Choose the RTF file to underline."},
       {prepareCallNameUnderlining, with("names.ged", [](SpecialParameters& p) { p.codes.quote.clear(); }),
        "No call name quote defined! Please define call name quote first!"},
       {prepareCallNameUnderlining, with("names.ged", [](SpecialParameters& p) { p.codes.endCode = "[!"; }),

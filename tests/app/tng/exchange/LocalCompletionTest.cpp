@@ -146,6 +146,7 @@ TEST_F(TngFixture, CompletionThatCompletesNothingKeepsTheEarlierCompletedFile) {
         ui->messages[0].text.contains("The completed places file was not written; an earlier one stays as it was."));
     const QStringList log = logLines();
     EXPECT_FALSE(log.join('\n').contains("Completed places file saved"));
+    EXPECT_EQ(log.back(), "Completed places file not written: " + zel::toQString(dir + "tng_places_01.bak"));
     EXPECT_EQ(log.contains("No match among the TNG places, not completed: Paris"), file == other);
   }
 }
