@@ -24,8 +24,8 @@
         <translation>Konvertierung beginnt</translation>
     </message>
     <message>
-        <source>Places not exists!</source>
-        <translation>Orte existieren nicht!</translation>
+        <source>The TNG places file &quot;%1&quot; does not exist.</source>
+        <translation>Die TNG-Ortsdatei &quot;%1&quot; existiert nicht.</translation>
     </message>
     <message>
         <source>End converting</source>
@@ -78,6 +78,10 @@
     <message>
         <source>The places of the TNG site could not be fetched, so no destination file was written.</source>
         <translation>Die Orte der TNG-Website konnten nicht abgerufen werden, daher wurde keine Zieldatei geschrieben.</translation>
+    </message>
+    <message>
+        <source>No TNG places file is chosen: the field &quot;Places - Local file (tng_places.bak)&quot; is empty. Choose the file of the TNG site&apos;s places.</source>
+        <translation>Es ist keine TNG-Ortsdatei gewählt: Das Feld &quot;Orte - Lokale Datei (tng_places.bak)&quot; ist leer. Bitte die Datei mit den Orten der TNG-Seite wählen.</translation>
     </message>
 </context>
 <context>

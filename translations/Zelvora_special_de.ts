@@ -8,8 +8,8 @@
         <translation>GEDCOM 5.5 Datei existiert nicht!</translation>
     </message>
     <message>
-        <source>RTF file not exists!</source>
-        <translation>RTF-Datei existiert nicht!</translation>
+        <source>The RTF file &quot;%1&quot; does not exist.</source>
+        <translation>Die RTF-Datei &quot;%1&quot; existiert nicht.</translation>
     </message>
     <message>
         <source>No call name quote defined! Please define call name quote first!</source>
@@ -55,6 +55,30 @@
         <source>converted: </source>
         <translation>konvertiert: </translation>
     </message>
+    <message>
+        <source>Finished, but nothing was changed!</source>
+        <translation>Beendet, aber es wurde nichts geändert!</translation>
+    </message>
+    <message>
+        <source>The destination file is an unchanged copy of the source file.</source>
+        <translation>Die Zieldatei ist eine unveränderte Kopie der Quelldatei.</translation>
+    </message>
+    <message>
+        <source>The GEDCOM file holds no ORDI event (a line &quot;1 ORDI&quot;): there was nothing to change.</source>
+        <translation>Die GEDCOM-Datei enthält kein ORDI-Ereignis (eine Zeile &quot;1 ORDI&quot;): Es gab nichts zu ändern.</translation>
+    </message>
+    <message>
+        <source>The GEDCOM file holds no name with a call name between call name quotes: there was nothing to change.</source>
+        <translation>Die GEDCOM-Datei enthält keinen Namen mit einem Rufnamen zwischen Rufnamen-Kennzeichen: Es gab nichts zu ändern.</translation>
+    </message>
+    <message>
+        <source>The RTF file holds neither the underlining start code nor the end code: there was nothing to change.</source>
+        <translation>Die RTF-Datei enthält weder den Startcode noch den Endcode der Unterstreichung: Es gab nichts zu ändern.</translation>
+    </message>
+    <message>
+        <source>No RTF file is chosen: the field &quot;RTF-File&quot; is empty. Choose the RTF file to underline.</source>
+        <translation>Es ist keine RTF-Datei gewählt: Das Feld &quot;RTF-Datei&quot; ist leer. Bitte die RTF-Datei wählen, die unterstrichen werden soll.</translation>
+    </message>
 </context>
 <context>
     <name>TF_SpecialConversions</name>
@@ -63,8 +87,8 @@
         <translation>Tag ORDI in MARR konvertieren</translation>
     </message>
     <message>
-        <source>This function convert the 'ORDI' tags in PRO-GEN GEDCOM files in 'MARR' tags with additional 'TYPE Religious' line.</source>
-        <translation>Diese Funktion konvertiert die 'ORDI'-Tags in PRO-GEN-GEDCOM-Dateien in 'MARR'-Tags mit zusätzlicher Zeile 'TYPE Religious'.</translation>
+        <source>Converts the &apos;ORDI&apos; tags of a PRO-GEN GEDCOM file into &apos;MARR&apos; tags, each with an additional line &apos;TYPE Religious&apos;.</source>
+        <translation>Konvertiert die &apos;ORDI&apos;-Tags einer PRO-GEN-GEDCOM-Datei in &apos;MARR&apos;-Tags, jeweils mit einer zusätzlichen Zeile &apos;TYPE Religious&apos;.</translation>
     </message>
     <message>
         <source>Convert</source>

@@ -4,8 +4,8 @@
 <context>
     <name>SQLU</name>
     <message>
-        <source>Database NOT CONNECTED. Please verifying data!</source>
-        <translation>Datenbank NICHT VERBUNDEN. Bitte Angaben prüfen!</translation>
+        <source>Database NOT CONNECTED. Please check the connection data.</source>
+        <translation>Datenbank NICHT VERBUNDEN. Bitte die Verbindungsdaten prüfen.</translation>
     </message>
     <message>
         <source>ERROR reading result!</source>

@@ -404,5 +404,36 @@ Sie unverschlüsselt an diesen Server senden? Nur ein Ja wird für diesen Server
         <source>The source file &quot;%1&quot; does not exist.</source>
         <translation>Die Quelldatei &quot;%1&quot; existiert nicht.</translation>
     </message>
+    <message>
+        <source>No match among the TNG places, not completed: %1</source>
+        <translation>Kein passender TNG-Ort, nicht vervollständigt: %1</translation>
+    </message>
+    <message>
+        <source>Nothing was uploaded: the TNG site&apos;s places file stays as it was.</source>
+        <translation>Nichts wurde hochgeladen: Die Ortsdatei der TNG-Seite bleibt, wie sie war.</translation>
+    </message>
+    <message>
+        <source>No update was sent to the TNG site&apos;s database.</source>
+        <translation>Es wurde keine Aktualisierung an die Datenbank der TNG-Seite gesendet.</translation>
+    </message>
+    <message>
+        <source>The completed places file was not written; an earlier one stays as it was.
+
+(%1)</source>
+        <translation>Die vervollständigte Ortsdatei wurde nicht geschrieben; eine frühere bleibt, wie sie war.
+
+(%1)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln place(s) completed.</source>
+        <translation>
+            <numerusform>%Ln Ort vervollständigt.</numerusform>
+            <numerusform>%Ln Orte vervollständigt.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Completed places file not written: %1</source>
+        <translation>Vervollständigte Ortsdatei nicht geschrieben: %1</translation>
+    </message>
 </context>
 </TS>

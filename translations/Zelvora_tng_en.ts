@@ -10,5 +10,12 @@
             <numerusform>SQL: %Ln updates failed</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%Ln place(s) completed.</source>
+        <translation>
+            <numerusform>%Ln place completed.</numerusform>
+            <numerusform>%Ln places completed.</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -140,8 +140,8 @@ SpecialConversionsPage::SpecialConversionsPage(QWidget* parent, FileNameSource g
 void SpecialConversionsPage::retranslate() {
   ordiToMarrGroup_->setTitle(translated("Convert Tag ORDI to MARR"));
   ordiToMarrInfoLabel_->setText(
-      translated("This function convert the 'ORDI' tags in PRO-GEN GEDCOM files in 'MARR' tags with additional "
-                 "'TYPE Religious' line."));
+      translated("Converts the 'ORDI' tags of a PRO-GEN GEDCOM file into 'MARR' tags, each with an additional "
+                 "line 'TYPE Religious'."));
   ordiToMarrButton_->setText(translated("Convert"));
   callNameGroup_->setTitle(translated("Call name underlining "));
   callNameQuoteLabel_->setText(translated("Call name quote:"));

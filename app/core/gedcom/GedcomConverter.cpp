@@ -407,8 +407,15 @@ std::size_t GedcomConverter::process(std::string_view data, bool last) {
   if (pos == b.tngAt) insertPendingTng(b, pos);
   if (pendingTng_.row) pendingTng_.at = b.tngAt - pos;  // where it stands in the data of the next call
   flush(b, pos);
-  // Records of places after the last trailer, or of a file without one: at the end.
-  if (last && pos == b.size && b.records) emitRecords();
+  if (last && pos == b.size) {
+    // A source that ends in its header, or before it, or has none.
+    if (!lineState_.markerDone) {
+      appendHeaderLines(missingHeaderLines(lineState_, 0, {}));
+      lineState_.markerDone = true;
+    }
+    // Records of places after the last trailer, or of a file without one: at the end.
+    if (b.records) emitRecords();
+  }
   if (direct_) closeGenerated();
   return pos;
 }
@@ -435,10 +442,26 @@ std::size_t GedcomConverter::process(std::string_view data, bool last) {
   line.isMarked = false;
   line.isTrailer = false;
   line.sourceReference = {};
+  line.headerLines = 0;
+  // The state as it was before the line, for a line that waits for the next block.
+  LineState before;
+  bool changed = false;
   // Records and the header's structures begin at level 0; the format marker goes on the
-  // VERS line of the GEDC structure in the header record.
-  if (st.inHead || first == '0') {
+  // VERS line of the GEDC structure in the header record. A header without that line gets it
+  // (with its GEDC structure when it has none), a source without a header gets one: the
+  // completion knows a converted file by its marker alone.
+  if (st.inHead || first == '0' || !st.begun) {
+    before = st;
+    changed = true;
     const GedcomLineParts parts = splitGedcomLine(trimmedLine());
+    if (parts.level >= 0 && !st.markerDone) {
+      line.headerLines = missingHeaderLines(st, parts.level, parts.tag);
+      // A header put before the first line goes behind its byte order mark.
+      const bool bom = st.row == 0 && line.text.substr(0, 3) == "\xEF\xBB\xBF";
+      line.headerAt = (line.headerLines & AddHead) && bom ? 3 : 0;
+      if (line.headerLines || (parts.level == 0 && st.inHead)) st.markerDone = true;
+      st.begun = true;
+    }
     if (parts.level == 0) {
       st.inHead = isTag(parts.tag, "HEAD");
       st.inGedc = false;
@@ -452,8 +475,12 @@ std::size_t GedcomConverter::process(std::string_view data, bool last) {
       st.inPlacDefn = type.size() == 10 && zel::equalsIgnoreCase(type, "_PLAC_DEFN");
     } else if (st.inHead && parts.level == 1) {
       st.inGedc = isTag(parts.tag, "GEDC");
+      st.gedcSeen = st.gedcSeen || st.inGedc;
+      st.gedcForm = false;
     } else if (st.inHead && parts.level == 2 && st.inGedc) {
       line.isMarked = isTag(parts.tag, "VERS");
+      st.markerDone = st.markerDone || line.isMarked;
+      st.gedcForm = st.gedcForm || isTag(parts.tag, "FORM");
     }
   }
   // The open LDS ordinance. The GEDCOM grammar puts ordinances at level 1 (of individual
@@ -510,7 +537,10 @@ std::size_t GedcomConverter::process(std::string_view data, bool last) {
     const bool look = (format_ == ConvertFormat::Gedcom551 && line.kind == PlaceKind::Plain) ||
                       ((format_ == ConvertFormat::PlacDefn || format_ == ConvertFormat::Tng) &&
                        line.kind == PlaceKind::SourceDefinition);
-    if (look && !findOwnMap(b, line)) return false;
+    if (look && !findOwnMap(b, line)) {
+      if (changed) st = before;
+      return false;
+    }
   }
   return true;
 }
@@ -547,17 +577,25 @@ bool GedcomConverter::findOwnMap(const Block& b, Line& line) {
 
 [[gnu::always_inline]] inline void GedcomConverter::writeLine(Block& b, std::size_t pos, const Line& line) {
   if (!line.sourceReference.empty()) noteSourceReference(line.sourceReference);
+  std::string_view text = line.text;
+  if (line.headerLines) {
+    // The line is written from behind its byte order mark, which stays first.
+    pos += line.headerAt;
+    text.remove_prefix(line.headerAt);
+    flush(b, pos);
+    appendHeaderLines(line.headerLines);
+  }
 
   if (line.isTrailer) {
     flush(b, pos);
     if (b.records) emitRecords();
     if (!line.crlf) {
-      appendLine(outputLines_, line.text);
+      appendLine(outputLines_, text);
       b.span = line.next;
     }
   } else if (line.isMarked || !line.crlf) {
     flush(b, pos);
-    outputLines_ += line.text;
+    outputLines_ += text;
     if (line.isMarked) outputLines_ += marker_;
     outputLines_ += Crlf;
     b.span = line.next;
@@ -567,6 +605,30 @@ bool GedcomConverter::findOwnMap(const Block& b, Line& line) {
     handlePlace(placeTextOf(line.placeValue), line);
     if (pendingTng_.row) b.tngAt = pendingTng_.at;
   }
+}
+
+// What a line at `level` with `tag` finds missing of the first header, by the state before it:
+// the whole header before the first line when that is not the header record; the version
+// line (and the form when it is missing too) when the line closes a GEDC structure that has
+// none; the GEDC structure when the line closes a header without one.
+std::uint8_t GedcomConverter::missingHeaderLines(const LineState& st, long long level, std::string_view tag) {
+  if (!st.begun) return level == 0 && isTag(tag, "HEAD") ? 0 : AddHead | AddGedc | AddVers | AddForm;
+  if (!st.inHead) return 0;
+  if (st.inGedc && level <= 1) return st.gedcForm ? AddVers : AddVers | AddForm;
+  if (level == 0 && !st.gedcSeen) return AddGedc | AddVers | AddForm;
+  return 0;
+}
+
+// The smallest version structure GEDCOM 5.5 allows, with the marker on its version line.
+void GedcomConverter::appendHeaderLines(std::uint8_t lines) {
+  if (lines & AddHead) outputLines_ += "0 HEAD\r\n";
+  if (lines & AddGedc) outputLines_ += "1 GEDC\r\n";
+  if (lines & AddVers) {
+    outputLines_ += "2 VERS 5.5";
+    outputLines_ += marker_;
+    outputLines_ += Crlf;
+  }
+  if (lines & AddForm) outputLines_ += "2 FORM LINEAGE-LINKED\r\n";
 }
 
 void GedcomConverter::closeGenerated() {
@@ -965,7 +1027,11 @@ ConvertResult convertGedcom(const ConvertParameters& p, const ConvertSources& s)
     zel::MemTable& table = *s.tngTable;
     if (s.tngMode == TngPlacesMode::LocalFile) {
       if (!zel::fileExists(p.tngPlacesFile)) {
-        zel::ui().message(nullptr, zel::MsgType::Error, tr("Places not exists!"));
+        zel::ui().message(nullptr, zel::MsgType::Error,
+                          p.tngPlacesFile.empty()
+                              ? tr("No TNG places file is chosen: the field \"Places - Local file (tng_places.bak)\" "
+                                   "is empty. Choose the file of the TNG site's places.")
+                              : tr("The TNG places file \"%1\" does not exist.").arg(zel::toQString(p.tngPlacesFile)));
         return ConvertResult::TngPlacesMissing;
       }
     }

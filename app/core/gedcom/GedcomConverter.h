@@ -79,7 +79,13 @@ PlaceFinder tngTableFinder(const zel::MemTable& table);
 // One conversion pass over the source lines. Lines end at CR, LF or CR LF; the
 // destination's lines end with CR LF.
 //
-// What the pass adds, and where (the rules beyond the format table of the description):
+// What the pass adds, and where:
+// - The format marker: " ZV_" + the format name behind the VERS line of the GEDC structure of
+//   the header record. A header without that line gets "2 VERS 5.5" with the marker at the end
+//   of its GEDC structure ("2 FORM LINEAGE-LINKED" too when the structure has no FORM), or
+//   "1 GEDC" with both lines at its end when it has no GEDC structure; a source without a
+//   header record gets "0 HEAD" with them before its first line. A VERS line elsewhere (below
+//   SOUR) is not the version line. So every destination tells the completion its format.
 // - Place lines are found by their tag, as the load finds them (isPlaceLine): a NOTE or CONT
 //   line that quotes a place line gets nothing.
 // - The records of EL, PLAC_DEFN and TNG go before the trailer, read as the load reads a line
@@ -176,9 +182,24 @@ class GedcomConverter {
     bool inHead = false;      // in the header record
     bool inGedc = false;      // in its GEDC structure
     bool inPlacDefn = false;  // in a "_PLAC_DEFN" record of the source
+    // The format marker of the first header: whether it is in the destination (or the header
+    // is over), and what the header's GEDC structure holds.
+    bool begun = false;       // a GEDCOM line has been read
+    bool markerDone = false;  // the first header has its marker
+    bool gedcSeen = false;    // the header has a GEDC structure
+    bool gedcForm = false;    // the open GEDC structure has its FORM line
     int ordinanceLevel = -1;  // level of the open LDS ordinance (1), or -1
     std::size_t row = 0;      // number of the line
   };
+  // The lines that give a header without the GEDC version line its marker.
+  enum HeaderLines : std::uint8_t {
+    AddHead = 1,  // "0 HEAD": the source has no header record
+    AddGedc = 2,  // "1 GEDC"
+    AddVers = 4,  // "2 VERS 5.5" with the marker
+    AddForm = 8,  // "2 FORM LINEAGE-LINKED"
+  };
+  static std::uint8_t missingHeaderLines(const LineState& st, long long level, std::string_view tag);
+  void appendHeaderLines(std::uint8_t lines);
   // The data of one process call and where the pass stands in it.
   struct Block {
     const char* begin = nullptr;
@@ -197,6 +218,8 @@ class GedcomConverter {
     std::size_t next = 0;   // the start of the next line
     bool crlf = false;
     bool isMarked = false;             // the header's VERS line: gets the format marker
+    std::uint8_t headerLines = 0;      // HeaderLines added before the line: the header lacks its version line
+    std::uint8_t headerAt = 0;         // where in the line they go: behind a byte order mark
     bool isTrailer = false;            // the trailer: the records go before it
     std::string_view sourceReference;  // EL: a cross-reference "@P..." that the source defines
     bool isPlace = false;

@@ -128,8 +128,10 @@ struct SpecialRun {
   QString startLine;
   QString endLine;
   std::string destination;
-  // Appends the destination lines of one source line, each ended by CR LF.
-  std::function<void(std::string_view line, std::string& out)> convert;
+  // Appends the destination lines of one source line, each ended by CR LF; true when they
+  // differ from the line.
+  std::function<bool(std::string_view line, std::string& out)> convert;
+  QString nothingFound;  // why a run changed no line
 };
 
 void appendLine(std::string& out, std::string_view line) {
@@ -151,12 +153,22 @@ SpecialResult runSpecial(const SpecialParameters& p, const SpecialRun& run) {
   log(memo, run.startLine);
   std::string out;
   out.reserve(data.size() + data.size() / 16 + 64);
-  for (std::string_view line : lines) run.convert(line, out);
+  bool changed = false;
+  for (std::string_view line : lines) changed = run.convert(line, out) || changed;
   log(memo, run.endLine);
+  if (!changed) log(memo, run.nothingFound);
   log(memo, tr("Destination file saving ..."));
   zel::writeFileAtomic(run.destination, out);
   log(memo, tr("Destination file saved"));
-  showClosingMessage(run.destination);
+  if (changed) {
+    showClosingMessage(run.destination);
+  } else {
+    // The destination is written all the same, as the next step may expect it.
+    zel::ui().message(nullptr, zel::MsgType::Warning,
+                      tr("Finished, but nothing was changed!") + "\n\n" + run.nothingFound + "\n\n" +
+                          tr("The destination file is an unchanged copy of the source file.") + "\n\n(" +
+                          zel::toQString(run.destination) + ")");
+  }
   return SpecialResult::Done;
 }
 
@@ -239,13 +251,15 @@ SpecialResult convertOrdiToMarr(const SpecialParameters& p) {
   run.startLine = tr("Start converting");
   run.endLine = tr("End converting");
   run.destination = destinationFileName(p.sourceFile, std::string(), "_MARR", ".ged");
+  run.nothingFound = tr("The GEDCOM file holds no ORDI event (a line \"1 ORDI\"): there was nothing to change.");
   run.convert = [](std::string_view line, std::string& out) {
     if (!isOrdiLine(line)) {
       appendLine(out, line);
-      return;
+      return false;
     }
     appendLine(out, ordiToMarrLine(line));
     appendLine(out, "2 TYPE Religious");
+    return true;
   };
   return runSpecial(p, run);
 }
@@ -271,22 +285,27 @@ SpecialResult prepareCallNameUnderlining(const SpecialParameters& p) {
   run.startLine = tr("Start converting");
   run.endLine = tr("End converting");
   run.destination = destinationFileName(p.sourceFile, p.destinationFile, "_PreparedUnderlining", ".ged");
+  run.nothingFound =
+      tr("The GEDCOM file holds no name with a call name between call name quotes: there was nothing to change.");
   run.convert = [codes, memo](std::string_view line, std::string& out) {
     if (!isCallNameLine(line, codes.quote)) {
       appendLine(out, line);
-      return;
+      return false;
     }
     log(memo, tr("origin   : ") + zel::toQString(line));
     const std::string converted = markCallName(line, codes);
     log(memo, tr("converted: ") + zel::toQString(converted));
     appendLine(out, converted);
+    return converted != line;
   };
   return runSpecial(p, run);
 }
 
 SpecialResult underlineRtf(const SpecialParameters& p) {
   if (!zel::fileExists(p.sourceFile)) {
-    refuse(tr("RTF file not exists!"));
+    refuse(p.sourceFile.empty()
+               ? tr("No RTF file is chosen: the field \"RTF-File\" is empty. Choose the RTF file to underline.")
+               : tr("The RTF file \"%1\" does not exist.").arg(zel::toQString(p.sourceFile)));
     return SpecialResult::Refused;
   }
   // Equal codes would switch underlining on at every code and never off again.
@@ -299,8 +318,12 @@ SpecialResult underlineRtf(const SpecialParameters& p) {
   run.startLine = tr("Start underlining");
   run.endLine = tr("End underlining");
   run.destination = destinationFileName(p.sourceFile, std::string(), "_Underlined", ".rtf");
+  run.nothingFound =
+      tr("The RTF file holds neither the underlining start code nor the end code: there was nothing to change.");
   run.convert = [startCode, endCode](std::string_view line, std::string& out) {
-    appendLine(out, underlineRtfLine(line, startCode, endCode));
+    const std::string underlined = underlineRtfLine(line, startCode, endCode);
+    appendLine(out, underlined);
+    return underlined != line;
   };
   return runSpecial(p, run);
 }

@@ -63,7 +63,9 @@ struct SpecialParameters {
 };
 
 // Each takes the parameters of the page, logs to
-// the status memo (none when null) and ends with the closing message. A failed check shows
+// the status memo (none when null) and ends with the closing message; a run that changed no
+// line (no ORDI event, no quoted call name, no underlining code) says so in the log and in a
+// warning box, and its destination is an unchanged copy of the source. A failed check shows
 // an error box and returns SpecialResult::Refused; the two GEDCOM runs refuse a source that the load
 // refuses (acceptGedcomText: UTF-16, binary data, no GEDCOM text) with the load's message. Errors of reading and
 // writing propagate as exceptions; the destination is then left as it was.

@@ -265,23 +265,27 @@ std::size_t completePlaceRow(zel::MemTable& table, const TngPlaceUpdate& u, cons
 
 namespace {
 
+// Logs a place of the converted file: completed ("> " and the place), or not found among the
+// site's places.
+void logPlace(StatusSink* sink, const TngPlaceUpdate& u, bool completed) {
+  statusLine(sink, completed ? "> " + zel::toQString(u.place)
+                             : tr("No match among the TNG places, not completed: %1").arg(zel::toQString(u.place)));
+}
+
 // Returns the number of places completed (found in the table).
 std::size_t completeTable(zel::MemTable& table, const std::vector<TngPlaceUpdate>& records, ConvertFormat format,
                           const std::string& treeID, StatusSink* sink) {
   std::size_t completed = 0;
-  const bool logAll = format == ConvertFormat::PlacDefn || format == ConvertFormat::Tng;
+  const int place = table.field("Ort"), tree = table.field("Stammbaum");
   for (const TngPlaceUpdate& u : records) {
-    if (logAll) statusLine(sink, "> " + zel::toQString(u.place));
-    // Checked first, so the log line stands before the change as it does for every format.
-    TngPlaceUpdate probe = u;
+    // Looked up first, so that the log line stands before the change (and before its error).
     bool found = false;
-    const int place = table.field("Ort"), tree = table.field("Stammbaum");
     for (std::size_t row = 0; row < table.recordCount() && !found; ++row)
       found = !table.isNullAt(row, place) && table.asString(row, place) == u.place &&
               (treeID.empty() || table.asString(row, tree) == treeID);
+    logPlace(sink, u, found);
     if (!found) continue;
-    if (!logAll) statusLine(sink, "> " + zel::toQString(u.place));
-    completePlaceRow(table, probe, treeID, format == ConvertFormat::Tng);
+    completePlaceRow(table, u, treeID, format == ConvertFormat::Tng);
     ++completed;
   }
   return completed;
@@ -294,10 +298,13 @@ zel::SqlValue numberOrNull(const std::string& v) {
 }
 
 // False when the database could not be connected (after the error box): nothing completed.
-// `sent`: the number of updates the server executed.
+// Each place is looked up first; only a place that the site's table holds gets its update, so
+// a file whose places are none of the site's sends no update. `completed`: the number of
+// places whose update the server executed; `failed`: the statements it did not run.
 bool completeBySql(const std::vector<TngPlaceUpdate>& records, ConvertFormat format, const CompleteSources& s,
-                   StatusSink* sink, std::size_t& sent) {
-  sent = 0;
+                   StatusSink* sink, std::size_t& completed, std::size_t& failed) {
+  completed = 0;
+  failed = 0;
   auto log = [sink](const QString& line) { statusLine(sink, line); };
   log(tr("SQL: Database connecting ..."));
   TngDatabaseConnection connection = connectTngDatabase(s.sql);
@@ -312,27 +319,37 @@ bool completeBySql(const std::vector<TngPlaceUpdate>& records, ConvertFormat for
   log(tr("Start completing"));
   const bool withTree = !s.treeId.empty();
   const bool tng = format == ConvertFormat::Tng;
-  const std::string sql = sqlUpdateByPlaceStatement(withTree, tng);
-  std::size_t failed = 0;
+  const std::string count = sqlCountByPlaceStatement(withTree);
+  const std::string update = sqlUpdateByPlaceStatement(withTree, tng);
+  // Runs a statement; false (logged) when the server did not run it.
+  auto run = [&](const std::string& sql, const std::vector<zel::SqlValue>& params, std::string* firstValue) {
+    zel::MySqlOutcome outcome = session.client().query(sql, params);
+    session.result = std::move(outcome.rows);
+    if (firstValue && session.result && session.result->rowCount() > 0 && session.result->fieldCount() > 0)
+      *firstValue = session.result->row(0)[0].value_or(std::string());
+    session.result.reset();
+    if (!outcome.executed) {
+      ++failed;
+      log(tr("SQL: Update failed: %1").arg(QString::fromStdString(session.client().lastError())));
+    }
+    return outcome.executed;
+  };
   for (const TngPlaceUpdate& u : records) {
-    log("> " + zel::toQString(u.place));
+    std::vector<zel::SqlValue> where{u.place};
+    if (withTree) where.emplace_back(s.treeId);
+    std::string rows;
+    if (!run(count, where, &rows)) continue;
+    const bool found = !rows.empty() && rows != "0";
+    logPlace(sink, u, found);
+    if (!found) continue;
     std::vector<zel::SqlValue> params{u.longitude, u.latitude};
     if (tng) {
       params.push_back(numberOrNull(u.zoom));
       params.push_back(numberOrNull(u.placelevel));
       params.emplace_back(u.notes);
     }
-    params.emplace_back(u.place);
-    if (withTree) params.emplace_back(s.treeId);
-    zel::MySqlOutcome outcome = session.client().query(sql, params);
-    session.result = std::move(outcome.rows);
-    session.result.reset();
-    if (!outcome.executed) {
-      ++failed;
-      log(tr("SQL: Update failed: %1").arg(QString::fromStdString(session.client().lastError())));
-    } else {
-      ++sent;
-    }
+    params.insert(params.end(), where.begin(), where.end());
+    if (run(update, params, nullptr)) ++completed;
   }
   log(tr("End completing"));
   if (failed > 0)
@@ -388,15 +405,17 @@ CompleteResult completeTngPlaces(const ConvertParameters& p, const CompleteSourc
     return true;
   };
   QString warning;
-  // Places with coordinates in the converted file, and how many of them were completed.
-  std::size_t offered = 0, completed = 0;
-  auto complete = [&] {
-    const std::vector<TngPlaceUpdate> records = readCompletionRecords(lines, format);
-    offered = records.size();
-    completed = completeTable(table, records, format, s.treeId, sink);
-  };
+  // The places with coordinates in the converted file, and how many of them were completed.
+  // A file without any goes to no site: nothing is fetched, changed or written.
+  const std::vector<TngPlaceUpdate> records = readCompletionRecords(lines, format);
+  const std::size_t offered = records.size();
+  std::size_t completed = 0, sqlFailed = 0;
+  // What stays as it was when nothing was completed, for the box and the log.
+  QString unchanged, unchangedLog;
   switch (s.mode) {
     case TngPlacesMode::Ftp: {
+      unchanged = unchangedLog = tr("Nothing was uploaded: the TNG site's places file stays as it was.");
+      if (offered == 0) break;
       const std::string placesFile = tngPlacesFileOrDefault(p.tngPlacesFile, s.dataFolder);
       TngFtpSession session;  // closed when the run ends, also by an error
       if (const TngPlacesFetched fetch = downloadTngPlacesFile(session, s.ftp, placesFile, false, sink); !fetch) {
@@ -409,52 +428,60 @@ CompleteResult completeTngPlaces(const ConvertParameters& p, const CompleteSourc
       loadTngPlaces(table, placesFile, sink);
       if (noPlaces(placesFile)) return CompleteResult::PlacesFileMissing;
       log(tr("Start completing"));
-      if (format != ConvertFormat::None) {
-        complete();
-        if (!uploadCompletedPlaces(session, table, placesFile) && connected)
-          warning = tr("Nothing was uploaded: there is no TNG places file.");
-      }
+      completed = completeTable(table, records, format, s.treeId, sink);
+      // Only a table with completed places replaces the site's file.
+      if (completed > 0 && !uploadCompletedPlaces(session, table, placesFile) && connected)
+        warning = tr("Nothing was uploaded: there is no TNG places file.");
       session.disconnect();
-      if (!connected) warning = tr("Nothing was uploaded: the FTP server was not connected.");
+      if (completed > 0 && !connected) warning = tr("Nothing was uploaded: the FTP server was not connected.");
       log(tr("End completing"));
       break;
     }
-    case TngPlacesMode::Sql: {
-      const std::vector<TngPlaceUpdate> records = readCompletionRecords(lines, format);
-      offered = records.size();
-      if (!completeBySql(records, format, s, sink, completed)) return CompleteResult::SiteNotReached;
+    case TngPlacesMode::Sql:
+      unchanged = unchangedLog = tr("No update was sent to the TNG site's database.");
+      if (offered > 0 && !completeBySql(records, format, s, sink, completed, sqlFailed))
+        return CompleteResult::SiteNotReached;
       break;
-    }
-    case TngPlacesMode::LocalFile:
-      if (format != ConvertFormat::None) {
-        prepareTngPlaces(table);
-        table.emptyTable();
-        if (zel::fileExists(p.tngPlacesFile)) loadTngPlaces(table, p.tngPlacesFile, sink);
-        if (noPlaces(p.tngPlacesFile)) return CompleteResult::PlacesFileMissing;
-        log(tr("Start completing"));
-        complete();
-        const std::string completedFile = completedPlacesFileName(p.tngPlacesFile);
+    case TngPlacesMode::LocalFile: {
+      const std::string completedFile = completedPlacesFileName(p.tngPlacesFile);
+      unchanged = tr("The completed places file was not written; an earlier one stays as it was.\n\n(%1)")
+                      .arg(zel::toQString(completedFile));
+      unchangedLog = tr("Completed places file not written: %1").arg(zel::toQString(completedFile));
+      if (offered == 0) break;
+      prepareTngPlaces(table);
+      table.emptyTable();
+      if (zel::fileExists(p.tngPlacesFile)) loadTngPlaces(table, p.tngPlacesFile, sink);
+      if (noPlaces(p.tngPlacesFile)) return CompleteResult::PlacesFileMissing;
+      log(tr("Start completing"));
+      completed = completeTable(table, records, format, s.treeId, sink);
+      log(tr("End completing"));
+      if (completed > 0) {
         zel::writeFileAtomic(completedFile, tngPlacesText(table));
-        log(tr("End completing"));
         log(tr("Completed places file saved: %1").arg(zel::toQString(completedFile)));
       }
       break;
+    }
   }
-  // A run that completed no place says so, and why.
+  // A run that completed no place says so, why, and that it changed nothing.
   if (completed == 0) {
     QString why;
     if (offered == 0)
       why = tr("The file holds no place with coordinates.");
-    else if (s.mode == TngPlacesMode::Sql)
+    else if (sqlFailed > 0)
       why = tr("No update of the site's places could be executed.");
     else
       why = tr("None of the file's places with coordinates is among the TNG places.");
     log(tr("No place was completed: %1").arg(why));
+    log(unchangedLog);
     zel::ui().message(nullptr, zel::MsgType::Warning,
-                      tr("Finished, but no place was completed!") + "\n\n" + why +
-                          (warning.isEmpty() ? QString() : "\n\n" + warning));
-  } else if (warning.isEmpty()) {
-    zel::ui().message(nullptr, zel::MsgType::Information, tr("Successfully finished!"));
+                      tr("Finished, but no place was completed!") + "\n\n" + why + "\n\n" + unchanged);
+    return CompleteResult::Done;
+  }
+  const QString count = QCoreApplication::translate("Routinen_TNG_CompletionU", "%Ln place(s) completed.", nullptr,
+                                                    static_cast<int>(std::min<std::size_t>(completed, INT_MAX)));
+  log(count);
+  if (warning.isEmpty()) {
+    zel::ui().message(nullptr, zel::MsgType::Information, tr("Successfully finished!") + "\n\n" + count);
   } else {
     log(warning);
     zel::ui().message(nullptr, zel::MsgType::Warning,

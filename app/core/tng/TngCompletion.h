@@ -57,12 +57,16 @@ struct CompleteSources {
 
 // The completion run: reads P.destinationFile, finds its format, and completes the site by
 // the mode: Ftp downloads the backup into P.tngPlacesFile, changes the rows and uploads
-// the completed file; Sql sends one update per place; LocalFile completes the local places
-// file and writes the completed places file next to it. Logs to
-// P.statusSink. A missing or empty places file (local file or FTP) ends the run with an
-// error message and CompleteResult::PlacesFileMissing; nothing is uploaded then. An FTP server or a
-// database that cannot be connected (or a certificate the user refuses) ends it with an
-// error message that says why and CompleteResult::SiteNotReached: no completed file is written from
-// a copy of an earlier download.
+// the completed file; Sql sends one update per place that the site's table holds (looked up
+// first); LocalFile completes the local places file and writes the completed places file next
+// to it. Logs to P.statusSink: "> " and the place for each place completed, a line that says
+// so for each place without a match; the closing box gives the number of places completed.
+// A run that completes no place writes nothing: no completed places file, no upload, no
+// update (a file without places with coordinates reaches no site at all), and it says so
+// in the log and a warning box. A missing or empty places file (local file or FTP) ends the
+// run with an error message and CompleteResult::PlacesFileMissing; nothing is uploaded then.
+// An FTP server or a database that cannot be connected (or a certificate the user refuses)
+// ends it with an error message that says why and CompleteResult::SiteNotReached: no
+// completed file is written from a copy of an earlier download.
 // Errors of files, tables and the FTP server propagate as exceptions.
 CompleteResult completeTngPlaces(const ConvertParameters& p, const CompleteSources& s);

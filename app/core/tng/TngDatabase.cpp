@@ -115,7 +115,7 @@ void saveResultToCsv(TngDatabaseSession& session, const std::string& fileName) {
 }
 
 void sqlShowNotConnected(const std::string& why) {
-  QString text = tr("Database NOT CONNECTED. Please verifying data!");
+  QString text = tr("Database NOT CONNECTED. Please check the connection data.");
   if (!why.empty()) {
     QString reason = zel::toQString(why);
     reason[0] = reason[0].toUpper();
@@ -143,12 +143,21 @@ std::string sqlUpdateByIdStatement(bool withTree, const std::string& table) {
   return sql;
 }
 
+namespace {
+// The rows of a place (and of a tree, when given): the update by place changes them.
+std::string placeCondition(bool withTree) {
+  return withTree ? " WHERE `place` = ? AND `gedcom` = ?" : " WHERE `place` = ?";
+}
+}  // namespace
+
 std::string sqlUpdateByPlaceStatement(bool withTree, bool tngFormat, const std::string& table) {
   std::string sql = "UPDATE " + zel::quoteIdentifier(table) + " SET `longitude` = ?, `latitude` = ?";
   if (tngFormat) sql += ", `zoom` = ?, `placelevel` = ?, `notes` = ?";
-  sql += " WHERE `place` = ?";
-  if (withTree) sql += " AND `gedcom` = ?";
-  return sql;
+  return sql + placeCondition(withTree);
+}
+
+std::string sqlCountByPlaceStatement(bool withTree, const std::string& table) {
+  return "SELECT COUNT(*) FROM " + zel::quoteIdentifier(table) + placeCondition(withTree);
 }
 
 bool sqlReadPlaces(TngDatabaseSession& session, const std::string& treeId, const std::string& table) {

@@ -81,6 +81,8 @@ void sqlReleaseResult(TngDatabaseSession& session);
 std::string sqlReadPlacesStatement(bool oneTree, const std::string& table = TngPlacesTable);
 std::string sqlUpdateByIdStatement(bool withTree, const std::string& table = TngPlacesTable);
 std::string sqlUpdateByPlaceStatement(bool withTree, bool tngFormat, const std::string& table = TngPlacesTable);
+// How many rows the update by place would change: one row, one column.
+std::string sqlCountByPlaceStatement(bool withTree, const std::string& table = TngPlacesTable);
 
 // Reads the places (all rows with an empty tree ID, else the rows of that tree) into
 // the session's result. Without a result the user is told why ("Query: OK - performed" or

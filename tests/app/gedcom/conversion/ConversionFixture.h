@@ -10,11 +10,15 @@
 #include "app/core/gedcom/GedcomPlaceLoader.h"
 #include "app/core/gedcom/GedcomText.h"
 #include "app/core/data/Records.h"
+#include "app/core/startup/Startup.h"
+#include "app/core/tng/TngCompletion.h"
 #include "app/core/tng/TngPlacesFile.h"
 
 #include "platform/FileUtil.h"
 #include "platform/MemTable.h"
 #include "platform/TextCodec.h"
+#include "platform/TextLines.h"
+#include "platform/Translation.h"
 #include "platform/UiService.h"
 #include "tests/common/CoordinateCases.h"
 
@@ -128,6 +132,11 @@ inline int count(const std::string& text, const std::string& part) {
   return n;
 }
 
+// What the conversion puts before the first line of a source without a header record.
+inline std::string addedHeader(ConvertFormat format) {
+  return "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_" + convertFormatName(format) + "\r\n2 FORM LINEAGE-LINKED\r\n";
+}
+
 inline std::string convertText(ConvertFormat format, const std::string& source, std::vector<QString>* log = nullptr) {
   GedcomConverter c(format, findTestPlace, [log](const QString& line) {
     if (log) log->push_back(line);
@@ -159,6 +168,19 @@ inline std::string convertInBlocks(ConvertFormat format, const std::string& sour
     EXPECT_EQ(pass, 0) << "a second pass needs no third";
   }
   return out;
+}
+
+// The destination of a source without a header record, behind the header that the conversion
+// puts first: both at once and in blocks.
+inline std::string convertBody(ConvertFormat format, const std::string& source, std::vector<QString>* log = nullptr) {
+  const std::string out = convertText(format, source, log), header = addedHeader(format);
+  EXPECT_EQ(out.substr(0, header.size()), header);
+  return out.substr(std::min(header.size(), out.size()));
+}
+inline std::string blocksBody(ConvertFormat format, const std::string& source, std::size_t block) {
+  const std::string out = convertInBlocks(format, source, block), header = addedHeader(format);
+  EXPECT_EQ(out.substr(0, header.size()), header);
+  return out.substr(std::min(header.size(), out.size()));
 }
 
 }  // namespace conversiontest

@@ -37,6 +37,53 @@ TEST_F(Conversion, GoldenFilesInAllFormats) {
   EXPECT_EQ(zel::readFile(dir + "family.ged"), zel::readFile(Data + "family.ged"));
 }
 
+// Real files whose header has no version line below GEDC (royal92.ged of PAF 2.2 has no GEDC
+// at all), converted in each format with the places of a TNG site, are completed back into the
+// site's places: the completion knows every destination by its marker.
+TEST_F(Conversion, RealFilesConvertedInEachFormatAreCompleted) {
+  programTranslation().setLanguage("en");  // the plural forms of the closing box
+  zel::writeFileAtomic(
+      dir + "known.bak",
+      "\"1\",\"t\",\"Westminster,Abbey,London,England\",\"-0.1275\",\"51.4994\",\"15\",\"1\",\"abbey\"\r\n"
+      "\"2\",\"t\",\"Paris,France\",\"2.35\",\"48.85\",,,\r\n");
+  const std::string site =
+      "\"1\",\"t\",\"Westminster,Abbey,London,England\",,,,,\r\n\"2\",\"t\",\"Paris,France\",,,,,\r\n";
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(Data + "real")) files.push_back(e.path().filename().string());
+  ASSERT_FALSE(files.empty());
+  for (const std::string& file : files) {
+    fs::copy_file(Data + "real/" + file, dir + file, fs::copy_options::overwrite_existing);
+    for (ConvertFormat format :
+         {ConvertFormat::El, ConvertFormat::Gedcom551, ConvertFormat::PlacDefn, ConvertFormat::Tng}) {
+      SCOPED_TRACE(file + " " + convertFormatName(format));
+      ui->messages.clear();
+      ConvertParameters p = params(format, PlaceSource::TngPlaces);
+      p.sourceFile = dir + file;
+      p.tngPlacesFile = dir + "known.bak";
+      ASSERT_EQ(convertGedcom(p, sources()), ConvertResult::Done);
+      const std::string converted = conversionDestination(p.sourceFile, {}, format);
+      ConvertFormat marked = ConvertFormat::None;
+      const std::string text = zel::readFile(converted);
+      EXPECT_TRUE(completionFormat(zel::splitLines(text), marked));
+      EXPECT_EQ(marked, format);
+      ui->messages.clear();
+      zel::writeFileAtomic(dir + "site.bak", site);
+      fs::remove(dir + "site_01.bak");
+      ConvertParameters c;
+      c.destinationFile = converted;
+      c.tngPlacesFile = dir + "site.bak";
+      c.statusSink = &status;
+      EXPECT_EQ(completeTngPlaces(c, CompleteSources{}), CompleteResult::Done);
+      ASSERT_EQ(ui->messages.size(), 1u);
+      EXPECT_EQ(ui->messages[0].text, "Successfully finished!\n\n2 places completed.");
+      const std::string completed = zel::readFile(dir + "site_01.bak");
+      EXPECT_NE(completed.find("\"Westminster,Abbey,London,England\",\"-0.1275\",\"51.4994\""), std::string::npos)
+          << completed;
+      EXPECT_NE(completed.find("\"Paris,France\",\"2.35\",\"48.85\""), std::string::npos) << completed;
+    }
+  }
+}
+
 TEST_F(Conversion, DestinationNameRule) {
   struct Case {
     std::string source, destination;
@@ -97,7 +144,7 @@ TEST_F(Conversion, RefusedRunsWriteNothing) {
     const char* what;
     std::function<void(ConvertParameters&)> change;
     ConvertResult result;
-    const char* message;
+    QString message;
     bool memoCleared;
   };
   const Case cases[] = {
@@ -108,7 +155,14 @@ TEST_F(Conversion, RefusedRunsWriteNothing) {
          p.placeSource = PlaceSource::TngPlaces;
          p.tngPlacesFile = dir + "none.bak";
        },
-       ConvertResult::TngPlacesMissing, "Places not exists!", true},
+       ConvertResult::TngPlacesMissing, "The TNG places file \"" + zel::toQString(dir) + "none.bak\" does not exist.",
+       true},
+      {"TNG places file not named",
+       [&](ConvertParameters& p) {
+         p.placeSource = PlaceSource::TngPlaces;
+         p.tngPlacesFile.clear();
+       },
+       ConvertResult::TngPlacesMissing, "No TNG places file is chosen: the field", true},
       {"destination is the source", [&](ConvertParameters& p) { p.destinationFile = p.sourceFile; },
        ConvertResult::DestinationIsSource, "The destination file is the GEDCOM 5.5 file itself!", false},
       {"destination leads to the source", [&](ConvertParameters& p) { p.destinationFile = dir + "link.ged"; },

@@ -21,7 +21,8 @@ TEST(Converter, LineEndsAndMarkers) {
   std::string marked = header;
   marked.replace(marked.find("2 VERS 5.5") + 10, 0, " ZV_TNG");
   EXPECT_EQ(convertText(ConvertFormat::Tng, header), marked);
-  EXPECT_EQ(convertText(ConvertFormat::Tng, "1 GEDC\r\n2 VERS 3\r\n"), "1 GEDC\r\n2 VERS 3\r\n");
+  EXPECT_EQ(convertText(ConvertFormat::Tng, "1 GEDC\r\n2 VERS 3\r\n"),
+            addedHeader(ConvertFormat::Tng) + "1 GEDC\r\n2 VERS 3\r\n");
   EXPECT_EQ(convertText(ConvertFormat::Gedcom551,
                         "\xEF\xBB\xBF"
                         "0 HEAD\n1 GEDC\n2 VERS 5.5\n"),
@@ -29,7 +30,61 @@ TEST(Converter, LineEndsAndMarkers) {
             "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n");
   // Leading blanks before the level are allowed.
   EXPECT_EQ(convertText(ConvertFormat::Gedcom551, "  2 PLAC Berlin\n"),
-            "  2 PLAC Berlin\r\n3 MAP\r\n4 LATI N52.5167\r\n4 LONG E13.4\r\n");
+            addedHeader(ConvertFormat::Gedcom551) + "  2 PLAC Berlin\r\n3 MAP\r\n4 LATI N52.5167\r\n4 LONG E13.4\r\n");
+}
+
+// Every destination carries the marker: a header without the version line of its GEDC
+// structure gets the smallest structure GEDCOM 5.5 allows, in the header, and a source without a
+// header gets one. "%" stands for the marker's format name.
+TEST(Converter, EveryHeaderGetsItsMarker) {
+  const std::string gedc = "1 GEDC\r\n2 VERS 5.5 ZV_%\r\n2 FORM LINEAGE-LINKED\r\n";
+  struct Case {
+    const char* shape;
+    std::string source, expected;
+  };
+  const Case cases[] = {
+      {"no GEDC (PAF 2.2)", "0 HEAD\n1 SOUR PAF 2.2\n1 CHAR ANSEL\n0 @S1@ SUBM\n1 NAME R\n0 TRLR\n",
+       "0 HEAD\r\n1 SOUR PAF 2.2\r\n1 CHAR ANSEL\r\n" + gedc + "0 @S1@ SUBM\r\n1 NAME R\r\n0 TRLR\r\n"},
+      {"the only VERS below SOUR", "0 HEAD\n1 SOUR PROG\n2 VERS 3.0\n1 CHAR ANSI\n0 TRLR\n",
+       "0 HEAD\r\n1 SOUR PROG\r\n2 VERS 3.0\r\n1 CHAR ANSI\r\n" + gedc + "0 TRLR\r\n"},
+      {"GEDC without VERS", "0 HEAD\n1 GEDC\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n0 TRLR\n",
+       "0 HEAD\r\n1 GEDC\r\n2 FORM LINEAGE-LINKED\r\n2 VERS 5.5 ZV_%\r\n1 CHAR UTF-8\r\n0 TRLR\r\n"},
+      {"empty GEDC", "0 HEAD\n1 GEDC\n0 TRLR\n", "0 HEAD\r\n" + gedc + "0 TRLR\r\n"},
+      {"a file that ends in its header", "0 HEAD\n1 SOUR X", "0 HEAD\r\n1 SOUR X\r\n" + gedc},
+      {"no header, after a byte order mark", "\xEF\xBB\xBF\n0 @I1@ INDI\n0 TRLR\n",
+       "\xEF\xBB\xBF\r\n0 HEAD\r\n" + gedc + "0 @I1@ INDI\r\n0 TRLR\r\n"},
+      {"no header, a byte order mark on the first line",
+       "\xEF\xBB\xBF"
+       "0 @I1@ INDI\n0 TRLR\n",
+       "\xEF\xBB\xBF"
+       "0 HEAD\r\n" +
+           gedc + "0 @I1@ INDI\r\n0 TRLR\r\n"},
+      {"empty file", "", "0 HEAD\r\n" + gedc},
+      {"only the first header", "0 HEAD\n1 GEDC\n2 VERS 5.5\n0 HEAD\n0 TRLR\n",
+       "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_%\r\n0 HEAD\r\n0 TRLR\r\n"},
+  };
+  for (ConvertFormat format :
+       {ConvertFormat::El, ConvertFormat::Gedcom551, ConvertFormat::PlacDefn, ConvertFormat::Tng}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(convertFormatName(format) + ": " + c.shape);
+      std::string expected = c.expected;
+      for (std::size_t at = expected.find('%'); at != std::string::npos; at = expected.find('%', at))
+        expected.replace(at, 1, convertFormatName(format));
+      EXPECT_EQ(convertText(format, c.source), expected);
+      for (std::size_t block : {1u, 2u, 5u}) EXPECT_EQ(convertInBlocks(format, c.source, block), expected) << block;
+      // The completion reads the marker back.
+      ConvertFormat read = ConvertFormat::None;
+      EXPECT_TRUE(completionFormat(zel::splitLines(expected), read));
+      EXPECT_EQ(read, format);
+    }
+  }
+  // A place line that closes the GEDC structure and waits in small blocks for the lines below it.
+  const std::string source = "0 HEAD\n1 GEDC\n1 PLAC Berlin\n0 TRLR\n";
+  const std::string expected =
+      "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n2 FORM LINEAGE-LINKED\r\n1 PLAC Berlin\r\n2 MAP\r\n"
+      "3 LATI N52.5167\r\n3 LONG E13.4\r\n0 TRLR\r\n";
+  EXPECT_EQ(convertText(ConvertFormat::Gedcom551, source), expected);
+  for (std::size_t block : {1u, 3u, 20u}) EXPECT_EQ(convertInBlocks(ConvertFormat::Gedcom551, source, block), expected);
 }
 
 TEST(Converter, BlocksGiveTheSameResultAsTheWholeFile) {
@@ -63,15 +118,18 @@ TEST(Converter, RecordsGoBeforeTheTrailerAsTheLoadReadsIt) {
       {"no trailer line", "2 PLAC Berlin\n1 TRLR\n1 NOTE 0 TRLR\n",
        "2 PLAC Berlin\r\n1 TRLR\r\n1 NOTE 0 TRLR\r\n" + record},
   };
+  const std::string header = addedHeader(ConvertFormat::PlacDefn);
   for (const Case& c : cases) {
-    EXPECT_EQ(convertText(ConvertFormat::PlacDefn, c.source), c.expected) << c.what;
+    EXPECT_EQ(convertText(ConvertFormat::PlacDefn, c.source), header + c.expected) << c.what;
     for (std::size_t block : {1u, 3u, 8u})
-      EXPECT_EQ(convertInBlocks(ConvertFormat::PlacDefn, c.source, block), c.expected) << c.what << ", block " << block;
+      EXPECT_EQ(convertInBlocks(ConvertFormat::PlacDefn, c.source, block), header + c.expected)
+          << c.what << ", block " << block;
   }
   // EL: the pointers lead to their records.
   EXPECT_EQ(convertText(ConvertFormat::El, "1 BIRT\n2 PLAC Berlin\n0 TRLR \n"),
-            "1 BIRT\r\n2 PLAC Berlin\r\n3 _LOC @P7@\r\n0 @P7@ _LOC\r\n1 NAME Berlin\r\n1 MAP 52.5167N 13.4E\r\n"
-            "2 TYPE DEGREE\r\n0 TRLR \r\n");
+            addedHeader(ConvertFormat::El) +
+                "1 BIRT\r\n2 PLAC Berlin\r\n3 _LOC @P7@\r\n0 @P7@ _LOC\r\n1 NAME Berlin\r\n1 MAP 52.5167N 13.4E\r\n"
+                "2 TYPE DEGREE\r\n0 TRLR \r\n");
 }
 
 TEST_F(Conversion, WithoutTrailerTheRecordsGoAtTheEnd) {
@@ -80,8 +138,8 @@ TEST_F(Conversion, WithoutTrailerTheRecordsGoAtTheEnd) {
   p.sourceFile = dir + "open.ged";
   ASSERT_EQ(convertGedcom(p, sources()), ConvertResult::Done);
   EXPECT_EQ(zel::readFile(dir + "open_EL.ged"),
-            "0 HEAD\r\n1 BIRT\r\n2 PLAC Berlin\r\n3 _LOC @P7@\r\n0 @P7@ _LOC\r\n1 NAME Berlin\r\n"
-            "1 MAP 52.5167N 13.4E\r\n2 TYPE DEGREE\r\n");
+            "0 HEAD\r\n1 BIRT\r\n2 PLAC Berlin\r\n3 _LOC @P7@\r\n1 GEDC\r\n2 VERS 5.5 ZV_EL\r\n"
+            "2 FORM LINEAGE-LINKED\r\n0 @P7@ _LOC\r\n1 NAME Berlin\r\n1 MAP 52.5167N 13.4E\r\n2 TYPE DEGREE\r\n");
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Information);
   EXPECT_TRUE(ui->messages[0].text.startsWith("Successfully finished!"));
@@ -114,7 +172,8 @@ TEST(Converter, PlaceLinesByTheirTag) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     const std::string source = std::string(c.line) + "\r\n";
-    EXPECT_EQ(convertText(ConvertFormat::Gedcom551, source), c.place ? source + map : source);
+    EXPECT_EQ(convertText(ConvertFormat::Gedcom551, source),
+              addedHeader(ConvertFormat::Gedcom551) + (c.place ? source + map : source));
     // The load reads the same lines as place lines.
     const GedcomLineParts parts = splitGedcomLine(zel::trimmed(c.line));
     std::string_view value;
@@ -126,7 +185,8 @@ TEST(Converter, PlaceLinesByTheirTag) {
   // A line without a level whose second word is the tag PLAC stays an error; a continuation
   // without a level that quotes a place line is copied.
   EXPECT_THROW(convertText(ConvertFormat::Gedcom551, "x PLAC Berlin\r\n"), std::runtime_error);
-  EXPECT_EQ(convertText(ConvertFormat::Gedcom551, "at 2 PLAC Berlin\r\n"), "at 2 PLAC Berlin\r\n");
+  EXPECT_EQ(convertText(ConvertFormat::Gedcom551, "at 2 PLAC Berlin\r\n"),
+            "at 2 PLAC Berlin\r\n" + addedHeader(ConvertFormat::Gedcom551));
 }
 
 TEST(Converter, ElCrossReferencesNeverCollideWithTheSourcesOwn) {
@@ -165,7 +225,7 @@ TEST(Converter, NothingInsideAnLdsOrdinanceForElAnd551) {
   std::string crlf;
   for (char ch : source) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
   // 551: a MAP only under the places of the birth and the marriage.
-  std::string expected = crlf;
+  std::string expected = addedHeader(ConvertFormat::Gedcom551) + crlf;
   const std::string birth = "1 BIRT\r\n2 PLAC Berlin\r\n", marriage = "1 MARR\r\n2 PLAC Hamburg\r\n";
   expected.insert(expected.find(birth) + birth.size(), "3 MAP\r\n4 LATI N52.5167\r\n4 LONG E13.4\r\n");
   expected.insert(expected.find(marriage) + marriage.size(), "3 MAP\r\n4 LATI N53.55\r\n4 LONG E9.99\r\n");
@@ -179,8 +239,9 @@ TEST(Converter, NothingInsideAnLdsOrdinanceForElAnd551) {
       << el;
   // PLAC_DEFN and TNG define the places of ordinances like any other.
   EXPECT_EQ(convertText(ConvertFormat::PlacDefn, "1 BAPL\n2 PLAC Berlin\n0 TRLR\n"),
-            "1 BAPL\r\n2 PLAC Berlin\r\n0 _PLAC_DEFN\r\n1 PLAC Berlin\r\n2 MAP\r\n3 LATI N52.5167\r\n"
-            "3 LONG E13.4\r\n0 TRLR\r\n");
+            addedHeader(ConvertFormat::PlacDefn) +
+                "1 BAPL\r\n2 PLAC Berlin\r\n0 _PLAC_DEFN\r\n1 PLAC Berlin\r\n2 MAP\r\n3 LATI N52.5167\r\n"
+                "3 LONG E13.4\r\n0 TRLR\r\n");
 }
 
 }  // namespace

@@ -115,7 +115,8 @@ TEST_F(Conversion, PlacesWhoseRowHoldsNoCoordinateAreWrittenWithoutOne) {
     zel::writeFileAtomic(dataFolder + "T_GEDCOM_Places.txt", table);
   }
   zel::writeFileAtomic(dir + "bad.ged",
-                       "0 HEAD\r\n1 BIRT\r\n2 PLAC Nanhausen\r\n1 DEAT\r\n2 PLAC Polheim\r\n1 BURI\r\n"
+                       "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5\r\n0 @I1@ INDI\r\n1 BIRT\r\n2 PLAC Nanhausen\r\n1 DEAT\r\n2 "
+                       "PLAC Polheim\r\n1 BURI\r\n"
                        "2 PLAC Fernstadt\r\n1 RESI\r\n2 PLAC Berlin\r\n1 EMIG\r\n2 PLAC Halbdorf\r\n"
                        "1 IMMI\r\n2 PLAC Langweg\r\n0 TRLR\r\n");
   const std::string places = "2 PLAC Nanhausen\r\n1 DEAT\r\n2 PLAC Polheim\r\n1 BURI\r\n2 PLAC Fernstadt\r\n";

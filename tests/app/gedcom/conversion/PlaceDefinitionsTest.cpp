@@ -17,15 +17,15 @@ TEST(Converter, SourcesOwnPlaceDefinitionsStayTheOnlyOnes) {
   // HAMBURG is completed with the row of the spelling met before, Berlin keeps its MAP; in
   // TNG both get the "_TNG" block behind their MAP.
   const std::string hamburgMap = "2 MAP\r\n3 LATI N53.55\r\n3 LONG E9.99\r\n";
-  EXPECT_EQ(convertText(ConvertFormat::PlacDefn, source), head + hamburgMap + middle + end);
-  EXPECT_EQ(convertText(ConvertFormat::Tng, source),
+  EXPECT_EQ(convertBody(ConvertFormat::PlacDefn, source), head + hamburgMap + middle + end);
+  EXPECT_EQ(convertBody(ConvertFormat::Tng, source),
             head + hamburgMap + "2 _TNG\r\n3 ZOOM 11\r\n3 PLACELEVEL 2\r\n3 NOTES port\r\n" + middle +
                 "2 MAP\r\n3 LATI N52\r\n3 LONG E13\r\n2 _TNG\r\n3 ZOOM \r\n"
                 "3 PLACELEVEL \r\n3 NOTES \r\n0 TRLR\r\n");
   // The MAP of the source's record at the end of the file, and with more below it.
   const std::string atEnd = "0 _PLAC_DEFN\n1 PLAC Berlin\n2 MAP\n3 LATI N52\n3 LONG E13";
   const std::string tngBlock = "2 _TNG\r\n3 ZOOM \r\n3 PLACELEVEL \r\n3 NOTES \r\n";
-  EXPECT_EQ(convertText(ConvertFormat::Tng, atEnd),
+  EXPECT_EQ(convertBody(ConvertFormat::Tng, atEnd),
             "0 _PLAC_DEFN\r\n1 PLAC Berlin\r\n2 MAP\r\n3 LATI N52\r\n3 LONG E13\r\n" + tngBlock);
   const std::string deeper =
       "0 _PLAC_DEFN\n1 PLAC Berlin\n2 ABBR B\n2 MAP\n\n3 LATI N52\n4 NOTE x\n3 LONG E13\n2 NOTE y\n";
@@ -33,10 +33,10 @@ TEST(Converter, SourcesOwnPlaceDefinitionsStayTheOnlyOnes) {
       "0 _PLAC_DEFN\r\n1 PLAC Berlin\r\n2 ABBR B\r\n2 MAP\r\n\r\n3 LATI N52\r\n4 NOTE x\r\n"
       "3 LONG E13\r\n" +
       tngBlock + "2 NOTE y\r\n";
-  EXPECT_EQ(convertText(ConvertFormat::Tng, deeper), deeperOut);
+  EXPECT_EQ(convertBody(ConvertFormat::Tng, deeper), deeperOut);
   for (std::size_t block : {1u, 2u, 5u, 64u}) {
-    EXPECT_EQ(convertInBlocks(ConvertFormat::Tng, deeper, block), deeperOut) << block;
-    EXPECT_EQ(convertInBlocks(ConvertFormat::Tng, atEnd, block), convertText(ConvertFormat::Tng, atEnd)) << block;
+    EXPECT_EQ(blocksBody(ConvertFormat::Tng, deeper, block), deeperOut) << block;
+    EXPECT_EQ(blocksBody(ConvertFormat::Tng, atEnd, block), convertBody(ConvertFormat::Tng, atEnd)) << block;
   }
   // The source's record before the only spelling that the place source knows: completed in
   // the second pass.
@@ -44,33 +44,33 @@ TEST(Converter, SourcesOwnPlaceDefinitionsStayTheOnlyOnes) {
   const std::string beforeOut =
       "0 _PLAC_DEFN\r\n1 PLAC HAMBURG\r\n" + hamburgMap + "0 @I1@ INDI\r\n1 BIRT\r\n2 PLAC Hamburg\r\n0 TRLR\r\n";
   std::vector<QString> log;
-  EXPECT_EQ(convertText(ConvertFormat::PlacDefn, before, &log), beforeOut);
+  EXPECT_EQ(convertBody(ConvertFormat::PlacDefn, before, &log), beforeOut);
   EXPECT_EQ(log, std::vector<QString>{"> Hamburg"});
   for (std::size_t block : {1u, 7u, 64u})
-    EXPECT_EQ(convertInBlocks(ConvertFormat::PlacDefn, before, block), beforeOut) << block;
+    EXPECT_EQ(blocksBody(ConvertFormat::PlacDefn, before, block), beforeOut) << block;
   // A record of a place that the source knows, in the letter case of the place source.
   const std::string known = "1 BIRT\n2 PLAC Hamburg\n0 _PLAC_DEFN\n1 PLAC Hamburg\n2 ABBR HH\n0 TRLR\n";
-  EXPECT_EQ(convertText(ConvertFormat::PlacDefn, known),
+  EXPECT_EQ(convertBody(ConvertFormat::PlacDefn, known),
             "1 BIRT\r\n2 PLAC Hamburg\r\n0 _PLAC_DEFN\r\n1 PLAC Hamburg\r\n2 MAP\r\n3 LATI N53.55\r\n"
             "3 LONG E9.99\r\n2 ABBR HH\r\n0 TRLR\r\n");
-  EXPECT_EQ(convertText(ConvertFormat::Tng, known),
+  EXPECT_EQ(convertBody(ConvertFormat::Tng, known),
             "1 BIRT\r\n2 PLAC Hamburg\r\n0 _PLAC_DEFN\r\n1 PLAC Hamburg\r\n2 MAP\r\n3 LATI N53.55\r\n"
             "3 LONG E9.99\r\n2 _TNG\r\n3 ZOOM 11\r\n3 PLACELEVEL 2\r\n3 NOTES port\r\n2 ABBR HH\r\n0 TRLR\r\n");
   // 551 and EL add nothing inside the source's records.
-  EXPECT_EQ(convertText(ConvertFormat::Gedcom551, known),
+  EXPECT_EQ(convertBody(ConvertFormat::Gedcom551, known),
             "1 BIRT\r\n2 PLAC Hamburg\r\n3 MAP\r\n4 LATI N53.55\r\n4 LONG E9.99\r\n0 _PLAC_DEFN\r\n"
             "1 PLAC Hamburg\r\n2 ABBR HH\r\n0 TRLR\r\n");
-  EXPECT_EQ(convertText(ConvertFormat::El, known),
+  EXPECT_EQ(convertBody(ConvertFormat::El, known),
             "1 BIRT\r\n2 PLAC Hamburg\r\n3 _LOC @P200@\r\n0 _PLAC_DEFN\r\n1 PLAC Hamburg\r\n2 ABBR HH\r\n"
             "0 @P200@ _LOC\r\n1 NAME Hamburg\r\n1 MAP 53.55N 9.99E\r\n2 TYPE DEGREE\r\n0 TRLR\r\n");
   // A source record after the trailer: the second pass leaves the record out from the start.
   const std::string late = "2 PLAC Hamburg\n0 TRLR\n0 _PLAC_DEFN\n1 PLAC Hamburg\n";
   const std::string lateOut =
       "2 PLAC Hamburg\r\n0 TRLR\r\n0 _PLAC_DEFN\r\n1 PLAC Hamburg\r\n2 MAP\r\n3 LATI N53.55\r\n3 LONG E9.99\r\n";
-  EXPECT_EQ(convertText(ConvertFormat::PlacDefn, late), lateOut);
+  EXPECT_EQ(convertBody(ConvertFormat::PlacDefn, late), lateOut);
   for (std::size_t block : {1u, 4u, 64u}) {
-    EXPECT_EQ(convertInBlocks(ConvertFormat::PlacDefn, late, block), lateOut) << block;
-    EXPECT_EQ(convertInBlocks(ConvertFormat::Tng, known, block), convertText(ConvertFormat::Tng, known)) << block;
+    EXPECT_EQ(blocksBody(ConvertFormat::PlacDefn, late, block), lateOut) << block;
+    EXPECT_EQ(blocksBody(ConvertFormat::Tng, known, block), convertBody(ConvertFormat::Tng, known)) << block;
   }
 }
 
@@ -88,12 +88,12 @@ TEST(Converter, SourcesOwnRecordTakesTheFirstSpellingWithCoordinates) {
   for (const char* source : sources) {
     SCOPED_TRACE(source);
     for (const auto& [format, added] : {std::pair{ConvertFormat::PlacDefn, map}, {ConvertFormat::Tng, map + tng}}) {
-      const std::string out = convertText(format, source);
+      const std::string out = convertBody(format, source);
       EXPECT_NE(out.find("0 _PLAC_DEFN\r\n1 PLAC York\r\n" + added), std::string::npos) << out;
       // No record of its own for either spelling.
       EXPECT_EQ(out.find("1 PLAC york"), std::string::npos) << out;
       EXPECT_EQ(out.find("1 PLAC YORK"), std::string::npos) << out;
-      for (std::size_t block : {1u, 9u, 64u}) EXPECT_EQ(convertInBlocks(format, source, block), out) << block;
+      for (std::size_t block : {1u, 9u, 64u}) EXPECT_EQ(blocksBody(format, source, block), out) << block;
     }
   }
 }
@@ -129,7 +129,7 @@ TEST(Converter, EverySpellingsRecordGetsTheFirstCoordinatesMet) {
     for (ConvertFormat format : {ConvertFormat::PlacDefn, ConvertFormat::Tng}) {
       SCOPED_TRACE(convertFormatName(format));
       const bool tng = format == ConvertFormat::Tng;
-      const std::string out = convertText(format, c.source);
+      const std::string out = convertBody(format, c.source);
       // york has a row without coordinates (its "_TNG" block from it), York none: both take
       // YORK's; the Leeds records take LEEDS' own MAP.
       EXPECT_NE(out.find("1 PLAC york\r\n" + york + (tng ? emptyTng : "")), std::string::npos) << out;
@@ -142,11 +142,11 @@ TEST(Converter, EverySpellingsRecordGetsTheFirstCoordinatesMet) {
       for (const char* spelling : {"york", "YORK", "York", "leeds", "LEEDS", "Leeds"})
         EXPECT_EQ(count(out, "1 PLAC " + std::string(spelling) + "\r\n"), 1) << spelling << "\n" << out;
       EXPECT_EQ(count(out, "2 MAP\r\n"), 6) << out;
-      for (std::size_t block : {1u, 7u, 64u}) EXPECT_EQ(convertInBlocks(format, c.source, block), out) << block;
+      for (std::size_t block : {1u, 7u, 64u}) EXPECT_EQ(blocksBody(format, c.source, block), out) << block;
     }
     // EL and 551 add nothing inside the source's records.
     for (ConvertFormat format : {ConvertFormat::El, ConvertFormat::Gedcom551}) {
-      const std::string out = convertText(format, c.source);
+      const std::string out = convertBody(format, c.source);
       EXPECT_NE(out.find("1 PLAC york\r\n0 _PLAC_DEFN"), std::string::npos) << out;
       EXPECT_EQ(out.find("1 PLAC York\r\n2 MAP"), std::string::npos) << out;
     }

@@ -15,6 +15,7 @@
 #include "platform/Translation.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextCodec.h"
+#include "platform/TextLines.h"
 #include "platform/UiService.h"
 
 #include <QApplication>
@@ -219,11 +220,6 @@ TEST_F(SpecialRunTest, ORDIToMARRWritesTheEventsAsReligiousMarriages) {
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Information);
   EXPECT_EQ(ui->messages[0].text, "Successfully finished!\n\n(" + zel::toQString(dir + "progen_MARR.ged") + ")");
-
-  // A converted file holds no ORDI any more: a second run changes nothing.
-  ui->messages.clear();
-  EXPECT_EQ(convertOrdiToMarr(params("progen_MARR.ged")), SpecialResult::Done);
-  EXPECT_EQ(zel::readFile(dir + "progen_MARR_MARR.ged"), zel::readFile(dir + "progen_MARR.ged"));
 }
 
 TEST_F(SpecialRunTest, PreparationMarksTheCallNamesAndLogsEachNameLine) {
@@ -325,8 +321,11 @@ TEST_F(SpecialRunTest, RefusalsShowTheirMessageAndTouchNothing) {
   const Case cases[] = {
       {convertOrdiToMarr, with("absent.ged", same), "GEDCOM 5.5 file not exists!"},
       {prepareCallNameUnderlining, with("absent.ged", same), "GEDCOM 5.5 file not exists!"},
-      {underlineRtf, with("absent.rtf", same), "RTF file not exists!"},
+      {underlineRtf, with("absent.rtf", same),
+       "The RTF file \"" + zel::toQString(dir + "absent.rtf") + "\" does not exist."},
       {convertOrdiToMarr, with("", same), "GEDCOM 5.5 file not exists!"},
+      {underlineRtf, with("", [](SpecialParameters& p) { p.sourceFile.clear(); }),
+       "No RTF file is chosen: the field \"RTF-File\" is empty. Choose the RTF file to underline."},
       {prepareCallNameUnderlining, with("names.ged", [](SpecialParameters& p) { p.codes.quote.clear(); }),
        "No call name quote defined! Please define call name quote first!"},
       {prepareCallNameUnderlining, with("names.ged", [](SpecialParameters& p) { p.codes.endCode = "[!"; }),
@@ -356,12 +355,42 @@ TEST_F(SpecialRunTest, RefusalsShowTheirMessageAndTouchNothing) {
   }
 }
 
-TEST_F(SpecialRunTest, EmptySourceGivesAnEmptyDestination) {
+// A run that finds nothing to change says so in the log and in a warning box; its destination
+// is the source's copy (with CR LF), as the next step may expect it. An empty source gives an
+// empty destination.
+TEST_F(SpecialRunTest, RunsThatFindNothingToChangeSaySo) {
   zel::writeFileAtomic(dir + "empty.ged", "");
-  EXPECT_EQ(convertOrdiToMarr(params("empty.ged")), SpecialResult::Done);
-  EXPECT_EQ(zel::readFile(dir + "empty_MARR.ged"), "");
-  ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages[0].type, zel::MsgType::Information);
+  EXPECT_EQ(convertOrdiToMarr(params("progen.ged")), SpecialResult::Done);  // holds no ORDI any more afterwards
+  zel::writeFileAtomic(dir + "plain.rtf", "{\\rtf1 Anna Maria Schulz\\par\n}");
+  const QString noOrdi = "The GEDCOM file holds no ORDI event (a line \"1 ORDI\"): there was nothing to change.";
+  struct Case {
+    SpecialResult (*run)(const SpecialParameters&);
+    std::string source, destination;
+    QString why;
+  } cases[] = {
+      {convertOrdiToMarr, "progen_MARR.ged", "progen_MARR_MARR.ged", noOrdi},
+      {convertOrdiToMarr, "names.ged", "names_MARR.ged", noOrdi},
+      {convertOrdiToMarr, "empty.ged", "empty_MARR.ged", noOrdi},
+      {prepareCallNameUnderlining, "progen.ged", "progen_PreparedUnderlining.ged",
+       "The GEDCOM file holds no name with a call name between call name quotes: there was nothing to change."},
+      {underlineRtf, "plain.rtf", "plain_Underlined.rtf",
+       "The RTF file holds neither the underlining start code nor the end code: there was nothing to change."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destination);
+    ui->messages.clear();
+    EXPECT_EQ(c.run(params(c.source)), SpecialResult::Done);
+    const std::string source = zel::readFile(dir + c.source);
+    std::string copy;
+    for (std::string_view line : zel::splitLines(source)) copy += std::string(line) + "\r\n";
+    EXPECT_EQ(zel::readFile(dir + c.destination), copy);
+    EXPECT_TRUE(linesOf(memo).contains(c.why));
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].type, zel::MsgType::Warning);
+    EXPECT_EQ(ui->messages[0].text, "Finished, but nothing was changed!\n\n" + c.why +
+                                        "\n\nThe destination file is an unchanged copy of the source file.\n\n(" +
+                                        zel::toQString(dir + c.destination) + ")");
+  }
 }
 
 TEST_F(SpecialRunTest, FailedWriteShowsNoClosingBoxAndLeavesNothingBehind) {
@@ -501,7 +530,7 @@ TEST_F(SpecialPage, GermanTexts) {
   zeltest::child<QPushButton>(page, "ElGraphicButtonSpecialConversionCallNameUnderliningUnderlining")->click();
   programTranslation().setLanguage("en");
   ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages[0].text, "RTF-Datei existiert nicht!");
+  EXPECT_EQ(ui->messages[0].text, "Die RTF-Datei \"" + zel::toQString(dir + "absent.rtf") + "\" existiert nicht.");
 }
 
 }  // namespace

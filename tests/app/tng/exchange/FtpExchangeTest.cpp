@@ -84,12 +84,39 @@ TEST_F(FtpExchange, CompletionReplacesTheSiteBackupWithTheCompletedPlaces) {
   EXPECT_EQ(zel::readFile(dir + "tng_places_01.bak"), SiteCompletedTree1);
   EXPECT_EQ(zel::readFile(local), SitePlaces);  // the download, as it came
   ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages[0].text, "Successfully finished!");
+  EXPECT_EQ(ui->messages[0].text, "Successfully finished!\n\n3 places completed.");
   EXPECT_EQ(logLines(),
             (QStringList{"File validating ...", "File validated", "FTP: Server connecting ...", "FTP: Server connected",
                          "FTP: Directory changing ...", "FTP: Directory changed", "FTP: File downloading ...",
                          "FTP: File downloaded", "Places loading ...", "Places loaded", "Start completing", "> Berlin",
-                         "> " + zel::toQString(OddPlace), "> Kapstadt", "End completing"}));
+                         "> " + zel::toQString(OddPlace), "> Kapstadt", "End completing", "3 places completed."}));
+}
+
+// A completion that completes no place uploads nothing: a file whose places are not the site's
+// leaves the site's file as it was, and a file without places with coordinates does not even
+// connect.
+TEST_F(FtpExchange, CompletionThatCompletesNothingUploadsNothing) {
+  const std::string paris = write(dir + "paris_551.ged", ParisConverted);
+  const std::string none = write(dir + "none_551.ged", NoCoordinatesConverted);
+  for (const std::string& file : {paris, none}) {
+    SCOPED_TRACE(file);
+    ui->messages.clear();
+    CompleteSources s;
+    s.mode = TngPlacesMode::Ftp;
+    s.ftp = access();
+    s.table = &table;
+    EXPECT_EQ(completeTngPlaces(params(file, dir + "tng_places.bak"), s), CompleteResult::Done);
+    EXPECT_EQ(zel::readFile(backupDir + "tng_places.bak"), SitePlaces);
+    EXPECT_EQ(serverFiles(), std::vector<std::string>{"tng_places.bak"});
+    EXPECT_FALSE(zel::fileExists(dir + "tng_places_01.bak"));
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].type, zel::MsgType::Warning);
+    EXPECT_TRUE(ui->messages[0].text.startsWith("Finished, but no place was completed!"));
+    EXPECT_TRUE(ui->messages[0].text.endsWith("Nothing was uploaded: the TNG site's places file stays as it was."));
+    const QStringList log = logLines();
+    EXPECT_EQ(log.contains("FTP: Server connecting ..."), file == paris);
+    EXPECT_EQ(log.contains("No match among the TNG places, not completed: Paris"), file == paris);
+  }
 }
 
 TEST_F(FtpExchange, WrongPasswordChangesNothingOnTheSiteAndSaysSo) {

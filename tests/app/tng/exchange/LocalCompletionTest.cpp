@@ -57,34 +57,34 @@ TEST_F(TngFixture, FileWithoutMarkerIsRefused) {
 // The marker is read from the header by level and tag, as the conversion writes it: royal.ged
 // as the program converts it (its own spacing kept) and a version after the form are
 // completed; a file without the marker, also one without any header, is refused; a run that
-// completes no place says so.
+// completes no place says so and writes nothing.
 TEST_F(TngFixture, LocalCompletionReadsTheMarkerByLevelAndTag) {
   const std::string site = "\"1\",\"t\",\"Berlin\",,,,,\r\n";
-  const std::string berlin = "\"13.4\",\"52.5\"";  // the row completed
   const std::string body = "0 @I1@ INDI\r\n1 BIRT\r\n2 PLAC Berlin\r\n3 MAP\r\n4 LATI N52.5\r\n4 LONG E13.4\r\n";
   const std::string head551 = "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n";
   const QString refused = "The file is not a Zelvora file! CANCEL!";
+  const QString done = "Successfully finished!\n\n1 place completed.";
   const QString nothing = "Finished, but no place was completed!\n\n";
+  const QString unchanged = "\n\nThe completed places file was not written; an earlier one stays as it was.\n\n(" +
+                            zel::toQString(dir + "site_01.bak") + ")";
   struct Case {
     std::string text;
     CompleteResult result;
     QString box;
-    bool completedFile;  // a completed places file is written
   };
   const Case cases[] = {
       {"0 HEAD\r\n1   GEDC\r\n2     VERS 5.5 ZV_551\r\n2     FORM LINEAGE-LINKED\r\n" + body + "0 TRLR\r\n",
-       CompleteResult::Done, "Successfully finished!", true},
-      {"0 HEAD\n1 GEDC\n2 FORM LINEAGE-LINKED\n2 VERS 5.5 ZV_551\n" + body, CompleteResult::Done,
-       "Successfully finished!", true},
-      {"Dear cousin,\r\nBerlin lies at 52.5 N, 13.4 E.\r\n2 PLAC Berlin\r\n", CompleteResult::NotZelvoraFile, refused,
-       false},
-      {"0 HEAD\r\n1 GEDC\r\n2 FORM LINEAGE-LINKED\r\n" + body, CompleteResult::NotZelvoraFile, refused, false},
-      {"0 HEAD\r\n1 GEDC\r\n2 VERS 5.5\r\n1 NOTE 2 VERS 5.5 ZV_551\r\n" + body, CompleteResult::NotZelvoraFile, refused,
-       false},
+       CompleteResult::Done, done},
+      {"0 HEAD\n1 GEDC\n2 FORM LINEAGE-LINKED\n2 VERS 5.5 ZV_551\n" + body, CompleteResult::Done, done},
+      {"Dear cousin,\r\nBerlin lies at 52.5 N, 13.4 E.\r\n2 PLAC Berlin\r\n", CompleteResult::NotZelvoraFile, refused},
+      {"0 HEAD\r\n1 GEDC\r\n2 FORM LINEAGE-LINKED\r\n" + body, CompleteResult::NotZelvoraFile, refused},
+      {"0 HEAD\r\n1 GEDC\r\n2 VERS 5.5\r\n1 NOTE 2 VERS 5.5 ZV_551\r\n" + body, CompleteResult::NotZelvoraFile,
+       refused},
       {head551 + "0 @I1@ INDI\r\n1 BIRT\r\n2 PLAC Paris\r\n3 MAP\r\n4 LATI N48.85\r\n4 LONG E2.35\r\n",
-       CompleteResult::Done, nothing + "None of the file's places with coordinates is among the TNG places.", true},
+       CompleteResult::Done,
+       nothing + "None of the file's places with coordinates is among the TNG places." + unchanged},
       {head551 + "0 @I1@ INDI\r\n1 BIRT\r\n2 PLAC Berlin\r\n0 TRLR\r\n", CompleteResult::Done,
-       nothing + "The file holds no place with coordinates.", true},
+       nothing + "The file holds no place with coordinates." + unchanged},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -95,15 +95,59 @@ TEST_F(TngFixture, LocalCompletionReadsTheMarkerByLevelAndTag) {
     EXPECT_EQ(completeTngPlaces(params(converted, local), CompleteSources{}), c.result);
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->messages[0].text, c.box);
-    EXPECT_EQ(zel::fileExists(dir + "site_01.bak"), c.completedFile);
-    if (c.completedFile) {
-      EXPECT_EQ(zel::readFile(dir + "site_01.bak").find(berlin) != std::string::npos,
-                c.box == "Successfully finished!");
+    // Only a run that completed a place writes the completed places file.
+    EXPECT_EQ(zel::fileExists(dir + "site_01.bak"), c.box == done);
+    if (c.box == done) {
+      EXPECT_NE(zel::readFile(dir + "site_01.bak").find("\"13.4\",\"52.5\""), std::string::npos);
     }
     if (c.box.startsWith(nothing)) {
-      EXPECT_TRUE(logLines().contains("No place was completed: " + c.box.mid(nothing.size())))
-          << zel::fromQString(logLines().join('\n'));
+      const QString why = c.box.mid(nothing.size()).section('\n', 0, 0);
+      EXPECT_TRUE(logLines().contains("No place was completed: " + why)) << zel::fromQString(logLines().join('\n'));
     }
+  }
+}
+
+// A completion that completes nothing, run twice after a good one, leaves the completed places
+// file of the good run as it was and says so; the log tells the places completed from those
+// without a match.
+TEST_F(TngFixture, CompletionThatCompletesNothingKeepsTheEarlierCompletedFile) {
+  zel::MemTable known;
+  readTngPlaces(known, KnownPlaces);
+  const std::string local = write(dir + "tng_places.bak", SitePlaces);
+  const std::string good = write(dir + "family_TNG.ged", convertedFile(known, ConvertFormat::Tng));
+  CompleteSources s;
+  s.treeId = "tree1";
+  EXPECT_EQ(completeTngPlaces(params(good, local), s), CompleteResult::Done);
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].text, "Successfully finished!\n\n3 places completed.");
+  EXPECT_EQ(zel::readFile(dir + "tng_places_01.bak"), SiteCompletedTree1);
+  // The places of tree1 that the file holds, and one that the site does not know.
+  EXPECT_EQ(logLines().mid(logLines().indexOf("Start completing")),
+            (QStringList{"Start completing", "> Berlin", "> " + zel::toQString(OddPlace), "> Kapstadt",
+                         "End completing", "Completed places file saved: " + zel::toQString(dir + "tng_places_01.bak"),
+                         "3 places completed."}));
+
+  // Converted without places that have coordinates (the site knows none), and a site without
+  // the file's place: twice each.
+  zel::MemTable empty;
+  readTngPlaces(empty, "\"1\",\"tree1\",\"Berlin\",,,,,\r\n");
+  const std::string without = write(dir + "family_551.ged", convertedFile(empty, ConvertFormat::Gedcom551));
+  const std::string other = write(dir + "other_551.ged", ParisConverted);
+  for (const std::string& file : {without, without, other, other}) {
+    SCOPED_TRACE(file);
+    ui->messages.clear();
+    EXPECT_EQ(completeTngPlaces(params(file, local), s), CompleteResult::Done);
+    EXPECT_EQ(zel::readFile(dir + "tng_places_01.bak"), SiteCompletedTree1);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].type, zel::MsgType::Warning);
+    EXPECT_TRUE(ui->messages[0].text.startsWith("Finished, but no place was completed!"))
+        << ui->messages[0].text.toStdString();
+    EXPECT_TRUE(
+        ui->messages[0].text.contains("The completed places file was not written; an earlier one stays as it was."));
+    const QStringList log = logLines();
+    EXPECT_FALSE(log.join('\n').contains("Completed places file saved"));
+    EXPECT_EQ(log.back(), "Completed places file not written: " + zel::toQString(dir + "tng_places_01.bak"));
+    EXPECT_EQ(log.contains("No match among the TNG places, not completed: Paris"), file == other);
   }
 }
 
@@ -132,7 +176,7 @@ TEST_F(TngFixture, RoyalGedConvertedInEachFormatIsCompleted) {
     const std::string local = write(dir + "royal_site.bak", site);
     EXPECT_EQ(completeTngPlaces(params(converted, local), CompleteSources{}), CompleteResult::Done);
     ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_EQ(ui->messages[0].text, "Successfully finished!");
+    EXPECT_EQ(ui->messages[0].text, "Successfully finished!\n\n2 places completed.");
     const std::string completed = zel::readFile(dir + "royal_site_01.bak");
     EXPECT_NE(completed.find("\"Sandringham,Norfolk,England\",\"0.5\",\"52.83\""), std::string::npos) << completed;
     EXPECT_NE(completed.find("\"Westminster,Abbey,London,England\",\"-0.1275\",\"51.4994\""), std::string::npos)

@@ -101,7 +101,36 @@ TEST_F(SqlExchange, CompletionUpdatesTheRowsOfTheTree) {
   EXPECT_FALSE(log.join('\n').contains("Update failed"));
   EXPECT_TRUE(log.contains("SQL: Database disconnected"));
   ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages[0].text, "Successfully finished!");
+  EXPECT_EQ(ui->messages[0].text, "Successfully finished!\n\n3 places completed.");
+}
+
+// A completion whose places the site's table does not hold sends no update (the server counts
+// none), and one without places with coordinates does not connect; both say so.
+TEST_F(SqlExchange, CompletionThatMatchesNothingSendsNoUpdate) {
+  exec("INSERT INTO tng_places VALUES (1, 'tree1', 'Berlin', NULL, NULL, NULL, NULL, NULL, 0)");
+  auto updates = [this] {
+    auto r = site.query("SHOW GLOBAL STATUS LIKE 'Com_update'", {}).rows;
+    return r && r->rowCount() == 1 ? r->row(0)[1].value_or("") : std::string("?");
+  };
+  const std::string paris = write(dir + "paris_551.ged", ParisConverted);
+  const std::string none = write(dir + "none_551.ged", NoCoordinatesConverted);
+  for (const std::string& file : {paris, none}) {
+    SCOPED_TRACE(file);
+    ui->messages.clear();
+    const std::string before = updates();
+    CompleteSources s;
+    s.mode = TngPlacesMode::Sql;
+    s.sql = parameter();
+    EXPECT_EQ(completeTngPlaces(params(file, std::string()), s), CompleteResult::Done);
+    EXPECT_EQ(updates(), before);
+    EXPECT_EQ(rows()[0][2], std::nullopt);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].type, zel::MsgType::Warning);
+    EXPECT_TRUE(ui->messages[0].text.endsWith("No update was sent to the TNG site's database."));
+    const QStringList log = logLines();
+    EXPECT_EQ(log.contains("SQL: Database connecting ..."), file == paris);
+    EXPECT_EQ(log.contains("No match among the TNG places, not completed: Paris"), file == paris);
+  }
 }
 
 TEST_F(SqlExchange, WrongPasswordIsToldAndChangesNothing) {
@@ -115,8 +144,9 @@ TEST_F(SqlExchange, WrongPasswordIsToldAndChangesNothing) {
   EXPECT_EQ(completeTngPlaces(params(converted, std::string()), s), CompleteResult::SiteNotReached);
   ASSERT_EQ(ui->messages.size(), 1u);  // no closing box that calls it a success
   // The reason in words in the box and in the log, the server's message behind.
-  EXPECT_TRUE(ui->messages[0].text.startsWith(
-      "Database NOT CONNECTED. Please verifying data!\n\nThe server refused the login (Access denied for user"))
+  EXPECT_TRUE(
+      ui->messages[0].text.startsWith("Database NOT CONNECTED. Please check the connection data.\n\nThe server refused "
+                                      "the login (Access denied for user"))
       << ui->messages[0].text.toStdString();
   EXPECT_TRUE(
       logLines().join('\n').contains("SQL: Database NOT CONNECTED: the server refused the login (Access denied"));

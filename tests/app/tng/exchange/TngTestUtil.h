@@ -8,6 +8,7 @@
 #include "tests/app/tng/mysql/MariaDbAuthority.h"
 #include "platform/Numbers.h"
 #include "platform/TextCodec.h"
+#include "platform/Translation.h"
 #include "platform/TrustedCertificates.h"
 #include "platform/UiService.h"
 
@@ -17,6 +18,7 @@
 #include "app/gui/StatusLogView.h"
 #include "app/gui/StatusMemo.h"
 #include "app/core/data/MapList.h"
+#include "app/core/startup/Startup.h"
 #include "app/core/gedcom/GedcomConverter.h"
 #include "app/core/tng/TngCompletion.h"
 #include "app/core/tng/TngPlacesFile.h"
@@ -56,6 +58,13 @@ inline const std::string SiteCompletedTree1 =
     "\"4\",\"tree1\",\"Kapstadt\",\"18.42\",\"-33.92\",\"12\",,\r\r\n"
     "\"5\",\"tree1\",\"Ohne\",,,,,\r\r\n";
 
+// A converted file (551) whose one place with coordinates, Paris, no site of the tests holds,
+// and one without any place with coordinates.
+inline const std::string ParisConverted =
+    "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n0 @I1@ INDI\r\n1 BIRT\r\n2 PLAC Paris\r\n3 MAP\r\n4 LATI N48.85\r\n"
+    "4 LONG E2.35\r\n0 TRLR\r\n";
+inline const std::string NoCoordinatesConverted = "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5 ZV_551\r\n2 PLAC Berlin\r\n";
+
 // The family file converted with the places of `table`.
 inline std::string convertedFile(const zel::MemTable& table, ConvertFormat format) {
   GedcomConverter converter(format, tngTableFinder(table), nullptr);
@@ -90,6 +99,7 @@ class TngFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(tmp.isValid());
+    programTranslation().setLanguage("en");  // the plural forms of the texts with a count
     dir = zel::fromQString(tmp.path()) + "/";
     dataFolder = dir + "data/";
     zel::forceDirectories(dataFolder);

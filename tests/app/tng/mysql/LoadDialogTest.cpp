@@ -76,8 +76,9 @@ TEST_F(DialogTest, LoadWithoutConnectionWorksOnTheLastLoadedRows) {
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].type, zel::MsgType::Error);
   // The reason in words, the server's message behind.
-  EXPECT_TRUE(ui->messages[0].text.startsWith(
-      "Database NOT CONNECTED. Please verifying data!\n\nThe server refused the login (Access denied for user"))
+  EXPECT_TRUE(
+      ui->messages[0].text.startsWith("Database NOT CONNECTED. Please check the connection data.\n\nThe server refused "
+                                      "the login (Access denied for user"))
       << ui->messages[0].text.toStdString();
   EXPECT_EQ(step(d, 2)->text(), "Step 2 - Connecting database ...");
   EXPECT_EQ(step(d, 3)->text(), "Step 3 - Query places");

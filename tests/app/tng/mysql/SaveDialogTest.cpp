@@ -61,8 +61,9 @@ TEST_F(DialogTest, SaveWithoutConnectionChangesNothing) {
   start(d);
   ASSERT_EQ(ui->messages.size(), 1u);
   // The reason in words, the server's message behind.
-  EXPECT_TRUE(ui->messages[0].text.startsWith(
-      "Database NOT CONNECTED. Please verifying data!\n\nThe server refused the login (Access denied for user"))
+  EXPECT_TRUE(
+      ui->messages[0].text.startsWith("Database NOT CONNECTED. Please check the connection data.\n\nThe server refused "
+                                      "the login (Access denied for user"))
       << ui->messages[0].text.toStdString();
   EXPECT_EQ(siteRows().at(0)[3], "1");
   EXPECT_EQ(edit(d, "ElEdit_Number_of_places")->text(), "12");  // kept from the last run
