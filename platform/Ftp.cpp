@@ -54,6 +54,16 @@ size_t onData(char* data, size_t size, size_t count, void* user) {
 
 size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
 
+// The server's replies on the control connection, which libcurl hands to the header callback
+// line by line: the last one is kept, without its line end and within a bound.
+size_t keepReply(char* data, size_t size, size_t count, void* user) {
+  const size_t n = size * count;
+  std::string_view line(data, n);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  static_cast<std::string*>(user)->assign(line.substr(0, 1024));
+  return n;
+}
+
 struct Source {
   std::string_view data;
   std::size_t pos = 0;
@@ -332,11 +342,22 @@ void Client::changeDir(const std::string& folder) {
   try {
     curl_easy_setopt(d_->curl.get(), CURLOPT_NOBODY, 1L);
     const std::string u = url("");  // the folder itself
+    // The server's reply to the change of folder tells a missing folder from one refused.
+    std::string reply;
+    curl_easy_setopt(d_->curl.get(), CURLOPT_HEADERFUNCTION, keepReply);
+    curl_easy_setopt(d_->curl.get(), CURLOPT_HEADERDATA, &reply);
     const CURLcode rc = perform(d_->curl.get(), d_->errorBuffer, settings_, u);
+    curl_easy_setopt(d_->curl.get(), CURLOPT_HEADERFUNCTION, nullptr);
+    curl_easy_setopt(d_->curl.get(), CURLOPT_HEADERDATA, nullptr);
     curl_easy_setopt(d_->curl.get(), CURLOPT_NOBODY, 0L);
-    if (rc != CURLE_OK)
-      throw FtpError(text(tr("FTP: the folder \"%1\" cannot be opened: %2").arg(toQString(folder), failureText(rc))),
-                     rc);
+    if (rc != CURLE_OK) {
+      long replyCode = 0;
+      curl_easy_getinfo(d_->curl.get(), CURLINFO_RESPONSE_CODE, &replyCode);
+      const QString why = rc == CURLE_REMOTE_ACCESS_DENIED
+                              ? folderFailure(replyCode, reply.empty() ? std::string_view(d_->errorBuffer) : reply)
+                              : failureText(rc);
+      throw FtpError(text(tr("FTP: the folder \"%1\" cannot be opened: %2").arg(toQString(folder), why)), rc);
+    }
   } catch (...) {
     dir_ = previous;
     throw;

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "platform/TextCodec.h"
+
 namespace zel {
 
 namespace {
@@ -121,12 +123,18 @@ QString databaseWords(unsigned errorNumber, const QString& libraryText) {
   }
 }
 
+// The words, followed by the library's or the server's text as an excerpt in parentheses: the
+// text comes from outside and reaches the message box as it is bounded and made visible.
+QString withDetail(const QString& said, const QString& detail) {
+  return detail.isEmpty() ? said : said + QStringLiteral(" (") + excerpt(detail) + QStringLiteral(")");
+}
+
 }  // namespace
 
 QString databaseFailure(unsigned errorNumber, std::string_view libraryText) {
   const QString detail = QString::fromUtf8(libraryText.data(), static_cast<qsizetype>(libraryText.size())).trimmed();
   const QString text = databaseWords(errorNumber, detail);
-  return detail.isEmpty() ? text : text + QStringLiteral(" (") + detail + QStringLiteral(")");
+  return withDetail(text, detail);
 }
 
 QString networkFailure(int code, std::string_view libraryText, long osError) {
@@ -136,7 +144,22 @@ QString networkFailure(int code, std::string_view libraryText, long osError) {
   detail = detail.trimmed();
   QString text = words(code, osError);
   if (text.isEmpty()) text = tr("the network transfer failed");
-  return detail.isEmpty() ? text : text + QStringLiteral(" (") + detail + QStringLiteral(")");
+  return withDetail(text, detail);
+}
+
+QString folderFailure(long replyCode, std::string_view reply) {
+  const QString detail = QString::fromUtf8(reply.data(), static_cast<qsizetype>(reply.size())).trimmed();
+  if (replyCode != 550) return withDetail(tr("the server refused access"), detail);
+  // 550 is the folder unavailable, missing or not open to the user; the servers' replies,
+  // in English, tell which.
+  static const QRegularExpression missing(
+      QStringLiteral("no such|not found|n[o']t exist|can(no|')t find|non-?existent"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression refused(QStringLiteral("denied|permission|privilege|not allowed|forbidden"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  if (missing.match(detail).hasMatch()) return withDetail(tr("the folder does not exist on the server"), detail);
+  if (refused.match(detail).hasMatch()) return withDetail(tr("the server refused access"), detail);
+  return withDetail(tr("the folder does not exist on the server, or the server refused access to it"), detail);
 }
 
 QString transferFailure(void* curl, int code, const char* errorBuffer) {

@@ -1,7 +1,8 @@
 #pragma once
 // libcurl's failures in words for the user, one routine for HTTP and FTP alike: the common
 // cases (certificate not trusted, host not found, connection refused, time-out, ...) in the
-// user's language, followed by the library's own text as a detail in parentheses.
+// user's language, followed by the library's or the server's own text as a detail in
+// parentheses: an excerpt (zel::excerpt), since that text comes from outside.
 #include <QString>
 
 #include <string_view>
@@ -16,6 +17,13 @@ QString networkFailure(int code, std::string_view libraryText, long osError = 0)
 // The same for the last transfer on the libcurl handle `curl` (a CURL*), its system error
 // number read from the handle; `errorBuffer` is the handle's error buffer.
 QString transferFailure(void* curl, int code, const char* errorBuffer);
+
+// An FTP server's refusal to change into a folder, from its last reply: `replyCode` (e.g.
+// 550) and `reply`, the reply's line, kept as the detail. A 550 whose text says that the
+// folder is missing ("550 No such file or directory") is told as a folder that does not
+// exist, one that speaks of permission as access refused, another 550 as either; any other
+// reply as access refused.
+QString folderFailure(long replyCode, std::string_view reply);
 
 // The failure of a MySQL connection or statement in the same words: `errorNumber` is the
 // connector's or the server's error number (CR_..., ER_...), `libraryText` its message, kept

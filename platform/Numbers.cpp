@@ -9,6 +9,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/TextCodec.h"
+
 namespace zel {
 
 namespace {
@@ -90,7 +92,7 @@ std::optional<double> parseCoordinate(std::string_view text, CoordinateAxis axis
 
 double readCoordinate(std::string_view text, CoordinateAxis axis) {
   if (const std::optional<double> v = parseCoordinate(text, axis)) return *v;
-  throw std::runtime_error(notAFloatMessage(text));
+  throw std::runtime_error(notAFloatMessage(fromQString(excerpt(text, CoordinateExcerptLength))));
 }
 
 std::optional<std::int64_t> parseInt(std::string_view s) {

@@ -1,6 +1,7 @@
 #pragma once
 // Locale-independent numbers: "." as decimal separator, no grouping. Never use strtod,
 // printf or streams for numbers in files, requests or answers.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,8 +28,10 @@ bool isValidCoordinate(double value, CoordinateAxis axis);
 // places file, GEDCOM LATI and LONG): a number as parseFloat reads it, within the range of
 // its axis; nullopt otherwise.
 std::optional<double> parseCoordinate(std::string_view text, CoordinateAxis axis);
-// As parseCoordinate; a text that is refused throws std::runtime_error with
-// notAFloatMessage(text).
+// As parseCoordinate; a text that is refused throws std::runtime_error with the
+// notAFloatMessage of its excerpt (zel::excerpt, CoordinateExcerptLength characters at most):
+// the text comes from outside and may be of any length.
+inline constexpr std::ptrdiff_t CoordinateExcerptLength = 80;
 double readCoordinate(std::string_view text, CoordinateAxis axis);
 std::optional<std::int64_t> parseInt(std::string_view s);
 // "###,###,##0" for counts, sizes and row numbers shown to the user: thousands grouped with

@@ -132,14 +132,27 @@ std::string fromCp1252(std::string_view bytes) {
   return out;
 }
 
-// How the excerpt shows a character; empty: as itself.
-QString visibleForm(char32_t c) {
+// Fillers: letters that show nothing, which a text can hold to look empty or to part words
+// unseen (Hangul's fillers).
+bool isFiller(char32_t c) { return c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0; }
+
+bool isCombiningMark(char32_t c) {
+  const QChar::Category category = QChar::category(c);
+  return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+         category == QChar::Mark_Enclosing;
+}
+
+// How the excerpt shows a character; empty: as itself. `marksBefore` is the number of
+// combining marks just before it on one base character (MarkRunLength and more: none).
+QString visibleForm(char32_t c, qsizetype marksBefore) {
+  const auto code = [c] { return QStringLiteral("<U+%1>").arg(static_cast<uint>(c), 4, 16, QChar('0')).toUpper(); };
   if (c == 0) return QStringLiteral("<NUL>");
   if (c == '\t') return QStringLiteral(" ");
   const QChar::Category category = QChar::category(c);
   if (category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Separator_Line ||
-      category == QChar::Separator_Paragraph)
-    return QStringLiteral("<U+%1>").arg(static_cast<uint>(c), 4, 16, QChar('0')).toUpper();
+      category == QChar::Separator_Paragraph || isFiller(c))
+    return code();
+  if (isCombiningMark(c) && marksBefore >= MarkRunLength) return code();
   return {};
 }
 
@@ -153,6 +166,9 @@ std::string toUtf8(std::string_view bytes) {
 QString excerpt(const QString& text, qsizetype maxLength) {
   const qsizetype limit = std::max<qsizetype>(maxLength, 1);
   QString out;
+  // Combining marks shown on the current base character; marks at the beginning of the text
+  // have none to carry them.
+  qsizetype marks = MarkRunLength;
   for (qsizetype i = 0; i < text.size();) {
     char32_t c = text[i].unicode();
     qsizetype length = 1;
@@ -162,7 +178,11 @@ QString excerpt(const QString& text, qsizetype maxLength) {
     } else if (QChar::isSurrogate(c)) {
       c = QChar::ReplacementCharacter;
     }
-    QString piece = visibleForm(c);
+    QString piece = visibleForm(c, marks);
+    if (!piece.isEmpty())
+      marks = MarkRunLength;  // a visible form carries no marks
+    else
+      marks = isCombiningMark(c) ? marks + 1 : 0;
     if (piece.isEmpty()) piece = QString::fromUcs4(&c, 1);
     if (out.size() + piece.size() > limit) {
       out += QChar(0x2026);

@@ -22,10 +22,15 @@ QString toQString(std::string_view bytes);
 // `maxLength` characters of it, cut at a whole character and followed by "…" when cut.
 // Characters that show nothing or change how the rest is shown are written visibly: NUL as
 // "<NUL>", a tab as a blank, other control characters, format characters (zero-width ones,
-// direction marks and overrides) and line or paragraph separators as "<U+XXXX>"; an unpaired
-// surrogate as U+FFFD. Their visible forms count towards the bound. The bytes are read as
-// toQString reads them; only the beginning of a long text is decoded.
+// direction marks and overrides), line or paragraph separators and fillers that show nothing
+// (Hangul's: U+115F, U+1160, U+3164, U+FFA0) as "<U+XXXX>"; an unpaired surrogate as U+FFFD.
+// Combining marks stay on their character up to MarkRunLength of them (a German or
+// Vietnamese accent, a Hebrew letter with its points, a Burmese syllable); a longer run, which would be
+// drawn over the lines around it, shows the marks after those as "<U+XXXX>", as it does
+// marks with no character to stand on. Visible forms count towards the bound. The bytes are
+// read as toQString reads them; only the beginning of a long text is decoded.
 inline constexpr qsizetype ExcerptLength = 200;
+inline constexpr qsizetype MarkRunLength = 5;
 QString excerpt(const QString& text, qsizetype maxLength = ExcerptLength);
 QString excerpt(std::string_view bytes, qsizetype maxLength = ExcerptLength);
 // Back from the screen: UTF-8 bytes.

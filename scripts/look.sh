@@ -6,7 +6,7 @@
 #   scripts/look.sh search ["de-en 800x600 [value]"]   search results with long names (value Hostile: names
 #                                                     that look like markup), languages switched after
 #   scripts/look.sh tarnavel [1|defaults|download]  the Tarnavel settings window
-#   scripts/look.sh messages [source|update|utf16|damaged|earth] [en|de]   one message box
+#   scripts/look.sh messages [source|update|utf16|damaged|earth|faulty] [en|de]   one message box
 # Without a display they run under Xvfb. ZELVORA_SHOW_SECONDS (10) closes the timed ones.
 set -euo pipefail
 cd "$(dirname "$0")/.."

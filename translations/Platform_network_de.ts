@@ -172,6 +172,14 @@
         <translation>die Tabelle gibt es in der Datenbank nicht</translation>
     </message>
     <message>
+        <source>the folder does not exist on the server</source>
+        <translation>den Ordner gibt es auf dem Server nicht</translation>
+    </message>
+    <message>
+        <source>the folder does not exist on the server, or the server refused access to it</source>
+        <translation>den Ordner gibt es auf dem Server nicht, oder der Server hat den Zugriff darauf verweigert</translation>
+    </message>
+    <message>
         <source>the data connection showed another certificate than the server&apos;s (%1, SHA-256 fingerprint %2)</source>
         <translation>die Datenverbindung zeigte ein anderes Zertifikat als der Server (%1, SHA-256-Fingerabdruck %2)</translation>
     </message>

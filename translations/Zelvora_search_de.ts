@@ -158,6 +158,20 @@
 
 %2</translation>
     </message>
+    <message numerus="yes">
+        <source>%Ln result(s) in the answer from %1 are faulty:</source>
+        <translation>
+            <numerusform>%Ln Ergebnis in der Antwort von %1 ist fehlerhaft:</numerusform>
+            <numerusform>%Ln Ergebnisse in der Antwort von %1 sind fehlerhaft:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>... and %Ln more result(s)</source>
+        <translation>
+            <numerusform>... und %Ln weiteres Ergebnis</numerusform>
+            <numerusform>... und %Ln weitere Ergebnisse</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>PlaceSearch</name>

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStringList>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QTreeWidgetItemIterator>
@@ -170,17 +171,50 @@ bool isCountryCode(const std::string& cc) {
   return true;
 }
 
-void reportRow(QTreeWidgetItem* attempt, const std::string& what, std::exception_ptr error) {
-  QString text = zel::toQString(what);
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    text += QStringLiteral(": ") + zel::toQString(e.what());
-  } catch (...) {
+// The results of one answer that failed (most get no row): told in one message once the answer
+// is read, with their count and the first few, each by its feature class (Tarnavel) or its id
+// (GOV) and the reason, as excerpts, since both come from the service.
+class FailedResults {
+ public:
+  explicit FailedResults(QTreeWidgetItem* attempt) : attempt_(attempt) {}
+
+  void add(const std::string& what, std::exception_ptr error) {
+    if (count_++ >= Shown) return;
+    QString reason;
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      reason = zel::excerpt(std::string_view(e.what()));
+    } catch (...) {
+    }
+    const QString name = zel::excerpt(what, NameLength);
+    lines_ << (reason.isEmpty() ? name : name.isEmpty() ? reason : name + QStringLiteral(": ") + reason);
   }
-  QWidget* owner = attempt->treeWidget() ? attempt->treeWidget()->window() : nullptr;
-  zel::ui().message(owner, zel::MsgType::Error, text);
-}
+
+  // The one message; none when no result failed.
+  void report() const {
+    if (count_ == 0) return;
+    const QTreeWidgetItem* database = attempt_->parent();
+    const QString service = database ? database->text(ColSearchresult) : QString();
+    // The count chooses the catalogue's plural form; %Ln groups its digits as the locale does.
+    QString text =
+        QCoreApplication::translate("TF_Main", "%Ln result(s) in the answer from %1 are faulty:", nullptr, count_)
+            .arg(service);
+    text += QStringLiteral("\n") + lines_.join(QStringLiteral("\n"));
+    if (const int more = count_ - static_cast<int>(lines_.size()); more > 0)
+      text +=
+          QStringLiteral("\n") + QCoreApplication::translate("TF_Main", "... and %Ln more result(s)", nullptr, more);
+    QWidget* owner = attempt_->treeWidget() ? attempt_->treeWidget()->window() : nullptr;
+    zel::ui().message(owner, zel::MsgType::Error, text);
+  }
+
+ private:
+  static constexpr int Shown = 5;              // results named in the message
+  static constexpr qsizetype NameLength = 40;  // of a result's feature class or id
+  QTreeWidgetItem* attempt_;
+  int count_ = 0;
+  QStringList lines_;
+};
 
 const QTreeWidgetItem* attemptOf(const QTreeWidgetItem* item) {
   return item && itemLevel(item) == 2 ? item->parent() : nullptr;
@@ -274,6 +308,7 @@ QTreeWidgetItem* addAttemptNode(QTreeWidgetItem* database, const QString& captio
 
 void addTarnavelResults(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& counter,
                         const GeoNamesAnswer& answer) {
+  FailedResults failed(attempt);
   for (const GeoNamesResult& r : answer.results) {
     try {
       // A result whose coordinates are refused gets no row.
@@ -295,13 +330,15 @@ void addTarnavelResults(AppContext& context, QTreeWidgetItem* attempt, std::int3
       addDetails(row, r.details);
       findMapsForPosition(context, counter, longitude, latitude);
     } catch (...) {
-      reportRow(attempt, r.fcl, std::current_exception());
+      failed.add(r.fcl, std::current_exception());
     }
   }
+  failed.report();
 }
 
 void addGovResults(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& counter,
                    const std::vector<GovResult>& objects, QWidget* appHandle, const ProxyProperties& proxy) {
+  FailedResults failed(attempt);
   for (const GovResult& o : objects) {
     try {
       // A result whose coordinates are refused gets no row.
@@ -326,10 +363,14 @@ void addGovResults(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& 
       }
       findMapsForPosition(context, counter, longitude, latitude);
     } catch (...) {
-      if (zel::cancelRequested()) throw;  // the user stopped the search: the rest is not asked
-      reportRow(attempt, o.id, std::current_exception());
+      if (zel::cancelRequested()) {  // the user stopped the search: the rest is not asked
+        failed.report();
+        throw;
+      }
+      failed.add(o.id, std::current_exception());
     }
   }
+  failed.report();
 }
 
 void sortAllResults(QTreeWidget* tree, int column, Qt::SortOrder order) {

@@ -58,8 +58,8 @@ QTreeWidgetItem* addAttemptNode(QTreeWidgetItem* database, const QString& captio
 
 // Adds one row per result under the attempt node, numbered on from `counter`, and lists
 // the map sheets at each result's position in the context's map list (the flags come from
-// its flags folder). A row that fails keeps what it has, a message names it, and the next
-// row follows.
+// its flags folder). A row that fails keeps what it has and the next row follows; once the
+// answer is read, one message gives the number of results that failed and names the first few.
 void addTarnavelResults(AppContext& context, QTreeWidgetItem* attempt, std::int32_t& counter,
                         const GeoNamesAnswer& answer);
 // The same for GOV objects; the type icons and descriptions come from the GOV plug-in.

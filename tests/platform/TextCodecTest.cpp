@@ -59,9 +59,16 @@ TEST(XmlText, AnyTextGivesAWellFormedDocumentThatReadsBack) {
 }
 
 // A message quotes outside text as a bounded excerpt in which nothing hides: controls, format
-// characters and separators are written visibly, and a cut never splits a character.
+// characters, separators, fillers and long runs of combining marks are written visibly, and a
+// cut never splits a character.
 TEST(Excerpt, ShowsHiddenCharactersAndCutsAtWholeCharacters) {
   const QString more = QString(QChar(0x2026));
+  // A run of combining acute accents (U+0301).
+  const auto marks = [](int n) {
+    std::string run;
+    for (int i = 0; i < n; ++i) run += "\xCC\x81";
+    return run;
+  };
   struct Case {
     const char* what;
     std::string in;
@@ -97,6 +104,23 @@ TEST(Excerpt, ShowsHiddenCharactersAndCutsAtWholeCharacters) {
       {"a visible form is not split", "abc\x1B", 5, "abc" + more},
       {"Windows-1252 text", "M\xFCnster\x80", 200, QString::fromUtf8("Münster€")},
       {"Windows-1252 text cut", "\xFC\xFC\xFC\xFC\xFC\xFC", 3, QString::fromUtf8("üüü") + more},
+      {"Hangul fillers, alone and between letters",
+       "\xE3\x85\xA4"
+       "a\xE1\x85\x9F"
+       "b\xE1\x85\xA0"
+       "c\xEF\xBE\xA0",
+       200, "<U+3164>a<U+115F>b<U+1160>c<U+FFA0>"},
+      {"a German accent as a combining mark", "Mu\xCC\x88nster", 200, QString::fromUtf8("Mu\xCC\x88nster")},
+      {"Vietnamese: two marks on one letter", "Vie\xCC\xA3\xCC\x82t", 200, QString::fromUtf8("Vie\xCC\xA3\xCC\x82t")},
+      {"five marks on one letter stay", "a" + marks(5) + "b", 200, QString::fromStdString("a" + marks(5) + "b")},
+      {"the marks after the fifth are shown", "a" + marks(7) + "b", 200,
+       QString::fromStdString("a" + marks(5)) + "<U+0301><U+0301>b"},
+      {"each letter has its own marks", "a" + marks(5) + "b" + marks(5), 200,
+       QString::fromStdString("a" + marks(5) + "b" + marks(5))},
+      {"200 marks on one letter are cut", "e" + marks(200), 30,
+       QString::fromStdString("e" + marks(5)) + "<U+0301><U+0301><U+0301>" + more},
+      {"marks with no letter to stand on", marks(2) + "a", 200, "<U+0301><U+0301>a"},
+      {"marks on a visible form", "\x1B" + marks(1), 200, "<U+001B><U+0301>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -109,8 +133,10 @@ TEST(Excerpt, ShowsHiddenCharactersAndCutsAtWholeCharacters) {
 
 // A huge text gives an excerpt of the bound, valid UTF-8 or not, whatever stands at its end.
 TEST(Excerpt, AHugeTextGivesABoundedExcerpt) {
+  std::string marksOnOneLetter = "e";
+  while (marksOnOneLetter.size() < (8u << 20)) marksOnOneLetter += "\xCC\x81";
   for (std::string huge : {std::string(8u << 20, 'x') + "\xFC", std::string(8u << 20, '\0'),
-                           std::string(8u << 20, 'a') + "\xE2\x80\xAE"}) {
+                           std::string(8u << 20, 'a') + "\xE2\x80\xAE", marksOnOneLetter}) {
     const QString e = zel::excerpt(huge);
     EXPECT_LE(e.size(), zel::ExcerptLength + 1);
     EXPECT_TRUE(e.endsWith(QChar(0x2026)));

@@ -172,7 +172,7 @@ bool sqlReadPlaces(TngDatabaseSession& session, const std::string& treeId, const
   else
     zel::ui().message(
         nullptr, zel::MsgType::Error,
-        QCoreApplication::translate("SQLU", "Query abortive: ") + QString::fromStdString(session.client().lastError()));
+        QCoreApplication::translate("SQLU", "Query abortive: ") + zel::excerpt(session.client().lastError()));
   return false;
 }
 

@@ -26,6 +26,7 @@
 #include <QUrl>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "app/core/startup/AppContext.h"
@@ -71,37 +72,61 @@ std::string typeDescription(const std::string& a, const std::string& b) {
          "\n        )\n\n)\n";
 }
 
-// One Tarnavel result for each hostile name, named and in a region of that name.
-std::string tarnavelHostile() {
-  std::string xml =
-      "<geonames><totalResultsCount>" + std::to_string(zeltest::hostileNames().size()) + "</totalResultsCount>";
+// A result of either service: its name, latitude and Tarnavel feature class.
+struct StandInResult {
+  std::string name, lat = "52.5", fcl = "P";
+};
+
+// A Tarnavel answer of these results, each in a region of its name; the feature class as it
+// is, control characters and all, as a service may send it.
+std::string tarnavelAnswer(const std::vector<StandInResult>& results) {
+  std::string xml = "<geonames><totalResultsCount>" + std::to_string(results.size()) + "</totalResultsCount>";
   int id = 3000000;
-  for (const QString& name : zeltest::hostileNames()) {
-    const std::string n = zel::xmlEscape(name.toStdString());
-    xml += "<geoname><name>" + n + "</name><lat>52.5</lat><lng>13.4</lng><geonameId>" + std::to_string(++id) +
-           "</geonameId><countryCode>DE</countryCode><fcl>P</fcl><adminName1>" + n + "</adminName1></geoname>";
+  for (const StandInResult& r : results) {
+    const std::string n = zel::xmlEscape(r.name);
+    xml += "<geoname><name>" + n + "</name><lat>" + zel::xmlEscape(r.lat) + "</lat><lng>13.4</lng><geonameId>" +
+           std::to_string(++id) + "</geonameId><countryCode>DE</countryCode><fcl>" + r.fcl + "</fcl><adminName1>" + n +
+           "</adminName1></geoname>";
   }
   return xml + "</geonames>";
 }
 
-// One GOV object for each hostile name, of type 99, whose description is hostile too.
-std::string govHostile() {
+// A GOV answer of these results, of type 99, whose description is hostile; their ids are
+// `idPrefix` and their number from 0.
+std::string govAnswer(const std::vector<StandInResult>& results, const std::string& idPrefix) {
   std::string dump = "stdClass Object\n(\n    [object] => Array\n        (\n";
   int i = 0;
-  for (const QString& name : zeltest::hostileNames()) {
+  for (const StandInResult& r : results) {
     dump += "            [" + std::to_string(i) + "] => stdClass Object\n                (\n" +
-            "                    [id] => HOSTILE" + std::to_string(i) + "\n" +
+            "                    [id] => " + idPrefix + std::to_string(i) + "\n" +
             "                    [name] => stdClass Object\n                        (\n" +
-            "                            [value] => " + name.toStdString() + "\n" +
+            "                            [value] => " + r.name + "\n" +
             "                            [lang] => deu\n                        )\n\n" +
             "                    [position] => stdClass Object\n                        (\n" +
-            "                            [lon] => 13.4\n                            [lat] => 52.5\n" +
+            "                            [lon] => 13.4\n                            [lat] => " + r.lat + "\n" +
             "                        )\n\n" +
             "                    [type] => stdClass Object\n                        (\n" +
             "                            [value] => 99\n                        )\n\n                )\n\n";
     ++i;
   }
   return dump + "        )\n\n)\n";
+}
+
+// One result for each hostile name.
+std::vector<StandInResult> hostileResults() {
+  std::vector<StandInResult> results;
+  for (const QString& name : zeltest::hostileNames()) results.push_back({name.toStdString()});
+  return results;
+}
+
+// A million-character latitude under a feature class with control characters, 5,000 results
+// of latitude "x", and one good result.
+const std::string HugeLatitude(1000000, '9');
+std::vector<StandInResult> faultyResults() {
+  std::vector<StandInResult> results{{"Huge", HugeLatitude, "P\x1B[2J\xE2\x80\xAE"}};
+  results.resize(5001, {"Bad", "x"});
+  results.push_back({"Good"});
+  return results;
 }
 
 // Both services on one server: "tarnavel/search" and "gov/...php"; also used as a proxy,
@@ -127,7 +152,9 @@ void answer(const httplib::Request& req, httplib::Response& res) {
           "<adminName1>North Rhine-Westphalia</adminName1></geoname></geonames>",
           "text/xml");
     else if (q == "Hostile")
-      res.set_content(tarnavelHostile(), "text/xml");
+      res.set_content(tarnavelAnswer(hostileResults()), "text/xml");
+    else if (q == "Faulty")
+      res.set_content(tarnavelAnswer(faultyResults()), "text/xml");
     else if (q == "Limit")  // an error inside a success answer
       res.set_content(
           "<geonames><status message=\"the daily limit of credits has been exceeded\" value=\"18\"/>"
@@ -163,7 +190,9 @@ void answer(const httplib::Request& req, httplib::Response& res) {
       res.set_content("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<title>\r\n  GOV  Anmeldung\r\n</title></head></html>",
                       "text/html");
     else if (placeText == "Hostile")
-      res.set_content(govHostile(), "text/plain");
+      res.set_content(govAnswer(hostileResults(), "HOSTILE"), "text/plain");
+    else if (placeText == "Faulty")
+      res.set_content(govAnswer(faultyResults(), "FAULTY"), "text/plain");
     else if (placeText == "GovEmpty")
       res.set_content("", "text/plain");
     else if (placeText == "GovText")  // an error the service wrote in place of its answer
@@ -638,7 +667,7 @@ TEST_F(SearchWindow, ServiceErrorsAndRowsThatFail) {
   EXPECT_EQ(attempt->child(0)->text(ColNumber), "6");
   EXPECT_EQ(attempt->child(0)->text(ColSearchresult), "B");
   ASSERT_EQ(ui_->messages.size(), 1u);
-  EXPECT_TRUE(ui_->messages[0].text.startsWith("P")) << ui_->messages[0].text.toStdString();
+  EXPECT_EQ(ui_->messages[0].text.section('\n', 1).toStdString(), "P: 'abc' is not a valid floating point value");
 }
 
 // Answers of both services: a refused result gets no row, only the message; the other
@@ -665,6 +694,53 @@ TEST_F(SearchWindow, AnswerCoordinatesMustBeFiniteNumbersWithinTheirRange) {
     for (const auto& m : ui_->messages)
       EXPECT_TRUE(m.text.endsWith(QString::fromStdString(message))) << m.text.toStdString();
   }
+}
+
+// The faulty results of one answer are told in one message for each service, in place of a
+// box for each: their number and the first five by their feature class or id, as excerpts
+// of what the service sent (here 5,001 of them, the first with a latitude of a million
+// characters). The good result gets its row. In both languages.
+TEST_F(SearchWindow, TheFaultyResultsOfAnAnswerAreToldInOneMessage) {
+  const QString huge = "'" + QString(80, '9') + QChar(0x2026) + "' is not a valid floating point value";
+  const QString bad = "'x' is not a valid floating point value";
+  struct Case {
+    const char* language;
+    const char* head;  // with the service for %1
+    const char* gov;   // the GOV node's caption
+    const char* more;
+  } cases[] = {
+      {"en", "5,001 results in the answer from %1 are faulty:", "GOV - genealogical gazetteer",
+       "... and 4,996 more results"},
+      {"de", "5.001 Ergebnisse in der Antwort von %1 sind fehlerhaft:", "GOV - Genealogisches Ortsverzeichnis",
+       "... und 4.996 weitere Ergebnisse"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    zeltest::child<QAction>(
+        *w_, c.language == std::string("de") ? "ElMainMenu_MI_Language_MI_German" : "ElMainMenu_MI_Language_MI_English")
+        ->trigger();
+    ui_->messages.clear();
+    zeltest::child<QLineEdit>(*w_, "ElButtonEdit_Place_Search_Single_Search")->setText("Faulty");
+    zeltest::child<QPushButton>(*w_, "ElButtonEdit_Place_Search_Single_Search_Button")->click();
+    const auto message = [&](const QString& service, const std::function<QString(int)>& result) {
+      QString text = QString::fromUtf8(c.head).arg(service) + "\n" + result(0) + ": " + huge;
+      for (int i = 1; i < 5; ++i) text += "\n" + result(i) + ": " + bad;
+      return text + "\n" + QString::fromUtf8(c.more);
+    };
+    ASSERT_EQ(ui_->messages.size(), 2u);
+    EXPECT_EQ(ui_->messages[0].type, zel::MsgType::Error);
+    EXPECT_EQ(ui_->messages[0].text.toStdString(), message("www.geonames.org", [](int i) {
+                                                     return QString(i == 0 ? "P<U+001B>[2J<U+202E>" : "P");
+                                                   }).toStdString());
+    EXPECT_EQ(ui_->messages[1].text.toStdString(),
+              message(c.gov, [](int i) { return "FAULTY" + QString::number(i); }).toStdString());
+    for (int database = 0; database < 2; ++database) {
+      const QTreeWidgetItem* attempt = results()->topLevelItem(database)->child(0);
+      ASSERT_EQ(attempt->childCount(), 1);
+      EXPECT_EQ(attempt->child(0)->text(ColSearchresult), "Good");
+    }
+  }
+  zeltest::child<QAction>(*w_, "ElMainMenu_MI_Language_MI_English")->trigger();
 }
 
 TEST_F(SearchWindow, TheProxyRecordGoesToBothPlugins) {

@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include "platform/NetworkError.h"
+#include "platform/TextCodec.h"
 #include "platform/Translation.h"
 
 // The cases no stand-in on loopback gives (a certificate, a login): in words, the library's
@@ -91,6 +92,67 @@ TEST(DatabaseFailure, ConnectorFailuresInWordsWithTheConnectorsTextAsDetail) {
       SCOPED_TRACE(c.libraryText);
       const std::string words = language == std::string("de") ? c.german : c.english;
       EXPECT_EQ(zel::databaseFailure(c.number, c.libraryText).toStdString(), words + " (" + c.libraryText + ")");
+    }
+  }
+}
+
+// The library's or the server's text comes from outside: it reaches the message as an excerpt
+// (bounded, with nothing that hides or turns the rest), in both routines alike.
+TEST(NetworkFailure, OutsideTextsReachTheMessageAsExcerpts) {
+  const std::string huge(1000000, '9');
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string detail;  // as the message shows it
+  } cases[] = {
+      {"markup", "<b>Access</b> <img src=\"x\">", "<b>Access</b> <img src=\"x\">"},
+      {"direction override",
+       "denied \xE2\x80\xAE"
+       "dlrow",
+       "denied <U+202E>dlrow"},
+      {"escape sequence", "stop\x1B[2J now", "stop<U+001B>[2J now"},
+      {"line breaks", "first\r\nsecond\nthird", "first<U+000D><U+000A>second<U+000A>third"},
+      {"a million characters", huge, std::string(zel::ExcerptLength, '9') + "\xE2\x80\xA6"},
+  };
+  zel::Translation translation("Zelvora");
+  translation.setLanguage("en");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(zel::networkFailure(CURLE_LOGIN_DENIED, c.text).toStdString(),
+              "the server refused the login (" + c.detail + ")");
+    EXPECT_EQ(zel::databaseFailure(1045, c.text).toStdString(), "the server refused the login (" + c.detail + ")");
+  }
+}
+
+// An FTP server's refusal of a folder: its reply tells a missing folder from one refused; a
+// reply that tells neither names both.
+TEST(FolderFailure, TheServersReplyTellsAMissingFolderFromARefusedOne) {
+  struct Case {
+    long code;
+    const char* reply;
+    const char* english;  // the words in front of the reply
+    const char* german;
+  } cases[] = {
+      {550, "550 No such file or directory.", "the folder does not exist on the server",
+       "den Ordner gibt es auf dem Server nicht"},
+      {550, "550 /backup: No such file or directory", "the folder does not exist on the server",
+       "den Ordner gibt es auf dem Server nicht"},
+      {550, "550 Directory not found.", "the folder does not exist on the server",
+       "den Ordner gibt es auf dem Server nicht"},
+      {550, "550 /backup: Permission denied", "the server refused access", "der Server hat den Zugriff verweigert"},
+      {550, "550 Not enough privileges.", "the server refused access", "der Server hat den Zugriff verweigert"},
+      {550, "550 Failed to change directory.",
+       "the folder does not exist on the server, or the server refused access to it",
+       "den Ordner gibt es auf dem Server nicht, oder der Server hat den Zugriff darauf verweigert"},
+      {530, "530 Not logged in.", "the server refused access", "der Server hat den Zugriff verweigert"},
+  };
+  for (const char* language : {"en", "de"}) {
+    zel::Translation translation("Zelvora");
+    translation.setLanguage(language);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.reply);
+      const std::string words = language == std::string("de") ? c.german : c.english;
+      EXPECT_EQ(zel::folderFailure(c.code, c.reply).toStdString(), words + " (" + c.reply + ")");
     }
   }
 }

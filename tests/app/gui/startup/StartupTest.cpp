@@ -22,6 +22,7 @@
 
 #include "app/core/startup/AppContext.h"
 #include "app/gui/MainWindow.h"
+#include "app/gui/SearchResultsTree.h"
 #include "tests/common/WindowChild.h"
 #include "app/core/data/MapList.h"
 #include "platform/FileUtil.h"
@@ -386,7 +387,8 @@ TEST_F(StartupTest, ExitClosesTheWindowAndStoresItsPages) {
 // [de|en]): =source for "Complete" without a source file, =update for the update check of an
 // installation without an update address, =utf16 for a conversion refusing a UTF-16 source,
 // =damaged for a damaged table that cannot be kept aside, =earth for a Google Earth file that
-// no program opens. Closes by itself after ZELVORA_SHOW_SECONDS (10).
+// no program opens, =faulty for a search answer of 5,001 faulty results. Closes by itself
+// after ZELVORA_SHOW_SECONDS (10).
 namespace {
 
 class MessagesLook : public ::testing::Test {
@@ -428,6 +430,20 @@ void MessagesLook::TestBody() {
                                   zel::tableReadProblem(zel::TableError("Record has 3")), EACCES)))));
     } else if (which == "earth") {
       exportGoogleEarth(context, GeBaseName, {ResultPoint{"52.52", "13.40", "P", 1, "Berlin"}}, true);
+    } else if (which == "faulty") {
+      // The first with a latitude of a million characters and a feature class with control
+      // characters, then 5,000 of latitude "x".
+      std::string answer = "<geonames><totalResultsCount>5001</totalResultsCount><geoname><name>A</name><lat>" +
+                           std::string(1000000, '9') + "</lat><lng>1</lng><fcl>P\x1B[2J\xE2\x80\xAE</fcl></geoname>";
+      for (int i = 0; i < 5000; ++i) answer += "<geoname><name>B</name><lat>x</lat><lng>1</lng><fcl>P</fcl></geoname>";
+      answer += "</geonames>";
+      auto* tree = zeltest::child<QTreeWidget>(window, "ElXTree_Place_Search_Searchresults");
+      const DatabaseCaptions captions = databaseCaptions(SearchDatabase::Tarnavel);
+      QTreeWidgetItem* attempt =
+          addAttemptNode(addDatabaseNode(tree, SearchDatabase::Tarnavel, captions.caption, captions.regionHeading),
+                         "Faulty", -1, false);
+      std::int32_t counter = 0;
+      addTarnavelResults(context, attempt, counter, readGeoNamesAnswer(answer));
     }
   });
   QApplication::exec();

@@ -48,7 +48,8 @@ TEST_F(TngFixture, FailedFetchOfTheSitesPlacesIsNoSuccess) {
       {"backup folder missing",
        ftp(ftpPort(), FtpPassword, "no-such-folder"),
        {},
-       "\"no-such-folder\" cannot be opened"},
+       "the folder \"no-such-folder\" cannot be opened: the folder does not exist on the server (550 No such file or "
+       "directory.)"},
       {"backup file missing", ftp(ftpPort(), FtpPassword, "nobackup"), {}, "\"tng_places.bak\" cannot be downloaded"},
       {"database refuses",
        {},
