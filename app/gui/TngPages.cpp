@@ -349,7 +349,8 @@ void TngPages::addStored(zel::FormPersist& table) {
 bool TngPages::eventFilter(QObject* watched, QEvent* event) {
   QWidget* window = main_.mainWidget();
   if (watched == window && !event->spontaneous()) {
-    if (event->type() == QEvent::Show) zel::guarded(window, [this] {
+    if (event->type() == QEvent::Show)
+      zel::guarded(window, [this] {
         restoreSettings();
         showDefaultDownloadFile();
       });

@@ -85,11 +85,11 @@ TEST_F(FtpExchange, CompletionReplacesTheSiteBackupWithTheCompletedPlaces) {
   EXPECT_EQ(zel::readFile(local), SitePlaces);  // the download, as it came
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, "Successfully finished!");
-  EXPECT_EQ(logLines(),
-            (QStringList{"File validating ...", "File validated", "FTP: Server connecting ...", "FTP: Server connected",
-                         "FTP: Directory changing ...", "FTP: Directory changed", "FTP: File downloading ...",
-                         "FTP: File downloaded", "Places loading ...", "Places loaded", "Start completing", "> Berlin",
-                         "> " + zel::toQString(OddPlace), "> Kapstadt", "End completing"}));
+  EXPECT_EQ(logLines(), (QStringList{"File validating ...", "File validated", "FTP: Server connecting ...",
+                                     "FTP: Server connected", "FTP: Directory changing ...", "FTP: Directory changed",
+                                     "FTP: File downloading into \"" + zel::toQString(local) + "\" ...",
+                                     "FTP: File downloaded", "Places loading ...", "Places loaded", "Start completing",
+                                     "> Berlin", "> " + zel::toQString(OddPlace), "> Kapstadt", "End completing"}));
 }
 
 TEST_F(FtpExchange, WrongPasswordChangesNothingOnTheSiteAndSaysSo) {
