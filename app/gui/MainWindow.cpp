@@ -513,6 +513,7 @@ void MainWindow::prepareFirstShow() {
   tngTabs_->setCurrentWidget(toFormatPage_);
   setWindowTitle(windowTitle() + " - V" + fileVersion());
   translateTreeHeaders();
+  placeBrowser();
   startTasksTimer_->start();
 }
 
@@ -581,7 +582,7 @@ void MainWindow::saveTreeColumnWidths() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == searchSplitter_ && event->type() == QEvent::Resize && isVisible() && !translatingHeaders_)
+  if (watched == searchSplitter_ && event->type() == QEvent::Resize && shown_ && !translatingHeaders_)
     zel::guarded(this, [this] {
       if (placeBrowser()) keepHeadersInView(searchSplitter_, unreadyTree_, readyTree_, resultsTree_);
     });

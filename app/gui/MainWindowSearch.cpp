@@ -383,10 +383,11 @@ void MainWindow::searchPlace(QTreeWidgetItem* item, bool edit, bool single) {
 
 void MainWindow::fitResults() {
   fitResultColumns(resultsTree_);
-  // Names that need more room than the panel has take it from the browser's, and the name
-  // column then fills what the panel gained.
+  // Names that need more room than the panel has take it from the browser's (or, with the
+  // browser below the results, from the place trees'), and the name column then fills what
+  // the panel gained.
   const int before = resultsTree_->width();
-  widenResultsForColumns(searchSplitter_, resultsTree_);
+  widenResultsForColumns(searchSplitter_, resultsTree_, readyTree_);
   if (resultsTree_->width() != before) fitResultColumns(resultsTree_);
 }
 

@@ -250,16 +250,17 @@ int browserLeastWidth(const QWidget* browser, int total) {
   return std::max(total / 10, tabs);
 }
 
-// The width a tree needs for its headers up to visual position `lastVisual` whole, its first
-// column at its header's width and the others at least so (they hold their values as fitted),
-// with the room of its section of `splitter` around it.
-int headersWidth(const QSplitter* splitter, const QTreeWidget* tree, int lastVisual) {
+// The width a tree needs for its headers up to visual position `lastVisual` whole, each
+// column as wide as it is and at least as its header, with the room of its section of
+// `splitter` around it; a column that fills what is left (`filling`, or -1) at its header's.
+int headersWidth(const QSplitter* splitter, const QTreeWidget* tree, int lastVisual, int filling = -1) {
   const QHeaderView* header = tree->header();
   int width = neededWidth(tree, -1) + sectionOverhead(splitter, tree);
   for (int v = 0; v <= lastVisual && v < header->count(); ++v) {
     const int i = header->logicalIndex(v);
     if (header->isSectionHidden(i)) continue;
-    width += i == 0 ? header->sectionSizeHint(i) : std::max(header->sectionSize(i), header->sectionSizeHint(i));
+    const int hint = header->sectionSizeHint(i);
+    width += i == filling ? hint : std::max(header->sectionSize(i), hint);
   }
   return width;
 }
@@ -271,7 +272,8 @@ bool browserFitsBeside(const QSplitter* splitter, const QTreeWidget* placesReady
   const int handles = 2 * splitter->handleWidth();
   const int total = splitter->width() - handles;
   const int places = headersWidth(splitter, placesReady, placesReady->header()->count() - 1);
-  const int resultsWidth = headersWidth(splitter, results, results->header()->visualIndex(LastResultColumnInView));
+  const int resultsWidth =
+      headersWidth(splitter, results, results->header()->visualIndex(LastResultColumnInView), ColSearchresult);
   return places + resultsWidth + browserLeastWidth(browser, total) <= total;
 }
 
@@ -378,10 +380,20 @@ void keepHeadersInView(QSplitter* splitter, QTreeWidget* placesUnready, QTreeWid
                                    unreadyNeeded - placesUnready->width());
   if (placesShort <= 0 && resultsShort <= 0) return;
   if (!beside) {
-    // The panel that lacks room takes it from the other one, down to what that one needs.
-    const int placesSpare = std::max(0, -placesShort), resultsSpare = std::max(0, -resultsShort);
-    const int toPlaces = std::min(std::max(0, placesShort), resultsSpare);
-    const int toResults = std::min(std::max(0, resultsShort), placesSpare);
+    // The panel that lacks room takes it from the other one, down to what that one needs:
+    // the results give up the room beside their columns, then their name column's down to
+    // its header and the results' names.
+    int toPlaces = 0;
+    if (placesShort > 0) {
+      const int besideColumns = std::max(0, -resultsShort);
+      const int namesSpare = sizedByUser(results, ColSearchresult)
+                                 ? 0
+                                 : std::max(0, header->sectionSize(ColSearchresult) - leastNamesWidth(results));
+      toPlaces = std::min(placesShort, besideColumns + namesSpare);
+      header->resizeSection(ColSearchresult,
+                            header->sectionSize(ColSearchresult) - std::max(0, toPlaces - besideColumns));
+    }
+    const int toResults = resultsShort > 0 ? std::min(resultsShort, std::max(0, -placesShort)) : 0;
     sizes[0] += toPlaces - toResults;
     sizes[1] += toResults - toPlaces;
     splitter->setSizes(sizes);
@@ -397,17 +409,32 @@ void keepHeadersInView(QSplitter* splitter, QTreeWidget* placesUnready, QTreeWid
   splitter->setSizes(sizes);
 }
 
-void widenResultsForColumns(QSplitter* splitter, QTreeWidget* results) {
+void widenResultsForColumns(QSplitter* splitter, QTreeWidget* results, const QTreeWidget* placesReady) {
   QList<int> sizes = splitter->sizes();
+  const int lastInView = results->header()->visualIndex(LastResultColumnInView);
+  if (sizes.size() == 2) {
+    // The browser below the results: the place trees give up room down to what their headers
+    // need, for the results' names and the captions of the nodes beside the coordinates.
+    const int spare = sizes[0] - headersWidth(splitter, placesReady, placesReady->header()->count() - 1);
+    const int lacking = neededWidth(results, lastInView) - results->columnWidth(ColSearchresult) +
+                        std::max(nodeCaptionsWidth(results), leastNamesWidth(results)) - results->width();
+    const int given = std::min(lacking, spare);
+    if (given <= 0) return;
+    sizes[0] -= given;
+    sizes[1] += given;
+    splitter->setSizes(sizes);
+    return;
+  }
   if (sizes.size() != 3) return;
-  const int lacking = neededWidth(results, results->header()->visualIndex(LastResultColumnInView)) - results->width();
+  const int lacking = neededWidth(results, lastInView) - results->width();
   const int total = sizes[0] + sizes[1] + sizes[2];
   // The results' names and the captions of the database and attempt nodes may take the
   // browser down to a tenth, as the headers may: on the smallest window they are cut otherwise.
   const int textsLacking =
       neededWidth(results, -1) + std::max(nodeCaptionsWidth(results), leastNamesWidth(results)) - results->width();
-  const int given = std::max(std::min(lacking, sizes[2] - std::max(total / 6, browserLeastWidth(splitter->widget(2), total))),
-                             std::min(textsLacking, sizes[2] - browserLeastWidth(splitter->widget(2), total)));
+  const int given =
+      std::max(std::min(lacking, sizes[2] - std::max(total / 6, browserLeastWidth(splitter->widget(2), total))),
+               std::min(textsLacking, sizes[2] - browserLeastWidth(splitter->widget(2), total)));
   if (given <= 0) return;
   sizes[1] += given;
   sizes[2] -= given;

@@ -70,5 +70,7 @@ void keepHeadersInView(QSplitter* splitter, QTreeWidget* placesUnready, QTreeWid
 // Widens the results' panel by what their columns up to the longitude lack (names that
 // arrived longer than the panel holds), the browser beside them giving up room down to a
 // sixth of the page; for the results' names and the captions of the database and attempt
-// nodes down to a tenth or its tabs' width. `splitter` as above.
-void widenResultsForColumns(QSplitter* splitter, QTreeWidget* results);
+// nodes down to a tenth or its tabs' width. Below them, the place trees give up room for
+// the names and captions beside the coordinates, down to what the headers of the place tree
+// with coordinates need. `splitter` as above.
+void widenResultsForColumns(QSplitter* splitter, QTreeWidget* results, const QTreeWidget* placesReady);
