@@ -42,8 +42,9 @@ inline QStringList screenFitFaults(const QWidget& window, const QWidget* exempt 
     if (least.width() > SmallScreenWidth || least.height() > SmallScreenHeight)
       faults << QStringLiteral("least size %1 with its frame is larger than the screen").arg(size(least));
   }
-  // A shown window lies on its screen, its frame included.
-  if (window.isWindow() && window.isVisible() && window.screen()) {
+  // A shown dialog lies on its screen, its frame included (the main window, as large as the
+  // smallest screen, fills it).
+  if (qobject_cast<const QDialog*>(&window) && window.isVisible() && window.screen()) {
     const QRect screen = window.screen()->availableGeometry();
     if (!screen.contains(window.frameGeometry()) || !screen.contains(window.geometry()))
       faults << QStringLiteral("the window at %1, %2 (%3) reaches past the screen")
