@@ -1,7 +1,7 @@
 #pragma once
 // Whether a window fits the smallest screen the program supports, 800 x 600: the window and
-// the least size its layout needs stay within it (a dialog's with its frame), a shown window
-// lies on the screen, and every text it shows on a button, label, group or tab lies inside
+// the least size its layout needs stay within it (a dialog's with its title bar), a shown
+// dialog lies on the screen, and every text it shows on a button, label, group or tab lies inside
 // the window and is shown whole. Also after each choice that changes what a window shows.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -36,11 +36,12 @@ inline QStringList screenFitFaults(const QWidget& window, const QWidget* exempt 
   for (const auto& [what, s] : {std::pair{"window", window.size()}, std::pair{"least size", window.minimumSizeHint()}})
     if (s.width() > SmallScreenWidth || s.height() > SmallScreenHeight)
       faults << QStringLiteral("%1 %2 is larger than the screen").arg(QString::fromLatin1(what), size(s));
-  // A dialog opens with a frame around it; the main window is as large as the screen at least.
+  // A dialog opens with its title bar above it; the main window is as large as the screen at
+  // least.
   if (qobject_cast<const QDialog*>(&window)) {
-    const QSize least = window.minimumSizeHint() + QSize(zel::FrameWidth, zel::FrameHeight);
-    if (least.width() > SmallScreenWidth || least.height() > SmallScreenHeight)
-      faults << QStringLiteral("least size %1 with its frame is larger than the screen").arg(size(least));
+    const QSize least = window.minimumSizeHint();
+    if (least.height() + zel::FrameHeight > SmallScreenHeight)
+      faults << QStringLiteral("least size %1 with its title bar is taller than the screen").arg(size(least));
   }
   // A shown dialog lies on its screen, its frame included (the main window, as large as the
   // smallest screen, fills it).

@@ -839,9 +839,11 @@ TEST_F(SearchWindow, ASearchWaitingForASilentServicePaintsAndEndsOnCancel) {
 }
 
 // The results of a search with long names, for a look at the window (scripts/look.sh
-// search): ZELVORA_SHOW_SEARCH is "<language>[-<language>...] <width>x<height> [<value>]", the
-// first language the one the search runs in, each further one switched to afterwards; the
-// value searched for is "Hörde" unless given ("Hostile": names that look like markup).
+// search): ZELVORA_SHOW_SEARCH is "<language>[-<language>...] <width>x<height> [<value>
+// [wait]]", the first language the one the search runs in, each further one switched to
+// afterwards; the value searched for is "Hörde" unless given ("Hostile": names that look like
+// markup). With "wait" only GOV is asked, and it does not answer: the search waits, its status
+// shown, until it is cancelled when the look ends.
 class SearchLook : public SearchWindow {
   void TestBody() override;
 };
@@ -861,10 +863,21 @@ void SearchLook::TestBody() {
   while (zeltest::child<QTimer>(*w_, "TimerProgramStart")->isActive()) QApplication::processEvents();
   zeltest::child<QLineEdit>(*w_, "ElButtonEdit_Place_Search_Single_Search")
       ->setText(mode.value(2, QString::fromUtf8("Hörde")));
+  const int seconds = std::getenv("ZELVORA_SHOW_SECONDS") ? std::atoi(std::getenv("ZELVORA_SHOW_SECONDS")) : 10;
+  zeltest::SilentServer silent;
+  if (mode.value(3) == "wait") {
+    zel::SettingsStore g("Ostrilen");
+    g.writeText("", "DefaultServiceBaseUrl", silent.base() + "gov/");
+    g.writeText("F_Parameters/ElEdit_URL_Ostrilen", "Text", silent.base() + "gov/");
+    g.commit();
+    Ostrilen::Define_Parameters(nullptr, false);
+    zeltest::child<QCheckBox>(*w_, "ElCheckBox_Place_Search_Options_Databases_Tarnavel")->setChecked(false);
+    QTimer::singleShot(seconds * 1000, w_.get(),
+                       [this] { zeltest::click(zeltest::child<QPushButton>(*w_, "ElButton_Place_Search_Cancel")); });
+  }
   zeltest::child<QPushButton>(*w_, "ElButtonEdit_Place_Search_Single_Search_Button")->click();
   for (int i = 1; i < languages.size(); ++i) language(languages[i]);
-  const int seconds = std::getenv("ZELVORA_SHOW_SECONDS") ? std::atoi(std::getenv("ZELVORA_SHOW_SECONDS")) : 10;
-  QTimer::singleShot(seconds * 1000, [] { QApplication::exit(0); });
+  QTimer::singleShot(mode.value(3) == "wait" ? 500 : seconds * 1000, [] { QApplication::exit(0); });
   QApplication::exec();
   language("en");
 }
