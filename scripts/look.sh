@@ -3,7 +3,7 @@
 # They are no tests and the test suite does not list them.
 #   scripts/look.sh update [about|offer|progress]   the About window, the update offer, the download progress
 #   scripts/look.sh maps                            the Search page with the map view
-#   scripts/look.sh search ["de-en 800x600 [value]"]   search results with long names (value Hostile: names
+#   scripts/look.sh search ["de-en 800x600 [value [wait]]"]   search results with long names (value Hostile: names
 #                                                     that look like markup), languages switched after
 #   scripts/look.sh tarnavel [1|defaults|download]  the Tarnavel settings window
 #   scripts/look.sh messages [source|update|utf16|damaged|earth|faulty] [en|de]   one message box

@@ -20,6 +20,10 @@
         <translation>Abfrage fehlgeschlagen: </translation>
     </message>
     <message>
+        <source>&quot;%1&quot; is not a valid port number. Enter a number up to 65535, or leave the port empty for 3306.</source>
+        <translation>&quot;%1&quot; ist keine gültige Portnummer. Bitte eine Zahl bis 65535 eingeben oder den Port für 3306 leer lassen.</translation>
+    </message>
+    <message>
         <source>MySQL server certificate</source>
         <translation>Zertifikat des MySQL-Servers</translation>
     </message>

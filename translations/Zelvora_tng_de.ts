@@ -80,6 +80,14 @@
         <translation>Orte - Lokale Datei (tng_places.bak)</translation>
     </message>
     <message>
+        <source>Places file (the download replaces it):</source>
+        <translation>Ortsdatei (der Download ersetzt sie):</translation>
+    </message>
+    <message>
+        <source>Places file of the download</source>
+        <translation>Ortsdatei des Downloads</translation>
+    </message>
+    <message>
         <source>Use same data</source>
         <translation>Gleiche Daten verwenden</translation>
     </message>
@@ -111,8 +119,8 @@
         <translation>FTP: Verzeichnis gewechselt</translation>
     </message>
     <message>
-        <source>FTP: File downloading ...</source>
-        <translation>FTP: Datei wird heruntergeladen ...</translation>
+        <source>FTP: File downloading into &quot;%1&quot; ...</source>
+        <translation>FTP: Datei wird heruntergeladen nach &quot;%1&quot; ...</translation>
     </message>
     <message>
         <source>FTP: File downloaded</source>
@@ -147,8 +155,8 @@
         <translation>SQL: Orte abgefragt</translation>
     </message>
     <message>
-        <source>SQL: Places saving ...</source>
-        <translation>SQL: Orte werden gespeichert ...</translation>
+        <source>SQL: Places saving into &quot;%1&quot; ...</source>
+        <translation>SQL: Orte werden gespeichert in &quot;%1&quot; ...</translation>
     </message>
     <message>
         <source>SQL: Places saved</source>

@@ -199,14 +199,16 @@ void MainWindow::createSearchPage() {
   QWidget* page = searchPage_;
   auto* pageLayout = static_cast<QVBoxLayout*>(page->layout());
 
-  // The bar above the trees, in two rows so that no caption is cut at the smallest window
-  // size: loading and the single search; the plug-ins' options and the view switches.
+  // The bar above the trees, in three rows so that no caption is cut at the smallest window
+  // size: loading and the single search; the plug-ins' options and the view switches; what
+  // the search does now, across the page's width.
   searchTopPanel_ = named(new QWidget(page), "ElPanel_Place_Search_Search_Top");
   auto* rows = new QVBoxLayout(searchTopPanel_);
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(4);
   auto* top = new QHBoxLayout;
   rows->addLayout(top);
+  rows->addLayout(new QHBoxLayout);
   rows->addLayout(new QHBoxLayout);
   loadButton_ = named(new QToolButton(searchTopPanel_), "ElGraphicButton_Place_Search_Load");
   loadButton_->setPopupMode(QToolButton::MenuButtonPopup);
@@ -275,16 +277,16 @@ void MainWindow::createSearchPage() {
             showSaveTngSqlDialog(this, context_.placeTables.gedcomPlaces, context_.folders.data);
           }));
 
-  // The results tree.
-  resultsPanel_ = labelledTree(searchSplitter_, resultsLabel_, "ElLabel_Place_Search_Searchresults", resultsTree_,
+  // The results tree, in a column of its own: on a narrow window the browser lies below it.
+  resultsSplitter_ = named(new QSplitter(Qt::Vertical, searchSplitter_), "ElSplitter_Place_Search_Results");
+  resultsSplitter_->setChildrenCollapsible(false);
+  resultsPanel_ = labelledTree(resultsSplitter_, resultsLabel_, "ElLabel_Place_Search_Searchresults", resultsTree_,
                                "ElXTree_Place_Search_Searchresults", ResultColumnCount);
   resultsPanel_->setObjectName("ElPanel_Place_Search_Searchresults");
   trackUserColumnWidths(resultsTree_);
 
   // The embedded browsers: a result's web page and the map view.
   browserTabs_ = named(new QTabWidget(searchSplitter_), "ElPC_Place_Search_Browsers");
-  // Narrower than its tab bar asks for where the trees' headers need the room (800 x 600).
-  browserTabs_->setMinimumWidth(60);
   browserPage_ = addPage(browserTabs_, "ElPC_Place_Search_Browsers_TS_Browser");
   googleMapsPage_ = addPage(browserTabs_, "ElPC_Place_Search_Browsers_TS_Google_Maps");
 
@@ -293,6 +295,10 @@ void MainWindow::createSearchPage() {
   searchSplitter_->setStretchFactor(1, 1);
   searchSplitter_->setStretchFactor(2, 1);
   searchSplitter_->setSizes({285, 235, 250});
+  resultsSplitter_->setStretchFactor(0, 1);
+  resultsSplitter_->setStretchFactor(1, 1);
+  // Where the browser goes follows the page's width.
+  searchSplitter_->installEventFilter(this);
   createSearchControls();
 }
 
@@ -489,6 +495,7 @@ void MainWindow::switchLanguage(const std::string& code) {
 
 void MainWindow::keepSearchHeadersInView() {
   if (!isVisible() || translatingHeaders_) return;
+  placeBrowser();
   keepHeadersInView(searchSplitter_, unreadyTree_, readyTree_, resultsTree_);
 }
 
@@ -506,6 +513,7 @@ void MainWindow::prepareFirstShow() {
   tngTabs_->setCurrentWidget(toFormatPage_);
   setWindowTitle(windowTitle() + " - V" + fileVersion());
   translateTreeHeaders();
+  placeBrowser();
   startTasksTimer_->start();
 }
 
@@ -520,6 +528,7 @@ void MainWindow::runStartTasks() {
   }
   // Until the user set a layout of the page (kept on closing, with the column widths), the
   // designed one is fitted to the window's size and language.
+  placeBrowser();
   if (!zel::fileExists(columnWidthsFile(resultsTree_, context_.folders.data)))
     fitSearchPageLayout(searchSplitter_, readyTree_, resultsTree_);
   // A damaged width file is left alone: its tree keeps the designed widths.
@@ -573,6 +582,10 @@ void MainWindow::saveTreeColumnWidths() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == searchSplitter_ && event->type() == QEvent::Resize && shown_ && !translatingHeaders_)
+    zel::guarded(this, [this] {
+      if (placeBrowser()) keepHeadersInView(searchSplitter_, unreadyTree_, readyTree_, resultsTree_);
+    });
   if (event->type() == QEvent::MouseButtonPress) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     // The hidden layout presets: narrow on the label of the GEDCOM file, wide on that of the
@@ -581,6 +594,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       zel::guarded(this, [&] { setLayoutPreset(watched == destinationFileLabel_); });
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::placeBrowser() {
+  const bool beside = browserFitsBeside(searchSplitter_, readyTree_, resultsTree_, browserTabs_);
+  if (beside == (browserTabs_->parentWidget() == searchSplitter_)) return false;
+  placeBrowserBeside(searchSplitter_, resultsSplitter_, browserTabs_, beside);
+  return true;
 }
 
 void MainWindow::setLayoutPreset(bool wide) { applyLayoutPreset(*this, resultsTree_, placeTreesPanel_, wide); }

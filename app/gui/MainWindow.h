@@ -103,6 +103,9 @@ class MainWindow : public QMainWindow, public MainWindowAccess {
   void keepSearchHeadersInView();
   // Sizes the results' columns (and, where their names need it, their panel) to what arrived.
   void fitResults();
+  // The browser beside the results where the page is wide enough for both with their
+  // headers and the browser's tabs whole, else below them; true when it was moved.
+  bool placeBrowser();
   // Checks the Language menu's item of the language in use.
   void markLanguage();
   // Sets every text of the window in the current language; then emits Retranslated.
@@ -175,6 +178,8 @@ class MainWindow : public QMainWindow, public MainWindowAccess {
   QTreeWidget* readyTree_;
   // Pop-up menus of the two place trees.
   PlaceTreeMenus placeTreeMenus_;
+  // The results' column: the results, and on a narrow window the browser below them.
+  QSplitter* resultsSplitter_;
   QWidget* resultsPanel_;
   QLabel* resultsLabel_;
   QTreeWidget* resultsTree_;

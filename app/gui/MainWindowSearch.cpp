@@ -67,6 +67,9 @@ QString withCount(const QString& caption, const std::string& count) {
   return caption + QStringLiteral(" [") + zel::excerpt(count) + QStringLiteral("]");
 }
 
+// What the map view shows while its switch is up.
+const char* const BlankPage = "about:blank";
+
 void selectAndExpand(QTreeWidget* tree, QTreeWidgetItem* item) {
   tree->setCurrentItem(item);
   item->setExpanded(true);
@@ -80,6 +83,7 @@ void MainWindow::createSearchControls() {
   QWidget* bar = searchTopPanel_;
   auto* top = static_cast<QHBoxLayout*>(bar->layout()->itemAt(0)->layout());
   auto* second = static_cast<QHBoxLayout*>(bar->layout()->itemAt(1)->layout());
+  auto* third = static_cast<QHBoxLayout*>(bar->layout()->itemAt(2)->layout());
   singleSearchLabel_ = named(new QLabel(bar), "ElLabel_Place_Search_Single_Search");
   singleSearchEdit_ = named(new QLineEdit(bar), "ElButtonEdit_Place_Search_Single_Search");
   singleSearchEdit_->setMinimumWidth(140);
@@ -91,6 +95,9 @@ void MainWindow::createSearchControls() {
   cancelSearchButton_->setEnabled(false);
   zel::answerDuringWait(cancelSearchButton_);
   searchStatusLabel_ = named(new QLabel(bar), "ElLabel_Place_Search_Status");
+  // A long search value never widens the window: the status gives up the value's middle.
+  searchStatusLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  searchStatusLabel_->setTextFormat(Qt::PlainText);
   searchTarnavelOptionsButton_ = named(new QPushButton(bar), "ElGraphicButton_Place_Search_Search_Tarnavel_Options");
   searchGovOptionsButton_ = named(new QPushButton(bar), "ElGraphicButton_Place_Search_Search_GOV_Options");
   int at = top->indexOf(loadButton_) + 1;
@@ -101,8 +108,8 @@ void MainWindow::createSearchControls() {
   top->insertWidget(at++, cancelSearchButton_);
   second->addWidget(searchTarnavelOptionsButton_);
   second->addWidget(searchGovOptionsButton_);
-  second->addSpacing(12);
-  second->addWidget(searchStatusLabel_, 1);
+  second->addStretch(1);
+  third->addWidget(searchStatusLabel_, 1);
   // The two view switches stay down when pressed and come up at the next press.
   googleMapsButton_ = named(new QToolButton(bar), "ElGraphicButton_Place_Search_Google_Maps");
   googleEarthButton_ = named(new QToolButton(bar), "ElGraphicButton_Place_Search_Google_Earth");
@@ -303,6 +310,10 @@ void MainWindow::retranslateSearch() {
   replaceHintLabel_->setText(translated("Use: oldValue=newValue") + "\n" + translated("e.q.: ;=,"));
   googleEarthGroup_->setTitle(translated("Google Earth"));
   styleAdministrationButton_->setText(translated("Style administration"));
+  // The map page's own texts come with its address: a map page on show is loaded again in the
+  // new language, with the markers it shows.
+  const QString shown = googleMapsBrowser_->url();
+  if (!shown.isEmpty() && shown != QLatin1String(BlankPage)) navigateGoogleMapsPage();
 }
 
 // --- Options and proxy.
@@ -372,10 +383,11 @@ void MainWindow::searchPlace(QTreeWidgetItem* item, bool edit, bool single) {
 
 void MainWindow::fitResults() {
   fitResultColumns(resultsTree_);
-  // Names that need more room than the panel has take it from the browser's, and the name
-  // column then fills what the panel gained.
+  // Names that need more room than the panel has take it from the browser's (or, with the
+  // browser below the results, from the place trees'), and the name column then fills what
+  // the panel gained.
   const int before = resultsTree_->width();
-  widenResultsForColumns(searchSplitter_, resultsTree_);
+  widenResultsForColumns(searchSplitter_, resultsTree_, readyTree_);
   if (resultsTree_->width() != before) fitResultColumns(resultsTree_);
 }
 
@@ -441,7 +453,12 @@ void MainWindow::searchPlaceRequests(QTreeWidgetItem* item, bool edit, bool sing
     QTreeWidgetItem* first = addAttemptNode(db, value, tag, false);
     const QString service = db->text(ColSearchresult);
     auto searching = [&](const QString& text) {
-      searchStatusLabel_->setText(translated("Searching \"%1\" in %2 ...").arg(text, service));
+      // The service whole; a value longer than the line holds gives up its middle.
+      const QString line = translated("Searching \"%1\" in %2 ...");
+      const QFontMetrics fm = searchStatusLabel_->fontMetrics();
+      const int room = searchStatusLabel_->contentsRect().width() - fm.horizontalAdvance(line.arg(QString(), service));
+      searchStatusLabel_->setText(
+          line.arg(fm.elidedText(text, Qt::ElideMiddle, std::max(room, 10 * fm.averageCharWidth())), service));
     };
     {
       zel::BusyCursor busy;
@@ -610,7 +627,7 @@ void MainWindow::refreshGoogleMapsView() {
     writeGmMarkersFile(context_.folders.gm + GmMarkersFileName, resultsTree_, GmTree::Searchresults);
     navigateGoogleMapsPage();
   } else {
-    googleMapsBrowser_->navigate("about:blank");
+    googleMapsBrowser_->navigate(QLatin1String(BlankPage));
   }
 }
 

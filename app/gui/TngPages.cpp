@@ -3,6 +3,7 @@
 
 #include "app/gui/MainWindowAccess.h"
 #include "app/gui/StatusLogView.h"
+#include "app/core/tng/TngExchange.h"
 #include "platform/WidgetUtil.h"
 
 #include "platform/BusyCursor.h"
@@ -44,6 +45,25 @@ QLineEdit* row(QFormLayout* form, QLabel*& label, const char* labelName, const c
   return edit;
 }
 
+// A row that shows the file a download writes, in an edit kept in step with the edit of the
+// tab "Places - local file" both ways: it is that file, named and changed on either tab.
+zel::FileNameEdit* downloadFileRow(QFormLayout* form, QLabel*& label, const char* labelName, const char* editName,
+                                   QLineEdit* placesFile) {
+  QWidget* parent = form->parentWidget();
+  label = named(new QLabel(parent), labelName);
+  auto* edit = named(new zel::FileNameEdit(parent, zel::FileNameEdit::Mode::Save), editName);
+  label->setBuddy(edit);
+  form->addRow(label, edit);
+  edit->setText(placesFile->text());
+  QObject::connect(placesFile, &QLineEdit::textChanged, edit, [edit](const QString& text) {
+    if (edit->text() != text) edit->setText(text);
+  });
+  QObject::connect(edit, &QLineEdit::textChanged, placesFile, [placesFile](const QString& text) {
+    if (placesFile->text() != text) placesFile->setText(text);
+  });
+  return edit;
+}
+
 SqlParameter sqlParameter(QLineEdit* host, QLineEdit* port, QLineEdit* user, QLineEdit* password, QLineEdit* database,
                           const std::string& trustFolder) {
   SqlParameter p;
@@ -70,6 +90,8 @@ TngPages::TngPages(MainWindowAccess& main, zel::FileNameEdit* conversionPlacesFi
     ftpBackupFolderEdit_ = row(f, ftpBackupFolderLabel_, "ElLabel_TNG_backup_directory", "ElEdit_TNG_backup_directory");
     ftpUserEdit_ = row(f, ftpUserLabel_, "ElLabel_TNG_Username", "ElEdit_TNG_Username");
     ftpPasswordEdit_ = row(f, ftpPasswordLabel_, "ElLabel_TNG_Password", "ElEdit_TNG_Password", true);
+    ftpDownloadFileEdit_ = downloadFileRow(f, ftpDownloadFileLabel_, "ElLabel_TNG_FTP_Download_File",
+                                           "ElFileNameEdit_TNG_FTP_Download_File", tngPlacesFileEdit_);
     static_cast<QVBoxLayout*>(main.page(Page::TngToFormatFtp)->layout())->addStretch(1);
   }
   // "5.5 To Format", tab "SQL".
@@ -82,6 +104,8 @@ TngPages::TngPages(MainWindowAccess& main, zel::FileNameEdit* conversionPlacesFi
     sqlUserEdit_ = row(f, sqlUserLabel_, "ElLabel_TNG_SQL_User", "ElEdit_TNG_SQL_User");
     sqlPasswordEdit_ = row(f, sqlPasswordLabel_, "ElLabel_TNG_SQL_Password", "ElEdit_TNG_SQL_Password", true);
     sqlDatabaseEdit_ = row(f, sqlDatabaseLabel_, "ElLabel_TNG_SQL_Database", "ElEdit_TNG_SQL_Database");
+    sqlDownloadFileEdit_ = downloadFileRow(f, sqlDownloadFileLabel_, "ElLabel_TNG_SQL_Download_File",
+                                           "ElFileNameEdit_TNG_SQL_Download_File", tngPlacesFileEdit_);
     sqlRemoteAccessLabel_ = named(new QLabel(page), "ElLabel_TNG_SQL_Remote_Access");
     f->addRow(QString(), sqlRemoteAccessLabel_);
     static_cast<QVBoxLayout*>(page->layout())->addStretch(1);
@@ -143,6 +167,9 @@ TngPages::TngPages(MainWindowAccess& main, zel::FileNameEdit* conversionPlacesFi
         row(f, completeFtpUserLabel_, "ElLabel_TNG_To_TNG_FTP_Username", "ElEdit_TNG_To_TNG_FTP_Username");
     completeFtpPasswordEdit_ =
         row(f, completeFtpPasswordLabel_, "ElLabel_TNG_To_TNG_FTP_Password", "ElEdit_TNG_To_TNG_FTP_Password", true);
+    completeFtpDownloadFileEdit_ =
+        downloadFileRow(f, completeFtpDownloadFileLabel_, "ElLabel_TNG_To_TNG_FTP_Download_File",
+                        "ElFileNameEdit_TNG_To_TNG_FTP_Download_File", placeFileEdit_);
     static_cast<QVBoxLayout*>(main.page(Page::TngToTngFtp)->layout())->addStretch(1);
   }
   // "Format To TNG", tab "SQL".
@@ -202,6 +229,12 @@ void TngPages::retranslate() {
   placeFileLabel_->setText(translated("Places - Local file (tng_places.bak):"));
   placeFileEdit_->setFilter(translated("TNG places file (*.bak);;All files (*)"));
   placeFileEdit_->setDialogCaption(translated("Places - Local file (tng_places.bak)"));
+  for (QLabel* l : {ftpDownloadFileLabel_, sqlDownloadFileLabel_, completeFtpDownloadFileLabel_})
+    l->setText(translated("Places file (the download replaces it):"));
+  for (zel::FileNameEdit* e : {ftpDownloadFileEdit_, sqlDownloadFileEdit_, completeFtpDownloadFileEdit_}) {
+    e->setFilter(translated("TNG places file (*.bak);;All files (*)"));
+    e->setDialogCaption(translated("Places file of the download"));
+  }
   copySqlAccessButton_->setText(translated("Use same data"));
   completeButton_->setText(translated("Complete"));
   completeStatusLabel_->setText(translated("Status:"));
@@ -316,10 +349,20 @@ void TngPages::addStored(zel::FormPersist& table) {
 bool TngPages::eventFilter(QObject* watched, QEvent* event) {
   QWidget* window = main_.mainWidget();
   if (watched == window && !event->spontaneous()) {
-    if (event->type() == QEvent::Show) zel::guarded(window, [this] { restoreSettings(); });
+    if (event->type() == QEvent::Show)
+      zel::guarded(window, [this] {
+        restoreSettings();
+        showDefaultDownloadFile();
+      });
     if (event->type() == QEvent::Hide) zel::guarded(window, [this] { saveSettings(); });
   }
   return QObject::eventFilter(watched, event);
+}
+
+void TngPages::showDefaultDownloadFile() {
+  const QString file = zel::toQString(tngPlacesFileOrDefault(std::string(), main_.context().folders.data));
+  for (zel::FileNameEdit* e : {ftpDownloadFileEdit_, sqlDownloadFileEdit_, completeFtpDownloadFileEdit_})
+    e->setPlaceholderText(file);
 }
 
 TngPages* createTngPages(MainWindowAccess& main, zel::FileNameEdit* conversionPlacesFile) {

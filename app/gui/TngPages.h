@@ -58,6 +58,8 @@ class TngPages : public QObject {
   void copyConversionSqlAccess();
   // Adds the stored edits (passwords protected) to a table of the main window's key.
   void addStored(zel::FormPersist& table);
+  // The file a download writes when none is named, shown in the empty download file edits.
+  void showDefaultDownloadFile();
   void retranslate();
 
   MainWindowAccess& main_;
@@ -72,6 +74,9 @@ class TngPages : public QObject {
   QLineEdit* ftpUserEdit_;
   QLabel* ftpPasswordLabel_;
   QLineEdit* ftpPasswordEdit_;
+  // The file the download writes: the edit of the tab "Places - local file", shown here too.
+  QLabel* ftpDownloadFileLabel_;
+  zel::FileNameEdit* ftpDownloadFileEdit_;
   // "5.5 To Format", tab "SQL".
   QLabel* sqlHostLabel_;
   QLineEdit* sqlHostEdit_;
@@ -84,6 +89,8 @@ class TngPages : public QObject {
   QLabel* sqlDatabaseLabel_;
   QLineEdit* sqlDatabaseEdit_;
   QLabel* sqlRemoteAccessLabel_;
+  QLabel* sqlDownloadFileLabel_;
+  zel::FileNameEdit* sqlDownloadFileEdit_;
 
   // "Format To TNG".
   QLabel* sourceFileLabel_;
@@ -101,6 +108,8 @@ class TngPages : public QObject {
   QLineEdit* completeFtpUserEdit_;
   QLabel* completeFtpPasswordLabel_;
   QLineEdit* completeFtpPasswordEdit_;
+  QLabel* completeFtpDownloadFileLabel_;
+  zel::FileNameEdit* completeFtpDownloadFileEdit_;
   QLabel* completeSqlHostLabel_;
   QLineEdit* completeSqlHostEdit_;
   QLabel* completeSqlUserLabel_;

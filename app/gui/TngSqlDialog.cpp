@@ -52,8 +52,9 @@ TngSqlDialog::TngSqlDialog(QWidget* parent, const char* formName, std::string tr
 
   grid_ = new QGridLayout(this);
   grid_->setHorizontalSpacing(10);
-  grid_->setVerticalSpacing(4);
-  grid_->setContentsMargins(12, 12, 12, 12);
+  // Close enough that the load dialog's steps fit a small screen with the window's frame.
+  grid_->setVerticalSpacing(3);
+  grid_->setContentsMargins(12, 8, 12, 8);
   restoreSettings();
 }
 

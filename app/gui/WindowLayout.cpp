@@ -6,6 +6,8 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QAbstractItemDelegate>
 #include <QTreeWidget>
 
@@ -240,22 +242,83 @@ int sectionOverhead(const QSplitter* splitter, const QWidget* w) {
   return 0;
 }
 
+// The least width of the browser beside the results: its tabs whole, and a tenth of the row.
+int browserLeastWidth(const QWidget* browser, int total) {
+  int tabs = browser->minimumSizeHint().width();
+  if (const auto* pages = qobject_cast<const QTabWidget*>(browser))
+    tabs = pages->tabBar()->sizeHint().width() + 2 * pages->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+  return std::max(total / 10, tabs);
+}
+
+// The width a tree needs for its headers up to visual position `lastVisual` whole, each
+// column as wide as it is and at least as its header, with the room of its section of
+// `splitter` around it; a column that fills what is left (`filling`, or -1) at its header's.
+int headersWidth(const QSplitter* splitter, const QTreeWidget* tree, int lastVisual, int filling = -1) {
+  const QHeaderView* header = tree->header();
+  int width = neededWidth(tree, -1) + sectionOverhead(splitter, tree);
+  for (int v = 0; v <= lastVisual && v < header->count(); ++v) {
+    const int i = header->logicalIndex(v);
+    if (header->isSectionHidden(i)) continue;
+    const int hint = header->sectionSizeHint(i);
+    width += i == filling ? hint : std::max(header->sectionSize(i), hint);
+  }
+  return width;
+}
+
 }  // namespace
+
+bool browserFitsBeside(const QSplitter* splitter, const QTreeWidget* placesReady, const QTreeWidget* results,
+                       const QTabWidget* browser) {
+  const int handles = 2 * splitter->handleWidth();
+  const int total = splitter->width() - handles;
+  const int places = headersWidth(splitter, placesReady, placesReady->header()->count() - 1);
+  const int resultsWidth =
+      headersWidth(splitter, results, results->header()->visualIndex(LastResultColumnInView), ColSearchresult);
+  return places + resultsWidth + browserLeastWidth(browser, total) <= total;
+}
+
+void placeBrowserBeside(QSplitter* splitter, QSplitter* resultsColumn, QTabWidget* browser, bool beside) {
+  if (beside) {
+    QList<int> sizes = splitter->sizes();
+    if (sizes.size() != 2) return;
+    const int total = sizes[0] + sizes[1];
+    const int browserWidth = std::max(total / 3, browserLeastWidth(browser, total));
+    splitter->addWidget(browser);
+    splitter->setStretchFactor(2, 1);
+    splitter->setSizes({sizes[0], std::max(0, sizes[1] - browserWidth), browserWidth});
+  } else {
+    const int height = resultsColumn->height();
+    resultsColumn->addWidget(browser);
+    resultsColumn->setStretchFactor(1, 1);
+    resultsColumn->setSizes({height / 2, height - height / 2});
+  }
+}
 
 void fitSearchPageLayout(QSplitter* splitter, QTreeWidget* placesReady, QTreeWidget* results) {
   fitColumnsToHeaders(placesReady);
   fitColumnsToHeaders(results);
   const QList<int> sizes = splitter->sizes();
-  if (sizes.size() != 3) return;
-  const int total = sizes[0] + sizes[1] + sizes[2];
   const int places =
       neededWidth(placesReady, placesReady->header()->count() - 1) + sectionOverhead(splitter, placesReady);
+  if (sizes.size() == 2) {
+    // The browser below the results: the results take what the place trees leave.
+    const int total = sizes[0] + sizes[1];
+    const int resultsWidth = std::max(0, total - places);
+    const int otherColumns = neededWidth(results, results->header()->visualIndex(LastResultColumnInView)) -
+                             results->columnWidth(ColSearchresult) + sectionOverhead(splitter, results);
+    results->setColumnWidth(ColSearchresult,
+                            std::max(results->header()->sectionSizeHint(ColSearchresult), resultsWidth - otherColumns));
+    splitter->setSizes({places, resultsWidth});
+    return;
+  }
+  if (sizes.size() != 3) return;
+  const int total = sizes[0] + sizes[1] + sizes[2];
   // The results' columns up to the longitude, without the result text's own column: that one
   // takes the rest of the results' room, never less than its header needs.
   QHeaderView* header = results->header();
   const int designedText = results->columnWidth(ColSearchresult);
   const int textHint = header->sectionSizeHint(ColSearchresult);
-  const int browserLeast = std::max(total / 10, splitter->widget(2)->minimumSizeHint().width());
+  const int browserLeast = browserLeastWidth(splitter->widget(2), total);
   auto otherWidth = [&] {
     return neededWidth(results, header->visualIndex(LastResultColumnInView)) - results->columnWidth(ColSearchresult) +
            sectionOverhead(splitter, results);
@@ -294,19 +357,18 @@ void keepHeadersInView(QSplitter* splitter, QTreeWidget* placesUnready, QTreeWid
   const int lastInView = header->visualIndex(LastResultColumnInView);
   int resultsShort = neededWidth(results, lastInView) - results->width();
   QList<int> sizes = splitter->sizes();
-  if (sizes.size() != 3) return;
-  const int total = sizes[0] + sizes[1] + sizes[2];
-  // The browser may go below what its tab bar asks for (its own minimum): at the smallest
-  // window the headers need that room.
-  QWidget* browser = splitter->widget(2);
-  const int browserLeast =
-      std::max(total / 10, browser->minimumWidth() > 0 ? browser->minimumWidth() : browser->minimumSizeHint().width());
+  if (sizes.size() != 3 && sizes.size() != 2) return;
+  // The browser beside the results keeps its tabs whole; below them it gives up no width.
+  const bool beside = sizes.size() == 3;
+  const int total = beside ? sizes[0] + sizes[1] + sizes[2] : sizes[0] + sizes[1];
+  const int browserLeast = beside ? browserLeastWidth(splitter->widget(2), total) : 0;
+  const int browserSpare = beside ? std::max(0, sizes[2] - browserLeast) : 0;
   if (resultsShort > 0 && !sizedByUser(results, ColSearchresult)) {
     const int least = leastNamesWidth(results);
     const int spare = std::max(0, header->sectionSize(ColSearchresult) - least);
     // The name column gives up room only where that brings the longitude in view; else it
     // keeps its width, and with it the captions of the nodes whole.
-    if (spare + std::max(0, sizes[2] - browserLeast) >= resultsShort) {
+    if (spare + browserSpare >= resultsShort || !beside) {
       const int given = std::min(spare, resultsShort);
       header->resizeSection(ColSearchresult, header->sectionSize(ColSearchresult) - given);
       resultsShort -= given;
@@ -317,7 +379,27 @@ void keepHeadersInView(QSplitter* splitter, QTreeWidget* placesUnready, QTreeWid
   const int placesShort = std::max(neededWidth(placesReady, placesReady->header()->count() - 1) - placesReady->width(),
                                    unreadyNeeded - placesUnready->width());
   if (placesShort <= 0 && resultsShort <= 0) return;
-  int spare = std::max(0, sizes[2] - browserLeast);
+  if (!beside) {
+    // The panel that lacks room takes it from the other one, down to what that one needs:
+    // the results give up the room beside their columns, then their name column's down to
+    // its header and the results' names.
+    int toPlaces = 0;
+    if (placesShort > 0) {
+      const int besideColumns = std::max(0, -resultsShort);
+      const int namesSpare = sizedByUser(results, ColSearchresult)
+                                 ? 0
+                                 : std::max(0, header->sectionSize(ColSearchresult) - leastNamesWidth(results));
+      toPlaces = std::min(placesShort, besideColumns + namesSpare);
+      header->resizeSection(ColSearchresult,
+                            header->sectionSize(ColSearchresult) - std::max(0, toPlaces - besideColumns));
+    }
+    const int toResults = resultsShort > 0 ? std::min(resultsShort, std::max(0, -placesShort)) : 0;
+    sizes[0] += toPlaces - toResults;
+    sizes[1] += toResults - toPlaces;
+    splitter->setSizes(sizes);
+    return;
+  }
+  int spare = browserSpare;
   for (auto [section, lacking] : {std::pair{0, placesShort}, std::pair{1, resultsShort}}) {
     const int given = std::min(spare, std::max(0, lacking));
     sizes[section] += given;
@@ -327,16 +409,32 @@ void keepHeadersInView(QSplitter* splitter, QTreeWidget* placesUnready, QTreeWid
   splitter->setSizes(sizes);
 }
 
-void widenResultsForColumns(QSplitter* splitter, QTreeWidget* results) {
+void widenResultsForColumns(QSplitter* splitter, QTreeWidget* results, const QTreeWidget* placesReady) {
   QList<int> sizes = splitter->sizes();
+  const int lastInView = results->header()->visualIndex(LastResultColumnInView);
+  if (sizes.size() == 2) {
+    // The browser below the results: the place trees give up room down to what their headers
+    // need, for the results' names and the captions of the nodes beside the coordinates.
+    const int spare = sizes[0] - headersWidth(splitter, placesReady, placesReady->header()->count() - 1);
+    const int lacking = neededWidth(results, lastInView) - results->columnWidth(ColSearchresult) +
+                        std::max(nodeCaptionsWidth(results), leastNamesWidth(results)) - results->width();
+    const int given = std::min(lacking, spare);
+    if (given <= 0) return;
+    sizes[0] -= given;
+    sizes[1] += given;
+    splitter->setSizes(sizes);
+    return;
+  }
   if (sizes.size() != 3) return;
-  const int lacking = neededWidth(results, results->header()->visualIndex(LastResultColumnInView)) - results->width();
+  const int lacking = neededWidth(results, lastInView) - results->width();
   const int total = sizes[0] + sizes[1] + sizes[2];
   // The results' names and the captions of the database and attempt nodes may take the
   // browser down to a tenth, as the headers may: on the smallest window they are cut otherwise.
   const int textsLacking =
       neededWidth(results, -1) + std::max(nodeCaptionsWidth(results), leastNamesWidth(results)) - results->width();
-  const int given = std::max(std::min(lacking, sizes[2] - total / 6), std::min(textsLacking, sizes[2] - total / 10));
+  const int given =
+      std::max(std::min(lacking, sizes[2] - std::max(total / 6, browserLeastWidth(splitter->widget(2), total))),
+               std::min(textsLacking, sizes[2] - browserLeastWidth(splitter->widget(2), total)));
   if (given <= 0) return;
   sizes[1] += given;
   sizes[2] -= given;

@@ -5,6 +5,7 @@
 
 class QMouseEvent;
 class QSplitter;
+class QTabWidget;
 class QTreeWidget;
 class QWidget;
 
@@ -40,22 +41,36 @@ void fitResultColumns(QTreeWidget* results);
 // Widens every shown column whose header text does not fit (after a language switch, say);
 // no column is narrowed.
 void fitColumnsToHeaders(QTreeWidget* tree);
+// Whether the page "Search" is wide enough for the browser beside the results: the headers
+// of the place tree with coordinates and of the results up to their longitude whole, and the
+// browser's tabs whole beside them. `splitter` holds the place trees' panel, the results'
+// column and, when it stands beside them, the browser.
+bool browserFitsBeside(const QSplitter* splitter, const QTreeWidget* placesReady, const QTreeWidget* results,
+                       const QTabWidget* browser);
+// Moves the browser beside the results' column (the last section of `splitter`, a third of
+// the row, never narrower than its tabs), or below the results in that column, where results
+// and browser share the height.
+void placeBrowserBeside(QSplitter* splitter, QSplitter* resultsColumn, QTabWidget* browser, bool beside);
+
 // The designed layout of the page "Search" for the window's present size, as long as the
 // user has set none: every header of the place trees and the results up to their longitude
 // readable without scrolling, the panel of the place trees and the results as wide as those
-// columns need, the browser the rest. `splitter` holds the place trees' panel, the results'
-// panel and the browser, in that order.
+// columns need, the browser (where it stands beside the results) the rest. `splitter` holds
+// the place trees' panel, the results' column and, beside them, the browser, in that order.
 void fitSearchPageLayout(QSplitter* splitter, QTreeWidget* placesReady, QTreeWidget* results);
 // Keeps the headers of the place trees and of the results up to their longitude whole and in
 // view after their texts changed (a language switch, the counts of a fill): the place
 // tree's short columns are widened to their headers (the switch widens the others), the
 // results' name column gives up room down to its header and the results' names (unless
 // the user sized it),
-// and a panel still too narrow is widened by what it lacks, the browser giving up the room
-// down to a tenth of the page or its own minimum width. `splitter` as above.
+// and a panel still too narrow is widened by what it lacks, the browser beside them giving
+// up the room down to a tenth of the page or its tabs' width (below the results, the other
+// panel gives up what it does not need). `splitter` as above.
 void keepHeadersInView(QSplitter* splitter, QTreeWidget* placesUnready, QTreeWidget* placesReady, QTreeWidget* results);
 // Widens the results' panel by what their columns up to the longitude lack (names that
-// arrived longer than the panel holds), the browser giving up room down to a sixth of the
-// page; for the results' names and the captions of the database and attempt nodes down to
-// a tenth. `splitter` as above.
-void widenResultsForColumns(QSplitter* splitter, QTreeWidget* results);
+// arrived longer than the panel holds), the browser beside them giving up room down to a
+// sixth of the page; for the results' names and the captions of the database and attempt
+// nodes down to a tenth or its tabs' width. Below them, the place trees give up room for
+// the names and captions beside the coordinates, down to what the headers of the place tree
+// with coordinates need. `splitter` as above.
+void widenResultsForColumns(QSplitter* splitter, QTreeWidget* results, const QTreeWidget* placesReady);

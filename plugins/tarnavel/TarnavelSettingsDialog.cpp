@@ -105,6 +105,15 @@ QPixmap classPicture(char letter, const QColor& colour) {
   return pm;
 }
 
+// A group's layout, close enough for every list shown at once on a small screen.
+template <class L>
+L* groupLayout(QGroupBox* box) {
+  auto* layout = new L(box);
+  layout->setContentsMargins(8, 4, 8, 6);
+  layout->setSpacing(3);
+  return layout;
+}
+
 // A group without a frame: it only holds its controls.
 void makeFrameless(QGroupBox* box) {
   box->setFlat(true);
@@ -213,7 +222,7 @@ QGroupBox* TarnavelSettingsDialog::buildScopeGroup() {
   nameStartButton_ = radio(box, "ElRadioButton_What_name_startsWith",
                            "Suche nach allen Arten von Orten, die mit dem Suchwert beginnen");
   anyPlaceKindButton_->setChecked(true);
-  auto* layout = new QVBoxLayout(box);
+  auto* layout = groupLayout<QVBoxLayout>(box);
   for (QWidget* w : {anyPlaceKindButton_, placeNameButton_, exactNameButton_, nameStartButton_}) layout->addWidget(w);
   return box;
 }
@@ -245,7 +254,7 @@ QGroupBox* TarnavelSettingsDialog::buildContinentGroup() {
   row->addStretch();
   row->addWidget(rebuildContinentsButton_);
   choice->addLayout(row);
-  auto* outer = new QVBoxLayout(box);
+  auto* outer = groupLayout<QVBoxLayout>(box);
   outer->addLayout(radioRow(allContinentsButton_, chosenContinentsButton_));
   outer->addWidget(continentGroup_);
   continentGroup_->setVisible(false);
@@ -260,8 +269,8 @@ QGroupBox* TarnavelSettingsDialog::buildCountryGroup() {
   countryGroup_ = named(box, new QGroupBox, "ElGroupBox_Countries_Options");
   makeFrameless(countryGroup_);
   countryTree_ = listTree(countryGroup_, "ElXTree_Countries", "Länder");
-  countryTree_->setMinimumHeight(200);
-  countryTree_->setMinimumWidth(260);
+  countryTree_->setMinimumHeight(150);
+  countryTree_->setMinimumWidth(230);
   rebuildCountriesButton_ = button(countryGroup_, "ElGraphicButton_Countries_Create", "Länderliste neu erstellen");
   downloadButton_ = button(countryGroup_, "ElGraphicButton_Countries_Download", "Downloaden");
   downloadButton_->setToolTip(
@@ -282,7 +291,7 @@ QGroupBox* TarnavelSettingsDialog::buildCountryGroup() {
   choice->addLayout(row);
   choice->addWidget(downloadProgress_);
   choice->addWidget(downloadResultLabel_);
-  auto* outer = new QVBoxLayout(box);
+  auto* outer = groupLayout<QVBoxLayout>(box);
   outer->addLayout(radioRow(allCountriesButton_, chosenCountriesButton_));
   outer->addWidget(countryGroup_, 1);
   outer->addStretch(0);
@@ -325,7 +334,7 @@ QGroupBox* TarnavelSettingsDialog::buildClassGroup() {
     grid->addWidget(picture, int(r), 1);
   }
   grid->setColumnStretch(2, 1);
-  auto* outer = new QVBoxLayout(box);
+  auto* outer = groupLayout<QVBoxLayout>(box);
   outer->addLayout(radioRow(allClassesButton_, chosenClassesButton_));
   outer->addWidget(classGroup_);
   return box;
@@ -343,7 +352,7 @@ QGroupBox* TarnavelSettingsDialog::buildOtherGroup() {
   resultLimitEdit_->setAccessibleName(resultLimitCheck_->text());
   nameRequiredCheck_ = check(box, "ElCheckBox_Other_isNameRequired", "Name erforderlich");
   nameRequiredCheck_->setChecked(true);
-  auto* grid = new QGridLayout(box);
+  auto* grid = groupLayout<QGridLayout>(box);
   grid->addWidget(trimCheck_, 0, 0);
   grid->addWidget(trimCharactersEdit_, 0, 1);
   grid->addWidget(resultLimitCheck_, 1, 0);
@@ -375,13 +384,19 @@ void TarnavelSettingsDialog::showEvent(QShowEvent* event) {
   zel::guarded(this, [this] { loadLists(); });
   // Sized for the groups the restored choices show, centred on the screen.
   if (!isMaximized()) {
-    layout()->invalidate();
-    layout()->activate();
-    const QSize designed = layout()->totalSizeHint();
-    zel::resizeWithinScreen(this, designed.width(), designed.height());
+    fitToChoices();
     QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
     if (screen) move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
   }
+}
+
+void TarnavelSettingsDialog::fitToChoices() {
+  // The groups whose controls were shown or hidden lay themselves out first.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  layout()->invalidate();
+  layout()->activate();
+  const QSize designed = layout()->totalSizeHint();
+  zel::resizeWithinScreen(this, designed.width(), designed.height());
 }
 
 void TarnavelSettingsDialog::done(int result) {
@@ -437,6 +452,12 @@ void TarnavelSettingsDialog::showChosenRestrictions() {
   continentGroup_->setVisible(chosenContinentsButton_->isChecked());
   countryGroup_->setVisible(chosenCountriesButton_->isChecked());
   classGroup_->setVisible(chosenClassesButton_->isChecked());
+  // A shown window takes the size of what its choices show, larger or smaller again, and
+  // stays on the screen where it grew past its edge.
+  if (isVisible() && !isMaximized()) {
+    fitToChoices();
+    zel::keepOnScreen(this);
+  }
 }
 
 void TarnavelSettingsDialog::fillCountryTree() {

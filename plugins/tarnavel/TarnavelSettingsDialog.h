@@ -88,6 +88,8 @@ class TarnavelSettingsDialog : public QDialog {
 
   // Each restriction's choices are shown while its "following ..." choice is checked.
   void showChosenRestrictions();
+  // The window's size for the groups the choices show, within the screen.
+  void fitToChoices();
   void showError(const QString& text);
 
   PlaceTables& dm_;

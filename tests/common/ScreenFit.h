@@ -1,12 +1,15 @@
 #pragma once
 // Whether a window fits the smallest screen the program supports, 800 x 600: the window and
-// the least size its layout needs stay within it, and every text it shows on a button, label,
-// group or tab lies inside the window and is shown whole.
+// the least size its layout needs stay within it (a dialog's with its title bar), a shown
+// dialog lies on the screen, and every text it shows on a button, label, group or tab lies inside
+// the window and is shown whole. Also after each choice that changes what a window shows.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScreen>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -16,6 +19,9 @@
 #include <QWidget>
 
 #include <utility>
+#include <vector>
+
+#include "platform/WindowSize.h"
 
 namespace zeltest {
 
@@ -30,6 +36,23 @@ inline QStringList screenFitFaults(const QWidget& window, const QWidget* exempt 
   for (const auto& [what, s] : {std::pair{"window", window.size()}, std::pair{"least size", window.minimumSizeHint()}})
     if (s.width() > SmallScreenWidth || s.height() > SmallScreenHeight)
       faults << QStringLiteral("%1 %2 is larger than the screen").arg(QString::fromLatin1(what), size(s));
+  // A dialog opens with its title bar above it; the main window is as large as the screen at
+  // least.
+  if (qobject_cast<const QDialog*>(&window)) {
+    const QSize least = window.minimumSizeHint();
+    if (least.height() + zel::FrameHeight > SmallScreenHeight)
+      faults << QStringLiteral("least size %1 with its title bar is taller than the screen").arg(size(least));
+  }
+  // A shown dialog lies on its screen, its frame included (the main window, as large as the
+  // smallest screen, fills it).
+  if (qobject_cast<const QDialog*>(&window) && window.isVisible() && window.screen()) {
+    const QRect screen = window.screen()->availableGeometry();
+    if (!screen.contains(window.frameGeometry()) || !screen.contains(window.geometry()))
+      faults << QStringLiteral("the window at %1, %2 (%3) reaches past the screen")
+                    .arg(window.frameGeometry().x())
+                    .arg(window.frameGeometry().y())
+                    .arg(size(window.frameGeometry().size()));
+  }
   for (const QWidget* w : window.findChildren<QWidget*>()) {
     if (!w->isVisibleTo(&window) || w->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored) continue;
     if (exempt && (w == exempt || exempt->isAncestorOf(w))) continue;
@@ -91,6 +114,21 @@ inline QStringList screenFitFaultsOfEveryPage(QWidget& window, const QWidget* ex
   QCoreApplication::processEvents();
   QStringList faults = screenFitFaults(window, exempt);
   addPageFaults(window, window, faults, exempt);
+  return faults;
+}
+
+// The faults of every page of the window after each of `choices` is clicked in turn (the
+// window as it is before them included), each with the choice after which it showed.
+inline QStringList screenFitFaultsAfterEachChoice(QWidget& window, const std::vector<QAbstractButton*>& choices) {
+  QStringList faults;
+  auto add = [&](const QString& after) {
+    for (const QString& f : screenFitFaultsOfEveryPage(window)) faults << after + QStringLiteral(": ") + f;
+  };
+  add(QStringLiteral("as opened"));
+  for (QAbstractButton* choice : choices) {
+    choice->click();
+    add(QStringLiteral("after \"%1\"").arg(choice->text()));
+  }
   return faults;
 }
 

@@ -55,7 +55,10 @@ TrustCheck trustCheckOf(bool connected, zel::MySqlRefusal refusal) {
 std::int32_t portFromText(const std::string& text) {
   if (text.empty()) return 0;
   auto n = zel::parseInt(text);
-  if (!n || *n < 0 || *n > 65535) throw std::runtime_error("'" + text + "' is not a valid port number");
+  if (!n || *n < 0 || *n > 65535)
+    throw std::runtime_error(zel::fromQString(
+        tr("\"%1\" is not a valid port number. Enter a number up to 65535, or leave the port empty for 3306.")
+            .arg(zel::excerpt(text))));
   return static_cast<std::int32_t>(*n);
 }
 

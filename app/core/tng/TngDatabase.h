@@ -53,7 +53,7 @@ struct TngDatabaseConnection {
 inline constexpr const char* TngPlacesTable = "tng_places";
 
 // The port of a port edit: 0 when empty, else its number. A text that is no number in 0 to
-// 65535 throws std::runtime_error.
+// 65535 throws std::runtime_error, whose text says so in the program's language.
 std::int32_t portFromText(const std::string& text);
 
 // Starts a session: a client connected to the database with the access data. The server gets

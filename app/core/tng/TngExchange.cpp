@@ -155,7 +155,7 @@ TngPlacesFetched downloadTngPlacesFile(TngFtpSession& session, const TngFtpAcces
       log(tr("FTP: Directory changing ..."));
       client->changeDir(access.backupDirectory);
       log(tr("FTP: Directory changed"));
-      log(tr("FTP: File downloading ..."));
+      log(tr("FTP: File downloading into \"%1\" ...").arg(zel::toQString(placesFile)));
       const std::string data = client->download(TngPlacesBackupName);
       zel::writeFileAtomic(placesFile, data);
       log(tr("FTP: File downloaded"));
@@ -230,7 +230,7 @@ TngPlacesFetched fetchTngPlacesBySql(const SqlParameter& parameter, const std::s
   TngPlacesFetched result;
   if (sqlReadPlaces(session, std::string())) {
     log(tr("SQL: Places queryed"));
-    log(tr("SQL: Places saving ..."));
+    log(tr("SQL: Places saving into \"%1\" ...").arg(zel::toQString(placesFile)));
     // Written in the layout the places reader takes as it stands: every value in quotes
     // with quotes doubled, nothing else escaped.
     std::string out;

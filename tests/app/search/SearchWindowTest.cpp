@@ -17,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QStyle>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QSplitter>
 #include <QTimer>
@@ -24,6 +26,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <cstdlib>
 #include <functional>
@@ -995,9 +998,11 @@ TEST_F(SearchWindow, ASearchWaitingForASilentServicePaintsAndEndsOnCancel) {
 }
 
 // The results of a search with long names, for a look at the window (scripts/look.sh
-// search): ZELVORA_SHOW_SEARCH is "<language>[-<language>...] <width>x<height> [<value>]", the
-// first language the one the search runs in, each further one switched to afterwards; the
-// value searched for is "Hörde" unless given ("Hostile": names that look like markup).
+// search): ZELVORA_SHOW_SEARCH is "<language>[-<language>...] <width>x<height> [<value>
+// [wait]]", the first language the one the search runs in, each further one switched to
+// afterwards; the value searched for is "Hörde" unless given ("Hostile": names that look like
+// markup). With "wait" only GOV is asked, and it does not answer: the search waits, its status
+// shown, until it is cancelled when the look ends.
 class SearchLook : public SearchWindow {
   void TestBody() override;
 };
@@ -1017,10 +1022,21 @@ void SearchLook::TestBody() {
   while (zeltest::child<QTimer>(*w_, "TimerProgramStart")->isActive()) QApplication::processEvents();
   zeltest::child<QLineEdit>(*w_, "ElButtonEdit_Place_Search_Single_Search")
       ->setText(mode.value(2, QString::fromUtf8("Hörde")));
+  const int seconds = std::getenv("ZELVORA_SHOW_SECONDS") ? std::atoi(std::getenv("ZELVORA_SHOW_SECONDS")) : 10;
+  zeltest::SilentServer silent;
+  if (mode.value(3) == "wait") {
+    zel::SettingsStore g("Ostrilen");
+    g.writeText("", "DefaultServiceBaseUrl", silent.base() + "gov/");
+    g.writeText("F_Parameters/ElEdit_URL_Ostrilen", "Text", silent.base() + "gov/");
+    g.commit();
+    Ostrilen::Define_Parameters(nullptr, false);
+    zeltest::child<QCheckBox>(*w_, "ElCheckBox_Place_Search_Options_Databases_Tarnavel")->setChecked(false);
+    QTimer::singleShot(seconds * 1000, w_.get(),
+                       [this] { zeltest::click(zeltest::child<QPushButton>(*w_, "ElButton_Place_Search_Cancel")); });
+  }
   zeltest::child<QPushButton>(*w_, "ElButtonEdit_Place_Search_Single_Search_Button")->click();
   for (int i = 1; i < languages.size(); ++i) language(languages[i]);
-  const int seconds = std::getenv("ZELVORA_SHOW_SECONDS") ? std::atoi(std::getenv("ZELVORA_SHOW_SECONDS")) : 10;
-  QTimer::singleShot(seconds * 1000, [] { QApplication::exit(0); });
+  QTimer::singleShot(mode.value(3) == "wait" ? 500 : seconds * 1000, [] { QApplication::exit(0); });
   QApplication::exec();
   language("en");
 }
@@ -1092,11 +1108,11 @@ TEST_F(SearchWindow, ResultColumnsFitTheirContentsWithinTheTree) {
   language("en");
 }
 
-// On the smallest window, in both languages and after a switch, the results' names and the
+// On the smallest window, in both languages and after a switch, the browser lies below the
+// results with its tabs whole, the coordinates are in view, and the results' names and the
 // captions of the database and attempt nodes ("GOV - Genealogisches Ortsverzeichnis") are
-// whole and in view: where the
-// coordinates are not in view beside the names, and otherwise once the browser has given up
-// its room down to a tenth of the page.
+// whole and in view beside them, or else the place trees have given up all the room their
+// headers do not need.
 TEST_F(SearchWindow, NamesAndNodeCaptionsAreWholeOnTheSmallestWindow) {
   auto language = [this](const char* code) {
     zeltest::child<QAction>(
@@ -1107,14 +1123,22 @@ TEST_F(SearchWindow, NamesAndNodeCaptionsAreWholeOnTheSmallestWindow) {
   while (zeltest::child<QTimer>(*w_, "TimerProgramStart")->isActive()) QApplication::processEvents();
   QTreeWidget* t = results();
   QAbstractItemView* view = t;
-  const QSplitter* splitter = zeltest::child<QSplitter>(*w_, "ElSplitter_Place_Search_Search");
+  const auto* browser = zeltest::child<QTabWidget>(*w_, "ElPC_Place_Search_Browsers");
+  const QTreeWidget* ready = zeltest::child<QTreeWidget>(*w_, "ElXTree_Place_Search_Ready");
+  const QWidget* places = zeltest::child<QWidget>(*w_, "ElPanel_Place_Search_Search_Treeviews");
+  // The place trees as narrow as the headers of the tree with coordinates allow.
+  auto placesAtLeast = [&] {
+    const QHeaderView* h = ready->header();
+    int need = 2 * ready->frameWidth() + ready->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ready);
+    for (int c = 0; c < h->count(); ++c) need += std::max(h->sectionSize(c), h->sectionSizeHint(c));
+    return places->width() <= need + 1;
+  };
   auto check = [&] {
+    EXPECT_EQ(browser->parentWidget(), zeltest::child<QSplitter>(*w_, "ElSplitter_Place_Search_Results"));
+    EXPECT_GE(browser->tabBar()->width(), browser->tabBar()->sizeHint().width());
     const QAbstractItemModel* m = t->model();
     const QHeaderView* h = t->header();
-    const int room = t->viewport()->width();
-    const bool coordinatesInView = h->sectionViewportPosition(ColLongitude) + h->sectionSize(ColLongitude) <= room;
-    const QList<int> sizes = splitter->sizes();
-    const bool browserAtLeast = sizes[2] <= (sizes[0] + sizes[1] + sizes[2]) / 10 + 1;
+    EXPECT_LE(h->sectionViewportPosition(ColLongitude) + h->sectionSize(ColLongitude), t->viewport()->width());
     for (int d = 0; d < m->rowCount(); ++d) {
       const QModelIndex database = m->index(d, ColSearchresult);
       QList<QModelIndex> nodes{database};
@@ -1125,10 +1149,9 @@ TEST_F(SearchWindow, NamesAndNodeCaptionsAreWholeOnTheSmallestWindow) {
       }
       for (const QModelIndex& node : nodes) {
         const QRect cell = view->visualRect(node);
-        const bool whole = cell.left() + view->sizeHintForIndex(node).width() <= std::min(cell.right() + 1, room);
-        if (!whole) {
-          EXPECT_TRUE(coordinatesInView && browserAtLeast)
-              << node.data().toString().toStdString() << " is cut, the browser keeps " << sizes[2];
+        if (cell.left() + view->sizeHintForIndex(node).width() > cell.right() + 1) {
+          EXPECT_TRUE(placesAtLeast()) << node.data().toString().toStdString() << " is cut, the place trees keep "
+                                       << places->width();
         }
       }
     }
@@ -1146,6 +1169,81 @@ TEST_F(SearchWindow, NamesAndNodeCaptionsAreWholeOnTheSmallestWindow) {
     }
   }
   language("en");
+}
+
+// The map page's own texts come with its address: a language switch loads the page on show
+// again in the new language at once; a blank page (the switch up) stays blank.
+TEST_F(SearchWindow, TheMapPageFollowsALanguageSwitch) {
+  auto language = [this](const char* code) {
+    zeltest::child<QAction>(
+        *w_, code == std::string("de") ? "ElMainMenu_MI_Language_MI_German" : "ElMainMenu_MI_Language_MI_English")
+        ->trigger();
+  };
+  auto* maps = zeltest::child<QToolButton>(*w_, "ElGraphicButton_Place_Search_Google_Maps");
+  auto* browser = zeltest::child<zel::Browser>(*w_, "WebBrowser_Place_Search_Search");
+  auto unavailable = [browser] {
+    return QUrlQuery(QUrl(browser->url())).queryItemValue("unavailable", QUrl::FullyDecoded);
+  };
+  maps->click();
+  EXPECT_EQ(unavailable(), "The map service is not available.");
+  language("de");
+  EXPECT_EQ(unavailable(), "Der Kartendienst ist nicht erreichbar.");
+  language("en");
+  EXPECT_EQ(unavailable(), "The map service is not available.");
+  maps->click();
+  const qsizetype shown = browser->history().size();
+  language("de");
+  EXPECT_EQ(browser->url(), "about:blank");
+  EXPECT_EQ(browser->history().size(), shown);
+  language("en");
+}
+
+// On the smallest window, in both languages, the status of a search that waits for a service
+// names the service whole; a value longer than the line holds gives up its middle.
+TEST_F(SearchWindow, TheSearchStatusIsWholeOnTheSmallestWindow) {
+  zeltest::SilentServer silent;
+  {
+    zel::SettingsStore g("Ostrilen");
+    g.writeText("", "DefaultServiceBaseUrl", silent.base() + "gov/");
+    g.writeText("F_Parameters/ElEdit_URL_Ostrilen", "Text", silent.base() + "gov/");
+    g.commit();
+    Ostrilen::Define_Parameters(nullptr, false);
+  }
+  zeltest::child<QCheckBox>(*w_, "ElCheckBox_Place_Search_Options_Databases_Tarnavel")->setChecked(false);
+  w_->resize(800, 600);
+  w_->show();
+  QApplication::processEvents();
+  auto* status = zeltest::child<QLabel>(*w_, "ElLabel_Place_Search_Status");
+  auto* value = zeltest::child<QLineEdit>(*w_, "ElButtonEdit_Place_Search_Single_Search");
+  const QString longValue = QString::fromUtf8(
+      "Sankt Johann im Pongau, Bezirk Sankt Johann im Pongau, Land Salzburg, Republik Österreich, Europa");
+  for (const char* code : {"en", "de"}) {
+    zeltest::child<QAction>(
+        *w_, code == std::string("de") ? "ElMainMenu_MI_Language_MI_German" : "ElMainMenu_MI_Language_MI_English")
+        ->trigger();
+    const QString service =
+        code == std::string("de") ? "GOV - Genealogisches Ortsverzeichnis" : "GOV - genealogical gazetteer";
+    for (const QString& searched : {QString::fromUtf8("Köln"), longValue}) {
+      SCOPED_TRACE(std::string(code) + " " + searched.toStdString());
+      value->setText(searched);
+      QString during;
+      int needed = 0;
+      QObject thisCase;
+      QTimer::singleShot(300, &thisCase, [&] {
+        during = status->text();
+        needed = status->fontMetrics().horizontalAdvance(during);
+        zeltest::click(zeltest::child<QPushButton>(*w_, "ElButton_Place_Search_Cancel"));
+      });
+      zeltest::child<QPushButton>(*w_, "ElButtonEdit_Place_Search_Single_Search_Button")->click();
+      EXPECT_TRUE(during.contains(service + " ...")) << during.toStdString();
+      EXPECT_LE(needed, status->contentsRect().width()) << during.toStdString();
+      if (searched.size() < 10) {
+        EXPECT_TRUE(during.contains("\"" + searched + "\"")) << during.toStdString();
+      }
+    }
+  }
+  zeltest::child<QAction>(*w_, "ElMainMenu_MI_Language_MI_English")->trigger();
+  w_->hide();
 }
 
 // After a switch the database nodes and Qt's own texts (a tab bar's scroll buttons) follow

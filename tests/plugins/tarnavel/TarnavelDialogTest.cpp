@@ -2,6 +2,7 @@
 // the lists and downloading the country file from a server on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "plugins/tarnavel/TarnavelTables.h"
 #include "plugins/tarnavel/TarnavelSettingsDialog.h"
@@ -193,29 +195,29 @@ TEST_F(TarnavelDialogTest, FirstShowingShowsTheDesignStateAndClosingStoresIt) {
   EXPECT_TRUE(ui->messages.empty());
 }
 
-// The window fits a screen of 800 x 600 with its texts whole, as designed and with every
-// restriction's list shown.
-TEST_F(TarnavelDialogTest, FitsASmallScreenWithEveryListShown) {
+// The window fits a screen of 800 x 600 with its texts whole as it opens and after each
+// choice that shows or hides a list: it grows within the screen (moved up where it would
+// reach past its lower edge) and shrinks back to its first size when the choices are undone.
+TEST_F(TarnavelDialogTest, FitsASmallScreenAfterEachChoice) {
   zel::ScopedScriptedUi ui;
-  struct Case {
-    const char* name;
-    std::vector<const char*> chosen;
-  } const cases[] = {
-      {"as designed", {}},
-      {"every list shown",
-       {"ElRadioButton_Following_Countries", "ElRadioButton_Following_Continents",
-        "ElRadioButton_Following_Featureclasses"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Tarnavel::PlaceTables dm;
-    TarnavelSettingsDialog w(dm, data_, nullptr);
-    w.show();
-    for (const char* r : c.chosen) radio(w, r)->click();
-    const QStringList faults = zeltest::screenFitFaultsOfEveryPage(w);
-    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
-    w.close();
-  }
+  Tarnavel::PlaceTables dm;
+  TarnavelSettingsDialog w(dm, data_, nullptr);
+  w.show();
+  QApplication::processEvents();
+  const QSize opened = w.size();
+  std::vector<QAbstractButton*> choices;
+  for (const char* r : {"ElRadioButton_Following_Featureclasses", "ElRadioButton_Following_Countries",
+                        "ElRadioButton_Following_Continents", "ElRadioButton_All_Continents",
+                        "ElRadioButton_All_Countries", "ElRadioButton_All_Featureclasses"})
+    choices.push_back(radio(w, r));
+  int tallest = 0;
+  for (QAbstractButton* choice : choices)
+    QObject::connect(choice, &QAbstractButton::clicked, &w, [&] { tallest = std::max(tallest, w.height()); });
+  const QStringList faults = zeltest::screenFitFaultsAfterEachChoice(w, choices);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  EXPECT_GT(tallest, opened.height());
+  EXPECT_EQ(w.size(), opened);
+  w.close();
 }
 
 TEST_F(TarnavelDialogTest, SettingsAreStoredWhenHiddenAndRestoredWhenShown) {

@@ -63,11 +63,7 @@ TEST_F(ScreenFit, EveryWindowFitsASmallScreenInBothLanguages) {
       SCOPED_TRACE(std::string(language) + ", " + window.name);
       std::unique_ptr<QWidget> w = window.make();
       w->show();
-      // The browsers' tab bar is the one control the search page lets go short on the
-      // smallest window (its tabs scroll): the trees' headers and captions need that room.
-      const QWidget* browsers = w->findChild<QTabWidget*>("ElPC_Place_Search_Browsers");
-      const QWidget* exempt = browsers ? browsers->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-      const QStringList faults = zeltest::screenFitFaultsOfEveryPage(*w, exempt);
+      const QStringList faults = zeltest::screenFitFaultsOfEveryPage(*w);
       EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
       w->close();
     }

@@ -75,6 +75,7 @@ TEST_F(SqlExchange, ConversionTakesThePlacesFromTheSiteTable) {
       << out;
   EXPECT_NE(out.find("1 PLAC Kapstadt\r\n2 MAP\r\n3 LATI S33.92\r\n3 LONG E18.42\r\n2 _TNG\r\n3 ZOOM 12\r\n"),
             std::string::npos);
+  EXPECT_TRUE(logLines().contains("SQL: Places saving into \"" + zel::toQString(dir) + "site.bak\" ..."));
   EXPECT_TRUE(logLines().contains("SQL: Database disconnected"));
 }
 
