@@ -244,5 +244,9 @@ Dem neuen Zertifikat vertrauen und verbinden? Ihr Passwort wird erst danach gese
         <source>Close</source>
         <translation>Schließen</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
 </context>
 </TS>

@@ -8,6 +8,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/FileNameEdit.h"
 #include "platform/Guard.h"
+#include "platform/ResponsiveWait.h"
 #include "platform/FormPersist.h"
 #include "platform/TextCodec.h"
 
@@ -112,6 +113,9 @@ TngPages::TngPages(MainWindowAccess& main, zel::FileNameEdit* conversionPlacesFi
     completeButton_ = named(new QPushButton(page), "ElGraphicButton_Complete");
     auto* row = new QHBoxLayout;
     row->addWidget(completeButton_);
+    completeCancelButton_ = named(new QPushButton(page), "ElButton_Complete_Cancel");
+    completeCancelButton_->setEnabled(false);
+    row->addWidget(completeCancelButton_);
     row->addStretch(1);
     layout->addLayout(row);
     completeStatusLabel_ = named(new QLabel(page), "ElLabel_TNG_To_TNG_Status");
@@ -204,6 +208,7 @@ void TngPages::retranslate() {
   placeFileEdit_->setDialogCaption(translated("Places - Local file (tng_places.bak)"));
   copySqlAccessButton_->setText(translated("Use same data"));
   completeButton_->setText(translated("Complete"));
+  completeCancelButton_->setText(translated("Cancel"));
   completeStatusLabel_->setText(translated("Status:"));
 }
 
@@ -259,7 +264,13 @@ void TngPages::startComplete() {
 void TngPages::runCompletion() {
   DisabledWhile disabled(completeButton_);
   zel::BusyCursor busy;
-  startComplete();
+  // The site's server may be cancelled while it is waited for.
+  const zel::CancellableRun run(completeCancelButton_);
+  try {
+    startComplete();
+  } catch (const zel::OperationCancelled& cancelled) {
+    statusLine(statusSink_.get(), QString::fromUtf8(cancelled.what()));
+  }
 }
 
 void TngPages::copyConversionSqlAccess() {

@@ -78,6 +78,8 @@ QString sqlConnectFailure(const zel::MySqlClient& client) {
     case zel::MySqlRefusal::None:
       break;
   }
+  // The client's own words: what outlasted its deadline.
+  if (client.timedOut()) return zel::toQString(client.lastError());
   return zel::databaseFailure(client.lastErrorNumber(), client.lastError());
 }
 
