@@ -126,7 +126,7 @@ inline std::string mySqlGreeting() {
   std::string g = "\x0a";
   g += std::string("5.5.5-10.11.0-MariaDB") + '\0';
   g += std::string("\x07\x00\x00\x00", 4);  // connection number
-  g += "abcdefgh";                            // first part of the challenge
+  g += "abcdefgh";                          // first part of the challenge
   g += '\0';
   g += std::string("\xff\xf7", 2);  // capabilities, lower half (no TLS)
   g += '\x21';

@@ -5,14 +5,18 @@
 // program hung up on them.
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "app/core/startup/AppContext.h"
+#include "app/core/startup/Startup.h"
 #include "app/gui/MainWindow.h"
 #include "platform/FileNameEdit.h"
 #include "tests/app/tng/exchange/TngTestUtil.h"
@@ -110,5 +114,74 @@ TEST_F(WaitForSiteTest, CancelAndCloseDuringTheWaitForTheSite) {
     if (c.sql) EXPECT_LT(server.sentBeforeFirstHangUp(), server.answerSize()) << server.logText();
   }
 }
+
+}  // namespace
+
+namespace {
+
+// A look at a wait through the window (scripts/look.sh wait [ftp|sql] [en|de]): the conversion
+// waits for a stand-in that answers a byte at a time (SQL) or never (FTP); the page with its
+// Cancel, and then the close question, are taken as screenshots of the display into
+// $ZELVORA_SHOW_SHOTS (default /tmp), and the question answered "Cancel and close".
+class WaitLook : public ::testing::Test {
+  void TestBody() override;
+};
+
+void WaitLook::TestBody() {
+  const std::string mode = std::getenv("ZELVORA_SHOW_WAIT");
+  const std::string language = std::getenv("ZELVORA_SHOW_LANGUAGE") ? std::getenv("ZELVORA_SHOW_LANGUAGE") : "en";
+  const std::string shots = std::getenv("ZELVORA_SHOW_SHOTS") ? std::getenv("ZELVORA_SHOW_SHOTS") : "/tmp";
+  const bool sql = mode == "sql";
+  QTemporaryDir tmp;
+  const std::string dir = zel::fromQString(tmp.path()) + "/";
+  setenv("XDG_CONFIG_HOME", (dir + "xdg").c_str(), 1);
+  zel::writeFileAtomic(dir + "family.ged", Family);
+  programTranslation().setLanguage(language);
+  zeltest::TricklingServer server(sql ? zeltest::mySqlGreeting() : std::string(), 300ms);
+  const QString port = QString::number(server.port());
+
+  AppContext context;
+  context.folders.data = dir;
+  MainWindow main(context, zel::BrowserEngine::Off);
+  main.resize(800, 600);
+  main.show();
+  QApplication::processEvents();
+  zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_55_File")->setText(zel::toQString(dir + "family.ged"));
+  zeltest::child<zel::FileNameEdit>(main, "ElFileNameEdit_55EL_File")->setText(zel::toQString(dir + "out.ged"));
+  zeltest::child<QTabWidget>(main, "ElPC_Places")->setCurrentIndex(1);
+  zeltest::child<QTabWidget>(main, "ElPageControl_TNG")->setCurrentIndex(0);
+  zeltest::child<QTabWidget>(main, "ElPageControl_TNG_To_Format_Mode")->setCurrentIndex(sql ? 2 : 1);
+  if (sql) {
+    zeltest::child<QLineEdit>(main, "ElEdit_TNG_SQL_Host")->setText("127.0.0.1");
+    zeltest::child<QLineEdit>(main, "ElEdit_TNG_SQL_Port")->setText(port);
+    zeltest::child<QLineEdit>(main, "ElEdit_TNG_SQL_User")->setText("site");
+    zeltest::child<QLineEdit>(main, "ElEdit_TNG_SQL_Password")->setText("secret");
+    zeltest::child<QLineEdit>(main, "ElEdit_TNG_SQL_Database")->setText("tng");
+  } else {
+    zeltest::child<QLineEdit>(main, "ElEdit_TNG_URL")->setText("127.0.0.1:" + port);
+    zeltest::child<QLineEdit>(main, "ElEdit_TNG_backup_directory")->setText("backup");
+    zeltest::child<QLineEdit>(main, "ElEdit_TNG_Username")->setText("site");
+    zeltest::child<QLineEdit>(main, "ElEdit_TNG_Password")->setText("secret");
+  }
+  auto shot = [&](const char* what) {
+    const QString file = zel::toQString(shots + "/" + mode + "-" + language + "-" + what + ".png");
+    QProcess::execute("import", {"-window", "root", file});
+  };
+  QTimer::singleShot(0, [&] { zeltest::child<QPushButton>(main, "ElGraphicButton_Convert")->click(); });
+  QTimer::singleShot(1500, [&] { shot("wait"); });
+  QTimer::singleShot(2000, [&] { main.close(); });
+  QTimer::singleShot(3000, [&] {
+    shot("close");
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->defaultButton()->click();
+  });
+  QTimer::singleShot(4500, [&] { QApplication::exit(0); });
+  QApplication::exec();
+}
+
+// Registered only when ZELVORA_SHOW_WAIT is set, so that the suite never lists it.
+const bool WaitLookRegistered =
+    std::getenv("ZELVORA_SHOW_WAIT") != nullptr &&
+    ::testing::RegisterTest("WaitLook", "ShowForALook", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> WaitLook* { return new WaitLook; }) != nullptr;
 
 }  // namespace
