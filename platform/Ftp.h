@@ -7,7 +7,7 @@
 // - Passive data connections by default; downloads bounded. Each operation has a deadline for
 //   all of it; one that outlasts it fails with a text that says so. When the user cancels the
 //   run an operation belongs to (zel::CancellableRun), it ends at once with OperationCancelled,
-//   and the client is disconnected.
+//   and the client sends nothing more (every later operation ends the same way).
 // - Explicit TLS (AUTH TLS) is required, so that the login and the files do not cross the
 //   network in clear: a server that refuses it gets no user name and no password, unless the
 //   user agreed that this server may be used without encryption (plainAllowed). The
