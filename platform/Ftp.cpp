@@ -113,11 +113,19 @@ struct HandshakeCheck {
   bool otherDataCertificate = false;
 };
 
+namespace {
+
 // The libcurl handle of a connection; freeing it ends the connection.
-struct Client::Impl {
+struct Connection {
   CurlHandle curl{curl_easy_init()};
   char errorBuffer[CURL_ERROR_SIZE] = {};
+  long timedOutAfterMs = 0;  // the deadline that the last request outlasted; 0: none
+  bool cancelled = false;    // the user cancelled a request: the connection makes no other
 };
+
+}  // namespace
+
+struct Client::Impl : Connection {};
 
 Client::Client(Settings settings) : settings_(std::move(settings)), handshakes_(std::make_unique<HandshakeCheck>()) {}
 
@@ -181,8 +189,17 @@ void Client::ensureConnected() const {
 
 namespace {
 
-// Runs one request on the client's handle with the common settings; returns libcurl's code.
-CURLcode perform(CURL* curl, char* errorBuffer, const Settings& s, const std::string& url) {
+// Stops a request whose wait was interrupted (the user's cancel, the deadline).
+int stopWhenInterrupted(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return waitInterrupted() ? 1 : 0; }
+
+// Runs one request on the client's handle with the common settings, for at most `deadlineMs`;
+// returns libcurl's code. A request that outlasted its deadline notes it in `timedOutAfterMs`;
+// one that the user cancelled throws OperationCancelled.
+CURLcode perform(Connection& connection, const Settings& s, const std::string& url, long deadlineMs) {
+  if (connection.cancelled) throw OperationCancelled();
+  CURL* curl = connection.curl.get();
+  char* errorBuffer = connection.errorBuffer;
+  long& timedOutAfterMs = connection.timedOutAfterMs;
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_USERNAME, s.user.c_str());
   curl_easy_setopt(curl, CURLOPT_PASSWORD, s.password.c_str());
@@ -207,7 +224,9 @@ CURLcode perform(CURL* curl, char* errorBuffer, const Settings& s, const std::st
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, s.connectTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, s.totalTimeoutMs);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, deadlineMs);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, stopWhenInterrupted);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, (s.connectTimeoutMs + 999) / 1000);
   if (s.passive) {
     curl_easy_setopt(curl, CURLOPT_FTPPORT, nullptr);
@@ -216,9 +235,22 @@ CURLcode perform(CURL* curl, char* errorBuffer, const Settings& s, const std::st
   }
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
   errorBuffer[0] = 0;
-  // The windows keep answering while the server is waited for.
+  // The windows keep answering while the server is waited for, until the deadline or the
+  // user's cancel; libcurl's own time-out stands for the deadline too.
   CURLcode rc = CURLE_OK;
-  waitResponsive([&] { rc = curl_easy_perform(curl); });
+  timedOutAfterMs = 0;
+  const auto start = std::chrono::steady_clock::now();
+  const WaitEnd end =
+      waitResponsive([&] { rc = curl_easy_perform(curl); }, {std::chrono::milliseconds(deadlineMs), {}});
+  if (end == WaitEnd::Cancelled) {
+    connection.cancelled = true;
+    throw OperationCancelled();
+  }
+  const bool outlasted = std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(deadlineMs);
+  if (end == WaitEnd::TimedOut || (rc == CURLE_OPERATION_TIMEDOUT && outlasted)) {
+    timedOutAfterMs = deadlineMs;
+    if (rc == CURLE_OK) rc = CURLE_OPERATION_TIMEDOUT;
+  }
   return rc;
 }
 
@@ -299,13 +331,15 @@ bool Client::connect() {
   }
   curl_easy_setopt(d_->curl.get(), CURLOPT_SSL_CTX_FUNCTION, setUpHandshake);
   curl_easy_setopt(d_->curl.get(), CURLOPT_SSL_CTX_DATA, handshakes_.get());
-  const CURLcode rc = perform(d_->curl.get(), d_->errorBuffer, settings_, u);
+  const CURLcode rc = perform(*d_, settings_, u, settings_.loginDeadlineMs);
   curl_easy_setopt(d_->curl.get(), CURLOPT_NOBODY, 0L);
   certificateRejected_ = rc == CURLE_PEER_FAILED_VERIFICATION;
   certificateExpired_ = certificateRejected_ && handshakes_->expired;
   encryptionRefused_ = rc == CURLE_USE_SSL_FAILED;
   if (rc != CURLE_OK) {
-    lastError_ = text(failureText(rc));
+    lastError_ = d_->timedOutAfterMs > 0 ? text(tr("the connection and login did not end within %1")
+                                                    .arg(deadlineText(std::chrono::milliseconds(d_->timedOutAfterMs))))
+                                         : text(failureText(rc));
     disconnect();
     return false;
   }
@@ -317,6 +351,8 @@ bool Client::connect() {
 }
 
 QString Client::failureText(int code) const {
+  if (d_->timedOutAfterMs > 0)
+    return tr("the operation did not end within %1").arg(deadlineText(std::chrono::milliseconds(d_->timedOutAfterMs)));
   if (handshakes_->otherDataCertificate) {
     if (const std::optional<ServerCertificate> other = serverCertificate())
       return tr("the data connection showed another certificate than the server's (%1, SHA-256 fingerprint %2)")
@@ -346,7 +382,7 @@ void Client::changeDir(const std::string& folder) {
     std::string reply;
     curl_easy_setopt(d_->curl.get(), CURLOPT_HEADERFUNCTION, keepReply);
     curl_easy_setopt(d_->curl.get(), CURLOPT_HEADERDATA, &reply);
-    const CURLcode rc = perform(d_->curl.get(), d_->errorBuffer, settings_, u);
+    const CURLcode rc = perform(*d_, settings_, u, settings_.commandDeadlineMs);
     curl_easy_setopt(d_->curl.get(), CURLOPT_HEADERFUNCTION, nullptr);
     curl_easy_setopt(d_->curl.get(), CURLOPT_HEADERDATA, nullptr);
     curl_easy_setopt(d_->curl.get(), CURLOPT_NOBODY, 0L);
@@ -371,7 +407,7 @@ std::string Client::download(const std::string& name) {
   sink.limit = settings_.maxDownloadSize;
   curl_easy_setopt(d_->curl.get(), CURLOPT_WRITEFUNCTION, onData);
   curl_easy_setopt(d_->curl.get(), CURLOPT_WRITEDATA, &sink);
-  const CURLcode rc = perform(d_->curl.get(), d_->errorBuffer, settings_, url(name));
+  const CURLcode rc = perform(*d_, settings_, url(name), settings_.totalTimeoutMs);
   curl_easy_setopt(d_->curl.get(), CURLOPT_WRITEFUNCTION, discard);
   curl_easy_setopt(d_->curl.get(), CURLOPT_WRITEDATA, nullptr);
   if (sink.tooLarge)
@@ -386,19 +422,20 @@ std::string Client::download(const std::string& name) {
 namespace {
 
 // Sends commands after a request without transfer in the client's current folder.
-CURLcode commands(CURL* curl, char* errorBuffer, const Settings& s, const std::string& folderUrl,
+CURLcode commands(Connection& connection, const Settings& s, const std::string& folderUrl,
                   const std::vector<std::string>& cmds) {
+  CURL* curl = connection.curl.get();
   CurlList list;
   for (const auto& c : cmds) {
     // Sent in part, the commands could rename without their counterpart: none are sent.
     if (!appendToCurlList(list, c)) {
-      errorBuffer[0] = 0;
+      connection.errorBuffer[0] = 0;
       return CURLE_OUT_OF_MEMORY;
     }
   }
   curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
   curl_easy_setopt(curl, CURLOPT_POSTQUOTE, list.get());
-  const CURLcode rc = perform(curl, errorBuffer, s, folderUrl);
+  const CURLcode rc = perform(connection, s, folderUrl, s.commandDeadlineMs);
   curl_easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr);
   curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
   return rc;
@@ -416,17 +453,17 @@ void Client::upload(const std::string& name, std::string_view data) {
   curl_easy_setopt(d_->curl.get(), CURLOPT_READFUNCTION, onRead);
   curl_easy_setopt(d_->curl.get(), CURLOPT_READDATA, &src);
   curl_easy_setopt(d_->curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(data.size()));
-  CURLcode rc = perform(d_->curl.get(), d_->errorBuffer, settings_, url(temp));
+  CURLcode rc = perform(*d_, settings_, url(temp), settings_.totalTimeoutMs);
   curl_easy_setopt(d_->curl.get(), CURLOPT_UPLOAD, 0L);
   curl_easy_setopt(d_->curl.get(), CURLOPT_READFUNCTION, nullptr);
   curl_easy_setopt(d_->curl.get(), CURLOPT_READDATA, nullptr);
   const std::string folderUrl = url("");
   if (rc != CURLE_OK) {
     const QString why = failureText(rc);
-    commands(d_->curl.get(), d_->errorBuffer, settings_, folderUrl, {"*DELE " + temp});
+    commands(*d_, settings_, folderUrl, {"*DELE " + temp});
     throw FtpError(text(tr("FTP: the file \"%1\" cannot be uploaded: %2").arg(toQString(name), why)), rc);
   }
-  rc = commands(d_->curl.get(), d_->errorBuffer, settings_, folderUrl, {"RNFR " + temp, "RNTO " + name});
+  rc = commands(*d_, settings_, folderUrl, {"RNFR " + temp, "RNTO " + name});
   if (rc == CURLE_OK) return;
   const QString why = failureText(rc);
   auto renameFailed = [&](const QString& because) {
@@ -438,22 +475,21 @@ void Client::upload(const std::string& name, std::string_view data) {
   // moved aside first and only deleted once the new one stands in its place; it is never
   // deleted before. When that cannot be done either, both files stay as they are.
   const std::string aside = name + ".replaced-" + std::to_string(random() % 1000000000ULL);
-  if (commands(d_->curl.get(), d_->errorBuffer, settings_, folderUrl, {"RNFR " + name, "RNTO " + aside}) != CURLE_OK)
-    throw renameFailed(why);
-  rc = commands(d_->curl.get(), d_->errorBuffer, settings_, folderUrl, {"RNFR " + temp, "RNTO " + name});
+  if (commands(*d_, settings_, folderUrl, {"RNFR " + name, "RNTO " + aside}) != CURLE_OK) throw renameFailed(why);
+  rc = commands(*d_, settings_, folderUrl, {"RNFR " + temp, "RNTO " + name});
   if (rc != CURLE_OK) {
     const QString whyAgain = failureText(rc);
-    if (commands(d_->curl.get(), d_->errorBuffer, settings_, folderUrl, {"RNFR " + aside, "RNTO " + name}) != CURLE_OK)
+    if (commands(*d_, settings_, folderUrl, {"RNFR " + aside, "RNTO " + name}) != CURLE_OK)
       throw renameFailed(tr("%1; the server's file was kept as \"%2\"").arg(whyAgain, toQString(aside)));
     throw renameFailed(whyAgain);
   }
-  commands(d_->curl.get(), d_->errorBuffer, settings_, folderUrl, {"*DELE " + aside});
+  commands(*d_, settings_, folderUrl, {"*DELE " + aside});
 }
 
 void Client::remove(const std::string& name) {
   ensureConnected();
   checkName(name);
-  const CURLcode rc = commands(d_->curl.get(), d_->errorBuffer, settings_, url(""), {"DELE " + name});
+  const CURLcode rc = commands(*d_, settings_, url(""), {"DELE " + name});
   if (rc != CURLE_OK)
     throw FtpError(text(tr("FTP: the file \"%1\" cannot be deleted: %2").arg(toQString(name), failureText(rc))), rc);
 }
@@ -465,7 +501,7 @@ std::vector<std::string> Client::list() {
   curl_easy_setopt(d_->curl.get(), CURLOPT_DIRLISTONLY, 1L);
   curl_easy_setopt(d_->curl.get(), CURLOPT_WRITEFUNCTION, onData);
   curl_easy_setopt(d_->curl.get(), CURLOPT_WRITEDATA, &sink);
-  const CURLcode rc = perform(d_->curl.get(), d_->errorBuffer, settings_, url(""));
+  const CURLcode rc = perform(*d_, settings_, url(""), settings_.totalTimeoutMs);
   curl_easy_setopt(d_->curl.get(), CURLOPT_DIRLISTONLY, 0L);
   curl_easy_setopt(d_->curl.get(), CURLOPT_WRITEFUNCTION, discard);
   curl_easy_setopt(d_->curl.get(), CURLOPT_WRITEDATA, nullptr);

@@ -4,7 +4,10 @@
 //
 // - The password is handed to libcurl only; it never appears in an address, an error text
 //   or a log line.
-// - Passive data connections by default; connect and total time-outs; downloads bounded.
+// - Passive data connections by default; downloads bounded. Each operation has a deadline for
+//   all of it; one that outlasts it fails with a text that says so. When the user cancels the
+//   run an operation belongs to (zel::CancellableRun), it ends at once with OperationCancelled,
+//   and the client sends nothing more (every later operation ends the same way).
 // - Explicit TLS (AUTH TLS) is required, so that the login and the files do not cross the
 //   network in clear: a server that refuses it gets no user name and no password, unless the
 //   user agreed that this server may be used without encryption (plainAllowed). The
@@ -60,8 +63,13 @@ struct Settings {
   // The user agreed that this server may be used without encryption: TLS is then still used
   // whenever the server offers it, but a server that refuses it gets the login in clear.
   bool plainAllowed = false;
-  long connectTimeoutMs = 15000;
-  long totalTimeoutMs = 300000;
+  long connectTimeoutMs = 15000;  // the connection to the server, and each of its answers
+  // The whole time one operation may take: the connection and login, a command (change of
+  // folder, rename, delete), a transfer (download, upload, list). A server that answers a
+  // byte at a time cannot hold the program beyond them.
+  long loginDeadlineMs = 30000;
+  long commandDeadlineMs = 30000;
+  long totalTimeoutMs = 300000;  // a transfer
   std::size_t maxDownloadSize = 256u << 20;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/ResponsiveWait.h"
 #include "platform/TextCodec.h"
 #include "platform/UiService.h"
 
@@ -14,6 +15,8 @@ void showError(QWidget* owner, std::exception_ptr error) noexcept {
     QString text;
     try {
       std::rethrow_exception(error);
+    } catch (const OperationCancelled&) {
+      return;  // the user ended the run: nothing to tell
     } catch (const std::exception& e) {
       text = toQString(e.what());
     } catch (...) {

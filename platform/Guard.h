@@ -1,7 +1,7 @@
 #pragma once
 // Exceptions never cross the Qt event loop. Every handler runs its work through guarded():
 // an exception is caught there and shown in an error box owned by the handler's window,
-// and the program goes on running.
+// and the program goes on running. A run the user cancelled (OperationCancelled) ends quietly.
 #include <exception>
 #include <type_traits>
 #include <utility>

@@ -10,7 +10,11 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <poll.h>
+
 #include "platform/ResponsiveWait.h"
+#include "platform/TextCodec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -70,10 +74,13 @@ class Socket {
       if (::connect(candidate.get(), a->ai_addr, a->ai_addrlen) == 0) fd_.reset(candidate.release());
     }
     freeaddrinfo(found);
+    // The end of the wait shuts the connection down, also in the middle of a TLS handshake.
+    if (fd_.isOpen()) watch_.emplace(fd_.get());
   }
   int fd() const { return fd_.get(); }
   bool readExactly(char* data, std::size_t size) {
     while (size > 0) {
+      if (pollDuringWait(fd_.get(), POLLIN, -1) <= 0) return false;
       const ssize_t n = ::recv(fd_.get(), data, size, 0);
       if (n <= 0) return false;
       data += n;
@@ -84,6 +91,7 @@ class Socket {
 
  private:
   FileDescriptor fd_;
+  std::optional<SocketWatch> watch_;  // declared last: removed before the socket closes
 };
 
 }  // namespace
@@ -182,18 +190,51 @@ void MySqlClient::setError(std::string text, unsigned number) {
   lastErrorNumber_ = number;
 }
 
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("Network", text); }
+
+// The connector's waits for its socket: ended at once when the wait interrupts the work, so
+// that neither the deadline nor the user's cancel waits for the server's next byte.
+int waitForSocket(my_socket socket, my_bool forReading, int timeoutMs) {
+  return pollDuringWait(socket, forReading ? POLLIN : POLLOUT, timeoutMs);
+}
+
+}  // namespace
+
 // The connector blocks without a callback: each call waits on a worker while the windows
-// keep answering.
+// keep answering, until its deadline or the user's cancel.
 bool MySqlClient::connect(const MySqlConfig& config) {
   bool ok = false;
-  waitResponsive([&] { ok = connectWaiting(config); });
-  return ok;
+  timedOut_ = false;
+  statementDeadlineMs_ = config.statementDeadlineMs;
+  const WaitEnd end =
+      waitResponsive([&] { ok = connectWaiting(config); }, {std::chrono::milliseconds(config.loginDeadlineMs), {}});
+  if (end == WaitEnd::Finished) return ok;
+  endedEarly(end == WaitEnd::Cancelled,
+             fromQString(tr("the connection and login did not end within %1")
+                             .arg(deadlineText(std::chrono::milliseconds(config.loginDeadlineMs)))));
+  return false;
 }
 
 MySqlOutcome MySqlClient::query(const std::string& sql, const std::vector<SqlValue>& params) {
   MySqlOutcome outcome;
-  waitResponsive([&] { outcome = queryWaiting(sql, params); });
-  return outcome;
+  timedOut_ = false;
+  const WaitEnd end = waitResponsive([&] { outcome = queryWaiting(sql, params); },
+                                     {std::chrono::milliseconds(statementDeadlineMs_), {}});
+  if (end == WaitEnd::Finished) return outcome;
+  endedEarly(end == WaitEnd::Cancelled,
+             fromQString(tr("the statement did not end within %1")
+                             .arg(deadlineText(std::chrono::milliseconds(statementDeadlineMs_)))));
+  return {};
+}
+
+void MySqlClient::endedEarly(bool cancelled, const std::string& timedOut) {
+  close();
+  if (cancelled) throw OperationCancelled();
+  refusal_ = MySqlRefusal::None;
+  timedOut_ = true;
+  setError(timedOut);
 }
 
 bool MySqlClient::attempt(const MySqlConfig& config, const std::string& fingerprint) {
@@ -209,6 +250,8 @@ bool MySqlClient::attempt(const MySqlConfig& config, const std::string& fingerpr
   mysql_optionsv(db, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
   mysql_optionsv(db, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
   mysql_optionsv(db, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+  // Every wait for the server's socket ends when the wait for this call is interrupted.
+  mysql_optionsv(db, MARIADB_OPT_IO_WAIT, waitForSocket);
   // Never read local files on the server's request.
   unsigned localInfile = 0;
   mysql_optionsv(db, MYSQL_OPT_LOCAL_INFILE, &localInfile);

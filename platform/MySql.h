@@ -36,9 +36,13 @@ struct MySqlConfig {
   std::string user;
   std::string password;
   std::string database;
-  unsigned connectTimeout = 10;  // seconds
+  unsigned connectTimeout = 10;  // seconds, for each step of the connection
   unsigned readTimeout = 60;
   unsigned writeTimeout = 60;
+  // The whole time that connect() and each statement may take, in milliseconds: a server
+  // that answers a byte at a time cannot hold the program beyond them.
+  long loginDeadlineMs = 30000;
+  long statementDeadlineMs = 180000;
   // The PEM file of the certificate the user trusted for this server ("": none). The server
   // must then show exactly this certificate, whatever name it is made out to.
   std::string trustedCertificateFile;
@@ -106,6 +110,9 @@ class MySqlClient {
 
   // Connects with the settings (the windows keep answering meanwhile, as during a query); a connection held before is
   // closed first. Returns whether the connection stands; otherwise lastError() tells why. Texts travel as UTF-8.
+  // A connection and login that outlast the config's deadline fail (timedOut()); when the user cancels the run
+  // they belong to (zel::CancellableRun), OperationCancelled is thrown. Either way the connection is closed;
+  // the same holds for each statement of query().
   bool connect(const MySqlConfig& config);
   bool connected() const;
   void close();
@@ -121,6 +128,8 @@ class MySqlClient {
   // then (or the trusted one that expired).
   MySqlRefusal refusal() const { return refusal_; }
   const std::optional<ServerCertificate>& serverCertificate() const { return certificate_; }
+  // Whether the last connect() or query() failed because it outlasted its deadline.
+  bool timedOut() const { return timedOut_; }
   // Results are always read whole, so the client is never left reading one.
   bool busy() const { return false; }
 
@@ -129,6 +138,9 @@ class MySqlClient {
   bool connectWaiting(const MySqlConfig& config);
   MySqlOutcome queryWaiting(const std::string& sql, const std::vector<SqlValue>& params);
   void setError(std::string text, unsigned number = 0);
+  // After a wait that its deadline or the user ended: the connection is closed, and a cancel
+  // thrown; `timedOut` is the failure's text otherwise.
+  void endedEarly(bool cancelled, const std::string& timedOut);
   // One attempt with the connector; `fingerprint`: the SHA-1 fingerprint the server's
   // certificate must have (TLS required, every hashing method allowed), "" for a server the
   // user agreed to use without TLS (TLS as offered, unchecked, with the methods that never
@@ -141,6 +153,8 @@ class MySqlClient {
   unsigned lastErrorNumber_ = 0;
   MySqlRefusal refusal_ = MySqlRefusal::None;
   std::optional<ServerCertificate> certificate_;
+  bool timedOut_ = false;
+  long statementDeadlineMs_ = 180000;
 };
 
 // Whether the greeting packet's payload of a MySQL server offers TLS; nullopt when it is no

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
@@ -71,6 +72,26 @@ class WidgetUi : public UiService {
       default:
         return MsgAnswer::Ok;
     }
+  }
+  int choose(QWidget* owner, MsgType type, const QString& text, const QStringList& buttons, int defaultButton,
+             int escapeButton, const QString& caption) override {
+    QMessageBox box(parentFor(owner));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setWindowTitle(caption.isEmpty() ? QApplication::applicationName() : caption);
+    box.setIcon(type == MsgType::Error         ? QMessageBox::Critical
+                : type == MsgType::Information ? QMessageBox::Information
+                : type == MsgType::Warning     ? QMessageBox::Warning
+                                               : QMessageBox::Question);
+    QList<QAbstractButton*> added;
+    for (int i = 0; i < buttons.size(); ++i)
+      added << box.addButton(buttons[i], i == escapeButton ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    if (defaultButton >= 0 && defaultButton < added.size())
+      box.setDefaultButton(static_cast<QPushButton*>(added[defaultButton]));
+    if (escapeButton >= 0 && escapeButton < added.size()) box.setEscapeButton(added[escapeButton]);
+    box.exec();
+    const int chosen = static_cast<int>(added.indexOf(box.clickedButton()));
+    return chosen < 0 ? escapeButton : chosen;
   }
   std::optional<QString> inputBox(QWidget* owner, const QString& caption, const QString& prompt,
                                   const QString& value) override {
@@ -142,6 +163,15 @@ MsgAnswer ScriptedUi::message(QWidget*, MsgType type, const QString& text, MsgBu
     default:
       return MsgAnswer::Yes;
   }
+}
+
+int ScriptedUi::choose(QWidget*, MsgType type, const QString& text, const QStringList&, int defaultButton, int,
+                       const QString& caption) {
+  messages.push_back({type, text, caption});
+  if (choices.empty()) return defaultButton;
+  const int chosen = choices.front();
+  choices.pop_front();
+  return chosen;
 }
 
 std::optional<QString> ScriptedUi::inputBox(QWidget*, const QString&, const QString&, const QString&) {

@@ -26,6 +26,10 @@ class UiService {
   // Shows `text` as plain text (never interpreted as markup).
   virtual MsgAnswer message(QWidget* owner, MsgType type, const QString& text, MsgButtons buttons = MsgButtons::Ok,
                             const QString& caption = {}) = 0;
+  // A question answered by buttons of their own texts (`buttons`, in order); gives the index of
+  // the one chosen. Enter chooses `defaultButton`; Escape and closing the box `escapeButton`.
+  virtual int choose(QWidget* owner, MsgType type, const QString& text, const QStringList& buttons, int defaultButton,
+                     int escapeButton, const QString& caption = {}) = 0;
   // nullopt when cancelled.
   virtual std::optional<QString> inputBox(QWidget* owner, const QString& caption, const QString& prompt,
                                           const QString& value) = 0;
@@ -61,6 +65,7 @@ class ScriptedUi : public UiService {
     QString caption;
   };
   std::deque<MsgAnswer> answers;
+  std::deque<int> choices;  // answers of choose(); unscripted: its default button
   std::deque<std::optional<QString>> inputs;
   std::deque<QString> fileNames;
   std::vector<Shown> messages;
@@ -69,6 +74,8 @@ class ScriptedUi : public UiService {
   std::optional<QDateTime> clock;
 
   MsgAnswer message(QWidget*, MsgType type, const QString& text, MsgButtons buttons, const QString& caption) override;
+  int choose(QWidget*, MsgType type, const QString& text, const QStringList& buttons, int defaultButton,
+             int escapeButton, const QString& caption) override;
   std::optional<QString> inputBox(QWidget*, const QString&, const QString&, const QString&) override;
   QString openFileName(QWidget*, const QString&, const QString&, const QString&) override;
   QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override;

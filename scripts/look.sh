@@ -7,6 +7,8 @@
 #                                                     that look like markup), languages switched after
 #   scripts/look.sh tarnavel [1|defaults|download]  the Tarnavel settings window
 #   scripts/look.sh messages [source|update|utf16|damaged|earth|faulty] [en|de]   one message box
+#   scripts/look.sh wait [ftp|sql] [en|de]          a conversion waiting for a slow server, with its Cancel,
+#                                                     and the close question (screenshots to $ZELVORA_SHOW_SHOTS)
 # Without a display they run under Xvfb. ZELVORA_SHOW_SECONDS (10) closes the timed ones.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,8 +31,12 @@ case "$what" in
     var=ZELVORA_SHOW_MESSAGES bin=bin/startup_tests filter='MessagesLook.*' mode="${mode:-source}"
     export ZELVORA_SHOW_LANGUAGE="${3:-en}"
     ;;
+  wait)
+    var=ZELVORA_SHOW_WAIT bin=bin/tng_tests filter='WaitLook.*' mode="${mode:-ftp}"
+    export ZELVORA_SHOW_LANGUAGE="${3:-en}"
+    ;;
   *)
-    sed -n '4,9p' "$0" >&2
+    sed -n '4,11p' "$0" >&2
     exit 2
     ;;
 esac

@@ -183,5 +183,21 @@
         <source>the data connection showed another certificate than the server&apos;s (%1, SHA-256 fingerprint %2)</source>
         <translation>die Datenverbindung zeigte ein anderes Zertifikat als der Server (%1, SHA-256-Fingerabdruck %2)</translation>
     </message>
+    <message>
+        <source>The operation was cancelled.</source>
+        <translation>Der Vorgang wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>the operation did not end within %1</source>
+        <translation>der Vorgang wurde nicht innerhalb von %1 beendet</translation>
+    </message>
+    <message>
+        <source>the connection and login did not end within %1</source>
+        <translation>Verbindung und Anmeldung wurden nicht innerhalb von %1 beendet</translation>
+    </message>
+    <message>
+        <source>the statement did not end within %1</source>
+        <translation>die Anweisung wurde nicht innerhalb von %1 beendet</translation>
+    </message>
 </context>
 </TS>

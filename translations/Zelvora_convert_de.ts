@@ -149,5 +149,9 @@
         <source>Places - Local file (tng_places.bak)</source>
         <translation>Orte - Lokale Datei (tng_places.bak)</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
 </context>
 </TS>

@@ -175,6 +175,30 @@
         <source>Home</source>
         <translation>Seite</translation>
     </message>
+    <message>
+        <source>An operation is still running: Zelvora is waiting for a server.
+
+Cancel the operation and close Zelvora now, or close Zelvora as soon as the operation has ended?</source>
+        <translation>Ein Vorgang läuft noch: Zelvora wartet auf einen Server.
+
+Den Vorgang abbrechen und Zelvora jetzt schließen, oder Zelvora schließen, sobald der Vorgang beendet ist?</translation>
+    </message>
+    <message>
+        <source>Cancel and close</source>
+        <translation>Abbrechen und schließen</translation>
+    </message>
+    <message>
+        <source>Close when ended</source>
+        <translation>Nach dem Ende schließen</translation>
+    </message>
+    <message>
+        <source>Keep open</source>
+        <translation>Geöffnet lassen</translation>
+    </message>
+    <message>
+        <source>Close Zelvora</source>
+        <translation>Zelvora schließen</translation>
+    </message>
 </context>
 <context>
     <name>zel::FileNameEdit</name>

@@ -272,5 +272,9 @@ Die Anmeldung unverschlüsselt an diesen Server senden? Nur ein Ja wird für die
         <source>Close</source>
         <translation>Schließen</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
 </context>
 </TS>

@@ -99,6 +99,10 @@
         <source>Status:</source>
         <translation>Status:</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
 </context>
 <context>
     <name>Routinen_TNG_ExchangeU</name>

@@ -11,6 +11,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/FileNameEdit.h"
 #include "platform/Guard.h"
+#include "platform/ResponsiveWait.h"
 #include "platform/TextCodec.h"
 
 #include <QCoreApplication>
@@ -69,6 +70,9 @@ ConvertPages::ConvertPages(MainWindowAccess& main) : QObject(main.mainWidget()),
     tngConvertButton_ = named(new QPushButton(page), "ElGraphicButton_Convert");
     auto* row = new QHBoxLayout;
     row->addWidget(tngConvertButton_);
+    tngCancelButton_ = named(new QPushButton(page), "ElButton_Convert_Cancel");
+    tngCancelButton_->setEnabled(false);
+    row->addWidget(tngCancelButton_);
     row->addStretch(1);
     layout->addLayout(row);
     tngConvertStatusLabel_ = named(new QLabel(page), "ElLabel_TNG_To_Format_Status");
@@ -93,6 +97,7 @@ void ConvertPages::retranslate() {
   tngPlacesFileEdit_->setFilter(translated("TNG places file (*.bak);;All files (*)"));
   tngPlacesFileEdit_->setDialogCaption(translated("Places - Local file (tng_places.bak)"));
   tngConvertButton_->setText(translated("Convert"));
+  tngCancelButton_->setText(translated("Cancel"));
   tngConvertStatusLabel_->setText(translated("Status:"));
 }
 
@@ -123,19 +128,27 @@ ConvertResult ConvertPages::startConvert(StatusLogView* statusMemo, PlaceSource 
   return convertGedcom(p, s);
 }
 
-void ConvertPages::run(QPushButton* button, StatusLogView* memo, PlaceSource source, TngPlacesMode tngMode) {
+void ConvertPages::run(QPushButton* button, QPushButton* cancelButton, StatusLogView* memo, PlaceSource source,
+                       TngPlacesMode tngMode) {
   DisabledWhile disabled(button);
   zel::BusyCursor busy;
-  startConvert(memo, source, tngMode);
+  const zel::CancellableRun cancellable(cancelButton);
+  try {
+    startConvert(memo, source, tngMode);
+  } catch (const zel::OperationCancelled& cancelled) {
+    // The run ends where the user cancelled it; the memo says so.
+    MemoStatusSink status(memo);
+    statusLine(&status, QString::fromUtf8(cancelled.what()));
+  }
 }
 
 // The own table's run does not use the TNG mode; it passes the sources' default.
 void ConvertPages::convertWithOwnTable() {
-  run(searchConvertButton_, searchConvertLog_, PlaceSource::OwnTable, TngPlacesMode::LocalFile);
+  run(searchConvertButton_, nullptr, searchConvertLog_, PlaceSource::OwnTable, TngPlacesMode::LocalFile);
 }
 
 void ConvertPages::convertWithTngPlaces() {
-  run(tngConvertButton_, tngConvertLog_, PlaceSource::TngPlaces, main_.convertTngMode());
+  run(tngConvertButton_, tngCancelButton_, tngConvertLog_, PlaceSource::TngPlaces, main_.convertTngMode());
 }
 
 ConvertPages* createConvertPages(MainWindowAccess& main) { return new ConvertPages(main); }

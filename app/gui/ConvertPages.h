@@ -37,7 +37,9 @@ class ConvertPages : public QObject {
   // The buttons: with the own place table, and with the TNG places of the tab chosen.
   void convertWithOwnTable();
   void convertWithTngPlaces();
-  void run(QPushButton* button, StatusLogView* memo, PlaceSource source, TngPlacesMode tngMode);
+  // `cancelButton` (may be null) ends the run's waits for the site's server.
+  void run(QPushButton* button, QPushButton* cancelButton, StatusLogView* memo, PlaceSource source,
+           TngPlacesMode tngMode);
   void retranslate();
 
   MainWindowAccess& main_;
@@ -50,6 +52,7 @@ class ConvertPages : public QObject {
   QLabel* tngPlacesLabel_;
   zel::FileNameEdit* tngPlacesFileEdit_;
   QPushButton* tngConvertButton_;
+  QPushButton* tngCancelButton_;  // on while the conversion runs
   QLabel* tngConvertStatusLabel_;
   StatusLogView* tngConvertLog_;
 };

@@ -39,9 +39,11 @@
 #include "app/core/startup/Startup.h"
 #include "app/gui/WindowLayout.h"
 #include "platform/FileUtil.h"
+#include "platform/ResponsiveWait.h"
 #include "platform/ScopeExit.h"
 #include "platform/SettingsStore.h"
 #include "platform/Translation.h"
+#include "platform/UiService.h"
 #include "platform/WidgetUtil.h"
 
 namespace {
@@ -89,6 +91,8 @@ MainWindow::MainWindow(AppContext& context, zel::BrowserEngine engine, QWidget* 
     : QMainWindow(parent), context_(context), browserEngine_(engine) {
   setObjectName("F_Main");
   buildWindow();
+  // A close during a wait for a server comes here, which asks what to do.
+  zel::closeDuringWait(this);
 }
 
 MainWindow::~MainWindow() {
@@ -499,6 +503,35 @@ void MainWindow::keepSearchHeadersInView() {
   keepHeadersInView(searchSplitter_, unreadyTree_, readyTree_, resultsTree_);
 }
 
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!zel::runActive()) {
+    QMainWindow::closeEvent(event);
+    return;
+  }
+  event->ignore();
+  if (closeAsked_) return;  // the window closes when the operation has ended
+  closeAsked_ = true;
+  enum { CancelAndClose, CloseWhenEnded, KeepOpen };
+  int answer = KeepOpen;
+  zel::askDuringWait([&] {
+    answer = zel::ui().choose(this, zel::MsgType::Confirmation,
+                              translated("An operation is still running: Zelvora is waiting for a server.\n\n"
+                                         "Cancel the operation and close Zelvora now, or close Zelvora as soon as "
+                                         "the operation has ended?"),
+                              {translated("Cancel and close"), translated("Close when ended"), translated("Keep open")},
+                              CancelAndClose, KeepOpen, translated("Close Zelvora"));
+  });
+  if (answer == KeepOpen) {
+    closeAsked_ = false;
+    return;
+  }
+  if (answer == CancelAndClose) zel::cancelAllRuns();
+  zel::afterRuns(this, [this] {
+    closeAsked_ = false;
+    close();
+  });
+}
+
 void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (event->spontaneous() || shown_) return;
@@ -520,8 +553,11 @@ void MainWindow::prepareFirstShow() {
 void MainWindow::runStartTasks() {
   startTasksTimer_->stop();
   if (checkUpdateOnStartAction_->isChecked()) {
-    // A channel without a page address is left out at start.
+    // A channel without a page address is left out at start. The close of the program may
+    // cancel the checks.
+    const zel::CancellableRun run;
     for (auto [channel, setup] : {std::pair{setupChannel_.get(), true}, std::pair{updateChannel_.get(), false}}) {
+      if (run.cancelled()) break;
       prepareUpdateChannel(*channel, setup);
       if (!channel->pageUrl.empty()) channel->check();
     }

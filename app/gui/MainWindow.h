@@ -78,6 +78,9 @@ class MainWindow : public QMainWindow, public MainWindowAccess {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // While an operation runs (waiting for a server), closing asks whether to cancel it and
+  // close, or to close once it has ended.
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -337,6 +340,7 @@ class MainWindow : public QMainWindow, public MainWindowAccess {
   QWidget* addPage(QTabWidget* control, const char* name);
 
   bool shown_ = false;
+  bool closeAsked_ = false;          // the close question was asked and answered by a close to come
   bool translatingHeaders_ = false;  // the headers change together; one fit follows
   AppContext& context_;
   zel::BrowserEngine browserEngine_;

@@ -152,6 +152,8 @@ void MainWindow::checkForUpdate() {
                                  "version."));
     return;
   }
+  // A run of its own: the close of the program may cancel it.
+  const zel::CancellableRun run;
   setupChannel_->check();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/FileNameEdit.h"
 #include "platform/Guard.h"
+#include "platform/ResponsiveWait.h"
 #include "platform/FormPersist.h"
 #include "platform/TextCodec.h"
 
@@ -136,6 +137,9 @@ TngPages::TngPages(MainWindowAccess& main, zel::FileNameEdit* conversionPlacesFi
     completeButton_ = named(new QPushButton(page), "ElGraphicButton_Complete");
     auto* row = new QHBoxLayout;
     row->addWidget(completeButton_);
+    completeCancelButton_ = named(new QPushButton(page), "ElButton_Complete_Cancel");
+    completeCancelButton_->setEnabled(false);
+    row->addWidget(completeCancelButton_);
     row->addStretch(1);
     layout->addLayout(row);
     completeStatusLabel_ = named(new QLabel(page), "ElLabel_TNG_To_TNG_Status");
@@ -237,6 +241,7 @@ void TngPages::retranslate() {
   }
   copySqlAccessButton_->setText(translated("Use same data"));
   completeButton_->setText(translated("Complete"));
+  completeCancelButton_->setText(translated("Cancel"));
   completeStatusLabel_->setText(translated("Status:"));
 }
 
@@ -292,7 +297,13 @@ void TngPages::startComplete() {
 void TngPages::runCompletion() {
   DisabledWhile disabled(completeButton_);
   zel::BusyCursor busy;
-  startComplete();
+  // The site's server may be cancelled while it is waited for.
+  const zel::CancellableRun run(completeCancelButton_);
+  try {
+    startComplete();
+  } catch (const zel::OperationCancelled& cancelled) {
+    statusLine(statusSink_.get(), QString::fromUtf8(cancelled.what()));
+  }
 }
 
 void TngPages::copyConversionSqlAccess() {

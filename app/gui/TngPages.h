@@ -122,6 +122,7 @@ class TngPages : public QObject {
   QLineEdit* completeSqlDatabaseEdit_;
   QPushButton* copySqlAccessButton_;
   QPushButton* completeButton_;
+  QPushButton* completeCancelButton_;  // on while the completion runs
   QLabel* completeStatusLabel_;
   StatusLogView* completeLog_;
   // The memo as the sink of the completion's status lines.

@@ -48,6 +48,10 @@ TngSqlDialog::TngSqlDialog(QWidget* parent, const char* formName, std::string tr
   closeButton_->setObjectName(QStringLiteral("ElButton_Close"));
   closeButton_->setAutoDefault(false);
   setRunButtons({startButton_, closeButton_});
+  cancelButton_ = new QPushButton(this);
+  cancelButton_->setObjectName(QStringLiteral("ElButton_Cancel"));
+  cancelButton_->setAutoDefault(false);
+  setCancelButton(cancelButton_);
   connect(closeButton_, &QPushButton::clicked, this, &TngSqlDialog::reject);
 
   grid_ = new QGridLayout(this);
@@ -102,6 +106,7 @@ void TngSqlDialog::finishLayout() {
   addSpace(8);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
+  buttons->addWidget(cancelButton_);
   buttons->addWidget(closeButton_);
   grid_->addLayout(buttons, row_++, 0, 1, 2);
   grid_->setColumnMinimumWidth(1, 190);
@@ -124,6 +129,7 @@ void TngSqlDialog::translateCommon() {
   setRowLabel(endTimeEdit_, translated("End-time:"));
   setRowLabel(durationEdit_, translated("Duration:"));
   closeButton_->setText(translated("Close"));
+  cancelButton_->setText(translated("Cancel"));
 }
 
 SqlParameter TngSqlDialog::sqlParameter() const {

@@ -74,6 +74,7 @@ class TngSqlDialog : public WorkDialog {
   QLineEdit* endTimeEdit_;
   QLineEdit* durationEdit_;
   QPushButton* closeButton_;
+  QPushButton* cancelButton_;  // ends the run's wait for the server
   QDateTime startTime_;
   QDateTime endTime_;
 

@@ -11,6 +11,7 @@
 
 #include "platform/BusyCursor.h"
 #include "platform/Numbers.h"
+#include "platform/ResponsiveWait.h"
 #include "platform/ScopeExit.h"
 #include "platform/UiService.h"
 
@@ -24,10 +25,18 @@ void WorkDialog::runWork(const std::function<void()>& work) {
   });
   try {
     zel::BusyCursor busy;
+    const zel::CancellableRun run(cancelButton_);
     work();
+  } catch (const zel::OperationCancelled&) {
+    // The user ended the work: the dialog shows how far it came.
   } catch (const std::exception& e) {
     zel::ui().message(this, zel::MsgType::Error, QString::fromUtf8(e.what()));
   }
+}
+
+void WorkDialog::setCancelButton(QPushButton* button) {
+  cancelButton_ = button;
+  cancelButton_->setEnabled(false);
 }
 
 void WorkDialog::reject() {

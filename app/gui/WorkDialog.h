@@ -1,7 +1,8 @@
 #pragma once
 // A dialog that runs its work inside itself, started by its Start button: while the work
 // runs, the buttons that would start it again or close the dialog are off, the hourglass
-// shows, and neither Escape nor the window's close button closes the dialog under it.
+// shows, and neither Escape nor the window's close button closes the dialog under it. Its
+// cancel button (when it has one) is on only then, and ends the work's waits for a server.
 // The dialogs show their run as steps with counters and times; the captions' colours and
 // the texts of those are shared here.
 #include <QDialog>
@@ -33,8 +34,10 @@ class WorkDialog : public QDialog {
  protected:
   // The buttons that are off while the work runs.
   void setRunButtons(std::initializer_list<QPushButton*> buttons) { runButtons_ = buttons; }
-  // Runs `work`; an error it throws is shown in an error box. A call while the work runs
-  // does nothing.
+  // The button that cancels the running work (off while none runs).
+  void setCancelButton(QPushButton* button);
+  // Runs `work`; an error it throws is shown in an error box, a cancel ends it quietly. A
+  // call while the work runs does nothing.
   void runWork(const std::function<void()>& work);
 
   void closeEvent(QCloseEvent* event) override;
@@ -51,5 +54,6 @@ class WorkDialog : public QDialog {
 
  private:
   std::vector<QPushButton*> runButtons_;
+  QPushButton* cancelButton_ = nullptr;
   bool running_ = false;
 };

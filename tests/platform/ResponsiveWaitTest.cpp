@@ -12,15 +12,18 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "platform/Ftp.h"
 #include "platform/Http.h"
 #include "platform/MySql.h"
 #include "platform/ResponsiveWait.h"
 #include "tests/common/SilentServer.h"
+#include "tests/common/TricklingServer.h"
 #include "tests/common/WindowChild.h"
 
 namespace {
@@ -126,6 +129,82 @@ TEST(ResponsiveWait, TheWindowPaintsAndAnswersOnlyItsLetThroughButtonWhileAServi
     // After the wait the input reaches every button again.
     zeltest::click(start);
     EXPECT_EQ(started, 1);
+  }
+}
+
+// A login with a deadline of one second at a server that answers a byte at a time, well within
+// every per-read time-out: the text of its failure.
+std::string mySqlLogin(int port) {
+  zel::MySqlConfig config;
+  config.host = "127.0.0.1";
+  config.port = static_cast<unsigned>(port);
+  config.user = "site";
+  config.password = "secret";
+  config.loginDeadlineMs = 1000;
+  zel::MySqlClient c;
+  if (c.connect(config)) throw std::runtime_error("the connection to a trickling server stands");
+  EXPECT_TRUE(c.timedOut());
+  EXPECT_FALSE(c.connected());
+  return c.lastError();
+}
+
+std::string ftpLoginWithDeadline(int port) {
+  zel::ftp::Settings s;
+  s.host = "127.0.0.1";
+  s.port = port;
+  s.user = "site";
+  s.password = "secret";
+  s.loginDeadlineMs = 1000;
+  zel::ftp::Client c(s);
+  if (c.connect()) throw std::runtime_error("the login at a trickling server succeeded");
+  return c.lastError();
+}
+
+struct DeadlineCase {
+  const char* name;
+  std::string answer;  // of the server, a byte every 300 ms; empty: it never answers
+  std::function<std::string(int port)> login;
+  enum { Deadline, Cancel, DeadlineOffThread } ending;
+};
+
+TEST(ResponsiveWait, EveryWaitEndsAtItsDeadlineOrAtTheUsersCancel) {
+  using namespace std::chrono_literals;
+  const std::string ftpGreeting = "220 A slow FTP server\r\n";
+  for (const DeadlineCase& c : {
+           DeadlineCase{"MySQL greeting a byte at a time", zeltest::mySqlGreeting(), mySqlLogin,
+                        DeadlineCase::Deadline},
+           DeadlineCase{"MySQL greeting a byte at a time, cancelled", zeltest::mySqlGreeting(), mySqlLogin,
+                        DeadlineCase::Cancel},
+           DeadlineCase{"MySQL greeting a byte at a time, off the application's thread", zeltest::mySqlGreeting(),
+                        mySqlLogin, DeadlineCase::DeadlineOffThread},
+           DeadlineCase{"FTP server that never answers", "", ftpLoginWithDeadline, DeadlineCase::Deadline},
+           DeadlineCase{"FTP greeting a byte at a time", ftpGreeting, ftpLoginWithDeadline, DeadlineCase::Deadline},
+           DeadlineCase{"FTP server that never answers, cancelled", "", ftpLoginWithDeadline, DeadlineCase::Cancel},
+       }) {
+    SCOPED_TRACE(c.name);
+    zeltest::TricklingServer server(c.answer, 300ms);
+    switch (c.ending) {
+      case DeadlineCase::Deadline:
+        EXPECT_EQ(c.login(server.port()), "the connection and login did not end within 1 s");
+        break;
+      case DeadlineCase::DeadlineOffThread: {
+        std::string text;
+        std::thread worker([&] { text = c.login(server.port()); });
+        worker.join();
+        EXPECT_EQ(text, "the connection and login did not end within 1 s");
+        break;
+      }
+      case DeadlineCase::Cancel: {
+        zel::CancellableRun run;
+        QObject thisCase;
+        QTimer::singleShot(300, &thisCase, [&] { run.cancel(); });
+        EXPECT_THROW(c.login(server.port()), zel::OperationCancelled);
+        break;
+      }
+    }
+    // The client hung up before the server had said all it had to say.
+    ASSERT_TRUE(server.waitForHangUps(1)) << server.logText();
+    if (!c.answer.empty()) EXPECT_LT(server.sentBeforeFirstHangUp(), server.answerSize()) << server.logText();
   }
 }
 

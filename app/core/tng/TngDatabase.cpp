@@ -94,8 +94,11 @@ TngDatabaseConnection connectTngDatabase(const SqlParameter& parameter) {
   if (connectTrusting(trust, attempt, {}, refusal) == TrustCheck::Connected)
     connection.session.emplace(std::move(client));
   else
-    connection.error = zel::fromQString(
-        refusal.isEmpty() ? zel::databaseFailure(client->lastErrorNumber(), client->lastError()) : refusal);
+    // Without a refusal: the client's own words, also for what outlasted its deadline.
+    connection.error = zel::fromQString(!refusal.isEmpty() ? refusal
+                                        : client->timedOut()
+                                            ? zel::toQString(client->lastError())
+                                            : zel::databaseFailure(client->lastErrorNumber(), client->lastError()));
   return connection;
 }
 

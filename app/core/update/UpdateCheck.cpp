@@ -8,6 +8,7 @@
 
 #include "platform/FileUtil.h"
 #include "platform/Http.h"
+#include "platform/ResponsiveWait.h"
 #include "platform/InstalledDefaults.h"
 #include "platform/ProtectedPassword.h"
 #include "platform/SettingsStore.h"
@@ -292,6 +293,8 @@ WebUpdate::Result WebUpdate::check() {
     try {
       html = fetch(page, pageTimeoutMs, false);
       info_ = parseUpdateInfo(html, page);
+    } catch (const zel::http::HttpCancelled&) {
+      return Result::Cancelled;  // the user ended the wait (closing the program): nothing to tell
     } catch (const std::exception& e) {
       return fail(e.what());
     }
@@ -328,7 +331,8 @@ WebUpdate::Result WebUpdate::check() {
     }
     data = fetch(info_.download, downloadTimeoutMs, true);
   } catch (const std::exception& e) {
-    if (abort_) {
+    // The download's Cancel, or the cancel of the program's close.
+    if (abort_ || zel::cancelRequested()) {
       if (onAfterDownload) onAfterDownload(true);
       return Result::Cancelled;
     }

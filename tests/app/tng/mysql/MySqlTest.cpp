@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <QTemporaryDir>
+#include <QTimer>
 #include <stdexcept>
 
 #include "platform/MemTable.h"
 #include "tests/app/tng/mysql/MySqlFixture.h"
+#include "platform/ResponsiveWait.h"
 #include "platform/UiService.h"
 
 namespace {
@@ -228,4 +230,34 @@ TEST_F(MySqlTest, ResultFileQuotesCutsAndReadsBackByPosition) {
   EXPECT_TRUE(t.isNullAt(0, 5));
   EXPECT_EQ(t.asInt(1, 5), 5);
   EXPECT_EQ(t.asString(1, 7).size(), 255u);
+}
+
+// A statement that outlasts its deadline fails with a text that says so, and one that the user
+// cancels ends the run; either way the connection is closed, and the server goes on serving.
+TEST_F(MySqlTest, AStatementEndsAtItsDeadlineOrAtTheUsersCancel) {
+  zel::MySqlConfig c;
+  c.host = "127.0.0.1";
+  c.port = serverPort();
+  c.user = TestUser;
+  c.password = TestPassword;
+  c.database = TestDatabase;
+  c.statementDeadlineMs = 1000;
+  zel::MySqlClient slow;
+  ASSERT_TRUE(slow.connect(c)) << slow.lastError();
+  const zel::MySqlOutcome late = slow.query("SELECT SLEEP(?)", {std::int64_t{30}});
+  EXPECT_FALSE(late.executed);
+  EXPECT_TRUE(slow.timedOut());
+  EXPECT_EQ(slow.lastError(), "the statement did not end within 1 s");
+  EXPECT_FALSE(slow.connected());
+
+  ASSERT_TRUE(slow.connect(c)) << slow.lastError();
+  EXPECT_FALSE(slow.timedOut());
+  {
+    zel::CancellableRun run;
+    QObject thisCase;
+    QTimer::singleShot(300, &thisCase, [&] { run.cancel(); });
+    EXPECT_THROW(slow.query("SELECT SLEEP(?)", {std::int64_t{30}}), zel::OperationCancelled);
+  }
+  EXPECT_FALSE(slow.connected());
+  EXPECT_TRUE(site.query("SELECT 1", {}).executed) << site.lastError();
 }
