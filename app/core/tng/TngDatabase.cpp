@@ -95,10 +95,10 @@ TngDatabaseConnection connectTngDatabase(const SqlParameter& parameter) {
     connection.session.emplace(std::move(client));
   else
     // Without a refusal: the client's own words, also for what outlasted its deadline.
-    connection.error = zel::fromQString(!refusal.isEmpty() ? refusal
-                                        : client->timedOut()
-                                            ? zel::toQString(client->lastError())
-                                            : zel::databaseFailure(client->lastErrorNumber(), client->lastError()));
+    connection.error =
+        zel::fromQString(!refusal.isEmpty()   ? refusal
+                         : client->timedOut() ? zel::toQString(client->lastError())
+                                              : zel::databaseFailure(client->lastErrorNumber(), client->lastError()));
   return connection;
 }
 

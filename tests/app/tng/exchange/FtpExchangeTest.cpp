@@ -87,8 +87,9 @@ TEST_F(FtpExchange, CompletionReplacesTheSiteBackupWithTheCompletedPlaces) {
   EXPECT_EQ(ui->messages[0].text, "Successfully finished!\n\n3 places completed.");
   EXPECT_EQ(logLines(),
             (QStringList{"File validating ...", "File validated", "FTP: Server connecting ...", "FTP: Server connected",
-                         "FTP: Directory changing ...", "FTP: Directory changed", "FTP: File downloading into \"" + zel::toQString(local) + "\" ...",
-                         "FTP: File downloaded", "Places loading ...", "Places loaded", "Start completing", "> Berlin",
+                         "FTP: Directory changing ...", "FTP: Directory changed",
+                         "FTP: File downloading into \"" + zel::toQString(local) + "\" ...", "FTP: File downloaded",
+                         "Places loading ...", "Places loaded", "Start completing", "> Berlin",
                          "> " + zel::toQString(OddPlace), "> Kapstadt", "End completing", "3 places completed."}));
 }
 
