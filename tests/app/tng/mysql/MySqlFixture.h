@@ -71,13 +71,18 @@ class SiteFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(serverPort(), 0u) << "no test server: run the tests through ctest";
+    ASSERT_TRUE(site.connect(testServerConfig())) << site.lastError();
+  }
+
+  // The test server's database as the test user reaches it.
+  static zel::MySqlConfig testServerConfig() {
     zel::MySqlConfig c;
     c.host = "127.0.0.1";
     c.port = serverPort();
     c.user = TestUser;
     c.password = TestPassword;
     c.database = TestDatabase;
-    ASSERT_TRUE(site.connect(c)) << site.lastError();
+    return c;
   }
 
   void exec(const std::string& sql, const std::vector<zel::SqlValue>& params = {}) {

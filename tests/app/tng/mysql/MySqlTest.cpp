@@ -235,12 +235,7 @@ TEST_F(MySqlTest, ResultFileQuotesCutsAndReadsBackByPosition) {
 // A statement that outlasts its deadline fails with a text that says so, and one that the user
 // cancels ends the run; either way the connection is closed, and the server goes on serving.
 TEST_F(MySqlTest, AStatementEndsAtItsDeadlineOrAtTheUsersCancel) {
-  zel::MySqlConfig c;
-  c.host = "127.0.0.1";
-  c.port = serverPort();
-  c.user = TestUser;
-  c.password = TestPassword;
-  c.database = TestDatabase;
+  zel::MySqlConfig c = testServerConfig();
   c.statementDeadlineMs = 1000;
   zel::MySqlClient slow;
   ASSERT_TRUE(slow.connect(c)) << slow.lastError();
