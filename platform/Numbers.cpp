@@ -1,5 +1,6 @@
 #include "platform/Numbers.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <charconv>
@@ -76,7 +77,8 @@ std::optional<double> parseFloat(std::string_view s) {
 }
 
 std::string notAFloatMessage(std::string_view text) {
-  return "'" + std::string(text) + "' is not a valid floating point value";
+  return fromQString(
+      QCoreApplication::translate("Numbers", "'%1' is not a valid floating point value").arg(toQString(text)));
 }
 
 bool isValidCoordinate(double value, CoordinateAxis axis) {

@@ -16,7 +16,7 @@ std::string formatInt(std::int64_t v);
 // Whole text must be a finite number (surrounding blanks allowed); "." separator only.
 // "nan", "inf", "infinity" and numbers too large for a double are refused.
 std::optional<double> parseFloat(std::string_view s);
-// The message for a text that should be a number and is not one:
+// The message for a text that should be a number and is not one, in the program's language:
 // "'<text>' is not a valid floating point value".
 std::string notAFloatMessage(std::string_view text);
 

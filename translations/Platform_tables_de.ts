@@ -80,4 +80,11 @@ Get write permission for this folder; then start the program again.</source>
 Verschaffen Sie sich Schreibrechte für diesen Ordner; starten Sie das Programm dann erneut.</translation>
     </message>
 </context>
+<context>
+    <name>Numbers</name>
+    <message>
+        <source>'%1' is not a valid floating point value</source>
+        <translation>'%1' ist keine gültige Gleitkommazahl</translation>
+    </message>
+</context>
 </TS>

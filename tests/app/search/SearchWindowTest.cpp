@@ -704,18 +704,17 @@ TEST_F(SearchWindow, AnswerCoordinatesMustBeFiniteNumbersWithinTheirRange) {
 // of what the service sent (here 5,001 of them, the first with a latitude of a million
 // characters). The good result gets its row. In both languages.
 TEST_F(SearchWindow, TheFaultyResultsOfAnAnswerAreToldInOneMessage) {
-  const QString huge = "'" + QString(80, '9') + QChar(0x2026) + "' is not a valid floating point value";
-  const QString bad = "'x' is not a valid floating point value";
   struct Case {
     const char* language;
     const char* head;  // with the service for %1
     const char* gov;   // the GOV node's caption
     const char* more;
+    const char* notANumber;  // with the refused text for %1
   } cases[] = {
       {"en", "5,001 results in the answer from %1 are faulty:", "GOV - genealogical gazetteer",
-       "... and 4,996 more results"},
+       "... and 4,996 more results", "'%1' is not a valid floating point value"},
       {"de", "5.001 Ergebnisse in der Antwort von %1 sind fehlerhaft:", "GOV - Genealogisches Ortsverzeichnis",
-       "... und 4.996 weitere Ergebnisse"},
+       "... und 4.996 weitere Ergebnisse", "'%1' ist keine gültige Gleitkommazahl"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
@@ -725,6 +724,8 @@ TEST_F(SearchWindow, TheFaultyResultsOfAnAnswerAreToldInOneMessage) {
     ui_->messages.clear();
     zeltest::child<QLineEdit>(*w_, "ElButtonEdit_Place_Search_Single_Search")->setText("Faulty");
     zeltest::child<QPushButton>(*w_, "ElButtonEdit_Place_Search_Single_Search_Button")->click();
+    const QString huge = QString::fromUtf8(c.notANumber).arg(QString(80, '9') + QChar(0x2026));
+    const QString bad = QString::fromUtf8(c.notANumber).arg("x");
     const auto message = [&](const QString& service, const std::function<QString(int)>& result) {
       QString text = QString::fromUtf8(c.head).arg(service) + "\n" + result(0) + ": " + huge;
       for (int i = 1; i < 5; ++i) text += "\n" + result(i) + ": " + bad;
