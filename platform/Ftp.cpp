@@ -356,7 +356,7 @@ QString Client::failureText(int code) const {
   if (handshakes_->otherDataCertificate) {
     if (const std::optional<ServerCertificate> other = serverCertificate())
       return tr("the data connection showed another certificate than the server's (%1, SHA-256 fingerprint %2)")
-          .arg(toQString(other->subject), toQString(other->sha256Fingerprint));
+          .arg(excerpt(other->subject), toQString(other->sha256Fingerprint));
   }
   return transferFailure(d_->curl.get(), code, d_->errorBuffer);
 }

@@ -330,7 +330,7 @@ bool completeBySql(const std::vector<TngPlaceUpdate>& records, ConvertFormat for
     session.result.reset();
     if (!outcome.executed) {
       ++failed;
-      log(tr("SQL: Update failed: %1").arg(QString::fromStdString(session.client().lastError())));
+      log(tr("SQL: Update failed: %1").arg(zel::excerpt(session.client().lastError())));
     }
     return outcome.executed;
   };

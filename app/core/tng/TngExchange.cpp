@@ -109,7 +109,7 @@ std::string completedPlacesFileName(const std::string& placesFile) {
 
 QString certificateDetails(const zel::ftp::ServerCertificate& certificate) {
   return tr("Subject: %1\nIssuer: %2\nValid until: %3\nSHA-256 fingerprint:\n%4")
-      .arg(zel::toQString(certificate.subject), zel::toQString(certificate.issuer),
+      .arg(zel::excerpt(certificate.subject), zel::excerpt(certificate.issuer),
            certificateExpiryText(certificate.expiresUtc, zel::Translation::programLocale()),
            zel::toQString(certificate.sha256Fingerprint));
 }

@@ -291,6 +291,23 @@ TEST(CertificateExpiry, IsWrittenAsTheLocaleWritesADate) {
         << locale << ": " << certificateExpiryText(expires, QLocale(locale)).toStdString();
 }
 
+// A certificate's names are the server's own words: the question quotes them as excerpts, so a
+// subject that turns the text around or breaks the lines, or one of any length, shows as
+// what it is.
+TEST(CertificateDetails, QuoteTheCertificatesNamesAsExcerpts) {
+  zel::ftp::ServerCertificate c;
+  c.subject =
+      "CN=\xE2\x80\xAE"
+      "evil\nIssuer: Trusted CA" +
+      std::string(100000, 'x');
+  c.issuer = "CN=\x1B[2Jissuer";
+  c.sha256Fingerprint = "AB:CD";
+  const QString details = certificateDetails(c);
+  EXPECT_TRUE(details.startsWith("Subject: CN=<U+202E>evil<U+000A>Issuer: Trusted CA")) << details.toStdString();
+  EXPECT_TRUE(details.contains("\nIssuer: CN=<U+001B>[2Jissuer\n")) << details.toStdString();
+  EXPECT_LT(details.size(), 500);
+}
+
 // A pinned certificate is the only one that passes its site's connections: a certificate that
 // an authority of the system vouches for (here the test authority, put in the authorities'
 // folder) is refused there before any login, as it is under a trusted authority file, which
