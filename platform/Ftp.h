@@ -76,10 +76,6 @@ struct Settings {
 // What the verification of a client's TLS handshakes keeps and compares (see Ftp.cpp).
 struct HandshakeCheck;
 
-// The certificate a server showed in its TLS handshake (see TrustedCertificates.h).
-using ServerCertificate = zel::ServerCertificate;
-using zel::certificateFromPem;
-
 class Client {
  public:
   explicit Client(Settings settings);

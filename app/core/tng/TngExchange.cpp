@@ -107,7 +107,7 @@ std::string completedPlacesFileName(const std::string& placesFile) {
   return destinationFileName(placesFile, std::string(), "_01", ".bak");
 }
 
-QString certificateDetails(const zel::ftp::ServerCertificate& certificate) {
+QString certificateDetails(const zel::ServerCertificate& certificate) {
   return tr("Subject: %1\nIssuer: %2\nValid until: %3\nSHA-256 fingerprint:\n%4")
       .arg(zel::excerpt(certificate.subject), zel::excerpt(certificate.issuer),
            certificateExpiryText(certificate.expiresUtc, zel::Translation::programLocale()),

@@ -73,7 +73,7 @@ std::string completedPlacesFileName(const std::string& placesFile);
 QString certificateExpiryText(long long expiresUtc, const QLocale& locale);
 // A server's certificate as the trust questions show it: subject, issuer, end of validity in
 // the program's language and SHA-256 fingerprint.
-QString certificateDetails(const zel::ftp::ServerCertificate& certificate);
+QString certificateDetails(const zel::ServerCertificate& certificate);
 
 // Logs in, changes to the backup directory and downloads "tng_places.bak" into the places
 // file, replacing it only once the whole file has arrived; fetched then. When the server cannot

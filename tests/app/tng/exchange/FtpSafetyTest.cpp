@@ -231,8 +231,7 @@ TEST_F(FtpSafety, CertificateQuestionSaysWhenTheTrustedCertificateChanged) {
   const std::string state = ZELVORA_FTPS_STATE;
   site(state);
   const TngFtpAccess access{"127.0.0.1:" + std::to_string(ftpsPort()), "backup", FtpUser, FtpPassword, dataFolder};
-  const std::optional<zel::ftp::ServerCertificate> server =
-      zel::ftp::certificateFromPem(zel::readFile(state + "/cert.pem"));
+  const std::optional<zel::ServerCertificate> server = zel::certificateFromPem(zel::readFile(state + "/cert.pem"));
   ASSERT_TRUE(server);
   // Another certificate for the same name, as if the user had trusted it before.
   const std::string other = dir + "other.pem";
@@ -240,7 +239,7 @@ TEST_F(FtpSafety, CertificateQuestionSaysWhenTheTrustedCertificateChanged) {
                          "other.key -out " + other + " >/dev/null 2>&1")
                             .c_str()),
             0);
-  const std::optional<zel::ftp::ServerCertificate> before = zel::ftp::certificateFromPem(zel::readFile(other));
+  const std::optional<zel::ServerCertificate> before = zel::certificateFromPem(zel::readFile(other));
   ASSERT_TRUE(before);
   ASSERT_NE(before->sha256Fingerprint, server->sha256Fingerprint);
   const QString expiry = certificateExpiryText(server->expiresUtc, zel::Translation::programLocale());
@@ -295,7 +294,7 @@ TEST(CertificateExpiry, IsWrittenAsTheLocaleWritesADate) {
 // subject that turns the text around or breaks the lines, or one of any length, shows as
 // what it is.
 TEST(CertificateDetails, QuoteTheCertificatesNamesAsExcerpts) {
-  zel::ftp::ServerCertificate c;
+  zel::ServerCertificate c;
   c.subject =
       "CN=\xE2\x80\xAE"
       "evil\nIssuer: Trusted CA" +
@@ -478,8 +477,7 @@ TEST_F(FtpSafety, ExpiredCertificateIsToldWithItsDateAndNotOffered) {
   ASSERT_NE(port, 0) << "no FTPS test server: run the tests through ctest";
   const std::string state = ZELVORA_FTPS_STATE;
   const TngFtpAccess access{"127.0.0.1:" + std::to_string(port), "backup", FtpUser, FtpPassword, dataFolder};
-  const std::optional<zel::ftp::ServerCertificate> expired =
-      zel::ftp::certificateFromPem(zel::readFile(state + "/expired.pem"));
+  const std::optional<zel::ServerCertificate> expired = zel::certificateFromPem(zel::readFile(state + "/expired.pem"));
   ASSERT_TRUE(expired);
   for (const bool trustedBefore : {false, true}) {
     SCOPED_TRACE(trustedBefore ? "trusted before" : "not trusted");
@@ -505,8 +503,7 @@ TEST_F(FtpSafety, DataConnectionWithAnotherCertificateIsNamed) {
   ASSERT_NE(port, 0) << "no FTPS test server: run the tests through ctest";
   const std::string state = ZELVORA_FTPS_STATE;
   site(state);
-  const std::optional<zel::ftp::ServerCertificate> other =
-      zel::ftp::certificateFromPem(zel::readFile(state + "/otherdata.pem"));
+  const std::optional<zel::ServerCertificate> other = zel::certificateFromPem(zel::readFile(state + "/otherdata.pem"));
   ASSERT_TRUE(other);
   for (const bool pinned : {true, false}) {
     SCOPED_TRACE(pinned ? "pinned" : "trusted as authority");
