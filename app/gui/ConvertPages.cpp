@@ -8,10 +8,8 @@
 #include "app/core/startup/AppContext.h"
 #include "platform/WidgetUtil.h"
 
-#include "platform/BusyCursor.h"
 #include "platform/FileNameEdit.h"
 #include "platform/Guard.h"
-#include "platform/ResponsiveWait.h"
 #include "platform/TextCodec.h"
 
 #include <QCoreApplication>
@@ -26,7 +24,6 @@
 namespace {
 
 using zel::named;
-using DisabledWhile = zel::DisabledWhile;
 
 StatusLogView* statusMemo(QWidget* parent, const char* name) { return named(new StatusLogView(parent), name); }
 
@@ -130,16 +127,8 @@ ConvertResult ConvertPages::startConvert(StatusLogView* statusMemo, PlaceSource 
 
 void ConvertPages::run(QPushButton* button, QPushButton* cancelButton, StatusLogView* memo, PlaceSource source,
                        TngPlacesMode tngMode) {
-  DisabledWhile disabled(button);
-  zel::BusyCursor busy;
-  const zel::CancellableRun cancellable(cancelButton);
-  try {
-    startConvert(memo, source, tngMode);
-  } catch (const zel::OperationCancelled& cancelled) {
-    // The run ends where the user cancelled it; the memo says so.
-    MemoStatusSink status(memo);
-    statusLine(&status, QString::fromUtf8(cancelled.what()));
-  }
+  MemoStatusSink status(memo);
+  runCancellable(button, cancelButton, &status, [&] { startConvert(memo, source, tngMode); });
 }
 
 // The own table's run does not use the TNG mode; it passes the sources' default.

@@ -6,10 +6,8 @@
 #include "app/core/tng/TngExchange.h"
 #include "platform/WidgetUtil.h"
 
-#include "platform/BusyCursor.h"
 #include "platform/FileNameEdit.h"
 #include "platform/Guard.h"
-#include "platform/ResponsiveWait.h"
 #include "platform/FormPersist.h"
 #include "platform/TextCodec.h"
 
@@ -25,7 +23,6 @@
 namespace {
 
 using zel::named;
-using DisabledWhile = zel::DisabledWhile;
 
 // A form of label and edit rows on a page, above the page's stretch.
 QFormLayout* formOn(QWidget* page) {
@@ -295,15 +292,8 @@ void TngPages::startComplete() {
 }
 
 void TngPages::runCompletion() {
-  DisabledWhile disabled(completeButton_);
-  zel::BusyCursor busy;
   // The site's server may be cancelled while it is waited for.
-  const zel::CancellableRun run(completeCancelButton_);
-  try {
-    startComplete();
-  } catch (const zel::OperationCancelled& cancelled) {
-    statusLine(statusSink_.get(), QString::fromUtf8(cancelled.what()));
-  }
+  runCancellable(completeButton_, completeCancelButton_, statusSink_.get(), [this] { startComplete(); });
 }
 
 void TngPages::copyConversionSqlAccess() {
