@@ -60,9 +60,9 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
 }
 
 // The transfer's progress as libcurl reports it. A transfer waited for on the application's
-// thread runs on a worker: its callback only notes the figures and answers whether to stop,
-// and the waiting thread hands them to the caller's progress function. Elsewhere the callback
-// calls it directly.
+// thread runs on a worker: its callback only notes the figures and answers whether to stop
+// (also when the wait was interrupted: the user cancelled the run), and the waiting thread
+// hands them to the caller's progress function. Elsewhere the callback calls it directly.
 struct Progress {
   const std::function<bool(std::uint64_t, std::uint64_t)>* report = nullptr;
   bool direct = true;
@@ -76,7 +76,7 @@ int onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, cur
   p->received = static_cast<std::uint64_t>(dlNow);
   p->total = static_cast<std::uint64_t>(dlTotal);
   if (p->direct && *p->report && !(*p->report)(p->received, p->total)) p->stop = true;
-  return p->stop ? 1 : 0;
+  return p->stop || waitInterrupted() ? 1 : 0;
 }
 
 void check(CURLcode rc, const char* what) {
@@ -154,13 +154,13 @@ Response Client::perform(const std::string& url, const std::string_view* body, c
 
   // The windows keep answering while the request waits; the user may cancel it.
   CURLcode rc = CURLE_OK;
-  bool cancelled = false;
   state.direct = !onApplicationThread();
-  waitResponsive([&] { rc = curl_easy_perform(c); },
-                 [&] {
-                   if (cancelRequested()) cancelled = true;
-                   if (cancelled || (progress && !progress(state.received, state.total))) state.stop = true;
-                 });
+  const WaitEnd end = waitResponsive([&] { rc = curl_easy_perform(c); },
+                                     WaitLimits{std::chrono::milliseconds(0), [&] {
+                                                  if (progress && !progress(state.received, state.total))
+                                                    state.stop = true;
+                                                }});
+  const bool cancelled = end == WaitEnd::Cancelled;
   // The last figures, also of a transfer that ended between two polls.
   if (progress && !state.direct && rc == CURLE_OK) progress(state.received, state.total);
   // The failures in the user's words and language; the address is the one asked for.
