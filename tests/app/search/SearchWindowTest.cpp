@@ -275,6 +275,9 @@ class SearchWindow : public ::testing::Test {
     zel::SettingsStore t("Tarnavel");
     t.writeText("", "GeoNamesServiceUrl", base + "tarnavel/");
     t.commit();
+    setGovBase(base);
+  }
+  static void setGovBase(const std::string& base) {
     zel::SettingsStore g("Ostrilen");
     g.writeText("", "DefaultServiceBaseUrl", base + "gov/");
     g.writeText("F_Parameters/ElEdit_URL_Ostrilen", "Text", base + "gov/");  // as entered in its window
@@ -943,11 +946,7 @@ TEST_F(SearchWindow, ASearchWaitingForASilentServicePaintsAndEndsOnCancel) {
       t.commit();
     } else {
       setServiceBase(server_.base());
-      zel::SettingsStore g("Ostrilen");
-      g.writeText("", "DefaultServiceBaseUrl", silent.base() + "gov/");
-      g.writeText("F_Parameters/ElEdit_URL_Ostrilen", "Text", silent.base() + "gov/");
-      g.commit();
-      Ostrilen::Define_Parameters(nullptr, false);
+      setGovBase(silent.base());
     }
     const std::size_t seenBefore = server_.seen().size();
     w_->resize(900, 600);
@@ -1026,11 +1025,7 @@ void SearchLook::TestBody() {
   const int seconds = std::getenv("ZELVORA_SHOW_SECONDS") ? std::atoi(std::getenv("ZELVORA_SHOW_SECONDS")) : 10;
   zeltest::SilentServer silent;
   if (mode.value(3) == "wait") {
-    zel::SettingsStore g("Ostrilen");
-    g.writeText("", "DefaultServiceBaseUrl", silent.base() + "gov/");
-    g.writeText("F_Parameters/ElEdit_URL_Ostrilen", "Text", silent.base() + "gov/");
-    g.commit();
-    Ostrilen::Define_Parameters(nullptr, false);
+    setGovBase(silent.base());
     zeltest::child<QCheckBox>(*w_, "ElCheckBox_Place_Search_Options_Databases_Tarnavel")->setChecked(false);
     QTimer::singleShot(seconds * 1000, w_.get(),
                        [this] { zeltest::click(zeltest::child<QPushButton>(*w_, "ElButton_Place_Search_Cancel")); });
@@ -1203,13 +1198,7 @@ TEST_F(SearchWindow, TheMapPageFollowsALanguageSwitch) {
 // names the service whole; a value longer than the line holds gives up its middle.
 TEST_F(SearchWindow, TheSearchStatusIsWholeOnTheSmallestWindow) {
   zeltest::SilentServer silent;
-  {
-    zel::SettingsStore g("Ostrilen");
-    g.writeText("", "DefaultServiceBaseUrl", silent.base() + "gov/");
-    g.writeText("F_Parameters/ElEdit_URL_Ostrilen", "Text", silent.base() + "gov/");
-    g.commit();
-    Ostrilen::Define_Parameters(nullptr, false);
-  }
+  setGovBase(silent.base());
   zeltest::child<QCheckBox>(*w_, "ElCheckBox_Place_Search_Options_Databases_Tarnavel")->setChecked(false);
   w_->resize(800, 600);
   w_->show();
